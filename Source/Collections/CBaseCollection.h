@@ -58,6 +58,14 @@ public:
     virtual QString GetCollectionTypeDescription() const;
     virtual QString GetDescription() const = 0;
     virtual XIcon GetXIcon() const;
+    // The editor brings a collection added from the catalogue to this system's defaults.
+    virtual void UpdateToDefaultValues(bool forNewAction) { Q_UNUSED(forNewAction); }
+    int CompareWith(const CBaseCollection& other) const
+    {
+        if (GetCollectionType() != other.GetCollectionType())
+            return GetCollectionType() < other.GetCollectionType() ? -1 : 1;
+        return CompareWithSame(other);
+    }
     virtual void AddMatchStrings(StringSearchee& searchee) const;
     // The type description without " Collection", blanks as "_", apostrophes removed.
     virtual QString WikiName() const;

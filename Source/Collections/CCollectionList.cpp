@@ -118,3 +118,26 @@ void CCollectionList::AddMatchStrings(StringSearchee& searchee) const
     for (const auto& collection : mCollections)
         collection->AddMatchStrings(searchee);
 }
+
+void CCollectionList::SetCollectionAtIndex(qsizetype index, std::unique_ptr<CBaseCollection> collection)
+{
+    std::unique_ptr<CBaseCollection>& slot = mCollections[size_t(index)];
+    if (slot.get() == collection.get())
+    {
+        // The caller handed back the object the list owns: keep one owner.
+        (void)collection.release();
+        return;
+    }
+    slot = std::move(collection);
+}
+
+void CCollectionList::RemoveCollectionAtIndex(qsizetype index)
+{
+    mCollections.erase(mCollections.begin() + index);
+}
+
+void CCollectionList::UpdateToDefaultValues(bool forNewAction)
+{
+    for (const auto& collection : mCollections)
+        collection->UpdateToDefaultValues(forNewAction);
+}

@@ -32,6 +32,11 @@ public:
     qsizetype GetCount() const { return qsizetype(mCollections.size()); }
     const CBaseCollection& GetCollection(qsizetype index) const { return *mCollections[size_t(index)]; }
     void AppendCollection(std::unique_ptr<CBaseCollection> collection);
+    // The editor's operations; indexes are 0 to GetCount() - 1. Setting the object already
+    // there deletes nothing.
+    void SetCollectionAtIndex(qsizetype index, std::unique_ptr<CBaseCollection> collection);
+    void RemoveCollectionAtIndex(qsizetype index);
+    void UpdateToDefaultValues(bool forNewAction);
 
     void CollectionTestStart();
     // The current collection's answer; an exhausted collection hands over to the next one in

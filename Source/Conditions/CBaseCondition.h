@@ -62,6 +62,16 @@ public:
     virtual QString GetConditionTypeSortDescription() const { return GetConditionTypeDescription(); }
     virtual QString GetDescription() const = 0;
     virtual XIcon GetXIcon() const;
+    // The editor brings a condition added from the catalogue to this system's defaults; most
+    // conditions have none of their own.
+    virtual void UpdateToDefaultValues(bool forNewAction) { Q_UNUSED(forNewAction); }
+    // A total order: by type number, then by the type's own comparison.
+    int CompareWith(const CBaseCondition& other) const
+    {
+        if (GetConditionType() != other.GetConditionType())
+            return GetConditionType() < other.GetConditionType() ? -1 : 1;
+        return CompareWithSame(other);
+    }
     virtual void AddMatchStrings(StringSearchee& searchee) const;
     // The type description without " Condition", blanks as "_".
     virtual QString WikiName() const;

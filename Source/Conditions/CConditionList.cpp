@@ -246,3 +246,26 @@ void CConditionList::AddMatchStrings(StringSearchee& searchee) const
     for (const auto& condition : mConditions)
         condition->AddMatchStrings(searchee);
 }
+
+void CConditionList::SetConditionAtIndex(qsizetype index, std::unique_ptr<CBaseCondition> condition)
+{
+    std::unique_ptr<CBaseCondition>& slot = mConditions[size_t(index)];
+    if (slot.get() == condition.get())
+    {
+        // The caller handed back the object the list owns: keep one owner.
+        (void)condition.release();
+        return;
+    }
+    slot = std::move(condition);
+}
+
+void CConditionList::RemoveConditionAtIndex(qsizetype index)
+{
+    mConditions.erase(mConditions.begin() + index);
+}
+
+void CConditionList::UpdateToDefaultValues(bool forNewAction)
+{
+    for (const auto& condition : mConditions)
+        condition->UpdateToDefaultValues(forNewAction);
+}

@@ -47,6 +47,11 @@ public:
     qsizetype GetCount() const { return qsizetype(mConditions.size()); }
     const CBaseCondition& GetCondition(qsizetype index) const { return *mConditions[size_t(index)]; }
     void AppendCondition(std::unique_ptr<CBaseCondition> condition);
+    // The editor's operations; indexes are 0 to GetCount() - 1. Setting the object already
+    // there deletes nothing.
+    void SetConditionAtIndex(qsizetype index, std::unique_ptr<CBaseCondition> condition);
+    void RemoveConditionAtIndex(qsizetype index);
+    void UpdateToDefaultValues(bool forNewAction);
 
     // Starts or continues an evaluation in `slot`.
     ConditionTestResult ConditionResult(std::unique_ptr<HBaseExecutionInfo>& slot);

@@ -108,3 +108,11 @@ QString CMacroCondition::GetDescription() const
     return ConditionSupport::LocalizedFormat("cMacro_LongDescription", name,
                                              ConditionSupport::LocalizedText(key.constData()));
 }
+
+bool CMacroCondition::MacroConditionTypeAllowed(Kind kind) const
+{
+    const MMacroSerializedObject* object = MMacroSerializedObject::FindObjectByUID(mUID);
+    if (!object || object->GetAsMacro())
+        return true;
+    return kind != kIsExecuting && kind != kIsNotExecuting;
+}

@@ -32,6 +32,10 @@ public:
     bool ConditionTrue() override;
     QString GetDescription() const override;
     QString WikiName() const override { return QStringLiteral("Macro"); }
+    // Whether the kind can be asked of what the UID names: a group or smart group never
+    // executes, so the executing kinds are for macros (and for a UID that names nothing, which
+    // may be a macro not loaded yet).
+    bool MacroConditionTypeAllowed(Kind kind) const;
 
     Kind mKind = kIsEnabled;
     QString mUID;

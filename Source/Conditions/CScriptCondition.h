@@ -62,6 +62,8 @@ public:
 
     // The JavaScript kinds.
     bool HasUseModernSyntax() const { return mSourceKind >= kJavaScriptText; }
+    // Even kinds are texts, odd kinds files; a kind from a newer version counts as text.
+    bool ScriptSourceIsText() const { return mSourceKind >= 10 || mSourceKind % 2 == 0; }
     static bool UsesPath(SourceKind kind) { return (int32_t(kind) & 1) != 0; }
     // The program and arguments that run a script file at `path` for `kind`: tools named by
     // preferences are programs of their own, and the path is an argument, never shell text.

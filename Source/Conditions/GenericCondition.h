@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include "XCAF/XPlistFields.h"
@@ -83,6 +84,14 @@ public:
     bool IsReturnStatus() const { return mType >= kGenericConditionReturnsSuccess && mType <= kGenericConditionReturnsStatus; }
     // Matches and DoesNotMatch: the value is a regular expression.
     bool IsRegex() const { return mType == kGenericConditionMatches || mType == kGenericConditionDoesNotMatch; }
+    // The texts of a plain-text test that may have been meant as a pattern, for the editor's
+    // warning: a Contains test of a non-empty text gives that text.
+    QStringList CouldBeIntendedRegExStrings(const QString& text) const
+    {
+        if (mType == kGenericConditionContains && !text.isEmpty())
+            return {text};
+        return {};
+    }
 
     // The test of a text that may be absent. `process` expands the value's tokens for the text
     // operators; `trim` compares the text without surrounding white space.

@@ -3,11 +3,15 @@
 #include <exception>
 
 #include "Collections/CBaseCollection.h"
+#include "Collections/CCollectionList.h"
 #include "Collections/CCollectionType.h"
 #include "Conditions/CBaseCondition.h"
+#include "Conditions/CConditionList.h"
 #include "Conditions/CConditionType.h"
+#include "Descriptions/Template/MyTemplateFilters.h"
 #include "Descriptions/Template/TemplateEngine.h"
 #include "Triggers/TBaseTrigger.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 #define TRIGGER_TYPE(number, stem, ...) const TBaseTriggerDescription& TriggerDescription_##stem();
@@ -97,6 +101,31 @@ QString TBaseTriggerDescription::ExtraHTML(const TBaseTrigger&) const
     return QString("");
 }
 
+QString TBaseTriggerDescription::LabelBaseKey(int type)
+{
+    const auto triggerType = static_cast<TriggerType>(type);
+    const char* subtype = TBaseTrigger::TimeSubtypeName(triggerType);
+    return TBaseTrigger::TypeName(triggerType) + (subtype ? QString::fromLatin1(subtype) : QString());
+}
+
+QString TBaseTriggerDescription::EditorLabel(int type)
+{
+    const QString key = QStringLiteral("t%1TriggerLabel").arg(LabelBaseKey(type));
+    const QString result = qvr::localized(key);
+    QVAssertMessage(result != key, "![key isEqualToString:[key localized]]");
+    return result;
+}
+
+QString TBaseTriggerDescription::EditorGenericLabel(int type)
+{
+    const QString key = QStringLiteral("t%1TriggerGenericLabel").arg(LabelBaseKey(type));
+    const QString result = qvr::localized(key);
+    QVAssertMessage(result != key, "![key isEqualToString:result]");
+    QVAssertMessage(result != QLatin1String("Generic Trigger Label"),
+                    "![result isEqualToString:@\"Generic Trigger Label\"]");
+    return result;
+}
+
 const TBaseTriggerDescription& TBaseTriggerDescription::For(const TBaseTrigger& trigger)
 {
     static const TBaseTriggerDescription fallback;
@@ -129,6 +158,40 @@ QString CBaseConditionDescription::ExtraHTML(const CBaseCondition&) const
     return QString("");
 }
 
+std::optional<QVImage> CBaseConditionDescription::ExtraImage(const CBaseCondition&) const
+{
+    return std::nullopt;
+}
+
+QVariantList CBaseConditionDescription::DisplayContent(const CConditionList& conditions)
+{
+    QVariantList content;
+    content.reserve(conditions.GetCount());
+    for (qsizetype index = 0; index < conditions.GetCount(); ++index)
+    {
+        const CBaseCondition& condition = conditions.GetCondition(index);
+        QVariantMap row{{QStringLiteral("description"), condition.GetDescription()}};
+        if (const std::optional<QVImage> icon = condition.GetXIcon().GetImageForDisplay())
+        {
+            row.insert(QStringLiteral("icon"), MyTemplateFilters::ImageValue(*icon));
+            if (const std::optional<QVImage> extra = For(condition).ExtraImage(condition))
+                row.insert(QStringLiteral("extraicon"), MyTemplateFilters::ImageValue(*extra));
+        }
+        content << row;
+    }
+    return content;
+}
+
+const QString& CBaseConditionDescription::RowTemplate()
+{
+    static const QString text = QStringLiteral(
+        "<li><img src={{ condition.icon | inlineimage: 16 }} alt=\"Condition icon\" width=\"16\" height=\"16\" />"
+        "<span class=\"IconTitle\">{{ condition.description | htmlencode }}</span>{% if condition.extraicon %}"
+        "<img src={{ condition.extraicon | inlineimage: 16 }} alt=\"Swatch\" width=\"16\" height=\"16\" />"
+        "{% /if %}</li>\n");
+    return text;
+}
+
 const CBaseConditionDescription& CBaseConditionDescription::For(const CBaseCondition& condition)
 {
     static const CBaseConditionDescription fallback;
@@ -159,6 +222,29 @@ QString CBaseCollectionDescription::HTMLTitle(const CBaseCollection& collection)
 QString CBaseCollectionDescription::ExtraHTML(const CBaseCollection&) const
 {
     return QString("");
+}
+
+QVariantList CBaseCollectionDescription::DisplayContent(const CCollectionList& collections)
+{
+    QVariantList content;
+    content.reserve(collections.GetCount());
+    for (qsizetype index = 0; index < collections.GetCount(); ++index)
+    {
+        const std::unique_ptr<CBaseCollection> copy = collections.GetCollection(index).Clone();
+        QVariantMap row{{QStringLiteral("description"), copy->GetDescription()}};
+        if (const std::optional<QVImage> icon = copy->GetXIcon().GetImageForDisplay())
+            row.insert(QStringLiteral("icon"), MyTemplateFilters::ImageValue(*icon));
+        content << row;
+    }
+    return content;
+}
+
+const QString& CBaseCollectionDescription::RowTemplate()
+{
+    static const QString text = QStringLiteral(
+        "<li><img src={{ collection.icon | inlineimage: 16 }} alt=\"collection icon\" width=\"16\" height=\"16\" />"
+        "<span class=\"IconTitle\">{{ collection.description | htmlencode }}</span></li>\n");
+    return text;
 }
 
 const CBaseCollectionDescription& CBaseCollectionDescription::For(const CBaseCollection& collection)

@@ -63,6 +63,7 @@ public:
     void SetIncludeMacroIcons(bool include) { mIncludeMacroIcons = include; }
 
     QString GetClipboardUID() const { return mIconClipboard.GetClipboardUID(); }
+    QString GetClipboardName() const { return mIconClipboard.GetClipboardName(); }
     QString GetTitleVariable() const { return mTitleVariable.GetName(); }
 
 private:

@@ -12,6 +12,7 @@
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "Descriptions/HBaseActionDescription.h"
+#include "Descriptions/Macros/MacroSummaries.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/MacrosWindowChange.h"
@@ -281,30 +282,26 @@ void MacrosWindowStandIn::SelectionChanged()
     if (mList)
         if (ViewListItem* selected = mList->singleSelectedView())
             if (const auto controller = std::dynamic_pointer_cast<MacrosWindowRowController>(selected->controller()))
-                if (!controller->group)
-                    uid = controller->uid;
+                uid = controller->uid;
     ShowActionsOf(uid);
 }
 
-void MacrosWindowStandIn::ShowActionsOf(const QString& macroUID)
+void MacrosWindowStandIn::ShowActionsOf(const QString& uid)
 {
-    mShownMacroUID = macroUID;
     QTextBrowser* browser = actionsBrowser();
+    const MMacroSerializedObject* object = uid.isEmpty() ? nullptr : MMacroSerializedObject::FindObjectByUID(uid);
+    const MMacro* macro = dynamic_cast<const MMacro*>(object);
+    const MMacroGroup* group = dynamic_cast<const MMacroGroup*>(object);
+    mShownMacroUID = macro ? uid : QString();
     if (!browser)
         return;
-    const MMacroSerializedObject* object =
-        macroUID.isEmpty() ? nullptr : MMacroSerializedObject::FindObjectByUID(macroUID);
-    const MMacro* macro = dynamic_cast<const MMacro*>(object);
-    // A screen reader names the macro whose actions these are.
-    browser->setAccessibleDescription(macro ? macro->GetName() : QString());
-    if (!macro)
+    // A screen reader names the macro or group the summary is of.
+    browser->setAccessibleDescription(macro || group ? object->GetName() : QString());
+    if (!macro && !group)
     {
         browser->clear();
         return;
     }
-    QString html = QStringLiteral("<h3>%1</h3>").arg(macro->GetName().toHtmlEscaped());
-    if (const auto actions = macro->GetActionList())
-        html += HBaseActionDescription::GetDisplayContent(*actions).join(QString());
     browser->document()->setDefaultStyleSheet(HBaseActionDescription::SummaryStyleSheet());
-    browser->setHtml(html);
+    browser->setHtml(macro ? MacroSummaries::MacroDisplayHTML(*macro) : MacroSummaries::GroupDisplayHTML(*group));
 }

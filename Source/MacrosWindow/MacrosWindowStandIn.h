@@ -1,6 +1,6 @@
 // Stand-in: the one macro window until the real one exists. A list of the macro groups, each
 // followed by its macros (a check box per row: its title is the name, its state the enabled
-// flag), and beside it the titles of the selected macro's actions. Built from the layout
+// flag), and beside it the summary of the selected macro or group. Built from the layout
 // "MacrosWindowStandIn". A click on a check box commits the flag through NoteChange. Main thread
 // only; rows name their objects by UID, so a reload of the domain never leaves them dangling.
 #pragma once
@@ -79,7 +79,7 @@ public:
 private:
     friend class MacrosWindowStandInListOwner;
     void SelectionChanged();
-    void ShowActionsOf(const QString& macroUID);
+    void ShowActionsOf(const QString& uid);
 
     QPointer<QVScrollView> mMacroScroll;
     QPointer<MacrosWindowActionsView> mActionsView;

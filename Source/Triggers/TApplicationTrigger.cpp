@@ -194,3 +194,9 @@ XIcon TApplicationTrigger::GetXIcon() const
 {
     return mTarget.GetXIcon();
 }
+
+void TApplicationTrigger::UpdateForNew()
+{
+    mTarget.SetKind(kApplicationTargetSpecific);
+    mTarget.SetTargetApplication(XApplicationIdentifier::FinderDefaultApplication());
+}

@@ -52,6 +52,8 @@ public:
 
     const ApplicationTarget& GetTarget() const { return mTarget; }
     void SetTarget(const ApplicationTarget& target) { mTarget = target; }
+    // A new trigger names the file manager, a running application the user can see at once.
+    void UpdateForNew() override;
     ApplicationTriggerFireType GetFireType() const { return mFireType; }
     void SetFireType(ApplicationTriggerFireType fireType) { mFireType = fireType; }
     int32_t GetRepeatTime() const { return mRepeatTime; }

@@ -11,6 +11,7 @@
 #include "Triggers/TTriggerTypeRows.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
+#include "Utility/Text/StringSearcher.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -304,4 +305,31 @@ void TBaseTrigger::TriggerRepeatHandler::HandleTimerEvent()
         QVLog("Triggers", "TriggerRepeatHandler::HandleTimerEvent timing out");
         mTrigger->DoTriggerReleaseRepeating();
     }
+}
+
+// ---- The editor's operations
+
+QString TBaseTrigger::GetTriggerXML() const
+{
+    const QVResult<QByteArray> xml = PlistToData(CopyToPropertyList(), PlistFormat::XML);
+    return xml ? QString::fromUtf8(xml.value()) : QString();
+}
+
+std::unique_ptr<TBaseTrigger> TBaseTrigger::CreateFromTriggerXML(const QString& xml)
+{
+    if (xml.isEmpty() || xml.size() > kMaximumXMLLength)
+        return nullptr;
+    const QVResult<QVariant> parsed = PlistFromData(xml.toUtf8());
+    if (!parsed || !PlistIsDictionary(parsed.value()))
+        return nullptr;
+    return CreateFromPropertyList(parsed.value());
+}
+
+bool TBaseTrigger::MatchesTextSearch(const StringSearcher& searcher) const
+{
+    if (searcher.Useless())
+        return true;
+    StringSearchee searchee;
+    AddMatchStrings(searchee);
+    return searcher.Matches(searchee);
 }

@@ -16,6 +16,7 @@
 
 class TTriggerOwner;
 class StringSearchee;
+class StringSearcher;
 class TTriggerFactory;
 class XIcon;
 class THotKeyTrigger;
@@ -129,6 +130,20 @@ public:
     virtual QString GetShortDescription() const;
     virtual XIcon GetXIcon() const;
     virtual void AddMatchStrings(StringSearchee& searchee) const;
+
+    // ---- The editor's hooks: a trigger just made from the menu of new triggers (before it joins
+    // its macro), one pasted or added as a copy, and one whose pane is being opened.
+    virtual void UpdateForNew() {}
+    virtual void UpdateForPasteOrAdd() {}
+    virtual void UpdateForStartingEdit() {}
+    // The saved form as XML property-list text.
+    QString GetTriggerXML() const;
+    static constexpr qsizetype kMaximumXMLLength = 10 * 1024 * 1024;
+    // Null for text that is too long or not a property list of a dictionary; an unknown type
+    // name throws as CreateFromPropertyList does.
+    static std::unique_ptr<TBaseTrigger> CreateFromTriggerXML(const QString& xml);
+    // A searcher with nothing to look for matches every trigger.
+    bool MatchesTextSearch(const StringSearcher& searcher) const;
 
     class TriggerRepeatHandler;
 

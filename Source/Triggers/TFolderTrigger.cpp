@@ -1,5 +1,7 @@
 #include "Triggers/TFolderTrigger.h"
 
+#include <QUuid>
+
 #include "Platform/QVFormat.h"
 #include "Triggers/TTriggerFactory.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -57,4 +59,9 @@ QString TFolderTrigger::GetDescription() const
 QString TFolderTrigger::GetShortDescription() const
 {
     return qvr::localized(QStringLiteral("tFolderTriggerShortDesc"));
+}
+
+void TFolderTrigger::UpdateForPasteOrAdd()
+{
+    mInterest.mUID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }

@@ -24,6 +24,8 @@ public:
 
     const DirectoryMonitor::Interest& GetInterest() const { return mInterest; }
     DirectoryMonitor::Interest& GetInterest() { return mInterest; }
+    // A copy watches under a number of its own, so the two never share one watch request.
+    void UpdateForPasteOrAdd() override;
 
 private:
     DirectoryMonitor::Interest mInterest;

@@ -202,3 +202,28 @@ QString THIDTrigger::GetDescription() const
     }
     return QVFormat(qvr::localized(QString::fromLatin1(key)), GetLongKeyDescription(), int(mTapCount));
 }
+
+void THIDTrigger::SetElementAndNameFromDictionary(const QVariantMap& dictionary)
+{
+    try
+    {
+        HIDTriggerElement element;
+        QString name, shortName;
+        LoadHIDTriggerElementFromDictionary(dictionary, name, shortName, element);
+        SetElement(element, name, shortName);
+    }
+    catch (...)
+    {
+        QVLog("always", "THIDTrigger::SetElementAndNameFromDictionary exception");
+    }
+}
+
+void THIDTrigger::ClearElement()
+{
+    SetElement(HIDTriggerElement(), QStringLiteral("None"), QStringLiteral("-"));
+}
+
+std::optional<QString> THIDTrigger::HIDTriggerElementNameFromDictionary(const QVariantMap& dictionary)
+{
+    return PlistString(dictionary.value(QStringLiteral("ElementName")));
+}

@@ -67,6 +67,14 @@ public:
     void SetFireType(HIDTriggerFireType type, uint32_t tapCount = 0) { mFireType = type, mTapCount = tapCount; }
     void SetModifiers(bool use, uint32_t modifiers) { mUseModifiers = use, mModifiers = modifiers & 0x1B00; }
 
+    // ---- The editor's operations
+    // Takes the element a recording reported; a dictionary that is not an element is logged and
+    // leaves the trigger as it was. Never throws.
+    void SetElementAndNameFromDictionary(const QVariantMap& dictionary);
+    // Back to no element: named "None", shown as "-".
+    void ClearElement();
+    static std::optional<QString> HIDTriggerElementNameFromDictionary(const QVariantMap& dictionary);
+
 private:
     THIDTrigger(const THIDTrigger& other) = default;
 

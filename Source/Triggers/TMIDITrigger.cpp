@@ -440,3 +440,19 @@ void TMIDITrigger::CheckPacketFire(const QString& device, const QByteArray& pack
     QVLog("MIDI", "Fire MIDI Packet Trigger %ld", long(GetSerialNumber()));
     DoTriggerFire(QVFormat("%@,%@", text, device));
 }
+
+bool TMIDITrigger::NeedsValue() const
+{
+    if (mKind != MIDITriggerKindType::kControlChange)
+        return false;
+    switch (mCCFireType)
+    {
+    case MIDITriggerCCFireType::kChanges:
+    case MIDITriggerCCFireType::kChanged:
+    case MIDITriggerCCFireType::kDecreases:
+    case MIDITriggerCCFireType::kIncreases:
+        return false;
+    default:
+        return true;
+    }
+}

@@ -90,6 +90,13 @@ public:
     MIDITriggerKindType GetKind() const { return mKind; }
     const QString& GetDevice() const { return mDevice; }
     void SetKind(MIDITriggerKindType kind) { mKind = kind; }
+    // A new trigger starts recording what the pane hears; an existing one opened for editing
+    // does not, so opening it never overwrites its setting. Not saved.
+    void UpdateForNew() override { mAllowRecording = true; }
+    void UpdateForStartingEdit() override { mAllowRecording = false; }
+    bool GetAllowRecording() const { return mAllowRecording; }
+    // A control change compared with a number needs the number; a change of any size does not.
+    bool NeedsValue() const;
     void SetDevice(const QString& device) { mDevice = device; }
     void SetChannel(uint32_t channel) { mChannel = channel; }
     void SetNote(uint32_t note) { mNote = note; }
@@ -112,6 +119,7 @@ private:
     uint32_t mCCValue = 0;
     MIDITriggerFireType mFireType = MIDITriggerFireType::kPressed;
     MIDITriggerCCFireType mCCFireType = MIDITriggerCCFireType::kChanges;
+    bool mAllowRecording = false;
     uint32_t mByte1Lo = 0;
     uint32_t mByte1Hi = 247;
     uint32_t mByte2Lo = 0;

@@ -93,3 +93,26 @@ QString TRemoteTrigger::GetShortDescription() const
 {
     return qvr::localized(QStringLiteral("tRemoteTriggerShortDesc"));
 }
+
+QString TRemoteTrigger::GetSharedName() const
+{
+    return GetFullName().section(QLatin1Char('/'), 0, 0);
+}
+
+QString TRemoteTrigger::GetLocalName() const
+{
+    return GetFullName().section(QLatin1Char('/'), 1);
+}
+
+QString TRemoteTrigger::GetExampleURL() const
+{
+    return QVFormat("%@%@?TriggerValue", qvr::localized(QStringLiteral("qvRemoteTriggerURLPrefix")), GetFullName());
+}
+
+QString TRemoteTrigger::CombinedSharedAndLocalName(const QString& shared, const QString& local)
+{
+    QVAssertMessage(IsNameValid(false, local), "IsNameValid( false, local )");
+    const QString combined = QVFormat("%@/%@", shared, local);
+    QVAssertMessage(IsNameValid(true, combined), "IsNameValid( true, combined )");
+    return combined;
+}

@@ -25,6 +25,12 @@ public:
 
     // The name the relay knows the trigger by.
     QString GetFullName() const;
+    // The parts of the full name before and after its "/".
+    QString GetSharedName() const;
+    QString GetLocalName() const;
+    // The address a user calls to fire the trigger, with a value to fill in.
+    QString GetExampleURL() const;
+    static QString CombinedSharedAndLocalName(const QString& shared, const QString& local);
     bool GetShared() const { return mShared; }
     const QString& GetName() const { return mName; }
     void SetShared(bool shared) { mShared = shared; }

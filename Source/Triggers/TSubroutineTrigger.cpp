@@ -1,5 +1,7 @@
 #include "Triggers/TSubroutineTrigger.h"
 
+#include "Defines/QVVariables.h"
+
 #include "Triggers/TTriggerFactory.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
@@ -82,4 +84,12 @@ void TSubroutineTrigger::AddMatchStrings(StringSearchee& searchee) const
     TBaseTrigger::AddMatchStrings(searchee);
     for (const VariableContainer& parameter : mParameters)
         searchee.Add(parameter.GetName());
+}
+
+QStringList TSubroutineTrigger::GetParameterLabels() const
+{
+    QStringList labels;
+    for (const QString& name : GetParameters())
+        labels << QVVariables::CleanVariableNameForDisplay(name);
+    return labels;
 }

@@ -28,6 +28,8 @@ public:
 
     QStringList GetParameters() const;
     void SetParameters(const QStringList& parameters);
+    // The parameter names as the editor shows them, in order.
+    QStringList GetParameterLabels() const;
     bool GetReturnsValue() const { return mReturnsValue; }
     void SetReturnsValue(bool returnsValue) { mReturnsValue = returnsValue; }
 

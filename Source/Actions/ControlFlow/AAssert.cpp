@@ -1,5 +1,7 @@
 #include "Actions/ControlFlow/AAssert.h"
 
+#include "Actions/Framework/HActionList.h"
+
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -76,4 +78,12 @@ bool AAssert::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info)
 void AAssert::ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info)
 {
     mConditions.ConditionTestAbort(info);
+}
+
+// ---- The editor's operations: nested lists are walked in their order.
+
+void AAssert::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mConditions.UpdateToDefaultValues(forNewAction);
 }

@@ -13,6 +13,7 @@ public:
     AAssert() = default;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 
@@ -22,6 +23,7 @@ public:
     void ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info) override;
 
     CConditionList& GetConditions() { return mConditions; }
+    const CConditionList& GetConditions() const { return mConditions; }
 
 private:
     friend HActionOf;

@@ -1,5 +1,7 @@
 #include "Actions/ControlFlow/AFor.h"
 
+#include "Actions/Framework/HActionList.h"
+
 #include "Actions/Executor/DisplayProgressController.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVVariables.h"
@@ -198,4 +200,20 @@ void AFor::DoForEverySubAction(const Block& block) const
 void AFor::AddMatchStringsForSubActions(StringSearchee& searchee) const
 {
     mActions.List()->AddMatchStrings(searchee, false);
+}
+
+// ---- The editor's operations: nested lists are walked in their order.
+
+void AFor::UpdateForPasteOrAdd()
+{
+    EnsureUniqueActionUID();
+    mActions.List()->DoForEveryAction([](HBaseAction& action) { action.UpdateForPasteOrAdd(); });
+}
+
+void AFor::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mCollections.UpdateToDefaultValues(forNewAction);
+    mActions.List()->DoForEveryAction([&](HBaseAction& action)
+                                      { action.UpdateToDefaultValues(forNewAction); });
 }

@@ -28,6 +28,8 @@ public:
     AFor() = default;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateForPasteOrAdd() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     bool IsLoop() const override { return true; }
 
@@ -43,6 +45,7 @@ public:
     QString GetVariable() const { return mVariable.GetName(); }
     void SetVariable(const QString& name) { mVariable = name; }
     CCollectionList& GetCollections() { return mCollections; }
+    const CCollectionList& GetCollections() const { return mCollections; }
     virtual std::shared_ptr<HActionList> GetActionList() const { return mActions.List(); }
     virtual bool GetActionListDisclosed() const { return mActions.IsDisclosed(); }
     virtual void SetActionListDisclosed(bool disclosed) { mActions.SetDisclosed(disclosed); }

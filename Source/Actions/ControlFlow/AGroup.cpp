@@ -1,5 +1,7 @@
 #include "Actions/ControlFlow/AGroup.h"
 
+#include "Actions/Framework/HActionList.h"
+
 #include "Actions/Executor/DisplayProgressController.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "XCAF/XErrorHandler.h"
@@ -97,4 +99,19 @@ void AGroup::DoForEverySubAction(const Block& block) const
 void AGroup::AddMatchStringsForSubActions(StringSearchee& searchee) const
 {
     mActions.List()->AddMatchStrings(searchee, false);
+}
+
+// ---- The editor's operations: nested lists are walked in their order.
+
+void AGroup::UpdateForPasteOrAdd()
+{
+    EnsureUniqueActionUID();
+    mActions.List()->DoForEveryAction([](HBaseAction& action) { action.UpdateForPasteOrAdd(); });
+}
+
+void AGroup::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mActions.List()->DoForEveryAction([&](HBaseAction& action)
+                                      { action.UpdateToDefaultValues(forNewAction); });
 }

@@ -16,6 +16,8 @@ class AGroup : public HActionOf<AGroup, HActionType::Group>, public HAppleScript
 {
 public:
     AGroup() = default;
+    void UpdateForPasteOrAdd() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     float DoAction() override;
     bool IsActionCompleted() override;

@@ -1,5 +1,7 @@
 #include "Actions/ControlFlow/AIfThenElse.h"
 
+#include "Actions/Framework/HActionList.h"
+
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -113,4 +115,21 @@ void AIfThenElse::AddMatchStringsForSubActions(StringSearchee& searchee) const
 {
     mThen.List()->AddMatchStrings(searchee, false);
     mElse.List()->AddMatchStrings(searchee, false);
+}
+
+// ---- The editor's operations: nested lists are walked in their order.
+
+void AIfThenElse::UpdateForPasteOrAdd()
+{
+    EnsureUniqueActionUID();
+    mThen.List()->DoForEveryAction([](HBaseAction& action) { action.UpdateForPasteOrAdd(); });
+    mElse.List()->DoForEveryAction([](HBaseAction& action) { action.UpdateForPasteOrAdd(); });
+}
+
+void AIfThenElse::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mConditions.UpdateToDefaultValues(forNewAction);
+    mThen.List()->DoForEveryAction([&](HBaseAction& action) { action.UpdateToDefaultValues(forNewAction); });
+    mElse.List()->DoForEveryAction([&](HBaseAction& action) { action.UpdateToDefaultValues(forNewAction); });
 }

@@ -15,6 +15,10 @@ public:
     AIfThenElse() = default;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateForPasteOrAdd() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
+    std::shared_ptr<HActionList> AppleScriptGetThenActionList() const { return mThen.List(); }
+    std::shared_ptr<HActionList> AppleScriptGetElseActionList() const { return mElse.List(); }
 
     float DoAction() override;
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;
@@ -27,6 +31,7 @@ public:
     bool HasSubActions() const override { return true; }
 
     CConditionList& GetConditions() { return mConditions; }
+    const CConditionList& GetConditions() const { return mConditions; }
     virtual std::shared_ptr<HActionList> GetThenActionList() const { return mThen.List(); }
     virtual std::shared_ptr<HActionList> GetElseActionList() const { return mElse.List(); }
 

@@ -1,5 +1,7 @@
 #include "Actions/ControlFlow/APauseUntil.h"
 
+#include "Actions/Framework/HActionList.h"
+
 #include "Platform/Clock.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
@@ -108,4 +110,12 @@ void APauseUntil::AddMatchStrings(StringSearchee& searchee) const
 {
     HBaseAction::AddMatchStrings(searchee);
     mConditions.AddMatchStrings(searchee);
+}
+
+// ---- The editor's operations: nested lists are walked in their order.
+
+void APauseUntil::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mConditions.UpdateToDefaultValues(forNewAction);
 }

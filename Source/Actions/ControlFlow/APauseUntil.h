@@ -14,6 +14,7 @@ public:
     APauseUntil() = default;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     QStringList GetAddActionByNameExtraSearchString() const override;
 
     float DoAction() override;
@@ -24,6 +25,7 @@ public:
     void AddMatchStrings(StringSearchee& searchee) const override;
 
     CConditionList& GetConditions() { return mConditions; }
+    const CConditionList& GetConditions() const { return mConditions; }
     bool GetReduceCPUUsage() const { return mReduceCPUUsage; }
     void SetReduceCPUUsage(bool reduce) { mReduceCPUUsage = reduce; }
 

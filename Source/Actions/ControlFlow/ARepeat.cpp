@@ -1,5 +1,7 @@
 #include "Actions/ControlFlow/ARepeat.h"
 
+#include "Actions/Framework/HActionList.h"
+
 #include <cmath>
 #include <limits>
 
@@ -165,4 +167,19 @@ void ARepeat::DoForEverySubAction(const Block& block) const
 void ARepeat::AddMatchStringsForSubActions(StringSearchee& searchee) const
 {
     mActions.List()->AddMatchStrings(searchee, false);
+}
+
+// ---- The editor's operations: nested lists are walked in their order.
+
+void ARepeat::UpdateForPasteOrAdd()
+{
+    EnsureUniqueActionUID();
+    mActions.List()->DoForEveryAction([](HBaseAction& action) { action.UpdateForPasteOrAdd(); });
+}
+
+void ARepeat::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mActions.List()->DoForEveryAction([&](HBaseAction& action)
+                                      { action.UpdateToDefaultValues(forNewAction); });
 }

@@ -18,6 +18,8 @@ public:
     ARepeat() = default;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateForPasteOrAdd() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     bool IsLoop() const override { return true; }
 

@@ -1,7 +1,7 @@
 #include "Actions/ControlFlow/ASwitch.h"
 
-#include "Actions/Framework/HActionList.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
+#include "Actions/Framework/HActionList.h"
 #include "Platform/Platform.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
@@ -107,4 +107,39 @@ void ASwitch::DoForEverySubAction(const Block& block) const
 void ASwitch::AddMatchStringsForSubActions(StringSearchee& searchee) const
 {
     mCases->AddMatchStringsForActions(searchee);
+}
+
+// ---- The editor's operations: nested lists are walked in their order.
+
+bool ASwitch::IsEmptyOfActions() const
+{
+    // With two cases the cases themselves are content, even with no action in either.
+    if (!mCases || mCases->Count() == 0)
+        return true;
+    if (mCases->Count() > 1)
+        return false;
+    const HCaseEntry* only = mCases->GetCaseEntry(0);
+    return !only->GetActionList() || only->GetActionList()->IsEmpty();
+}
+
+std::optional<QStringList> ASwitch::ActionCouldBeRegExStrings() const
+{
+    QStringList strings;
+    for (qsizetype index = 0; mCases && index < mCases->Count(); ++index)
+        strings << mCases->GetCaseEntry(index)->CouldBeIntendedRegExStrings();
+    return strings;
+}
+
+void ASwitch::UpdateForPasteOrAdd()
+{
+    EnsureUniqueActionUID();
+    if (mCases)
+        mCases->DoForEveryTopLevelAction([](HBaseAction& action) { action.UpdateForPasteOrAdd(); });
+}
+
+void ASwitch::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    if (mCases)
+        mCases->UpdateToDefaultValues(forNewAction);
 }

@@ -16,6 +16,12 @@ public:
     ASwitch();
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateForPasteOrAdd() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
+    std::shared_ptr<HCaseEntryList> AppleScriptGetCaseEntryList() const { return mCases; }
+    bool IsEmptyOfActions() const override;
+    // Over the cases in order; empty when none looks like a pattern.
+    std::optional<QStringList> ActionCouldBeRegExStrings() const override;
 
     float DoAction() override;
     bool IsActionCompleted() override;

@@ -1,5 +1,7 @@
 #include "Actions/ControlFlow/ATryCatch.h"
 
+#include "Actions/Framework/HActionList.h"
+
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -113,4 +115,20 @@ void ATryCatch::AddMatchStringsForSubActions(StringSearchee& searchee) const
 {
     mTry.List()->AddMatchStrings(searchee, false);
     mCatch.List()->AddMatchStrings(searchee, false);
+}
+
+// ---- The editor's operations: nested lists are walked in their order.
+
+void ATryCatch::UpdateForPasteOrAdd()
+{
+    EnsureUniqueActionUID();
+    mTry.List()->DoForEveryAction([](HBaseAction& action) { action.UpdateForPasteOrAdd(); });
+    mCatch.List()->DoForEveryAction([](HBaseAction& action) { action.UpdateForPasteOrAdd(); });
+}
+
+void ATryCatch::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTry.List()->DoForEveryAction([&](HBaseAction& action) { action.UpdateToDefaultValues(forNewAction); });
+    mCatch.List()->DoForEveryAction([&](HBaseAction& action) { action.UpdateToDefaultValues(forNewAction); });
 }

@@ -26,6 +26,10 @@ public:
     ATryCatch(const ATryCatch& other);
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateForPasteOrAdd() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
+    std::shared_ptr<HActionList> AppleScriptGetTryActionList() const { return mTry.List(); }
+    std::shared_ptr<HActionList> AppleScriptGetCatchActionList() const { return mCatch.List(); }
 
     float DoAction() override;
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;

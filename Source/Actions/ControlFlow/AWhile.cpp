@@ -1,5 +1,7 @@
 #include "Actions/ControlFlow/AWhile.h"
 
+#include "Actions/Framework/HActionList.h"
+
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -119,4 +121,20 @@ void AWhile::DoForEverySubAction(const Block& block) const
 void AWhile::AddMatchStringsForSubActions(StringSearchee& searchee) const
 {
     mActions.List()->AddMatchStrings(searchee, false);
+}
+
+// ---- The editor's operations: nested lists are walked in their order.
+
+void AWhile::UpdateForPasteOrAdd()
+{
+    EnsureUniqueActionUID();
+    mActions.List()->DoForEveryAction([](HBaseAction& action) { action.UpdateForPasteOrAdd(); });
+}
+
+void AWhile::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mConditions.UpdateToDefaultValues(forNewAction);
+    mActions.List()->DoForEveryAction([&](HBaseAction& action)
+                                      { action.UpdateToDefaultValues(forNewAction); });
 }

@@ -24,6 +24,8 @@ public:
     std::unique_ptr<HBaseAction> Clone() const override;
     HActionType GetActionType() const override { return HActionType::While; }
     QString InternalGetActionDescriptionString() const override;
+    void UpdateForPasteOrAdd() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     bool IsLoop() const override { return true; }
 
@@ -38,6 +40,7 @@ public:
     bool HasSubActions() const override { return true; }
 
     CConditionList& GetConditions() { return mConditions; }
+    const CConditionList& GetConditions() const { return mConditions; }
     virtual std::shared_ptr<HActionList> GetActionList() const { return mActions.List(); }
     virtual bool GetActionListDisclosed() const { return mActions.IsDisclosed(); }
     virtual void SetActionListDisclosed(bool disclosed) { mActions.SetDisclosed(disclosed); }

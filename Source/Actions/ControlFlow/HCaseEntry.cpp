@@ -1,8 +1,12 @@
 #include "Actions/ControlFlow/HCaseEntry.h"
 
+#include <map>
+
+#include <sys/random.h>
+
 #include "Actions/Framework/HActionList.h"
-#include "Utility/Text/QVBasicStringExtension.h"
 #include "Platform/Platform.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
@@ -11,6 +15,28 @@ namespace
 {
 const QString kTestValueKey = QStringLiteral("TestValue");
 const QString kConditionTypeKey = QStringLiteral("ConditionType");
+
+// Made on first use; the cases are main-thread objects, so is the registry.
+struct CaseScriptRegistry
+{
+    std::map<uint64_t, HCaseEntry*> cases;
+    uint64_t counter = 0;
+};
+
+CaseScriptRegistry& CaseScripts()
+{
+    static CaseScriptRegistry* registry = new CaseScriptRegistry;
+    return *registry;
+}
+
+uint32_t RandomCaseCounterStart()
+{
+    uint32_t value = 0;
+    while (::getrandom(&value, sizeof value, 0) != ssize_t(sizeof value))
+    {
+    }
+    return value;
+}
 } // namespace
 
 HCaseEntry::HCaseEntry() : mActions(std::make_shared<HActionList>()) {}
@@ -36,6 +62,78 @@ HCaseEntry& HCaseEntry::operator=(HCaseEntry&& other) noexcept
 HCaseEntry::~HCaseEntry()
 {
     QVAssertMessage(Platform::IsMainThread(), "[NSThread isMainThread]");
+    if (mAppleScriptUID != 0)
+    {
+        const bool registered = CaseScripts().cases.erase(mAppleScriptUID) == 1;
+        QVAssertMessage(registered, "registered");
+    }
+}
+
+QString HCaseEntry::GetCaseEntryXML() const
+{
+    const QVResult<QByteArray> xml = PlistToData(CopyToPropertyList(), PlistFormat::XML);
+    return xml ? QString::fromUtf8(xml.value()) : QString();
+}
+
+std::unique_ptr<HCaseEntry> HCaseEntry::CreateFromCaseEntryXML(const QString& xml)
+{
+    if (xml.isEmpty() || xml.size() > kMaximumXMLLength)
+        return std::make_unique<HCaseEntry>();
+    const QVResult<QVariant> parsed = PlistFromData(xml.toUtf8());
+    if (!parsed || !PlistIsDictionary(parsed.value()))
+        return std::make_unique<HCaseEntry>();
+    try
+    {
+        return std::make_unique<HCaseEntry>(parsed.value());
+    }
+    catch (const XException& exception)
+    {
+        exception.Log(QStringLiteral("HCaseEntry::CreateFromCaseEntryXML"));
+    }
+    catch (...)
+    {
+        QVLog("always", "HCaseEntry::CreateFromCaseEntryXML unknown exception");
+    }
+    return std::make_unique<HCaseEntry>();
+}
+
+QStringList HCaseEntry::CouldBeIntendedRegExStrings() const
+{
+    return mCondition.CouldBeIntendedRegExStrings(mTestValue);
+}
+
+uint64_t HCaseEntry::GetAppleScriptUID()
+{
+    QVAssertMessage(Platform::IsMainThread(), "[NSThread isMainThread]");
+    if (mAppleScriptUID != 0)
+        return mAppleScriptUID;
+    CaseScriptRegistry& registry = CaseScripts();
+    do
+    {
+        ++registry.counter;
+        if (registry.counter > kAppleScriptUIDWrap)
+        {
+            QVLog("always", "AppleScript HCaseEntry UID Wrapped");
+            registry.counter = uint64_t(RandomCaseCounterStart()) + 1000;
+        }
+    } while (registry.cases.count(registry.counter) != 0);
+    mAppleScriptUID = registry.counter;
+    registry.cases.emplace(mAppleScriptUID, this);
+    return mAppleScriptUID;
+}
+
+HCaseEntry* HCaseEntry::GetCaseEntryForAppleScriptUID(uint64_t uid)
+{
+    QVAssertMessage(Platform::IsMainThread(), "[NSThread isMainThread]");
+    if (uid == 0)
+        return nullptr;
+    const auto it = CaseScripts().cases.find(uid);
+    return it == CaseScripts().cases.end() ? nullptr : it->second;
+}
+
+void HCaseEntry::SetAppleScriptUIDCounterForTesting(uint64_t value)
+{
+    CaseScripts().counter = value;
 }
 
 void HCaseEntry::LoadFromPropertyList(const QVariant& entry)

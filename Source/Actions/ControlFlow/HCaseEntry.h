@@ -45,9 +45,29 @@ public:
     bool IsDisclosed() const { return mDisclosed; }
     void SetDisclosed(bool disclosed) { mDisclosed = disclosed; }
 
+    // ---- The editor's operations
+    // The saved form as XML property-list text.
+    QString GetCaseEntryXML() const;
+    // Never null: text that is too long, not a property list of a dictionary or not a case gives
+    // a new default case.
+    static std::unique_ptr<HCaseEntry> CreateFromCaseEntryXML(const QString& xml);
+    static constexpr qsizetype kMaximumXMLLength = 10 * 1024 * 1024;
+    // The texts a warning shows: a plain-text test that may have been meant as a pattern.
+    QStringList CouldBeIntendedRegExStrings() const;
+    // The case's number for scripts, given on first use and unique among the living cases.
+    uint64_t GetAppleScriptUID();
+    // 0 and numbers of no living case give null.
+    static HCaseEntry* GetCaseEntryForAppleScriptUID(uint64_t uid);
+    // The number after which the counter starts again (at a random place), so numbers a script
+    // may still hold are not soon reused.
+    static constexpr uint64_t kAppleScriptUIDWrap = uint64_t(1) << 62;
+    // For tests: where the counter stands.
+    static void SetAppleScriptUIDCounterForTesting(uint64_t value);
+
 private:
     GenericCondition mCondition{kGenericConditionContains};
     QString mTestValue;
     std::shared_ptr<HActionList> mActions;
     bool mDisclosed = true;
+    uint64_t mAppleScriptUID = 0;
 };

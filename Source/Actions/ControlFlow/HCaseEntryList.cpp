@@ -81,3 +81,48 @@ void HCaseEntryList::DoForEveryActionAndSubAction(const HBaseAction::Block& bloc
         if (entry->GetActionList())
             entry->GetActionList()->DoForEveryActionAndSubAction(block);
 }
+
+void HCaseEntryList::InsertEntryAt(qsizetype index, std::unique_ptr<HCaseEntry> entry)
+{
+    QVAssertMessage(index >= 0, "inIndex >= 0");
+    QVAssertMessage(index <= mCount, "inIndex <= CFIndex(mCaseEntryList.size())");
+    if (!entry || index < 0 || index > mCount)
+        return;
+    auto it = mCaseEntryList.begin();
+    std::advance(it, index);
+    mCaseEntryList.insert(it, std::move(entry));
+    ++mCount;
+}
+
+void HCaseEntryList::ReplaceEntryAtIndex(qsizetype index, std::unique_ptr<HCaseEntry> entry)
+{
+    QVAssertMessage(index < mCount, "inIndex < CFIndex(mCaseEntryList.size())");
+    if (!entry || index < 0 || index >= mCount)
+        return;
+    auto it = mCaseEntryList.begin();
+    std::advance(it, index);
+    *it = std::move(entry);
+}
+
+void HCaseEntryList::RemoveEntryAtIndex(qsizetype index)
+{
+    QVAssertMessage(index < mCount, "inIndex < CFIndex(mCaseEntryList.size())");
+    if (index < 0 || index >= mCount)
+        return;
+    auto it = mCaseEntryList.begin();
+    std::advance(it, index);
+    mCaseEntryList.erase(it);
+    --mCount;
+}
+
+void HCaseEntryList::DoForEveryTopLevelAction(const HBaseAction::Block& block) const
+{
+    for (const auto& entry : mCaseEntryList)
+        if (entry->GetActionList())
+            entry->GetActionList()->DoForEveryAction(block);
+}
+
+void HCaseEntryList::UpdateToDefaultValues(bool forNewAction)
+{
+    DoForEveryTopLevelAction([&](HBaseAction& action) { action.UpdateToDefaultValues(forNewAction); });
+}

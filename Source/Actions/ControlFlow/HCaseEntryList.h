@@ -35,6 +35,16 @@ public:
     void AddMatchStringsForActions(StringSearchee& searchee) const;
     void DoForEveryActionAndSubAction(const HBaseAction::Block& block) const;
 
+    // ---- The editor's operations; indexes are the caller's to get right (asserted).
+    // Before `index`, 0 to Count().
+    void InsertEntryAt(qsizetype index, std::unique_ptr<HCaseEntry> entry);
+    // Deletes the case that was at `index`, 0 to Count() - 1.
+    void ReplaceEntryAtIndex(qsizetype index, std::unique_ptr<HCaseEntry> entry);
+    void RemoveEntryAtIndex(qsizetype index);
+    // Every case's top-level actions, cases in order.
+    void UpdateToDefaultValues(bool forNewAction);
+    void DoForEveryTopLevelAction(const HBaseAction::Block& block) const;
+
 private:
     std::list<std::unique_ptr<HCaseEntry>> mCaseEntryList;
     qsizetype mCount = 0;

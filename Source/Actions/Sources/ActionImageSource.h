@@ -39,6 +39,11 @@ public:
     ActionImageSourceType GetType() const { return mType; }
     void SetType(ActionImageSourceType type) { mType = type; }
     const std::optional<QVImage>& GetImage() const { return mImage; }
+    // The image the source holds itself: only the Image kind has one.
+    std::optional<QVImage> GetRawImage() const
+    {
+        return mType == ActionImageSourceType::Image ? mImage : std::nullopt;
+    }
     void SetImage(const std::optional<QVImage>& image) { mImage = image; }
     const QString& GetPath() const { return mPath; }
     void SetPath(const QString& path) { mPath = path; }

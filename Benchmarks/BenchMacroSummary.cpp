@@ -1,0 +1,166 @@
+// The summary of a whole macro of 200 actions nested five deep (Group, If, For Each, While,
+// Repeat, each holding leaf actions and the next container), as the editor's pane shows it:
+// the macro summary built with every nested summary, set into a QTextBrowser, laid out and
+// drawn. The peer is the bare Qt program of the action summaries (Peers/BareSummaryBrowser.cpp)
+// given the same final HTML, in a process of its own in the same run.
+//   Benchmarks/BenchMacroSummary   (both use the offscreen platform)
+// Counters: ours_median_ms, build_median_ms (the HTML alone), peer_median_ms, ratio (ours / peer's).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include "Descriptions/Macros/MacroSummaries.h"
+#include "Engine/QVInstallHooks.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroGroup.h"
+#include "Platform/Platform.h"
+
+namespace
+{
+QVariantMap Leaf(int index)
+{
+    if (index % 2 == 0)
+        return {{"MacroActionType", "Comment"}, {"Title", QStringLiteral("Step %1").arg(index)}, {"Text", ""}};
+    return {{"MacroActionType", "Pause"}, {"Time", "0.5"}};
+}
+
+// 39 leaves and the next container at each of five levels: 200 actions.
+QVariantList Level(int depth, int& counter)
+{
+    QVariantList actions;
+    for (int i = 0; i < 39; ++i)
+        actions << Leaf(counter++);
+    if (depth == 5)
+    {
+        actions << Leaf(counter++);
+        return actions;
+    }
+    const QVariantMap calculation{{"ConditionList", QVariantList{QVariantMap{{"ConditionType", "Calculation"}, {"Text", "1"}}}},
+                                  {"ConditionListMatch", "All"}};
+    const QVariantList inner = Level(depth + 1, counter);
+    switch (depth)
+    {
+    case 1:
+        actions << QVariantMap{{"MacroActionType", "IfThenElse"}, {"Conditions", calculation}, {"ThenActions", inner},
+                               {"ElseActions", QVariantList{}}};
+        break;
+    case 2:
+        actions << QVariantMap{{"MacroActionType", "For"}, {"Variable", "Item"},
+                               {"Collections", QVariantMap{{"CollectionList", QVariantList{QVariantMap{{"CollectionType", "Range"}}}}}},
+                               {"Actions", inner}};
+        break;
+    case 3:
+        actions << QVariantMap{{"MacroActionType", "While"}, {"Conditions", calculation}, {"Actions", inner}};
+        break;
+    default:
+        actions << QVariantMap{{"MacroActionType", "Repeat"}, {"CountExpression", "2"}, {"Actions", inner}};
+        break;
+    }
+    return actions;
+}
+
+QVariantMap GroupOfOneNestedMacro()
+{
+    int counter = 0;
+    const QVariantList actions{QVariantMap{{"MacroActionType", "Group"}, {"Actions", Level(1, counter)}}};
+    const QVariantMap macro{{"Name", "Nested"}, {"UID", "5B1A0000-0000-4000-8000-0000000000B1"},
+                            {"Triggers", QVariantList{QVariantMap{{"MacroTriggerType", "HotKey"}, {"KeyCode", 0},
+                                                                  {"Modifiers", 256}, {"FireType", "Pressed"}}}},
+                            {"Actions", actions}};
+    return {{"Name", "Bench"}, {"UID", "5B1A0000-0000-4000-8000-0000000000B0"}, {"Macros", QVariantList{macro}}};
+}
+
+void LayOutAndDraw(QTextBrowser& browser, QImage& canvas, const QString& html)
+{
+    browser.setHtml(html);
+    browser.document()->setTextWidth(580);
+    browser.document()->documentLayout()->documentSize();
+    QPainter painter(&canvas);
+    browser.document()->drawContents(&painter, QRectF(0, 0, 600, 800));
+}
+
+double PeerMedianMs(const QString& html, int iterations)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/summary.html");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0)
+        return -1;
+    file.close();
+    QProcess peer;
+    peer.start(QStringLiteral(QV_BARE_SUMMARY_BROWSER),
+               {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
+        return -1;
+    return peer.readAllStandardOutput().trimmed().toDouble();
+}
+
+void MacroSummaryOf200NestedActionsLaidOut(benchmark::State& state)
+{
+    MMacroGroup group(GroupOfOneNestedMacro());
+    MMacro* macro = nullptr;
+    group.DoForEveryMacro([&](MMacro* each) { macro = each; });
+    if (!macro)
+    {
+        state.SkipWithError("the macro did not load");
+        return;
+    }
+    QTextBrowser browser;
+    browser.resize(600, 800);
+    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
+    const QString warm = MacroSummaries::MacroDisplayHTML(*macro);
+    LayOutAndDraw(browser, canvas, warm);
+    std::vector<double> times;
+    std::vector<double> building;
+    for (auto _ : state)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QString html = MacroSummaries::MacroDisplayHTML(*macro);
+        building.push_back(double(timer.nsecsElapsed()) / 1e6);
+        LayOutAndDraw(browser, canvas, html);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    std::nth_element(building.begin(), building.begin() + building.size() / 2, building.end());
+    const double ours = times[times.size() / 2];
+    const double peer = PeerMedianMs(warm, int(times.size()));
+    state.counters["build_median_ms"] = building[building.size() / 2];
+    state.counters["ours_median_ms"] = ours;
+    state.counters["peer_median_ms"] = peer;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    state.counters["html_kb"] = double(warm.size() * 2) / 1024;
+}
+BENCHMARK(MacroSummaryOf200NestedActionsLaidOut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Platform::RecordMainThread();
+    Platform::SetProcessRole(Platform::ProcessRole::Editor);
+    std::vector<char*> arguments(argv, argv + argc);
+    static char platform[] = "-platform";
+    static char offscreen[] = "offscreen";
+    arguments.push_back(platform);
+    arguments.push_back(offscreen);
+    int count = int(arguments.size());
+    QApplication app(count, arguments.data());
+    InstallQuavrelHooks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
