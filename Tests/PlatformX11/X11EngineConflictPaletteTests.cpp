@@ -2,7 +2,8 @@
 // plistlib wrote, in which three macros share F6, while another client's window has the
 // keyboard: F6 shows the conflict palette, which leaves the keyboard where it is; "o" narrows it
 // to the two Copy macros and "l" runs "Copy Line", after which the palette goes and F6 is the
-// engine's own hot key again (it shows the palette once more); Escape closes it. Read and driven
+// engine's own hot key again (it shows the palette once more); Escape closes it. Show Palette of
+// Macros waits until a position key has run the first macro it offered. Read and driven
 // as any other client would: xdotool presses the keys, xwininfo and xprop report windows.
 #include <gtest/gtest.h>
 
@@ -67,5 +68,16 @@ TEST(X11EngineConflictPalette, LettersNarrowAndChooseAndEscapeCloses)
     EXPECT_TRUE(waitGone());
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Ran ")), 1);
     EXPECT_EQ(X11Prompt::ActiveWindow(display), desktop.UsersWindow());
+
+    // Show Palette of Macros waits for the choice: position 1 runs the first macro offered.
+    X11Prompt::Key(display, QStringLiteral("F7"));
+    uint32_t offered = 0;
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return (offered = X11Prompt::ShownWindow(display, QStringLiteral("Macros"))) != 0; }, 15));
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Offer done")), 0);
+    X11Prompt::Key(display, QStringLiteral("1"));
+    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Offer done")));
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Ran Copy Line")), 2);
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Ran Cut")), 0);
     EXPECT_TRUE(desktop.Engine().Quit());
 }
