@@ -121,6 +121,9 @@ TEST(MacroSummary, GroupBlocksFollowItsSettings)
         {"a front-window title", R"("Name": "Tools", "FocussedWindowConditionType": "TitleContains", "FocussedWindowTitle": "Report")",
          kGroupHead + "Tools </h1>\n" + kAllApps + "\n" +
              "\n<div class=\"Targetting\">\n<h2>When the front window’s title contains “Report”.</h2>\n</div>\n\n\n\n</div>\n"},
+        {"a title with markup shows as text", R"("Name": "Tools", "FocussedWindowConditionType": "TitleContains", "FocussedWindowTitle": "<b>R&D</b>")",
+         kGroupHead + "Tools </h1>\n" + kAllApps + "\n" +
+             "\n<div class=\"Targetting\">\n<h2>When the front window’s title contains “&lt;b&gt;R&amp;D&lt;/b&gt;”.</h2>\n</div>\n\n\n\n</div>\n"},
     };
     for (const GroupCase& c : cases)
     {

@@ -200,7 +200,7 @@ QString MacroSummaries::FrontWindowDisplayHTML(const MFrontWindowCondition& cond
                              ? QString::fromLatin1(MFrontWindowCondition::kTypeNames[kind])
                              : QString();
     const QString format = qvr::localized(QStringLiteral("MacroGroupFrontWindowCondition_%1").arg(name));
-    return RenderMacroSummary(text, {{QStringLiteral("available"), QVFormat(format, condition.GetTitle())}});
+    return RenderMacroSummary(text, {{QStringLiteral("available"), QVFormat(format, condition.GetTitle().toHtmlEscaped())}});
 }
 
 QString MacroSummaries::DisplayInMenuBarHTML(const MMacroDisplayInMenuBar& display)
@@ -234,7 +234,7 @@ QString MacroSummaries::DisplayInMenuBarHTML(const MMacroDisplayInMenuBar& displ
         break;
     case kMacroDisplayInMenuBarIconNamedClipboard:
         phrase = qvr::localized(QStringLiteral("MacroGroupDisplayInMenuBarHTML_NamedClipboardIcon"));
-        iconClipboard = display.GetClipboardName();
+        iconClipboard = display.GetClipboardName().toHtmlEscaped();
         break;
     default:
         break;
@@ -247,11 +247,11 @@ QString MacroSummaries::DisplayInMenuBarHTML(const MMacroDisplayInMenuBar& displ
         break;
     case kMacroDisplayInMenuBarTitleCustom:
         phrase = qvr::localized(QStringLiteral("MacroGroupDisplayInMenuBarHTML_CustomTitle"));
-        customTitle = display.GetTitle();
+        customTitle = display.GetTitle().toHtmlEscaped();
         break;
     case kMacroDisplayInMenuBarTitleVariable:
         phrase = qvr::localized(QStringLiteral("MacroGroupDisplayInMenuBarHTML_VariableTitle"));
-        titleVariable = display.GetTitleVariable();
+        titleVariable = display.GetTitleVariable().toHtmlEscaped();
         break;
     default:
         break;
