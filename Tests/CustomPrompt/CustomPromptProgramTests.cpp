@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "Actions/Sources/AsyncNSTask.h"
@@ -370,6 +372,85 @@ TEST_F(CustomPromptProgramTest, EngineClosingItsEndEndsTheProgram)
     ASSERT_TRUE(OpenAndShow(driver, 1, QStringLiteral("Plain.html")));
     ::shutdown(driver.Socket(), SHUT_WR);
     EXPECT_EQ(driver.WaitForExit(), 0);
+}
+
+// An X tool run against the private display, as another client of it; its output.
+QString RunX(const QString& display, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The real run: the program started as the engine starts it, its window found by the id it
+// reports, typed into and submitted from outside with XTEST, and pictured as the X server has it.
+TEST_F(CustomPromptProgramTest, TypedIntoFromOutsideAndSubmitted)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    START_PROGRAM(driver, display);
+    driver.Send(OpenMessage(1, QStringLiteral("Form.html")));
+    const std::optional<json> resize = driver.WaitForPageMessage("InitialResizeWindow", 1);
+    ASSERT_TRUE(resize);
+    EXPECT_EQ((*resize)["body"][1], "300,120");
+    driver.Send({{"type", "SetFrame"}, {"id", 1}, {"frame", {200, 150, 300, 120}}});
+    driver.Send({{"type", "Show"}, {"id", 1}});
+    const std::optional<json> shown = driver.WaitForType("Shown", 1);
+    ASSERT_TRUE(shown);
+    const QString window = QString::number((*shown)["window"].get<uint64_t>());
+    EXPECT_TRUE(driver.WaitFor([](const json& m) { return m["type"] == "Title" && m["title"] == "Your Name"; }));
+
+    // The window manager has made it the active window, and the page's autofocus field has the
+    // keyboard.
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return RunX(display, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}) == window; }, 20));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&]
+        {
+            const std::optional<json> focused = driver.Evaluate(1, "document.activeElement.name");
+            return focused && (*focused)["text"] == "Name";
+        },
+        20));
+    const QString geometry =
+        RunX(display, QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
+    EXPECT_TRUE(geometry.contains(QLatin1String("Geometry: 300x120"))) << geometry.toStdString();
+
+    RunX(display, QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                              QStringLiteral("Ada")});
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&]
+        {
+            const std::optional<json> typed = driver.Evaluate(1, "document.getElementsByName('Name')[0].value");
+            return typed && (*typed)["text"] == "Ada";
+        },
+        20));
+    QDir().mkpath(QStringLiteral(QV_SCREENS_DIR));
+    RunX(display, QStringLiteral("import"),
+         {QStringLiteral("-window"), window, QStringLiteral(QV_SCREENS_DIR "/CustomPromptWindow.png")});
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(QV_SCREENS_DIR "/CustomPromptWindow.png")));
+
+    RunX(display, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    const std::optional<json> submit = driver.WaitForPageMessage("Submit", 1);
+    ASSERT_TRUE(submit);
+    EXPECT_EQ((*submit)["body"], json::array({"Submit", nullptr}));
+    const std::optional<json> fields = driver.Evaluate(1, "QVPrivateReadAllFields()");
+    ASSERT_TRUE(fields);
+    EXPECT_EQ((*fields)["value"], (json{{"Name", "Ada"}}));
+
+    // The engine closes it after storing the fields; the program stays for the next prompt.
+    driver.Send({{"type", "Close"}, {"id", 1}});
+    EXPECT_TRUE(driver.WaitForType("Closed", 1));
+    // Unmapped or destroyed: either way no longer viewable.
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return !RunX(display, QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}).contains(QLatin1String("IsViewable")); },
+        20));
+    EXPECT_FALSE(driver.AtEnd());
 }
 
 // The engine never carries the web engine: only the helper links it.
