@@ -330,7 +330,12 @@ public:
 
     void TitleChanged(const QString& title)
     {
-        const QString shownTitle = title.isEmpty() ? QStringLiteral("Untitled") : title;
+        // Without a <title> the web engine names the page by its address; the window says Untitled.
+        const QUrl url = page->url();
+        const bool none = title.isEmpty() || title == url.toString() || title == url.toDisplayString() ||
+                          title == url.toString(QUrl::RemoveScheme) || title == url.toLocalFile() ||
+                          title == url.fileName();
+        const QString shownTitle = none ? QStringLiteral("Untitled") : title;
         window->setWindowTitle(shownTitle);
         nlohmann::json message = Message("Title");
         message["title"] = shownTitle.toStdString();

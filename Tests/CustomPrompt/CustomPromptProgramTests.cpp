@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <map>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -150,6 +151,7 @@ TEST_F(CustomPromptProgramTest, PostsTheWindowSettingsOfThePage)
          {json::array({"InitialWindowID", "main"}), json::array({"InitialSetAllowedSchemes", "http, https"}),
           json::array({"InitialResizeWindow", nullptr})}},
         {"Plain.html", {json::array({"InitialResizeWindow", nullptr})}},
+        {"NoTitle.html", {json::array({"InitialResizeWindow", "320,200"})}},
     };
     int64_t id = 0;
     for (const Case& c : cases)
@@ -172,6 +174,15 @@ TEST_F(CustomPromptProgramTest, PostsTheWindowSettingsOfThePage)
             }
         }
         EXPECT_EQ(bodies, c.bodies);
+        // The window title follows the page's, "Untitled" for a page without one.
+        const std::optional<json> title = driver.Evaluate(id, "document.title");
+        ASSERT_TRUE(title);
+        const std::string expected = (*title)["text"] == "" ? "Untitled" : (*title)["text"].get<std::string>();
+        EXPECT_TRUE(driver.WaitFor([&](const json& m) { return m["type"] == "Title" && m["id"] == id; }, from));
+        const auto last = std::find_if(driver.Received().rbegin(), driver.Received().rend(),
+                                       [&](const json& m) { return m["type"] == "Title" && m["id"] == id; });
+        ASSERT_NE(last, driver.Received().rend());
+        EXPECT_EQ((*last)["title"], expected);
     }
     // None was shown: that waits for the engine's Show.
     for (const json& m : driver.Received())
@@ -353,12 +364,18 @@ TEST_F(CustomPromptProgramTest, BadPipeInputClosesThePipeAndEndsTheProgram)
         {"not an object", std::string{0, 0, 0, 2} + "[]"},
         {"an unknown type", *JSONMessageFramer::Frame({{"type", "Explode"}, {"id", 1}})},
     };
+    bool first = true;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         START_PROGRAM(driver, display);
-        driver.Send(OpenMessage(1, QStringLiteral("Plain.html")));
-        ASSERT_TRUE(driver.WaitForPageMessage("InitialResizeWindow", 1));
+        // With a page open the first time; the web engine starts only for a page, so the other
+        // cases skip it.
+        if (std::exchange(first, false))
+        {
+            driver.Send(OpenMessage(1, QStringLiteral("Plain.html")));
+            ASSERT_TRUE(driver.WaitForPageMessage("InitialResizeWindow", 1));
+        }
         driver.SendBytes(c.bytes);
         EXPECT_EQ(driver.WaitForExit(), 0);
         EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return driver.AtEnd(); }));
