@@ -99,8 +99,18 @@ Source/Views/QVDragSession.cpp exec( a drag runs the toolkit drag loop until the
 Source/App/EditorMain.cpp exec( the editor program runs its one main event loop
 '
 
+# Folders of Source/ that are programs of their own, not layers, with the headers of Source/ each
+# may include (the sources it compiles itself). The HTML prompt helper is the one place that
+# includes the web engine (and Widgets, for its windows); no layer may.
+PROGRAM_FOLDERS='
+CustomPrompt  Utility/Network/JSONMessageFramer.h
+'
+program_excludes=()
+for program in $(awk 'NF { print $1 }' <<<"$PROGRAM_FOLDERS"); do program_excludes+=("--exclude-dir=$program"); done
+
 for folder in Source/*/; do
   name=$(basename "$folder")
+  grep -qE "^$name[[:space:]]" <<<"$PROGRAM_FOLDERS" && continue
   if ! grep -qw -- "$name" <<<"$LAYERS"; then
     echo "check-layers: Source/$name is in no layer; add it to LAYERS in scripts/check-layers.sh" >&2
     exit 1
@@ -114,7 +124,7 @@ for split in $(grep -oE '[A-Za-z]+/' <<<"$ORDERS" | sort -u); do
   fi
 done
 
-{ grep -rnE --include='*.h' --include='*.cpp' --include='*.def' \
+{ grep -rnE --include='*.h' --include='*.cpp' --include='*.def' "${program_excludes[@]}" \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][A-Za-z0-9_]+/' Source || true; } |
 awk -v layers="$LAYERS" -v apart="$APART" -v orders="$ORDERS" -v allowed="$ALLOWED" -v checkStale="$check_stale" '
 function topOf(folder) { return index(folder, "/") ? substr(folder, 1, index(folder, "/") - 1) : folder }
@@ -220,7 +230,7 @@ while IFS= read -r hit; do
   grep -qw -- "$folder" <<<"$interface_folders" && continue
   echo "$hit: Qt Widgets outside QVInterface and QVEditor (only their folders may include Widgets headers)" >&2
   bad=$((bad + 1))
-done < <(grep -rnE --include='*.h' --include='*.cpp' \
+done < <(grep -rnE --include='*.h' --include='*.cpp' "${program_excludes[@]}" \
            '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtWidgets/[A-Za-z0-9_.]+|Q[A-Za-z0-9]+)>' Source 2>/dev/null |
          awk -v names="$widget_headers" 'BEGIN { n = split(names, list, " "); for (i = 1; i <= n; i++) widget[list[i]] = 1 }
            { header = $0; sub(/^[^<]*</, "", header); sub(/>.*$/, "", header)
@@ -243,6 +253,21 @@ for folder in $interface_folders; do
     bad=$((bad + 1))
   done < <(grep -rnE --include='*.h' --include='*.cpp' 'QTimer|QPropertyAnimation|QTest::qWait|QEventLoop|exec\(' "Source/$folder" || true)
 done
+while IFS= read -r hit; do
+  echo "$hit: the web engine outside the HTML prompt helper (the engine's and the editor's layers never include it)" >&2
+  bad=$((bad + 1))
+done < <(grep -rnE --include='*.h' --include='*.cpp' "${program_excludes[@]}" \
+           '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtWebEngine[A-Za-z]*/|QtWebChannel/|QWebEngine|QWebChannel)' Source 2>/dev/null || true)
+while read -r program allowedHeaders; do
+  [ -n "$program" ] && [ -d "Source/$program" ] || continue
+  while IFS= read -r hit; do
+    header=${hit#*:*:}; header=${header#*[\"<]}; header=${header%%[\">]*}
+    grep -qw -- "${header%%/*}" <<<"$LAYERS" || continue # a system, library or own header
+    grep -qwF -- "$header" <<<"$allowedHeaders" && continue
+    echo "$hit: the program in Source/$program includes $header, which is not among the sources it compiles itself" >&2
+    bad=$((bad + 1))
+  done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][A-Za-z0-9_]+/' "Source/$program" || true)
+done <<<"$PROGRAM_FOLDERS"
 if [ -d Command ]; then
   while IFS= read -r hit; do
     header=${hit#*:*:}; header=${header#*[\"<]}; header=${header%%[\">]*}

@@ -25,6 +25,9 @@ PACKAGES=(
   libtiff-dev libgif-dev libqt6svg6
   # session bus
   dbus
+  # the custom HTML prompt's web view and its page channel, only in the quavrel-htmlprompt program
+  # (pulls qt6-webchannel-dev)
+  qt6-webengine-dev
   # tests only: a headless Chromium-family browser driven over its DevTools port
   chromium
   # text recognition (the program, run as a child process)

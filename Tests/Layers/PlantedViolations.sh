@@ -41,6 +41,12 @@ expect_rejected Source/Engine/Describes.cpp '#include "Descriptions/Told.h"' "De
 expect_rejected Source/Engine/Edits.cpp '#include "App/Shell.h"' "Edits.cpp:1"
 expect_rejected Source/App/Engined.cpp '#include "Engine/Delegate.h"' "Engined.cpp:1"
 expect_rejected Source/App/Timed.cpp 'void Later() { QTimer::singleShot(10, [] {}); }' "Timed.cpp:1"
+expect_rejected Source/Engine/Web.cpp '#include <QWebEngineView>' "Web.cpp:1"
+expect_rejected Source/HIFramework/Channel.cpp '#include <QtWebChannel/QWebChannel>' "Channel.cpp:1"
+mkdir -p "$root/Source/CustomPrompt"
+printf '#include <QWebEngineView>\n#include <QWidget>\n#include "Utility/Network/JSONMessageFramer.h"\n' >"$root/Source/CustomPrompt/Fine.cpp"
+bash "$check" "$root" >/dev/null
+expect_rejected Source/CustomPrompt/Model.cpp '#include "Macros/Model.h"' "Macros/Model.h"
 expect_rejected Command/Macros.cpp '#include "Macros/Model.h"' "Macros/Model.h"
 expect_rejected Command/Logs.cpp '#include "XCAF/XErrorHandler.h"' "XCAF/XErrorHandler.h"
 cp "$root/Command/CMakeLists.txt" "$root/cmake.saved"
