@@ -77,7 +77,8 @@ TEST(X11EngineConflictPalette, LettersNarrowAndChooseAndEscapeCloses)
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Offer done")), 0);
     X11Prompt::Key(display, QStringLiteral("1"));
     ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Offer done")));
-    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Ran Copy Line")), 2);
+    // The chosen macro runs on its own, beside the action that ends.
+    EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Ran Copy Line"), 2));
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Ran Cut")), 0);
     EXPECT_TRUE(desktop.Engine().Quit());
 }
