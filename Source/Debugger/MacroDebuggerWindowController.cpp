@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QSet>
+#include <QShortcut>
+#include <QWindow>
 
 #include "Actions/Executor/HEngineWindows.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
@@ -35,7 +37,11 @@ MacroDebuggerWindowController::MacroDebuggerWindowController() = default;
 MacroDebuggerWindowController::~MacroDebuggerWindowController()
 {
     if (QVWindow* shown = window())
+    {
         shown->removeEventFilter(this);
+        if (QWindow* handle = shown->windowHandle())
+            handle->removeEventFilter(this);
+    }
     if (MacroDebugger::WindowController() == this)
         MacroDebugger::SetWindowController(nullptr);
 }
@@ -84,13 +90,28 @@ void MacroDebuggerWindowController::Setup()
     list->swish(false, std::optional<QList<ViewListItem*>>());
 
     shown->installEventFilter(this);
+    // Command-W (Ctrl+W here) closes it as its close button does, wherever the focus is inside.
+    auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), shown);
+    connect(closeKey, &QShortcut::activated, this, [this] { closeWindow(); });
     // Shown beside whatever the user works in: it never takes the keyboard by itself.
     shown->setAttribute(Qt::WA_ShowWithoutActivating);
-    const qint64 number = qint64(shown->winId());
-    if (const QVResult<void> sticky = Platform::XDesktop::Current().SetWindowOnAllDesktops(number, true); !sticky)
-        QVLog("MacroDebuggerDetail", "The debugger window stays on one desktop: %@", sticky.error());
+    shown->winId();
+    if (QWindow* handle = shown->windowHandle())
+        handle->installEventFilter(this);
     shown->show();
     shown->raise();
+}
+
+void MacroDebuggerWindowController::JoinEveryDesktop()
+{
+    // Asked once the window manager has mapped the window: a state set before that is replaced
+    // by the toolkit's own when it maps the window.
+    if (mOnEveryDesktop || !window())
+        return;
+    mOnEveryDesktop = true;
+    const qint64 number = qint64(window()->winId());
+    if (const QVResult<void> sticky = Platform::XDesktop::Current().SetWindowOnAllDesktops(number, true); !sticky)
+        QVLog("MacroDebuggerDetail", "The debugger window stays on one desktop: %@", sticky.error());
 }
 
 void MacroDebuggerWindowController::reload()
@@ -184,6 +205,9 @@ void MacroDebuggerWindowController::closeWindow(QObject*)
 
 bool MacroDebuggerWindowController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (window() && watched == window()->windowHandle() && event->type() == QEvent::Expose &&
+        window()->windowHandle()->isExposed())
+        JoinEveryDesktop();
     if (watched == window())
     {
         if (event->type() == QEvent::Close)

@@ -56,10 +56,12 @@ protected:
 
 private:
     void windowWillClose();
+    void JoinEveryDesktop();
 
     QPointer<QVButton> i_pauseNewMacros;
     QPointer<QVButton> i_viewVariableButton;
     QPointer<QVScrollView> i_scrollView;
     QPointer<ViewList> i_debuggerViewList;
     bool mClosing = false;
+    bool mOnEveryDesktop = false;
 };
