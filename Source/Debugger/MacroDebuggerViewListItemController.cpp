@@ -202,6 +202,8 @@ void MacroDebuggerViewListItemController::ControlButtonsAction(int segment, uint
 {
     if (segment < 0 || segment >= MacroDebuggerControlButtons::kSegmentCount)
         return;
+    QVLog("MacroDebugger", "MacroDebugger: state %d for %@%@", segment, i_executionEntry.name,
+          (modifierFlags & kOptionKeyFlag) ? QStringLiteral(" with Option") : QString());
     // Option widens continue and pause to every execution; the steps stay with the row's.
     if ((modifierFlags & kOptionKeyFlag) && segment <= kDebugStatePaused)
         HExecuteActionListManager::SetExecutionPausedAll(segment == kDebugStatePaused, QUuid());

@@ -1,5 +1,7 @@
 #include "Debugger/MacroDebuggerWindowController.h"
 
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
@@ -74,11 +76,11 @@ void MacroDebuggerWindowController::Setup()
     QVWindow* shown = window();
     auto* list = new ViewList(QRectF(QPointF(0, 0), i_scrollView->bounds().size()));
     list->setObjectName(QStringLiteral("debuggerViewList"));
+    i_scrollView->setHasVerticalScroller(true);
+    i_scrollView->setAutohidesScrollers(true);
     i_scrollView->setDocumentView(list);
     i_debuggerViewList = list;
     list->setForceFullWidth(true);
-    i_scrollView->setHasVerticalScroller(true);
-    i_scrollView->setAutohidesScrollers(true);
 
     shown->setWindowIcon(RegistryIcon(QVIconRegistry::kQuavrel));
     setNewMactoPaused(QVPreferences::GetBoolean(QVPreferences::kNewMacrosPausedID, true));
@@ -158,6 +160,13 @@ void MacroDebuggerWindowController::reload()
             continue;
         controller->view()->setDestinationIndex(int64_t(entry.order));
         controller->view()->setDestinationIncludeState(0);
+        changed = true;
+    }
+    // Rows span what the scroll view shows, less its frame and scroller, as the window resizes.
+    if (const double shown = i_scrollView->documentVisibleRect().width();
+        shown > 0 && std::abs(shown - list->frame().width()) >= 0.5)
+    {
+        list->setFrame(QRectF(list->frame().topLeft(), QSizeF(shown, list->frame().height())));
         changed = true;
     }
     if (changed)

@@ -274,7 +274,7 @@ const MacroViewListItem::MVColors& MacroViewListItem::currentColors() const
     if (list && list->viewIsFirstResponder())
     {
         const auto* window = qobject_cast<const QVWindow*>(this->window());
-        return qvr::qvr_isKeyWindow(window) ? selectedFirstKeyColors() : selectedFirstColors();
+        return window && qvr::qvr_isKeyWindow(window) ? selectedFirstKeyColors() : selectedFirstColors();
     }
     return selectedColors();
 }

@@ -1,9 +1,11 @@
 // The engine program on a private X server with openbox, started on a macro file python3's
 // plistlib wrote: a macro's Debugger action opens the debugger window with the macro paused right
 // after it; the row's lines are read through the accessibility bus as a screen reader reads them;
-// step over (clicked with xdotool) runs one action, continue finishes the macro, which writes a
+// step over (found through the accessibility bus and clicked with xdotool) runs one action, continue finishes the macro, which writes a
 // file; closing the window with Ctrl+W lets a second, paused macro run on.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -43,13 +45,46 @@ void WalkTexts(const XAXUIElement& element, int depth, QStringList& texts)
             WalkTexts(XAXUIElement(child.value<AccessibleElement>()), depth + 1, texts);
 }
 
-// The point `x`, `y` of the window's content (top-down) on the screen, from xwininfo.
-QPoint OnScreen(const QString& display, uint32_t window, int x, int y)
+// The centres of the elements titled `title` below `element`, on the screen.
+void FindCentres(const XAXUIElement& element, const QString& title, int depth, std::vector<QPointF>& centres)
 {
-    const QString info = X11Prompt::Tool(display, OutsideProgram("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
-    const auto left = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
-    const auto top = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
-    return QPoint(left.captured(1).toInt() + x, top.captured(1).toInt() + y);
+    if (depth > 12)
+        return;
+    if (element.GetTitle(QString()).value_or(QString()) == title)
+    {
+        const QVariant position = element.CopyAttributeValue(QStringLiteral("AXPosition"));
+        const QVariant size = element.CopyAttributeValue(QStringLiteral("AXSize"));
+        // A button not on the screen (a row that is leaving) has no extents there.
+        if (position.canConvert<QPointF>() && size.canConvert<QSizeF>() && !size.toSizeF().isEmpty() &&
+            position.toPointF() != QPointF(0, 0))
+            centres.push_back(QRectF(position.toPointF(), size.toSizeF()).center());
+    }
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    if (!children)
+        return;
+    for (const QVariant& child : *children)
+        if (child.canConvert<AccessibleElement>())
+            FindCentres(XAXUIElement(child.value<AccessibleElement>()), title, depth + 1, centres);
+}
+
+// Where the topmost row's button named `title` ("Continue", "Step Over", …) is on the screen, as
+// a screen reader finds it, once there are `rows` rows: a row just added is placed by the next
+// relayout, so its buttons count only when every row has one at a place of its own. `seen` says
+// what was found.
+std::optional<QPoint> TopRowButton(qint64 engine, const QString& title, size_t rows, std::string& seen)
+{
+    std::vector<QPointF> centres;
+    FindCentres(XAXApplicationElement(engine), title, 0, centres);
+    std::sort(centres.begin(), centres.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    seen.clear();
+    for (const QPointF& centre : centres)
+        seen += " (" + std::to_string(centre.x()) + ", " + std::to_string(centre.y()) + ")";
+    if (centres.size() != rows)
+        return std::nullopt;
+    for (size_t i = 1; i < centres.size(); ++i)
+        if (centres[i].y() - centres[i - 1].y() < 18)
+            return std::nullopt;
+    return centres.front().toPoint();
 }
 
 void Click(const QString& display, const QPoint& point)
@@ -58,12 +93,17 @@ void Click(const QString& display, const QPoint& point)
                                  QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-// Where the first row's segment `segment` (0 continue … 4 step out) sits in the window: the list
-// starts 34 points below the top of the 520-point-wide window, and the segments (23 points each)
-// keep 47 points from the row's right end.
-QPoint FirstRowSegment(int segment)
+// Clicks the topmost row's button `title` once a screen reader finds it.
+::testing::AssertionResult ClickTopRowButton(const QString& display, qint64 engine, const QString& title,
+                                             size_t rows)
 {
-    return QPoint(520 - 47 - 115 + 23 * segment + 11, 34 + 2 + 10);
+    std::optional<QPoint> point;
+    std::string seen;
+    if (!RunMainLoopUntil([&] { return (point = TopRowButton(engine, title, rows, seen)).has_value(); }, 15))
+        return ::testing::AssertionFailure() << "no button \"" << title.toStdString() << "\" in each of " << rows
+                                             << " rows; found at:" << seen;
+    Click(display, *point);
+    return ::testing::AssertionSuccess();
 }
 } // namespace
 
@@ -81,7 +121,7 @@ TEST(X11EngineDebugger, TheDebuggerStepsContinuesAndOnClosingResumesEveryMacro)
     const QString path = X11Prompt::WriteMacroFile(QStringLiteral("make-debugger-macros.py"), {done});
     ASSERT_FALSE(path.isEmpty());
     X11Prompt::EngineBesideUsersWindow desktop(display);
-    ASSERT_TRUE(desktop.Start(path));
+    ASSERT_TRUE(desktop.Start(path, QStringLiteral("HExecuteActionListEntry MacroDebugger")));
     const uint32_t usersWindow = desktop.UsersWindow();
 
     // The breakpoint opens the window beside the user's, which keeps the keyboard.
@@ -114,7 +154,8 @@ TEST(X11EngineDebugger, TheDebuggerStepsContinuesAndOnClosingResumesEveryMacro)
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Step one")), 0);
 
     // Step over runs one action and pauses before the next.
-    Click(display, OnScreen(display, window, FirstRowSegment(2).x(), FirstRowSegment(2).y()));
+    const qint64 engine = desktop.Engine().Process().processId();
+    ASSERT_TRUE(ClickTopRowButton(display, engine, QStringLiteral("Step Over"), 1));
     ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Step one")));
     // A second macro starts paused (the checkbox is on by default) and gets a row below; by the
     // time it has registered, the first has had many ticks and still not gone on.
@@ -125,7 +166,7 @@ TEST(X11EngineDebugger, TheDebuggerStepsContinuesAndOnClosingResumesEveryMacro)
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Step two")), 0);
 
     // Continue finishes the first macro; the second stays paused.
-    Click(display, OnScreen(display, window, FirstRowSegment(0).x(), FirstRowSegment(0).y()));
+    ASSERT_TRUE(ClickTopRowButton(display, engine, QStringLiteral("Continue"), 2));
     ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Debugged finished")));
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Inside")), 1);
     QFile written(done);
