@@ -52,6 +52,8 @@ void BM_DebuggerRefreshEveryRowChanged(benchmark::State& state)
                                                   QString(), QStringLiteral("Macro %1").arg(i), list, QUuid());
     for (int i = 0; i < 20; ++i)
         clock->Advance(0.001);
+    // Measured on the offscreen platform, as the peer is.
+    MacroDebuggerWindowController::SetOffscreenCountsAsShownForTesting(true);
     MacroDebugger::StartDebugging();
     MacroDebuggerWindowController* window = MacroDebugger::WindowController();
     if (!window || HExecuteActionListManager::ExecutingList(kSortByOrder).size() != size_t(kExecutions))

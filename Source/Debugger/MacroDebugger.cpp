@@ -19,6 +19,16 @@ bool gReloadPending = false;
 constexpr double kReloadDelay = 0.010;
 
 using M = HExecuteActionListManager;
+
+// Nothing is paused where no window can show it: a macro paused with no way to continue it
+// would be stranded. Opening says why (once).
+bool CanDebug()
+{
+    if (MacroDebugger::IsDebugging() || MacroDebuggerWindowController::CanOpen())
+        return true;
+    MacroDebuggerWindowController::Open();
+    return false;
+}
 } // namespace
 
 bool MacroDebugger::IsDebugging()
@@ -28,7 +38,7 @@ bool MacroDebugger::IsDebugging()
 
 void MacroDebugger::StartDebugging()
 {
-    if (IsDebugging())
+    if (IsDebugging() || !CanDebug())
         return;
     M::SetExecutionPausedAll(true, QUuid());
     MacroDebuggerWindowController::Open();
@@ -42,6 +52,8 @@ void MacroDebugger::StopDebugging()
 
 void MacroDebugger::StartDebuggingThis(const QUuid& group)
 {
+    if (!CanDebug())
+        return;
     // Only listed executions have a debug state.
     if (!group.isNull() && M::ValidExecutionGroupInstance(group))
         M::SetExecutionDebugState(group, kDebugStatePaused);
@@ -50,12 +62,16 @@ void MacroDebugger::StartDebuggingThis(const QUuid& group)
 
 void MacroDebugger::StartDebuggingOthers(const QUuid& group)
 {
+    if (!CanDebug())
+        return;
     M::SetExecutionPausedAll(true, group);
     MacroDebuggerWindowController::Open();
 }
 
 void MacroDebugger::StartDebuggingEvery()
 {
+    if (!CanDebug())
+        return;
     M::SetExecutionPausedAll(true, QUuid());
     MacroDebuggerWindowController::Open();
 }
@@ -117,6 +133,9 @@ bool MacroDebugger::ReloadPending()
 void MacroDebugger::SetWindowController(MacroDebuggerWindowController* controller)
 {
     gMacroDebuggerWindowController = controller;
+    // A refresh asked for the window before belongs to no window now; the next window asks for
+    // its own (a late one that still comes only refreshes it once more).
+    gReloadPending = false;
 }
 
 void MacroDebugger::InstallHooks()

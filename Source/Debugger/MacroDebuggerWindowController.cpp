@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QSet>
+#include <utility>
 #include <QShortcut>
 #include <QWindow>
 
@@ -25,6 +26,8 @@
 
 namespace
 {
+bool gOffscreenCountsAsShown = false;
+
 QIcon RegistryIcon(QVIconRegistry entry)
 {
     const std::optional<QVImage> image = QVIconRegistryImageWithName(entry);
@@ -48,14 +51,29 @@ MacroDebuggerWindowController::~MacroDebuggerWindowController()
         MacroDebugger::SetWindowController(nullptr);
 }
 
+bool MacroDebuggerWindowController::CanOpen()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    return gOffscreenCountsAsShown || QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+void MacroDebuggerWindowController::SetOffscreenCountsAsShownForTesting(bool counts)
+{
+    gOffscreenCountsAsShown = counts;
+}
+
 bool MacroDebuggerWindowController::Open()
 {
     QVAssertMainThread();
     if (MacroDebugger::IsDebugging())
         return true;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!CanOpen())
     {
-        QVLog("always", "%@", EngineWindowNotAvailable(QStringLiteral("macro debugger window")));
+        // Said once: the engine may run without a display for its whole life.
+        static bool logged = false;
+        if (!std::exchange(logged, true))
+            QVLog("always", "%@", EngineWindowNotAvailable(QStringLiteral("macro debugger window")));
         return false;
     }
     auto* controller = new MacroDebuggerWindowController;

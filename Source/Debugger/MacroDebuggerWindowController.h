@@ -26,6 +26,11 @@ public:
 
     // Opens the window unless it is open; false (logged) where no window can be built.
     static bool Open();
+    // Whether a window can be shown to the user: not without a GUI application, and not on the
+    // offscreen platform, where a debugger nobody sees would hold every macro it paused.
+    static bool CanOpen();
+    // Tests look at the window on the offscreen platform.
+    static void SetOffscreenCountsAsShownForTesting(bool counts);
 
     void Setup();
     // Rebuilds the rows from the executor's list: rows are matched to executions by their

@@ -35,6 +35,8 @@ protected:
         ExecutorFixture::SetUp();
         QVLayoutLoader::InstallToolkitClasses();
         MacroDebugger::InstallHooks();
+        // The window is looked at on the offscreen platform here.
+        MacroDebuggerWindowController::SetOffscreenCountsAsShownForTesting(true);
         // The fixture counts ticks through the debugger's update hook; the debugger hears them too.
         M::SetMacroDebuggerUpdateHook([this] {
             ++mTicks;
@@ -50,6 +52,7 @@ protected:
         MacroDebugger::StopDebugging();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ExecutorFixture::TearDown();
+        MacroDebuggerWindowController::SetOffscreenCountsAsShownForTesting(false);
         QVVariables::SetIsDebuggingHook({});
         QVVariables::SetNoteVariableAccessedHook({});
         QVVariables::ExecutionAllFinished();
@@ -157,6 +160,23 @@ TEST_F(MacroDebuggerTest, StartingAndStoppingSetsTheGroupsAsAsked)
         EXPECT_EQ(StateOf(u"A"_qs), 0);
         EXPECT_EQ(StateOf(u"B"_qs), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(MacroDebuggerTest, WhereNoWindowCanShowNothingIsPaused)
+{
+    StartHanging(u"A"_qs);
+    ASSERT_TRUE(TickUntil([] { return EntryNamed(u"A"_qs).has_value(); }));
+    // On the offscreen platform nobody would see the window, so nobody could continue.
+    MacroDebuggerWindowController::SetOffscreenCountsAsShownForTesting(false);
+    const QUuid a = GroupOf(u"A"_qs);
+    for (const auto& start : std::vector<std::function<void()>>{
+             [] { MacroDebugger::StartDebugging(); }, [a] { MacroDebugger::StartDebuggingThis(a); },
+             [a] { MacroDebugger::StartDebuggingOthers(QUuid()); }, [] { MacroDebugger::StartDebuggingEvery(); }})
+    {
+        start();
+        EXPECT_FALSE(MacroDebugger::IsDebugging());
+        EXPECT_EQ(StateOf(u"A"_qs), 0);
     }
 }
 

@@ -54,6 +54,11 @@ DebuggerScreen BuildDebuggerScreen()
     HExecutorState::Get().ResetForTesting();
     QVLayoutLoader::InstallToolkitClasses();
     MacroDebugger::InstallHooks();
+    // The window is looked at on the offscreen platform here, and only here.
+    MacroDebuggerWindowController::SetOffscreenCountsAsShownForTesting(true);
+    const std::shared_ptr<void> offscreen(nullptr, [](void*) {
+        MacroDebuggerWindowController::SetOffscreenCountsAsShownForTesting(false);
+    });
     QVVariables::Start();
     QVPreferences::SetBoolean(QVPreferences::kNewMacrosPausedID, false);
     QVPreferences::SetBoolean(QVPreferences::kDebugDisplayVariablesID, true);
