@@ -19,6 +19,7 @@
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVWindow.h"
+#include "Platform/Clock.h"
 #include "ScreenRegistry.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
@@ -38,7 +39,7 @@ struct DebuggerScreen
 };
 
 // Ticks the executor on the test clock until `done` holds.
-bool TickDebuggerUntil(TestSupport::ScopedTestClock& clock, const std::function<bool()>& done)
+bool TickDebuggerUntil(Platform::TestClock& clock, const std::function<bool()>& done)
 {
     for (int i = 0; i < 2000 && !done(); ++i)
         clock.Advance(0.0005);
@@ -50,7 +51,11 @@ bool TickDebuggerUntil(TestSupport::ScopedTestClock& clock, const std::function<
 DebuggerScreen BuildDebuggerScreen()
 {
     DebuggerScreen screen;
-    TestSupport::ScopedTestClock clock;
+    // The interface tests' own test clock (a scoped one would leave the real clock behind).
+    const auto testClock = std::dynamic_pointer_cast<Platform::TestClock>(Platform::Clock::Current());
+    if (!testClock)
+        return {std::make_unique<QWidget>(), {}};
+    Platform::TestClock& clock = *testClock;
     HExecutorState::Get().ResetForTesting();
     QVLayoutLoader::InstallToolkitClasses();
     MacroDebugger::InstallHooks();

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "Defines/LargeText.h"
+#include "Platform/Clock.h"
 #include "TestSupport.h"
 #include "Utility/Colors/NamedColors.h"
 #include "Views/MacroViewListItem.h"
@@ -124,7 +125,9 @@ TEST(MacroViewListItem, DrawsWithTheColoursOfItsState)
 
 TEST(MacroViewListItem, ARowOutOfSightDrawsOneToThreeMillisecondsLater)
 {
-    TestSupport::ScopedTestClock clock;
+    // The interface tests' own test clock (a scoped one would leave the real clock behind).
+    const auto clock = std::dynamic_pointer_cast<Platform::TestClock>(Platform::Clock::Current());
+    ASSERT_TRUE(clock);
     QWidget window;
     window.resize(400, 100);
     auto row = Row(350, u"Out of sight"_qs, QString());
@@ -136,9 +139,9 @@ TEST(MacroViewListItem, ARowOutOfSightDrawsOneToThreeMillisecondsLater)
     (void)row->grab();
     EXPECT_EQ(row->fullDrawCount(), before);
     EXPECT_TRUE(row->asyncInProgress());
-    clock.Advance(0.0009);
+    clock->Advance(0.0009);
     EXPECT_TRUE(row->asyncInProgress());
-    clock.Advance(0.0022);
+    clock->Advance(0.0022);
     EXPECT_FALSE(row->asyncInProgress());
     // The postponed request draws in full, seen or not.
     (void)row->grab();
