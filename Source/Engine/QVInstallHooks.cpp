@@ -28,6 +28,7 @@
 #include "StatusItem/StatusMenu.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MacroGroupDisplays.h"
+#include "Debugger/MacroDebugger.h"
 #include "Engine/QVEngineAppDelegate.h"
 #include "HIFramework/DisplayImage.h"
 #include "HIFramework/FindImageMasterController.h"
@@ -179,8 +180,9 @@ void InstallQuavrelHooks()
         [](const std::vector<MMacro*>& macros, const QString& title)
         { MacroGroupDisplays::Get().DisplayDuplicateMacroPalette(macros, title); },
         [] { MacroGroupDisplays::Get().CreateSharedMacroPalette(); });
-    // Listed executions that start while the debugger is open start paused when it asks so.
-    HExecuteActionListManager::SetMacroDebuggerPauseNewMacrosHook([] { return HEngineWindows::Get().PauseNewMacros(); });
+    // The executor and the variable store tell the macro debugger of every tick and access, and
+    // new executions start paused when its window asks so.
+    MacroDebugger::InstallHooks();
     InstallInputHooks();
     HTimeSaved::SetReaderHook(&HMacroStats::GetPublishedStats);
     DesktopTokens::Install();

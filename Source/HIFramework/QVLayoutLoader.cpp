@@ -54,6 +54,10 @@
 #include "HIFramework/QVWrappingTextField.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/UVCKResultsWindowController.h"
+#include "Debugger/MacroDebuggerControlButtons.h"
+#include "Debugger/MacroDebuggerViewListItem.h"
+#include "Debugger/MacroDebuggerViewListItemController.h"
+#include "Debugger/MacroDebuggerWindowController.h"
 #include "Prompts/QVAlertController.h"
 #include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
@@ -412,6 +416,11 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<DragDestinationViewListItem>();
     RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,
                        [] { return new DragDestinationViewListItemController; });
+    RegisterClass<MacroDebuggerControlButtons>();
+    RegisterClass<MacroDebuggerViewListItem>();
+    RegisterOwnerClass(MacroDebuggerWindowController::staticMetaObject, [] { return new MacroDebuggerWindowController; });
+    RegisterOwnerClass(MacroDebuggerViewListItemController::staticMetaObject,
+                       [] { return new MacroDebuggerViewListItemController; });
     RegisterClass<SpotlightLikeWindow>();
     RegisterClass<SpotlightLikeDisplayWindow>();
     RegisterClass<SpotlightLikeBackgroundView>();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSet>
 
+#include "Debugger/MacroDebugger.h"
 #include "HIFramework/EngineWindowHandling.h"
 #include "MFramework/MacroDeactivator.h"
 #include "MFramework/ScreenInfo.h"
@@ -252,4 +253,44 @@ QVEngineWindows::NewPasteByNameWindow(const QString& initialSearch, int32_t widt
     if (!controller)
         return HEngineWindows::NewPasteByNameWindow(initialSearch, width, sort, allowMultiple, uid);
     return controller->NewHandle();
+}
+
+bool QVEngineWindows::IsDebugging()
+{
+    return MacroDebugger::IsDebugging();
+}
+
+void QVEngineWindows::StartDebugging()
+{
+    MacroDebugger::StartDebugging();
+}
+
+void QVEngineWindows::StopDebugging()
+{
+    MacroDebugger::StopDebugging();
+}
+
+void QVEngineWindows::SetNewMacrosPaused(bool paused)
+{
+    MacroDebugger::SetNewMacrosPaused(paused);
+}
+
+bool QVEngineWindows::PauseNewMacros()
+{
+    return MacroDebugger::PauseNewMacros();
+}
+
+void QVEngineWindows::StartDebuggingThis(const QUuid& group)
+{
+    MacroDebugger::StartDebuggingThis(group);
+}
+
+void QVEngineWindows::StartDebuggingOthers(const QUuid& group)
+{
+    MacroDebugger::StartDebuggingOthers(group);
+}
+
+void QVEngineWindows::StartDebuggingEvery()
+{
+    MacroDebugger::StartDebuggingEvery();
 }

@@ -39,6 +39,16 @@ public:
                                                                          const QString& location,
                                                                          const QString& parameter) override;
 
+    // The debugger is the macro debugger's window.
+    bool IsDebugging() override;
+    void StartDebugging() override;
+    void StopDebugging() override;
+    void SetNewMacrosPaused(bool paused) override;
+    bool PauseNewMacros() override;
+    void StartDebuggingThis(const QUuid& group) override;
+    void StartDebuggingOthers(const QUuid& group) override;
+    void StartDebuggingEvery() override;
+
     // Installs it as the engine windows and has the window lists follow the application's
     // state. Needs the GUI application.
     static void InstallEngineWindows();

@@ -242,7 +242,8 @@ public:
     explicit EngineBesideUsersWindow(const QString& display) : mDisplay(display), mClient(display) {}
 
     // Ready when the engine has launched, answers on the bus and left the keyboard where it was.
-    ::testing::AssertionResult Start(const QString& macroFile)
+    ::testing::AssertionResult Start(const QString& macroFile,
+                                     const QString& debug = QStringLiteral("HExecuteActionListEntry"))
     {
         if (!mClient.Ok())
             return ::testing::AssertionFailure() << "the user's client did not connect";
@@ -251,7 +252,7 @@ public:
         mClient.Activate(mWindow);
         if (!TestSupport::RunMainLoopUntil([&] { return ActiveWindow(mDisplay) == mWindow; }, 10))
             return ::testing::AssertionFailure() << "the user's window did not take the keyboard";
-        if (auto started = TestSupport::StartEngineOnX11(mEngine, {.path = macroFile}); !started)
+        if (auto started = TestSupport::StartEngineOnX11(mEngine, {.path = macroFile}, debug); !started)
             return started;
         if (auto launched = mEngine.WaitUntilLaunched(); !launched)
             return launched;
