@@ -65,6 +65,9 @@
 #include "Views/SpotlightLikeDisplayWindow.h"
 #include "Views/SpotlightLikeSearchController.h"
 #include "Views/SpotlightLikeWindow.h"
+#include "Views/IconArrayView.h"
+#include "Views/QVCoverFlowView.h"
+#include "ProgramSwitcher/PSHUDController.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -404,6 +407,9 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<TextResultsTextView>();
     RegisterOwnerClass(TextResultsWindowController::staticMetaObject, [] { return new TextResultsWindowController; });
     RegisterOwnerClass(DisplayLargeTextController::staticMetaObject, [] { return new DisplayLargeTextController; });
+    RegisterClass<IconArrayView>();
+    RegisterClass<QVCoverFlowView>();
+    RegisterOwnerClass(PSHUDController::staticMetaObject, [] { return new PSHUDController; });
     RegisterClass<DisplayImageWindow>();
     RegisterOwnerClass(SearchWindowController::staticMetaObject, [] { return new SearchWindowController; });
     RegisterOwnerClass(DisplayImageController::staticMetaObject, [] { return new DisplayImageController; });

@@ -6,7 +6,9 @@
 #include "HIFramework/EngineWindowHandling.h"
 #include "MFramework/MacroDeactivator.h"
 #include "MFramework/ScreenInfo.h"
+#include "Actions/InterfaceControl/AProgramSwitcher.h"
 #include "Prompts/DisplayLargeTextController.h"
+#include "ProgramSwitcher/PSHUDController.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/PromptForFileController.h"
 #include "Prompts/QVAlertController.h"
@@ -226,4 +228,13 @@ QVEngineWindows::NewPasteByNameWindow(const QString& initialSearch, int32_t widt
     if (!controller)
         return HEngineWindows::NewPasteByNameWindow(initialSearch, width, sort, allowMultiple, uid);
     return controller->NewHandle();
+}
+
+QVResult<bool> QVEngineWindows::TriggerFired(HSwitcherWindow window, const HBaseAction& action,
+                                             const QString& actionUUID, uint32_t modifiers)
+{
+    if (window == HSwitcherWindow::ProgramSwitcher)
+        if (const auto* switcher = dynamic_cast<const AProgramSwitcher*>(&action))
+            return PSHUDController::TriggerFired(*switcher, actionUUID, modifiers);
+    return HEngineWindows::TriggerFired(window, action, actionUUID, modifiers);
 }

@@ -34,6 +34,9 @@ public:
                                                                          const QString& location,
                                                                          const QString& parameter) override;
 
+    QVResult<bool> TriggerFired(HSwitcherWindow window, const HBaseAction& action, const QString& actionUUID,
+                                uint32_t modifiers) override;
+
     // Installs it as the engine windows and has the window lists follow the application's
     // state. Needs the GUI application.
     static void InstallEngineWindows();
