@@ -1,0 +1,239 @@
+// The engine program on a private X server with openbox, started on a macro file that python3's
+// plistlib wrote, with three xmessage clients standing for applications (each with a desktop
+// entry of the test's own). Another X client holds Control and presses Tab through xdotool: the
+// application switcher opens on its hot key, a second Tab moves on, letting go of Control brings
+// the chosen client to the front (read back with xprop). Escape changes nothing; the quit key
+// quits the selected client; the panel sits at 70 % of the screen's height.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+
+#include "OutsidePrograms.h"
+#include "Platform/Folders.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+
+using TestSupport::EngineMacroRuns;
+using TestSupport::EngineOnX11;
+using TestSupport::OutsideProgram;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+
+const QString kSwitcherTitle = QStringLiteral("Quavrel Application Switcher");
+
+QString ToolInX11EngineProgramSwitcher(const QString& display, const TestSupport::OutsideProgram& program,
+                                       const QStringList& arguments)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+QString Xdotool(const QString& display, const QStringList& arguments)
+{
+    return ToolInX11EngineProgramSwitcher(display, OutsideProgram("xdotool"), arguments);
+}
+
+// The WM_CLASS instance of the window _NET_ACTIVE_WINDOW names ("App2"), "" when none.
+QString ActiveInstance(const QString& display)
+{
+    const QString root = ToolInX11EngineProgramSwitcher(display, OutsideProgram("xprop"),
+                                                        {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const QString id = root.section(QStringLiteral("# "), 1).trimmed();
+    if (id.isEmpty() || id == QLatin1String("0x0"))
+        return {};
+    const QString wmClass = ToolInX11EngineProgramSwitcher(display, OutsideProgram("xprop"),
+                                                           {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")});
+    return wmClass.section(u'"', 1, 1);
+}
+
+QString SwitcherWindow(const QString& display)
+{
+    return Xdotool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                             kSwitcherTitle})
+        .section(u'\n', 0, 0);
+}
+
+// How many of the clients have a window in the tree.
+int ClientsShown(const QString& display)
+{
+    const QString tree =
+        ToolInX11EngineProgramSwitcher(display, OutsideProgram("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    int shown = 0;
+    for (const char* name : {"\"App1\"", "\"App2\"", "\"App3\""})
+        if (tree.contains(QLatin1String(name)))
+            ++shown;
+    return shown;
+}
+
+QString WriteMacroFile(const QString& windowType)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("SwitcherMacros.plist"));
+    QProcess python;
+    python.start(OutsideProgram("/usr/bin/python3"),
+                 {TestSupport::Fixture(QStringLiteral("Engine/make-switcher-macros.py")), path, windowType});
+    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+    {
+        ADD_FAILURE() << "python3 did not write the macro file: " << python.readAllStandardError().toStdString();
+        return {};
+    }
+    return path;
+}
+
+// Three xmessage clients, App1 to App3, each with a desktop entry, activated in that order so
+// App3 is in front and App2 was used before it.
+class Clients
+{
+public:
+    explicit Clients(const QString& display) : mDisplay(display)
+    {
+        const QString folder = Platform::DataHomeFolder() + QStringLiteral("/applications");
+        QDir().mkpath(folder);
+        for (int i = 1; i <= 3; ++i)
+        {
+            const QString name = QStringLiteral("App%1").arg(i);
+            TestSupport::WriteFile(folder + QStringLiteral("/qvsw-app%1.desktop").arg(i),
+                                   QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=xmessage -name %1 %1\n"
+                                                  "StartupWMClass=%1\n")
+                                       .arg(name)
+                                       .toUtf8());
+            auto process = std::make_unique<QProcess>();
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("DISPLAY"), display);
+            process->setProcessEnvironment(environment);
+            process->start(OutsideProgram("xmessage"), {QStringLiteral("-name"), name, name});
+            mProcesses.push_back(std::move(process));
+        }
+    }
+    ~Clients()
+    {
+        for (auto& process : mProcesses)
+        {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+    QString Window(int i) const
+    {
+        return Xdotool(mDisplay, {QStringLiteral("search"), QStringLiteral("--classname"),
+                                  QStringLiteral("^App%1$").arg(i)})
+            .section(u'\n', 0, 0);
+    }
+    ::testing::AssertionResult ActivateInOrder()
+    {
+        for (int i = 1; i <= 3; ++i)
+        {
+            if (!RunMainLoopUntil([&] { return !Window(i).isEmpty(); }, 20))
+                return ::testing::AssertionFailure() << "App" << i << " never showed a window";
+            Xdotool(mDisplay, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Window(i)});
+            const QString name = QStringLiteral("App%1").arg(i);
+            if (!RunMainLoopUntil([&] { return ActiveInstance(mDisplay) == name; }, 10))
+                return ::testing::AssertionFailure() << name.toStdString() << " never became active";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    QString mDisplay;
+    std::vector<std::unique_ptr<QProcess>> mProcesses;
+};
+
+struct WindowTypeCase
+{
+    const char* windowType;
+    bool everything; // also Escape, the quit key and the placement
+};
+
+void PrintTo(const WindowTypeCase& c, std::ostream* os)
+{
+    *os << c.windowType;
+}
+
+class X11EngineProgramSwitcher : public ::testing::TestWithParam<WindowTypeCase>
+{
+};
+
+TEST_P(X11EngineProgramSwitcher, ControlTabChoosesAndLettingGoSwitches)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString file = WriteMacroFile(QString::fromLatin1(GetParam().windowType));
+    ASSERT_FALSE(file.isEmpty());
+    EngineMacroRuns runs;
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = file}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    Clients clients(display);
+    ASSERT_TRUE(clients.ActivateInOrder());
+
+    // Opens on App2 (used before the front one); the second Tab moves on to App1.
+    Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
+    Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Switch"), 1, 20));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !SwitcherWindow(display).isEmpty(); }, 20));
+    if (GetParam().everything)
+    {
+        const QString geometry =
+            Xdotool(display, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), SwitcherWindow(display)});
+        const QString screen = Xdotool(display, {QStringLiteral("getdisplaygeometry")});
+        const double height = screen.section(u' ', 1, 1).toDouble();
+        double y = 0, h = 0;
+        for (const QString& line : geometry.split(u'\n'))
+        {
+            if (line.startsWith(QLatin1String("Y=")))
+                y = line.mid(2).toDouble();
+            if (line.startsWith(QLatin1String("HEIGHT=")))
+                h = line.mid(7).toDouble();
+        }
+        // 70 % of the screen less 10 points at either edge, from the bottom.
+        EXPECT_NEAR(y + h / 2, height - (10 + (height - 20) * 0.7), 3) << geometry.toStdString();
+    }
+    Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Switch"), 2, 20));
+    Xdotool(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ActiveInstance(display) == QLatin1String("App1"); }, 20))
+        << ActiveInstance(display).toStdString();
+    EXPECT_TRUE(RunMainLoopUntil([&] { return SwitcherWindow(display).isEmpty(); }, 20));
+    if (!GetParam().everything)
+        return;
+
+    // Escape closes it and App1 stays in front.
+    Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
+    Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Switch"), 3, 20));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !SwitcherWindow(display).isEmpty(); }, 20));
+    Xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return SwitcherWindow(display).isEmpty(); }, 20));
+    Xdotool(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ActiveInstance(display) == QLatin1String("App1"); }, 20));
+    EXPECT_EQ(ClientsShown(display), 3);
+
+    // The quit key marks the selected client (App3, used before App1); letting go quits it and
+    // brings nothing else forward.
+    Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
+    Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Switch"), 4, 20));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !SwitcherWindow(display).isEmpty(); }, 20));
+    Xdotool(display, {QStringLiteral("key"), QStringLiteral("q")});
+    Xdotool(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ClientsShown(display) == 2; }, 20));
+    EXPECT_TRUE(clients.Window(3).isEmpty()) << "App3 quit";
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ActiveInstance(display) == QLatin1String("App1"); }, 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowTypes, X11EngineProgramSwitcher,
+                         ::testing::Values(WindowTypeCase{"IconGrid", true}, WindowTypeCase{"HorizontalIcons", false},
+                                           WindowTypeCase{"VerticalList", false}, WindowTypeCase{"CoverFlow", false}),
+                         [](const ::testing::TestParamInfo<WindowTypeCase>& info)
+                         { return std::string(info.param.windowType); });
+
+} // namespace
