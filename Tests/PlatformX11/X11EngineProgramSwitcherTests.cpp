@@ -3,12 +3,14 @@
 // entry of the test's own). Another X client holds Control and presses Tab through xdotool: the
 // application switcher opens on its hot key, a second Tab moves on, letting go of Control brings
 // the chosen client to the front (read back with xprop). Escape changes nothing; the quit key
-// quits the selected client; the panel sits at 70 % of the screen's height.
+// quits the selected client; the panel sits at 70 % of the screen's height. The same holds between
+// a Qt and a GTK program.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QProcess>
 
+#include "AccessibleTestApplication.h"
 #include "OutsidePrograms.h"
 #include "Platform/Folders.h"
 #include "PrivateXServer.h"
@@ -235,5 +237,57 @@ INSTANTIATE_TEST_SUITE_P(WindowTypes, X11EngineProgramSwitcher,
                                            WindowTypeCase{"VerticalList", false}, WindowTypeCase{"CoverFlow", false}),
                          [](const ::testing::TestParamInfo<WindowTypeCase>& info)
                          { return std::string(info.param.windowType); });
+
+// The Qt and the GTK test programs, each with a desktop entry naming its window class.
+TEST(X11EngineProgramSwitcherToolkits, LettingGoBringsTheQtOrTheGtkProgramForward)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_REQUIRE_GTK_TEST_PROGRAM();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString folder = Platform::DataHomeFolder() + QStringLiteral("/applications");
+    QDir().mkpath(folder);
+    const std::pair<const char*, const char*> programs[] = {{"Qt Program", "quavrel-accessible-test-app"},
+                                                            {"GTK Program", "gtk-accessible-test-app.py"}};
+    for (const auto& [name, wmClass] : programs)
+        TestSupport::WriteFile(folder + QStringLiteral("/qvsw-%1.desktop").arg(QString::fromLatin1(wmClass).section(u'.', 0, 0)),
+                               QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=true\nStartupWMClass=%2\n")
+                                   .arg(QString::fromLatin1(name), QString::fromLatin1(wmClass))
+                                   .toUtf8());
+    const QString file = WriteMacroFile(QStringLiteral("HorizontalIcons"));
+    ASSERT_FALSE(file.isEmpty());
+    EngineMacroRuns runs;
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = file}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    TestSupport::AccessibleTestApplication qt(display);
+    ASSERT_TRUE(qt.WaitUntilReady());
+    TestSupport::AccessibleTestApplication gtk(display, {}, TestSupport::AccessibleToolkit::Gtk);
+    ASSERT_TRUE(gtk.WaitUntilReady());
+    const auto activate = [&](qint64 pid, const char* wmClass)
+    {
+        const QString window = Xdotool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--pid"), QString::number(pid)})
+                                   .section(u'\n', 0, 0);
+        Xdotool(display, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        return RunMainLoopUntil([&] { return ActiveInstance(display) == QLatin1String(wmClass); }, 10);
+    };
+    ASSERT_TRUE(activate(qt.ProcessIdentifier(), "quavrel-accessible-test-app"));
+    ASSERT_TRUE(activate(gtk.ProcessIdentifier(), "gtk-accessible-test-app.py"));
+
+    // Each time the switcher opens on the program used before the front one.
+    int opened = 0;
+    for (const char* expected : {"quavrel-accessible-test-app", "gtk-accessible-test-app.py"})
+    {
+        SCOPED_TRACE(expected);
+        Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
+        Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
+        ASSERT_TRUE(runs.WaitFor(QStringLiteral("Switch"), ++opened, 20));
+        ASSERT_TRUE(RunMainLoopUntil([&] { return !SwitcherWindow(display).isEmpty(); }, 20));
+        Xdotool(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
+        EXPECT_TRUE(RunMainLoopUntil([&] { return ActiveInstance(display) == QLatin1String(expected); }, 20))
+            << ActiveInstance(display).toStdString();
+        ASSERT_TRUE(RunMainLoopUntil([&] { return SwitcherWindow(display).isEmpty(); }, 20));
+    }
+}
 
 } // namespace
