@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 
 #include "Actions/Framework/HBaseAction.h"
 #include "Actions/InterfaceControl/AProgramSwitcher.h"
@@ -600,6 +601,29 @@ TEST_F(ProgramSwitcher, ARefusedGrabRetriesThenReadsKeysFromTheWindow)
     Clock().Advance(0.1);
     EXPECT_EQ(second->keySource(), PSHUDController::KeySource::Focus) << "no retries after 200 ms";
     EXPECT_FALSE(mRegistrar->KeyboardGrabbed());
+}
+
+TEST_F(ProgramSwitcher, WithoutAGrabKeysComeFromTheWindow)
+{
+    Platform::HotKeyRegistrar::Install(nullptr);
+    const auto action = Action();
+    PSHUDController* switcher = Open(*action, kCommand);
+    ASSERT_EQ(switcher->keySource(), PSHUDController::KeySource::Focus);
+    QPointer<PSHUDController> guard(switcher);
+    const int start = switcher->selectionIndex();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
+    QCoreApplication::sendEvent(switcher->hudPanel(), &tab);
+    EXPECT_EQ(switcher->selectionIndex(), (start + 1) % switcher->Count());
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier);
+    QCoreApplication::sendEvent(switcher->hudPanel(), &shift);
+    EXPECT_EQ(switcher->selectionIndex(), start) << "Shift added to the trigger's Command goes back one";
+    const QString chosen = Selected(*switcher);
+    const size_t log = mDesktop->EventLog().size();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    QCoreApplication::sendEvent(switcher->hudPanel(), &release);
+    Settle();
+    EXPECT_FALSE(guard);
+    EXPECT_EQ(Activated(log), chosen);
 }
 
 TEST_F(ProgramSwitcher, PanelSitsAtSeventyPercentOfTheScreenHeight)
