@@ -206,7 +206,9 @@ void IconArrayView::paintEvent(QPaintEvent*)
     for (int i = 0; i < count; ++i)
     {
         const QRectF cell = ItemCell(i);
-        const QRectF icon = IconArrayGeometry::IconRect(cell);
+        // A list row holds its icon in the square at its left, the name beside it.
+        const QRectF iconCell = mKind == kVertical ? QRectF(cell.x(), cell.y(), cell.height(), cell.height()) : cell;
+        const QRectF icon = IconArrayGeometry::IconRect(iconCell);
         if (i == selection)
         {
             drawing->SaveContext(painter);
@@ -244,8 +246,8 @@ void IconArrayView::paintEvent(QPaintEvent*)
         if (mKind == kVertical)
         {
             drawing->SaveContext(painter);
-            drawing->DrawProgramSwitcherName(painter, *this, owner->nameAtIndex(i), icon.right() + 4,
-                                             icon.right() + 4 + (cell.right() - icon.right() - 4) / 2, cell.right(),
+            const double left = iconCell.right() + IconArrayGeometry::kListGap;
+            drawing->DrawProgramSwitcherName(painter, *this, owner->nameAtIndex(i), left, left, cell.right(),
                                              cell.center().y() - 9, i == selection, false, owner->disabledAtIndex(i));
             drawing->RestoreContext(painter);
         }
