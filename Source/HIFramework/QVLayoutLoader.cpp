@@ -1,4 +1,5 @@
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenuLoader.h"
 
 #include <algorithm>
 #include <mutex>
@@ -529,6 +530,12 @@ QVResult<QVLayoutLoader::Built> QVLayoutLoader::Instantiate(const Layout& layout
 
 QStringList QVLayoutLoader::Lint(const QString& name, const QByteArray& json)
 {
+    // Menu files live beside the layouts; their own lint checks them, here without an owner
+    // to ask about their actions (their windows' tests do that).
+    if (const QJsonDocument document = QJsonDocument::fromJson(json);
+        document.isObject() && document.object().contains(QStringLiteral("menus")) &&
+        !document.object().contains(QStringLiteral("objects")))
+        return QVMenuLoader::Lint(name, json, [](const QByteArray&) { return true; });
     const auto layout = Parse(json, name);
     if (!layout)
         return {layout.error()};

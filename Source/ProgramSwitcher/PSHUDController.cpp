@@ -13,6 +13,9 @@
 #include "Defines/QVSwitcherWindowKeys.h"
 #include "HIFramework/EngineWindowHandling.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVMenuLoader.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/CopyAllApplications.h"
 #include "MFramework/PSSwitcherApplicationList.h"
@@ -308,6 +311,10 @@ void PSHUDController::SetupWithAction(const AProgramSwitcher& action, const QStr
         mCoverFlowView->setAction([self] {
             if (self)
                 self->CommitChangesAndClose();
+        });
+        mCoverFlowView->setMenuHandler([self](const QPoint& global) {
+            if (self)
+                self->openContextualMenu(global);
         });
     }
     SetupWindowLocation();
@@ -892,6 +899,111 @@ void PSHUDController::windowWillClose()
         if (self)
             qvr::removeWindowController(self);
     });
+}
+
+// ---- The context menu
+
+void PSHUDController::openContextualMenu(const QPoint& global)
+{
+    if (!mContent || IsClosing())
+        return;
+    const bool coverFlow = mContent->isCoverFlow();
+    if (!mContextualMenu)
+    {
+        QVResult<QVMenuLoader::Built> built =
+            QVMenuLoader::Load(coverFlow ? QStringLiteral("PSCFContextualMenu") : QStringLiteral("PSContextualMenu"));
+        if (!built)
+            return;
+        QVMenu* menu = built->menusById.value(QStringLiteral("menu"));
+        QVAssertText(menu, "mContextualMenu");
+        for (QVMenu* other : built->menus)
+            if (other != menu)
+                delete other;
+        if (!menu)
+            return;
+        mContextualMenu.reset(menu);
+        mMenuItems = built->itemsById;
+        for (QVMenuItem* item : std::as_const(mMenuItems))
+            item->setTarget(this);
+    }
+    const auto item = [this](const char* id) { return mMenuItems.value(QString::fromLatin1(id)); };
+    const bool valid = ValidSelection();
+    const PSSwitcherApplicationList::Entry* entry =
+        valid ? &mAppList->At(size_t(mContent->selectionIndex())) : nullptr;
+    const bool running = entry && entry->running;
+    if (QVMenuItem* name = item("appName"))
+        name->setTitle(valid ? nameAtIndex(mContent->selectionIndex()) : QString());
+    const auto title = [&](const char* id, const char* key)
+    {
+        if (QVMenuItem* found = item(id))
+            found->setTitle(qvr::localized(QString::fromLatin1(key)));
+    };
+    if (coverFlow)
+    {
+        title("launch", running ? "ALSwitchMenu" : "ALLaunchMenu");
+        title("launchAndHideOthers", running ? "ALSwitchAndHideOthersMenu" : "ALLaunchAndHideOthersMenu");
+    }
+    else
+    {
+        title("showHide", entry && entry->hidden ? "PSShowMenu" : "PSHideMenu");
+        title("launch", running ? "PSSwitchMenu" : "PSLaunchMenu");
+        title("launchAndHideOthers", running ? "PSSwitchAndHideOthersMenu" : "PSLaunchAndHideOthersMenu");
+    }
+    const std::pair<const char*, bool> states[] = {{"displayLaunchable", mShowLaunchableState},
+                                                   {"displayRecent", mShowRecentState},
+                                                   {"displayExcluded", mShowExcludedState},
+                                                   {"switchAllWindows", mSwitchAllWindowsState},
+                                                   {"reopenWindows", mReopenWindowsState}};
+    for (const auto& [id, on] : states)
+        if (QVMenuItem* found = item(id))
+            found->setState(on ? QVMenuItem::OnState : QVMenuItem::OffState);
+    mContextualMenu->popup(global);
+    Redraw();
+}
+
+bool PSHUDController::validateMenuItem(QVMenuItem* item)
+{
+    if (!item)
+        return false;
+    const QByteArray action = item->action();
+    if (action == "popupQuit:" || action == "popupQuitRelaunch:" || action == "popupForceQuit:" ||
+        action == "popupForceQuitRelaunch:")
+        return CanQuit();
+    if (action == "popupShowHide:")
+        return CanShowHide();
+    return !action.isEmpty();
+}
+
+void PSHUDController::popupLaunch(QObject*)
+{
+    if (mContent && mContent->isCoverFlow())
+        CommitChangesAndClose();
+    else
+        MarkSelectionToLaunch(true);
+}
+
+void PSHUDController::popupQuit(QObject*)
+{
+    MarkSelectionToQuit(true);
+    MarkSelectionToNotLaunch();
+}
+
+void PSHUDController::popupQuitRelaunch(QObject*)
+{
+    MarkSelectionToQuit(true);
+    MarkSelectionToLaunch(true);
+}
+
+void PSHUDController::popupForceQuit(QObject*)
+{
+    MarkSelectionToForceQuit(true);
+    MarkSelectionToNotLaunch();
+}
+
+void PSHUDController::popupForceQuitRelaunch(QObject*)
+{
+    MarkSelectionToForceQuit(true);
+    MarkSelectionToLaunch(true);
 }
 
 // ---- Hot keys kept free

@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -28,6 +29,8 @@
 #include "Views/QVCoverFlowView.h"
 
 class AProgramSwitcher;
+class QVMenu;
+class QVMenuItem;
 class HUDDrawing;
 class HUDPanel;
 class PSDisplayViewAdapter;
@@ -124,6 +127,27 @@ public:
     void RebuildSwitcherWindow();
     void handleFrontAppChanged();
 
+    // ---- The context menu, over the selected application, at a global position
+    void openContextualMenu(const QPoint& global);
+    QVMenu* contextualMenu() const { return mContextualMenu.get(); }
+    // The application's name at the head of the menu: switches to it.
+    Q_INVOKABLE void popupSwitch(QObject*) { CommitChangesAndClose(); }
+    Q_INVOKABLE void popupGetInfo(QObject*) { GetInfoInFinder(); }
+    Q_INVOKABLE void popupReveal(QObject*) { RevealInFinder(); }
+    Q_INVOKABLE void popupDisplay(QObject*) { DisplaySelection(); }
+    Q_INVOKABLE void popupShowHide(QObject*) { MarkSelectionToShowHide(); }
+    Q_INVOKABLE void popupLaunch(QObject*);
+    Q_INVOKABLE void popupQuit(QObject*);
+    Q_INVOKABLE void popupQuitRelaunch(QObject*);
+    Q_INVOKABLE void popupForceQuit(QObject*);
+    Q_INVOKABLE void popupForceQuitRelaunch(QObject*);
+    Q_INVOKABLE void popupToggleShowLaunchable(QObject*) { ToggleShowLaunchableState(); }
+    Q_INVOKABLE void popupToggleShowRecent(QObject*) { ToggleShowRecetState(); }
+    Q_INVOKABLE void popupToggleShowExcluded(QObject*) { ToggleShowExcludedState(); }
+    Q_INVOKABLE void popupToggleSwitchAllWindows(QObject*) { ToggleSwitchAllWindowsState(); }
+    Q_INVOKABLE void popupToggleReopenWindows(QObject*) { ToggleReopenWindowsState(); }
+    Q_INVOKABLE bool validateMenuItem(QVMenuItem* item);
+
     // ---- State, for the views and tests
     const PSSwitcherApplicationList* appList() const { return mAppList.get(); }
     PSDisplayViewAdapter* content() const { return mContent.get(); }
@@ -157,6 +181,7 @@ public:
     bool questionAtIndex(int index) override;
     QString emptyMessage() override { return mEmptyMessage; }
     void IconArrayChoseSelection() override { CommitChangesAndClose(); }
+    void IconArrayOpenMenu(const QPoint& global) override { openContextualMenu(global); }
     QString windowTitleForAccessibility() const { return QStringLiteral("Quavrel Application Switcher"); }
 
     HUDContent* background() const { return mBackground; }
@@ -226,5 +251,7 @@ private:
     double mGrabRetryUntil = 0;
     std::shared_ptr<class PSFrontAppWatcher> mWatcher;
     uint32_t mFocusModifiers = 0;
+    std::unique_ptr<QVMenu> mContextualMenu;
+    QHash<QString, QVMenuItem*> mMenuItems;
     bool mClosed = false;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
 class IconArrayController
@@ -28,4 +29,6 @@ public:
     virtual QString emptyMessage() = 0;
     // A click that ends on the selected item.
     virtual void IconArrayChoseSelection() = 0;
+    // A long press on the selected item: the owner's menu at that global position.
+    virtual void IconArrayOpenMenu(const QPoint&) {}
 };

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "Platform/Clock.h"
 #include "Themed/HUDDrawing.h"
 #include "Themed/HUDPanelController.h"
 #include "Views/IconArrayController.h"
@@ -20,6 +21,12 @@ QRectF Flip(const QRectF& rect, double height)
 IconArrayView::IconArrayView(const QRectF& frame, QWidget* parent) : QVView(frame, parent)
 {
     setMouseTracking(mRollover);
+}
+
+IconArrayView::~IconArrayView()
+{
+    if (mMenuPress)
+        Platform::Clock::Get().Cancel(mMenuPress);
 }
 
 void IconArrayView::setController(IconArrayController* controller, HUDDrawingController* drawing, QObject* owner)
@@ -266,8 +273,22 @@ void IconArrayView::paintEvent(QPaintEvent*)
 void IconArrayView::mousePressEvent(QMouseEvent* event)
 {
     mPressed = ItemAtPoint(ViewPoint(event->position()));
+    mMenuShown = false;
     if (mPressed >= 0)
+    {
         Select(mPressed);
+        const QPoint global = event->globalPosition().toPoint();
+        QPointer<IconArrayView> self(this);
+        mMenuPress = Platform::Clock::Get().After(kMenuPressSeconds, [self, global] {
+            if (!self)
+                return;
+            self->mMenuPress = 0;
+            self->mMenuShown = true;
+            self->mPressed = -1;
+            if (IconArrayController* owner = self->controller())
+                owner->IconArrayOpenMenu(global);
+        });
+    }
     update();
 }
 
@@ -275,6 +296,11 @@ void IconArrayView::mouseReleaseEvent(QMouseEvent* event)
 {
     const int pressed = mPressed;
     mPressed = -1;
+    if (mMenuPress)
+        Platform::Clock::Get().Cancel(mMenuPress);
+    mMenuPress = 0;
+    if (mMenuShown)
+        return;
     update();
     IconArrayController* owner = controller();
     if (owner && pressed >= 0 && ItemAtPoint(ViewPoint(event->position())) == pressed)

@@ -25,6 +25,9 @@ public:
     };
 
     explicit IconArrayView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+    ~IconArrayView() override;
+    // A press held this long opens the owner's menu instead of choosing.
+    static constexpr double kMenuPressSeconds = 0.75;
 
     int arrayKind() const { return mKind; }
     void setArrayKind(int kind) { mKind = Kind(kind); }
@@ -83,4 +86,6 @@ private:
     IconArrayGeometry::Vertical mVertical;
     QSizeF mAvailable{1200, 800};
     int mPressed = -1;
+    uint64_t mMenuPress = 0; // the clock's pending long-press, 0 none
+    bool mMenuShown = false;
 };

@@ -7,11 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "Actions/Framework/HBaseAction.h"
 #include "Actions/InterfaceControl/AProgramSwitcher.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/QVSwitcherWindowKeys.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVMenuLoader.h"
+#include "HIFramework/QVSelector.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/PSSwitcherApplicationList.h"
 #include "MFramework/QVExcludedApplications.h"
@@ -624,6 +629,56 @@ TEST_F(ProgramSwitcher, WithoutAGrabKeysComeFromTheWindow)
     Settle();
     EXPECT_FALSE(guard);
     EXPECT_EQ(Activated(log), chosen);
+}
+
+TEST_F(ProgramSwitcher, ALongPressOpensTheMenuWhoseItemsMark)
+{
+    QVPreferences::SetBoolean(QVPreferences::kProgramSwitcherReopenWindowsID, true);
+    const auto action = Action();
+    PSHUDController* switcher = Open(*action, kCommand);
+    IconArrayView* grid = switcher->iconGridView();
+    const int safari = switcher->selectionIndex();
+    const QRectF cell = grid->ItemCell(safari);
+    const QPointF at(cell.center().x(), grid->bounds().height() - cell.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &press);
+    EXPECT_FALSE(switcher->contextualMenu()) << "not before the press has lasted";
+    Clock().Advance(IconArrayView::kMenuPressSeconds + 0.01);
+    QVMenu* menu = switcher->contextualMenu();
+    ASSERT_TRUE(menu);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &release);
+    EXPECT_FALSE(switcher->hudPanel()->IsClosing()) << "the release after the menu chooses nothing";
+
+    std::map<QString, QVMenuItem*> items;
+    for (QVMenuItem* item : menu->items())
+        items[item->title()] = item;
+    ASSERT_TRUE(items.count(QStringLiteral("Safari"))) << "the application's name heads the menu";
+    ASSERT_TRUE(items.count(QStringLiteral("Hide")));
+    ASSERT_TRUE(items.count(QStringLiteral("Switch")));
+    ASSERT_TRUE(items.count(QStringLiteral("Reopen Windows")));
+    EXPECT_EQ(items[QStringLiteral("Reopen Windows")]->state(), QVMenuItem::OnState);
+    EXPECT_EQ(items[QStringLiteral("Show Recent Applications")]->state(), QVMenuItem::OffState);
+    EXPECT_TRUE(QVMenu::ValidateItem(items[QStringLiteral("Quit and Relaunch")]));
+    items[QStringLiteral("Quit and Relaunch")]->trigger();
+    EXPECT_TRUE(switcher->stopAtIndex(safari));
+    EXPECT_TRUE(switcher->startAtIndex(safari));
+    QVPreferences::SetBoolean(QVPreferences::kProgramSwitcherReopenWindowsID, false);
+}
+
+TEST(ProgramSwitcherMenus, EveryItemNamesAnActionOfTheSwitcher)
+{
+    for (const char* name : {"PSContextualMenu", "PSCFContextualMenu"})
+    {
+        SCOPED_TRACE(name);
+        const QByteArray json = QVMenuLoader::Read(QString::fromLatin1(name));
+        ASSERT_FALSE(json.isEmpty());
+        EXPECT_EQ(QVMenuLoader::Lint(QString::fromLatin1(name), json,
+                                     [](const QByteArray& action)
+                                     { return QVSelector::FindInClass(&PSHUDController::staticMetaObject, action).isValid(); }),
+                  QStringList());
+    }
 }
 
 TEST_F(ProgramSwitcher, PanelSitsAtSeventyPercentOfTheScreenHeight)
