@@ -849,11 +849,26 @@ void PSHUDController::CommitChangesAndCloseAndSwitch(bool doSwitch, const QList<
             // that was in front before.
             EngineWindowHandling::JustRemove(panel);
             if (files)
-                QVLog("always", "Opening dropped files with an application is not available on this system");
-            const bool option = (mCurrentModifiers & kCarbonOption) && !(mTrippedModifiers & kCarbonOption);
-            entry.identifier.Switch(mSwitchAllWindowsState, option ? !mReopenWindowsState : mReopenWindowsState,
-                                    hideOthers);
-            switched = true;
+            {
+                // The application opens them as its desktop entry takes files, and so comes
+                // forward itself.
+                QStringList items;
+                for (const QUrl& file : *files)
+                    items << file.toLocalFile();
+                const std::optional<QString> path = entry.identifier.GetPath();
+                QVAssertText(path.has_value(), "app");
+                if (path)
+                    if (QVResult<void> opened = Platform::XDesktop::Current().LaunchApplication(*path, items); !opened)
+                        QVLog("always", "The dropped files could not be opened: %@", opened.error());
+                switched = true;
+            }
+            else
+            {
+                const bool option = (mCurrentModifiers & kCarbonOption) && !(mTrippedModifiers & kCarbonOption);
+                entry.identifier.Switch(mSwitchAllWindowsState,
+                                        option ? !mReopenWindowsState : mReopenWindowsState, hideOthers);
+                switched = true;
+            }
         }
     }
     QVAssertText(switched || !files || files->isEmpty(), "!files");
@@ -899,6 +914,15 @@ void PSHUDController::windowWillClose()
         if (self)
             qvr::removeWindowController(self);
     });
+}
+
+bool PSHUDController::IconArrayDroppedFiles(int index, const QList<QUrl>& files)
+{
+    if (IsClosing() || !mAppList || index < 0 || size_t(index) >= mAppList->Count())
+        return false;
+    setSelectionIndex(index);
+    CommitChangesAndCloseAndOpenFiles(files);
+    return true;
 }
 
 // ---- The context menu

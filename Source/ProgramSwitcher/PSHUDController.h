@@ -182,6 +182,7 @@ public:
     QString emptyMessage() override { return mEmptyMessage; }
     void IconArrayChoseSelection() override { CommitChangesAndClose(); }
     void IconArrayOpenMenu(const QPoint& global) override { openContextualMenu(global); }
+    bool IconArrayDroppedFiles(int index, const QList<QUrl>& files) override;
     QString windowTitleForAccessibility() const { return QStringLiteral("Quavrel Application Switcher"); }
 
     HUDContent* background() const { return mBackground; }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
+#include <QUrl>
 #include <QString>
 
 class IconArrayController
@@ -31,4 +33,6 @@ public:
     virtual void IconArrayChoseSelection() = 0;
     // A long press on the selected item: the owner's menu at that global position.
     virtual void IconArrayOpenMenu(const QPoint&) {}
+    // Files dropped on item `index`; false: the owner takes no files.
+    virtual bool IconArrayDroppedFiles(int, const QList<QUrl>&) { return false; }
 };

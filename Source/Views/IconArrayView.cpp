@@ -1,5 +1,7 @@
 #include "Views/IconArrayView.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -21,6 +23,7 @@ QRectF Flip(const QRectF& rect, double height)
 IconArrayView::IconArrayView(const QRectF& frame, QWidget* parent) : QVView(frame, parent)
 {
     setMouseTracking(mRollover);
+    setAcceptDrops(true);
 }
 
 IconArrayView::~IconArrayView()
@@ -322,4 +325,34 @@ void IconArrayView::wheelEvent(QWheelEvent* event)
         AdvanceSelection();
     else if (delta > 0)
         RetreatSelection();
+}
+
+void IconArrayView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && controller())
+        event->acceptProposedAction();
+}
+
+void IconArrayView::dragMoveEvent(QDragMoveEvent* event)
+{
+    const int index = ItemAtPoint(ViewPoint(event->position()));
+    if (index < 0)
+    {
+        event->ignore();
+        return;
+    }
+    Select(index);
+    event->acceptProposedAction();
+}
+
+void IconArrayView::dropEvent(QDropEvent* event)
+{
+    IconArrayController* owner = controller();
+    const int index = ItemAtPoint(ViewPoint(event->position()));
+    if (!owner || index < 0 || !owner->IconArrayDroppedFiles(index, event->mimeData()->urls()))
+    {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
 }

@@ -667,6 +667,27 @@ TEST_F(ProgramSwitcher, ALongPressOpensTheMenuWhoseItemsMark)
     QVPreferences::SetBoolean(QVPreferences::kProgramSwitcherReopenWindowsID, false);
 }
 
+TEST_F(ProgramSwitcher, LocalFilesDroppedOnAnIconOpenWithThatApplication)
+{
+    const auto action = Action();
+    PSHUDController* switcher = Open(*action, kCommand);
+    const int alpha = IndexOf(*switcher, "Alpha");
+    ASSERT_GE(alpha, 0);
+    const size_t start = mDesktop->EventLog().size();
+    QPointer<PSHUDController> guard(switcher);
+    ASSERT_TRUE(switcher->IconArrayDroppedFiles(
+        alpha, {QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")), QUrl(QStringLiteral("https://example.com/b")),
+                QUrl::fromLocalFile(QStringLiteral("/tmp/c d.txt"))}));
+    Settle();
+    EXPECT_FALSE(guard);
+    std::vector<QString> opened;
+    for (const QString& line : LogSince(start))
+        if (line.startsWith(QLatin1String("open ")))
+            opened.push_back(line);
+    EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("open /tmp/a.txt /tmp/c d.txt with qvswitchalpha.desktop")})
+        << "only local files reach the application";
+}
+
 TEST(ProgramSwitcherMenus, EveryItemNamesAnActionOfTheSwitcher)
 {
     for (const char* name : {"PSContextualMenu", "PSCFContextualMenu"})
