@@ -16,6 +16,7 @@
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
+#include "X11TestClient.h"
 
 using TestSupport::EngineMacroRuns;
 using TestSupport::EngineOnX11;
@@ -230,6 +231,20 @@ TEST_P(X11EngineProgramSwitcher, ControlTabChoosesAndLettingGoSwitches)
     EXPECT_TRUE(RunMainLoopUntil([&] { return ClientsShown(display) == 2; }, 20));
     EXPECT_TRUE(clients.Window(3).isEmpty()) << "App3 quit";
     EXPECT_TRUE(RunMainLoopUntil([&] { return ActiveInstance(display) == QLatin1String("App1"); }, 20));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return SwitcherWindow(display).isEmpty(); }, 20));
+
+    // The switcher's grab went with it: another client takes the keyboard.
+    X11TestClient other(display);
+    ASSERT_TRUE(other.Ok());
+    xcb_grab_keyboard_reply_t* grab = xcb_grab_keyboard_reply(
+        other.Raw(),
+        xcb_grab_keyboard(other.Raw(), 0, other.Root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    ASSERT_TRUE(grab);
+    EXPECT_EQ(grab->status, XCB_GRAB_STATUS_SUCCESS);
+    std::free(grab);
+    xcb_ungrab_keyboard(other.Raw(), XCB_CURRENT_TIME);
+    xcb_flush(other.Raw());
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowTypes, X11EngineProgramSwitcher,

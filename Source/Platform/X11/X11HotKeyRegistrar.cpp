@@ -156,9 +156,12 @@ void X11HotKeyRegistrar::Ungrab(xcb_keycode_t keycode, uint16_t modifiers)
 void X11HotKeyRegistrar::HandleEvent(const xcb_generic_event_t& event)
 {
     const uint8_t type = event.response_type & 0x7F;
-    if (mGrabHandler && mXkbEventBase && type == mXkbEventBase)
+    if (mXkbEventBase && type == mXkbEventBase)
     {
-        HandleGrabbedEvent(event);
+        if (event.pad0 == XCB_XKB_NEW_KEYBOARD_NOTIFY || event.pad0 == XCB_XKB_MAP_NOTIFY)
+            mKeymapStale = true;
+        else if (mGrabHandler)
+            HandleGrabbedEvent(event);
         return;
     }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
@@ -273,18 +276,28 @@ bool X11HotKeyRegistrar::SetUpKeyboardState()
                                          nullptr))
             return false;
         mDeviceID = xkb_x11_get_core_keyboard_device_id(raw);
-        const uint16_t events = XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+        const uint16_t events = XCB_XKB_EVENT_TYPE_STATE_NOTIFY | XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
+                                XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        const uint16_t maps =
+            XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
         const uint16_t details = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH |
                                  XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE |
                                  XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
         xcb_xkb_select_events_details_t detail{};
         detail.affectState = details;
         detail.stateDetails = details;
-        xcb_xkb_select_events_aux(raw, uint16_t(mDeviceID), events, 0, 0, 0, 0, &detail);
+        detail.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+        detail.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+        xcb_xkb_select_events_aux(raw, uint16_t(mDeviceID), events, 0, 0, maps, maps, &detail);
     }
-    // The keymap is read at each grab: the layout may have changed since the last one.
-    mKeymap = AdoptKeymap(xkb_x11_keymap_new_from_device(SharedXkbContext(), raw, mDeviceID,
-                                                         XKB_KEYMAP_COMPILE_NO_FLAGS));
+    // Reading and compiling the keymap takes several round trips: it is read again only after
+    // the server announced a new keyboard or a changed map.
+    if (!mKeymap || mKeymapStale)
+    {
+        mKeymap = AdoptKeymap(xkb_x11_keymap_new_from_device(SharedXkbContext(), raw, mDeviceID,
+                                                             XKB_KEYMAP_COMPILE_NO_FLAGS));
+        mKeymapStale = false;
+    }
     if (!mKeymap)
         return false;
     xkb_state* state = xkb_x11_state_new_from_device(mKeymap.get(), raw, mDeviceID);

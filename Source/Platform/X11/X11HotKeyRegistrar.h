@@ -78,6 +78,7 @@ private:
     uint8_t mXkbEventBase = 0;
     std::set<uint8_t> mKeysDown;
     uint32_t mGrabModifiers = 0;
+    bool mKeymapStale = false;
 };
 
 } // namespace Platform
