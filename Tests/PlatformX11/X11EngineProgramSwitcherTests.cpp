@@ -46,8 +46,9 @@ QString Xdotool(const QString& display, const QStringList& arguments)
     return ToolInX11EngineProgramSwitcher(display, OutsideProgram("xdotool"), arguments);
 }
 
-// The WM_CLASS instance of the window _NET_ACTIVE_WINDOW names ("App2"), "" when none.
-QString ActiveInstance(const QString& display)
+// The WM_CLASS instance of the window _NET_ACTIVE_WINDOW names ("App2"), "" when none, as
+// xprop reads it.
+QString ActiveInstanceByXprop(const QString& display)
 {
     const QString root = ToolInX11EngineProgramSwitcher(display, OutsideProgram("xprop"),
                                                         {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
@@ -59,23 +60,79 @@ QString ActiveInstance(const QString& display)
     return wmClass.section(u'"', 1, 1);
 }
 
+// What the waits poll, read on a connection of the test's own (a process per poll would load a
+// busy machine more than the engine under test).
+class Reader
+{
+public:
+    explicit Reader(const QString& display) : mClient(display) {}
+    bool Ok() const { return mClient.Ok(); }
+
+    QByteArray Property(xcb_window_t window, xcb_atom_t property)
+    {
+        auto* reply = xcb_get_property_reply(
+            mClient.Raw(), xcb_get_property(mClient.Raw(), 0, window, property, XCB_ATOM_ANY, 0, 1024), nullptr);
+        QByteArray value;
+        if (reply && reply->format == 8)
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+        std::free(reply);
+        return value;
+    }
+    QString Instance(xcb_window_t window)
+    {
+        return QString::fromLatin1(Property(window, XCB_ATOM_WM_CLASS).split('\0').value(0));
+    }
+    QString ActiveInstance() { return mClient.ActiveWindow() ? Instance(mClient.ActiveWindow()) : QString(); }
+    // A viewable window (at most two levels below the root) with this title or WM_CLASS instance.
+    xcb_window_t Find(const QString& title, const QString& instance, xcb_window_t parent = 0, int depth = 2)
+    {
+        if (!parent)
+            parent = mClient.Root();
+        auto* tree = xcb_query_tree_reply(mClient.Raw(), xcb_query_tree(mClient.Raw(), parent), nullptr);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        std::vector<xcb_window_t> children(xcb_query_tree_children(tree),
+                                           xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
+        std::free(tree);
+        for (const xcb_window_t child : children)
+        {
+            auto* attributes = xcb_get_window_attributes_reply(
+                mClient.Raw(), xcb_get_window_attributes(mClient.Raw(), child), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (!viewable)
+                continue;
+            if ((!title.isEmpty() && (QString::fromUtf8(Property(child, mClient.Atom("_NET_WM_NAME"))) == title ||
+                                      QString::fromUtf8(Property(child, XCB_ATOM_WM_NAME)) == title)) ||
+                (!instance.isEmpty() && Instance(child) == instance))
+                return child;
+            if (depth > 1)
+                if (const xcb_window_t below = Find(title, instance, child, depth - 1))
+                    return below;
+        }
+        return XCB_WINDOW_NONE;
+    }
+    bool SwitcherShown() { return Find(kSwitcherTitle, QString()) != XCB_WINDOW_NONE; }
+    // How many of the clients show a window.
+    int ClientsShown()
+    {
+        int shown = 0;
+        for (int i = 1; i <= 3; ++i)
+            if (Find(QString(), QStringLiteral("App%1").arg(i)))
+                ++shown;
+        return shown;
+    }
+
+private:
+    X11TestClient mClient;
+};
+
 QString SwitcherWindow(const QString& display)
 {
     return Xdotool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                              kSwitcherTitle})
         .section(u'\n', 0, 0);
-}
-
-// How many of the clients have a window in the tree.
-int ClientsShown(const QString& display)
-{
-    const QString tree =
-        ToolInX11EngineProgramSwitcher(display, OutsideProgram("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    int shown = 0;
-    for (const char* name : {"\"App1\"", "\"App2\"", "\"App3\""})
-        if (tree.contains(QLatin1String(name)))
-            ++shown;
-    return shown;
 }
 
 QString WriteMacroFile(const QString& windowType)
@@ -97,7 +154,7 @@ QString WriteMacroFile(const QString& windowType)
 class Clients
 {
 public:
-    explicit Clients(const QString& display) : mDisplay(display)
+    explicit Clients(const QString& display) : mDisplay(display), mReader(display)
     {
         const QString folder = Platform::DataHomeFolder() + QStringLiteral("/applications");
         QDir().mkpath(folder);
@@ -135,11 +192,11 @@ public:
     {
         for (int i = 1; i <= 3; ++i)
         {
-            if (!RunMainLoopUntil([&] { return !Window(i).isEmpty(); }, 20))
+            const QString name = QStringLiteral("App%1").arg(i);
+            if (!RunMainLoopUntil([&] { return mReader.Find(QString(), name) != XCB_WINDOW_NONE; }, 20))
                 return ::testing::AssertionFailure() << "App" << i << " never showed a window";
             Xdotool(mDisplay, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Window(i)});
-            const QString name = QStringLiteral("App%1").arg(i);
-            if (!RunMainLoopUntil([&] { return ActiveInstance(mDisplay) == name; }, 10))
+            if (!RunMainLoopUntil([&] { return mReader.ActiveInstance() == name; }, 10))
                 return ::testing::AssertionFailure() << name.toStdString() << " never became active";
         }
         return ::testing::AssertionSuccess();
@@ -147,6 +204,7 @@ public:
 
 private:
     QString mDisplay;
+    Reader mReader;
     std::vector<std::unique_ptr<QProcess>> mProcesses;
 };
 
@@ -177,12 +235,14 @@ TEST_P(X11EngineProgramSwitcher, ControlTabChoosesAndLettingGoSwitches)
     ASSERT_TRUE(engine.WaitUntilLaunched());
     Clients clients(display);
     ASSERT_TRUE(clients.ActivateInOrder());
+    Reader reader(display);
+    ASSERT_TRUE(reader.Ok());
 
     // Opens on App2 (used before the front one); the second Tab moves on to App1.
     Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
     Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
     ASSERT_TRUE(runs.WaitFor(QStringLiteral("Switch"), 1, 20));
-    ASSERT_TRUE(RunMainLoopUntil([&] { return !SwitcherWindow(display).isEmpty(); }, 20));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return reader.SwitcherShown(); }, 20));
     if (GetParam().everything)
     {
         const QString geometry =
@@ -203,9 +263,10 @@ TEST_P(X11EngineProgramSwitcher, ControlTabChoosesAndLettingGoSwitches)
     Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
     ASSERT_TRUE(runs.WaitFor(QStringLiteral("Switch"), 2, 20));
     Xdotool(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
-    EXPECT_TRUE(RunMainLoopUntil([&] { return ActiveInstance(display) == QLatin1String("App1"); }, 20))
-        << ActiveInstance(display).toStdString();
-    EXPECT_TRUE(RunMainLoopUntil([&] { return SwitcherWindow(display).isEmpty(); }, 20));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return reader.ActiveInstance() == QLatin1String("App1"); }, 20))
+        << reader.ActiveInstance().toStdString();
+    EXPECT_EQ(ActiveInstanceByXprop(display), QStringLiteral("App1")) << "as xprop reads it";
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !reader.SwitcherShown(); }, 20));
     if (!GetParam().everything)
         return;
 
@@ -213,25 +274,29 @@ TEST_P(X11EngineProgramSwitcher, ControlTabChoosesAndLettingGoSwitches)
     Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
     Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
     ASSERT_TRUE(runs.WaitFor(QStringLiteral("Switch"), 3, 20));
-    ASSERT_TRUE(RunMainLoopUntil([&] { return !SwitcherWindow(display).isEmpty(); }, 20));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return reader.SwitcherShown(); }, 20));
     Xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(RunMainLoopUntil([&] { return SwitcherWindow(display).isEmpty(); }, 20));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !reader.SwitcherShown(); }, 20));
     Xdotool(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
-    EXPECT_TRUE(RunMainLoopUntil([&] { return ActiveInstance(display) == QLatin1String("App1"); }, 20));
-    EXPECT_EQ(ClientsShown(display), 3);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return reader.ActiveInstance() == QLatin1String("App1"); }, 20));
+    EXPECT_EQ(reader.ClientsShown(), 3);
 
     // The quit key marks the selected client (App3, used before App1); letting go quits it and
     // brings nothing else forward.
     Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
     Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
     ASSERT_TRUE(runs.WaitFor(QStringLiteral("Switch"), 4, 20));
-    ASSERT_TRUE(RunMainLoopUntil([&] { return !SwitcherWindow(display).isEmpty(); }, 20));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return reader.SwitcherShown(); }, 20));
     Xdotool(display, {QStringLiteral("key"), QStringLiteral("q")});
     Xdotool(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
-    EXPECT_TRUE(RunMainLoopUntil([&] { return ClientsShown(display) == 2; }, 20));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return reader.ClientsShown() == 2; }, 20));
     EXPECT_TRUE(clients.Window(3).isEmpty()) << "App3 quit";
-    EXPECT_TRUE(RunMainLoopUntil([&] { return ActiveInstance(display) == QLatin1String("App1"); }, 20));
-    ASSERT_TRUE(RunMainLoopUntil([&] { return SwitcherWindow(display).isEmpty(); }, 20));
+    EXPECT_FALSE(ToolInX11EngineProgramSwitcher(display, OutsideProgram("xwininfo"),
+                                                {QStringLiteral("-root"), QStringLiteral("-tree")})
+                     .contains(QLatin1String("\"App3\"")))
+        << "as xwininfo reads the tree";
+    EXPECT_TRUE(RunMainLoopUntil([&] { return reader.ActiveInstance() == QLatin1String("App1"); }, 20));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !reader.SwitcherShown(); }, 20));
 
     // The switcher's grab went with it: another client takes the keyboard.
     X11TestClient other(display);
@@ -274,6 +339,8 @@ TEST(X11EngineProgramSwitcherToolkits, LettingGoBringsTheQtOrTheGtkProgramForwar
     EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = file}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
+    Reader reader(display);
+    ASSERT_TRUE(reader.Ok());
     TestSupport::AccessibleTestApplication qt(display);
     ASSERT_TRUE(qt.WaitUntilReady());
     TestSupport::AccessibleTestApplication gtk(display, {}, TestSupport::AccessibleToolkit::Gtk);
@@ -284,7 +351,7 @@ TEST(X11EngineProgramSwitcherToolkits, LettingGoBringsTheQtOrTheGtkProgramForwar
                                                  QStringLiteral("--pid"), QString::number(pid)})
                                    .section(u'\n', 0, 0);
         Xdotool(display, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        return RunMainLoopUntil([&] { return ActiveInstance(display) == QLatin1String(wmClass); }, 10);
+        return RunMainLoopUntil([&] { return reader.ActiveInstance() == QLatin1String(wmClass); }, 10);
     };
     ASSERT_TRUE(activate(qt.ProcessIdentifier(), "quavrel-accessible-test-app"));
     ASSERT_TRUE(activate(gtk.ProcessIdentifier(), "gtk-accessible-test-app.py"));
@@ -297,11 +364,11 @@ TEST(X11EngineProgramSwitcherToolkits, LettingGoBringsTheQtOrTheGtkProgramForwar
         Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
         Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
         ASSERT_TRUE(runs.WaitFor(QStringLiteral("Switch"), ++opened, 20));
-        ASSERT_TRUE(RunMainLoopUntil([&] { return !SwitcherWindow(display).isEmpty(); }, 20));
+        ASSERT_TRUE(RunMainLoopUntil([&] { return reader.SwitcherShown(); }, 20));
         Xdotool(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
-        EXPECT_TRUE(RunMainLoopUntil([&] { return ActiveInstance(display) == QLatin1String(expected); }, 20))
-            << ActiveInstance(display).toStdString();
-        ASSERT_TRUE(RunMainLoopUntil([&] { return SwitcherWindow(display).isEmpty(); }, 20));
+        EXPECT_TRUE(RunMainLoopUntil([&] { return reader.ActiveInstance() == QLatin1String(expected); }, 20))
+            << reader.ActiveInstance().toStdString();
+        ASSERT_TRUE(RunMainLoopUntil([&] { return !reader.SwitcherShown(); }, 20));
     }
 }
 
