@@ -7,7 +7,10 @@
 // a Qt and a GTK program.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include "AccessibleTestApplication.h"
@@ -83,37 +86,38 @@ public:
     {
         return QString::fromLatin1(Property(window, XCB_ATOM_WM_CLASS).split('\0').value(0));
     }
-    QString ActiveInstance() { return mClient.ActiveWindow() ? Instance(mClient.ActiveWindow()) : QString(); }
-    // A viewable window (at most two levels below the root) with this title or WM_CLASS instance.
-    xcb_window_t Find(const QString& title, const QString& instance, xcb_window_t parent = 0, int depth = 2)
+    QString ActiveInstance()
     {
-        if (!parent)
-            parent = mClient.Root();
-        auto* tree = xcb_query_tree_reply(mClient.Raw(), xcb_query_tree(mClient.Raw(), parent), nullptr);
-        if (!tree)
-            return XCB_WINDOW_NONE;
-        std::vector<xcb_window_t> children(xcb_query_tree_children(tree),
-                                           xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
-        std::free(tree);
-        for (const xcb_window_t child : children)
-        {
-            auto* attributes = xcb_get_window_attributes_reply(
-                mClient.Raw(), xcb_get_window_attributes(mClient.Raw(), child), nullptr);
-            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            std::free(attributes);
-            if (!viewable)
-                continue;
-            if ((!title.isEmpty() && (QString::fromUtf8(Property(child, mClient.Atom("_NET_WM_NAME"))) == title ||
-                                      QString::fromUtf8(Property(child, XCB_ATOM_WM_NAME)) == title)) ||
-                (!instance.isEmpty() && Instance(child) == instance))
-                return child;
-            if (depth > 1)
-                if (const xcb_window_t below = Find(title, instance, child, depth - 1))
-                    return below;
-        }
+        if (mActiveRead.isValid() && mActiveRead.elapsed() < kReadEveryMs)
+            return mActive;
+        mActiveRead.start();
+        const xcb_window_t active = mClient.ActiveWindow();
+        mActive = active ? Instance(active) : QString();
+        return mActive;
+    }
+    // A window the window manager manages (mapped) with this title or WM_CLASS instance.
+    xcb_window_t Find(const QString& title, const QString& instance)
+    {
+        auto& [read, found] = mFound[title + u'\n' + instance];
+        if (read.isValid() && read.elapsed() < kReadEveryMs)
+            return found;
+        read.start();
+        found = FindNow(title, instance);
+        return found;
+    }
+    xcb_window_t FindNow(const QString& title, const QString& instance)
+    {
+        for (const uint32_t window : mClient.Values(mClient.Root(), "_NET_CLIENT_LIST"))
+            if ((!title.isEmpty() && (QString::fromUtf8(Property(window, mClient.Atom("_NET_WM_NAME"))) == title ||
+                                      QString::fromUtf8(Property(window, XCB_ATOM_WM_NAME)) == title)) ||
+                (!instance.isEmpty() && Instance(window) == instance))
+                return window;
         return XCB_WINDOW_NONE;
     }
-    bool SwitcherShown() { return Find(kSwitcherTitle, QString()) != XCB_WINDOW_NONE; }
+    bool SwitcherShown()
+    {
+        return Gated(mShown, [&] { return Find(kSwitcherTitle, QString()) != XCB_WINDOW_NONE; });
+    }
     // How many of the clients show a window.
     int ClientsShown()
     {
@@ -125,7 +129,29 @@ public:
     }
 
 private:
+    // The waits ask thousands of times a second; between readings of the server the last answer
+    // stands, so the test does not load the server it watches.
+    static constexpr qint64 kReadEveryMs = 20;
+    struct Reading
+    {
+        QElapsedTimer read;
+        bool value = false;
+    };
+    bool Gated(Reading& reading, const std::function<bool()>& read)
+    {
+        if (!reading.read.isValid() || reading.read.elapsed() >= kReadEveryMs)
+        {
+            reading.read.start();
+            reading.value = read();
+        }
+        return reading.value;
+    }
+
     X11TestClient mClient;
+    std::map<QString, std::pair<QElapsedTimer, xcb_window_t>> mFound;
+    Reading mShown;
+    QElapsedTimer mActiveRead;
+    QString mActive;
 };
 
 QString SwitcherWindow(const QString& display)
