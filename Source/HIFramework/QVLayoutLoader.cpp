@@ -1,4 +1,5 @@
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenuLoader.h"
 
 #include <algorithm>
 #include <mutex>
@@ -70,6 +71,9 @@
 #include "Views/SpotlightLikeDisplayWindow.h"
 #include "Views/SpotlightLikeSearchController.h"
 #include "Views/SpotlightLikeWindow.h"
+#include "Views/IconArrayView.h"
+#include "Views/QVCoverFlowView.h"
+#include "ProgramSwitcher/PSHUDController.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -410,6 +414,9 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterOwnerClass(TextResultsWindowController::staticMetaObject, [] { return new TextResultsWindowController; });
     RegisterOwnerClass(DisplayLargeTextController::staticMetaObject, [] { return new DisplayLargeTextController; });
     RegisterOwnerClass(ToggleMacroGroupController::staticMetaObject, [] { return new ToggleMacroGroupController; });
+    RegisterClass<IconArrayView>();
+    RegisterClass<QVCoverFlowView>();
+    RegisterOwnerClass(PSHUDController::staticMetaObject, [] { return new PSHUDController; });
     RegisterClass<DisplayImageWindow>();
     RegisterOwnerClass(SearchWindowController::staticMetaObject, [] { return new SearchWindowController; });
     RegisterOwnerClass(DisplayImageController::staticMetaObject, [] { return new DisplayImageController; });
@@ -534,6 +541,12 @@ QVResult<QVLayoutLoader::Built> QVLayoutLoader::Instantiate(const Layout& layout
 
 QStringList QVLayoutLoader::Lint(const QString& name, const QByteArray& json)
 {
+    // Menu files live beside the layouts; their own lint checks them, here without an owner
+    // to ask about their actions (their windows' tests do that).
+    if (const QJsonDocument document = QJsonDocument::fromJson(json);
+        document.isObject() && document.object().contains(QStringLiteral("menus")) &&
+        !document.object().contains(QStringLiteral("objects")))
+        return QVMenuLoader::Lint(name, json, [](const QByteArray&) { return true; });
     const auto layout = Parse(json, name);
     if (!layout)
         return {layout.error()};

@@ -81,6 +81,48 @@ void HotKeyRegistrar::Install(std::shared_ptr<HotKeyRegistrar> registrar)
     InstalledHotKeyRegistrar() = registrar ? std::move(registrar) : std::make_shared<NoHotKeyRegistrar>();
 }
 
+QVResult<std::unique_ptr<KeyboardGrab>> HotKeyRegistrar::GrabKeyboard(GrabbedKeyHandler)
+{
+    return QVFailure(QStringLiteral("Keyboard grabs are not available on this system"));
+}
+
+// The simulated grab: it lives as long as the handler it holds.
+class SimulatedHotKeyRegistrar::Grab final : public KeyboardGrab
+{
+public:
+    Grab(SimulatedHotKeyRegistrar& owner, std::shared_ptr<GrabbedKeyHandler> handler)
+        : mOwner(owner), mHandler(std::move(handler))
+    {
+    }
+    ~Grab() override
+    {
+        if (mOwner.mGrabHandler == mHandler)
+            mOwner.mGrabHandler.reset();
+    }
+
+private:
+    SimulatedHotKeyRegistrar& mOwner;
+    std::shared_ptr<GrabbedKeyHandler> mHandler;
+};
+
+QVResult<std::unique_ptr<KeyboardGrab>> SimulatedHotKeyRegistrar::GrabKeyboard(GrabbedKeyHandler handler)
+{
+    if (mRefuseGrabs || mGrabHandler)
+        return QVFailure(QStringLiteral("The keyboard is held by another program"));
+    mGrabHandler = std::make_shared<GrabbedKeyHandler>(std::move(handler));
+    return std::unique_ptr<KeyboardGrab>(std::make_unique<Grab>(*this, mGrabHandler));
+}
+
+bool SimulatedHotKeyRegistrar::SendGrabbedKey(const GrabbedKey& key)
+{
+    // The handler may end the grab: keep it alive through the call.
+    const std::shared_ptr<GrabbedKeyHandler> handler = mGrabHandler;
+    if (!handler)
+        return false;
+    (*handler)(key);
+    return true;
+}
+
 std::shared_ptr<HotKeyRegistrar> HotKeyRegistrar::CreateFor(XDesktop& desktop)
 {
     if (auto* x11 = dynamic_cast<X11Desktop*>(&desktop))

@@ -22,6 +22,33 @@ namespace Platform
 
 class XDesktop;
 
+// A key seen while the keyboard is grabbed: a press or release with its characters (function
+// keys as the private-use characters Return 13, Tab 9, back tab 25, Escape 27, Enter 3 and the
+// arrows U+F700 up, U+F701 down, U+F702 left, U+F703 right), or a change of the modifiers held.
+// Modifiers are Carbon masks by the one mapping.
+struct GrabbedKey
+{
+    enum Kind
+    {
+        Press,
+        Release,
+        ModifiersChanged,
+    };
+    Kind kind = Press;
+    QString characters;
+    QString charactersIgnoringModifiers;
+    uint32_t modifiers = 0;
+    // A press of a key already down.
+    bool repeat = false;
+};
+
+// Holds the keyboard while it lives.
+class KeyboardGrab
+{
+public:
+    virtual ~KeyboardGrab() = default;
+};
+
 class HotKeyRegistrar
 {
 public:
@@ -42,6 +69,14 @@ public:
     // False where there are no hot keys at all (no desktop): a failed registration is then no
     // surprise worth an assertion.
     virtual bool IsAvailable() const { return true; }
+
+    // Takes the whole keyboard: every key and modifier change goes to `handler` until the grab
+    // is destroyed, except presses of our own hot keys, which still go to the hot-key handler.
+    // Fails while another program holds the keyboard (retrying may succeed) or where there is
+    // no grab at all (CanGrabKeyboard false).
+    using GrabbedKeyHandler = std::function<void(const GrabbedKey& key)>;
+    virtual QVResult<std::unique_ptr<KeyboardGrab>> GrabKeyboard(GrabbedKeyHandler handler);
+    virtual bool CanGrabKeyboard() const { return false; }
 
     static HotKeyRegistrar& Current();
     static std::shared_ptr<HotKeyRegistrar> CurrentShared();
@@ -76,7 +111,20 @@ public:
     bool Release(uint32_t modifiers, uint32_t keyCode);
     void OtherInput() { ReportOtherInput(); }
 
+    // A grab that tests drive: while one lives, SendGrabbedKey hands it keys.
+    QVResult<std::unique_ptr<KeyboardGrab>> GrabKeyboard(GrabbedKeyHandler handler) override;
+    bool CanGrabKeyboard() const override { return true; }
+    // Another program holds the keyboard: grabs fail.
+    void RefuseKeyboardGrabs(bool refuse) { mRefuseGrabs = refuse; }
+    bool KeyboardGrabbed() const { return mGrabHandler != nullptr; }
+    // False when no grab lives.
+    bool SendGrabbedKey(const GrabbedKey& key);
+
 private:
+    class Grab;
+    std::shared_ptr<GrabbedKeyHandler> mGrabHandler;
+    bool mRefuseGrabs = false;
+
     bool Report(uint32_t modifiers, uint32_t keyCode, bool pressed);
     std::map<uint32_t, std::pair<uint32_t, uint32_t>> mRegistered;
     std::map<std::pair<uint32_t, uint32_t>, bool> mRefused;

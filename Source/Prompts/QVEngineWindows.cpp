@@ -8,7 +8,10 @@
 #include "MFramework/MacroDeactivator.h"
 #include "MFramework/ScreenInfo.h"
 #include "Palette/DuplicateMacroPaletteController.h"
+
+#include "Actions/InterfaceControl/AProgramSwitcher.h"
 #include "Prompts/DisplayLargeTextController.h"
+#include "ProgramSwitcher/PSHUDController.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/PromptForFileController.h"
 #include "Prompts/QVAlertController.h"
@@ -293,4 +296,13 @@ void QVEngineWindows::StartDebuggingOthers(const QUuid& group)
 void QVEngineWindows::StartDebuggingEvery()
 {
     MacroDebugger::StartDebuggingEvery();
+}
+
+QVResult<bool> QVEngineWindows::TriggerFired(HSwitcherWindow window, const HBaseAction& action,
+                                             const QString& actionUUID, uint32_t modifiers)
+{
+    if (window == HSwitcherWindow::ProgramSwitcher)
+        if (const auto* switcher = dynamic_cast<const AProgramSwitcher*>(&action))
+            return PSHUDController::TriggerFired(*switcher, actionUUID, modifiers);
+    return HEngineWindows::TriggerFired(window, action, actionUUID, modifiers);
 }

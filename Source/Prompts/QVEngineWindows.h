@@ -48,6 +48,8 @@ public:
     void StartDebuggingThis(const QUuid& group) override;
     void StartDebuggingOthers(const QUuid& group) override;
     void StartDebuggingEvery() override;
+    QVResult<bool> TriggerFired(HSwitcherWindow window, const HBaseAction& action, const QString& actionUUID,
+                                uint32_t modifiers) override;
 
     // Installs it as the engine windows and has the window lists follow the application's
     // state. Needs the GUI application.

@@ -80,7 +80,7 @@ void HUDPanelBase::makeKeyAndOrderFront(QObject*)
 
 void HUDPanelBase::ResignKeyWindow()
 {
-    if (mCloseOnResignKey && !mClosing)
+    if (mCloseOnResignKey && !mClosing && !mKeyboardGrabbed)
         CloseWindowNow();
 }
 

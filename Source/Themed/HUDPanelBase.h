@@ -42,6 +42,11 @@ public:
     Q_INVOKABLE void makeKeyAndOrderFront(QObject* sender);
 
     void setCloseOnResignKey(bool close) { mCloseOnResignKey = close; }
+    // While a keyboard grab of ours holds the keyboard, the focus changes it causes (the panel
+    // losing focus as the grab starts, getting it back as it ends) are not the user's: they
+    // never resign key.
+    void setKeyboardGrabbed(bool grabbed) { mKeyboardGrabbed = grabbed; }
+    bool keyboardGrabbed() const { return mKeyboardGrabbed; }
     double fadeOutPeriod() const { return mFadeOutPeriod; }
     void setFadeOutPeriod(double seconds) { mFadeOutPeriod = seconds; }
     bool IsClosing() const { return mClosing; }
@@ -76,6 +81,7 @@ private:
     double mStartClosingAt = 0;
     std::unique_ptr<Platform::ClockTimer> mFadeOutTimer;
     bool mCloseOnResignKey = false;
+    bool mKeyboardGrabbed = false;
     double mFadeOutPeriod = 0.2;
     int mLevel = 0;
 };

@@ -72,7 +72,7 @@ const THotKeyTrigger* THotKeyTriggerManager::CastTrigger(const TBaseTrigger* tri
 THotKeyTriggerManager* THotKeyTriggerManager::GetManager()
 {
     return dynamic_cast<THotKeyTriggerManager*>(
-        TTriggerManagerDomain::GetTriggerManagerOfType(kTriggerTypeHotKey));
+        TTriggerManagerDomain::FindTriggerManagerOfType(kTriggerTypeHotKey));
 }
 
 double THotKeyTriggerManager::MaxTapDownTime()

@@ -44,6 +44,7 @@ public:
     void DisableHotKeys() override { UnregisterAllTriggers(); }
     void Terminate() override;
 
+    // Null when there is none (before the trigger managers are made, or after they end).
     static THotKeyTriggerManager* GetManager();
 
     // Runs the macros of a keystroke as the trigger-by-hot-key action does; the number of

@@ -44,6 +44,8 @@ inline constexpr std::string_view kOutsidePrograms[] = {
     "xdotool",
     "xprop",
     "xwininfo",
+    // small X clients that stand for applications with windows of their own
+    "xmessage",
     "xev",
     "xclip",
     "xrandr",

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include "Platform/HotKeyRegistrar.h"
 
@@ -19,7 +21,7 @@ namespace Platform
 
 class XcbConnection;
 
-class X11HotKeyRegistrar final : public HotKeyRegistrar
+class X11HotKeyRegistrar final : public HotKeyRegistrar, public std::enable_shared_from_this<X11HotKeyRegistrar>
 {
 public:
     // `displayName` empty: the process's DISPLAY. Main thread, with its event loop.
@@ -36,7 +38,26 @@ public:
     // A press already reported counts although its handler may have let the grab go since.
     bool IsGrabbed(uint8_t keycode, uint16_t state, uint32_t time) const;
 
+    // An active grab of the whole keyboard on this connection. The connection already holds
+    // the passive grab of the hot key being pressed, so the server turns that into this active
+    // grab at once, before any other client can take the keyboard; while the hot key is up,
+    // another client's grab refuses ours (AlreadyGrabbed). Keys read their characters from this
+    // connection's own keyboard state, which XKB state events keep current.
+    QVResult<std::unique_ptr<KeyboardGrab>> GrabKeyboard(GrabbedKeyHandler handler) override;
+    bool CanGrabKeyboard() const override { return true; }
+
+    // The Carbon mask of an X modifier state (the one mapping).
+    static uint32_t CarbonForXModifiers(uint16_t state);
+    // A keysym as the switchers read it: function keys as their private-use characters; 0
+    // for keys that have none.
+    static char16_t SpecialCharacterForKeysym(uint32_t keysym);
+
 private:
+    class ActiveGrab;
+    bool SetUpKeyboardState();
+    void HandleGrabbedEvent(const xcb_generic_event_t& event);
+    void EndGrab(const std::shared_ptr<GrabbedKeyHandler>& handler);
+
     X11HotKeyRegistrar() = default;
     void HandleEvent(const xcb_generic_event_t& event);
     void Ungrab(xcb_keycode_t keycode, uint16_t modifiers);
@@ -53,6 +74,15 @@ private:
     // The last press reported, by key code and server time.
     xcb_keycode_t mLastPressKeycode = 0;
     xcb_timestamp_t mLastPressTime = 0;
+
+    std::shared_ptr<GrabbedKeyHandler> mGrabHandler;
+    std::shared_ptr<xkb_keymap> mKeymap;
+    std::shared_ptr<xkb_state> mKeyState;
+    int32_t mDeviceID = -1;
+    uint8_t mXkbEventBase = 0;
+    std::set<uint8_t> mKeysDown;
+    uint32_t mGrabModifiers = 0;
+    bool mKeymapStale = false;
 };
 
 } // namespace Platform

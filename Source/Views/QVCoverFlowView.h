@@ -1,0 +1,82 @@
+// A strip of large images, the selected one facing the viewer at the item size in the middle,
+// its neighbours turned away to either side and smaller: the cover-flow form of the
+// application switcher and the application launcher. Each item is {image, name}; an image is
+// made (decoded) only when its item first comes on screen. Below the strip go the selected
+// item's name and a scroll bar. A double-click runs the action; a click on the selected item
+// asks the delegate for its menu. Main thread only.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QString>
+
+#include "HIFramework/QVView.h"
+
+class QVCoverFlowView : public QVView
+{
+    Q_OBJECT
+public:
+    struct Item
+    {
+        std::function<QImage()> image;
+        QString name;
+    };
+
+    explicit QVCoverFlowView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+
+    void setContent(std::vector<Item> content);
+    size_t count() const { return mItems.size(); }
+    const QString& nameAt(size_t index) const { return mItems[index].name; }
+    // Whether the item's image has been made.
+    bool imageMadeAt(size_t index) const { return mItems[index].made; }
+
+    int selectionIndex() const { return mSelection; }
+    // Kept within the items (0 without any).
+    void setSelectionIndex(int index);
+
+    QSizeF itemSize() const { return mItemSize; }
+    void setItemSize(const QSizeF& size) { mItemSize = size; }
+    void setShowsLabels(bool shows) { mShowsLabels = shows; }
+    void setShowsScrollBar(bool shows) { mShowsScrollBar = shows; }
+    void setImageKeyPath(const QString& keyPath) { mImageKeyPath = keyPath; }
+    // The height the view needs to show items `itemHeight` high with its labels and scroll bar.
+    double requiredHeightForItemHeight(double itemHeight) const;
+
+    void setAction(std::function<void()> action) { mAction = std::move(action); }
+    // Asked with the press's global position when the selected item is clicked.
+    void setMenuHandler(std::function<void(const QPoint&)> handler) { mMenu = std::move(handler); }
+
+    // The items whose images the current selection puts on screen.
+    std::pair<int, int> VisibleRange() const;
+    // Where item `index` is drawn (Qt's y-down coordinates); empty when off screen.
+    QRectF ItemRect(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    struct Held
+    {
+        std::function<QImage()> make;
+        QString name;
+        QImage image;
+        bool made = false;
+    };
+    const QImage& ImageAt(int index);
+    int ItemAt(const QPointF& point) const;
+
+    std::vector<Held> mItems;
+    int mSelection = 0;
+    QSizeF mItemSize{256, 256};
+    bool mShowsLabels = true;
+    bool mShowsScrollBar = true;
+    QString mImageKeyPath = QStringLiteral("image");
+    std::function<void()> mAction;
+    std::function<void(const QPoint&)> mMenu;
+};
