@@ -1,4 +1,5 @@
-// The engine's macro-group displays: the groups' palettes. The rest keeps the model's defaults.
+// The engine's macro-group displays: the groups' palettes kept across a reload and the global
+// macro palette. The rest keeps the model's defaults.
 #pragma once
 
 #include "Macros/MacroGroupDisplays.h"
@@ -7,10 +8,18 @@ class QVMacroGroupDisplays : public MacroGroupDisplays
 {
 public:
     std::unique_ptr<MacroGroupDisplayController> NewMacroGroupPalette(MMacroGroup& group) override;
+    void CreateSharedMacroPalette() override;
+    void DeferKills() override;
+    void CompleteKills() override;
 
     // Installs these displays; called once by the engine.
     static void Install();
     // The palettes' following of the screens, from the end of the engine's launch to its end.
     static void StartPalettes();
     static void FinishPalettes();
+    // The applications palette from the engine's launch to its end, and the active-groups
+    // palette on the editor's request; nothing without a GUI application.
+    static void StartApplicationsPalette();
+    static void StopApplicationsPalette();
+    static void ShowActiveMacroGroups();
 };
