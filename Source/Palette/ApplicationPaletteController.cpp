@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 
 #include "Defines/QVPreferences.h"
@@ -29,6 +31,20 @@ const QString kClosedByUser = QStringLiteral("ClosedByUser");
 ApplicationPaletteController* gApplicationPaletteController = nullptr;
 bool gQuitting = false;
 std::shared_ptr<BlockNotificationObserver> gObserver;
+
+// A GUI application that is asked to quit closes its windows before the engine's termination
+// runs: that close is the quit's, not the user's.
+class QuitWatcher : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+            gQuitting = true;
+        return false;
+    }
+};
+QPointer<QuitWatcher> gQuitWatcher;
 
 // Forwards launches, quits and front changes to the palette while it lives.
 class Watcher : public HandleAppChangedProtocol
@@ -64,6 +80,12 @@ ApplicationPaletteController* ApplicationPaletteController::open()
 void ApplicationPaletteController::Start()
 {
     gQuitting = false;
+    if (!gQuitWatcher && QCoreApplication::instance())
+    {
+        gQuitWatcher = new QuitWatcher;
+        gQuitWatcher->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(gQuitWatcher);
+    }
     if (QVPreferences::Get(QVPreferences::kShowApplicationsPaletteID))
     {
         QVLog("ApplicationsPalette", "Applications Palette start showing on launch");
