@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Actions/Executor/MacroPaletteItemActions.h"
 #include "Defines/QVPreferences.h"
 #include "FakeEditor.h"
 #include "HIFramework/QVEvent.h"
@@ -316,6 +317,8 @@ TEST_F(MacroPalettes, OnlyAGroupPaletteShowsAMacrosPaletteTriggerAsItsTrigger)
     EXPECT_EQ(global->themedPaletteController()->cellTrigger(0), QString());
     EXPECT_FALSE(palette->themedPaletteController()->cellTrigger(0).isEmpty());
     EXPECT_EQ(global->panel()->windowTitle(), QStringLiteral("Quavrel"));
+    const auto item = global->themedPaletteController()->macroList().at(0);
+    EXPECT_NE(MacroPaletteItemActions::GetMacro(item), nullptr) << item.macroUID.toStdString();
 }
 
 TEST_F(MacroPalettes, TheGlobalPaletteClosesByHidingAndComesBackWhereItWas)
