@@ -349,6 +349,37 @@ TEST_F(MacroPalettes, TheGlobalPaletteClosesByHidingAndComesBackWhereItWas)
     EXPECT_TRUE(global->panel()->isVisible());
 }
 
+TEST_F(MacroPalettes, TheGlobalPaletteTakesOnlyWellFormedEditsOfItsOwnSettings)
+{
+    MacroPaletteController* global = MacroPaletteController::sharedMacroPaletteController();
+    ASSERT_NE(global, nullptr);
+    const QString globalUID = ThemedPaletteInfo::UID(ThemedPaletteInfoKinds::kGlobal);
+    const auto columns = [](qint64 n) {
+        return QVariantMap{{QStringLiteral("UseDefaultInstead"), false}, {QStringLiteral("Columns"), n}};
+    };
+    struct Case
+    {
+        const char* name;
+        QVariantMap info;
+        int columns;
+    };
+    const Case cases[] = {
+        {"its own", {{"UID", globalUID}, {"Value", columns(4)}}, 4},
+        {"the Default kind's", {{"UID", ThemedPaletteInfo::UID(ThemedPaletteInfoKinds::kDefault)}, {"Value", columns(2)}}, 4},
+        {"a UID that is a number", {{"UID", qint64(1)}, {"Value", columns(3)}}, 4},
+        {"a value that is text", {{"UID", globalUID}, {"Value", "Columns=3"}}, 4},
+        {"no value", {{"UID", globalUID}}, 4},
+        {"its own again", {{"UID", globalUID}, {"Value", columns(5)}}, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XNotificationCenter::PostNotification(QStringLiteral("QV_ThemeEditorChanged"), c.info);
+        ASSERT_TRUE(TestSupport::DrainBus());
+        EXPECT_EQ(global->themedPaletteController()->theme().mColumns, c.columns);
+    }
+}
+
 // ---- The applications palette
 
 class ApplicationsPalette : public MacroPalettes
