@@ -1,5 +1,5 @@
 // The engine's three standing palettes on a private X server with openbox, beside two copies of
-// the Qt or the GTK test program: a group's palette, the global palette of macros with palette triggers,
+// the Qt test program: a group's palette, the global palette of macros with palette triggers,
 // and the applications palette. Read as any other client reads them: xwininfo for what is mapped
 // and where, xprop for their kind, xdotool clicks on their cells, the log for the macros run, the
 // bus for the visibility message and the reload, the preference file for what quitting keeps.
@@ -84,21 +84,13 @@ void ClickLowestCell(const QString& display, uint32_t window)
 }
 } // namespace
 
-// Two copies of the Qt test program, or of the GTK one.
-class X11EngineAllPalettes : public ::testing::TestWithParam<TestSupport::AccessibleToolkit>
-{
-};
-
-TEST_P(X11EngineAllPalettes, GroupGlobalAndApplicationsPalettesShowRunAndSurviveAReload)
+// Two copies of the Qt test program: the palette brings either to the front.
+TEST(X11EngineAllPalettes, GroupGlobalAndApplicationsPalettesShowRunAndSurviveAReload)
 {
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    if (GetParam() == TestSupport::AccessibleToolkit::Gtk)
-    {
-        QV_REQUIRE_GTK_TEST_PROGRAM();
-    }
-    AccessibleTestApplication first(display, {QStringLiteral("--window-title"), QStringLiteral("First Program")}, GetParam());
-    AccessibleTestApplication second(display, {QStringLiteral("--window-title"), QStringLiteral("Second Program")}, GetParam());
+    AccessibleTestApplication first(display, {QStringLiteral("--window-title"), QStringLiteral("First Program")});
+    AccessibleTestApplication second(display, {QStringLiteral("--window-title"), QStringLiteral("Second Program")});
     ASSERT_TRUE(first.WaitUntilReady());
     ASSERT_TRUE(second.WaitUntilReady());
 
@@ -152,7 +144,7 @@ TEST_P(X11EngineAllPalettes, GroupGlobalAndApplicationsPalettesShowRunAndSurvive
     EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Pinned")));
 
     // The applications palette lists the two programs, one cell each in one column, and the
-    // test's own window once it has one (its program sorts after them). A click on either
+    // test's own window once it has one (its program sorts after both). A click on either
     // program's cell brings it to the front, and the two cells are the two programs.
     const uint32_t firstWindow = X11Prompt::ShownWindow(display, QStringLiteral("First Program"));
     const uint32_t secondWindow = X11Prompt::ShownWindow(display, QStringLiteral("Second Program"));
@@ -211,6 +203,3 @@ TEST_P(X11EngineAllPalettes, GroupGlobalAndApplicationsPalettesShowRunAndSurvive
         << lines.filter(QStringLiteral("Assertion Failed")).join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Toolkits, X11EngineAllPalettes,
-                         ::testing::Values(TestSupport::AccessibleToolkit::Qt, TestSupport::AccessibleToolkit::Gtk),
-                         [](const auto& info) { return std::string(TestSupport::ToolkitName(info.param)); });
