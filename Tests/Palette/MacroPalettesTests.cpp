@@ -299,6 +299,25 @@ TEST_F(MacroPalettes, TheActiveGroupsPaletteIsOneAtMostAndListsTheActiveGroups)
     EXPECT_TRUE(Open<ActiveMacroGroupsPaletteController>().empty());
 }
 
+TEST_F(MacroPalettes, AGroupsEntryOpensTheGroupInTheEditorWithOrWithoutOption)
+{
+    FakeEditor editor;
+    const TestSupport::ServedOnPrivateBus served(&editor, QStringLiteral("/com/tollmere/quavrel/editor"),
+                                                 QStringLiteral("com.tollmere.quavrel.editor"));
+    ASSERT_TRUE(served);
+    Reload(File({Group(QStringLiteral("Tools"), {QStringLiteral("A")})}));
+    ActiveMacroGroupsPaletteController::Show();
+    ActiveMacroGroupsPaletteController* active = ActiveMacroGroupsPaletteController::open();
+    ASSERT_NE(active, nullptr);
+    ASSERT_EQ(Titles(*active), QStringList{QStringLiteral("Tools")});
+    for (const bool option : {false, true})
+        ASSERT_TRUE(active->FireMacroByIndex(0, 0, option));
+    // The entries fire a moment later, from copies.
+    TestClock().Advance(0.01);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return editor.requests.size() >= 2; }));
+    EXPECT_EQ(editor.requests, (QStringList{QStringLiteral("EditMacro G-Tools 0"), QStringLiteral("EditMacro G-Tools 0")}));
+}
+
 TEST_F(MacroPalettes, OnlyAGroupPaletteShowsAMacrosPaletteTriggerAsItsTrigger)
 {
     QVPreferences::Set(QVPreferences::kGlobalMacroPaletteStyleID, OwnSettings(true));
