@@ -299,7 +299,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     AssistiveDevices::ForceSystemToNoticeUs();
     Step("SoundEffects::PreloadAll", "Start");
     SoundEffects::PreloadAll();
-    QVEngineServiceStandIn("ApplicationPaletteController", "Start");
+    Step("ApplicationPaletteController", "Start");
+    QVMacroGroupDisplays::StartApplicationsPalette();
     QVEngineServiceStandIn("colour panel alpha", "Start");
     Step("ThemedPaletteWindowController", "Start");
     QVMacroGroupDisplays::StartPalettes();
@@ -384,7 +385,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     QVDictionary::Finish();
     Step("QVVariables", "Stop");
     QVVariables::Finish();
-    QVEngineServiceStandIn("ApplicationPaletteController", "Stop");
+    Step("ApplicationPaletteController", "Stop");
+    QVMacroGroupDisplays::StopApplicationsPalette();
     Step("PerformCoalesced", "Stop");
     PerformCoalesced::Finish();
     QVAppDetails::Stop();
@@ -505,7 +507,7 @@ void QVEngineAppDelegate::notificationsShowStatusMenuChanged(const XNotification
 
 void QVEngineAppDelegate::notificationsShowActiveMacroGroups(const XNotification&)
 {
-    QVEngineServiceStandIn("ActiveMacroGroupsPaletteController", "Show");
+    QVMacroGroupDisplays::ShowActiveMacroGroups();
 }
 
 void QVEngineAppDelegate::notificationsUpdateAppearance(const XNotification& notification)

@@ -1,7 +1,9 @@
-// Stand-in: a macro group's palette: the group's entries under the group's name and settings,
-// its place kept under "WindowPosition-<UID>", closed when the group lets it go. Missing: keeping
-// palettes across a reload of the macro file (they close and open again), the palette-under-the-
-// mouse placement, and the global and active-groups palettes. Main thread only.
+// A macro group's palette: the group's entries under the group's name and settings, placed at
+// its saved place ("WindowPosition-<UID>") or centred under the pointer when the group asks for
+// that. A reload of the macro file closes and rebuilds every group; between DeferKills and
+// CompleteKills a palette whose group lets it go waits under the group's UID, and the reloaded
+// group with the same UID takes the same window back, with its place and expansion, instead of
+// a new one. Main thread only.
 #pragma once
 
 #include <memory>
@@ -18,26 +20,39 @@ class MacroGroupPaletteController : public ThemedPaletteWindowController
 public:
     ~MacroGroupPaletteController() override;
     // The group's palette, shown when it has entries; the group holds the returned handle and
-    // the palette closes when the handle goes. Null when no palette can be made.
+    // the palette goes (or waits, during a reload) when the handle goes. Null when no palette
+    // can be made.
     static std::unique_ptr<MacroGroupDisplayController> newMacroGroupPaletteWithMacroGroup(MMacroGroup& group);
+    static bool macroGroupPaletteWaitingToReopenForMacroGroup(const MMacroGroup& group);
+    static void DeferKills();
+    static void CompleteKills();
 
     void UpdateMacroItemList(std::vector<MacroPaletteItem>& items) override;
     void SetWindowPositionFromPref() override;
     void SaveWindowPositionToPref() override;
     std::optional<QImage> GetIconImage() override;
+    void LaunchQuavrel(QObject* sender) override;
+    // The launch button's work for the given Cocoa modifier flags: exactly Option opens the group
+    // in the editor, anything else launches the editor.
+    void LaunchQuavrelWithModifiers(uint64_t cocoaFlags);
 
-    // Title, settings and entries from the group again.
+    void Kill();
     void Resetup();
-    // The group has let the palette go: it no longer tells the group when it closes.
-    void Detach() { mMacroGroupUID.clear(); }
+    void ResetupWitMacroGroup(MMacroGroup& group);
+    QString groupUID() const { return mMacroGroupUID; }
 
 protected:
     void windowWillClose() override;
 
 private:
+    void SetupWitMacroGroup(MMacroGroup& group);
+    void ApplySettings(const MMacroGroup& group);
+    void themeEditorChangedDefaultTheme();
     MMacroGroup* Group() const;
 
     QVPreferences::PreferenceID mWindowLocationPrefID;
     QString mMacroGroupUID;
+    // While the macro file loads, the group cannot be found by its UID yet.
     MMacroGroup* mGroupDuringSetup = nullptr;
+    bool mClosing = false;
 };

@@ -23,6 +23,8 @@
 #include "StatusItem/StatusMenu.h"
 #include "Views/PasteByName.h"
 #include "Views/PromptWithListByName.h"
+#include "Palette/MacroPaletteController.h"
+#include "Palette/ThemedPaletteWindowController.h"
 #include "Views/SelectMenuByName.h"
 #include "Views/TriggerByNameController.h"
 #include "XCAF/XErrorHandler.h"
@@ -305,4 +307,55 @@ QVResult<bool> QVEngineWindows::TriggerFired(HSwitcherWindow window, const HBase
         if (const auto* switcher = dynamic_cast<const AProgramSwitcher*>(&action))
             return PSHUDController::TriggerFired(*switcher, actionUUID, modifiers);
     return HEngineWindows::TriggerFired(window, action, actionUUID, modifiers);
+}
+
+namespace
+{
+// Palettes are windows: without a GUI application the default's refusal stands.
+bool HasPalettes()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+} // namespace
+
+bool QVEngineWindows::IsConcealAll()
+{
+    if (!HasPalettes())
+        return HEngineWindows::IsConcealAll();
+    return ThemedPaletteWindowController::isConcealAll();
+}
+
+QVResult<void> QVEngineWindows::SetConcealAll(bool conceal)
+{
+    if (!HasPalettes())
+        return HEngineWindows::SetConcealAll(conceal);
+    ThemedPaletteWindowController::setConcealAll(conceal);
+    return {};
+}
+
+QVResult<void> QVEngineWindows::SetConcealAllUntilSwitch()
+{
+    if (!HasPalettes())
+        return HEngineWindows::SetConcealAllUntilSwitch();
+    ThemedPaletteWindowController::setConcealAllUnillSwitch();
+    return {};
+}
+
+QVResult<void> QVEngineWindows::ChangeGlobalMacroPalette(GlobalPaletteChange change)
+{
+    if (!HasPalettes())
+        return HEngineWindows::ChangeGlobalMacroPalette(change);
+    switch (change)
+    {
+    case GlobalPaletteChange::Show:
+        MacroPaletteController::showPalette();
+        break;
+    case GlobalPaletteChange::Hide:
+        MacroPaletteController::hidePalette();
+        break;
+    case GlobalPaletteChange::Toggle:
+        MacroPaletteController::togglePalette();
+        break;
+    }
+    return {};
 }

@@ -20,6 +20,10 @@ public:
     QVResult<std::unique_ptr<HEngineWindowController>> NewSearchWindow(const QString& title, const QString& url,
                                                                        const QString& defaultSearch) override;
     QVResult<void> OpenStatusMenu() override;
+    bool IsConcealAll() override;
+    QVResult<void> SetConcealAll(bool conceal) override;
+    QVResult<void> SetConcealAllUntilSwitch() override;
+    QVResult<void> ChangeGlobalMacroPalette(GlobalPaletteChange change) override;
     QVResult<std::unique_ptr<HPromptForUserInputController>>
     NewPromptForUserInput(const HPromptForUserInputContents& contents) override;
     QVResult<std::unique_ptr<HPromptForSnippetController>>

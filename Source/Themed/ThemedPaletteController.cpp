@@ -16,7 +16,9 @@
 
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVView.h"
+#include "Macros/MMacro.h"
 #include "Macros/MacroMarks.h"
+#include "Triggers/TBaseTrigger.h"
 #include "Actions/Executor/MacroPaletteItemActions.h"
 #include "MFramework/ThemedPaletteThemes.h"
 #include "Palette/ThemedPaletteWindowController.h"
@@ -59,6 +61,30 @@ QImage EntryIcon(const MacroPaletteItem& item, bool marked = false)
         return QImage();
     return image->Representations().front().pixels;
 }
+// An application's entry is marked while it is the front one, a macro's while the macro carries
+// a mark; groups never are.
+bool EntryMarked(const MacroPaletteItem& item)
+{
+    switch (item.kind)
+    {
+    case MacroPaletteItemKind::kApplication:
+        return item.application && item.application.isActive();
+    case MacroPaletteItemKind::kMacroGroup:
+        return false;
+    default:
+        return MacroMarks::GetMarked(item.macroUID);
+    }
+}
+
+// The macro's own trigger as a cell shows it: the hot key, else the first trigger, skipping
+// palette triggers unless the palette may show them.
+QString EntryTrigger(const MacroPaletteItem& item, bool includesPalette)
+{
+    const MMacro* macro = MacroPaletteItemActions::GetMacro(item);
+    const TBaseTrigger* trigger = macro ? macro->GetDisplayTriggerFromMacro(includesPalette) : nullptr;
+    return trigger ? trigger->GetShortDescription() : QString();
+}
+
 const char kContentProperty[] = "qvThemedPaletteController";
 
 // One filled cell as accessibility sees it: a button of the content view.
@@ -273,10 +299,12 @@ void ThemedPaletteController::RebuildMatrix()
         const MacroPaletteItem& item = mItems[size_t(k)];
         Cell& cell = mCells[size_t(matrixIndex)];
         cell.macroIndex = int32_t(k);
-        cell.marked = MacroMarks::GetMarked(item.macroUID);
+        cell.marked = EntryMarked(item);
         cell.image = EntryIcon(item, cell.marked);
-        // Every entry here is a macro's: a sorting prefix such as "01)" is not shown.
-        const QString name = qvr::stringWithoutSortingCharacters(item.macroName);
+        // A sorting prefix such as "01)" is not shown, except in a group's name.
+        const QString name = item.kind == MacroPaletteItemKind::kMacroGroup
+                                 ? item.macroName
+                                 : qvr::stringWithoutSortingCharacters(item.macroName);
         int64_t highlight = ThemedPaletteWindowController::kNotFound;
         if (mFakeHighlightLetter != kThemedPaletteNoHighlight)
             highlight = int64_t(mFakeHighlightLetter);
@@ -286,7 +314,7 @@ void ThemedPaletteController::RebuildMatrix()
             highlight == ThemedPaletteWindowController::kNotFound ? kThemedPaletteNoHighlight : uint64_t(highlight);
         // A highlighted position just past the name falls on a return symbol after it.
         cell.title = highlight == int64_t(name.size()) ? name + QChar(0x21A9) : name;
-        cell.trigger = mInfo.mUseTrigger ? item.triggerName : QString();
+        cell.trigger = mInfo.mUseTrigger ? EntryTrigger(item, mTriggerIncludesPalette) : QString();
         cellSize.setWidth(std::max(cellSize.width(), mTheme->cellSizeForTitle(cell.title, cell.trigger).width()));
     }
     cellSize.setHeight(cellHeight);
@@ -336,7 +364,7 @@ void ThemedPaletteController::UpdateMarkedIcons()
             continue;
         }
         Cell& cell = mCells[size_t(matrixIndex)];
-        const bool marked = MacroMarks::GetMarked(mItems[i].macroUID);
+        const bool marked = EntryMarked(mItems[i]);
         if (marked == cell.marked)
             continue;
         cell.marked = marked;
@@ -375,6 +403,11 @@ void ThemedPaletteController::accessibilityPress(int32_t matrixIndex)
     mSelectedCell = matrixIndex;
     PerformActionModifiers(0, false);
     mSelectedCell = -1;
+}
+
+QString ThemedPaletteController::cellTrigger(int32_t matrixIndex) const
+{
+    return matrixIndex >= 0 && size_t(matrixIndex) < mCells.size() ? mCells[size_t(matrixIndex)].trigger : QString();
 }
 
 bool ThemedPaletteController::cellMarked(int32_t matrixIndex) const

@@ -72,6 +72,8 @@ public:
     QSizeF desiredCellSize() const { return mDesiredCellSize; }
     // Cell titles by cell index (row × columns + column); empty for an empty cell.
     QString cellTitle(int32_t matrixIndex) const;
+    // The trigger text drawn in the cell, empty when none is drawn.
+    QString cellTrigger(int32_t matrixIndex) const;
     bool cellMarked(int32_t matrixIndex) const;
     QImage cellImage(int32_t matrixIndex) const;
     // The cell's rectangle in the content view (y down), empty outside the matrix.

@@ -235,11 +235,12 @@ TEST(X11EngineSystemActions, EverySystemActionReachesLogindTheServerOrTheKeyboar
         EXPECT_EQ(ScreenSaverOn(client), std::optional<bool>(saver.on));
     }
 
-    // The rest log what is missing; the disc drive's failure does not stop the macro.
+    // The rest log what is missing; the disc drive's failure does not stop the macro. The global
+    // macro palette shows, hides and toggles.
     ASSERT_TRUE(RunMacroInX11EngineSystemActions(runs, 46, QStringLiteral("Others")));
     const QStringList lines = TestSupport::LogLines();
     EXPECT_FALSE(lines.filter(QStringLiteral("The status menu is not available on this system")).isEmpty());
-    EXPECT_FALSE(lines.filter(QStringLiteral("The macro palette is not available on this system")).isEmpty());
+    EXPECT_TRUE(lines.filter(QStringLiteral("The macro palette is not available on this system")).isEmpty());
     EXPECT_FALSE(lines.filter(QStringLiteral("OpenCloseCDROM could not find a device to open/close")).isEmpty());
 
     ASSERT_TRUE(systemBus.Call(kNetworkManager, kNetworkManagerPath, kMock, QStringLiteral("ClearCalls")).type() ==

@@ -2,6 +2,7 @@
 
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Macros/MMacro.h"
+#include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Platform/Clock.h"
 #include "Triggers/TDraggedFileTrigger.h"
@@ -13,6 +14,8 @@ namespace MacroPaletteItemActions
 {
 MMacro* GetMacro(const MacroPaletteItem& item)
 {
+    if (item.kind == MacroPaletteItemKind::kMacroGroup || item.kind == MacroPaletteItemKind::kApplication)
+        return nullptr;
     if (item.looseMacro)
         return item.looseMacro.get();
     return MMacroSerializedObject::FindMacroByUID(item.macroUID);
@@ -20,6 +23,15 @@ MMacro* GetMacro(const MacroPaletteItem& item)
 
 bool XFire(const MacroPaletteItem& item, const QString& triggerType, uint32_t carbonModifiers)
 {
+    // A group's entry opens the group, whatever is held.
+    if (item.kind == MacroPaletteItemKind::kMacroGroup)
+        return XEdit(item);
+    if (item.kind == MacroPaletteItemKind::kApplication)
+    {
+        if (!item.application || item.application.isTerminated())
+            return false;
+        return item.application.activateAllWindows();
+    }
     MMacro* macro = GetMacro(item);
     if (!macro)
         return false;
@@ -33,6 +45,19 @@ bool XFire(const MacroPaletteItem& item, const QString& triggerType, uint32_t ca
 
 bool XEdit(const MacroPaletteItem& item)
 {
+    if (item.kind == MacroPaletteItemKind::kApplication)
+    {
+        QVAssertFailed("mKind != MacroPaletteItemKind::kApplication");
+        return false;
+    }
+    if (item.kind == MacroPaletteItemKind::kMacroGroup)
+    {
+        MMacroGroup* group = MMacroSerializedObject::FindMacroGroupByUID(item.groupUID);
+        if (!group)
+            return false;
+        group->Edit();
+        return true;
+    }
     MMacro* macro = GetMacro(item);
     if (!macro)
         return false;
@@ -40,10 +65,9 @@ bool XEdit(const MacroPaletteItem& item)
     return true;
 }
 
-bool CanEdit(const MacroPaletteItem&)
+bool CanEdit(const MacroPaletteItem& item)
 {
-    // Every entry a palette makes today names a macro.
-    return true;
+    return item.kind != MacroPaletteItemKind::kApplication;
 }
 } // namespace MacroPaletteItemActions
 
@@ -65,6 +89,10 @@ namespace MacroPaletteItemActions
 {
 bool AcceptDraggedFiles(const MacroPaletteItem& item)
 {
+    // Opening dropped files with another application is not built: application entries refuse
+    // them, as groups do.
+    if (item.kind == MacroPaletteItemKind::kMacroGroup || item.kind == MacroPaletteItemKind::kApplication)
+        return false;
     MMacro* macro = GetMacro(item);
     if (!macro)
     {
