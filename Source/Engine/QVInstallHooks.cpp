@@ -133,7 +133,7 @@ void InstallQuavrelHooks()
     // Layout files name the toolkit's views and controls.
     QVLayoutLoader::InstallToolkitClasses();
     HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
-    HEngineWindows::SetHiliteHook(&HiliteController::Start);
+    HEngineWindows::SetHiliteHook(&HiliteController::StartHilite);
     HEngineWindows::SetDisplayImageHook(&DisplayImage::DisplayImageWithContents);
     // Alerts and the progress panel; the windows that take the keyboard give it back.
     QVEngineWindows::InstallEngineWindows();

@@ -1,0 +1,21 @@
+// A borderless, transparent window over everything else that never takes the keyboard and lets
+// every click through to what lies below. It stays a window the window manager manages (not
+// override-redirect), so that it stands in the stacking order where a capture can find it.
+#pragma once
+
+#include <QWidget>
+
+class FloatingOverlayWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FloatingOverlayWindow(QWidget* parent = nullptr);
+
+    bool canBecomeKeyWindow() const { return false; }
+    bool canBecomeMainWindow() const { return false; }
+
+    // The flags every overlay of the engine carries.
+    static Qt::WindowFlags OverlayFlags();
+    // Gives a top-level widget the overlay's flags and attributes.
+    static void MakeOverlay(QWidget* window);
+};
