@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Actions/Executor/HEngineWindows.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Utility/Text/StringSearchee.h"
@@ -139,7 +140,11 @@ void CFoundImagesCollection::CollectionTestStart()
     // completion that finds it no longer pending never touches the collection.
     auto completion = [this, token](const std::optional<QString>&, bool, bool,
                                     const std::vector<MatchImage::ResultEntry>& results, const QString&)
-    { MatchCompleted(token, results); };
+    {
+        if (mDisplayMatches && !ThreadFinished::IsFinished(token))
+            HEngineWindows::Get().AddFoundImageMatches(results, false, false);
+        MatchCompleted(token, results);
+    };
     MatchImage::MatchDisplay(token, mScreenArea, *image, long(mFuzz), true, std::move(completion));
 }
 
