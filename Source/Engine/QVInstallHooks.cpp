@@ -55,6 +55,7 @@
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Tokens/CalculationEngine.h"
 #include "Utility/Tokens/TokenText.h"
+#include "Views/GestureDisplayInstall.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XRunningApplicationsList.h"
@@ -134,6 +135,7 @@ void InstallQuavrelHooks()
     QVLayoutLoader::InstallToolkitClasses();
     HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
     HEngineWindows::SetHiliteHook(&HiliteController::StartHilite);
+    InstallGestureDisplayWindow();
     HEngineWindows::SetDisplayImageHook(&DisplayImage::DisplayImageWithContents);
     // Alerts and the progress panel; the windows that take the keyboard give it back.
     QVEngineWindows::InstallEngineWindows();
