@@ -55,6 +55,7 @@
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Tokens/CalculationEngine.h"
 #include "Utility/Tokens/TokenText.h"
+#include "Views/ClipboardFlavorDebugging.h"
 #include "Views/GestureDisplayInstall.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -136,6 +137,7 @@ void InstallQuavrelHooks()
     HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
     HEngineWindows::SetHiliteHook(&HiliteController::StartHilite);
     InstallGestureDisplayWindow();
+    ClipboardFlavorDebugging::Install();
     HEngineWindows::SetDisplayImageHook(&DisplayImage::DisplayImageWithContents);
     // Alerts and the progress panel; the windows that take the keyboard give it back.
     QVEngineWindows::InstallEngineWindows();
