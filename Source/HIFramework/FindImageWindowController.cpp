@@ -65,6 +65,8 @@ FindImageWindowController::FindImageWindowController()
 {
     auto* window = new FloatingOverlayWindow();
     window->setObjectName(QStringLiteral("FindImage"));
+    // Frameless, so never shown; it lets tools and tests tell the overlay apart.
+    window->setWindowTitle(QStringLiteral("Found Images"));
     auto* view = new FindImageView(window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
