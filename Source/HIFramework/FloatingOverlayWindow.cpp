@@ -1,5 +1,20 @@
 #include "HIFramework/FloatingOverlayWindow.h"
 
+#include <set>
+
+#include <QGuiApplication>
+
+#include "Platform/X11/X11OverlayFrames.h"
+
+namespace
+{
+std::set<uint32_t>& Shown()
+{
+    static std::set<uint32_t> shown;
+    return shown;
+}
+} // namespace
+
 Qt::WindowFlags FloatingOverlayWindow::OverlayFlags()
 {
     return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
@@ -19,4 +34,19 @@ FloatingOverlayWindow::FloatingOverlayWindow(QWidget* parent) : QWidget(parent, 
 {
     MakeOverlay(this);
     setGeometry(100, 100, 100, 100);
+}
+
+FloatingOverlayWindow::~FloatingOverlayWindow()
+{
+    Shown().erase(mShownAs);
+}
+
+void FloatingOverlayWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    Platform::KeepOverlayFramesClickThrough([](uint32_t window) { return Shown().count(window) > 0; });
+    mShownAs = uint32_t(winId());
+    Shown().insert(mShownAs);
 }

@@ -3,6 +3,8 @@
 // override-redirect), so that it stands in the stacking order where a capture can find it.
 #pragma once
 
+#include <cstdint>
+
 #include <QWidget>
 
 class FloatingOverlayWindow : public QWidget
@@ -10,6 +12,7 @@ class FloatingOverlayWindow : public QWidget
     Q_OBJECT
 public:
     explicit FloatingOverlayWindow(QWidget* parent = nullptr);
+    ~FloatingOverlayWindow() override;
 
     bool canBecomeKeyWindow() const { return false; }
     bool canBecomeMainWindow() const { return false; }
@@ -18,4 +21,10 @@ public:
     static Qt::WindowFlags OverlayFlags();
     // Gives a top-level widget the overlay's flags and attributes.
     static void MakeOverlay(QWidget* window);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    uint32_t mShownAs = 0;
 };

@@ -2,7 +2,7 @@
 // plistlib wrote, captures the front window onto the CLIPBOARD and finds pictures another client
 // draws, checked with the standard tools (xclip, ImageMagick's import and compare, xwininfo) and
 // the engine's variables read over the bus; with two RandR monitors the matches show in one
-// overlay per monitor.
+// overlay per monitor that a click passes through.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -244,7 +244,7 @@ QStringList FoundImageOverlays(const QString& display)
     return frames;
 }
 
-TEST(X11EngineScreenImage, MatchesOnTwoMonitorsShowInOneOverlayEachUntilIdle)
+TEST(X11EngineScreenImage, MatchesOnTwoMonitorsShowInOneOverlayEachThatClicksPassThrough)
 {
     QV_PRIVATE_X_SERVER(display, true);
     QV_REQUIRE_PRIVATE_BUS();
@@ -291,6 +291,29 @@ TEST(X11EngineScreenImage, MatchesOnTwoMonitorsShowInOneOverlayEachUntilIdle)
         << FoundImageOverlays(display).join(QLatin1Char(' ')).toStdString();
     QElapsedTimer lastMatch;
     lastMatch.start();
+
+    // A click on a pattern under the overlay reaches the pattern's window.
+    xcb_connection_t* c = client.Raw();
+    const uint32_t mask = XCB_EVENT_MASK_BUTTON_PRESS;
+    xcb_change_window_attributes(c, left, XCB_CW_EVENT_MASK, &mask);
+    client.Sync();
+    const QPoint target = ToolCorner(display, left) + QPoint(10, 10);
+    ToolInX11EngineScreenImage(display, OutsideProgram("xdotool"),
+                               {"mousemove", QString::number(target.x()), QString::number(target.y()), "click", "1"});
+    bool pressed = false;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+            {
+                if ((event->response_type & 0x7F) == XCB_BUTTON_PRESS &&
+                    reinterpret_cast<xcb_button_press_event_t*>(event)->event == left)
+                    pressed = true;
+                std::free(event);
+            }
+            return pressed;
+        },
+        10));
 
     // The windows wait, idle, for ten seconds after the last match, then close.
     EXPECT_TRUE(RunMainLoopUntil([&] { return FoundImageOverlays(display).isEmpty(); }, 25));
