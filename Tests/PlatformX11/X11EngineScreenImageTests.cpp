@@ -292,6 +292,18 @@ TEST(X11EngineScreenImage, MatchesOnTwoMonitorsShowInOneOverlayEachThatClicksPas
     QElapsedTimer lastMatch;
     lastMatch.start();
 
+    // Neither overlay takes the keyboard.
+    const QString tree = QString::fromUtf8(ToolInX11EngineScreenImage(display, OutsideProgram("xwininfo"), {"-root", "-tree"}));
+    QRegularExpressionMatchIterator ids = QRegularExpression(QStringLiteral("(0x[0-9a-f]+) \"Found Images\"")).globalMatch(tree);
+    int overlays = 0;
+    while (ids.hasNext())
+    {
+        ++overlays;
+        const QString hints = QString::fromUtf8(ToolInX11EngineScreenImage(display, OutsideProgram("xprop"), {"-id", ids.next().captured(1), "WM_HINTS"}));
+        EXPECT_TRUE(hints.contains(QStringLiteral("Client accepts input or input focus: False"))) << hints.toStdString();
+    }
+    EXPECT_EQ(overlays, 2);
+
     // A click on a pattern under the overlay reaches the pattern's window.
     xcb_connection_t* c = client.Raw();
     const uint32_t mask = XCB_EVENT_MASK_BUTTON_PRESS;
