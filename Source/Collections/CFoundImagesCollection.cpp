@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Actions/Executor/HEngineWindows.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Utility/Text/StringSearchee.h"
@@ -142,7 +141,7 @@ void CFoundImagesCollection::CollectionTestStart()
                                     const std::vector<MatchImage::ResultEntry>& results, const QString&)
     {
         if (mDisplayMatches && !ThreadFinished::IsFinished(token))
-            HEngineWindows::Get().AddFoundImageMatches(results, false, false);
+            MatchImage::ShowMatches(results, false, false);
         MatchCompleted(token, results);
     };
     MatchImage::MatchDisplay(token, mScreenArea, *image, long(mFuzz), true, std::move(completion));

@@ -1,6 +1,5 @@
 #include "Conditions/CScreenImageCondition.h"
 
-#include "Actions/Executor/HEngineWindows.h"
 #include "Actions/Sources/MatchImage.h"
 #include "Defines/QVVariables.h"
 #include "Platform/Desktop.h"
@@ -125,7 +124,7 @@ void CScreenImageCondition::ConditionTestStart()
         if (ThreadFinished::IsFinished(token))
             return;
         if (mDisplayMatches)
-            HEngineWindows::Get().AddFoundImageMatches(
+            MatchImage::ShowMatches(
                 matches, foundUniquely, mKind == kContainsUnique || mKind == kDoesNotContainUnique);
         // A capture that failed (already logged) answers false whatever the kind.
         mResult = !error && ResultFor(mKind, found, foundUniquely);

@@ -10,6 +10,7 @@
 #include "Actions/Executor/HExecutionEntry.h"
 #include "Actions/Executor/HMacroStats.h"
 #include "Actions/Sources/HScreenArea.h"
+#include "Actions/Sources/MatchImage.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -135,6 +136,10 @@ void InstallQuavrelHooks()
     // Layout files name the toolkit's views and controls.
     QVLayoutLoader::InstallToolkitClasses();
     HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
+    // Conditions and collections sit below the engine windows: they show their matches the same way.
+    MatchImage::SetShowMatchesHook([](const std::vector<MatchImage::ResultEntry>& matches, bool withoutDuplicates,
+                                      bool requiresUnique)
+                                   { HEngineWindows::Get().AddFoundImageMatches(matches, withoutDuplicates, requiresUnique); });
     HEngineWindows::SetHiliteHook(&HiliteController::StartHilite);
     InstallGestureDisplayWindow();
     ClipboardFlavorDebugging::Install();
