@@ -304,14 +304,31 @@ TEST(X11EngineScreenImage, MatchesOnTwoMonitorsShowInOneOverlayEachThatClicksPas
     }
     EXPECT_EQ(overlays, 2);
 
-    // A click on a pattern under the overlay reaches the pattern's window.
+    // A click on a pattern under the overlay reaches the pattern's window, once the window
+    // manager's frame around the overlay lets input through as well.
     xcb_connection_t* c = client.Raw();
+    const QRegularExpressionMatch leftOverlay =
+        QRegularExpression(QStringLiteral("(0x[0-9a-f]+) \"Found Images\".*\\s\\d+x\\d+\\+-?\\d+\\+-?\\d+\\s+\\+0\\+0")).match(tree);
+    ASSERT_TRUE(leftOverlay.hasMatch()) << tree.toStdString();
+    xcb_query_tree_reply_t* parentage =
+        xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(leftOverlay.captured(1).toUInt(nullptr, 16))), nullptr);
+    ASSERT_NE(parentage, nullptr);
+    const xcb_window_t frame = parentage->parent;
+    std::free(parentage);
+    const QPoint target = ToolCorner(display, left) + QPoint(10, 10);
+    // The pointer's window is the one input goes to: not the overlay's frame once it lets input through.
+    const auto underPointer = [&]
+    {
+        const QString where = QString::fromUtf8(ToolInX11EngineScreenImage(
+            display, OutsideProgram("xdotool"),
+            {"mousemove", QString::number(target.x()), QString::number(target.y()), "getmouselocation", "--shell"}));
+        return QRegularExpression(QStringLiteral("WINDOW=(\\d+)")).match(where).captured(1).toUInt();
+    };
+    EXPECT_TRUE(RunMainLoopUntil([&] { return underPointer() != frame; }, 10)) << "frame " << frame;
     const uint32_t mask = XCB_EVENT_MASK_BUTTON_PRESS;
     xcb_change_window_attributes(c, left, XCB_CW_EVENT_MASK, &mask);
     client.Sync();
-    const QPoint target = ToolCorner(display, left) + QPoint(10, 10);
-    ToolInX11EngineScreenImage(display, OutsideProgram("xdotool"),
-                               {"mousemove", QString::number(target.x()), QString::number(target.y()), "click", "1"});
+    ToolInX11EngineScreenImage(display, OutsideProgram("xdotool"), {"click", "1"});
     bool pressed = false;
     EXPECT_TRUE(RunMainLoopUntil(
         [&]

@@ -1,6 +1,7 @@
 #include "Platform/X11/X11OverlayFrames.h"
 
 #include <memory>
+#include <unordered_map>
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -24,16 +25,49 @@ public:
         if (eventType != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7F) != XCB_REPARENT_NOTIFY)
-            return false;
-        const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-        if (mIsOverlay && mIsOverlay(reparent->window))
-            ClearInputShape(reparent->parent);
+        // The window manager may reset its frame's shape as it maps or moves the window: the
+        // overlay hears of either after the window manager has done it, so the shape is
+        // cleared again then.
+        switch (event->response_type & 0x7F)
+        {
+        case XCB_REPARENT_NOTIFY:
+        {
+            const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            if (mIsOverlay && mIsOverlay(reparent->window))
+            {
+                mFrames[reparent->window] = reparent->parent;
+                ClearInputShape(reparent->parent);
+            }
+            break;
+        }
+        case XCB_MAP_NOTIFY:
+            Again(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
+            break;
+        case XCB_CONFIGURE_NOTIFY:
+            Again(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window);
+            break;
+        case XCB_DESTROY_NOTIFY:
+            mFrames.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+            break;
+        default:
+            break;
+        }
         // Qt still needs the event itself.
         return false;
     }
 
 private:
+    void Again(xcb_window_t window)
+    {
+        if (const auto found = mFrames.find(window); found != mFrames.end())
+        {
+            if (mIsOverlay && mIsOverlay(window))
+                ClearInputShape(found->second);
+            else
+                mFrames.erase(found);
+        }
+    }
+
     void ClearInputShape(xcb_window_t frame)
     {
         if (!mConnection)
@@ -65,6 +99,7 @@ private:
     std::function<bool(uint32_t)> mIsOverlay;
     std::shared_ptr<XcbConnection> mConnection;
     bool mHasXFixes = false;
+    std::unordered_map<xcb_window_t, xcb_window_t> mFrames;
 };
 } // namespace
 
