@@ -144,8 +144,7 @@ void FindImageMasterController::render()
         return controller->lastUsed() < i_renderTime - kIdleSeconds;
     });
     for (const auto& controller : i_windowControllers)
-        if (controller->findImageView())
-            controller->findImageView()->update();
+        controller->Redisplay(i_displayEntries);
     if (!i_displayEntries.empty())
         i_timer->Arm(kRenderInterval, -1);
     else if (!i_windowControllers.empty())

@@ -87,7 +87,22 @@ void FindImageWindowController::SetupForScreen(QScreen* screen)
     i_lastUsed = Platform::Clock::Get().AbsoluteTime();
     i_forScreenFrame = QRectF(screen->geometry());
     setWindowFrame(i_forScreenFrame);
+    FloatingOverlayWindow::ShowOnly(i_window, QRegion());
     i_window->show();
+}
+
+void FindImageWindowController::Redisplay(const std::vector<FindImageDisplayEntry>& entries)
+{
+    if (!i_window)
+        return;
+    const QRectF frame(i_window->geometry());
+    QRegion boxes;
+    for (const FindImageDisplayEntry& entry : entries)
+        if (entry.rectangle.intersects(frame))
+            boxes += entry.rectangle.translated(-frame.topLeft()).toAlignedRect();
+    FloatingOverlayWindow::ShowOnly(i_window, boxes);
+    if (i_view)
+        i_view->update();
 }
 
 void FindImageWindowController::setWindowFrame(const QRectF& frame)

@@ -2,10 +2,14 @@
 // paints the master's entries that lie on that screen.
 #pragma once
 
+#include <vector>
+
 #include <QPointer>
 #include <QRectF>
 #include <QScreen>
 #include <QWidget>
+
+struct FindImageDisplayEntry;
 
 class FindImageView final : public QWidget
 {
@@ -36,6 +40,8 @@ public:
     void setForScreenFrame(const QRectF& frame) { i_forScreenFrame = frame; }
     // Moves the window onto its screen's frame.
     void setWindowFrame(const QRectF& frame);
+    // Limits the window to the boxes on its screen and redraws them.
+    void Redisplay(const std::vector<FindImageDisplayEntry>& entries);
 
 private:
     QPointer<QWidget> i_window;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include <QGuiApplication>
+#include <QRegion>
 
 #include "Platform/X11/X11OverlayFrames.h"
 
@@ -34,6 +35,13 @@ FloatingOverlayWindow::FloatingOverlayWindow(QWidget* parent) : QWidget(parent, 
 {
     MakeOverlay(this);
     setGeometry(100, 100, 100, 100);
+}
+
+void FloatingOverlayWindow::ShowOnly(QWidget* window, const QRegion& region)
+{
+    const QRegion shown = region.isEmpty() ? QRegion(0, 0, 1, 1) : region;
+    if (window->mask() != shown)
+        window->setMask(shown);
 }
 
 FloatingOverlayWindow::~FloatingOverlayWindow()

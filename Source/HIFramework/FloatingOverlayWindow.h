@@ -22,6 +22,11 @@ public:
     // Gives a top-level widget the overlay's flags and attributes.
     static void MakeOverlay(QWidget* window);
 
+    // Limits the window to what it draws. Without a compositing manager the transparent rest of
+    // an overlay would show black over the screen; an empty region keeps one corner pixel, since
+    // Qt takes an empty mask for none.
+    static void ShowOnly(QWidget* window, const QRegion& region);
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -291,6 +291,9 @@ TEST(X11EngineScreenImage, MatchesOnTwoMonitorsShowInOneOverlayEachThatClicksPas
         << FoundImageOverlays(display).join(QLatin1Char(' ')).toStdString();
     QElapsedTimer lastMatch;
     lastMatch.start();
+    // Away from the boxes the screen shows through the overlay.
+    const QPoint grey = ToolCorner(display, left) + QPoint(150, 100);
+    EXPECT_EQ(client.RootPixel(grey.x(), grey.y()), 0x808080u);
 
     // Neither overlay takes the keyboard.
     const QString tree = QString::fromUtf8(ToolInX11EngineScreenImage(display, OutsideProgram("xwininfo"), {"-root", "-tree"}));
