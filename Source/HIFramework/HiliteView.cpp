@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include "HIFramework/FloatingOverlayWindow.h"
+
 #include "Utility/Colors/NamedColors.h"
 
 HiliteView::HiliteView(QWidget* parent) : QWidget(parent)
@@ -15,7 +17,16 @@ HiliteView::HiliteView(QWidget* parent) : QWidget(parent)
 void HiliteView::setRing(double ring)
 {
     i_ring = ring;
+    UpdateMask();
     update();
+}
+
+void HiliteView::UpdateMask()
+{
+    // Only the figure is shown, so a desktop without compositing does not black out the place.
+    if (auto* top = qobject_cast<FloatingOverlayWindow*>(window()))
+        FloatingOverlayWindow::ShowOnly(
+            top, Covered(FigureFor(QRectF(rect()), i_padding, std::min(i_ring, 1.0), i_style)).translated(pos()));
 }
 
 void HiliteView::setPadding(double padding)
@@ -27,7 +38,14 @@ void HiliteView::setPadding(double padding)
 void HiliteView::setStyle(int style)
 {
     i_style = style;
+    UpdateMask();
     update();
+}
+
+void HiliteView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    UpdateMask();
 }
 
 namespace
@@ -87,6 +105,26 @@ HiliteView::Figure HiliteView::FigureFor(const QRectF& bounds, double padding, d
     if (!path.isEmpty() && r < 1)
         figure.pen = path.currentPosition();
     return figure;
+}
+
+QRegion HiliteView::Covered(const Figure& figure)
+{
+    QRegion covered;
+    if (figure.path.isEmpty())
+        return covered;
+    QPainterPathStroker stroker;
+    // A pixel more than the line, for its antialiased edge.
+    stroker.setWidth(kLineWidth + 2);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    covered = QRegion(stroker.createStroke(figure.path).toFillPolygon().toPolygon(), Qt::WindingFill);
+    if (figure.pen)
+    {
+        const double r = kPenRadius + 1;
+        covered += QRegion(QRectF(figure.pen->x() - r, figure.pen->y() - r, 2 * r, 2 * r).toAlignedRect(),
+                           QRegion::Ellipse);
+    }
+    return covered;
 }
 
 void HiliteView::paintEvent(QPaintEvent*)

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <QPainterPath>
+#include <QRegion>
 #include <QPointF>
 #include <QWidget>
 
@@ -34,11 +35,16 @@ public:
     };
     // The figure in `bounds` (top-down coordinates) at progress `ring`.
     static Figure FigureFor(const QRectF& bounds, double padding, double ring, int style);
+    // What the figure covers, stroke and pen dot.
+    static QRegion Covered(const Figure& figure);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void UpdateMask();
+
     double i_padding = 10;
     double i_ring = -1;
     int i_style = 2;

@@ -139,6 +139,26 @@ TEST_F(HiliteTest, OverlayNeverTakesInputOrFocus)
     EXPECT_FALSE(window->isActiveWindow());
 }
 
+TEST_F(HiliteTest, OverlayCoversOnlyTheFigure)
+{
+    TestSupport::ScopedTestClock clock;
+    std::unique_ptr<HHiliteController> started =
+        HiliteController::StartHilite(HHiliteStyle::Rectangle, QRectF(100, 80, 100, 50), 1, true);
+    ASSERT_TRUE(started);
+    auto* hilite = static_cast<HiliteController*>(started.get());
+    QWidget* window = hilite->Window();
+    // Before tracing, a corner pixel only.
+    EXPECT_EQ(window->mask(), QRegion(0, 0, 1, 1));
+    Run(clock, 0.3);
+    // A quarter traced and more: the right side is in, the middle and the left side are not.
+    EXPECT_TRUE(window->mask().contains(QPoint(110, 35)));
+    EXPECT_FALSE(window->mask().contains(QPoint(60, 35)));
+    EXPECT_FALSE(window->mask().contains(QPoint(10, 35)));
+    Run(clock, 0.5);
+    EXPECT_TRUE(window->mask().contains(QPoint(10, 35)));
+    EXPECT_FALSE(window->mask().contains(QPoint(60, 35)));
+}
+
 TEST_F(HiliteTest, GiantFrameIsClampedToFourScreens)
 {
     TestSupport::ScopedTestClock clock;
