@@ -155,20 +155,20 @@ GestureDisplayOverlayView::GestureDisplayOverlayView(QWidget* parent) : QWidget(
 void GestureDisplayOverlayView::setWaiting()
 {
     i_state = QStringLiteral("Waiting");
-    update();
+    Changed();
 }
 
 void GestureDisplayOverlayView::setGotStart(const QPointF&)
 {
     i_state = QStringLiteral("Got Start");
-    update();
+    Changed();
 }
 
 void GestureDisplayOverlayView::setGotStart(const QPointF& start, const QString& direction, const QPointF& to)
 {
     i_state = QStringLiteral("Got Direction %1").arg(direction);
     i_current = GestureDisplayViewEntry{start, direction, to};
-    update();
+    Changed();
 }
 
 void GestureDisplayOverlayView::noteStart(const QPointF& start, const QString& direction, const QPointF& to,
@@ -180,24 +180,51 @@ void GestureDisplayOverlayView::noteStart(const QPointF& start, const QString& d
     i_sequence = sequence;
     i_zapped = false;
     i_sequenceEntries->push_back(GestureDisplayViewEntry{start, direction, to});
-    update();
+    Changed();
 }
 
 void GestureDisplayOverlayView::zap(const QString&)
 {
-    update();
+    Changed();
     i_zapped = true;
 }
 
 void GestureDisplayOverlayView::setOrigin(const QPointF& origin)
 {
     i_origin = origin;
-    update();
+    Changed();
 }
 
 QColor GestureDisplayOverlayView::CompletedColor() const
 {
     return (i_zapped ? NamedColors::gestureLineCompletedZapped() : NamedColors::gestureLineCompleted()).Resolve();
+}
+
+QRegion GestureDisplayOverlayView::Covered() const
+{
+    QRegion covered(StatusBox(QRectF(rect())).toAlignedRect().adjusted(-1, -1, 1, 1));
+    if (!i_current)
+        return covered;
+    QPainterPathStroker stroker;
+    // Wide enough for the heads and the dot.
+    stroker.setWidth(14);
+    const auto add = [&](const QLineF& line) {
+        QPainterPath path(line.p1());
+        path.lineTo(line.p2());
+        covered += QRegion(stroker.createStroke(path).toFillPolygon().toPolygon(), Qt::WindingFill);
+    };
+    add(i_current->Line(i_origin));
+    if (i_sequenceEntries)
+        for (const GestureDisplayViewEntry& entry : *i_sequenceEntries)
+            add(entry.AlignedLine(i_origin));
+    return covered;
+}
+
+void GestureDisplayOverlayView::Changed()
+{
+    if (auto* top = qobject_cast<FloatingOverlayWindow*>(window()))
+        FloatingOverlayWindow::ShowOnly(top, Covered());
+    update();
 }
 
 QRectF GestureDisplayOverlayView::StatusBox(const QRectF& bounds)
@@ -266,6 +293,7 @@ void GestureDisplayWindowController::Setup()
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         i_window->setGeometry(screen->geometry());
+    FloatingOverlayWindow::ShowOnly(i_window, i_gestureDisplayView->Covered());
     i_window->show();
     i_gestureDisplayView->update();
 }

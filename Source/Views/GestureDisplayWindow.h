@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include "MFramework/GestureDisplay.h"
@@ -68,11 +69,17 @@ public:
     // The colour completed segments are drawn in now.
     QColor CompletedColor() const;
     static QRectF StatusBox(const QRectF& bounds);
+    // What it draws now: the status box and the arrows.
+    QRegion Covered() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Redraws, and limits an overlay window to what is drawn, so a desktop without compositing
+    // does not black out the screen.
+    void Changed();
+
     QPointF i_origin;
     QString i_state;
     QString i_sequence;

@@ -179,6 +179,16 @@ TEST(GestureDisplay, OverlayCoversTheScreenUnderThePointerWithoutTakingInput)
     controller->setFrameForPoint(QPointF(screen->geometry().center()));
     EXPECT_EQ(controller->window()->geometry(), screen->geometry());
     EXPECT_EQ(controller->view()->origin(), QPointF(screen->geometry().topLeft()));
+    // The window covers only the status box and the arrows.
+    GestureDisplayOverlayView* view = controller->view();
+    view->setWaiting();
+    QWidget* window = controller->window();
+    EXPECT_TRUE(window->mask().contains(QPoint(450, 70)));
+    EXPECT_FALSE(window->mask().contains(QPoint(300, 300)));
+    const QPointF corner(screen->geometry().topLeft());
+    view->setGotStart(corner + QPointF(100, 300), QStringLiteral("→"), corner + QPointF(500, 300));
+    EXPECT_TRUE(window->mask().contains(QPoint(300, 300)));
+    EXPECT_FALSE(window->mask().contains(QPoint(300, 400)));
     const Qt::WindowFlags flags = controller->window()->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
