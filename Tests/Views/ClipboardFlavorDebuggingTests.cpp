@@ -1,5 +1,5 @@
 // The clipboard flavour debugging window: what it lists and ticks after the first copy, what it
-// tells the clipboard reader to skip, its size, and a second opening.
+// tells the clipboard reader to skip, its size, a second opening, and the reader's use of it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,13 +8,16 @@
 
 #include "HIFramework/QVWindow.h"
 #include "TestSupport.h"
+#include "MFramework/XClipboardDataSet.h"
+#include "Platform/MemoryPasteboard.h"
+#include "Views/ClipboardFlavorDebugging.h"
 #include "Views/ClipboardFlavorDebuggingWindowController.h"
 
 namespace
 {
 using Controller = ClipboardFlavorDebuggingWindowController;
 
-class ClipboardFlavorDebugging : public ::testing::Test
+class FlavorDebuggingWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -42,7 +45,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ClipboardFlavorDebugging, WaitsForTheFirstCopyWithoutSkippingAnything)
+TEST_F(FlavorDebuggingWindow, WaitsForTheFirstCopyWithoutSkippingAnything)
 {
     QVWindow* window = controller->window();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Clipboard Flavor Debugging"));
@@ -55,7 +58,7 @@ TEST_F(ClipboardFlavorDebugging, WaitsForTheFirstCopyWithoutSkippingAnything)
     EXPECT_FALSE(Controller::debugIgnoreFlavors().has_value());
 }
 
-TEST_F(ClipboardFlavorDebugging, ListsTheCopiedTypesTickingTheNonSystemOnes)
+TEST_F(FlavorDebuggingWindow, ListsTheCopiedTypesTickingTheNonSystemOnes)
 {
     const struct
     {
@@ -106,7 +109,7 @@ TEST_F(ClipboardFlavorDebugging, ListsTheCopiedTypesTickingTheNonSystemOnes)
     }
 }
 
-TEST_F(ClipboardFlavorDebugging, UntickingStopsSkippingAndTheButtonCopiesTheList)
+TEST_F(FlavorDebuggingWindow, UntickingStopsSkippingAndTheButtonCopiesTheList)
 {
     Controller::setInitialBadFlavors({"b/two", "a/one", "c/three"});
     for (QCheckBox* box : controller->checkboxes())
@@ -120,7 +123,7 @@ TEST_F(ClipboardFlavorDebugging, UntickingStopsSkippingAndTheButtonCopiesTheList
     EXPECT_EQ(controller->SelectedFlavorsText(), QStringLiteral("a/one\nb/two\nc/three\n"));
 }
 
-TEST_F(ClipboardFlavorDebugging, ShowsAtMostTwoHundredTypes)
+TEST_F(FlavorDebuggingWindow, ShowsAtMostTwoHundredTypes)
 {
     QStringList many;
     for (int i = 0; i < 500; ++i)
@@ -130,7 +133,7 @@ TEST_F(ClipboardFlavorDebugging, ShowsAtMostTwoHundredTypes)
     EXPECT_EQ(Controller::debugIgnoreFlavors()->size(), size_t(Controller::kMaxFlavors));
 }
 
-TEST_F(ClipboardFlavorDebugging, OpeningAgainOnlyBringsItToTheFront)
+TEST_F(FlavorDebuggingWindow, OpeningAgainOnlyBringsItToTheFront)
 {
     Controller::setInitialBadFlavors({"a/one"});
     Controller::showClipboardFlavorDebuggingWindowController();
@@ -139,4 +142,32 @@ TEST_F(ClipboardFlavorDebugging, OpeningAgainOnlyBringsItToTheFront)
     // Still adjusting: the second opening does not start tracking again.
     EXPECT_FALSE(Controller::trackInitialBadFlavors());
     EXPECT_EQ(Titles(), QStringList{"a/one"});
+}
+
+TEST_F(FlavorDebuggingWindow, TheClipboardReaderSkipsTheTickedTypesAfterTheFirstCopy)
+{
+    ClipboardFlavorDebugging::Install();
+    Platform::MemoryPasteboard pasteboard;
+    ASSERT_TRUE(pasteboard.Write({{QStringLiteral("text/plain;charset=utf-8"), "x"},
+                                  {QStringLiteral("application/x-one"), "1"},
+                                  {QStringLiteral("application/x-two"), "2"}}));
+    const auto typesOf = [](XClipboardDataSet& set) {
+        QStringList types;
+        set.ApplyBlock([&](const QString& type, const QByteArray&) { types << type; });
+        return types;
+    };
+    // The first copy is read whole and its types listed.
+    std::shared_ptr<XClipboardDataSet> first = XClipboardDataSet::MakeShared(pasteboard, false);
+    EXPECT_TRUE(typesOf(*first).contains(QStringLiteral("application/x-one")));
+    EXPECT_TRUE(Titles().contains(QStringLiteral("application/x-one")));
+    EXPECT_TRUE(Titles().contains(QStringLiteral("application/x-two")));
+    // Untick one: the next read skips only the one still ticked.
+    for (QCheckBox* box : controller->checkboxes())
+        if (box->text() == QLatin1String("application/x-two"))
+            box->click();
+    std::shared_ptr<XClipboardDataSet> again = XClipboardDataSet::MakeShared(pasteboard, false);
+    const QStringList types = typesOf(*again);
+    EXPECT_FALSE(types.contains(QStringLiteral("application/x-one")));
+    EXPECT_TRUE(types.contains(QStringLiteral("application/x-two")));
+    XClipboardDataSet::SetFlavorDebugHooks({});
 }
