@@ -139,7 +139,11 @@ void CFoundImagesCollection::CollectionTestStart()
     // completion that finds it no longer pending never touches the collection.
     auto completion = [this, token](const std::optional<QString>&, bool, bool,
                                     const std::vector<MatchImage::ResultEntry>& results, const QString&)
-    { MatchCompleted(token, results); };
+    {
+        if (mDisplayMatches && !ThreadFinished::IsFinished(token))
+            MatchImage::ShowMatches(results, false, false);
+        MatchCompleted(token, results);
+    };
     MatchImage::MatchDisplay(token, mScreenArea, *image, long(mFuzz), true, std::move(completion));
 }
 

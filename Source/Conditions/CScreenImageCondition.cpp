@@ -119,13 +119,14 @@ void CScreenImageCondition::ConditionTestStart()
     // The condition outlives its token: an abort or the destructor abandons it first, so a
     // completion that finds its token no longer pending never touches the condition.
     auto completion = [this, token](const std::optional<QString>& error, bool found, bool foundUniquely,
-                                    const std::vector<MatchImage::ResultEntry>&, const QString& answer)
+                                    const std::vector<MatchImage::ResultEntry>& matches, const QString& answer)
     {
         if (ThreadFinished::IsFinished(token))
             return;
-        // The found-image highlight belongs to the engine windows; until they exist the matches
-        // are only answered, not shown. A capture that failed (already logged) answers false
-        // whatever the kind.
+        if (mDisplayMatches)
+            MatchImage::ShowMatches(
+                matches, foundUniquely, mKind == kContainsUnique || mKind == kDoesNotContainUnique);
+        // A capture that failed (already logged) answers false whatever the kind.
         mResult = !error && ResultFor(mKind, found, foundUniquely);
         mFoundImageText = answer;
         ThreadFinished::Finished(token);

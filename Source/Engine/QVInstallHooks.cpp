@@ -10,6 +10,7 @@
 #include "Actions/Executor/HExecutionEntry.h"
 #include "Actions/Executor/HMacroStats.h"
 #include "Actions/Sources/HScreenArea.h"
+#include "Actions/Sources/MatchImage.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -56,6 +57,8 @@
 #include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Tokens/CalculationEngine.h"
 #include "Utility/Tokens/TokenText.h"
+#include "Views/ClipboardFlavorDebugging.h"
+#include "Views/GestureDisplayInstall.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XRunningApplicationsList.h"
@@ -134,7 +137,13 @@ void InstallQuavrelHooks()
     // Layout files name the toolkit's views and controls.
     QVLayoutLoader::InstallToolkitClasses();
     HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
-    HEngineWindows::SetHiliteHook(&HiliteController::Start);
+    // Conditions and collections sit below the engine windows: they show their matches the same way.
+    MatchImage::SetShowMatchesHook([](const std::vector<MatchImage::ResultEntry>& matches, bool withoutDuplicates,
+                                      bool requiresUnique)
+                                   { HEngineWindows::Get().AddFoundImageMatches(matches, withoutDuplicates, requiresUnique); });
+    HEngineWindows::SetHiliteHook(&HiliteController::StartHilite);
+    InstallGestureDisplayWindow();
+    ClipboardFlavorDebugging::Install();
     HEngineWindows::SetDisplayImageHook(&DisplayImage::DisplayImageWithContents);
     // Alerts and the progress panel; the windows that take the keyboard give it back.
     QVEngineWindows::InstallEngineWindows();

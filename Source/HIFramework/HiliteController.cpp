@@ -3,144 +3,204 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QPainter>
-#include <QWidget>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
 
+#include "HIFramework/FloatingOverlayWindow.h"
+#include "HIFramework/HiliteView.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
-class HiliteWindow final : public QWidget
+// A miscalculated place must not make a giant window: at most four times the largest screen.
+QRectF ClampToScreens(const QRectF& frame)
 {
-public:
-    explicit HiliteWindow(HHiliteStyle style)
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
-          mStyle(style)
+    double largestWidth = 1920, largestHeight = 1080;
+    for (QScreen* screen : QGuiApplication::screens())
     {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_TranslucentBackground);
-        setFocusPolicy(Qt::NoFocus);
+        largestWidth = std::max(largestWidth, double(screen->geometry().width()));
+        largestHeight = std::max(largestHeight, double(screen->geometry().height()));
     }
-    // 0 to 1: how far the highlight has grown in.
-    void SetGrowth(double growth)
-    {
-        mGrowth = growth;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF place = QRectF(rect()).adjusted(HiliteController::kPadding, HiliteController::kPadding,
-                                                     -HiliteController::kPadding, -HiliteController::kPadding);
-        // Growing in: from three times the size down to the place itself.
-        const double scale = 1 + 2 * (1 - mGrowth);
-        QRectF shape(0, 0, place.width() * scale, place.height() * scale);
-        shape.moveCenter(place.center());
-        QPen pen(QColor(230, 60, 40), 4);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        switch (mStyle)
-        {
-        case HHiliteStyle::Rectangle:
-            painter.drawRect(shape);
-            break;
-        case HHiliteStyle::Oval:
-            painter.drawEllipse(shape);
-            break;
-        case HHiliteStyle::Target:
-            painter.drawEllipse(shape);
-            painter.drawEllipse(shape.adjusted(shape.width() / 4, shape.height() / 4, -shape.width() / 4,
-                                               -shape.height() / 4));
-            break;
-        }
-    }
-
-private:
-    HHiliteStyle mStyle;
-    double mGrowth = 1;
-};
+    QRectF clamped = frame.normalized();
+    clamped.setWidth(std::min(clamped.width(), 4 * largestWidth));
+    clamped.setHeight(std::min(clamped.height(), 4 * largestHeight));
+    return clamped;
+}
 } // namespace
 
-std::unique_ptr<HHiliteController> HiliteController::Start(HHiliteStyle style, const QRectF& frame,
+std::unique_ptr<HHiliteController> HiliteController::StartHilite(HHiliteStyle style, const QRectF& frame,
                                                            double displayTime, bool animate)
 {
     QVAssertMainThread();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
-    return std::unique_ptr<HHiliteController>(new HiliteController(style, frame, displayTime, animate));
+    std::unique_ptr<HiliteController> controller = newHiliteController();
+    controller->setStyle(StyleNumber(style));
+    controller->setFrame(frame);
+    controller->setDisplayTime(displayTime);
+    controller->setAnimate(animate);
+    controller->Start();
+    return controller;
 }
 
-HiliteController::HiliteController(HHiliteStyle style, const QRectF& frame, double displayTime, bool animate)
-    : mStyle(style), mDisplayTime(std::max(0.0, displayTime)), mAnimate(animate)
+std::unique_ptr<HiliteController> HiliteController::newHiliteController()
 {
-    auto* window = new HiliteWindow(style);
-    window->setGeometry(frame.toAlignedRect().adjusted(-kPadding, -kPadding, kPadding, kPadding));
-    window->SetGrowth(animate ? 0 : 1);
-    window->show();
-    mWindow = window;
-    mStart = Platform::Clock::Get().EventTime();
-    mTimer = Platform::Clock::Get().CreateMainTimer([this] { Step(); });
-    if (animate)
-        mTimer->Arm(kStep, kStep);
-    else
-        mTimer->Arm(mDisplayTime, kStep);
+    return std::unique_ptr<HiliteController>(new HiliteController());
+}
+
+int HiliteController::StyleNumber(HHiliteStyle style)
+{
+    switch (style)
+    {
+    case HHiliteStyle::Rectangle:
+        return 0;
+    case HHiliteStyle::Oval:
+        return 1;
+    case HHiliteStyle::Target:
+        return 2;
+    }
+    return 2;
+}
+
+HiliteController::HiliteController()
+{
+    i_self = std::shared_ptr<HiliteController>(this, [](HiliteController*) {});
+    auto* window = new FloatingOverlayWindow();
+    auto* view = new HiliteView(window);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    i_window = window;
+    i_view = view;
+    i_update = Platform::Clock::Get().CreateMainTimer([this] { updateRing(); });
 }
 
 HiliteController::~HiliteController()
 {
-    Close();
+    i_self.reset();
+    ClearTimer();
+    delete i_window;
 }
 
-bool HiliteController::Displaying() const
+FloatingOverlayWindow* HiliteController::Window() const
 {
-    return !mClosed;
+    return i_window;
 }
 
-QWidget* HiliteController::Window() const
+HiliteView* HiliteController::View() const
 {
-    return mWindow.data();
+    return i_view;
+}
+
+int HiliteController::style() const
+{
+    return i_view ? i_view->style() : 2;
+}
+
+void HiliteController::setStyle(int style)
+{
+    if (i_view)
+        i_view->setStyle(style);
+}
+
+void HiliteController::setDisplayTime(double seconds)
+{
+    i_displayTime = std::max(0.0, seconds);
+}
+
+void HiliteController::setFrame(const QRectF& frame)
+{
+    if (!i_window || !i_view)
+        return;
+    const double padding = i_view->padding();
+    const QRectF place = ClampToScreens(frame).adjusted(-padding, -padding, padding, padding);
+    i_window->setGeometry(place.toAlignedRect());
+    i_view->update();
+}
+
+void HiliteController::Start()
+{
+    if (i_done || !i_window)
+        return;
+    i_basetime = Platform::Clock::Get().EventTime();
+    i_view->setRing(i_animate ? 0 : 1);
+    StartTimer();
+    i_window->show();
+}
+
+double HiliteController::completionTime() const
+{
+    return (i_animate ? kTraceSeconds : 0) + i_displayTime + kFadeSeconds;
+}
+
+bool HiliteController::TimerRunning() const
+{
+    return i_update && i_update->IsArmed();
 }
 
 void HiliteController::Close()
 {
-    if (mTimer)
-        mTimer->Disarm();
-    delete mWindow.data();
-    mClosed = true;
+    i_done = true;
+    ClearTimer();
+    PerformCoalesced::Cancel(i_self, QStringLiteral("FadeRing"));
+    if (i_view)
+        i_view->setRing(-1);
+    delete i_window;
+    i_window = nullptr;
+    i_view = nullptr;
 }
 
-void HiliteController::Step()
+void HiliteController::StartTimer()
 {
-    if (mClosed || !mWindow)
+    if (i_update && !i_update->IsArmed())
+        i_update->Arm(kStep, kStep);
+}
+
+void HiliteController::ClearTimer()
+{
+    if (i_update)
+        i_update->Disarm();
+}
+
+void HiliteController::startFading()
+{
+    if (i_done)
+        return;
+    i_fading = true;
+    i_basetime = Platform::Clock::Get().EventTime();
+    StartTimer();
+}
+
+void HiliteController::updateRing()
+{
+    if (i_done || !i_view || !i_window)
     {
         Close();
         return;
     }
-    auto* window = static_cast<HiliteWindow*>(mWindow.data());
-    const double grow = mAnimate ? kGrowSeconds : 0;
-    const double elapsed = Platform::Clock::Get().EventTime() - mStart;
-    if (elapsed < grow)
+    const double now = Platform::Clock::Get().EventTime();
+    if (!i_fading)
     {
-        window->SetGrowth(std::clamp(elapsed / kGrowSeconds, 0.0, 1.0));
+        double progress = (now - i_basetime) / kTraceSeconds;
+        if (progress > 1 || !i_animate)
+        {
+            ClearTimer();
+            // Nothing moves while the whole figure shows: no timer runs until the fade.
+            PerformCoalesced::Perform<HiliteController>(
+                i_self, QStringLiteral("FadeRing"), i_displayTime,
+                [](const std::shared_ptr<HiliteController>& controller) { controller->startFading(); });
+            progress = 1;
+        }
+        i_view->setRing(progress);
         return;
     }
-    if (elapsed < grow + mDisplayTime)
+    const double f = std::min((now - i_basetime) / kFadeSeconds, 1.0);
+    i_window->setWindowOpacity(1 - f);
+    if (f >= 1)
     {
-        // Nothing moves while it stays: wake again when the fade begins.
-        window->SetGrowth(1);
-        mTimer->Disarm();
-        mTimer->Arm(grow + mDisplayTime - elapsed, kStep);
-        return;
+        ClearTimer();
+        Close();
     }
-    const double fading = elapsed - grow - mDisplayTime;
-    if (fading < kFadeSeconds)
-    {
-        window->setWindowOpacity(1 - fading / kFadeSeconds);
-        return;
-    }
-    Close();
 }

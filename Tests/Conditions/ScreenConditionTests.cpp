@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "Actions/Sources/AOCRImageExecutionInfo.h"
+#include "Actions/Sources/MatchImage.h"
 #include "Conditions/CConditionList.h"
 #include "Conditions/CMouseButtonCondition.h"
 #include "Conditions/COCRCondition.h"
@@ -242,6 +243,48 @@ TEST_F(ScreenImageCondition, FindsTheImageAndStoresTheBestMatchForTheRun)
         EXPECT_EQ(RunTest(*condition), c.expected);
         EXPECT_EQ(FoundImage(scope), QStringLiteral("240,150,30,30,0"));
     }
+}
+
+TEST_F(ScreenImageCondition, ShowsItsMatchesOnlyWhenAskedTo)
+{
+    ScopedDesktop installed(std::make_shared<SimulatedDesktop>());
+    const QVImage piece = ScreenPiece(240, 150, 30, 30);
+    struct Shown
+    {
+        std::vector<MatchImage::ResultEntry> matches;
+        bool withoutDuplicates, requiresUnique;
+    };
+    std::vector<Shown> shown;
+    MatchImage::SetShowMatchesHook([&](const std::vector<MatchImage::ResultEntry>& matches, bool withoutDuplicates,
+                                       bool requiresUnique) { shown.push_back({matches, withoutDuplicates, requiresUnique}); });
+    const struct
+    {
+        CScreenImageCondition::Kind kind;
+        bool display;
+        bool requiresUnique;
+    } cases[] = {{CScreenImageCondition::kContains, false, false},
+                 {CScreenImageCondition::kContains, true, false},
+                 {CScreenImageCondition::kDoesNotContainUnique, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << c.display);
+        shown.clear();
+        auto condition = LookFor(c.kind, piece);
+        condition->mDisplayMatches = c.display;
+        RunTest(*condition);
+        if (!c.display)
+        {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_EQ(shown[0].matches.size(), 1u);
+        EXPECT_EQ(shown[0].matches[0].x, 240);
+        EXPECT_EQ(shown[0].matches[0].width, 30);
+        EXPECT_TRUE(shown[0].withoutDuplicates);
+        EXPECT_EQ(shown[0].requiresUnique, c.requiresUnique);
+    }
+    MatchImage::SetShowMatchesHook(nullptr);
 }
 
 TEST_F(ScreenImageCondition, AnAbortedSearchAnswersNothingAndLeavesTheFoundImage)

@@ -115,8 +115,8 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
     ASSERT_TRUE(LoggedInX11EngineScreenActions(QStringLiteral("Resolution back")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return CurrentSize(display) == original; }, 10));
 
-    // The highlight's window: the place grown by the ring's room on every side.
-    const QRegularExpression hilite(QStringLiteral("66x56\\+-?\\d+\\+-?\\d+\\s+\\+92\\+112"));
+    // The highlight's window: the place grown by the padding of 10 on every side.
+    const QRegularExpression hilite(QStringLiteral("70x60\\+-?\\d+\\+-?\\d+\\s+\\+90\\+110"));
     const auto shown = [&]
     { return hilite.match(ToolInX11EngineScreenActions(display, OutsideProgram("xwininfo"), {"-root", "-tree"})).hasMatch(); };
     Post(12);

@@ -1,10 +1,12 @@
 // The engine program on a private X server with openbox, started on a macro file python3's
 // plistlib wrote, captures the front window onto the CLIPBOARD and finds pictures another client
 // draws, checked with the standard tools (xclip, ImageMagick's import and compare, xwininfo) and
-// the engine's variables read over the bus.
+// the engine's variables read over the bus; with two RandR monitors the matches show in one
+// overlay per monitor that a click passes through.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -182,14 +184,15 @@ TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
     const QPoint corner = ToolCorner(display, window);
     EXPECT_EQ(VariableInX11EngineScreenImage(QStringLiteral("Found")),
               QStringLiteral("%1,%2,40,40,0").arg(corner.x() + 30).arg(corner.y() + 20));
-    // Each match flashes under a window of its own over the drawn copy, which then goes again.
-    const QString overlay = QStringLiteral("40x40+%1+%2").arg(corner.x() + 30).arg(corner.y() + 20);
+    // The matches flash in one overlay over the whole screen.
     const auto overlayShown = [&]
-    { return QString::fromUtf8(ToolInX11EngineScreenImage(display, OutsideProgram("xwininfo"), {"-root", "-children"})).contains(overlay); };
+    {
+        return QString::fromUtf8(ToolInX11EngineScreenImage(display, OutsideProgram("xwininfo"), {"-root", "-tree"}))
+            .contains(QStringLiteral("\"Found Images\""));
+    };
     EXPECT_TRUE(RunMainLoopUntil(overlayShown, 10));
     // The overlay takes no focus: the pattern's window stays the active one.
     EXPECT_EQ(ToolInX11EngineScreenImage(display, OutsideProgram("xdotool"), {"getactivewindow"}).trimmed(), QByteArray::number(window));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return !overlayShown(); }, 10));
     // A search while the matches flash sees the screen without them.
     ASSERT_TRUE(RunMacroInX11EngineScreenImage(runs, 13, QStringLiteral("Find Twice"), QStringLiteral("Log: Pattern looked for twice")));
     EXPECT_EQ(VariableInX11EngineScreenImage(QStringLiteral("Again")), VariableInX11EngineScreenImage(QStringLiteral("First")));
@@ -225,5 +228,127 @@ TEST(X11EngineScreenImage, CapturesTheFrontWindowAndFindsPicturesOnTheScreen)
     const QPoint laterCorner = ToolCorner(display, later);
     EXPECT_EQ(VariableInX11EngineScreenImage(QStringLiteral("Waited")),
               QStringLiteral("%1,%2,40,40,0").arg(laterCorner.x() + 50).arg(laterCorner.y() + 30));
+    ASSERT_TRUE(engine.Quit());
+}
+
+// The overlay windows the engine shows now, as "WIDTHxHEIGHT+X+Y" from xwininfo.
+QStringList FoundImageOverlays(const QString& display)
+{
+    QStringList frames;
+    const QString tree = QString::fromUtf8(ToolInX11EngineScreenImage(display, OutsideProgram("xwininfo"), {"-root", "-tree"}));
+    const QRegularExpression line(QStringLiteral("\"Found Images\".*\\s(\\d+x\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"));
+    for (const QString& row : tree.split(QLatin1Char('\n')))
+        if (const QRegularExpressionMatch match = line.match(row); match.hasMatch())
+            frames << match.captured(1) + QLatin1Char('+') + match.captured(2) + QLatin1Char('+') + match.captured(3);
+    frames.sort();
+    return frames;
+}
+
+TEST(X11EngineScreenImage, MatchesOnTwoMonitorsShowInOneOverlayEachThatClicksPassThrough)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    QV_REQUIRE_PRIVATE_BUS();
+    const QString patternPath = QDir::temp().filePath(QStringLiteral("pattern.png"));
+    ASSERT_TRUE(SavePattern(Pattern(1), patternPath));
+    const QString macros = QDir::temp().filePath(QStringLiteral("ScreenImageMacros.plist"));
+    QProcess python;
+    python.start(OutsideProgram("/usr/bin/python3"),
+                 {TestSupport::Fixture(QStringLiteral("Engine/make-screen-image-macros.py")), macros, patternPath,
+                  patternPath});
+    ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
+
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    const QSize size = client.RootSize();
+    const int half = size.width() / 2;
+    ASSERT_TRUE(client.SetMonitors({QRect(0, 0, half, size.height()), QRect(half, 0, size.width() - half, size.height())}));
+    // One copy of the pattern on each monitor.
+    const xcb_window_t left = PatternWindow(client, QRect(50, 100, 200, 150), Pattern(1), {QPoint(30, 20)});
+    const xcb_window_t right = PatternWindow(client, QRect(half + 50, 100, 200, 150), Pattern(1), {QPoint(60, 50)});
+    client.SetTitle(left, QStringLiteral("Left Pattern"));
+    client.SetTitle(right, QStringLiteral("Right Pattern"));
+    // The window manager places new windows as it likes: put the right one on its monitor.
+    ToolInX11EngineScreenImage(display, OutsideProgram("xdotool"),
+                               {"windowmove", QString::number(right), QString::number(half + 50), "100"});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return ToolCorner(display, right).x() >= half; }, 10));
+    ASSERT_LT(ToolCorner(display, left).x() + 200, half);
+
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macros}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    EngineMacroRuns runs;
+
+    // The engine hears of the monitors on its own: search until it shows one overlay per monitor.
+    const QStringList expected = {QStringLiteral("%1x%2+0+0").arg(half).arg(size.height()),
+                                  QStringLiteral("%1x%2+%3+0").arg(size.width() - half).arg(size.height()).arg(half)};
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            return RunMacroInX11EngineScreenImage(runs, 11, QStringLiteral("Find"), QStringLiteral("Log: Pattern looked for")) &&
+                   RunMainLoopUntil([&] { return FoundImageOverlays(display) == expected; }, 2);
+        },
+        30))
+        << FoundImageOverlays(display).join(QLatin1Char(' ')).toStdString();
+    QElapsedTimer lastMatch;
+    lastMatch.start();
+    // Away from the boxes the screen shows through the overlay.
+    const QPoint grey = ToolCorner(display, left) + QPoint(150, 100);
+    EXPECT_EQ(client.RootPixel(grey.x(), grey.y()), 0x808080u);
+
+    // Neither overlay takes the keyboard.
+    const QString tree = QString::fromUtf8(ToolInX11EngineScreenImage(display, OutsideProgram("xwininfo"), {"-root", "-tree"}));
+    QRegularExpressionMatchIterator ids = QRegularExpression(QStringLiteral("(0x[0-9a-f]+) \"Found Images\"")).globalMatch(tree);
+    int overlays = 0;
+    while (ids.hasNext())
+    {
+        ++overlays;
+        const QString hints = QString::fromUtf8(ToolInX11EngineScreenImage(display, OutsideProgram("xprop"), {"-id", ids.next().captured(1), "WM_HINTS"}));
+        EXPECT_TRUE(hints.contains(QStringLiteral("Client accepts input or input focus: False"))) << hints.toStdString();
+    }
+    EXPECT_EQ(overlays, 2);
+
+    // A click on a pattern under the overlay reaches the pattern's window, once the window
+    // manager's frame around the overlay lets input through as well.
+    xcb_connection_t* c = client.Raw();
+    const QRegularExpressionMatch leftOverlay =
+        QRegularExpression(QStringLiteral("(0x[0-9a-f]+) \"Found Images\".*\\s\\d+x\\d+\\+-?\\d+\\+-?\\d+\\s+\\+0\\+0")).match(tree);
+    ASSERT_TRUE(leftOverlay.hasMatch()) << tree.toStdString();
+    xcb_query_tree_reply_t* parentage =
+        xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(leftOverlay.captured(1).toUInt(nullptr, 16))), nullptr);
+    ASSERT_NE(parentage, nullptr);
+    const xcb_window_t frame = parentage->parent;
+    std::free(parentage);
+    const QPoint target = ToolCorner(display, left) + QPoint(10, 10);
+    // The pointer's window is the one input goes to: not the overlay's frame once it lets input through.
+    const auto underPointer = [&]
+    {
+        const QString where = QString::fromUtf8(ToolInX11EngineScreenImage(
+            display, OutsideProgram("xdotool"),
+            {"mousemove", QString::number(target.x()), QString::number(target.y()), "getmouselocation", "--shell"}));
+        return QRegularExpression(QStringLiteral("WINDOW=(\\d+)")).match(where).captured(1).toUInt();
+    };
+    EXPECT_TRUE(RunMainLoopUntil([&] { return underPointer() != frame; }, 10)) << "frame " << frame;
+    const uint32_t mask = XCB_EVENT_MASK_BUTTON_PRESS;
+    xcb_change_window_attributes(c, left, XCB_CW_EVENT_MASK, &mask);
+    client.Sync();
+    ToolInX11EngineScreenImage(display, OutsideProgram("xdotool"), {"click", "1"});
+    bool pressed = false;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+            {
+                if ((event->response_type & 0x7F) == XCB_BUTTON_PRESS &&
+                    reinterpret_cast<xcb_button_press_event_t*>(event)->event == left)
+                    pressed = true;
+                std::free(event);
+            }
+            return pressed;
+        },
+        10));
+
+    // The windows wait, idle, for ten seconds after the last match, then close.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return FoundImageOverlays(display).isEmpty(); }, 25));
+    EXPECT_GE(lastMatch.elapsed(), 10000);
     ASSERT_TRUE(engine.Quit());
 }

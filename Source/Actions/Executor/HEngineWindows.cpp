@@ -165,8 +165,8 @@ void HEngineWindows::SetFoundImageMatchesHook(FoundImageMatchesHook hook)
     FoundImageHook() = std::move(hook);
 }
 
-void HEngineWindows::AddFoundImageMatches(const std::vector<QRectF>& matches, bool matchWithoutDuplicates,
-                                          bool requiresUniqueMatch)
+void HEngineWindows::AddFoundImageMatches(const std::vector<MatchImage::ResultEntry>& matches,
+                                          bool matchWithoutDuplicates, bool requiresUniqueMatch)
 {
     if (FoundImageHook())
         FoundImageHook()(matches, matchWithoutDuplicates, requiresUniqueMatch);

@@ -25,6 +25,7 @@
 #include <QVariantMap>
 
 #include "Actions/Framework/ActionObjectContainer.h"
+#include "Actions/Sources/MatchImage.h"
 #include "Platform/QVResult.h"
 #include "Utility/Prompts/ByNameWidth.h"
 
@@ -343,13 +344,13 @@ public:
 
     // ---- Found images
 
-    // Flashes each match (screen coordinates) on the screen for a moment, without taking focus;
-    // the default hands them to the overlay the interface layer installs, else logs once that
-    // there is none.
-    virtual void AddFoundImageMatches(const std::vector<QRectF>& matches, bool matchWithoutDuplicates,
-                                      bool requiresUniqueMatch);
-    using FoundImageMatchesHook =
-        std::function<void(const std::vector<QRectF>& matches, bool matchWithoutDuplicates, bool requiresUniqueMatch)>;
+    // Flashes each match (frame in screen coordinates, with its fuzz) on the screen for a
+    // moment, without taking focus; the default hands them to the overlay the interface layer
+    // installs, else logs once that there is none.
+    virtual void AddFoundImageMatches(const std::vector<MatchImage::ResultEntry>& matches,
+                                      bool matchWithoutDuplicates, bool requiresUniqueMatch);
+    using FoundImageMatchesHook = std::function<void(const std::vector<MatchImage::ResultEntry>& matches,
+                                                     bool matchWithoutDuplicates, bool requiresUniqueMatch)>;
     static void SetFoundImageMatchesHook(FoundImageMatchesHook hook);
 
     // ---- Display Image

@@ -169,14 +169,7 @@ bool AFindImage::ShowAndSelectMatch(bool display, bool unique, AFindImageSelecti
                                     MatchImage::ResultEntry& chosen)
 {
     if (display)
-    {
-        std::vector<QRectF> frames;
-        frames.reserve(matches.size());
-        for (const MatchImage::ResultEntry& entry : matches)
-            frames.emplace_back(entry.x, entry.y, entry.width, entry.height);
-        HEngineWindows::Get().AddFoundImageMatches(frames, unique,
-                                                   selection == AFindImageSelectionType::Unique);
-    }
+        HEngineWindows::Get().AddFoundImageMatches(matches, unique, selection == AFindImageSelectionType::Unique);
     return SelectedMatchResult(matches, selection, chosen);
 }
 

@@ -574,3 +574,24 @@ void MatchImage::MatchDisplay(unsigned long long token, const HScreenArea& area,
         setUp.wait();
     });
 }
+
+namespace
+{
+MatchImage::ShowMatchesHook& ShowHook()
+{
+    static MatchImage::ShowMatchesHook hook;
+    return hook;
+}
+} // namespace
+
+void MatchImage::ShowMatches(const std::vector<ResultEntry>& matches, bool matchWithoutDuplicates,
+                             bool requiresUniqueMatch)
+{
+    if (ShowHook())
+        ShowHook()(matches, matchWithoutDuplicates, requiresUniqueMatch);
+}
+
+void MatchImage::SetShowMatchesHook(ShowMatchesHook hook)
+{
+    ShowHook() = std::move(hook);
+}

@@ -66,6 +66,14 @@ public:
     // stopped once its pixels are being compared, so whoever ends the process waits for this.
     static int SearchesUnderWay();
 
+    // Main thread: shows a search's matches on the screen for a moment, for the searches below
+    // the engine windows (conditions, collections); does nothing until the engine installs it.
+    static void ShowMatches(const std::vector<ResultEntry>& matches, bool matchWithoutDuplicates,
+                            bool requiresUniqueMatch);
+    using ShowMatchesHook = std::function<void(const std::vector<ResultEntry>& matches,
+                                               bool matchWithoutDuplicates, bool requiresUniqueMatch)>;
+    static void SetShowMatchesHook(ShowMatchesHook hook);
+
     // The two passes over 8-bit BGR images, in image coordinates (any thread).
     static MatchResult PerformMatch(const cv::Mat& source, const cv::Mat& target, float divisor, long fuzz);
     // The squared-difference score map of `target` over `source`, in row slices when it has
