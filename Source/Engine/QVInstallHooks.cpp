@@ -10,6 +10,7 @@
 #include "Actions/Executor/HExecutionEntry.h"
 #include "Actions/Executor/HMacroStats.h"
 #include "Actions/Sources/HScreenArea.h"
+#include "ClipboardTransfer/ClipboardDestinations.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -56,6 +57,7 @@
 #include "Utility/Tokens/CalculationEngine.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
+#include "Views/SendClipboardSheetTable.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XRunningApplicationsList.h"
 
@@ -112,6 +114,10 @@ void InstallQuavrelHooks()
 {
     // Received clipboards show on the status menu's icon.
     XClipboardHistory::SetReceivedClipboardHook([] { StatusMenu::ReceivedClipboard(); });
+    // The send sheet lists the destination table of the clipboard transfer.
+    SendClipboardSheetTable::SetDestinationsHook(&ClipboardDestinations::Destinations);
+    SendClipboardSheetTable::SetIsSecureHook(&ClipboardDestinations::IsSecure);
+    SendClipboardSheetTable::SetUsedHostHook(&ClipboardDestinations::UsedHost);
     InstallFoundationHooks();
     // Images on our clipboards are TIFF; other programs mostly paste PNG.
     Platform::InstallTiffToPngConverter(
