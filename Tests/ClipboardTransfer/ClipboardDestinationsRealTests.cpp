@@ -1,0 +1,168 @@
+// Two engine programs, started as a user starts them, each with its own HOME, session bus and
+// web server port, find each other's clipboard services through a real avahi-daemon (a private
+// one in a network namespace of its own) and keep each other, never themselves, in their
+// ClipboardDestinations preference file, read back with python3's plistlib.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "LogTestSupport.h"
+#include "OutsidePrograms.h"
+#include "PrivateAvahi.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+
+// The names an engine's web server published, from its log.
+QStringList PublishedNames(const QStringList& lines)
+{
+    static const QRegularExpression published(QStringLiteral("Published web services (.*)$"));
+    QStringList names;
+    for (const QString& line : lines)
+        if (const QRegularExpressionMatch m = published.match(line); m.hasMatch())
+            names = m.captured(1).split(QStringLiteral(", "));
+    return names;
+}
+
+bool Resolved(const QStringList& lines)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const QString& line) { return line.contains(QStringLiteral("aNetService.hostName is ")); });
+}
+
+// The keys of the ClipboardDestinations table in a preference file, as python3's plistlib reads
+// the file.
+QStringList StoredNames(const QString& configHome, QString* problem)
+{
+    const QString path = configHome + QStringLiteral("/com.tollmere.quavrel/com.tollmere.quavrel.engine.plist");
+    QProcess python;
+    python.start(TestSupport::OutsideProgram("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import json, plistlib, sys\n"
+                                 "with open(sys.argv[1], 'rb') as f: p = plistlib.load(f)\n"
+                                 "print(json.dumps(p.get('ClipboardDestinations', {})))"),
+                  path});
+    python.waitForFinished(20000);
+    const QJsonDocument table = QJsonDocument::fromJson(python.readAllStandardOutput());
+    if (!table.isObject())
+        *problem = QString::fromUtf8(python.readAllStandardError());
+    return table.object().keys();
+}
+
+// The preferences a user sets to receive clipboards, written into a folder of preferences.
+::testing::AssertionResult WriteReceivingPreferences(const QString& configHome, int port, const QString& debug)
+{
+    const QString folder = configHome + QStringLiteral("/com.tollmere.quavrel");
+    QDir().mkpath(folder);
+    const QVariantMap editor{{QStringLiteral("WebServerEnabled"), true},
+                             {QStringLiteral("WebServerHTTPPort"), qint64(port)},
+                             {QStringLiteral("WebServerReceiveClipboards"), true}};
+    const QVariantMap engine{{QStringLiteral("Debug"), debug}};
+    for (const auto& [domain, root] : {std::pair{QStringLiteral("editor"), editor}, std::pair{QStringLiteral("engine"), engine}})
+        if (auto written = PlistWriteFile(root, folder + QStringLiteral("/com.tollmere.quavrel.") + domain + QStringLiteral(".plist"));
+            !written)
+            return ::testing::AssertionFailure() << written.error().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+const QString kDebug = QStringLiteral("EngineServices WebServer netServiceDidResolveAddress");
+
+} // namespace
+
+// Runs only inside the private avahi's namespace, started by the test below.
+TEST(PrivateAvahiDestinationsChild, DISABLED_TwoEnginesListEachOther)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+
+    // Engine one: the test's own HOME and bus.
+    const QString configOne = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_TRUE(WriteReceivingPreferences(configOne, 4490, kDebug));
+    TestSupport::EngineOnX11 one;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(one, {.fixture = QStringLiteral("Engine/EngineMacros.plist")}, kDebug));
+
+    // Engine two: a HOME of its own and a session bus of its own.
+    const QString home = QDir::tempPath() + QStringLiteral("/second-engine");
+    for (const char* sub : {"config", "data", "state", "cache"})
+        ASSERT_TRUE(QDir().mkpath(home + u'/' + QString::fromLatin1(sub)));
+    ASSERT_TRUE(WriteReceivingPreferences(home + QStringLiteral("/config"), 4492, kDebug));
+    QProcess bus;
+    bus.start(TestSupport::OutsideProgram("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return bus.canReadLine() || bus.state() == QProcess::NotRunning; }, 20));
+    const QString busAddress = QString::fromUtf8(bus.readLine()).trimmed();
+    ASSERT_FALSE(busAddress.isEmpty());
+    TestSupport::EngineOnX11 two;
+    two.AddEnvironment(QStringLiteral("HOME"), home);
+    two.AddEnvironment(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    two.AddEnvironment(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    two.AddEnvironment(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
+    two.AddEnvironment(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    two.AddEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    // The debug setting StartEngineOnX11 writes goes to engine one's folder; two has its own.
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(two, {.fixture = QStringLiteral("Engine/EngineMacros.plist")}, kDebug));
+    const QString logTwo = home + QStringLiteral("/state/Quavrel/Engine.log");
+
+    ASSERT_TRUE(one.WaitUntilLaunched());
+    const auto linesOne = [] { return TestSupport::LogLines(); };
+    const auto linesTwo = [&] { return TestSupport::LogLinesOf(logTwo); };
+    // Each has published its names and resolved one of the other's.
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] {
+        return two.Process().state() != QProcess::Running ||
+               (!PublishedNames(linesOne()).isEmpty() && !PublishedNames(linesTwo()).isEmpty() &&
+                Resolved(linesOne()) && Resolved(linesTwo()));
+    }, 40)) << "engine one:\n" << linesOne().join(u'\n').toStdString() << "\nengine two:\n"
+            << linesTwo().join(u'\n').toStdString();
+    const QStringList namesOne = PublishedNames(linesOne());
+    const QStringList namesTwo = PublishedNames(linesTwo());
+
+    // Engine two goes first; engine one keeps its record, and two's file holds one.
+    ASSERT_TRUE(two.Quit());
+    QString problem;
+    const QStringList storedTwo = StoredNames(home + QStringLiteral("/config"), &problem);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    ASSERT_TRUE(one.Quit());
+    const QStringList storedOne = StoredNames(configOne, &problem);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+
+    for (const auto& [stored, own, other] :
+         {std::tuple{storedOne, namesOne, namesTwo}, std::tuple{storedTwo, namesTwo, namesOne}})
+    {
+        SCOPED_TRACE(stored.join(u',').toStdString() + " / own " + own.join(u',').toStdString());
+        EXPECT_FALSE(stored.isEmpty());
+        for (const QString& name : stored)
+        {
+            EXPECT_FALSE(own.contains(name)) << name.toStdString();
+            EXPECT_TRUE(other.contains(name)) << name.toStdString();
+        }
+    }
+    bus.terminate();
+    bus.waitForFinished();
+}
+
+TEST(ClipboardDestinationsReal, TwoEnginesInOnePrivateAvahiListEachOther)
+{
+    QV_PRIVATE_AVAHI(avahi);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), avahi.SystemBusAddress());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(TestSupport::OutsideProgram("nsenter"),
+                avahi.Enter(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--gtest_filter=PrivateAvahiDestinationsChild.*"),
+                             QStringLiteral("--gtest_also_run_disabled_tests")}));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return child.state() == QProcess::NotRunning; }, 55));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
