@@ -64,6 +64,8 @@ TEST_F(DestinationsTest, TypedHostsMakeRecordsReusedByHostAndPort)
     ClipboardDestinations::Start();
     const struct
     {
+        // Starts from an empty table.
+        bool fresh;
         const char* typed;
         bool secure;
         const char* name;
@@ -71,19 +73,25 @@ TEST_F(DestinationsTest, TypedHostsMakeRecordsReusedByHostAndPort)
         qint64 port;
         const char* url;
     } cases[] = {
-        {"studio:8080", true, "studio", "ports", 8080, "https://studio:8080/clipboard/"},
-        {"studio:8080", false, "studio 2", "port", 8080, "http://studio:8080/clipboard/"},
-        {"studio", false, "studio 3", "port", 4490, "http://studio:4490/clipboard/"},
+        {true, "studio:8080", true, "studio", "ports", 8080, "https://studio:8080/clipboard/"},
+        {true, "studio", false, "studio", "port", 4490, "http://studio:4490/clipboard/"},
         // The same host and port again: the same record.
-        {"studio", false, "studio 3", "port", 4490, "http://studio:4490/clipboard/"},
-        {"studio", true, "studio 4", "ports", 4491, "https://studio:4491/clipboard/"},
-        {"studio:8080", true, "studio", "ports", 8080, "https://studio:8080/clipboard/"},
-        {"10.0.1.2:4490", false, "10.0.1.2", "port", 4490, "http://10.0.1.2:4490/clipboard/"},
-        {"mac-mini.local", true, "mac-mini.local", "ports", 4491, "https://mac-mini.local:4491/clipboard/"},
+        {false, "studio", false, "studio", "port", 4490, "http://studio:4490/clipboard/"},
+        {false, "studio", true, "studio 2", "ports", 4491, "https://studio:4491/clipboard/"},
+        {false, "studio:8080", false, "studio 3", "port", 8080, "http://studio:8080/clipboard/"},
+        {false, "studio:4491", true, "studio 2", "ports", 4491, "https://studio:4491/clipboard/"},
+        {false, "10.0.1.2:4490", false, "10.0.1.2", "port", 4490, "http://10.0.1.2:4490/clipboard/"},
+        {false, "mac-mini.local", true, "mac-mini.local", "ports", 4491, "https://mac-mini.local:4491/clipboard/"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.typed);
+        if (c.fresh)
+        {
+            ClipboardDestinations::Stop();
+            QVPreferences::Remove(QVPreferences::kClipboardDestinationsID);
+            ClipboardDestinations::Start();
+        }
         mClock.Advance(10);
         const std::optional<QString> name = ClipboardDestinations::UsedHost(QString::fromUtf8(c.typed), c.secure);
         ASSERT_TRUE(name);
@@ -98,7 +106,9 @@ TEST_F(DestinationsTest, TypedHostsMakeRecordsReusedByHostAndPort)
         EXPECT_EQ(ClipboardDestinations::URLForName(*name), QString::fromUtf8(c.url));
         EXPECT_EQ(ClipboardDestinations::IsSecure(*name), c.secure);
     }
-    EXPECT_EQ(ClipboardDestinations::Destinations().size(), 6);
+    EXPECT_EQ(ClipboardDestinations::Destinations().keys(),
+              (QStringList{QStringLiteral("10.0.1.2"), QStringLiteral("mac-mini.local"), QStringLiteral("studio"),
+                           QStringLiteral("studio 2"), QStringLiteral("studio 3")}));
     EXPECT_FALSE(ClipboardDestinations::URLForName(QStringLiteral("nowhere")));
 }
 
