@@ -9,7 +9,6 @@
 #include "ClipboardTransfer/ClipboardDestinations.h"
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVWindow.h"
-#include "Platform/Clock.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
 #include "Views/SendClipboardSheet.h"
@@ -85,7 +84,6 @@ protected:
     }
     bool Ended() { return TestSupport::RunMainLoopUntil([&] { return !mCodes.empty(); }, 5); }
 
-    TestSupport::ScopedTestClock mClock;
     std::shared_ptr<SimulatedServiceBrowser> mBrowser;
     std::unique_ptr<QVWindow> mParent;
     RecordingDelegate mDelegate;
