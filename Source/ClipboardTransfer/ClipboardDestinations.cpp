@@ -3,6 +3,7 @@
 #include "Defines/QVPreferences.h"
 #include "HTTPServer/WebServerInterface.h"
 #include "Platform/Clock.h"
+#include "Platform/Platform.h"
 #include "Platform/QVFormat.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -344,4 +345,14 @@ std::optional<QString> ClipboardDestinations::URLForName(const QString& name)
 bool ClipboardDestinations::IsSecure(const QString& name)
 {
     return gClipboardServiceBrowser && gClipboardServiceBrowser->isSecureForName(name);
+}
+
+void ClipboardDestinations::LookUpHost(const QString& host, std::function<void(std::optional<QString>)> done)
+{
+    if (host.endsWith(QLatin1String(".local"), Qt::CaseInsensitive))
+    {
+        ServiceBrowser::Current().LookUpHostName(host, std::move(done));
+        return;
+    }
+    Platform::RunOnMainThread([done = std::move(done), host] { done(host); });
 }

@@ -83,4 +83,8 @@ public:
     static std::optional<QString> UsedHost(const QString& host, bool secure);
     static std::optional<QString> URLForName(const QString& name);
     static bool IsSecure(const QString& name);
+    // Where to connect for a destination's host, at send time: a host in ".local" is looked up
+    // through the daemon; any other is handed back as it is, for the system's resolver. `done`
+    // runs later on the main thread, with none when the look-up failed.
+    static void LookUpHost(const QString& host, std::function<void(std::optional<QString>)> done);
 };

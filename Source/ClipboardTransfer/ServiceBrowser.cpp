@@ -4,6 +4,7 @@
 
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
+#include <avahi-common/address.h>
 #include <avahi-common/error.h>
 
 #include "Platform/AvahiPoll.h"
@@ -25,7 +26,10 @@ struct AvahiBrowseFunctions
     decltype(&avahi_service_browser_free) browser_free = nullptr;
     decltype(&avahi_service_resolver_new) resolver_new = nullptr;
     decltype(&avahi_service_resolver_free) resolver_free = nullptr;
+    decltype(&avahi_host_name_resolver_new) host_resolver_new = nullptr;
+    decltype(&avahi_host_name_resolver_free) host_resolver_free = nullptr;
     decltype(&avahi_strerror) strerror_ = nullptr;
+    decltype(&avahi_address_snprint) address_snprint = nullptr;
 
     static const AvahiBrowseFunctions* Get()
     {
@@ -39,7 +43,10 @@ struct AvahiBrowseFunctions
                 client.Resolve("avahi_service_browser_free", f->browser_free) &&
                 client.Resolve("avahi_service_resolver_new", f->resolver_new) &&
                 client.Resolve("avahi_service_resolver_free", f->resolver_free) &&
-                common.Resolve("avahi_strerror", f->strerror_))
+                client.Resolve("avahi_host_name_resolver_new", f->host_resolver_new) &&
+                client.Resolve("avahi_host_name_resolver_free", f->host_resolver_free) &&
+                common.Resolve("avahi_strerror", f->strerror_) &&
+                common.Resolve("avahi_address_snprint", f->address_snprint))
                 return f;
             QVLog("ClipboardTransfer", "libavahi-client: %@", client.Error().isEmpty() ? common.Error() : client.Error());
             delete f;
@@ -124,7 +131,50 @@ public:
         mBrowsing.clear();
     }
 
+    void LookUpHostName(const QString& host, std::function<void(std::optional<QString>)> done) override
+    {
+        auto lookUp = std::make_unique<LookingUp>();
+        lookUp->self = this;
+        lookUp->done = std::move(done);
+        if (Available())
+            lookUp->resolver = mF->host_resolver_new(mClient, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, host.toUtf8().constData(),
+                                                     AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0),
+                                                     &AvahiBrowser::HostNameEvent, lookUp.get());
+        if (!lookUp->resolver)
+        {
+            QVLog("ClipboardTransfer", "Looking up %@ is not available on this system", host);
+            Platform::RunOnMainThread([done = std::move(lookUp->done)] { done(std::nullopt); });
+            return;
+        }
+        mLookingUp.push_back(std::move(lookUp));
+    }
+
 private:
+    struct LookingUp
+    {
+        AvahiBrowser* self = nullptr;
+        std::function<void(std::optional<QString>)> done;
+        AvahiHostNameResolver* resolver = nullptr;
+    };
+
+    static void HostNameEvent(AvahiHostNameResolver* resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
+                              const char*, const AvahiAddress* address, AvahiLookupResultFlags, void* userdata)
+    {
+        auto* lookUp = static_cast<LookingUp*>(userdata);
+        AvahiBrowser* self = lookUp->self;
+        std::optional<QString> found;
+        if (event == AVAHI_RESOLVER_FOUND && address)
+        {
+            char text[AVAHI_ADDRESS_STR_MAX] = {};
+            self->mF->address_snprint(text, sizeof text, address);
+            found = QString::fromLatin1(text);
+        }
+        const std::function<void(std::optional<QString>)> done = std::move(lookUp->done);
+        self->mF->host_resolver_free(resolver);
+        std::erase_if(self->mLookingUp, [lookUp](const std::unique_ptr<LookingUp>& l) { return l.get() == lookUp; });
+        done(found);
+    }
+
     struct Browsing
     {
         Callbacks callbacks;
@@ -148,6 +198,9 @@ private:
         // the client cannot be freed from inside its own callback.
         self->mResolving.clear();
         self->mBrowsing.clear();
+        for (auto& lookUp : self->mLookingUp)
+            Platform::RunOnMainThread([done = std::move(lookUp->done)] { done(std::nullopt); });
+        self->mLookingUp.clear();
         self->mClient = nullptr;
         Platform::RunOnMainThread([f = self->mF, client] { f->client_free(client); });
     }
@@ -194,6 +247,7 @@ private:
     AvahiClient* mClient = nullptr;
     std::vector<std::unique_ptr<Browsing>> mBrowsing;
     std::map<FoundService, std::unique_ptr<Resolving>> mResolving;
+    std::vector<std::unique_ptr<LookingUp>> mLookingUp;
 };
 
 std::shared_ptr<ServiceBrowser>& InstalledBrowser()
@@ -275,6 +329,13 @@ void SimulatedServiceBrowser::Remove(const FoundService& service)
     for (const Browsing& b : browsing)
         if (b.type == service.type && b.callbacks.removed)
             b.callbacks.removed(service);
+}
+
+void SimulatedServiceBrowser::LookUpHostName(const QString& host, std::function<void(std::optional<QString>)> done)
+{
+    const auto it = mAddresses.find(host);
+    const std::optional<QString> address = it == mAddresses.end() ? std::nullopt : std::optional<QString>(it->second);
+    Platform::RunOnMainThread([done = std::move(done), address] { done(address); });
 }
 
 SimulatedServiceBrowser::Resolving* SimulatedServiceBrowser::LastResolve(const FoundService& service)

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -46,8 +48,11 @@ public:
     // One answer through `resolved` or `notResolved`, unless StopResolving comes first.
     virtual void Resolve(const FoundService& service, const Callbacks& callbacks) = 0;
     virtual void StopResolving(const FoundService& service) = 0;
-    // Ends every browse and resolve.
+    // Ends every browse and resolve (host-name look-ups run on to their answer).
     virtual void Stop() = 0;
+    // The address of a host name in ".local", asked of the daemon (the system's resolver is not
+    // assumed to know such names); `done` hears the address text, or none.
+    virtual void LookUpHostName(const QString& host, std::function<void(std::optional<QString>)> done) = 0;
 
     static ServiceBrowser& Current();
     // nullptr restores the Avahi browser.
@@ -65,7 +70,10 @@ public:
     void Resolve(const FoundService& service, const Callbacks& callbacks) override;
     void StopResolving(const FoundService& service) override;
     void Stop() override;
+    void LookUpHostName(const QString& host, std::function<void(std::optional<QString>)> done) override;
 
+    // The addresses of the hosts the network knows by name.
+    void SetHostAddress(const QString& host, const QString& address) { mAddresses[host] = address; }
     void SetAvailable(bool available) { mAvailable = available; }
     bool IsBrowsing(const QString& type) const;
     bool IsResolving(const FoundService& service) const;
@@ -94,6 +102,7 @@ private:
     Resolving* LastResolve(const FoundService& service);
 
     bool mAvailable = true;
+    std::map<QString, QString> mAddresses;
     std::vector<Browsing> mBrowsing;
     std::vector<Resolving> mResolving;
 };

@@ -6,11 +6,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "ClipboardTransfer/ClipboardDestinations.h"
 #include "LogTestSupport.h"
 #include "OutsidePrograms.h"
 #include "PrivateAvahi.h"
@@ -39,9 +41,8 @@ bool Resolved(const QStringList& lines)
                        [](const QString& line) { return line.contains(QStringLiteral("aNetService.hostName is ")); });
 }
 
-// The keys of the ClipboardDestinations table in a preference file, as python3's plistlib reads
-// the file.
-QStringList StoredNames(const QString& configHome, QString* problem)
+// The ClipboardDestinations table in a preference file, as python3's plistlib reads the file.
+QJsonObject StoredTable(const QString& configHome, QString* problem)
 {
     const QString path = configHome + QStringLiteral("/com.tollmere.quavrel/com.tollmere.quavrel.engine.plist");
     QProcess python;
@@ -55,7 +56,7 @@ QStringList StoredNames(const QString& configHome, QString* problem)
     const QJsonDocument table = QJsonDocument::fromJson(python.readAllStandardOutput());
     if (!table.isObject())
         *problem = QString::fromUtf8(python.readAllStandardError());
-    return table.object().keys();
+    return table.object();
 }
 
 // The preferences a user sets to receive clipboards, written into a folder of preferences.
@@ -128,10 +129,12 @@ TEST(PrivateAvahiDestinationsChild, DISABLED_TwoEnginesListEachOther)
     // Engine two goes first; engine one keeps its record, and two's file holds one.
     ASSERT_TRUE(two.Quit());
     QString problem;
-    const QStringList storedTwo = StoredNames(home + QStringLiteral("/config"), &problem);
+    const QJsonObject tableTwo = StoredTable(home + QStringLiteral("/config"), &problem);
+    const QStringList storedTwo = tableTwo.keys();
     EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
     ASSERT_TRUE(one.Quit());
-    const QStringList storedOne = StoredNames(configOne, &problem);
+    const QJsonObject tableOne = StoredTable(configOne, &problem);
+    const QStringList storedOne = tableOne.keys();
     EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
 
     for (const auto& [stored, own, other] :
@@ -145,6 +148,21 @@ TEST(PrivateAvahiDestinationsChild, DISABLED_TwoEnginesListEachOther)
             EXPECT_TRUE(other.contains(name)) << name.toStdString();
         }
     }
+
+    // At send time a host in .local is looked up through the daemon.
+    ASSERT_FALSE(storedOne.isEmpty());
+    const QString host = tableOne.value(storedOne.first()).toObject().value(QStringLiteral("host")).toString();
+    EXPECT_TRUE(host.endsWith(QLatin1String(".local"))) << host.toStdString();
+    bool answered = false;
+    std::optional<QString> address;
+    ClipboardDestinations::LookUpHost(host, [&](std::optional<QString> a) {
+        answered = true;
+        address = a;
+    });
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return answered; }, 20));
+    ASSERT_TRUE(address) << host.toStdString();
+    EXPECT_FALSE(QHostAddress(*address).isNull()) << address->toStdString();
+
     bus.terminate();
     bus.waitForFinished();
 }

@@ -356,6 +356,39 @@ TEST_F(DestinationsTest, AResolvedNameIsAnnouncedOneSecondLater)
     XNotificationCenter::RemoveEveryCocoaObserver(&observer);
 }
 
+TEST_F(DestinationsTest, HostsInLocalAreLookedUpThroughTheDaemonAndOthersLeftToTheSystem)
+{
+    mBrowser->SetHostAddress(QStringLiteral("studio.local"), QStringLiteral("10.0.1.7"));
+    mBrowser->SetHostAddress(QStringLiteral("Attic.LOCAL"), QStringLiteral("fe80::1"));
+    const struct
+    {
+        const char* host;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"studio.local", QStringLiteral("10.0.1.7")},
+        {"Attic.LOCAL", QStringLiteral("fe80::1")},
+        {"unknown.local", std::nullopt},
+        // Not in .local: the name itself, for the system's resolver.
+        {"10.0.1.2", QStringLiteral("10.0.1.2")},
+        {"studio.example.org", QStringLiteral("studio.example.org")},
+        {"localhost", QStringLiteral("localhost")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.host);
+        bool answered = false;
+        std::optional<QString> address;
+        ClipboardDestinations::LookUpHost(QString::fromUtf8(c.host), [&](std::optional<QString> a) {
+            answered = true;
+            address = a;
+        });
+        // Always later, so a caller can hold state across the call.
+        EXPECT_FALSE(answered);
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return answered; }, 5));
+        EXPECT_EQ(address, c.expected);
+    }
+}
+
 // This engine's own clipboard services, as the web server registered them.
 class OwnServicesTest : public DestinationsTest
 {
