@@ -1,5 +1,5 @@
-// Two engine programs, started as a user starts them, each with its own HOME, session bus and
-// web server port, find each other's clipboard services through a real avahi-daemon (a private
+// Two engine programs, started as a user's session starts them, each with its own HOME, session
+// bus and web server port, find each other's clipboard services through a real avahi-daemon (a private
 // one in a network namespace of its own) and keep each other, never themselves, in their
 // ClipboardDestinations preference file, read back with python3's plistlib.
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include "LogTestSupport.h"
 #include "OutsidePrograms.h"
 #include "PrivateAvahi.h"
-#include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 #include "XCAF/XPropertyList.h"
@@ -75,6 +74,30 @@ QJsonObject StoredTable(const QString& configHome, QString* problem)
     return ::testing::AssertionSuccess();
 }
 
+// An engine program with the environment a user's session gives it, plus `extra`; it runs
+// without a display (nothing of the desktop is needed to find other computers).
+::testing::AssertionResult StartEngine(TestSupport::StartedEngine& engine, const QProcessEnvironment& extra)
+{
+    QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
+    environment.insert(extra);
+    engine.process.setProcessEnvironment(environment);
+    engine.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    engine.process.start(TestSupport::EngineProgram(), {});
+    if (!engine.process.waitForStarted(10000))
+        return ::testing::AssertionFailure() << engine.process.errorString().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Asks an engine to quit, as a session ends, and waits until it has.
+::testing::AssertionResult Quit(TestSupport::StartedEngine& engine, const std::function<QStringList()>& lines)
+{
+    engine.process.terminate();
+    if (TestSupport::RunMainLoopUntil([&] { return engine.process.state() == QProcess::NotRunning; }, 40))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the engine did not quit:\n"
+                                         << lines().mid(lines().size() - 30).join(u'\n').toStdString();
+}
+
 const QString kDebug = QStringLiteral("EngineServices WebServer netServiceDidResolveAddress");
 
 } // namespace
@@ -83,13 +106,13 @@ const QString kDebug = QStringLiteral("EngineServices WebServer netServiceDidRes
 TEST(PrivateAvahiDestinationsChild, DISABLED_TwoEnginesListEachOther)
 {
     QV_REQUIRE_PRIVATE_BUS();
-    QV_PRIVATE_X_SERVER(display, true);
 
     // Engine one: the test's own HOME and bus.
     const QString configOne = qEnvironmentVariable("XDG_CONFIG_HOME");
     ASSERT_TRUE(WriteReceivingPreferences(configOne, 4490, kDebug));
-    TestSupport::EngineOnX11 one;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(one, {.fixture = QStringLiteral("Engine/EngineMacros.plist")}, kDebug));
+    ASSERT_TRUE(TestSupport::PrepareEngineStart({.fixture = QStringLiteral("Engine/EngineMacros.plist")}, kDebug));
+    TestSupport::StartedEngine one;
+    ASSERT_TRUE(StartEngine(one, {}));
 
     // Engine two: a HOME of its own and a session bus of its own.
     const QString home = QDir::tempPath() + QStringLiteral("/second-engine");
@@ -102,37 +125,38 @@ TEST(PrivateAvahiDestinationsChild, DISABLED_TwoEnginesListEachOther)
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return bus.canReadLine() || bus.state() == QProcess::NotRunning; }, 20));
     const QString busAddress = QString::fromUtf8(bus.readLine()).trimmed();
     ASSERT_FALSE(busAddress.isEmpty());
-    TestSupport::EngineOnX11 two;
-    two.AddEnvironment(QStringLiteral("HOME"), home);
-    two.AddEnvironment(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    two.AddEnvironment(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    two.AddEnvironment(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
-    two.AddEnvironment(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-    two.AddEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-    // The debug setting StartEngineOnX11 writes goes to engine one's folder; two has its own.
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(two, {.fixture = QStringLiteral("Engine/EngineMacros.plist")}, kDebug));
+    QProcessEnvironment second;
+    second.insert(QStringLiteral("HOME"), home);
+    second.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    second.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    second.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
+    second.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    second.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    TestSupport::StartedEngine two;
+    ASSERT_TRUE(StartEngine(two, second));
     const QString logTwo = home + QStringLiteral("/state/Quavrel/Engine.log");
 
-    ASSERT_TRUE(one.WaitUntilLaunched());
-    const auto linesOne = [] { return TestSupport::LogLines(); };
-    const auto linesTwo = [&] { return TestSupport::LogLinesOf(logTwo); };
+    const std::function<QStringList()> linesOne = [] { return TestSupport::LogLines(); };
+    const std::function<QStringList()> linesTwo = [&] { return TestSupport::LogLinesOf(logTwo); };
     // Each has published its names and resolved one of the other's.
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] {
-        return two.Process().state() != QProcess::Running ||
+        return one.process.state() != QProcess::Running || two.process.state() != QProcess::Running ||
                (!PublishedNames(linesOne()).isEmpty() && !PublishedNames(linesTwo()).isEmpty() &&
                 Resolved(linesOne()) && Resolved(linesTwo()));
     }, 40)) << "engine one:\n" << linesOne().join(u'\n').toStdString() << "\nengine two:\n"
             << linesTwo().join(u'\n').toStdString();
+    ASSERT_EQ(one.process.state(), QProcess::Running) << linesOne().join(u'\n').toStdString();
+    ASSERT_EQ(two.process.state(), QProcess::Running) << linesTwo().join(u'\n').toStdString();
     const QStringList namesOne = PublishedNames(linesOne());
     const QStringList namesTwo = PublishedNames(linesTwo());
 
     // Engine two goes first; engine one keeps its record, and two's file holds one.
-    ASSERT_TRUE(two.Quit());
+    ASSERT_TRUE(Quit(two, linesTwo));
     QString problem;
     const QJsonObject tableTwo = StoredTable(home + QStringLiteral("/config"), &problem);
     const QStringList storedTwo = tableTwo.keys();
     EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
-    ASSERT_TRUE(one.Quit());
+    ASSERT_TRUE(Quit(one, linesOne));
     const QJsonObject tableOne = StoredTable(configOne, &problem);
     const QStringList storedOne = tableOne.keys();
     EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
