@@ -7,6 +7,7 @@
 #include "Actions/Sources/TempScriptHolder.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Executor/HMacroStats.h"
+#include "ClipboardTransfer/ClipboardDestinations.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/CopyAllApplications.h"
@@ -252,7 +253,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     Step("UVCK", "Start");
     UVCK::Start();
     QVEngineServiceStandIn("ClipboardSender", "Start");
-    QVEngineServiceStandIn("ClipboardDestinations", "Start");
+    Step("ClipboardDestinations", "Start");
+    ClipboardDestinations::Start();
     Step("front-application watcher", "Start");
     mFrontAppWatcher = std::make_unique<FrontAppWatcher>(*this);
     Step("MMacroDomain", "Start");
@@ -334,7 +336,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     USBMonitor::Stop();
     Step("MMacroSharing", "Stop");
     MMacroSharing::StopMonitoring();
-    QVEngineServiceStandIn("ClipboardDestinations", "Stop");
+    Step("ClipboardDestinations", "Stop");
+    ClipboardDestinations::Stop();
     QVEngineServiceStandIn("ClipboardSender", "Stop");
     Step("front-application watcher", "Stop");
     mFrontAppWatcher.reset();

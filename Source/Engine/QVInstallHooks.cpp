@@ -11,6 +11,8 @@
 #include "Actions/Executor/HMacroStats.h"
 #include "Actions/Sources/HScreenArea.h"
 #include "Actions/Sources/MatchImage.h"
+
+#include "ClipboardTransfer/ClipboardDestinations.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -60,6 +62,7 @@
 #include "Views/ClipboardFlavorDebugging.h"
 #include "Views/GestureDisplayInstall.h"
 #include "XCAF/XErrorHandler.h"
+#include "Views/SendClipboardSheetTable.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XRunningApplicationsList.h"
 
@@ -116,6 +119,10 @@ void InstallQuavrelHooks()
 {
     // Received clipboards show on the status menu's icon.
     XClipboardHistory::SetReceivedClipboardHook([] { StatusMenu::ReceivedClipboard(); });
+    // The send sheet lists the destination table of the clipboard transfer.
+    SendClipboardSheetTable::SetDestinationsHook(&ClipboardDestinations::Destinations);
+    SendClipboardSheetTable::SetIsSecureHook(&ClipboardDestinations::IsSecure);
+    SendClipboardSheetTable::SetUsedHostHook(&ClipboardDestinations::UsedHost);
     InstallFoundationHooks();
     // Images on our clipboards are TIFF; other programs mostly paste PNG.
     Platform::InstallTiffToPngConverter(

@@ -63,6 +63,7 @@
 #include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
 #include "Views/AddSimpleByName.h"
+#include "Views/SendClipboardSheet.h"
 #include "Views/AddSimpleByNameTableCellView.h"
 #include "Views/DragDestinationViewListItem.h"
 #include "Views/MacroInspectorViewController.h"
@@ -437,6 +438,7 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterOwnerClass(AddSimpleByName::staticMetaObject, [] { return new AddSimpleByName; });
     RegisterOwnerClass(MacroInspectorViewController::staticMetaObject,
                        [] { return new MacroInspectorViewController; });
+    RegisterOwnerClass(SendClipboardSheet::staticMetaObject, [] { return new SendClipboardSheet; });
 }
 
 QVResult<std::shared_ptr<const QVLayoutLoader::Layout>> QVLayoutLoader::Read(const QString& name)
