@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -116,6 +117,23 @@ public:
     static QString GetOurVersion();
     // Today as a save date, "yyyy_MM_dd" in the local time zone.
     static QString GetCurrentSaveDate();
+    // The special revision names: the content at the first start of this file version (written
+    // once), at this start, before the last revert, and before a sync replaced local edits.
+    static QString BeforeCurrentVersionSaveDate() { return QStringLiteral("0000_01_04"); }
+    static QString GetThisLaunchSaveDate() { return QStringLiteral("9999_01_01"); }
+    static QString GetBeforeRevertSaveDate() { return QStringLiteral("9999_01_02"); }
+    static QString GetBeforeSharingSyncSaveDate() { return QStringLiteral("9999_01_03"); }
+    // Names beginning "0000": written once, never replaced.
+    static bool IsBeforeVersionSaveDate(const QString& name) { return name.startsWith(QLatin1String("0000")); }
+    // Takes today's date and every "0000" and "9999" name out of `names` (not off the disk).
+    static void RemoveAnyUncullableRevisions(QStringList& names);
+    // A dated name as an English long date ("January 2, 2020"); a special name as its
+    // localised "kRevisions<name>" text.
+    static QString DisplayNameForRevision(const QString& name);
+    // The Version text of a macro file's root; "1.0.0d1" when there is none to read.
+    static QString VersionFromFileData(const QByteArray& data);
+    // Whether a file of version `fileVersion` comes from a newer program than this one.
+    static bool IsNewerVersion(const QString& fileVersion);
     // The globally active group named "hkDefaultMacroGroupName", made and inserted when missing.
     MMacroGroup* GetDefaultMacroGroup();
     // Stamps the current time on every group, macro and smart group missing a creation or
