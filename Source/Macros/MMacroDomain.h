@@ -4,6 +4,7 @@
 // the front window's title and enable changes. Exactly one exists per process; main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,8 @@
 class HBaseAction;
 class MMacro;
 class MMacroSmartGroup;
+
+class MSearchableIndex;
 
 class MMacroDomain : public HandleFrontAppChangedReceiver,
                      public HandleAppLaunchQuitReceiver,
@@ -134,6 +137,20 @@ public:
     static QString VersionFromFileData(const QByteArray& data);
     // Whether a file of version `fileVersion` comes from a newer program than this one.
     static bool IsNewerVersion(const QString& fileVersion);
+
+    // The searchable index (the editor's desktop search): every macro, smart group and group.
+    // The plain form rebuilds only when a name or UID changed since the last export; with an
+    // index and a completion (the desktop asking) it always rebuilds and then calls it. A null
+    // index is the default one.
+    static void ExportToSpotlightIndex();
+    static void ExportToSpotlightIndex(MSearchableIndex* index, std::function<void()> completion);
+    static void ExportToSpotlightIndex(MSearchableIndex* index, const std::optional<std::array<uint8_t, 16>>& previous,
+                                       std::function<void()> completion);
+    // Reindexes the objects with these UIDs, removing those that no longer exist; the next
+    // plain export rebuilds everything.
+    static void ExportToSpotlightIndexWithIdentifiers(MSearchableIndex* index, const QStringList& identifiers,
+                                                      std::function<void()> completion);
+    static void ResetSpotlightExportForTesting();
     // The globally active group named "hkDefaultMacroGroupName", made and inserted when missing.
     MMacroGroup* GetDefaultMacroGroup();
     // Stamps the current time on every group, macro and smart group missing a creation or

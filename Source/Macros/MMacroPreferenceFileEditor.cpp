@@ -744,6 +744,7 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
         gStartUpRevisionsPending = true;
     else
         QueueStartUpRevisions();
+    MMacroDomain::ExportToSpotlightIndex();
     gIsInitialLoadAllMacros = false;
 }
 
@@ -785,6 +786,7 @@ void MMacroPreferenceFile::SaveAllMacros()
     Platform::RunOnMainThread([] {
         if (gEditorHooks.macrosSaved)
             gEditorHooks.macrosSaved();
+        MMacroDomain::ExportToSpotlightIndex();
     });
 }
 
@@ -822,6 +824,7 @@ void MMacroPreferenceFile::ReloadAllMacros()
                 QVThrow(QStringLiteral("properties"));
             domain->LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
             MMacroSearchRecords::BuildWhenIdle();
+            MMacroDomain::ExportToSpotlightIndex();
         }
         catch (const XException&)
         {
