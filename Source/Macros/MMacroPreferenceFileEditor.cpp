@@ -735,6 +735,9 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
             if (bytes)
                 gPrivateLastSavedData = *bytes;
         }
+        // The engine's first copy of a sync file this load took is nothing new.
+        if (bytes)
+            MMacroFilesSeen::AddSeen(*bytes);
         Platform::RunOnMainThread(DetectPreferenceFolderPermissionProblems);
     }
     DeleteRevision(MMacroDomain::GetBeforeRevertSaveDate());

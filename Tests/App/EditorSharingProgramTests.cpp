@@ -80,20 +80,20 @@ bool SameContent(const QString& a, const QString& b)
     if (!row)
         return ::testing::AssertionFailure() << name.toStdString() << " has no row";
     const QString before = row->GetAttributeValueAsString(QStringLiteral("AXDescription"));
-    for (int attempt = 0; attempt < 5; ++attempt)
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
         row = TestSupport::ElementTitled(pid, name);
         if (!row)
             return ::testing::AssertionFailure() << name.toStdString() << " has no row";
         if (const ::testing::AssertionResult clicked = TestSupport::ClickOnElement(display, *row, 32); !clicked)
             return clicked;
-        if (RunMainLoopUntil([&] { return row->GetAttributeValueAsString(QStringLiteral("AXDescription")) != before; }, 4))
+        if (RunMainLoopUntil([&] { return row->GetAttributeValueAsString(QStringLiteral("AXDescription")) != before; }, 8))
             return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "clicks on " << name.toStdString() << " changed nothing";
 }
 
-TEST(EditorSharingProgram, ASyncFileCarriesEditsBothWaysUntilANewerVersionWritesIt)
+TEST(EditorSharingProgram, ASyncFileCarriesEditsBothWays)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
@@ -127,7 +127,8 @@ TEST(EditorSharingProgram, ASyncFileCarriesEditsBothWaysUntilANewerVersionWrites
     const QByteArray syncBefore = TestSupport::ReadFile(sync);
     ASSERT_TRUE(ToggleMacro(display, pid, QStringLiteral("Hello")));
     ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::ReadFile(sync) != syncBefore; }, 20))
-        << "the edit never reached the sync file";
+        << "the edit never reached the sync file; the editor logged:\n"
+        << TestSupport::EditorLogLines().join(u'\n').toStdString();
     ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::ReadFile(macroFile) == TestSupport::ReadFile(sync); }, 20));
     const QByteArray localEdit = TestSupport::ReadFile(macroFile);
 
@@ -144,13 +145,47 @@ TEST(EditorSharingProgram, ASyncFileCarriesEditsBothWaysUntilANewerVersionWrites
     EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, QStringLiteral("From afar")).has_value(); }, 20))
         << "the window never showed the other computer's macro";
 
-    // A newer version saves: the editor warns, as a screen reader reads it.
+}
+
+// A sync file that a newer version wrote while this editor was not running: the editor warns at
+// start, loads its own macro file, and its saves leave the sync file alone. It needs no engine.
+TEST(EditorSharingProgram, ANewerSyncFileIsWarnedOfAndLeftAlone)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    const QString folder = TestSupport::TestRoot() + QStringLiteral("/Shared Folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString sync = folder + QStringLiteral("/Macros.qvsync");
+    const QString local = TestSupport::TestRoot() + QStringLiteral("/local.plist");
+    ASSERT_EQ(SharingPython(kWriteSyncFile, {local, MMacroDomain::GetOurVersion(), QStringLiteral("From afar")}).exitCode, 0);
     ASSERT_EQ(SharingPython(kWriteSyncFile, {sync, QStringLiteral("99.0"), QStringLiteral("From the future")}).exitCode, 0);
     const QByteArray newer = TestSupport::ReadFile(sync);
+    QVPreferences::Set(QVPreferences::kMacroSharingFileID, sync);
+    QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
+    struct Restore
+    {
+        ~Restore()
+        {
+            QVPreferences::Remove(QVPreferences::kMacroSharingFileID);
+            QVPreferences::Remove(QVPreferences::kLeaveEngineAloneID);
+        }
+    } restore;
+    const QString macroFile = MMacroPreferenceFile::MacroFilePath();
+
+    TestSupport::EditorOnX11 editor;
+    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = local}));
+    ASSERT_TRUE(editor.WaitUntilLaunched());
+    const qint64 pid = editor.Process().processId();
     const QString title = qvr::localized(QStringLiteral("SharingDisabledBecauseOfNewerWarningTitle"));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, title).has_value(); }, 30))
+    ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, title).has_value(); }, 30))
         << "the editor never showed the newer-version warning";
-    EXPECT_TRUE(SameContent(macroFile, remoteCopy));
+    // Its own file is the one loaded.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, QStringLiteral("From afar")).has_value(); }, 20));
+    EXPECT_FALSE(TestSupport::ElementTitled(pid, QStringLiteral("From the future")).has_value());
 
     // The user leaves it (the third button); the next local edit is saved, and the sync file
     // stays as the newer version left it.
@@ -165,9 +200,11 @@ TEST(EditorSharingProgram, ASyncFileCarriesEditsBothWaysUntilANewerVersionWrites
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *ignore));
     ASSERT_TRUE(RunMainLoopUntil([&] { return !TestSupport::ElementTitled(pid, title).has_value(); }, 20))
         << "the warning stayed";
+    ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); }, 20));
     const QByteArray beforeClick = TestSupport::ReadFile(macroFile);
     ASSERT_TRUE(ToggleMacro(display, pid, QStringLiteral("From afar")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::ReadFile(macroFile) != beforeClick; }, 20))
-        << "the edit after the warning was not saved";
+        << "the edit after the warning was not saved; the editor logged:\n"
+        << TestSupport::EditorLogLines().join(u'\n').toStdString();
     EXPECT_EQ(TestSupport::ReadFile(sync), newer);
 }
