@@ -72,25 +72,18 @@ bool SameContent(const QString& a, const QString& b)
 }
 } // namespace
 
-// Clicks the box of the macro titled `name` until the window says it changed: a click that lands
-// while the window manager still places the window changes nothing, so clicking again is safe.
+// Clicks the box of the macro titled `name` and waits until the window says it changed.
 ::testing::AssertionResult ToggleMacro(const QString& display, qint64 pid, const QString& name)
 {
-    std::optional<XAXUIElement> row = TestSupport::ElementTitled(pid, name);
+    const std::optional<XAXUIElement> row = TestSupport::ElementTitled(pid, name);
     if (!row)
         return ::testing::AssertionFailure() << name.toStdString() << " has no row";
     const QString before = row->GetAttributeValueAsString(QStringLiteral("AXDescription"));
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        row = TestSupport::ElementTitled(pid, name);
-        if (!row)
-            return ::testing::AssertionFailure() << name.toStdString() << " has no row";
-        if (const ::testing::AssertionResult clicked = TestSupport::ClickOnElement(display, *row, 32); !clicked)
-            return clicked;
-        if (RunMainLoopUntil([&] { return row->GetAttributeValueAsString(QStringLiteral("AXDescription")) != before; }, 8))
-            return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "clicks on " << name.toStdString() << " changed nothing";
+    if (const ::testing::AssertionResult clicked = TestSupport::ClickOnElement(display, *row, 32); !clicked)
+        return clicked;
+    if (!RunMainLoopUntil([&] { return row->GetAttributeValueAsString(QStringLiteral("AXDescription")) != before; }, 20))
+        return ::testing::AssertionFailure() << "the click on " << name.toStdString() << " changed nothing";
+    return ::testing::AssertionSuccess();
 }
 
 TEST(EditorSharingProgram, ASyncFileCarriesEditsBothWays)
