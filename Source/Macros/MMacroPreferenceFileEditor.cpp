@@ -639,7 +639,8 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
         const QVResult<QByteArray> read = MMacroSharing::ReadSyncFile(*shared);
         if (!read)
             QVLog("always", "The sync file %@ cannot be read (%@); loading the macro file", *shared, read.error());
-        else if (!PlistDictionary(PlistFromData(*read).value_or(QVariant())))
+        else if (const auto root = PlistDictionary(PlistFromData(*read).value_or(QVariant()));
+                 !root || !PlistArray(root->value(MMacroDomain::MacroGroupsKey())))
             QVLog("always", "The sync file %@ is not a macro file; loading the macro file", *shared);
         else if (MMacroDomain::IsNewerVersion(MMacroDomain::VersionFromFileData(*read)))
         {

@@ -62,6 +62,8 @@ protected:
                 *PlistToData(QVariantMap{{QStringLiteral("UID"), uid},
                                          {QStringLiteral("Items"), QVariantList{Group(QStringLiteral("G-") + uid, uid)}}})));
         MMacroPreferenceFile::SetBuiltInLibraryFolderForTesting(mLibraries);
+        newerAlerts = 0;
+        windowReloads = 0;
         MMacroPreferenceFile::EditorHooks hooks;
         hooks.sharingNewerVersionAlert = [this] { ++newerAlerts; };
         hooks.reloadWindows = [this] { ++windowReloads; };
@@ -534,5 +536,48 @@ TEST_F(EditorSharingTest, ANewerSyncFileHoldsTheExchangeBack)
     Settle();
     EXPECT_FALSE(MMacroPreferenceFile::SharingDisabledBecauseOfNewerVersion());
     EXPECT_EQ(TestSupport::ReadFile(mSyncFile), FileBytes());
+}
+} // namespace
+
+namespace
+{
+TEST_F(EditorSharingTest, StartUpTakesTheSyncFileOnlyWhenItIsAMacroFileOfNoNewerVersion)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> sync;
+        bool takesSync;
+        int alerts;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, false, 0},
+        {"not a property list", QByteArray("garbage"), false, 0},
+        {"a dictionary without groups", *PlistToData(QVariantMap{{"Version", "0.1"}}), false, 0},
+        {"from a newer version", CurrentFile("Remote", kTodayName, QStringLiteral("99.0")), false, 1},
+        {"a macro file of this version", CurrentFile("Remote"), true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const QByteArray local = CurrentFile("Local");
+        ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), local));
+        if (c.sync)
+        {
+            ASSERT_TRUE(TestSupport::WriteFile(mSyncFile, *c.sync));
+        }
+        QVPreferences::Set(QVPreferences::kMacroSharingFileID, mSyncFile);
+        ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::SharedIncomingFilePath(), "left over"));
+        MMacroPreferenceFile::InitialLoadAllMacros();
+        Settle();
+        EXPECT_FALSE(QFileInfo::exists(MMacroPreferenceFile::SharedIncomingFilePath()));
+        EXPECT_EQ(GroupNameIn(MMacroPreferenceFile::SavedData()), c.takesSync ? "Remote" : "Local");
+        EXPECT_EQ(newerAlerts, c.alerts);
+        // Nothing but a save of our own replaces either file.
+        EXPECT_EQ(FileBytes(), local);
+        EXPECT_EQ(TestSupport::ReadFile(mSyncFile), c.sync.value_or(QByteArray()));
+    }
 }
 } // namespace
