@@ -278,6 +278,73 @@ void SaveAllMacrosPart(benchmark::State& state)
     }
 }
 
+// One save's queued part (encoding, the previous day's revision, the macro file and the sync
+// copy), the main thread's part outside the time.
+void SaveWithRevisionAndSyncCopy(benchmark::State& state)
+{
+    EditorModel model;
+    QTemporaryDir folder;
+    QVPreferences::Set(QVPreferences::kMacroSharingFileID, folder.filePath(QStringLiteral("Macros.qvsync")));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        // A day since the last save: this save keeps that day's revision.
+        MMacroDomain::Get()->SetSavedDate(QStringLiteral("2000_01_01"));
+        MMacroPreferenceFile::SaveAllMacros();
+        state.ResumeTiming();
+        MMacroPreferenceFile::WaitForSavesToFinish();
+    }
+    QVPreferences::Remove(QVPreferences::kMacroSharingFileID);
+    state.counters["bytes"] = double(MMacroPreferenceFile::SavedData().size());
+}
+
+// A bare python3 writing the same bytes to three files, each made durable, in a process of its
+// own; it reports the time of the writes alone.
+void ThreeFileWritePeer(benchmark::State& state)
+{
+    QByteArray bytes;
+    {
+        EditorModel model;
+        bytes = MMacroPreferenceFile::SavedData();
+    }
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("source.plist"));
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    {
+        state.SkipWithError("the bytes could not be written");
+        return;
+    }
+    file.close();
+    static const char kPeer[] = R"PY(
+import os, sys, time
+data = open(sys.argv[1], "rb").read()
+start = time.perf_counter()
+for name in ("a", "b", "c"):
+    path = os.path.join(sys.argv[2], name)
+    with open(path + ".tmp", "wb") as f:
+        f.write(data)
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(path + ".tmp", path)
+print((time.perf_counter() - start) * 1000)
+)PY";
+    for (auto _ : state)
+    {
+        QProcess peer;
+        peer.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kPeer), source, folder.path()});
+        double milliseconds = 0;
+        if (!peer.waitForFinished(120000) || peer.exitCode() != 0 ||
+            std::sscanf(peer.readAllStandardOutput().constData(), "%lf", &milliseconds) != 1)
+        {
+            state.SkipWithError("the peer failed");
+            return;
+        }
+        state.SetIterationTime(milliseconds / 1e3);
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+
 // libplist writing the parsed generated file in binary, in a process of its own.
 void LibplistBinaryWritePeer(benchmark::State& state)
 {
@@ -303,6 +370,8 @@ BENCHMARK(EditorStartToWindowMapped)->UseManualTime()->Iterations(5)->Unit(bench
 BENCHMARK(BareTreeStartToWindowMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAllMacros)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAllMacrosPart)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveWithRevisionAndSyncCopy)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ThreeFileWritePeer)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibplistBinaryWritePeer)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -16,6 +16,7 @@
 
 #include "App/QVAppDelegate.h"
 #include "App/QVEditorBusService.h"
+#include "App/QVSearchProvider.h"
 #include "App/QVEditorHooks.h"
 #include "HIFramework/QVApplication.h"
 #include "Platform/Desktop.h"
@@ -179,6 +180,8 @@ int main(int argc, char** argv)
     // Two editors started together: the later one hands over.
     if (taken == QVBusService::TakeResult::OwnedByAnother)
         return HandToRunningEditor(request);
+    // On the editor's own name, so the desktop's search finds the macros.
+    QVSearchProvider::Start();
 
     Platform::InstallTerminationSignals([](int signal) {
         QVLog("Quit", "Received signal %d", signal);

@@ -401,7 +401,7 @@ void QVAppDelegate::NotificationCallback(const XNotification& notification)
                 }
     }
     else if (name == QLatin1String("QV_SharingIncomingChange"))
-        QVLog("always", "Macro sharing is not available on this system yet");
+        MMacroPreferenceFile::ProcessSharingIncomingChange();
     else if (name == QLatin1String("QV_AppearancePreferenceChanged"))
         QVAppearance::HandleNotificationUpdateAppearanceChanged(notification.userInfo);
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QWindow>
 
@@ -13,14 +15,72 @@
 #include "Defines/QVPreferences.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVWindow.h"
 #include "MFramework/HTimeSaved.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MMacroSharing.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
+
+namespace
+{
+// The sync file is from a newer version: check for an update, stop sharing, or leave it. Sharing
+// stays held back whichever is chosen. It does not block the main loop.
+void AlertUserToSharingDisabledBecauseOfNewerVersion()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    {
+        QVLog("always", "%@: %@", qvr::localized(QStringLiteral("SharingDisabledBecauseOfNewerWarningTitle")),
+              qvr::localized(QStringLiteral("SharingDisabledBecauseOfNewerWarningMessage")));
+        return;
+    }
+    auto* alert = new QMessageBox(QMessageBox::Warning, QString(),
+                                  qvr::localized(QStringLiteral("SharingDisabledBecauseOfNewerWarningTitle")),
+                                  QMessageBox::NoButton, nullptr);
+    alert->setObjectName(QStringLiteral("SharingNewerVersionAlert"));
+    alert->setInformativeText(qvr::localized(QStringLiteral("SharingDisabledBecauseOfNewerWarningMessage")));
+    QPushButton* update =
+        alert->addButton(qvr::localized(QStringLiteral("SharingDisabledBecauseOfNewerDefaultButton")),
+                         QMessageBox::AcceptRole);
+    QPushButton* stop = alert->addButton(qvr::localized(QStringLiteral("SharingDisabledBecauseOfNewerStopButton")),
+                                         QMessageBox::DestructiveRole);
+    alert->addButton(qvr::localized(QStringLiteral("SharingDisabledBecauseOfNewerIgnoreButton")),
+                     QMessageBox::RejectRole);
+    alert->setDefaultButton(update);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(
+        alert, &QMessageBox::buttonClicked, alert,
+        [update, stop](QAbstractButton* button) {
+            if (button == update)
+                XNotificationCenter::PostNotification(QStringLiteral("QV_ManualUVCKCheck"));
+            else if (button == stop)
+                MMacroSharing::StopSharing();
+        },
+        Qt::SingleShotConnection);
+    alert->show();
+}
+
+void FillRevertMenu(QVMenu* menu)
+{
+    for (const MMacroPreferenceFile::RevertMenuEntry& entry : MMacroPreferenceFile::FillRevertMenu())
+    {
+        if (entry.separator)
+        {
+            menu->addItem(QVMenuItem::separatorItem(menu));
+            continue;
+        }
+        QVMenuItem* item = menu->addItemWithTitle(entry.title, "doRevertMenuItem:");
+        item->setRepresentedObject(entry.name);
+    }
+}
+} // namespace
 
 void InstallEditorHooks()
 {
@@ -51,7 +111,21 @@ void InstallEditorHooks()
         QProcess::startDetached(QStringLiteral("gio"), {QStringLiteral("open"), QFileInfo(path).absolutePath()});
     };
     hooks.terminate = [] { QCoreApplication::quit(); };
+    hooks.reloadWindows = [] {
+        MMacroPreferenceFile::ReloadAllMacros();
+        if (MacrosWindowStandIn* window = MacrosWindowInterface::Window())
+            window->Reload();
+    };
+    hooks.sharingNewerVersionAlert = &AlertUserToSharingDisabledBecauseOfNewerVersion;
     MMacroPreferenceFile::SetEditorHooks(hooks);
+
+    QVAppDelegate::SetSubmenuFiller(QStringLiteral("revertMenu"), &FillRevertMenu);
+    QVAppDelegate::CommandHook revert;
+    revert.perform = [](QVMenuItem* sender) {
+        if (sender)
+            MMacroPreferenceFile::RevertToRevision(sender->representedObject().toString());
+    };
+    QVAppDelegate::SetCommandHook("doRevertMenuItem:", revert);
 
     // The logger's alerts become banners (it hops to the main thread first).
     XErrorHandler::SetEditorAlertHook([](const QString& code, const QString& text) {

@@ -4,6 +4,7 @@
 // the front window's title and enable changes. Exactly one exists per process; main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -23,6 +25,8 @@
 class HBaseAction;
 class MMacro;
 class MMacroSmartGroup;
+
+class MSearchableIndex;
 
 class MMacroDomain : public HandleFrontAppChangedReceiver,
                      public HandleAppLaunchQuitReceiver,
@@ -116,6 +120,37 @@ public:
     static QString GetOurVersion();
     // Today as a save date, "yyyy_MM_dd" in the local time zone.
     static QString GetCurrentSaveDate();
+    // The special revision names: the content at the first start of this file version (written
+    // once), at this start, before the last revert, and before a sync replaced local edits.
+    static QString BeforeCurrentVersionSaveDate() { return QStringLiteral("0000_01_04"); }
+    static QString GetThisLaunchSaveDate() { return QStringLiteral("9999_01_01"); }
+    static QString GetBeforeRevertSaveDate() { return QStringLiteral("9999_01_02"); }
+    static QString GetBeforeSharingSyncSaveDate() { return QStringLiteral("9999_01_03"); }
+    // Names beginning "0000": written once, never replaced.
+    static bool IsBeforeVersionSaveDate(const QString& name) { return name.startsWith(QLatin1String("0000")); }
+    // Takes today's date and every "0000" and "9999" name out of `names` (not off the disk).
+    static void RemoveAnyUncullableRevisions(QStringList& names);
+    // A dated name as an English long date ("January 2, 2020"); a special name as its
+    // localised "kRevisions<name>" text.
+    static QString DisplayNameForRevision(const QString& name);
+    // The Version text of a macro file's root; "1.0.0d1" when there is none to read.
+    static QString VersionFromFileData(const QByteArray& data);
+    // Whether a file of version `fileVersion` comes from a newer program than this one.
+    static bool IsNewerVersion(const QString& fileVersion);
+
+    // The searchable index (the editor's desktop search): every macro, smart group and group.
+    // The plain form rebuilds only when a name or UID changed since the last export; with an
+    // index and a completion (the desktop asking) it always rebuilds and then calls it. A null
+    // index is the default one.
+    static void ExportToSpotlightIndex();
+    static void ExportToSpotlightIndex(MSearchableIndex* index, std::function<void()> completion);
+    static void ExportToSpotlightIndex(MSearchableIndex* index, const std::optional<std::array<uint8_t, 16>>& previous,
+                                       std::function<void()> completion);
+    // Reindexes the objects with these UIDs, removing those that no longer exist; the next
+    // plain export rebuilds everything.
+    static void ExportToSpotlightIndexWithIdentifiers(MSearchableIndex* index, const QStringList& identifiers,
+                                                      std::function<void()> completion);
+    static void ResetSpotlightExportForTesting();
     // The globally active group named "hkDefaultMacroGroupName", made and inserted when missing.
     MMacroGroup* GetDefaultMacroGroup();
     // Stamps the current time on every group, macro and smart group missing a creation or

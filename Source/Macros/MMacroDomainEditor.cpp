@@ -10,7 +10,13 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QUuid>
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/unistr.h>
 
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
@@ -23,6 +29,7 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 #include "Platform/QVFormat.h"
+#include "Defines/QVVersion.h"
 
 namespace
 {
@@ -101,6 +108,68 @@ QString MMacroDomain::GetCurrentSaveDate()
     const QDateTime now =
         QDateTime::fromMSecsSinceEpoch(qint64((absolute + double(kDomainEditorAbsoluteEpoch)) * 1000.0)).toLocalTime();
     return QLocale::c().toString(now, QStringLiteral("yyyy_MM_dd"));
+}
+
+void MMacroDomain::RemoveAnyUncullableRevisions(QStringList& names)
+{
+    const QString today = GetCurrentSaveDate();
+    names.removeIf([&](const QString& name) {
+        return name == today || name.startsWith(QLatin1String("0000")) || name.startsWith(QLatin1String("9999"));
+    });
+}
+
+QString MMacroDomain::DisplayNameForRevision(const QString& name)
+{
+    static const QRegularExpression dated(QStringLiteral("^2[0-9][0-9][0-9]_[0-9][0-9]_[0-9][0-9]$"));
+    if (!dated.match(name).hasMatch())
+        return qvr::localized(QStringLiteral("kRevisions") + name);
+    // English whatever the user's language, in the zone the name was made in.
+    const icu::Locale posix("en_US_POSIX");
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat parser(icu::UnicodeString(u"yyyy_MM_dd"), posix, status);
+    if (U_FAILURE(status))
+        return name;
+    parser.setLenient(false);
+    const UDate when = parser.parse(icu::UnicodeString(reinterpret_cast<const char16_t*>(name.utf16()),
+                                                       int32_t(name.size())),
+                                    status);
+    if (U_FAILURE(status))
+        return name;
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kLong, posix));
+    if (!format)
+        return name;
+    icu::UnicodeString text;
+    format->format(when, text);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text.getBuffer()), text.length());
+}
+
+QString MMacroDomain::VersionFromFileData(const QByteArray& data)
+{
+    const QString none = QStringLiteral("1.0.0d1");
+    if (data.isEmpty())
+    {
+        QVAssertFailed("inData");
+        return none;
+    }
+    const QVResult<QVariant> root = PlistFromData(data);
+    const auto dictionary = root ? PlistDictionary(*root) : std::nullopt;
+    if (!dictionary)
+    {
+        QVAssertFailed("dictionary");
+        return none;
+    }
+    const auto version = PlistString(dictionary->value(QStringLiteral("Version")));
+    if (!version)
+    {
+        QVAssertFailed("version");
+        return none;
+    }
+    return *version;
+}
+
+bool MMacroDomain::IsNewerVersion(const QString& fileVersion)
+{
+    return QVVersion::Compare(fileVersion, GetOurVersion()) == QVVersion::Descending;
 }
 
 MMacroGroup* MMacroDomain::GetDefaultMacroGroup()

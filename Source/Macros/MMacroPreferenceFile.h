@@ -5,9 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class MMacroPreferenceFile
 {
@@ -60,6 +63,12 @@ public:
         // The failed-write banner's button: show the folder, then quit.
         std::function<void(const QString& path)> revealPath;
         std::function<void()> terminate;
+        // The sync file comes from a newer version of the program: the warning with its three
+        // choices (check for an update, stop sharing, ignore).
+        std::function<void()> sharingNewerVersionAlert;
+        // Drops the parameters that execute-subroutine actions keep for subroutines that no
+        // longer declare them (the editor's action layer; nothing by default).
+        std::function<void()> eraseExtraneousSubroutineParameters;
     };
     static void SetEditorHooks(EditorHooks hooks);
 
@@ -98,6 +107,45 @@ public:
     static void InitialEngineFinishedRelaunching();
     // The unreadable copy's name for a time (absolute seconds), and where unreadable copies go.
     static QString UnreadableFileName(double absoluteTime);
+    // ---- Revisions: whole copies of the macro file in "Revisions Version 11", one per day on
+    // which the macros were saved, and a few taken at special moments (see MMacroDomain's names).
+
+    // The revision names in `folder` (ten characters, oldest first); nothing else in the folder.
+    static QStringList Revisions(const QString& folder);
+    static QString RevisionsFolder();
+    // At start-up: at most three dated revisions go when there are eight or more, and then down to
+    // 21; "0000" and "9999" names and today's are kept.
+    static void CullRevisions();
+    // Makes that revision the macro file (a local save that keeps what it replaces as
+    // "9999_01_02"); nothing when it cannot be read.
+    static void RevertToRevision(const QString& name);
+    // The revert menu's entries: dated and "9999" names in order, then a separator and the "0000"
+    // names. The menu itself is the application's.
+    struct RevertMenuEntry
+    {
+        QString title;
+        QString name; // empty for the separator
+        bool separator = false;
+    };
+    static std::vector<RevertMenuEntry> FillRevertMenu();
+
+    // ---- Sharing through a sync file (the editor's half; see MMacroSharing).
+
+    // Writes the last saved bytes to `path`; on success a newer sync file no longer holds the
+    // exchange back.
+    static bool CopyMacroShareFileToRemote(const QString& path);
+    // Makes `data` the macro file (from the sync file) and reloads the windows; waits for it.
+    static void SaveRemoteMacroShareFileData(const QByteArray& data);
+    // The engine wrote the incoming file: takes it under the lock and makes it the macro file
+    // unless it is from a newer version or was seen before. Asynchronous.
+    static void ProcessSharingIncomingChange();
+    // Waits until the incoming changes asked for so far have been handled (tests).
+    static void WaitForIncomingChangesForTesting();
+    static bool SharingDisabledBecauseOfNewerVersion();
+
+    // Where the built-in library files are read from (tests point it elsewhere).
+    static void SetBuiltInLibraryFolderForTesting(const QString& folder);
+
     // Forgets the editor half's state: saved bytes, flags, hooks (tests). Waits for the queue.
     static void ResetEditorForTesting();
     // Queues `job` on the save queue, behind the saves asked for so far (tests hold the queue).

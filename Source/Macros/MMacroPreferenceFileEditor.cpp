@@ -3,6 +3,7 @@
 // each write once start-up has settled which engine runs.
 #include "Macros/MMacroPreferenceFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "Defines/QVMacroEnableOverrides.h"
 #include "Defines/QVPreferences.h"
@@ -26,6 +28,7 @@
 #include "Macros/MMacroFilesSeen.h"
 #include "Macros/MMacroGroupStream.h"
 #include "Macros/MMacroSearchRecords.h"
+#include "Macros/MMacroSharing.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
@@ -86,6 +89,16 @@ bool gStartUpSavePending = false;
 // start-up hands over to the engine still ends in one QV_LoadMacroFiles.
 bool gEngineReady = false;
 bool gNotificationPending = false;
+
+// Set once a sync file from a newer version was seen: no copies out, no changes in, for the rest
+// of the process unless a create copies our file out again.
+std::atomic<bool> gSharingDisabledBecauseOfNewerVersion{false};
+// The saved date the loaded file carried, for the start-up revisions queued after its save.
+QString gStartUpSavedDate;
+bool gStartUpRevisionsPending = false;
+QString gBuiltInLibraryFolder = QStringLiteral(":/Editor/Libraries");
+// An incoming sync file larger than this is not a macro file.
+constexpr qint64 kLargestIncomingFile = qint64(256) << 20;
 
 std::set<QString> gDefaultBannersSeen;
 MMacroPreferenceFile::EditorHooks gEditorHooks;
@@ -213,16 +226,77 @@ void NoteSaveFinished()
         gNotificationPending = true;
 }
 
-// The queued part of a save, on the save queue: the file write and what follows it. Revisions of
-// the previous content (by day, and before a sharing sync) are written by the revisions store
-// once it exists; the arguments carry what they need.
+const QString kRevisionsFolder = QStringLiteral("Revisions Version 11");
+const QString kOldRevisionsFolder = QStringLiteral("Revisions Version 10");
+// Whatever else is in the folder is never read, listed or deleted.
+const QRegularExpression kRevisionFileName(QStringLiteral("^[0-9][0-9][0-9][0-9]_[0-9][0-9]_[0-9][0-9][.]plist$"));
+
+QString RevisionFolderPath(const QString& folder)
+{
+    return QVPreferences::FolderPath() + u'/' + folder;
+}
+
+// On the save queue. A "0000" revision, once there, stays as it is.
+void PrivateSaveRevision(const QString& name, const QByteArray& data)
+{
+    const QString path = QVPreferences::FilePath(kRevisionsFolder, name + QStringLiteral(".plist"));
+    if (MMacroDomain::IsBeforeVersionSaveDate(name) && QFileInfo::exists(path))
+        return;
+    if (path.isEmpty() || WriteMacroBytesAtomically(path, data))
+        XErrorHandler::Alert(QStringLiteral("Preference revision write failed with exception\n"));
+}
+
+void DeleteRevision(const QString& name)
+{
+    const QString path = RevisionFolderPath(kRevisionsFolder) + u'/' + name + QStringLiteral(".plist");
+    // A folder in its place stays.
+    if (QFileInfo(path).isFile() || QFileInfo(path).isSymLink())
+        QFile::remove(path);
+}
+
+void SaveInitialRevisions(const std::optional<QByteArray>& data, const QString& savedDate)
+{
+    if (!data || data->isEmpty())
+        return;
+    PrivateSaveRevision(MMacroDomain::BeforeCurrentVersionSaveDate(), *data);
+    if (savedDate != MMacroDomain::GetCurrentSaveDate())
+        PrivateSaveRevision(savedDate, *data);
+    PrivateSaveRevision(MMacroDomain::GetThisLaunchSaveDate(), *data);
+}
+
+// Copies the old folder's revisions once, when only the old folder exists; it stays.
+void MigrateRevisionFolder()
+{
+    const QString folder = RevisionFolderPath(kRevisionsFolder);
+    const QString old = RevisionFolderPath(kOldRevisionsFolder);
+    if (QFileInfo::exists(folder) || !QFileInfo(old).isDir())
+        return;
+    if (!QDir().mkpath(folder))
+        return;
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString& name : MMacroPreferenceFile::Revisions(old))
+        QFile::copy(old + u'/' + name + QStringLiteral(".plist"), folder + u'/' + name + QStringLiteral(".plist"));
+}
+
+bool CopyToRemote(const QByteArray& data, const QString& path)
+{
+    if (path.isEmpty() || WriteMacroBytesAtomically(path, data))
+    {
+        XErrorHandler::Alert(QStringLiteral("Preference shared sync write failed\n"));
+        return false;
+    }
+    return true;
+}
+
+// The queued part of a save, on the save queue: the revisions of the previous content (by day,
+// and before a sync replaced local edits), the file write and what follows it.
 void WriteSavedData(const std::optional<QString>& revisionName, const std::optional<QByteArray>& previous,
                     const QByteArray& data, bool previousLocal, bool localChange, bool reloadEditor)
 {
-    Q_UNUSED(revisionName);
-    Q_UNUSED(previous);
-    Q_UNUSED(previousLocal);
-    Q_UNUSED(localChange);
+    if (revisionName && previous)
+        PrivateSaveRevision(*revisionName, *previous);
+    if (previousLocal && !localChange && previous)
+        PrivateSaveRevision(MMacroDomain::GetBeforeSharingSyncSaveDate(), *previous);
     const QString path = MMacroPreferenceFile::MacroFilePath();
     if (gUnreadableFileNotKept)
     {
@@ -238,6 +312,9 @@ void WriteSavedData(const std::optional<QString>& revisionName, const std::optio
         Platform::RunOnMainThread([path, error = *error] { AlertUserToFailedWritePreferences(path, error); });
         return;
     }
+    if (localChange && !gSharingDisabledBecauseOfNewerVersion)
+        if (const std::optional<QString> shared = MMacroSharing::SyncFilePath())
+            CopyToRemote(data, *shared);
     Platform::RunOnMainThread(NoteSaveFinished);
     if (reloadEditor)
         Platform::RunOnMainThread([] {
@@ -422,6 +499,91 @@ std::optional<QString> LoadWhileReading(MMacroDomain& domain, const QByteArray& 
     parsed = std::move(*root);
     return LoadParsedRoot(domain, parsed);
 }
+// Queued behind the start-up save, if any, so it takes the content as loading left it.
+void QueueStartUpRevisions()
+{
+    const QString savedDate = gStartUpSavedDate;
+    MacroDataQueue().Async([savedDate] {
+        std::optional<QByteArray> data;
+        {
+            const std::lock_guard<std::mutex> lock(gSaveStateMutex);
+            data = gPrivateLastSavedData;
+        }
+        SaveInitialRevisions(data, savedDate);
+    });
+}
+
+struct BuiltInAddition
+{
+    const char* uid;
+    uint32_t before; // added when the loaded preferences version is below this
+};
+
+const BuiltInAddition kBuiltInAdditions[] = {
+    {"Clipboard Filters", 90},
+    {"All Macros Smart Group", 70},
+    {"Enabled Macros Smart Group", 70},
+    {"Trigger Macro by Name", 60},
+    {"Record Quick Macros", 50},
+    {"Activate Application Launcher", 44},
+    {"Search the Web", 43},
+    {"Paste Selection Into Last Application", 43},
+    {"Activate Application Switcher", 35},
+    {"Activate Clipboard History Switcher", 35},
+    {"Activate Named Clipboard Switchers", 35},
+    {"Activate Window Switcher", 35},
+};
+
+// The library entries this user has received (once per UID).
+void MarkLibraryImported(const QString& uid)
+{
+    QVariantList imported = QVPreferences::Get(QVPreferences::kImportedLibrariesID);
+    for (const QVariant& value : imported)
+        if (PlistString(value) == uid)
+            return;
+    imported.append(uid);
+    QVPreferences::Set(QVPreferences::kImportedLibrariesID, QVariant(imported));
+}
+
+// A library file is a few kilobytes; anything far larger in the folder is not one.
+constexpr qint64 kLargestLibraryFile = qint64(16) << 20;
+
+void AddBuiltInAdditions(MMacroDomain& domain)
+{
+    const uint32_t version = domain.GetMacroPreferencesVersion();
+    std::set<QString> wanted;
+    for (const BuiltInAddition& addition : kBuiltInAdditions)
+    {
+        const QString uid = QString::fromLatin1(addition.uid);
+        if (version >= addition.before)
+            MarkLibraryImported(uid);
+        else
+            wanted.insert(uid);
+    }
+    if (wanted.empty())
+        return;
+    gLoadAllMacrosNeedsSave = true;
+    const QDir folder(gBuiltInLibraryFolder);
+    if (!folder.exists())
+    {
+        QVAssertFailed("resource");
+        return;
+    }
+    for (const QString& name : folder.entryList({QStringLiteral("*.qvlibrary")}, QDir::Files, QDir::Name))
+    {
+        QFile file(folder.filePath(name));
+        if (file.size() > kLargestLibraryFile || !file.open(QIODevice::ReadOnly))
+            continue;
+        const auto entry = PlistDictionary(PlistFromData(file.readAll()).value_or(QVariant()));
+        if (!entry)
+            continue;
+        const std::optional<QString> uid = PlistString(entry->value(QStringLiteral("UID")));
+        if (!uid || !wanted.count(*uid))
+            continue;
+        domain.MergePropertyListFromArray(entry->value(QStringLiteral("Items")));
+        MarkLibraryImported(*uid);
+    }
+}
 } // namespace
 
 void MMacroPreferenceFile::SetEditorHooks(EditorHooks hooks)
@@ -462,13 +624,42 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
     gUnreadableFileNotKept = false;
     gStartUpSavePending = false;
 
-    gLoadAllMacrosNeedsSave = true;
-    domain->SetSavedDate(QStringLiteral("0000_01_04"));
+    gStartUpRevisionsPending = false;
 
-    const QString path = MacroFilePath();
-    QFile file(path);
+    MigrateRevisionFolder();
+    MMacroSharedIncomingFileLock::InitializeSharingLockSemaphoreName();
+    gLoadAllMacrosNeedsSave = true;
+    domain->SetSavedDate(MMacroDomain::BeforeCurrentVersionSaveDate());
+
+    QString path = MacroFilePath();
     std::optional<QByteArray> bytes;
-    if (file.exists())
+    if (const std::optional<QString> shared = MMacroSharing::SyncFilePath())
+    {
+        QFile::remove(SharedIncomingFilePath());
+        const QVResult<QByteArray> read = MMacroSharing::ReadSyncFile(*shared);
+        if (!read)
+            QVLog("always", "The sync file %@ cannot be read (%@); loading the macro file", *shared, read.error());
+        else if (const auto root = PlistDictionary(PlistFromData(*read).value_or(QVariant()));
+                 !root || !PlistArray(root->value(MMacroDomain::MacroGroupsKey())))
+            QVLog("always", "The sync file %@ is not a macro file; loading the macro file", *shared);
+        else if (MMacroDomain::IsNewerVersion(MMacroDomain::VersionFromFileData(*read)))
+        {
+            gSharingDisabledBecauseOfNewerVersion = true;
+            Platform::RunOnMainThread([] {
+                if (gEditorHooks.sharingNewerVersionAlert)
+                    gEditorHooks.sharingNewerVersionAlert();
+                else
+                    QVLog("always", "The sync file is from a newer version; sharing is held back");
+            });
+        }
+        else
+        {
+            bytes = *read;
+            path = *shared;
+        }
+    }
+    QFile file(bytes ? QString() : path);
+    if (!bytes && file.exists())
     {
         if (file.size() > kLargestMacroFile)
             KeepUnreadableFile(path, nullptr, QStringLiteral("it is larger than any macro file"));
@@ -506,10 +697,29 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
         }
     }
 
+    // Old version numbers, as the domain holds them now.
+    {
+        const uint32_t defaults = domain->GetMacroDefaultsVersion();
+        const uint32_t preferences = domain->GetMacroPreferencesVersion();
+        if (preferences <= 39)
+            domain->SetMacroVersions(defaults, defaults != 0 ? 35 : 0);
+        else if (preferences == 40)
+            domain->SetMacroVersions(defaults, defaults < 2 ? 43 : 44);
+    }
+    if (gEditorHooks.eraseExtraneousSubroutineParameters)
+        gEditorHooks.eraseExtraneousSubroutineParameters();
+    AddBuiltInAdditions(*domain);
+    if (domain->GetMacroPreferencesVersion() < kCurrentMacroPreferencesVersion)
+    {
+        domain->SetMacroVersions(kCurrentMacroPreferencesVersion, kCurrentMacroPreferencesVersion);
+        gLoadAllMacrosNeedsSave = true;
+    }
+
     domain->GetDefaultMacroGroup();
     if (domain->SetTimesIfNotSet())
         gLoadAllMacrosNeedsSave = true;
     MMacroDomain::NoteActionUIDsInUse();
+    gStartUpSavedDate = domain->GetSavedDate();
 
     if (gLoadAllMacrosNeedsSave && !gUnreadableFileNotKept)
     {
@@ -526,8 +736,19 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
             if (bytes)
                 gPrivateLastSavedData = *bytes;
         }
+        // The engine's first copy of a sync file this load took is nothing new.
+        if (bytes)
+            MMacroFilesSeen::AddSeen(*bytes);
         Platform::RunOnMainThread(DetectPreferenceFolderPermissionProblems);
     }
+    DeleteRevision(MMacroDomain::GetBeforeRevertSaveDate());
+    CullRevisions();
+    // The start-up revisions hold the content after loading: they follow its save.
+    if (gStartUpSavePending)
+        gStartUpRevisionsPending = true;
+    else
+        QueueStartUpRevisions();
+    MMacroDomain::ExportToSpotlightIndex();
     gIsInitialLoadAllMacros = false;
 }
 
@@ -535,6 +756,11 @@ void MMacroPreferenceFile::RunStartUpSave()
 {
     if (gStartUpSavePending)
         SaveAllMacros();
+    if (gStartUpRevisionsPending)
+    {
+        gStartUpRevisionsPending = false;
+        QueueStartUpRevisions();
+    }
 }
 
 bool MMacroPreferenceFile::StartUpSavePending()
@@ -564,6 +790,7 @@ void MMacroPreferenceFile::SaveAllMacros()
     Platform::RunOnMainThread([] {
         if (gEditorHooks.macrosSaved)
             gEditorHooks.macrosSaved();
+        MMacroDomain::ExportToSpotlightIndex();
     });
 }
 
@@ -601,6 +828,7 @@ void MMacroPreferenceFile::ReloadAllMacros()
                 QVThrow(QStringLiteral("properties"));
             domain->LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
             MMacroSearchRecords::BuildWhenIdle();
+            MMacroDomain::ExportToSpotlightIndex();
         }
         catch (const XException&)
         {
@@ -649,4 +877,183 @@ void MMacroPreferenceFile::ResetEditorForTesting()
     gNotificationPending = false;
     gDefaultBannersSeen.clear();
     gEditorHooks = EditorHooks();
+    gSharingDisabledBecauseOfNewerVersion = false;
+    gStartUpRevisionsPending = false;
+}
+
+QString MMacroPreferenceFile::RevisionsFolder()
+{
+    return RevisionFolderPath(kRevisionsFolder);
+}
+
+QStringList MMacroPreferenceFile::Revisions(const QString& folder)
+{
+    QStringList names;
+    for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot))
+        if (kRevisionFileName.match(entry).hasMatch())
+            names.append(entry.left(10));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void MMacroPreferenceFile::CullRevisions()
+{
+    QStringList names = Revisions(RevisionsFolder());
+    if (names.size() < 8)
+        return;
+    MMacroDomain::RemoveAnyUncullableRevisions(names);
+    for (int deleted = 0; names.size() >= 8 && deleted < 3; ++deleted)
+        DeleteRevision(names.takeFirst());
+    while (names.size() >= 22)
+        DeleteRevision(names.takeFirst());
+}
+
+void MMacroPreferenceFile::RevertToRevision(const QString& name)
+{
+    // Only a name the listing gives is a revision; anything else names no file of ours.
+    if (!kRevisionFileName.match(name + QStringLiteral(".plist")).hasMatch())
+        return;
+    QFile file(RevisionsFolder() + u'/' + name + QStringLiteral(".plist"));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestMacroFile)
+        return;
+    const QByteArray data = file.readAll();
+    if (data.isEmpty())
+        return;
+    RunStartUpSave();
+    SaveMacroData(MMacroDomain::GetBeforeRevertSaveDate(), data, true, true);
+}
+
+std::vector<MMacroPreferenceFile::RevertMenuEntry> MMacroPreferenceFile::FillRevertMenu()
+{
+    std::vector<RevertMenuEntry> entries;
+    const QStringList names = Revisions(RevisionsFolder());
+    QStringList before;
+    for (const QString& name : names)
+        if (MMacroDomain::IsBeforeVersionSaveDate(name))
+            before.append(name);
+        else
+            entries.push_back({MMacroDomain::DisplayNameForRevision(name), name, false});
+    if (!before.isEmpty())
+    {
+        entries.push_back({QString(), QString(), true});
+        for (const QString& name : before)
+            entries.push_back({MMacroDomain::DisplayNameForRevision(name), name, false});
+    }
+    return entries;
+}
+
+namespace
+{
+XDispatchQueue& IncomingChangeQueue()
+{
+    static auto* queue = new XDispatchQueue(QStringLiteral("ProcessSharingIncomingChange"));
+    return *queue;
+}
+
+void AlertSharingDisabledBecauseOfNewerVersion()
+{
+    Platform::RunOnMainThread([] {
+        if (gEditorHooks.sharingNewerVersionAlert)
+            gEditorHooks.sharingNewerVersionAlert();
+        else
+            QVLog("always", "The sync file is from a newer version; sharing is held back");
+    });
+}
+
+void HandleSharingIncomingChange()
+{
+    const QString incomingPath = MMacroPreferenceFile::SharedIncomingFilePath();
+    QByteArray data;
+    QString error;
+    bool read = false;
+    if (incomingPath.isEmpty())
+    {
+        QVAssertFailed("incomingPath");
+        error = QStringLiteral("No path could be made for the incoming file.");
+    }
+    else
+    {
+        // Held only for the read and the delete: parsing and saving happen after it.
+        MMacroSharedIncomingFileLock lock;
+        QFile file(incomingPath);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            error = file.errorString();
+        else if (file.size() > kLargestIncomingFile)
+            error = QStringLiteral("The incoming file is larger than any macro file.");
+        else
+        {
+            data = file.read(kLargestIncomingFile + 1);
+            read = data.size() <= kLargestIncomingFile && file.error() == QFileDevice::NoError;
+            if (!read)
+                error = file.errorString();
+        }
+        file.close();
+        QFile::remove(incomingPath);
+    }
+    if (!read || data.isEmpty())
+    {
+        QVLog("always", "Preference read share incoming failed with error: %@; %@", error,
+              QStringLiteral("The engine writes it again when the sync file changes."));
+        return;
+    }
+    if (gSharingDisabledBecauseOfNewerVersion)
+        return;
+    const auto root = PlistDictionary(PlistFromData(data).value_or(QVariant()));
+    if (!root || !PlistArray(root->value(MMacroDomain::MacroGroupsKey())))
+    {
+        QVLog("always", "The incoming shared file is not a macro file; it is ignored");
+        return;
+    }
+    if (MMacroDomain::IsNewerVersion(PlistString(root->value(QStringLiteral("Version"))).value_or(
+            QStringLiteral("1.0.0d1"))))
+    {
+        gSharingDisabledBecauseOfNewerVersion = true;
+        AlertSharingDisabledBecauseOfNewerVersion();
+        return;
+    }
+    if (MMacroFilesSeen::ContainsSeen(data, true))
+    {
+        QVLog("display", "Ignoring shared file we have already seen");
+        return;
+    }
+    SaveMacroData(std::nullopt, data, false, true);
+}
+} // namespace
+
+bool MMacroPreferenceFile::SharingDisabledBecauseOfNewerVersion()
+{
+    return gSharingDisabledBecauseOfNewerVersion;
+}
+
+bool MMacroPreferenceFile::CopyMacroShareFileToRemote(const QString& path)
+{
+    const QByteArray data = SavedData();
+    bool copied = false;
+    MacroDataQueue().Sync([&] { copied = !data.isEmpty() && CopyToRemote(data, path); });
+    if (copied)
+        gSharingDisabledBecauseOfNewerVersion = false;
+    return copied;
+}
+
+void MMacroPreferenceFile::SaveRemoteMacroShareFileData(const QByteArray& data)
+{
+    RunStartUpSave();
+    SaveMacroData(std::nullopt, data, false, true);
+    WaitForSavesToFinish();
+}
+
+void MMacroPreferenceFile::ProcessSharingIncomingChange()
+{
+    IncomingChangeQueue().Async(HandleSharingIncomingChange);
+}
+
+void MMacroPreferenceFile::WaitForIncomingChangesForTesting()
+{
+    IncomingChangeQueue().Sync([] {});
+    WaitForSavesToFinish();
+}
+
+void MMacroPreferenceFile::SetBuiltInLibraryFolderForTesting(const QString& folder)
+{
+    gBuiltInLibraryFolder = folder.isEmpty() ? QStringLiteral(":/Editor/Libraries") : folder;
 }

@@ -4,12 +4,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <memory>
 
 #include "Defines/QVPreferences.h"
+#include "Macros/MMacroDomain.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
 #include "Platform/QVFormat.h"
 #include "XCAF/XFileMonitor.h"
 #include "XCAF/XNotificationCenter.h"
@@ -59,6 +63,34 @@ MMacroSharedIncomingFileLock::MMacroSharedIncomingFileLock()
 }
 
 MMacroSharedIncomingFileLock::~MMacroSharedIncomingFileLock() = default;
+
+QString MMacroSharedIncomingFileLock::SemaphoreNameFromDraws(const unsigned char (&draws)[11])
+{
+    QString name = QStringLiteral("/QV");
+    for (const unsigned char draw : draws)
+    {
+        const int n = draw % 62;
+        name += QChar(n < 10 ? '0' + n : n < 36 ? 'A' + (n - 10) : 'a' + (n - 36));
+    }
+    return name;
+}
+
+void MMacroSharedIncomingFileLock::InitializeSharingLockSemaphoreName()
+{
+    if (!QVPreferences::Get(QVPreferences::kMacroSharingLockSemaphoreNameID).isEmpty())
+        return;
+    unsigned char draws[11];
+    for (unsigned char& draw : draws)
+    {
+        // Bytes at or above 248 are drawn again, so every one of the 62 characters is as likely.
+        unsigned char byte = 255;
+        while (byte >= 248)
+            if (::getrandom(&byte, 1, 0) != 1)
+                byte = 255;
+        draw = byte;
+    }
+    QVPreferences::Set(QVPreferences::kMacroSharingLockSemaphoreNameID, SemaphoreNameFromDraws(draws));
+}
 
 std::optional<QString> MMacroSharing::SyncFilePath()
 {
@@ -123,6 +155,14 @@ QVResult<QByteArray> MMacroSharing::ReadSyncFile(const QString& path)
         return refuse(QVFormat("%@ is writable by other users", path));
     }
 
+    // A macro file is a few megabytes; a larger file is not one, and reading it could exhaust
+    // memory.
+    constexpr qint64 kLargestSyncFile = qint64(256) << 20;
+    if (info.st_size > kLargestSyncFile)
+    {
+        ::close(fd);
+        return refuse(QVFormat("%@ is larger than any macro file", path));
+    }
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(info.st_size));
     char buffer[65536];
@@ -140,7 +180,62 @@ QVResult<QByteArray> MMacroSharing::ReadSyncFile(const QString& path)
         if (got == 0)
             break;
         bytes.append(buffer, got);
+        if (bytes.size() > kLargestSyncFile)
+        {
+            ::close(fd);
+            return refuse(QVFormat("%@ is larger than any macro file", path));
+        }
     }
     ::close(fd);
     return bytes;
+}
+
+namespace
+{
+// Sharing must be off before it starts; if it is on anyway, it stops first.
+void ForceSharingOff()
+{
+    if (!MMacroSharing::IsSharing())
+        return;
+    QVAssertFailed("!IsSharing()");
+    QVPreferences::Remove(QVPreferences::kMacroSharingFileID);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_StopSharing"));
+}
+} // namespace
+
+void MMacroSharing::StartSharingCreate(const QString& path)
+{
+    ForceSharingOff();
+    if (!MMacroPreferenceFile::CopyMacroShareFileToRemote(path))
+    {
+        XErrorHandler::Alert(QStringLiteral("Copy macro share file to remove failed"));
+        return;
+    }
+    QVPreferences::Set(QVPreferences::kMacroSharingFileID, path);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_StartSharing"));
+}
+
+QString MMacroSharing::StartSharingOpen(const QString& path)
+{
+    ForceSharingOff();
+    const QVResult<QByteArray> read = ReadSyncFile(path);
+    if (!read)
+        return QStringLiteral("failed to read file");
+    // Only a macro file may become the macro file.
+    const auto root = PlistDictionary(PlistFromData(*read).value_or(QVariant()));
+    if (!root || !PlistArray(root->value(MMacroDomain::MacroGroupsKey())))
+        return QStringLiteral("failed to read file");
+    if (MMacroDomain::IsNewerVersion(
+            PlistString(root->value(QStringLiteral("Version"))).value_or(QStringLiteral("1.0.0d1"))))
+        return QStringLiteral("shared file is from a newer version");
+    MMacroPreferenceFile::SaveRemoteMacroShareFileData(*read);
+    QVPreferences::Set(QVPreferences::kMacroSharingFileID, path);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_StartSharing"));
+    return QString();
+}
+
+void MMacroSharing::StopSharing()
+{
+    QVPreferences::Remove(QVPreferences::kMacroSharingFileID);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_StopSharing"));
 }

@@ -19,6 +19,12 @@ class MMacroSharedIncomingFileLock : public XFileSemaphoreLock
 public:
     MMacroSharedIncomingFileLock();
     ~MMacroSharedIncomingFileLock() override;
+
+    // Gives the preference MacroSharingLockSemaphoreName its value once: "/QV" and eleven
+    // random letters and digits. An existing name stays as it is. The editor, at start-up.
+    static void InitializeSharingLockSemaphoreName();
+    // The name made from eleven random numbers below 62 (tests).
+    static QString SemaphoreNameFromDraws(const unsigned char (&draws)[11]);
 };
 
 class MMacroSharing
@@ -27,6 +33,18 @@ public:
     // The sync-file path of the editor preference MacroSharingFile; nullopt when sharing is off.
     static std::optional<QString> SyncFilePath();
     static bool IsSharingOn() { return SyncFilePath().has_value(); }
+
+    // ---- The editor's half: turning sharing on and off. Main thread.
+    static std::optional<QString> SharedFile() { return SyncFilePath(); }
+    static bool IsSharing() { return IsSharingOn(); }
+    // Copies the macro file out to a new sync file at `path` and shares it; a failed copy is
+    // reported and leaves sharing off.
+    static void StartSharingCreate(const QString& path);
+    // Takes the sync file at `path` as the macro file and shares it. Returns what to tell the
+    // user when that could not be done: "failed to read file" (including a file that is not a
+    // macro file) or "shared file is from a newer version"; empty on success.
+    static QString StartSharingOpen(const QString& path);
+    static void StopSharing();
 
     // Start-up: observe QV_StartSharing and QV_StopSharing and start sharing. Quit: the reverse.
     static void StartMonitoring();

@@ -84,9 +84,13 @@ protected:
 
     static QByteArray FileBytes() { return TestSupport::ReadFile(MMacroPreferenceFile::MacroFilePath()); }
 
+    // Of the current file version unless `extra` says otherwise: an older one is upgraded and
+    // saved at once.
     static QByteArray MacroFileOf(const QVariantList& groups, const QVariantMap& extra = {})
     {
-        QVariantMap root = extra;
+        QVariantMap root = {{QStringLiteral("MacroPreferencesVersion"), 102},
+                            {QStringLiteral("MacroDefaultsVersion"), 102}};
+        root.insert(extra);
         root.insert(QStringLiteral("MacroGroups"), groups);
         return *PlistToData(root);
     }
