@@ -35,7 +35,7 @@ SharingState& State()
     return state;
 }
 
-void StartSharing()
+void WatchSyncFile()
 {
     SharingState& state = State();
     // A start while sharing keeps the path already watched.
@@ -49,7 +49,7 @@ void StartSharing()
         *path, [path = *path] { MMacroPreferenceFile::CopyRemoteMacroShareTowardsEditor(path); });
 }
 
-void StopSharing()
+void StopWatchingSyncFile()
 {
     State().path.reset();
     State().monitor.reset();
@@ -104,17 +104,17 @@ void MMacroSharing::StartMonitoring()
 {
     SharingState& state = State();
     state.startObserver =
-        BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_StartSharing"), [] { StartSharing(); });
+        BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_StartSharing"), [] { WatchSyncFile(); });
     state.stopObserver =
-        BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_StopSharing"), [] { StopSharing(); });
-    StartSharing();
+        BlockNotificationObserver::blockNotificationObserver(QStringLiteral("QV_StopSharing"), [] { StopWatchingSyncFile(); });
+    WatchSyncFile();
 }
 
 void MMacroSharing::StopMonitoring()
 {
     State().startObserver.reset();
     State().stopObserver.reset();
-    StopSharing();
+    StopWatchingSyncFile();
 }
 
 std::optional<QString> MMacroSharing::MonitoredPath()
