@@ -76,6 +76,8 @@ TEST(X11EngineFilePrompt, FilesChosenInThePanelReachTheVariableAndEscapeFails)
     ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("No file or folder selected")));
     ASSERT_TRUE(X11Prompt::Logged(X11Prompt::kMacroEnded, ended + 1));
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Files chosen")), 1);
+    // The panel gives the keyboard back as it goes; a list shown before that would lose it.
+    EXPECT_TRUE(desktop.WaitForKeyboardBack(title));
 
     // The list shows with the keyboard; the line found by typing is the answer.
     const QString list = QStringLiteral("Prompt With List");
