@@ -25,16 +25,6 @@ namespace
 QPointer<ToggleMacroGroupController> gController;
 } // namespace
 
-ToggleMacroGroupController::ToggleMacroGroupController() = default;
-
-ToggleMacroGroupController::~ToggleMacroGroupController()
-{
-    if (mCloseAfter)
-        Platform::Clock::Get().Cancel(mCloseAfter);
-    if (QVWindow* shown = window())
-        shown->removeEventFilter(this);
-}
-
 ToggleMacroGroupController* ToggleMacroGroupController::Current()
 {
     return gController.data();
@@ -46,9 +36,7 @@ QVColor ToggleMacroGroupController::BackgroundColour(bool enabled)
         QVPreferences::Get(enabled ? QVPreferences::kMacroToggleEnabledColorID : QVPreferences::kMacroToggleDisabledColorID);
     if (!stored)
         return NamedColors::huddToggleMacroGroupBackground();
-    const auto component = [](uint16_t value) { return std::min<int>(value, 255); };
-    return QVColor(QColor(component(stored->red), component(stored->green), component(stored->blue),
-                          component(stored->alpha)));
+    return PreferenceColour(*stored);
 }
 
 QVResult<ToggleMacroGroupController*> ToggleMacroGroupController::Show(const MMacroGroup& group, bool enabled)
@@ -75,20 +63,10 @@ QVResult<ToggleMacroGroupController*> ToggleMacroGroupController::Show(const MMa
     return controller;
 }
 
-HUDPanel* ToggleMacroGroupController::hudPanel() const
-{
-    return qobject_cast<HUDPanel*>(window());
-}
-
 void ToggleMacroGroupController::Show(const QString& name, const XIcon& icon, bool enabled)
 {
     HUDPanel* shown = hudPanel();
-    i_drawing = std::make_shared<HUDDrawing>(BackgroundColour(enabled));
-    shown->setController(this, this);
-    i_background->setController(this, this);
-    // The panel woke before its controller was known.
-    shown->setAttribute(Qt::WA_TranslucentBackground);
-    shown->setAutoFillBackground(false);
+    AttachPanel(BackgroundColour(enabled));
 
     if (i_enabled && i_disabled)
         (enabled ? i_disabled : i_enabled)->setHidden(true);
@@ -109,42 +87,7 @@ void ToggleMacroGroupController::Show(const QString& name, const XIcon& icon, bo
     const QString title = shown->windowTitle();
     shown->setWindowTitle(title.contains(QLatin1String("%@")) ? QString(title).replace(QLatin1String("%@"), QStringLiteral("Quavrel"))
                                                                : title);
-    shown->setCloseOnResignKey(false);
-    shown->setLevel(EngineWindowKind::kHeadsUpWindowLevel);
     shown->setWindowFlag(Qt::NoDropShadowWindowHint);
     qvr::CenterWindowOnScreen(shown);
-    shown->installEventFilter(this);
-    shown->makeKeyAndOrderFront(nullptr);
-    shown->setFadeOutPeriod(kFadeOutPeriod);
-    QPointer<HUDPanel> panel(shown);
-    mCloseAfter = Platform::Clock::Get().After(kDisplayPeriod, [this, panel] {
-        mCloseAfter = 0;
-        if (panel)
-            panel->CloseWindow();
-    });
-    qvr::addWindowController(this);
-}
-
-bool ToggleMacroGroupController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == window() && event->type() == QEvent::Close)
-        windowWillClose();
-    return QVWindowController::eventFilter(watched, event);
-}
-
-void ToggleMacroGroupController::windowWillClose()
-{
-    if (i_closed)
-        return;
-    i_closed = true;
-    if (mCloseAfter)
-    {
-        Platform::Clock::Get().Cancel(mCloseAfter);
-        mCloseAfter = 0;
-    }
-    if (HUDPanel* shown = hudPanel())
-        shown->setController(nullptr, nullptr);
-    if (i_background)
-        i_background->setController(nullptr, nullptr);
-    qvr::removeWindowController(this);
+    ShowFor(kDisplayPeriod, kFadeOutPeriod);
 }

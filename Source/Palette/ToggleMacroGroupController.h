@@ -13,20 +13,15 @@
 #include "HIFramework/QVImageView.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
-#include "HIFramework/QVWindowController.h"
 #include "Platform/QVResult.h"
-#include "Themed/HUDContent.h"
-#include "Themed/HUDPanel.h"
-#include "Themed/HUDPanelController.h"
+#include "Themed/TimedHUDPanelController.h"
 #include "Utility/Colors/QVColor.h"
 
-class HUDDrawing;
 class MMacroGroup;
 
-class ToggleMacroGroupController : public QVWindowController, public HUDPanelController, public HUDDrawingController
+class ToggleMacroGroupController : public TimedHUDPanelController
 {
     Q_OBJECT
-    Q_PROPERTY(HUDContent* i_background READ background WRITE setBackground)
     Q_PROPERTY(QVView* i_enabled READ enabledView WRITE setEnabledView)
     Q_PROPERTY(QVView* i_disabled READ disabledView WRITE setDisabledView)
     Q_PROPERTY(QVTextField* i_group READ groupField WRITE setGroupField)
@@ -43,19 +38,8 @@ public:
     // The background for the state: the colour preference when set, else the named colour.
     static QVColor BackgroundColour(bool enabled);
 
-    ToggleMacroGroupController();
-    ~ToggleMacroGroupController() override;
-
     void Show(const QString& name, const class XIcon& icon, bool enabled);
-    HUDPanel* hudPanel() const;
-    bool IsComplete() const { return i_closed; }
 
-    std::optional<bool> ForceKey() const override { return false; }
-    std::optional<bool> TransparentWindow() const override { return true; }
-    std::shared_ptr<HUDDrawing> drawing() override { return i_drawing; }
-
-    HUDContent* background() const { return i_background; }
-    void setBackground(HUDContent* view) { i_background = view; }
     QVView* enabledView() const { return i_enabled; }
     void setEnabledView(QVView* view) { i_enabled = view; }
     QVView* disabledView() const { return i_disabled; }
@@ -65,18 +49,9 @@ public:
     QVImageView* imageView() const { return i_image; }
     void setImageView(QVImageView* view) { i_image = view; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void windowWillClose();
-
-    std::shared_ptr<HUDDrawing> i_drawing;
-    QPointer<HUDContent> i_background;
     QPointer<QVView> i_enabled;
     QPointer<QVView> i_disabled;
     QPointer<QVTextField> i_group;
     QPointer<QVImageView> i_image;
-    bool i_closed = false;
-    uint64_t mCloseAfter = 0;
 };

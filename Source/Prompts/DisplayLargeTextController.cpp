@@ -21,13 +21,7 @@
 
 DisplayLargeTextController::DisplayLargeTextController() = default;
 
-DisplayLargeTextController::~DisplayLargeTextController()
-{
-    if (mCloseAfter)
-        Platform::Clock::Get().Cancel(mCloseAfter);
-    if (QVWindow* shown = window())
-        shown->removeEventFilter(this);
-}
+DisplayLargeTextController::~DisplayLargeTextController() = default;
 
 QVResult<DisplayLargeTextController*> DisplayLargeTextController::showLargeText(const QString& text,
                                                                                 double displayPeriod)
@@ -49,11 +43,6 @@ QVResult<DisplayLargeTextController*> DisplayLargeTextController::showLargeText(
     return controller;
 }
 
-HUDPanel* DisplayLargeTextController::hudPanel() const
-{
-    return qobject_cast<HUDPanel*>(window());
-}
-
 void DisplayLargeTextController::SetupWithText(const QString& text, double displayPeriod)
 {
     HUDPanel* shown = hudPanel();
@@ -61,18 +50,10 @@ void DisplayLargeTextController::SetupWithText(const QString& text, double displ
     {
         QVPreferences::RGBAColor colour;
         QVPreferences::Get(QVPreferences::kDisplayLargeTextColorID, &colour, QVPreferences::RGBAColor{0, 0, 0, 128});
-        i_drawing = std::make_shared<HUDDrawing>(QVColor(QColor(std::min<int>(colour.red, 255),
-                                                                std::min<int>(colour.green, 255),
-                                                                std::min<int>(colour.blue, 255),
-                                                                std::min<int>(colour.alpha, 255))));
+        AttachPanel(PreferenceColour(colour));
     }
     else
-        i_drawing = std::make_shared<HUDDrawing>(NamedColors::huddLargeTextBackground());
-    shown->setController(this, this);
-    i_background->setController(this, this);
-    // The panel woke before its controller was known.
-    shown->setAttribute(Qt::WA_TranslucentBackground);
-    shown->setAutoFillBackground(false);
+        AttachPanel(NamedColors::huddLargeTextBackground());
 
     QLabel* label = i_text->label();
     label->setAlignment(Qt::AlignCenter);
@@ -83,19 +64,8 @@ void DisplayLargeTextController::SetupWithText(const QString& text, double displ
     i_text->setStringValue(text);
 
     shown->setWindowTitle(QStringLiteral("Quavrel"));
-    shown->setCloseOnResignKey(false);
-    shown->setLevel(EngineWindowKind::kHeadsUpWindowLevel);
     Resize();
-    shown->installEventFilter(this);
-    shown->makeKeyAndOrderFront(nullptr);
-    shown->setFadeOutPeriod(kFadeOutPeriod);
-    QPointer<HUDPanel> panel(shown);
-    mCloseAfter = Platform::Clock::Get().After(std::max(0.0, displayPeriod), [this, panel] {
-        mCloseAfter = 0;
-        if (panel)
-            panel->CloseWindow();
-    });
-    qvr::addWindowController(this);
+    ShowFor(displayPeriod, kFadeOutPeriod);
 }
 
 QRectF DisplayLargeTextController::ScreenFrame() const
@@ -180,28 +150,4 @@ void DisplayLargeTextController::Kill()
 {
     if (!i_closed)
         Close();
-}
-
-bool DisplayLargeTextController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == window() && event->type() == QEvent::Close)
-        windowWillClose();
-    return QVWindowController::eventFilter(watched, event);
-}
-
-void DisplayLargeTextController::windowWillClose()
-{
-    if (i_closed)
-        return;
-    i_closed = true;
-    if (mCloseAfter)
-    {
-        Platform::Clock::Get().Cancel(mCloseAfter);
-        mCloseAfter = 0;
-    }
-    if (HUDPanel* shown = hudPanel())
-        shown->setController(nullptr, nullptr);
-    if (i_background)
-        i_background->setController(nullptr, nullptr);
-    qvr::removeWindowController(this);
 }

@@ -11,19 +11,13 @@
 #include <QPointer>
 #include <QString>
 
-#include "HIFramework/QVWindowController.h"
 #include "HIFramework/QVWrappingTextField.h"
 #include "Platform/QVResult.h"
-#include "Themed/HUDContent.h"
-#include "Themed/HUDPanel.h"
-#include "Themed/HUDPanelController.h"
+#include "Themed/TimedHUDPanelController.h"
 
-class HUDDrawing;
-
-class DisplayLargeTextController : public QVWindowController, public HUDPanelController, public HUDDrawingController
+class DisplayLargeTextController : public TimedHUDPanelController
 {
     Q_OBJECT
-    Q_PROPERTY(HUDContent* i_background READ background WRITE setBackground)
     Q_PROPERTY(QVWrappingTextField* i_text READ textField WRITE setTextField)
 public:
     static constexpr double kFadeOutPeriod = 0.35;
@@ -48,30 +42,13 @@ public:
     // The frame (top-down) of the screen that best holds the panel; empty without screens.
     QRectF ScreenFrame() const;
 
-    std::optional<bool> ForceKey() const override { return false; }
-    std::optional<bool> TransparentWindow() const override { return true; }
-    std::shared_ptr<HUDDrawing> drawing() override { return i_drawing; }
-    HUDPanel* hudPanel() const;
-
     void Close();
-    bool IsComplete() const { return i_closed; }
     void Kill();
     void ActionDestroyed() { Kill(); }
 
-    HUDContent* background() const { return i_background; }
-    void setBackground(HUDContent* view) { i_background = view; }
     QVWrappingTextField* textField() const { return i_text; }
     void setTextField(QVWrappingTextField* field) { i_text = field; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void windowWillClose();
-
-    QPointer<HUDContent> i_background;
     QPointer<QVWrappingTextField> i_text;
-    std::shared_ptr<HUDDrawing> i_drawing;
-    bool i_closed = false;
-    uint64_t mCloseAfter = 0;
 };
