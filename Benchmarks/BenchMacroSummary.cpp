@@ -5,6 +5,7 @@
 // given the same final HTML, in a process of its own in the same run.
 //   Benchmarks/BenchMacroSummary   (both use the offscreen platform)
 // Counters: ours_median_ms, build_median_ms (the HTML alone), peer_median_ms, ratio (ours / peer's).
+#include "BenchSummarySupport.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,31 +80,6 @@ QVariantMap GroupOfOneNestedMacro()
                                                                   {"Modifiers", 256}, {"FireType", "Pressed"}}}},
                             {"Actions", actions}};
     return {{"Name", "Bench"}, {"UID", "5B1A0000-0000-4000-8000-0000000000B0"}, {"Macros", QVariantList{macro}}};
-}
-
-void LayOutAndDraw(QTextBrowser& browser, QImage& canvas, const QString& html)
-{
-    browser.setHtml(html);
-    browser.document()->setTextWidth(580);
-    browser.document()->documentLayout()->documentSize();
-    QPainter painter(&canvas);
-    browser.document()->drawContents(&painter, QRectF(0, 0, 600, 800));
-}
-
-double PeerMedianMs(const QString& html, int iterations)
-{
-    QTemporaryDir folder;
-    const QString path = folder.path() + QStringLiteral("/summary.html");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0)
-        return -1;
-    file.close();
-    QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_SUMMARY_BROWSER),
-               {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
-    if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
-        return -1;
-    return peer.readAllStandardOutput().trimmed().toDouble();
 }
 
 void MacroSummaryOf200NestedActionsLaidOut(benchmark::State& state)

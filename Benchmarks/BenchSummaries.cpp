@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM= Benchmarks/BenchSummaries   (both use the offscreen platform)
 // Counters: ours_median_ms, build_median_ms (the summaries alone), peer_median_ms (the bare
 // program's median), ratio (ours / peer's).
+#include "BenchSummarySupport.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,31 +54,6 @@ std::unique_ptr<HActionList> MacroOf200Actions()
         list->AppendAction(std::move(action));
     }
     return list;
-}
-
-void LayOutAndDraw(QTextBrowser& browser, QImage& canvas, const QString& html)
-{
-    browser.setHtml(html);
-    browser.document()->setTextWidth(580);
-    browser.document()->documentLayout()->documentSize();
-    QPainter painter(&canvas);
-    browser.document()->drawContents(&painter, QRectF(0, 0, 600, 800));
-}
-
-double PeerMedianMs(const QString& html, int iterations)
-{
-    QTemporaryDir folder;
-    const QString path = folder.path() + QStringLiteral("/summaries.html");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0)
-        return -1;
-    file.close();
-    QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_SUMMARY_BROWSER),
-               {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
-    if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
-        return -1;
-    return peer.readAllStandardOutput().trimmed().toDouble();
 }
 
 void SummariesOf200ActionsLaidOutInATextBrowser(benchmark::State& state)
