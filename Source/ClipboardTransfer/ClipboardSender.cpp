@@ -373,6 +373,9 @@ void ClipboardSenderObject::TaskSslErrors(QNetworkReply* reply)
     const std::optional<QString> pinned = ClipboardDestinations::CertificateSHA256(*name);
     if (!pinned || pinned->isEmpty() || pinned->toLatin1() == digest)
         reply->ignoreSslErrors();
+    else
+        QVLog("always", "ClipboardTransfer %@ presented another identity (%@, expected %@): not sent", *name,
+              QString::fromLatin1(digest), *pinned);
 }
 
 void ClipboardSenderObject::TaskCompleted(QNetworkReply* reply)

@@ -2,8 +2,15 @@
 // holds its answer or refuses on demand. Time is the test clock's.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include "ClipboardTransfer/ClipboardDestinations.h"
 #include "ClipboardTransfer/ClipboardSender.h"
@@ -11,6 +18,7 @@
 #include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
 #include "MFramework/XClipboardDataSet.h"
+#include "OutsidePrograms.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
 #include "Platform/MemoryPasteboard.h"
@@ -32,12 +40,71 @@ struct ReceivedPost
     QByteArray body;
 };
 
+// A self-signed key and certificate of the kind a receiving engine makes for itself.
+struct ReceiverIdentity
+{
+    QSslCertificate certificate;
+    QSslKey key;
+    QByteArray SHA256() const { return certificate.digest(QCryptographicHash::Sha256).toHex(); }
+};
+
+std::optional<ReceiverIdentity> MakeIdentity(const QString& commonName)
+{
+    QTemporaryDir folder;
+    const QString key = folder.filePath(QStringLiteral("key.pem"));
+    const QString certificate = folder.filePath(QStringLiteral("certificate.pem"));
+    QProcess openssl;
+    openssl.start(TestSupport::OutsideProgram("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=") + commonName, QStringLiteral("-keyout"), key, QStringLiteral("-out"),
+                   certificate});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        return std::nullopt;
+    QFile keyFile(key), certificateFile(certificate);
+    if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    ReceiverIdentity identity{QSslCertificate(certificateFile.readAll()), QSslKey(keyFile.readAll(), QSsl::Rsa)};
+    if (identity.certificate.isNull() || identity.key.isNull())
+        return std::nullopt;
+    return identity;
+}
+
+// Plain, or TLS with an identity.
+class ReceiverListener : public QTcpServer
+{
+public:
+    std::optional<ReceiverIdentity> identity;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!identity)
+        {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor))
+        {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(identity->certificate);
+        socket->setPrivateKey(identity->key);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+};
+
 // Reads whole requests and answers each with `status`, or keeps the answer back while `hold`.
 class LoopbackReceiver
 {
 public:
-    LoopbackReceiver()
+    explicit LoopbackReceiver(std::optional<ReceiverIdentity> identity = std::nullopt)
     {
+        mServer.identity = std::move(identity);
         mServer.listen(QHostAddress::LocalHost);
         QObject::connect(&mServer, &QTcpServer::newConnection, &mServer, [this] {
             while (QTcpSocket* socket = mServer.nextPendingConnection())
@@ -86,7 +153,7 @@ public:
     std::vector<ReceivedPost> posts;
 
 private:
-    QTcpServer mServer;
+    ReceiverListener mServer;
     std::vector<QTcpSocket*> mWaiting;
 };
 
@@ -128,14 +195,14 @@ protected:
     }
 
     // The destinations known before the engine starts: name → port on the loopback interface.
-    void Known(const std::map<QString, int>& ports)
+    void Known(const std::map<QString, int>& ports, bool secure = false)
     {
         QVariantMap table;
         const double now = Platform::Clock::Get().AbsoluteTime() + kSenderTest1970To2001;
         for (const auto& [name, port] : ports)
             table.insert(name, QVariantMap{{QStringLiteral("name"), name},
                                            {QStringLiteral("host"), QStringLiteral("127.0.0.1")},
-                                           {QStringLiteral("port"), qint64(port)},
+                                           {secure ? QStringLiteral("ports") : QStringLiteral("port"), qint64(port)},
                                            {QStringLiteral("when"), now}});
         QVPreferences::Set(QVPreferences::kClipboardDestinationsID, table);
     }
@@ -449,6 +516,63 @@ TEST_F(ClipboardSenderTest, AnAnswerAfterTheEngineStoppedIsIgnored)
     EXPECT_FALSE(XClipboardHistory::IsSent(0));
     EXPECT_EQ(SavedRetries(), (QVariantMap{{QStringLiteral("desk"), qint64(0)}}));
     EXPECT_EQ(receiver.posts.size(), 1u);
+}
+
+// Receivers present identities of their own making: the first one seen is kept, and only that one
+// is accepted afterwards.
+TEST_F(ClipboardSenderTest, TheFirstSecureDeliveryPinsTheIdentityAndAnotherIsRefused)
+{
+    const std::optional<ReceiverIdentity> first = MakeIdentity(QStringLiteral("desk"));
+    const std::optional<ReceiverIdentity> other = MakeIdentity(QStringLiteral("desk"));
+    ASSERT_TRUE(first && other);
+    const struct
+    {
+        const ReceiverIdentity* identity;
+        bool delivered;
+    } rounds[] = {{&*first, true}, {&*first, true}, {&*other, false}};
+    QVariantMap destinations;
+    int round = 0;
+    for (const auto& r : rounds)
+    {
+        SCOPED_TRACE(round++);
+        LoopbackReceiver receiver(*r.identity);
+        if (destinations.isEmpty())
+            Known({{QStringLiteral("desk"), receiver.Port()}}, true);
+        else
+        {
+            // The same record, pin and all, at the receiver's new port.
+            QVariantMap record = destinations.value(QStringLiteral("desk")).toMap();
+            record.insert(QStringLiteral("ports"), qint64(receiver.Port()));
+            destinations.insert(QStringLiteral("desk"), record);
+            QVPreferences::Set(QVPreferences::kClipboardDestinationsID, destinations);
+        }
+        Queue(QStringLiteral("secure ") + QString::number(round), QStringLiteral("desk"));
+        const int pinnedLines = LinesWith(QStringLiteral("is known by its identity"));
+        const int refusedLines = LinesWith(QStringLiteral("presented another identity"));
+        StartEngineParts();
+        Advance(5.0);
+        if (r.delivered)
+        {
+            ASSERT_TRUE(Until([&] { return XClipboardHistory::IsSent(0); }));
+            EXPECT_EQ(receiver.posts.size(), 1u);
+            EXPECT_EQ(LinesWith(QStringLiteral("is known by its identity")), pinnedLines + (round == 1 ? 1 : 0));
+        }
+        else
+        {
+            ASSERT_TRUE(UntilCountIs(QStringLiteral("desk"), 1));
+            EXPECT_TRUE(receiver.posts.empty());
+            EXPECT_FALSE(XClipboardHistory::IsSent(0));
+            EXPECT_EQ(LinesWith(QStringLiteral("presented another identity")), refusedLines + 1);
+            EXPECT_NEAR(*Sender()->tryAt(QStringLiteral("desk")) - Now(), 5.0, 0.01);
+        }
+        EXPECT_EQ(ClipboardDestinations::CertificateSHA256(QStringLiteral("desk")),
+                  QString::fromLatin1(first->SHA256()));
+        ClipboardSender::Stop();
+        ClipboardDestinations::Stop();
+        destinations = QVPreferences::GetDictionary(QVPreferences::kClipboardDestinationsID).value_or(QVariantMap());
+        XClipboardHistory::ResetForTesting();
+        QVPreferences::Remove(QVPreferences::kClipboardRetriesID);
+    }
 }
 
 } // namespace
