@@ -162,6 +162,22 @@ bool ClipboardServiceBrowser::isSecureForName(const QString& name) const
     return record && record->contains(QStringLiteral("ports"));
 }
 
+std::optional<QString> ClipboardServiceBrowser::certificateSHA256(const QString& name) const
+{
+    const std::optional<QVariantMap> record = Record(mDestinations, name);
+    return record ? PlistString(record->value(QStringLiteral("certificateSHA256"))) : std::nullopt;
+}
+
+void ClipboardServiceBrowser::setCertificateSHA256(const QString& name, const QString& digest)
+{
+    std::optional<QVariantMap> record = Record(mDestinations, name);
+    if (!record)
+        return;
+    record->insert(QStringLiteral("certificateSHA256"), digest);
+    mDestinations.insert(name, *record);
+    save();
+}
+
 void ClipboardServiceBrowser::Forget(const FoundService& service)
 {
     ServiceBrowser::Current().StopResolving(service);
@@ -345,6 +361,17 @@ std::optional<QString> ClipboardDestinations::URLForName(const QString& name)
 bool ClipboardDestinations::IsSecure(const QString& name)
 {
     return gClipboardServiceBrowser && gClipboardServiceBrowser->isSecureForName(name);
+}
+
+std::optional<QString> ClipboardDestinations::CertificateSHA256(const QString& name)
+{
+    return gClipboardServiceBrowser ? gClipboardServiceBrowser->certificateSHA256(name) : std::nullopt;
+}
+
+void ClipboardDestinations::SetCertificateSHA256(const QString& name, const QString& digest)
+{
+    if (gClipboardServiceBrowser)
+        gClipboardServiceBrowser->setCertificateSHA256(name, digest);
 }
 
 void ClipboardDestinations::LookUpHost(const QString& host, std::function<void(std::optional<QString>)> done)

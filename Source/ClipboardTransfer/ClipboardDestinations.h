@@ -29,6 +29,8 @@ public:
     std::optional<QString> usedHost(const QString& host, bool secure);
     std::optional<QString> urlForName(const QString& name);
     bool isSecureForName(const QString& name) const;
+    std::optional<QString> certificateSHA256(const QString& name) const;
+    void setCertificateSHA256(const QString& name, const QString& digest);
     QString uniqueName(const QString& host) const;
     QVariantMap destinations() const { return mDestinations; }
     // Ends every resolve in progress.
@@ -83,6 +85,10 @@ public:
     static std::optional<QString> UsedHost(const QString& host, bool secure);
     static std::optional<QString> URLForName(const QString& name);
     static bool IsSecure(const QString& name);
+    // The identity a destination presented on its first secure delivery (hexadecimal SHA-256 of
+    // its certificate), kept in its record; none until then.
+    static std::optional<QString> CertificateSHA256(const QString& name);
+    static void SetCertificateSHA256(const QString& name, const QString& digest);
     // Where to connect for a destination's host, at send time: a host in ".local" is looked up
     // through the daemon; any other is handed back as it is, for the system's resolver. `done`
     // runs later on the main thread, with none when the look-up failed.

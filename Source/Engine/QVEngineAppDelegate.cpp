@@ -8,6 +8,7 @@
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Executor/HMacroStats.h"
 #include "ClipboardTransfer/ClipboardDestinations.h"
+#include "ClipboardTransfer/ClipboardSender.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/CopyAllApplications.h"
@@ -252,7 +253,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     XClipboardHistory::Start();
     Step("UVCK", "Start");
     UVCK::Start();
-    QVEngineServiceStandIn("ClipboardSender", "Start");
+    Step("ClipboardSender", "Start");
+    ClipboardSender::Start();
     Step("ClipboardDestinations", "Start");
     ClipboardDestinations::Start();
     Step("front-application watcher", "Start");
@@ -338,7 +340,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     MMacroSharing::StopMonitoring();
     Step("ClipboardDestinations", "Stop");
     ClipboardDestinations::Stop();
-    QVEngineServiceStandIn("ClipboardSender", "Stop");
+    Step("ClipboardSender", "Stop");
+    ClipboardSender::Stop();
     Step("front-application watcher", "Stop");
     mFrontAppWatcher.reset();
     QVEngineServiceStandIn("XRunningApplicatioNotification", "Stop");

@@ -1,0 +1,519 @@
+#include "ClipboardTransfer/ClipboardSender.h"
+
+#include <cmath>
+
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QUrl>
+
+#include "ClipboardTransfer/ClipboardDestinations.h"
+#include "Defines/QVPreferences.h"
+#include "Defines/QVUserNotifications.h"
+#include "Defines/SoundEffects.h"
+#include "MFramework/XClipboardHistory.h"
+#include "Platform/Clock.h"
+#include "Platform/Platform.h"
+#include "Platform/QVFormat.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+
+std::shared_ptr<ClipboardSenderObject> gClipboardSenderObject;
+
+const QString kTryAfterKey = QStringLiteral("tryAfter");
+const QString kResolvedNameNotification = QStringLiteral("QV_NetServiceResolvedName");
+
+double Now()
+{
+    return Platform::Clock::Get().AbsoluteTime();
+}
+
+qint64 CountIn(const QVariantMap& retries, const QString& name)
+{
+    return PlistInteger(retries.value(name)).value_or(0);
+}
+
+} // namespace
+
+ClipboardSenderObject::ClipboardSenderObject() = default;
+
+ClipboardSenderObject::~ClipboardSenderObject()
+{
+    XNotificationCenter::RemoveEveryCocoaObserver(this);
+    for (auto& [name, connection] : i_connections)
+    {
+        if (connection.timeoutID)
+            Platform::Clock::Get().Cancel(connection.timeoutID);
+        if (connection.reply)
+        {
+            QObject::disconnect(connection.reply, nullptr, nullptr, nullptr);
+            connection.reply->abort();
+            connection.reply->deleteLater();
+        }
+    }
+    i_connections.clear();
+    if (mSession)
+        mSession->deleteLater();
+}
+
+std::optional<double> ClipboardSenderObject::DelayAfterFailures(qint64 failures)
+{
+    if (failures < 0)
+        failures = 0;
+    if (failures <= 20)
+        return 5.0 * std::pow(1.5, double(failures));
+    if (failures <= 48)
+        return 21600.0;
+    return std::nullopt;
+}
+
+std::optional<double> ClipboardSenderObject::tryAt(const QString& name) const
+{
+    const auto it = i_tryAt.find(name);
+    return it == i_tryAt.end() ? std::nullopt : std::optional<double>(it->second);
+}
+
+void ClipboardSenderObject::init()
+{
+    load();
+    tryAfter(kStartDelay);
+    std::weak_ptr<ClipboardSenderObject> weak = weak_from_this();
+    XNotificationCenter::AddCocoaObserver(
+        this,
+        [weak](const XNotification& n) {
+            if (const auto object = weak.lock())
+                object->notificationsResolvedName(n);
+        },
+        kResolvedNameNotification);
+}
+
+void ClipboardSenderObject::load()
+{
+    i_retries = QVPreferences::GetDictionary(QVPreferences::kClipboardRetriesID).value_or(QVariantMap());
+    const std::set<QString> senders = XClipboardHistory::AllSenders();
+    for (const QString& name : senders)
+        if (!i_retries.contains(name))
+            i_retries.insert(name, qint64(0));
+    for (auto it = i_retries.begin(); it != i_retries.end();)
+    {
+        // A count that is no number is taken as none: the destination starts again from 0.
+        if (!senders.count(it.key()))
+            it = i_retries.erase(it);
+        else
+        {
+            if (!PlistInteger(*it))
+                *it = qint64(0);
+            ++it;
+        }
+    }
+    for (auto it = i_tryAt.begin(); it != i_tryAt.end();)
+        it = senders.count(it->first) ? std::next(it) : i_tryAt.erase(it);
+}
+
+void ClipboardSenderObject::save() const
+{
+    QVPreferences::Set(QVPreferences::kClipboardRetriesID, i_retries);
+}
+
+void ClipboardSenderObject::send(const QString& name)
+{
+    if (mKilled || name.isEmpty())
+        return;
+    i_retries.insert(name, qint64(0));
+    i_tryAt.erase(name);
+    save();
+    tryAfter(0.001);
+}
+
+void ClipboardSenderObject::tryAfter(double delay)
+{
+    if (mKilled)
+        return;
+    QVLog("ClipboardTransfer", "ClipboardTransfer tryAfter %f", delay);
+    PerformCoalesced::Perform<ClipboardSenderObject>(shared_from_this(), kTryAfterKey, delay,
+                                                     [](const std::shared_ptr<ClipboardSenderObject>& object) {
+                                                         object->tryNext();
+                                                     });
+}
+
+void ClipboardSenderObject::tryNext()
+{
+    if (mKilled)
+        return;
+    QStringList flying;
+    for (const auto& [name, connection] : i_connections)
+        flying << name;
+    QVLog("ClipboardTransfer", "ClipboardTransfer try i_retries %@ i_connections %@", i_retries, flying);
+    const double now = Now();
+    std::optional<QString> chosen;
+    double chosenTime = 0;
+    qint64 chosenCount = 0;
+    for (auto it = i_retries.cbegin(); it != i_retries.cend(); ++it)
+    {
+        const QString& name = it.key();
+        if (i_connections.count(name))
+            continue;
+        const double time = tryAt(name).value_or(now);
+        const qint64 count = CountIn(i_retries, name);
+        QVLog("ClipboardTransfer", "ClipboardTransfer try check %@ with rc %ld", name, long(count));
+        if (!chosen || time < chosenTime || (time == chosenTime && count < chosenCount))
+        {
+            chosen = name;
+            chosenTime = time;
+            chosenCount = count;
+        }
+    }
+    if (!chosen)
+    {
+        QVLog("ClipboardTransfer", "ClipboardTransfer nothing to send, hibernating");
+        return;
+    }
+    if (chosenTime > now)
+    {
+        tryAfter(chosenTime - now);
+        return;
+    }
+    tryName(*chosen);
+}
+
+void ClipboardSenderObject::tryName(const QString& name)
+{
+    if (i_connections.count(name))
+    {
+        QVAssertFailed("![i_connections objectForKey:name]");
+        return;
+    }
+    const QVariantList sending = XClipboardHistory::GetSending(name);
+    if (sending.isEmpty())
+    {
+        doneWithConnection(name);
+        return;
+    }
+    QVLog("ClipboardTransfer", "ClipboardTransfer ClipboardSenderObject try %@ (%ld clipboards)", name,
+          long(sending.size()));
+    const QVResult<QByteArray> body = PlistToData(sending, PlistFormat::Binary);
+    const std::optional<QString> url = ClipboardDestinations::URLForName(name);
+    QVLog("ClipboardTransfer", "ClipboardTransfer url %@", url.value_or(QStringLiteral("(null)")));
+    if (!body.ok() || !url)
+    {
+        fail(name);
+        return;
+    }
+    const QUrl parsed(*url);
+    const QString host = parsed.host();
+    if (!host.endsWith(QLatin1String(".local"), Qt::CaseInsensitive))
+    {
+        Start(name, *url, body.value());
+        return;
+    }
+    // A host in ".local" is found through the daemon; meanwhile the destination counts as in
+    // flight, so nothing else starts for it.
+    Connection& waiting = i_connections[name];
+    waiting.host = host;
+    std::weak_ptr<ClipboardSenderObject> weak = weak_from_this();
+    const QByteArray bytes = body.value();
+    const QString wanted = *url;
+    ClipboardDestinations::LookUpHost(host, [weak, name, wanted, bytes](std::optional<QString> address) {
+        const auto object = weak.lock();
+        if (!object || object->mKilled)
+            return;
+        const auto it = object->i_connections.find(name);
+        // Finished meanwhile (a kill, or a new attempt that took its place).
+        if (it == object->i_connections.end() || it->second.reply)
+            return;
+        if (!address)
+        {
+            object->fail(name);
+            return;
+        }
+        QUrl target(wanted);
+        target.setHost(*address);
+        object->i_connections.erase(it);
+        object->Start(name, target.toString(), bytes);
+    });
+}
+
+void ClipboardSenderObject::Start(const QString& name, const QString& url, const QByteArray& body)
+{
+    if (!mSession)
+    {
+        // No cookies and no cache: each attempt stands on its own.
+        mSession = new QNetworkAccessManager;
+        mSession->setCookieJar(nullptr);
+        mSession->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    const QUrl target(url);
+    QNetworkRequest request(target);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setRawHeader("Content-Length", QByteArray::number(qulonglong(body.size())));
+    request.setRawHeader("Content-Type", "application/binary");
+    QNetworkReply* reply = mSession->post(request, body);
+    reply->setReadBufferSize(kMaximumResponseRead);
+    Connection& connection = i_connections[name];
+    connection.reply = reply;
+    connection.host = target.host();
+    std::weak_ptr<ClipboardSenderObject> weak = weak_from_this();
+    auto with = [weak](auto member) {
+        return [weak, member](QNetworkReply* r) {
+            if (const auto object = weak.lock())
+                (object.get()->*member)(r);
+        };
+    };
+    auto completed = with(&ClipboardSenderObject::TaskCompleted);
+    auto encrypted = with(&ClipboardSenderObject::TaskEncrypted);
+    auto sslErrors = with(&ClipboardSenderObject::TaskSslErrors);
+    auto readyRead = with(&ClipboardSenderObject::TaskReadyRead);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [completed, reply] { completed(reply); });
+    QObject::connect(reply, &QNetworkReply::encrypted, reply, [encrypted, reply] { encrypted(reply); });
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [sslErrors, reply] { sslErrors(reply); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [readyRead, reply] { readyRead(reply); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [weak, reply] {
+        if (const auto object = weak.lock())
+            if (const auto name = object->nameOfTask(reply))
+            {
+                QVLog("ClipboardTransfer", "ClipboardTransfer connection:didReceiveResponse %@",
+                      reply->attribute(QNetworkRequest::HttpStatusCodeAttribute));
+                object->i_connections[*name].responded = true;
+                object->ResetTimeout(*name);
+            }
+    });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [weak, reply] {
+        if (const auto object = weak.lock())
+            if (const auto name = object->nameOfTask(reply))
+                object->ResetTimeout(*name);
+    });
+    ResetTimeout(name);
+}
+
+void ClipboardSenderObject::ResetTimeout(const QString& name)
+{
+    const auto it = i_connections.find(name);
+    if (it == i_connections.end())
+        return;
+    Platform::Clock& clock = Platform::Clock::Get();
+    if (it->second.timeoutID)
+        clock.Cancel(it->second.timeoutID);
+    std::weak_ptr<ClipboardSenderObject> weak = weak_from_this();
+    QNetworkReply* reply = it->second.reply;
+    it->second.timeoutID = clock.After(kInactivityTimeout, [weak, reply] {
+        const auto object = weak.lock();
+        if (!object)
+            return;
+        const auto name = object->nameOfTask(reply);
+        if (!name)
+            return;
+        object->i_connections[*name].timeoutID = 0;
+        QVLog("ClipboardTransfer", "ClipboardTransfer %@ timed out", *name);
+        object->fail(*name);
+    });
+}
+
+std::optional<QString> ClipboardSenderObject::nameOfTask(const QNetworkReply* task) const
+{
+    for (const auto& [name, connection] : i_connections)
+        if (connection.reply && connection.reply == task)
+            return name;
+    return std::nullopt;
+}
+
+void ClipboardSenderObject::TaskReadyRead(QNetworkReply* reply)
+{
+    const auto name = nameOfTask(reply);
+    if (!name)
+        return;
+    QVLog("ClipboardTransfer", "ClipboardTransfer connection:didReceiveData");
+    Connection& connection = i_connections[*name];
+    connection.read += reply->skip(reply->bytesAvailable());
+    ResetTimeout(*name);
+    // An answer came: what the receiver says beyond this is never looked at.
+    if (connection.read > kMaximumResponseRead)
+        success(*name);
+}
+
+void ClipboardSenderObject::TaskEncrypted(QNetworkReply* reply)
+{
+    const auto name = nameOfTask(reply);
+    if (!name)
+        return;
+    const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
+    const QByteArray digest = certificate.isNull() ? QByteArray()
+                                                   : certificate.digest(QCryptographicHash::Sha256).toHex();
+    i_connections[*name].certificateSHA256 = digest;
+    const std::optional<QString> pinned = ClipboardDestinations::CertificateSHA256(*name);
+    if (pinned && !pinned->isEmpty() && pinned->toLatin1() != digest)
+    {
+        QVLog("always", "ClipboardTransfer %@ presented another identity (%@, expected %@): not sent", *name,
+              QString::fromLatin1(digest), *pinned);
+        fail(*name);
+    }
+}
+
+void ClipboardSenderObject::TaskSslErrors(QNetworkReply* reply)
+{
+    const auto name = nameOfTask(reply);
+    if (!name)
+        return;
+    // Receiving engines present identities of their own making, which no authority vouches for:
+    // the first one seen is kept and only that one accepted afterwards. The check itself stays
+    // on; only a known identity, or the first, gets past it.
+    const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
+    if (certificate.isNull())
+        return;
+    const QByteArray digest = certificate.digest(QCryptographicHash::Sha256).toHex();
+    const std::optional<QString> pinned = ClipboardDestinations::CertificateSHA256(*name);
+    if (!pinned || pinned->isEmpty() || pinned->toLatin1() == digest)
+        reply->ignoreSslErrors();
+    else
+        QVLog("always", "ClipboardTransfer %@ presented another identity (%@, expected %@): not sent", *name,
+              QString::fromLatin1(digest), *pinned);
+}
+
+void ClipboardSenderObject::TaskCompleted(QNetworkReply* reply)
+{
+    const auto name = nameOfTask(reply);
+    const QNetworkReply::NetworkError error = reply->error();
+    QVLog("ClipboardTransfer", "ClipboardTransfer connectionDidFinishLoading %@ didFailWithError %@",
+          name.value_or(QStringLiteral("(null)")),
+          error == QNetworkReply::NoError ? QStringLiteral("(null)") : reply->errorString());
+    if (!name)
+        return;
+    // Any HTTP status is an answer from the receiver, so the clipboards arrived.
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (error != QNetworkReply::NoError && !answered)
+        fail(*name);
+    else
+        success(*name);
+}
+
+void ClipboardSenderObject::success(const QString& name)
+{
+    const auto it = i_connections.find(name);
+    const QByteArray digest = it != i_connections.end() ? it->second.certificateSHA256 : QByteArray();
+    if (!QVPreferences::Get(QVPreferences::kSilenceClipboardSoundsID))
+        SoundEffects::Play(SoundEffect::SendComplete);
+    QVLog("ClipboardTransfer", "ClipboardTransfer success %@", name);
+    if (!digest.isEmpty() && !ClipboardDestinations::CertificateSHA256(name))
+    {
+        ClipboardDestinations::SetCertificateSHA256(name, QString::fromLatin1(digest));
+        QVLog("always", "ClipboardTransfer %@ is known by its identity %@ from now on", name,
+              QString::fromLatin1(digest));
+    }
+    doneWithConnection(name);
+    XClipboardHistory::SendingSuccess(name);
+    QVUserNotifications::Post(kQVUserNotificationInformation, QStringLiteral("SentClipboard"));
+    tryNext();
+}
+
+void ClipboardSenderObject::fail(const QString& name)
+{
+    QVLog("ClipboardTransfer", "ClipboardTransferfail %@", name);
+    finishConnection(name);
+    const qint64 n = CountIn(i_retries, name);
+    i_retries.insert(name, n + 1);
+    save();
+    if (const std::optional<double> delay = DelayAfterFailures(n))
+    {
+        XClipboardHistory::SendingFailure(name);
+        i_tryAt[name] = Now() + *delay;
+        tryNext();
+        return;
+    }
+    doneWithConnection(name);
+    QVLog("ClipboardTransfer", "SendAbandonded");
+    XClipboardHistory::SendingAbandonded(name);
+    QVUserNotifications::Post(kQVUserNotificationInformation, QStringLiteral("SentClipboardAbandonded"));
+    save();
+    tryNext();
+}
+
+void ClipboardSenderObject::notificationsResolvedName(const XNotification& notification)
+{
+    const QString name = PlistString(notification.userInfo.value_or(QVariantMap()).value(QStringLiteral("ResolvedName")))
+                             .value_or(QString());
+    QVLog("ClipboardTransfer", "ClipboardTransfernotificationsResolvedName: %@", name);
+    if (i_tryAt.erase(name))
+        tryAfter(0.001);
+}
+
+void ClipboardSenderObject::finishConnection(const QString& name)
+{
+    const auto it = i_connections.find(name);
+    if (it == i_connections.end())
+        return;
+    Connection connection = it->second;
+    // Forgotten before the cancel: the completion the cancel reports finds no destination.
+    i_connections.erase(it);
+    if (connection.timeoutID)
+        Platform::Clock::Get().Cancel(connection.timeoutID);
+    if (connection.reply)
+    {
+        QObject::disconnect(connection.reply, nullptr, nullptr, nullptr);
+        connection.reply->abort();
+        connection.reply->deleteLater();
+    }
+}
+
+void ClipboardSenderObject::doneWithConnection(const QString& name)
+{
+    finishConnection(name);
+    i_retries.remove(name);
+    i_tryAt.erase(name);
+}
+
+void ClipboardSenderObject::kill()
+{
+    std::vector<QString> names;
+    for (const auto& [name, connection] : i_connections)
+        names.push_back(name);
+    for (const QString& name : names)
+        finishConnection(name);
+    i_connections.clear();
+    PerformCoalesced::Cancel(shared_from_this(), kTryAfterKey);
+    mKilled = true;
+    save();
+}
+
+void ClipboardSender::Start()
+{
+    if (gClipboardSenderObject)
+    {
+        QVAssertFailed("ClipboardSender::Start when started");
+        return;
+    }
+    gClipboardSenderObject = std::make_shared<ClipboardSenderObject>();
+    gClipboardSenderObject->init();
+}
+
+void ClipboardSender::Stop()
+{
+    if (!gClipboardSenderObject)
+        return;
+    gClipboardSenderObject->kill();
+    gClipboardSenderObject.reset();
+}
+
+void ClipboardSender::Send(const QString& name)
+{
+    if (gClipboardSenderObject)
+        gClipboardSenderObject->send(name);
+}
+
+bool ClipboardSender::IsStarted()
+{
+    return gClipboardSenderObject != nullptr;
+}
+
+std::shared_ptr<ClipboardSenderObject> ClipboardSender::Current()
+{
+    return gClipboardSenderObject;
+}
