@@ -143,6 +143,18 @@ bool MacrosWindowInterface::ImportFromURL(const QString& path, int mode)
     return true;
 }
 
+void MacrosWindowInterface::SelectObject(const QString& uid)
+{
+    if (!MMacroSerializedObject::FindObjectByUID(uid))
+        return;
+    MacrosWindowStandIn* window = TheWindow();
+    if (!window)
+        return;
+    if (QVWindow* shown = window->window())
+        shown->makeKeyAndOrderFront(nullptr);
+    window->SelectObject(uid);
+}
+
 void MacrosWindowInterface::DoResortForMacroStatsChanged()
 {
     QVLog("MacrosWindow", "Macro statistics changed");

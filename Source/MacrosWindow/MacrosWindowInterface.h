@@ -30,6 +30,9 @@ public:
     // Imports a macro, action or library file into the front window; false when it cannot.
     // Mode 0 imports disabled, 1 enabled, 2 as the modifier keys say.
     static bool ImportFromURL(const QString& path, int mode);
+    // Brings the front window forward and selects the macro, group or smart group with that UID;
+    // a UID that names nothing does nothing (the window order stays).
+    static void SelectObject(const QString& uid);
     // New macro statistics arrived: a list sorted by use sorts again.
     static void DoResortForMacroStatsChanged();
     // Every committed edit: every window applies the record, front first; then, unless the
