@@ -7,14 +7,20 @@
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
+#include "MacrosWindow/MacrosWindowChange.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowSelector.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
+#include "Macros/MMacroSerializedObject.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Views/ViewList.h"
+#include "Views/ViewListItem.h"
+#include "Views/ViewListProtocol.h"
+#include "XCAF/XNotificationCenter.h"
 #include "UITestSupport.h"
 #include "XCAF/XPropertyList.h"
 
@@ -100,3 +106,59 @@ TEST_F(MacrosWindowSelectorTest, SelectObjectByUIDOrNothingForAnUnknownOne)
     EXPECT_EQ(MacrosWindowInterface::Window()->SelectedUID(), kSelectorGroupUID);
 }
 } // namespace
+
+namespace
+{
+// The names the window's rows show, in order.
+QStringList SelectorTestRowNames()
+{
+    QStringList names;
+    for (ViewListItem* row : MacrosWindowInterface::Window()->list()->allSubviews())
+        if (const auto controller = row->controller())
+            names << controller->viewListItemAccessibilityString().value_or(QString());
+    return names;
+}
+} // namespace
+
+TEST_F(MacrosWindowSelectorTest, RecordsReachTheWindowAsTheirTypeSays)
+{
+    int deletedPosts = 0;
+    const int observer = 0;
+    XNotificationCenter::AddApplicationInternalObserver(
+        &observer, [&](const XNotification&) { ++deletedPosts; }, QStringLiteral("MacrosDeleted"));
+    MMacroSerializedObject* macro = MMacroSerializedObject::FindObjectByUID(kSelectorMacroUID);
+    ASSERT_NE(macro, nullptr);
+    const QStringList before = {QStringLiteral("Selector Group"), QStringLiteral("Selected Macro")};
+    ASSERT_EQ(SelectorTestRowNames(), before);
+    macro->SetName(QStringLiteral("Renamed Macro"));
+    const QStringList renamed = {QStringLiteral("Selector Group"), QStringLiteral("Renamed Macro")};
+    const MacrosWindowChange::ObjectSet set{macro};
+    struct Case
+    {
+        const char* name;
+        MacrosWindowChange change;
+        QStringList rows;
+        int deletedPosts;
+    };
+    const Case cases[] = {
+        // A select-form record carries no content objects: a content receiver refreshes nothing.
+        {"select form of a content type", MacrosWindowChange(kMacrosWindowChangeMacrosChanged, nullptr,
+                                                             kMacrosWindowChangeSelect, set),
+         before, 0},
+        {"content change naming the macro", MacrosWindowChange(kMacrosWindowChangeMacrosChanged, macro), renamed, 0},
+        {"deletion rebuilds and announces once", MacrosWindowChange(kMacrosWindowChangeMacrosDeleted, nullptr,
+                                                                    kMacrosWindowChangeSelect, {}),
+         renamed, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        deletedPosts = 0;
+        // Untitled: the windows refresh, nothing is saved.
+        MacrosWindowInterface::NoteChange(QString(), c.change);
+        TestSupport::RunPendingEvents();
+        EXPECT_EQ(SelectorTestRowNames(), c.rows);
+        EXPECT_EQ(deletedPosts, c.deletedPosts);
+    }
+    XNotificationCenter::RemoveApplicationInternalObserver(&observer);
+}
