@@ -397,7 +397,9 @@ void QVAppDelegate::NotificationCallback(const XNotification& notification)
                 if (const std::optional<bool> enabled = PlistBool(it.value()))
                 {
                     object->SetIsActive(*enabled);
-                    MacrosWindowInterface::NoteChange(QStringLiteral("Engine"), MacrosWindowChange::Flag(it.key()));
+                    MacrosWindowInterface::NoteChange(
+                        QStringLiteral("Engine"),
+                        MacrosWindowChange(MacrosWindowInterface::ChangedTypeOf(object), object));
                 }
     }
     else if (name == QLatin1String("QV_SharingIncomingChange"))

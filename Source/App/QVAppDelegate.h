@@ -149,6 +149,9 @@ public:
     Q_INVOKABLE void startSharing(QObject* sender) { RunHook("startSharing:", sender); }
     Q_INVOKABLE void revealSharedFile(QObject* sender) { RunHook("revealSharedFile:", sender); }
     Q_INVOKABLE void doRevertMenuItem(QObject* sender) { RunHook("doRevertMenuItem:", sender); }
+    // The Edit menu's Undo and Redo: whole-file steps of the macro file.
+    Q_INVOKABLE void macrosUndo(QObject* sender);
+    Q_INVOKABLE void macrosRedo(QObject* sender);
     Q_INVOKABLE void doStartEditAction(QObject* sender) { RunHook("doStartEditAction:", sender); }
     Q_INVOKABLE void doStopEditAction(QObject* sender) { RunHook("doStopEditAction:", sender); }
     Q_INVOKABLE void doInsertTokenTextMenuItem(QObject* sender) { RunHook("doInsertTokenTextMenuItem:", sender); }

@@ -24,6 +24,7 @@
 #include "Macros/MMacroSharing.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
+#include "MacrosWindow/MacrosWindowUndo.h"
 #include "Platform/Clock.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -219,6 +220,8 @@ bool QVAppDelegate::validateMenuItem(QObject* menuItem)
     const QByteArray action = item->action();
     const auto hook = CommandHooks().constFind(action);
     const auto setChecked = [item](bool on) { item->setState(on ? QVMenuItem::OnState : QVMenuItem::OffState); };
+    if (bool enabled = false; MacrosWindowUndo::ValidateMenuItem(item, enabled))
+        return enabled;
     if (action == "showAboutWindow:")
         return !QVAboutController::isAboutWindowFront();
     if (action == "openMainWindow:")
@@ -265,6 +268,19 @@ bool QVAppDelegate::validateMenuItem(QObject* menuItem)
     // A command carried out elsewhere with nothing installed for it yet is disabled; the rest
     // are the delegate's own.
     return !kHookedActions.contains(action);
+}
+
+void QVAppDelegate::macrosUndo(QObject*)
+{
+    // A shortcut reaches here without the menu having been validated.
+    if (MacrosWindowUndo::CanUndo())
+        MacrosWindowUndo::Undo();
+}
+
+void QVAppDelegate::macrosRedo(QObject*)
+{
+    if (MacrosWindowUndo::CanRedo())
+        MacrosWindowUndo::Redo();
 }
 
 void QVAppDelegate::openMainWindow(QObject*)

@@ -23,6 +23,7 @@
 #include "Macros/MMacroSharing.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
+#include "MacrosWindow/MacrosWindowUndo.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
@@ -111,11 +112,7 @@ void InstallEditorHooks()
         QProcess::startDetached(QStringLiteral("gio"), {QStringLiteral("open"), QFileInfo(path).absolutePath()});
     };
     hooks.terminate = [] { QCoreApplication::quit(); };
-    hooks.reloadWindows = [] {
-        MMacroPreferenceFile::ReloadAllMacros();
-        if (MacrosWindowStandIn* window = MacrosWindowInterface::Window())
-            window->Reload();
-    };
+    hooks.reloadWindows = &MacrosWindowUndo::HandleReloadMacros;
     hooks.sharingNewerVersionAlert = &AlertUserToSharingDisabledBecauseOfNewerVersion;
     MMacroPreferenceFile::SetEditorHooks(hooks);
 
@@ -123,7 +120,7 @@ void InstallEditorHooks()
     QVAppDelegate::CommandHook revert;
     revert.perform = [](QVMenuItem* sender) {
         if (sender)
-            MMacroPreferenceFile::RevertToRevision(sender->representedObject().toString());
+            MacrosWindowUndo::RevertToRevision(sender->representedObject().toString());
     };
     QVAppDelegate::SetCommandHook("doRevertMenuItem:", revert);
 

@@ -10,6 +10,8 @@
 #include "App/QVAppDelegate.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
+#include "MacrosWindow/MacrosWindowUndo.h"
+#include "Macros/MMacroGroup.h"
 #include "MFramework/HTimeSaved.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroPreferenceFile.h"
@@ -22,13 +24,6 @@
 
 namespace
 {
-// The coalesced save's target: it lives as long as the process.
-const std::shared_ptr<int>& MacrosWindowSaveTarget()
-{
-    static const auto target = std::make_shared<int>(0);
-    return target;
-}
-
 QPointer<MacrosWindowStandIn>& TheWindow()
 {
     static QPointer<MacrosWindowStandIn> window;
@@ -68,6 +63,9 @@ void MacrosWindowInterface::Start()
     TheWindow() = MacrosWindowStandIn::Create();
     if (!TheWindow())
         return;
+    // A pending save is made as soon as the window stops being key.
+    if (QVWindow* shown = TheWindow()->window())
+        QObject::connect(shown, &QVWindow::didResignKey, shown, [] { MacrosWindowUndo::SaveAllMacrosIfNecessary(); });
     HTimeSaved::Start();
     XNotificationCenter::AddApplicationInternalObserver(
         &kReloadObserver,
@@ -101,6 +99,7 @@ void MacrosWindowInterface::WhenWindowDrawn(std::function<void()> job)
 
 void MacrosWindowInterface::ApplicationWillTerminate()
 {
+    MacrosWindowUndo::SaveAllMacrosIfNecessary();
     XNotificationCenter::RemoveApplicationInternalObserver(&kReloadObserver);
     HTimeSaved::Stop();
     // The rows go before the domain does.
@@ -138,8 +137,22 @@ bool MacrosWindowInterface::ImportFromURL(const QString& path, int mode)
     if (count == 0)
         return false;
     MMacroSerializedObject::SearchRecordsChanged();
-    NoteChange(QStringLiteral("Import"), MacrosWindowChange::Import());
+    // The groups are announced untitled, the macros with the step's title: one undo step.
+    NoteChange(QString(), MacrosWindowChange(kMacrosWindowChangeGroupsAdded));
+    NoteChange(QStringLiteral("Import"), MacrosWindowChange(kMacrosWindowChangeMacrosAdded));
     return true;
+}
+
+void MacrosWindowInterface::SelectObject(const QString& uid)
+{
+    if (!MMacroSerializedObject::FindObjectByUID(uid))
+        return;
+    MacrosWindowStandIn* window = TheWindow();
+    if (!window)
+        return;
+    if (QVWindow* shown = window->window())
+        shown->makeKeyAndOrderFront(nullptr);
+    window->SelectObject(uid);
 }
 
 void MacrosWindowInterface::DoResortForMacroStatsChanged()
@@ -149,14 +162,63 @@ void MacrosWindowInterface::DoResortForMacroStatsChanged()
 
 void MacrosWindowInterface::NoteChange(const QString& undoTitle, const MacrosWindowChange& change)
 {
-    QVLog("MacrosWindow", "Change %@ of %@", undoTitle, change.uid);
+    QVLog("MacrosWindow", "Change %d titled %@", int(change.Type()), undoTitle);
     if (MacrosWindowStandIn* window = TheWindow())
         window->Refresh(change);
-    PerformCoalesced::Perform<int>(MacrosWindowSaveTarget(), QStringLiteral("DeferredSaveAllMacros"),
-                                   kDeferredSaveDelay,
-                                   [](const std::shared_ptr<int>&) { MMacroPreferenceFile::SaveAllMacros(); });
-    if (QVAppDelegate* delegate = QVAppDelegate::appDelegate())
-        delegate->macrosSavedClearAppleScriptCaches();
+    if (!undoTitle.isNull())
+        MacrosWindowUndo::PrivateSaveAllMacrosSoon(undoTitle);
+}
+
+MacrosWindowChangeType MacrosWindowInterface::ChangedTypeOf(const MMacroSerializedObject* object)
+{
+    if (dynamic_cast<const MMacroGroup*>(object))
+        return kMacrosWindowChangeGroupsChanged;
+    if (dynamic_cast<const MMacroSmartGroup*>(object))
+        return kMacrosWindowChangeSmartGroupsChanged;
+    return kMacrosWindowChangeMacrosChanged;
+}
+
+namespace
+{
+// The one window's UID in the selection states.
+const QString kStandInWindowUID = QStringLiteral("MacrosWindow1");
+bool gNeedSaveViewShown = false;
+} // namespace
+
+void MacrosWindowInterface::ShowNeedSaveView(bool show)
+{
+    gNeedSaveViewShown = show;
+    if (MacrosWindowStandIn* window = TheWindow())
+        if (QVWindow* shown = window->window())
+            shown->setWindowModified(show);
+}
+
+bool MacrosWindowInterface::NeedSaveViewShown()
+{
+    return gNeedSaveViewShown;
+}
+
+void MacrosWindowInterface::DidDeferredSaveAllMacros() {}
+
+void MacrosWindowInterface::DidReloadMacros(const QVariantMap& selectionStates)
+{
+    MacrosWindowStandIn* window = TheWindow();
+    if (!window)
+        return;
+    window->Reload();
+    const QString uid = selectionStates.value(kStandInWindowUID).toString();
+    if (!uid.isEmpty())
+        window->SelectObject(uid);
+}
+
+void MacrosWindowInterface::StopRecording() {}
+
+QVariantMap MacrosWindowInterface::SavedSelectionState()
+{
+    QVariantMap states;
+    if (MacrosWindowStandIn* window = TheWindow())
+        states.insert(kStandInWindowUID, window->SelectedUID());
+    return states;
 }
 
 namespace

@@ -7,10 +7,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 #include "MacrosWindow/MacrosWindowChange.h"
 
 class MacrosWindowStandIn;
+class MMacroSerializedObject;
 
 class MacrosWindowInterface
 {
@@ -28,11 +30,29 @@ public:
     // Imports a macro, action or library file into the front window; false when it cannot.
     // Mode 0 imports disabled, 1 enabled, 2 as the modifier keys say.
     static bool ImportFromURL(const QString& path, int mode);
+    // Brings the front window forward and selects the macro, group or smart group with that UID;
+    // a UID that names nothing does nothing (the window order stays).
+    static void SelectObject(const QString& uid);
     // New macro statistics arrived: a list sorted by use sorts again.
     static void DoResortForMacroStatsChanged();
-    // Every committed edit: the save follows 1.0 s after the last change ("DeferredSaveAllMacros").
+    // Every committed edit: every window applies the record, front first; then, unless the
+    // title is null (a record that only refreshes the windows), an undo step and the save
+    // 1.0 s after the last change.
     static void NoteChange(const QString& undoTitle, const MacrosWindowChange& change);
-    static constexpr double kDeferredSaveDelay = 1.0;
+    // The change type that refreshes this object's rows (macro, group or smart group).
+    static MacrosWindowChangeType ChangedTypeOf(const MMacroSerializedObject* object);
+
+    // What the undo module asks of every window.
+    static void ShowNeedSaveView(bool show);
+    static void DidDeferredSaveAllMacros();
+    // Every window rebuilds its lists and restores the selection stored under its UID (or
+    // keeps what it can of its own when there is none).
+    static void DidReloadMacros(const QVariantMap& selectionStates);
+    static void StopRecording();
+    // Window UID -> that window's selection (windows without one left out).
+    static QVariantMap SavedSelectionState();
+    // True while the unsaved-changes indicator is shown.
+    static bool NeedSaveViewShown();
 
     // Offered first every paste into a text view: true when the macro window took it (as copied
     // actions or macros). Until the window pastes in its own way the hook answers false.

@@ -25,6 +25,7 @@
 #include "Views/ViewListItem.h"
 #include "Views/ViewListProtocol.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 
 namespace
 {
@@ -239,13 +240,26 @@ void MacrosWindowStandIn::Reload()
 
 void MacrosWindowStandIn::Refresh(const MacrosWindowChange& change)
 {
-    MMacroSerializedObject* object = MMacroSerializedObject::FindObjectByUID(change.uid);
+    if (change.RebuildsLists() || change.Type() == kMacrosWindowChangeFavoriteActionsChanged)
+    {
+        Reload();
+        if (change.IsDeletion())
+            XNotificationCenter::PostApplicationInternalNotification(QStringLiteral("MacrosDeleted"));
+    }
+    if (!change.IsContentChange())
+        return;
+    // Each shown object is looked up in the record, so an object the committer left out stays
+    // as it was until the next reload.
     for (const auto& row : mRows)
-        if (row->uid == change.uid)
+        if (const MMacroSerializedObject* object = MMacroSerializedObject::FindObjectByUID(row->uid);
+            object && change.Objects().count(object))
         {
-            row->row->enabled = object && object->IsActive();
+            row->row->name = object->GetName();
+            row->row->enabled = object->IsActive();
             row->row->update();
         }
+    if (!mShownMacroUID.isEmpty())
+        SelectionChanged();
 }
 
 bool MacrosWindowStandIn::SelectObject(const QString& uid)
@@ -272,18 +286,26 @@ void MacrosWindowStandIn::flagClicked(QObject* sender)
     object->SetIsActive(enabled);
     QVLog("MacrosWindow", "%@ %@", enabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"),
           object->GetName());
-    MacrosWindowInterface::NoteChange(enabled ? QStringLiteral("Enable") : QStringLiteral("Disable"),
-                                      MacrosWindowChange::Flag((*it)->uid));
+    const bool group = (*it)->group;
+    const QString title = QStringLiteral("%1 Macro%2")
+                              .arg(enabled ? QStringLiteral("Enable") : QStringLiteral("Disable"),
+                                   group ? QStringLiteral(" Group") : QString());
+    MacrosWindowInterface::NoteChange(
+        title, MacrosWindowChange(MacrosWindowInterface::ChangedTypeOf(object), this, object));
+}
+
+QString MacrosWindowStandIn::SelectedUID() const
+{
+    if (mList)
+        if (ViewListItem* selected = mList->singleSelectedView())
+            if (const auto controller = std::dynamic_pointer_cast<MacrosWindowRowController>(selected->controller()))
+                return controller->uid;
+    return QString();
 }
 
 void MacrosWindowStandIn::SelectionChanged()
 {
-    QString uid;
-    if (mList)
-        if (ViewListItem* selected = mList->singleSelectedView())
-            if (const auto controller = std::dynamic_pointer_cast<MacrosWindowRowController>(selected->controller()))
-                uid = controller->uid;
-    ShowActionsOf(uid);
+    ShowActionsOf(SelectedUID());
 }
 
 void MacrosWindowStandIn::ShowActionsOf(const QString& uid)

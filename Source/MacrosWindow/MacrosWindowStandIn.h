@@ -62,6 +62,9 @@ public:
     // shows it.
     bool SelectObject(const QString& uid);
 
+    // The UID of the one selected row; empty when none or several are selected.
+    QString SelectedUID() const;
+
     ViewList* list() const { return mList; }
     QTextBrowser* actionsBrowser() const;
     // The UID whose actions the browser shows; empty when no macro is selected.

@@ -117,6 +117,9 @@ TEST_F(MainMenuTest, ValidationOfTheDelegatesItems)
         {"windowMenu", "Icon Chooser", true, false, true, 0},
         {"fileMenu", "Import Actions…", true, false, true, 0},
         {"editMenu", "Start Editing", true, false, true, 0},
+        // No change made yet: nothing to undo or redo in the macro file.
+        {"editMenu", "Undo", true, false, true, 0},
+        {"editMenu", "Redo", true, false, true, 0},
         // Installed: enabled, marked as its part says.
         {"windowMenu", "Library", true, true, true, 0},
         {"helpMenu", "Support", true, true, true, 0},
@@ -132,6 +135,8 @@ TEST_F(MainMenuTest, ValidationOfTheDelegatesItems)
         EXPECT_EQ(item->isVisible(), row.visible);
         EXPECT_EQ(item->state(), row.state);
     }
+    EXPECT_EQ(Item(QStringLiteral("editMenu"), QStringLiteral("Undo"))->tag(), 7001);
+    EXPECT_EQ(Item(QStringLiteral("editMenu"), QStringLiteral("Redo"))->tag(), 7003);
     // The library's mark follows its window.
     QVMenuItem* library = Item(QStringLiteral("windowMenu"), QStringLiteral("Library"));
     SendAction(library->action(), nullptr, library);

@@ -1,0 +1,63 @@
+#include "MacrosWindow/MacrosWindowSelector.h"
+
+#include "HIFramework/QVWindow.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
+#include "MacrosWindow/MacrosWindowStandIn.h"
+#include "XCAF/XErrorHandler.h"
+
+MacrosWindowSelector MacrosWindowSelector::AlwaysFrontmost()
+{
+    MacrosWindowSelector selector;
+    selector.mAlwaysFrontmost = true;
+    return selector;
+}
+
+MacrosWindowSelector MacrosWindowSelector::CurrentWeakFrontmost()
+{
+    return FromWeakController(MacrosWindowInterface::Window());
+}
+
+MacrosWindowSelector MacrosWindowSelector::FromWeakController(MacrosWindowStandIn* controller)
+{
+    MacrosWindowSelector selector;
+    selector.mController = controller;
+    return selector;
+}
+
+MacrosWindowSelector MacrosWindowSelector::FromWeakWindow(const QVWindow* window)
+{
+    MacrosWindowStandIn* front = MacrosWindowInterface::Window();
+    if (window && front && front->window() == window)
+        return FromWeakController(front);
+    QVAssertFailed("i != gMacrosWindowControllers.end()");
+    return MacrosWindowSelector();
+}
+
+MacrosWindowStandIn* MacrosWindowSelector::controller() const
+{
+    return mAlwaysFrontmost ? MacrosWindowInterface::Window() : mController.data();
+}
+
+QVWindow* MacrosWindowSelector::window() const
+{
+    MacrosWindowStandIn* resolved = controller();
+    return resolved ? resolved->window() : nullptr;
+}
+
+void MacrosWindowSelector::makeKeyed() const
+{
+    if (QVWindow* shown = window())
+        shown->makeKeyAndOrderFront(nullptr);
+}
+
+bool MacrosWindowSelector::selectMacroObject(const QString& uid) const
+{
+    MacrosWindowStandIn* resolved = controller();
+    return resolved && resolved->SelectObject(uid);
+}
+
+QString MacrosWindowSelector::singleSelectionUID() const
+{
+    MacrosWindowStandIn* resolved = controller();
+    return resolved ? resolved->SelectedUID() : QString();
+}

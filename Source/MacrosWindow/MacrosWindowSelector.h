@@ -1,0 +1,36 @@
+// Names an editor window for code outside it (menus, pickers, panels) without keeping it
+// alive: every call resolves the window at that moment and does nothing, answering the empty
+// value, once it is gone. Main thread only.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class MacrosWindowStandIn;
+class QVWindow;
+
+class MacrosWindowSelector
+{
+public:
+    // Stands for whichever editor window is frontmost at each call.
+    static MacrosWindowSelector AlwaysFrontmost();
+    // Bound to the window that is frontmost now, even after another comes to the front.
+    static MacrosWindowSelector CurrentWeakFrontmost();
+    static MacrosWindowSelector FromWeakController(MacrosWindowStandIn* controller);
+    // The controller of that window; an unbound selector when it is no editor window.
+    static MacrosWindowSelector FromWeakWindow(const QVWindow* window);
+
+    MacrosWindowStandIn* controller() const;
+    bool valid() const { return controller() != nullptr; }
+    QVWindow* window() const;
+    // Orders the window front and makes it key.
+    void makeKeyed() const;
+
+    // Forwarded to the window; false or empty without one.
+    bool selectMacroObject(const QString& uid) const;
+    QString singleSelectionUID() const;
+
+private:
+    QPointer<MacrosWindowStandIn> mController;
+    bool mAlwaysFrontmost = false;
+};

@@ -1,0 +1,164 @@
+// Selectors name the editor window without keeping it alive, resolving it at each call; the
+// facade's SelectObject selects by UID and leaves everything alone for a UID that names nothing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "HIFramework/QVApplication.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVWindow.h"
+#include "MacrosWindow/MacrosWindowChange.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
+#include "MacrosWindow/MacrosWindowSelector.h"
+#include "MacrosWindow/MacrosWindowStandIn.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
+#include "Macros/MMacroSerializedObject.h"
+#include "TestSupport.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "Views/ViewList.h"
+#include "Views/ViewListItem.h"
+#include "Views/ViewListProtocol.h"
+#include "XCAF/XNotificationCenter.h"
+#include "UITestSupport.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kSelectorGroupUID = QStringLiteral("0E1D7A11-0000-4000-8000-000000000201");
+const QString kSelectorMacroUID = QStringLiteral("0E1D7A11-0000-4000-8000-0000000002B1");
+
+class MacrosWindowSelectorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QVLayoutLoader::InstallToolkitClasses();
+        TTriggerManagerDomain::CreateTriggerManagers();
+        mDomain = std::make_unique<MMacroDomain>();
+        const QVariantMap macro{{QStringLiteral("UID"), kSelectorMacroUID},
+                                {QStringLiteral("Name"), QStringLiteral("Selected Macro")},
+                                {QStringLiteral("Actions"), QVariantList()},
+                                {QStringLiteral("Triggers"), QVariantList()}};
+        const QVariantMap group{{QStringLiteral("UID"), kSelectorGroupUID},
+                                {QStringLiteral("Name"), QStringLiteral("Selector Group")},
+                                {QStringLiteral("Macros"), QVariantList{macro}}};
+        mDomain->LoadFromPropertyList(QVariantMap{{QStringLiteral("MacroGroups"), QVariantList{group}}}, std::nullopt);
+        MacrosWindowInterface::Start();
+        ASSERT_NE(MacrosWindowInterface::Window(), nullptr);
+    }
+    void TearDown() override
+    {
+        MacrosWindowInterface::ApplicationWillTerminate();
+        mDomain.reset();
+        TTriggerManagerDomain::Terminate();
+    }
+    std::unique_ptr<MMacroDomain> mDomain;
+};
+
+TEST_F(MacrosWindowSelectorTest, SelectorsResolveAtEachCallAndGoEmptyWithTheWindow)
+{
+    MacrosWindowStandIn* window = MacrosWindowInterface::Window();
+    const MacrosWindowSelector bound = MacrosWindowSelector::FromWeakController(window);
+    const MacrosWindowSelector front = MacrosWindowSelector::AlwaysFrontmost();
+    const MacrosWindowSelector byWindow = MacrosWindowSelector::FromWeakWindow(window->window());
+    for (const MacrosWindowSelector* selector : {&bound, &front, &byWindow})
+    {
+        EXPECT_TRUE(selector->valid());
+        EXPECT_EQ(selector->window(), window->window());
+    }
+    EXPECT_TRUE(bound.selectMacroObject(kSelectorMacroUID));
+    EXPECT_EQ(front.singleSelectionUID(), kSelectorMacroUID);
+    EXPECT_FALSE(bound.selectMacroObject(QStringLiteral("no such object")));
+
+    // The window goes; nothing the selectors held keeps it, and every call does nothing.
+    MacrosWindowInterface::ApplicationWillTerminate();
+    for (const MacrosWindowSelector* selector : {&bound, &front, &byWindow})
+    {
+        EXPECT_FALSE(selector->valid());
+        EXPECT_EQ(selector->window(), nullptr);
+        EXPECT_FALSE(selector->selectMacroObject(kSelectorMacroUID));
+        EXPECT_EQ(selector->singleSelectionUID(), QString());
+        selector->makeKeyed();
+    }
+    // The frontmost selector follows the next window; the bound one stays with the old.
+    MacrosWindowInterface::Start();
+    ASSERT_NE(MacrosWindowInterface::Window(), nullptr);
+    EXPECT_TRUE(front.valid());
+    EXPECT_EQ(front.window(), MacrosWindowInterface::Window()->window());
+    EXPECT_FALSE(bound.valid());
+}
+
+TEST_F(MacrosWindowSelectorTest, SelectObjectByUIDOrNothingForAnUnknownOne)
+{
+    QVWindow* shown = MacrosWindowInterface::Window()->window();
+    QVWindow other(QRectF(50, 50, 300, 200));
+    ASSERT_TRUE(TestSupport::ActivateForTest(&other));
+    ASSERT_EQ(QVApplication::shared()->keyWindow(), &other);
+
+    MacrosWindowInterface::SelectObject(QStringLiteral("no such object"));
+    EXPECT_EQ(QVApplication::shared()->keyWindow(), &other);
+    EXPECT_EQ(MacrosWindowInterface::Window()->SelectedUID(), QString());
+
+    MacrosWindowInterface::SelectObject(kSelectorGroupUID);
+    EXPECT_EQ(QVApplication::shared()->keyWindow(), shown);
+    EXPECT_EQ(MacrosWindowInterface::Window()->SelectedUID(), kSelectorGroupUID);
+}
+} // namespace
+
+namespace
+{
+// The names the window's rows show, in order.
+QStringList SelectorTestRowNames()
+{
+    QStringList names;
+    for (ViewListItem* row : MacrosWindowInterface::Window()->list()->allSubviews())
+        if (const auto controller = row->controller())
+            names << controller->viewListItemAccessibilityString().value_or(QString());
+    return names;
+}
+} // namespace
+
+TEST_F(MacrosWindowSelectorTest, RecordsReachTheWindowAsTheirTypeSays)
+{
+    int deletedPosts = 0;
+    const int observer = 0;
+    XNotificationCenter::AddApplicationInternalObserver(
+        &observer, [&](const XNotification&) { ++deletedPosts; }, QStringLiteral("MacrosDeleted"));
+    MMacroSerializedObject* macro = MMacroSerializedObject::FindObjectByUID(kSelectorMacroUID);
+    ASSERT_NE(macro, nullptr);
+    const QStringList before = {QStringLiteral("Selector Group"), QStringLiteral("Selected Macro")};
+    ASSERT_EQ(SelectorTestRowNames(), before);
+    macro->SetName(QStringLiteral("Renamed Macro"));
+    const QStringList renamed = {QStringLiteral("Selector Group"), QStringLiteral("Renamed Macro")};
+    const MacrosWindowChange::ObjectSet set{macro};
+    struct Case
+    {
+        const char* name;
+        MacrosWindowChange change;
+        QStringList rows;
+        int deletedPosts;
+    };
+    const Case cases[] = {
+        // A select-form record carries no content objects: a content receiver refreshes nothing.
+        {"select form of a content type", MacrosWindowChange(kMacrosWindowChangeMacrosChanged, nullptr,
+                                                             kMacrosWindowChangeSelect, set),
+         before, 0},
+        {"content change naming the macro", MacrosWindowChange(kMacrosWindowChangeMacrosChanged, macro), renamed, 0},
+        {"deletion rebuilds and announces once", MacrosWindowChange(kMacrosWindowChangeMacrosDeleted, nullptr,
+                                                                    kMacrosWindowChangeSelect, {}),
+         renamed, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        deletedPosts = 0;
+        // Untitled: the windows refresh, nothing is saved.
+        MacrosWindowInterface::NoteChange(QString(), c.change);
+        TestSupport::RunPendingEvents();
+        EXPECT_EQ(SelectorTestRowNames(), c.rows);
+        EXPECT_EQ(deletedPosts, c.deletedPosts);
+    }
+    XNotificationCenter::RemoveApplicationInternalObserver(&observer);
+}
