@@ -75,6 +75,7 @@
 #include "Views/IconArrayView.h"
 #include "Views/QVCoverFlowView.h"
 #include "ProgramSwitcher/PSHUDController.h"
+#include "WindowSwitcher/WSHUDController.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -418,6 +419,7 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<IconArrayView>();
     RegisterClass<QVCoverFlowView>();
     RegisterOwnerClass(PSHUDController::staticMetaObject, [] { return new PSHUDController; });
+    RegisterOwnerClass(WSHUDController::staticMetaObject, [] { return new WSHUDController; });
     RegisterClass<DisplayImageWindow>();
     RegisterOwnerClass(SearchWindowController::staticMetaObject, [] { return new SearchWindowController; });
     RegisterOwnerClass(DisplayImageController::staticMetaObject, [] { return new DisplayImageController; });

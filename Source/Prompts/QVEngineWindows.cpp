@@ -12,6 +12,8 @@
 #include "Actions/InterfaceControl/AProgramSwitcher.h"
 #include "Prompts/DisplayLargeTextController.h"
 #include "ProgramSwitcher/PSHUDController.h"
+#include "WindowSwitcher/WSHUDController.h"
+#include "Actions/InterfaceControl/AWindowSwitcher.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/PromptForFileController.h"
 #include "Prompts/QVAlertController.h"
@@ -306,6 +308,9 @@ QVResult<bool> QVEngineWindows::TriggerFired(HSwitcherWindow window, const HBase
     if (window == HSwitcherWindow::ProgramSwitcher)
         if (const auto* switcher = dynamic_cast<const AProgramSwitcher*>(&action))
             return PSHUDController::TriggerFired(*switcher, actionUUID, modifiers);
+    if (window == HSwitcherWindow::WindowSwitcher)
+        if (const auto* switcher = dynamic_cast<const AWindowSwitcher*>(&action))
+            return WSHUDController::TriggerFired(*switcher, actionUUID, modifiers);
     return HEngineWindows::TriggerFired(window, action, actionUUID, modifiers);
 }
 
