@@ -76,6 +76,7 @@
 #include "Views/QVCoverFlowView.h"
 #include "ProgramSwitcher/PSHUDController.h"
 #include "WindowSwitcher/WSHUDController.h"
+#include "ApplicationLauncher/ALHUDController.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -420,6 +421,7 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<QVCoverFlowView>();
     RegisterOwnerClass(PSHUDController::staticMetaObject, [] { return new PSHUDController; });
     RegisterOwnerClass(WSHUDController::staticMetaObject, [] { return new WSHUDController; });
+    RegisterOwnerClass(ALHUDController::staticMetaObject, [] { return new ALHUDController; });
     RegisterClass<DisplayImageWindow>();
     RegisterOwnerClass(SearchWindowController::staticMetaObject, [] { return new SearchWindowController; });
     RegisterOwnerClass(DisplayImageController::staticMetaObject, [] { return new DisplayImageController; });
