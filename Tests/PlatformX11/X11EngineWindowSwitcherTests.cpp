@@ -2,13 +2,16 @@
 // plistlib wrote, with the Qt test program showing two titled windows. Another X client holds
 // Control and presses grave through xdotool: the window switcher opens on the window behind the
 // front one, letting go of Control makes that window active (read back from _NET_ACTIVE_WINDOW);
-// the close key on the selected window closes it (gone from xwininfo's tree).
+// the close key on the selected window closes it (gone from xwininfo's tree). The application
+// launcher opens on its hot key, and typing the start of a name and Return launches that
+// application from its desktop entry (its window maps).
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QProcess>
 
 #include "AccessibleTestApplication.h"
+#include "Platform/Folders.h"
 #include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
@@ -146,6 +149,56 @@ TEST(X11EngineWindowSwitcher, ControlGraveChoosesTheWindowBehindAndCloseKeyClose
         << "as xwininfo reads the tree";
     EXPECT_TRUE(reader.Lists(QStringLiteral("Second Window")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(kWindowSwitcherTitle); }, 20));
+}
+
+TEST(X11EngineApplicationLauncher, TypingTheStartOfANameAndReturnLaunchesIt)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString folder = Platform::DataHomeFolder() + QStringLiteral("/applications");
+    QDir().mkpath(folder);
+    TestSupport::WriteFile(folder + QStringLiteral("/qvlaunch-apricot.desktop"),
+                           QByteArray("[Desktop Entry]\nType=Application\nName=Apricot Note\n"
+                                      "Exec=xmessage -name ApricotNote Apricot\nStartupWMClass=ApricotNote\n"));
+    const QString file = WriteWindowSwitcherMacroFile();
+    ASSERT_FALSE(file.isEmpty());
+    EngineMacroRuns runs;
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = file}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    X11TestClient client(display);
+    ASSERT_TRUE(client.Ok());
+    WindowReader reader(display);
+    const auto launched = [&]
+    {
+        for (const uint32_t window : client.Values(client.Root(), "_NET_CLIENT_LIST"))
+        {
+            auto* reply = xcb_get_property_reply(
+                client.Raw(), xcb_get_property(client.Raw(), 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+                nullptr);
+            const bool match = reply && QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                                                   xcb_get_property_value_length(reply))
+                                            .startsWith("ApricotNote");
+            std::free(reply);
+            if (match)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_FALSE(launched());
+
+    const QString launcherTitle = QStringLiteral("Quavrel Application Launcher");
+    XdotoolForWindows(display, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
+    XdotoolForWindows(display, {QStringLiteral("key"), QStringLiteral("space")});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Launcher"), 1, 20));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return reader.Lists(launcherTitle); }, 20));
+    XdotoolForWindows(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    EXPECT_TRUE(reader.Lists(launcherTitle)) << "letting go does not commit";
+    XdotoolForWindows(display, {QStringLiteral("key"), QStringLiteral("a"), QStringLiteral("p"),
+                                QStringLiteral("Return")});
+    EXPECT_TRUE(RunMainLoopUntil(launched, 20));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(launcherTitle); }, 20));
+    // The launched client ends with the private X server.
 }
 
 } // namespace
