@@ -13,6 +13,9 @@
 #include "Defines/QVSwitcherWindowKeys.h"
 #include "HIFramework/EngineWindowHandling.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVMenuLoader.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/ScreenInfo.h"
 #include "MFramework/XApplicationIdentifier.h"
@@ -655,6 +658,36 @@ void WSHUDController::windowWillClose()
         if (self)
             qvr::removeWindowController(self);
     });
+}
+
+// ---- The contextual menu
+
+void WSHUDController::openContextualMenu(const QPoint& global)
+{
+    if (IsClosing())
+        return;
+    if (!mContextualMenu)
+    {
+        QVResult<QVMenuLoader::Built> built = QVMenuLoader::Load(QStringLiteral("WSContextualMenu"));
+        if (!built)
+            return;
+        QVMenu* menu = built->menusById.value(QStringLiteral("menu"));
+        QVAssertText(menu, "mContextualMenu");
+        for (QVMenu* other : built->menus)
+            if (other != menu)
+                delete other;
+        if (!menu)
+            return;
+        mContextualMenu.reset(menu);
+        for (QVMenuItem* item : std::as_const(built->itemsById))
+            item->setTarget(this);
+        mTitleMenuItem = built->itemsById.value(QStringLiteral("windowTitle"));
+    }
+    if (mTitleMenuItem)
+        mTitleMenuItem->setTitle(ValidIndex(mSelectionIndex) ? mWindowList->At(size_t(mSelectionIndex)).title
+                                                             : QString());
+    mContextualMenu->popup(global);
+    Redraw();
 }
 
 // ---- The keyboard

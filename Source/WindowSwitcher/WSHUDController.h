@@ -31,6 +31,8 @@
 class AWindowSwitcher;
 class HUDDrawing;
 class HUDPanel;
+class QVMenu;
+class QVMenuItem;
 namespace Platform
 {
 class KeyboardGrab;
@@ -112,6 +114,9 @@ public:
     void JustCommitChanges();
     void CommitChangesAndClose();
     void CloseWindow();
+    // The menu over the selected window, at a global position.
+    void openContextualMenu(const QPoint& global);
+    QVMenu* contextualMenu() const { return mContextualMenu.get(); }
     Q_INVOKABLE void popupClose(QObject*) { MarkSelectionToClose(); }
     Q_INVOKABLE void popupMinimize(QObject*) { MarkSelectionToMinimize(); }
 
@@ -144,6 +149,7 @@ public:
     bool minimizeAtIndex(int index) override;
     QString emptyMessage() override { return mEmptyMessage; }
     void IconArrayChoseSelection() override { CommitChangesAndClose(); }
+    void IconArrayOpenMenu(const QPoint& global) override { openContextualMenu(global); }
     QString windowTitleForAccessibility() const { return QStringLiteral("Quavrel Window Switcher"); }
 
     HUDContent* background() const { return mBackground; }
@@ -188,6 +194,8 @@ private:
     QRectF mOriginalIconArrayBounds;
     std::vector<Platform::DesktopApplication> mRunningApplications;
 
+    std::unique_ptr<QVMenu> mContextualMenu;
+    QVMenuItem* mTitleMenuItem = nullptr;
     std::unique_ptr<Platform::KeyboardGrab> mGrab;
     uint32_t mFocusModifiers = 0;
     bool mClosed = false;

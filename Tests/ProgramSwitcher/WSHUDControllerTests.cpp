@@ -8,6 +8,8 @@
 #include "Actions/Framework/HBaseAction.h"
 #include "Actions/InterfaceControl/AWindowSwitcher.h"
 #include "Defines/QVSwitcherWindowKeys.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "Platform/Clock.h"
 #include "Platform/HotKeyRegistrar.h"
@@ -467,6 +469,28 @@ TEST_F(WindowSwitcherTest, AMinimisedChosenWindowIsRestored)
     ASSERT_GE(actions.size(), 2u);
     EXPECT_EQ(actions[0], QStringLiteral("restore window 12"));
     EXPECT_EQ(actions[1], QStringLiteral("select window 12"));
+}
+
+TEST_F(WindowSwitcherTest, TheContextualMenuMarksTheSelectedWindow)
+{
+    FiveMailWindows();
+    const auto action = Action();
+    WSHUDController* switcher = Open(*action);
+    ASSERT_TRUE(switcher);
+    switcher->openContextualMenu(QPoint(200, 200));
+    QVMenu* menu = switcher->contextualMenu();
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    for (QVMenuItem* item : menu->items())
+        titles << item->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Draft"))) << titles.join(u',').toStdString();
+    for (QVMenuItem* item : menu->items())
+        if (item->action() == "popupClose:" || item->action() == "popupMinimize:")
+            item->trigger();
+    menu->close();
+    EXPECT_TRUE(switcher->closeAtIndex(1));
+    EXPECT_TRUE(switcher->minimizeAtIndex(1));
+    EXPECT_FALSE(switcher->closeAtIndex(0));
 }
 
 } // namespace WindowSwitcherTests
