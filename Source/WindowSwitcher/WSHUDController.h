@@ -117,6 +117,8 @@ public:
     // The menu over the selected window, at a global position.
     void openContextualMenu(const QPoint& global);
     QVMenu* contextualMenu() const { return mContextualMenu.get(); }
+    // The window's name at the head of the menu: switches to it.
+    Q_INVOKABLE void popupSwitch(QObject*) { CommitChangesAndClose(); }
     Q_INVOKABLE void popupClose(QObject*) { MarkSelectionToClose(); }
     Q_INVOKABLE void popupMinimize(QObject*) { MarkSelectionToMinimize(); }
 
