@@ -75,6 +75,8 @@
 #include "Views/IconArrayView.h"
 #include "Views/QVCoverFlowView.h"
 #include "ProgramSwitcher/PSHUDController.h"
+#include "WindowSwitcher/WSHUDController.h"
+#include "ApplicationLauncher/ALHUDController.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -418,6 +420,8 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<IconArrayView>();
     RegisterClass<QVCoverFlowView>();
     RegisterOwnerClass(PSHUDController::staticMetaObject, [] { return new PSHUDController; });
+    RegisterOwnerClass(WSHUDController::staticMetaObject, [] { return new WSHUDController; });
+    RegisterOwnerClass(ALHUDController::staticMetaObject, [] { return new ALHUDController; });
     RegisterClass<DisplayImageWindow>();
     RegisterOwnerClass(SearchWindowController::staticMetaObject, [] { return new SearchWindowController; });
     RegisterOwnerClass(DisplayImageController::staticMetaObject, [] { return new DisplayImageController; });

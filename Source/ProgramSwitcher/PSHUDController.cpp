@@ -174,6 +174,20 @@ SwitcherKeyEvent KeyEventFromQt(const QKeyEvent& event)
 
 } // namespace
 
+SwitcherKeyEvent SwitcherKeyEventFromQt(const QKeyEvent& event)
+{
+    return KeyEventFromQt(event);
+}
+
+std::optional<uint32_t> SwitcherModifiersAfter(const QKeyEvent& event, bool pressed)
+{
+    if (!IsModifierKey(event.key()))
+        return std::nullopt;
+    const uint32_t key = CarbonForModifierKey(event.key());
+    const uint32_t others = CarbonFromQt(event.modifiers());
+    return pressed ? others | key : others & ~key;
+}
+
 QString PSNameWithoutExtension(const QString& name)
 {
     for (const QLatin1String extension : {QLatin1String(".desktop"), QLatin1String(".app")})

@@ -59,6 +59,11 @@ struct SwitcherKeyEvent
     bool repeat = false;
 };
 
+// A key from the panel's focus as the switchers read it.
+SwitcherKeyEvent SwitcherKeyEventFromQt(const QKeyEvent& event);
+// The Carbon modifiers held after a modifier key went down or up; nullopt for any other key.
+std::optional<uint32_t> SwitcherModifiersAfter(const QKeyEvent& event, bool pressed);
+
 class PSHUDController : public QVWindowController,
                         public HUDPanelController,
                         public HUDDrawingController,

@@ -12,6 +12,10 @@
 #include "Actions/InterfaceControl/AProgramSwitcher.h"
 #include "Prompts/DisplayLargeTextController.h"
 #include "ProgramSwitcher/PSHUDController.h"
+#include "WindowSwitcher/WSHUDController.h"
+#include "ApplicationLauncher/ALHUDController.h"
+#include "Actions/InterfaceControl/AApplicationLauncher.h"
+#include "Actions/InterfaceControl/AWindowSwitcher.h"
 #include "Prompts/DisplayProgressPanelController.h"
 #include "Prompts/PromptForFileController.h"
 #include "Prompts/QVAlertController.h"
@@ -306,6 +310,12 @@ QVResult<bool> QVEngineWindows::TriggerFired(HSwitcherWindow window, const HBase
     if (window == HSwitcherWindow::ProgramSwitcher)
         if (const auto* switcher = dynamic_cast<const AProgramSwitcher*>(&action))
             return PSHUDController::TriggerFired(*switcher, actionUUID, modifiers);
+    if (window == HSwitcherWindow::WindowSwitcher)
+        if (const auto* switcher = dynamic_cast<const AWindowSwitcher*>(&action))
+            return WSHUDController::TriggerFired(*switcher, actionUUID, modifiers);
+    if (window == HSwitcherWindow::ApplicationLauncher)
+        if (const auto* launcher = dynamic_cast<const AApplicationLauncher*>(&action))
+            return ALHUDController::TriggerFired(*launcher, actionUUID, modifiers);
     return HEngineWindows::TriggerFired(window, action, actionUUID, modifiers);
 }
 

@@ -22,6 +22,8 @@
 #include "Platform/Pasteboard.h"
 #include "Utility/Text/TypeAhead.h"
 #include "Views/QVDragSession.h"
+// Its inline accessors convert guarded rows to plain pointers, which needs the whole class.
+#include "Views/ViewListItem.h"
 #include "Views/ViewListProtocol.h"
 
 class QVEvent;

@@ -404,13 +404,11 @@ TEST(X11EngineApplicationActions, MacrosLaunchSwitchHideShowQuitAndRelaunchAppli
     EXPECT_TRUE(RunMainLoopUntil([&] { return ProcessGone(relaunched); }, 10));
     EXPECT_FALSE(ProcessGone(dock->processId()));
 
-    // The switcher windows not built here: each of their actions fails with that reason (the
-    // application switcher opens; its own tests drive it).
+    // Each switcher opens (their own tests drive them): none of the actions fails.
     ASSERT_TRUE(run.RunMacro(23, QStringLiteral("Switchers")));
     const QStringList lines = TestSupport::LogLines();
-    EXPECT_FALSE(lines.contains(QStringLiteral("The application switcher is not available on this system")));
-    for (const char* window : {"window switcher", "application launcher"})
-        EXPECT_TRUE(lines.contains(QStringLiteral("The %1 is not available on this system").arg(window)))
+    for (const char* window : {"application switcher", "window switcher", "application launcher"})
+        EXPECT_FALSE(lines.contains(QStringLiteral("The %1 is not available on this system").arg(window)))
             << window << "\n" << lines.join(u'\n').toStdString();
 
     EXPECT_TRUE(engine.Quit());

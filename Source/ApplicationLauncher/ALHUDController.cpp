@@ -1,0 +1,530 @@
+#include "ApplicationLauncher/ALHUDController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "Actions/Executor/HEngineWindows.h"
+#include "Actions/InterfaceControl/AApplicationLauncher.h"
+#include "Defines/QVSwitcherWindowKeys.h"
+#include "HIFramework/EngineWindowHandling.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVWindowExtensions.h"
+#include "MFramework/CopyAllApplications.h"
+#include "MFramework/ScreenInfo.h"
+#include "MFramework/XApplicationIdentifier.h"
+#include "MFramework/XHideOthersWhenAppActivates.h"
+#include "MFramework/XRecentApplicationsList.h"
+#include "Platform/Clock.h"
+#include "Platform/Desktop.h"
+#include "Platform/HotKeyRegistrar.h"
+#include "Themed/HUDDrawing.h"
+#include "Themed/HUDPanel.h"
+#include "Utility/Keyboard/Modifiers.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XRunningApplicationsList.h"
+
+namespace
+{
+
+constexpr double kALFadeOutPeriod = 0.2;
+constexpr int kALSwitcherLevel = 25;
+constexpr double kALItemSide = 256;
+
+} // namespace
+
+// ---- Opening
+
+QVResult<bool> ALHUDController::TriggerFired(const AApplicationLauncher& action, const QString& actionUUID,
+                                             uint32_t modifiers)
+{
+    QVAssertMainThread();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("application launcher")));
+    ALHUDController* open = Current();
+    if (open && open->actionUID() == actionUUID)
+    {
+        open->TriggerFired();
+        return false;
+    }
+    if (open)
+        open->CloseWindow();
+    auto* controller = new ALHUDController;
+    if (!qvr::qvr_cachedNibNamed(QStringLiteral("ApplicationLauncher"), controller) || !controller->hudPanel() ||
+        !controller->mBackground || !controller->mApplicationsCoverFlow)
+    {
+        QVLog("always", "The application launcher could not be built");
+        delete controller;
+        return QVFailure(EngineWindowNotAvailable(QStringLiteral("application launcher")));
+    }
+    controller->SetupWithAction(action, actionUUID, modifiers);
+    return true;
+}
+
+ALHUDController* ALHUDController::Current()
+{
+    ALHUDController* found = nullptr;
+    for (QVWindowController* controller : qvr::windowControllersWithClass(staticMetaObject))
+    {
+        auto* launcher = static_cast<ALHUDController*>(controller);
+        if (!launcher->mClosed && !launcher->IsClosing())
+            found = launcher;
+    }
+    return found;
+}
+
+void ALHUDController::CloseAllNow()
+{
+    for (QVWindowController* controller : qvr::windowControllersWithClass(staticMetaObject))
+        if (QVWindow* shown = controller->window())
+            shown->close();
+}
+
+ALHUDController::ALHUDController() = default;
+
+ALHUDController::~ALHUDController()
+{
+    EndKeyboard();
+    if (QVWindow* shown = window())
+        shown->removeEventFilter(this);
+}
+
+HUDPanel* ALHUDController::hudPanel() const
+{
+    return qobject_cast<HUDPanel*>(window());
+}
+
+void ALHUDController::SetupWithAction(const AApplicationLauncher& action, const QString& actionUUID,
+                                      uint32_t modifiers)
+{
+    mActionUID = actionUUID;
+    mTrippedModifiers = mPreviousModifiers = mCurrentModifiers = modifiers;
+    mHideOthers = action.GetHideOthers();
+    mSwitcherUnderMouse = action.GetSwitcherUnderMouse();
+    mDrawing = std::make_shared<HUDDrawing>(QVColor(action.GetColour()));
+    mTypeAhead = TypeAhead();
+    // The modifiers that opened the launcher make no jumps until let go once.
+    mCanOptionArrow = !(modifiers & kCarbonOption);
+    mCanCommandArrow = !(modifiers & kCarbonCommand);
+
+    HUDPanel* panel = hudPanel();
+    panel->setController(this, this);
+    mBackground->setController(this, this);
+    panel->setAttribute(Qt::WA_TranslucentBackground);
+    panel->setAutoFillBackground(false);
+    panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
+    panel->setCloseOnResignKey(true);
+    panel->setLevel(kALSwitcherLevel);
+    panel->setFadeOutPeriod(kALFadeOutPeriod);
+
+    mApplicationsCoverFlow->setImageKeyPath(QStringLiteral("image"));
+    mApplicationsCoverFlow->setShowsScrollBar(true);
+    mApplicationsCoverFlow->setShowsLabels(true);
+    mApplicationsCoverFlow->setItemSize(QSizeF(kALItemSide, kALItemSide));
+    panel->makeFirstResponder(mApplicationsCoverFlow);
+
+    CopyAllApplications::CopyApplications(action.GetApplicationMask(), mApplications,
+                                          action.GetIncludedApplications(), action.GetExcludedApplications());
+    mApplications.SortAlphabetically();
+
+    std::optional<XApplicationIdentifier> initial;
+    XApplicationList recent;
+    XRecentApplicationsList::GetRecentlyQuitApplications(recent, 1);
+    if (recent.Count() > 0)
+        initial = recent.At(0);
+    else if (const std::vector<QVRRunningApplication> byUse = XRunningApplicationsList::GetForegroundApplicationsSortedByUse();
+             byUse.size() > 1)
+        initial = XApplicationIdentifier(byUse[1]);
+    int selection = 0;
+    if (initial)
+        for (size_t i = 0; i < mApplications.Count(); ++i)
+            if (mApplications.At(i).SameSpecificApplication(*initial))
+            {
+                selection = int(i);
+                break;
+            }
+
+    std::vector<QVCoverFlowView::Item> content;
+    content.reserve(mApplications.Count());
+    for (size_t i = 0; i < mApplications.Count(); ++i)
+    {
+        const XApplicationIdentifier& application = mApplications.At(i);
+        // Images are made only for the items on screen.
+        content.push_back(QVCoverFlowView::Item{[application] { return PSHUDController::IconFor(application, 256); },
+                                                PSNameWithoutExtension(application.GetName())});
+    }
+    SetupWindowLocation();
+    PlaceWindow();
+    mApplicationsCoverFlow->setContent(std::move(content));
+    mApplicationsCoverFlow->setSelectionIndex(selection);
+    QPointer<ALHUDController> self(this);
+    mApplicationsCoverFlow->setAction([self] {
+        if (self)
+            self->CommitChangesAndClose();
+    });
+    panel->installEventFilter(this);
+    panel->makeKeyAndOrderFront(nullptr);
+    qvr::addWindowController(this);
+    StartKeyboard();
+}
+
+void ALHUDController::TriggerFired()
+{
+    if (!IsClosing())
+        AdvanceSelection();
+}
+
+bool ALHUDController::IsClosing() const
+{
+    const HUDPanel* panel = hudPanel();
+    return mClosed || !panel || panel->IsClosing();
+}
+
+int ALHUDController::selectionIndex() const
+{
+    return mApplicationsCoverFlow ? mApplicationsCoverFlow->selectionIndex() : -1;
+}
+
+bool ALHUDController::ValidSelection() const
+{
+    const int selection = selectionIndex();
+    return selection >= 0 && size_t(selection) < mApplications.Count();
+}
+
+QString ALHUDController::selectedName() const
+{
+    return ValidSelection() ? mApplicationsCoverFlow->nameAt(size_t(selectionIndex())) : QString();
+}
+
+// ---- Where the window goes
+
+void ALHUDController::SetupWindowLocation()
+{
+    ScreenInfo::ScopedScreenSnapshot snapshot;
+    const std::vector<ScreenInfo::Display> screens = ScreenInfo::AllScreens();
+    const QVResult<QPointF> mouse = Platform::XDesktop::Current().MouseLocation();
+    std::optional<ScreenInfo::Display> under;
+    for (const ScreenInfo::Display& display : screens)
+        if (mouse && display.screen.frame.contains(*mouse))
+        {
+            under = display;
+            break;
+        }
+    if (!under && !screens.empty())
+        under = screens.front();
+    QRectF visible;
+    if (under)
+        visible = qvr::ScreenVisibleFrame(*under);
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        visible = QVWindow::ScreenRectFromQt(screen->availableGeometry());
+    mDisplayAvailableRect = visible.adjusted(10, 10, -10, -10);
+    QPointF centre(mDisplayAvailableRect.x() + mDisplayAvailableRect.width() * 0.5,
+                   mDisplayAvailableRect.y() + mDisplayAvailableRect.height() * 0.7);
+    if (mSwitcherUnderMouse && mouse && !screens.empty())
+    {
+        // The desktop is top-down from the zero screen's top; windows are bottom-up.
+        const QRectF zero = screens.front().screen.frame;
+        centre = QPointF(mouse->x(), zero.height() - mouse->y());
+    }
+    mDisplayCenter = QPointF(std::round(centre.x()), std::round(centre.y()));
+}
+
+void ALHUDController::PlaceWindow()
+{
+    HUDPanel* panel = hudPanel();
+    if (!panel || !mApplicationsCoverFlow || mDisplayAvailableRect.isEmpty())
+        return;
+    const QRectF inset = mDisplayAvailableRect.adjusted(50, 50, -50, -50);
+    const double height = mApplicationsCoverFlow->requiredHeightForItemHeight(kALItemSide);
+    double y = mDisplayCenter.y() - height / 2;
+    y = std::max(y, mDisplayAvailableRect.y());
+    y = std::min(y, mDisplayAvailableRect.y() + mDisplayAvailableRect.height() - height);
+    panel->setFrame(QRectF(inset.x(), y, inset.width(), height));
+    panel->update();
+}
+
+// ---- Selection
+
+void ALHUDController::Select(int index)
+{
+    mTypeAhead.clear();
+    if (!mApplicationsCoverFlow || mApplications.Count() == 0)
+        return;
+    mApplicationsCoverFlow->setSelectionIndex(std::clamp(index, 0, int(mApplications.Count()) - 1));
+}
+
+void ALHUDController::AdvanceSelection()
+{
+    Select(selectionIndex() + 1);
+}
+
+void ALHUDController::RetreatSelection()
+{
+    Select(selectionIndex() - 1);
+}
+
+void ALHUDController::AdvanceSelectionToEnd()
+{
+    Select(int(mApplications.Count()) - 1);
+}
+
+void ALHUDController::RetreatSelectionToStart()
+{
+    Select(0);
+}
+
+bool ALHUDController::bigArrowMovement(uint32_t modifiers) const
+{
+    return ((modifiers & kCarbonOption) && mCanOptionArrow) || ((modifiers & kCarbonCommand) && mCanCommandArrow);
+}
+
+// ---- Keys
+
+std::optional<bool> ALHUDController::GotKeyDown(const QKeyEvent& event)
+{
+    if (mGrab)
+        return true;
+    if (const std::optional<uint32_t> held = SwitcherModifiersAfter(event, true))
+    {
+        mFocusModifiers = *held;
+        flagsChanged(mFocusModifiers);
+        return true;
+    }
+    return performKeyEquivalent(SwitcherKeyEventFromQt(event));
+}
+
+bool ALHUDController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window())
+    {
+        if (event->type() == QEvent::Close)
+            windowWillClose();
+        else if (event->type() == QEvent::KeyRelease && !mGrab)
+        {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (const std::optional<uint32_t> held = SwitcherModifiersAfter(*key, false); held && !key->isAutoRepeat())
+            {
+                mFocusModifiers = *held;
+                flagsChanged(mFocusModifiers);
+                return true;
+            }
+        }
+    }
+    return QVWindowController::eventFilter(watched, event);
+}
+
+bool ALHUDController::performKeyEquivalent(const SwitcherKeyEvent& event)
+{
+    if (IsClosing() || !event.keyDown || event.charactersIgnoringModifiers.size() != 1)
+        return true;
+    mCurrentModifiers = event.modifiers;
+    const char16_t k = event.charactersIgnoringModifiers[0].unicode();
+    const bool letter = QChar(k).isLetter();
+    switch (k)
+    {
+    case 3:
+    case 13:
+        CommitChangesAndClose();
+        break;
+    case 9:
+        (event.modifiers & kCarbonShift) ? RetreatSelection() : AdvanceSelection();
+        break;
+    case 25:
+        RetreatSelection();
+        break;
+    case 27:
+    case u'.':
+        hudPanel()->CloseWindowNow();
+        break;
+    case 0xF702:
+        bigArrowMovement(event.modifiers) ? RetreatSelectionToStart() : RetreatSelection();
+        break;
+    case 0xF703:
+        bigArrowMovement(event.modifiers) ? AdvanceSelectionToEnd() : AdvanceSelection();
+        break;
+    default:
+        if (k == u'w' && (event.modifiers & kCarbonCommand))
+            hudPanel()->CloseWindowNow();
+        else if (!letter && QVSwitcherWindowKeys::IsNextUniChar(k))
+            AdvanceSelection();
+        else if (!letter && QVSwitcherWindowKeys::IsPreviousUniChar(k))
+            RetreatSelection();
+        else if (!event.repeat)
+        {
+            // Letters are never moves here: they are typed.
+            if (mTypeAhead.addCharacterIgnoringModifiers(k) && mApplicationsCoverFlow)
+            {
+                QVCoverFlowView* view = mApplicationsCoverFlow;
+                const std::optional<size_t> match = mTypeAhead.bestMatchIndex(
+                    view->count(), [view](size_t i) -> std::optional<QString> { return view->nameAt(i); });
+                QVAssertText(match.has_value(), "index != NSNotFound");
+                if (match)
+                    view->setSelectionIndex(int(*match));
+                return true;
+            }
+        }
+        break;
+    }
+    mTypeAhead.clear();
+    return true;
+}
+
+void ALHUDController::flagsChanged(uint32_t carbonModifiers)
+{
+    if (IsClosing())
+        return;
+    mCurrentModifiers = carbonModifiers;
+    if ((carbonModifiers & kCarbonShift) && !(mPreviousModifiers & kCarbonShift))
+        RetreatSelection();
+    mPreviousModifiers = carbonModifiers;
+    if (!(carbonModifiers & kCarbonOption))
+        mCanOptionArrow = true;
+    if (!(carbonModifiers & kCarbonCommand))
+        mCanCommandArrow = true;
+}
+
+// ---- Commit and close
+
+void ALHUDController::CommitChangesAndClose()
+{
+    HUDPanel* panel = hudPanel();
+    if (!panel || IsClosing())
+        return;
+    panel->StartClosingWindow();
+    panel->SetCloseFade();
+    EndKeyboard();
+    if (ValidSelection())
+    {
+        const XApplicationIdentifier application = mApplications.At(size_t(selectionIndex()));
+        if (mHideOthers)
+            XHideOthersWhenAppActivates::HideOthersWhenAppActivates(application);
+        // The chosen application takes the front: closing must not hand it back.
+        EngineWindowHandling::JustRemove(panel);
+        application.Switch(true, (mCurrentModifiers & kCarbonOption) != 0, false);
+    }
+    panel->CloseWindow();
+}
+
+void ALHUDController::CloseWindow()
+{
+    EndKeyboard();
+    if (HUDPanel* panel = hudPanel())
+        panel->CloseWindow();
+}
+
+void ALHUDController::popupLaunchAndHideOthers(QObject*)
+{
+    mHideOthers = true;
+    CommitChangesAndClose();
+}
+
+void ALHUDController::popupQuit(QObject*)
+{
+    if (ValidSelection())
+        mApplications.At(size_t(selectionIndex())).Quit(false);
+    CloseWindow();
+}
+
+void ALHUDController::popupQuitRelaunch(QObject*)
+{
+    if (ValidSelection())
+        mApplications.At(size_t(selectionIndex())).Quit(true);
+    CloseWindow();
+}
+
+void ALHUDController::popupGetInfo(QObject*)
+{
+    if (!ValidSelection())
+        return;
+    const XApplicationIdentifier application = mApplications.At(size_t(selectionIndex()));
+    CloseWindow();
+    application.GetInfoInFinder();
+}
+
+void ALHUDController::popupReveal(QObject*)
+{
+    if (!ValidSelection())
+        return;
+    const XApplicationIdentifier application = mApplications.At(size_t(selectionIndex()));
+    CloseWindow();
+    application.RevealInFinder();
+}
+
+bool ALHUDController::validateAction(const QByteArray& action) const
+{
+    if (action == "popupQuit:" || action == "popupQuitRelaunch:")
+        return ValidSelection() && mApplications.At(size_t(selectionIndex())).IsRunning();
+    return !action.isEmpty();
+}
+
+void ALHUDController::windowWillClose()
+{
+    if (mClosed)
+        return;
+    mClosed = true;
+    if (mBackground)
+        mBackground->setController(nullptr, nullptr);
+    EndKeyboard();
+    if (HUDPanel* panel = hudPanel())
+    {
+        panel->setController(nullptr, nullptr);
+        EngineWindowHandling::RemoveAndResetFrontWindow(panel);
+    }
+    QPointer<ALHUDController> self(this);
+    Platform::Clock::Get().After(0, [self] {
+        if (self)
+            qvr::removeWindowController(self);
+    });
+}
+
+// ---- The keyboard
+
+void ALHUDController::StartKeyboard()
+{
+    if (!Platform::HotKeyRegistrar::Current().CanGrabKeyboard())
+        return;
+    QPointer<ALHUDController> self(this);
+    QVResult<std::unique_ptr<Platform::KeyboardGrab>> grab = Platform::HotKeyRegistrar::Current().GrabKeyboard(
+        [self](const Platform::GrabbedKey& key)
+        {
+            if (self)
+                self->HandleGrabbedKey(key);
+        });
+    if (!grab)
+    {
+        QVLog("always", "The application launcher could not take the keyboard (%@); it reads keys from its window",
+              grab.error());
+        return;
+    }
+    mGrab = std::move(*grab);
+    if (HUDPanel* panel = hudPanel())
+        panel->setKeyboardGrabbed(true);
+}
+
+void ALHUDController::EndKeyboard()
+{
+    if (!mGrab)
+        return;
+    mGrab.reset();
+    if (HUDPanel* panel = hudPanel())
+        panel->setKeyboardGrabbed(false);
+}
+
+void ALHUDController::HandleGrabbedKey(const Platform::GrabbedKey& key)
+{
+    switch (key.kind)
+    {
+    case Platform::GrabbedKey::Press:
+        performKeyEquivalent(
+            SwitcherKeyEvent{true, key.characters, key.charactersIgnoringModifiers, key.modifiers, key.repeat});
+        break;
+    case Platform::GrabbedKey::Release:
+        break;
+    case Platform::GrabbedKey::ModifiersChanged:
+        flagsChanged(key.modifiers);
+        break;
+    }
+}

@@ -1,0 +1,129 @@
+// The application launcher: a heads-up panel with a large strip of applications (installed,
+// utilities, running and recently quit, as the action chooses). The user picks one by arrows,
+// single keys, typing part of its name or the mouse; committing switches to it with all its
+// windows, launching it when it does not run, and optionally hides the others. Letting go of the
+// trigger's modifiers does not commit here. At most one is open.
+//
+// The keyboard comes from the hot-key registrar's grab while the panel lives, else from the
+// panel's focus; the grab ends with the panel on every path out. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+#include <QString>
+
+#include "HIFramework/QVWindowController.h"
+#include "MFramework/XApplicationList.h"
+#include "Platform/QVResult.h"
+#include "ProgramSwitcher/PSHUDController.h"
+#include "Themed/HUDContent.h"
+#include "Themed/HUDPanelController.h"
+#include "Utility/Text/TypeAhead.h"
+#include "Views/QVCoverFlowView.h"
+
+class AApplicationLauncher;
+class HUDDrawing;
+class HUDPanel;
+namespace Platform
+{
+class KeyboardGrab;
+struct GrabbedKey;
+} // namespace Platform
+
+class ALHUDController : public QVWindowController, public HUDPanelController, public HUDDrawingController
+{
+    Q_OBJECT
+    Q_PROPERTY(HUDContent* mBackground READ background WRITE setBackground)
+    Q_PROPERTY(QVCoverFlowView* mApplicationsCoverFlow READ coverFlow WRITE setCoverFlow)
+public:
+    static QVResult<bool> TriggerFired(const AApplicationLauncher& action, const QString& actionUUID,
+                                       uint32_t modifiers);
+    static ALHUDController* Current();
+    static void CloseAllNow();
+
+    ALHUDController();
+    ~ALHUDController() override;
+
+    void SetupWithAction(const AApplicationLauncher& action, const QString& actionUUID, uint32_t modifiers);
+    void TriggerFired();
+    const QString& actionUID() const { return mActionUID; }
+
+    // ---- Selection; each move clears the typed text.
+    void AdvanceSelection();
+    void RetreatSelection();
+    void AdvanceSelectionToEnd();
+    void RetreatSelectionToStart();
+    bool bigArrowMovement(uint32_t modifiers) const;
+
+    // ---- Keys and modifiers; every key is consumed while open.
+    bool performKeyEquivalent(const SwitcherKeyEvent& event);
+    void flagsChanged(uint32_t carbonModifiers);
+    bool HoldsKeyboardGrab() const { return mGrab != nullptr; }
+
+    void CommitChangesAndClose();
+    void CloseWindow();
+    // The contextual menu's actions.
+    Q_INVOKABLE void popupLaunch(QObject*) { CommitChangesAndClose(); }
+    Q_INVOKABLE void popupLaunchAndHideOthers(QObject*);
+    Q_INVOKABLE void popupQuit(QObject*);
+    Q_INVOKABLE void popupQuitRelaunch(QObject*);
+    Q_INVOKABLE void popupGetInfo(QObject*);
+    Q_INVOKABLE void popupReveal(QObject*);
+    // Whether a menu item of this action is enabled for the selected application.
+    bool validateAction(const QByteArray& action) const;
+
+    // ---- State, for tests
+    HUDPanel* hudPanel() const;
+    const XApplicationList& applications() const { return mApplications; }
+    int selectionIndex() const;
+    QString selectedName() const;
+    QString typeAheadText() const { return mTypeAhead.string(); }
+
+    std::optional<bool> ForceKey() const override { return true; }
+    std::optional<bool> TransparentWindow() const override { return true; }
+    std::optional<bool> GotKeyDown(const QKeyEvent& event) override;
+    std::shared_ptr<HUDDrawing> drawing() override { return mDrawing; }
+
+    HUDContent* background() const { return mBackground; }
+    void setBackground(HUDContent* view) { mBackground = view; }
+    QVCoverFlowView* coverFlow() const { return mApplicationsCoverFlow; }
+    void setCoverFlow(QVCoverFlowView* view) { mApplicationsCoverFlow = view; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool IsClosing() const;
+    bool ValidSelection() const;
+    void Select(int index);
+    void SetupWindowLocation();
+    void PlaceWindow();
+    void windowWillClose();
+    void StartKeyboard();
+    void EndKeyboard();
+    void HandleGrabbedKey(const Platform::GrabbedKey& key);
+
+    QString mActionUID;
+    QRectF mDisplayAvailableRect;
+    QPointF mDisplayCenter;
+    uint32_t mTrippedModifiers = 0;
+    uint32_t mPreviousModifiers = 0;
+    // The modifiers of the event being handled, for the commit's Option test.
+    uint32_t mCurrentModifiers = 0;
+    bool mHideOthers = false;
+    bool mSwitcherUnderMouse = false;
+    XApplicationList mApplications;
+    std::shared_ptr<HUDDrawing> mDrawing;
+    bool mCanOptionArrow = false;
+    bool mCanCommandArrow = false;
+    TypeAhead mTypeAhead;
+    QPointer<HUDContent> mBackground;
+    QPointer<QVCoverFlowView> mApplicationsCoverFlow;
+
+    std::unique_ptr<Platform::KeyboardGrab> mGrab;
+    uint32_t mFocusModifiers = 0;
+    bool mClosed = false;
+};
