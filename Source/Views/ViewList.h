@@ -22,6 +22,7 @@
 #include "Platform/Pasteboard.h"
 #include "Utility/Text/TypeAhead.h"
 #include "Views/QVDragSession.h"
+#include "Views/ViewListItem.h"
 #include "Views/ViewListProtocol.h"
 
 class QVEvent;
