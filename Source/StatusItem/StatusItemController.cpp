@@ -305,7 +305,14 @@ void StatusItemController::mainMenuNeedsUpdate()
     mStopDebugging->setVisible(Commands().stopDebugging && debugging);
 
     for (QAction* action : mMacroActions)
-        delete action;
+    {
+        // A group's submenu belongs to the main menu and owns its own item: the submenu goes.
+        QMenu* submenu = action->menu();
+        if (submenu && submenu->menuAction() == action)
+            delete submenu;
+        else
+            delete action;
+    }
     mMacroActions.clear();
     const bool editMode = Modifiers::CocoaModifiersMeanEdit(HeldModifiers());
     addRows(mStatusMenu, mMacroEnd,
@@ -316,6 +323,9 @@ void StatusItemController::mainMenuNeedsUpdate()
 
 void StatusItemController::pasteMenuNeedsUpdate()
 {
+    // The other forms' submenus belong to the paste menu, not to their items.
+    for (QAction* action : mPasteMenu->actions())
+        delete action->menu();
     mPasteMenu->clear();
     std::vector<StatusMenuSections::Clipboard> history;
     int64_t pasteCount = 30;
@@ -326,8 +336,7 @@ void StatusItemController::pasteMenuNeedsUpdate()
     }
     const int limit = XClipboardHistory::GetMaxClipboardHistory();
     const int count = XClipboardHistory::Count();
-    for (int index = 0; index < count && int64_t(history.size()) < std::min<int64_t>(pasteCount, 999) * 4 + 16;
-         ++index)
+    for (int index = 0; index < count; ++index)
     {
         const std::shared_ptr<XClipboardDataSet> set = XClipboardHistory::Get(index);
         if (!set)
