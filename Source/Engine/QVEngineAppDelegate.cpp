@@ -1,5 +1,7 @@
 #include "Engine/QVEngineAppDelegate.h"
 
+#include "StatusItem/StatusMenu.h"
+
 #include "Actions/ControlFlow/APause.h"
 #include "Actions/Framework/ActionPlists.h"
 #include "Actions/Framework/HActionList.h"
@@ -271,7 +273,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     TTriggerManagerDomain::CreateTriggerManagers();
     if (QVPreferences::Get(QVPreferences::kAlwayShowStatusItemID))
     {
-        QVEngineServiceStandIn("StatusMenu", "Start");
+        Step("StatusMenu", "Start");
+        StatusMenu::Start();
         StartLaunchPause();
     }
     Step("notification observers", "Start");
@@ -345,7 +348,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     Step("front-application watcher", "Stop");
     mFrontAppWatcher.reset();
     QVEngineServiceStandIn("XRunningApplicatioNotification", "Stop");
-    QVEngineServiceStandIn("StatusMenu", "Stop");
+    Step("StatusMenu", "Stop");
+    StatusMenu::Stop();
     Step("SystemPowerWatcher", "Stop");
     // Without logind it never registered: there is nothing to stop.
     if (SystemPowerWatcher::IsRegistered())
@@ -402,8 +406,18 @@ void QVEngineAppDelegate::applicationWillTerminate()
 void QVEngineAppDelegate::StartLaunchPause()
 {
     // An execution that runs for a moment after launch shows the user that the engine started.
+    StartHiddenPause(QStringLiteral("3.9"));
+}
+
+void QVEngineAppDelegate::StartIconChangedPause()
+{
+    StartHiddenPause(QStringLiteral("2"));
+}
+
+void QVEngineAppDelegate::StartHiddenPause(const QString& seconds)
+{
     auto pause = std::make_unique<APause>();
-    pause->SetPauseTime(QStringLiteral("3.9"));
+    pause->SetPauseTime(seconds);
     pause->SetPauseUnit(kPauseUnitSeconds);
     Step("launch pause", "Start");
     HActionList list;
@@ -420,6 +434,7 @@ void QVEngineAppDelegate::RegisterObservers()
         {"QV_DoExecuteActions", &QVEngineAppDelegate::notificationsDoExecuteActions},
         {"QV_CancelExecution", &QVEngineAppDelegate::notificationsCancelExecution},
         {"QV_ShowStatusMenuChanged", &QVEngineAppDelegate::notificationsShowStatusMenuChanged},
+        {"QV_StatusMenuIconChanged", &QVEngineAppDelegate::notificationsStatusMenuIconChanged},
         {"QV_CheckAssistiveDevicesEnabled", &QVEngineAppDelegate::notificationsCheckAssistiveDevicesEnabled},
         {"QV_CheckCommunication", &QVEngineAppDelegate::notificationsCheckCommunication},
         {"QV_CheckTranslocated", &QVEngineAppDelegate::notificationsCheckTranslocated},
@@ -508,7 +523,17 @@ void QVEngineAppDelegate::notificationsWebServerSettingsChanged(const XNotificat
 void QVEngineAppDelegate::notificationsShowStatusMenuChanged(const XNotification&)
 {
     const bool show = QVPreferences::Get(QVPreferences::kAlwayShowStatusItemID);
-    QVEngineServiceStandIn("StatusMenu", show ? "Start" : "Stop");
+    Step("StatusMenu", show ? "Start" : "Stop");
+    StatusMenu::Stop();
+    if (show)
+        StatusMenu::Start();
+}
+
+void QVEngineAppDelegate::notificationsStatusMenuIconChanged(const XNotification&)
+{
+    StatusMenu::IconSetChanged();
+    // The new set animates for a moment, so the user sees all of it.
+    StartIconChangedPause();
 }
 
 void QVEngineAppDelegate::notificationsShowActiveMacroGroups(const XNotification&)

@@ -48,6 +48,7 @@ public:
     void notificationsCheckCommunication(const XNotification& notification);
     void notificationsWebServerSettingsChanged(const XNotification& notification);
     void notificationsShowStatusMenuChanged(const XNotification& notification);
+    void notificationsStatusMenuIconChanged(const XNotification& notification);
     void notificationsShowActiveMacroGroups(const XNotification& notification);
     void notificationsUpdateAppearance(const XNotification& notification);
     void notificationsCheckAssistiveDevicesEnabled(const XNotification& notification);
@@ -77,6 +78,9 @@ public:
 private:
     void RegisterObservers();
     void StartLaunchPause();
+    // The status icon turns while these run.
+    void StartIconChangedPause();
+    void StartHiddenPause(const QString& seconds);
     void ScheduleCommandTracking(double seconds);
     void CancelCommandTracking();
 

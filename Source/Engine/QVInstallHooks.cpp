@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include "Actions/Executor/HDelayPreference.h"
@@ -28,6 +29,7 @@
 #include "MFramework/UCGRemoteControl.h"
 #include "MFramework/XClipboardHistory.h"
 #include "MFramework/XRecentApplicationsList.h"
+#include "StatusItem/StatusMenuCommands.h"
 #include "StatusItem/StatusMenu.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MacroGroupDisplays.h"
@@ -119,6 +121,18 @@ void InstallQuavrelHooks()
 {
     // Received clipboards show on the status menu's icon.
     XClipboardHistory::SetReceivedClipboardHook([] { StatusMenu::ReceivedClipboard(); });
+    // The executor turns the status icon and keeps its cancel submenu current.
+    HExecuteActionListManager::SetStatusMenuHook([](HStatusMenuRequest request) {
+        switch (request)
+        {
+        case HStatusMenuRequest::StartExecuting: StatusMenu::StartExecuting(); break;
+        case HStatusMenuRequest::StopExecuting: StatusMenu::StopExecuting(); break;
+        case HStatusMenuRequest::UpdateCancelMenu: StatusMenu::UpdateCancelMenu(); break;
+        }
+    });
+    StatusMenu::SetCommands({&MacroDebugger::IsDebugging, &MacroDebugger::StartDebugging,
+                             &MacroDebugger::StopDebugging, &ClipboardFlavorDebugging::Show,
+                             [] { QCoreApplication::quit(); }});
     // The send sheet lists the destination table of the clipboard transfer.
     SendClipboardSheetTable::SetDestinationsHook(&ClipboardDestinations::Destinations);
     SendClipboardSheetTable::SetIsSecureHook(&ClipboardDestinations::IsSecure);

@@ -1,16 +1,36 @@
-// Stand-in: the engine's status menu. There is no status-menu icon yet, so the received-clipboard
-// state is only kept here (and said once in the log) until the status menu can show it.
+// The engine's status menu: the one interface the rest of the engine has to its status item.
+// Everything runs on the main thread.
 #pragma once
 
 #include "Platform/QVResult.h"
 
+class StatusItemController;
+struct StatusMenuCommands;
+
 class StatusMenu
 {
 public:
-    // Clipboards arrived from another computer: the icon shows that it received some.
+    // Shows the status item (once; a second call does nothing).
+    static void Start();
+    // Removes it.
+    static void Stop();
+    static bool IsStarted();
+    // The executor started running something: the icon turns.
+    static void StartExecuting();
+    // Nothing executes any more: the icon comes to rest at its next tick.
+    static void StopExecuting();
+    // Clipboards arrived from another computer: the icon flashes an envelope.
     static void ReceivedClipboard();
     // Whether clipboards were received since the process started.
     static bool HasReceivedClipboard();
-    // Opens the menu under the status item; there is none yet, so it fails (logged once).
-    static QVResult<void> Open();
+    // The icon set changed: its frames are read again.
+    static void IconSetChanged();
+    // Opens the menu at the pointer; fails while there is no status item.
+    static QVResult<void> ShowMenu();
+    static QVResult<void> Open() { return ShowMenu(); }
+    // The list of running macros changed.
+    static void UpdateCancelMenu();
+    static void SetCommands(StatusMenuCommands commands);
+    // For tests; null while stopped.
+    static StatusItemController* Controller();
 };

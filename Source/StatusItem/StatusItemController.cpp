@@ -1,0 +1,439 @@
+#include "StatusItem/StatusItemController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+#include <QPalette>
+#include <QSystemTrayIcon>
+
+#include "Actions/Executor/HExecuteActionListManager.h"
+#include "Defines/QVPreferences.h"
+#include "MFramework/ApplicationTarget.h"
+#include "MFramework/ApplicationURLs.h"
+#include "MFramework/UCGRemoteControl.h"
+#include "MFramework/XClipboardDataSet.h"
+#include "MFramework/XClipboardHistory.h"
+#include "Macros/MMacro.h"
+#include "Platform/Clock.h"
+#include "Platform/Desktop.h"
+#include "Triggers/TBaseTrigger.h"
+#include "Triggers/TBaseTriggerTypeManager.h"
+#include "Triggers/TStatusMenuTriggerManager.h"
+#include "Utility/Keyboard/InsertingModifiers.h"
+#include "Utility/Keyboard/Modifiers.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+constexpr uint64_t kShift = 0x20000;
+constexpr uint64_t kControl = 0x40000;
+constexpr uint64_t kOption = 0x80000;
+constexpr uint64_t kCommand = 0x100000;
+// Fire and edit run after the menu has closed.
+constexpr double kDeferredItemDelay = 0.001;
+constexpr double kPasteDelay = 0.1;
+
+StatusMenuCommands& Commands()
+{
+    static StatusMenuCommands commands;
+    return commands;
+}
+
+// A panel's click carries no modifiers: the keyboard's state at the moment stands for them.
+uint64_t HeldModifiers()
+{
+    const QVResult<uint64_t> flags = Platform::XDesktop::Current().ModifierFlags();
+    return flags ? *flags : 0;
+}
+
+QString ModifierGlyphs(uint64_t flags)
+{
+    QString glyphs;
+    for (const uint64_t flag : {kControl, kOption, kShift, kCommand})
+        if (flags & flag)
+            glyphs += Modifiers::GlyphForSingleModifier(flag);
+    return glyphs;
+}
+
+QAction* AddItem(QMenu* menu, const QString& title)
+{
+    return menu->addAction(StatusMenuSections::LiteralTitle(title));
+}
+} // namespace
+
+void StatusItemController::SetCommands(StatusMenuCommands commands)
+{
+    Commands() = std::move(commands);
+}
+
+StatusItemController::StatusItemController()
+    : mAnimation([this](int32_t frame) { showFrame(frame); }, [this] { return frameCount(); })
+{
+    mStatusMenu = new QMenu();
+    mStatusMenu->setTitle(QStringLiteral("Quavrel"));
+    connect(mStatusMenu, &QMenu::aboutToShow, this, [this] {
+        mMenuIsOpen = true;
+        mCancelMenuHasBeenPopulated = false;
+        menuNeedsUpdate(mStatusMenu);
+    });
+    connect(mStatusMenu, &QMenu::aboutToHide, this, [this] { mMenuIsOpen = false; });
+
+    mMacroStart = mStatusMenu->addSeparator();
+    mMacroStart->setVisible(false);
+    mMacroEnd = mStatusMenu->addSeparator();
+
+    mPasteMenu = new QMenu(QStringLiteral("Paste"), mStatusMenu);
+    connect(mPasteMenu, &QMenu::aboutToShow, this, [this] { menuNeedsUpdate(mPasteMenu); });
+    mPasteItem = mStatusMenu->addMenu(mPasteMenu);
+
+    mCancelMenu = new QMenu(QStringLiteral("Cancel a Macro"), mStatusMenu);
+    connect(mCancelMenu, &QMenu::aboutToShow, this, [this] { menuNeedsUpdate(mCancelMenu); });
+    mCancelAll = mCancelMenu->addAction(QStringLiteral("Cancel All Macros"));
+    connect(mCancelAll, &QAction::triggered, this, [] { HExecuteActionListManager::CancelAllExecution(); });
+    mCancelSeparator = mCancelMenu->addSeparator();
+    mStatusMenu->addMenu(mCancelMenu);
+    mStatusMenu->addSeparator();
+
+    mStartDebugging = AddItem(mStatusMenu, QStringLiteral("Start Debugging"));
+    connect(mStartDebugging, &QAction::triggered, this, [] {
+        // Of the four modifiers exactly Shift and Option open the clipboard flavours instead.
+        if (Modifiers::CocoaModifiersOnly(HeldModifiers(), kShift | kOption) && Commands().showClipboardFlavours)
+            Commands().showClipboardFlavours();
+        else if (Commands().startDebugging)
+            Commands().startDebugging();
+    });
+    mStopDebugging = AddItem(mStatusMenu, QStringLiteral("Stop Debugging"));
+    connect(mStopDebugging, &QAction::triggered, this, [] {
+        if (Commands().stopDebugging)
+            Commands().stopDebugging();
+    });
+    mStatusMenu->addSeparator();
+    connect(AddItem(mStatusMenu, QStringLiteral("Open Quavrel Editor")), &QAction::triggered, this,
+            [] { ApplicationURLs::LaunchEditor(); });
+    connect(AddItem(mStatusMenu, QStringLiteral("Quit Quavrel Engine")), &QAction::triggered, this, [] {
+        if (Commands().quitEngine)
+            Commands().quitEngine();
+        else
+            QCoreApplication::quit();
+    });
+
+    mAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    if (!mAvailable)
+        QVLog("always", "The status menu is not available on this system: no status notifier host or system tray");
+    mStatusItem = new QSystemTrayIcon(this);
+    mStatusItem->setToolTip(QStringLiteral("Quavrel Engine"));
+    mStatusItem->setContextMenu(mStatusMenu);
+    mAnimation.ShowResting();
+    mStatusItem->show();
+}
+
+StatusItemController::~StatusItemController()
+{
+    stop();
+    delete mStatusMenu.data();
+}
+
+void StatusItemController::stop()
+{
+    mAnimation.Stop();
+    if (mStatusItem)
+    {
+        mStatusItem->hide();
+        delete mStatusItem.data();
+    }
+}
+
+int32_t StatusItemController::frameCount()
+{
+    if (mMenuIcons.empty())
+        mMenuIcons = StatusMenuIcon::CurrentIcons();
+    return int32_t(mMenuIcons.size());
+}
+
+void StatusItemController::showFrame(int32_t frame)
+{
+    QVLog("StatusIcon", "statusIconForIndex %d", frame);
+    if (frame != StatusIconAnimation::kEnvelope && frame >= frameCount())
+        return;
+    mShownFrame = frame;
+    if (!mStatusItem)
+        return;
+    QImage image;
+    bool isTemplate = false;
+    if (frame == StatusIconAnimation::kEnvelope)
+    {
+        // A plain envelope: a frame with its flap, in the panel's colour.
+        image = QImage(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::black, 1.2));
+        painter.drawRect(QRectF(1.5, 3.5, 13, 9));
+        painter.drawLine(QPointF(1.5, 3.5), QPointF(8, 9));
+        painter.drawLine(QPointF(14.5, 3.5), QPointF(8, 9));
+        isTemplate = true;
+    }
+    else
+    {
+        image = mMenuIcons[size_t(frame)].image;
+        isTemplate = mMenuIcons[size_t(frame)].isTemplate;
+    }
+    if (isTemplate)
+        image = StatusMenuIcon::Tinted(image, QApplication::palette().color(QPalette::WindowText));
+    mStatusItem->setIcon(QIcon(QPixmap::fromImage(image.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+}
+
+void StatusItemController::iconSetChanged()
+{
+    mMenuIcons.clear();
+    mAnimation.ShowResting();
+}
+
+bool StatusItemController::showMenu()
+{
+    if (!mAvailable || !mStatusMenu)
+        return false;
+    mStatusMenu->popup(QCursor::pos());
+    return true;
+}
+
+void StatusItemController::menuNeedsUpdate(QMenu* menu)
+{
+    if (menu == mStatusMenu)
+    {
+        if (Modifiers::CocoaModifiersHave(HeldModifiers(), kShift | kControl | kOption, 0))
+            HExecuteActionListManager::CancelAllExecution();
+        mainMenuNeedsUpdate();
+    }
+    else if (menu == mPasteMenu)
+        pasteMenuNeedsUpdate();
+    else if (menu == mCancelMenu)
+        cancelMenuNeedsUpdate();
+}
+
+void StatusItemController::addRows(QMenu* menu, QAction* before, const std::vector<StatusMenuSections::Row>& rows,
+                                   bool macros)
+{
+    using StatusMenuSections::Row;
+    for (const Row& row : rows)
+    {
+        QAction* action = nullptr;
+        switch (row.kind)
+        {
+        case Row::kSeparator:
+            action = new QAction(menu);
+            action->setSeparator(true);
+            break;
+        case Row::kGroupHeader:
+            action = new QAction(StatusMenuSections::LiteralTitle(row.title), menu);
+            action->setEnabled(false);
+            break;
+        case Row::kGroupSubmenu: {
+            auto* submenu = new QMenu(StatusMenuSections::LiteralTitle(row.title), menu);
+            addRows(submenu, nullptr, row.children, macros);
+            action = submenu->menuAction();
+            break;
+        }
+        case Row::kItem: {
+            // Indentation shows as leading spaces: menus on the bus have no indent level.
+            const QString indent(row.indent * 3, QLatin1Char(' '));
+            action = new QAction(indent + StatusMenuSections::LiteralTitle(row.title), menu);
+            action->setEnabled(row.enabled);
+            if (row.checked)
+            {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            if (!row.children.empty())
+            {
+                // The other ways to place a clipboard: the bus menu has no alternates.
+                auto* submenu = new QMenu(menu);
+                QAction* primary = submenu->addAction(StatusMenuSections::LiteralTitle(row.title));
+                const QString md5 = row.represented;
+                const int32_t tag = row.tag;
+                connect(primary, &QAction::triggered, this, [this, md5, tag] { doPastePrevious(md5, tag); });
+                addRows(submenu, nullptr, row.children, false);
+                action->setMenu(submenu);
+            }
+            else if (macros && row.tag >= 0)
+            {
+                const int32_t index = row.tag;
+                if (row.edit)
+                    connect(action, &QAction::triggered, this, [this, index] { doEditItem(index); });
+                else
+                    connect(action, &QAction::triggered, this, [this, index] { doTriggerItem(index); });
+            }
+            else if (!macros && !row.represented.isEmpty())
+            {
+                const QString md5 = row.represented;
+                const int32_t tag = row.tag;
+                connect(action, &QAction::triggered, this, [this, md5, tag] { doPastePrevious(md5, tag); });
+            }
+            break;
+        }
+        }
+        menu->insertAction(before, action);
+        if (menu == mStatusMenu)
+            mMacroActions.push_back(action);
+    }
+}
+
+namespace
+{
+std::vector<std::unique_ptr<TMenuBarListEntry>> gTMenuBarList;
+std::vector<StatusMenuSections::Macro> gMenuMacros;
+} // namespace
+
+void StatusItemController::mainMenuNeedsUpdate()
+{
+    const int32_t displayType = StatusMenuSections::DisplayTypeFromName(
+        QVPreferences::Get(QVPreferences::kStatusMenuDisplayType2ID));
+    gTMenuBarList.clear();
+    gMenuMacros.clear();
+    if (TStatusMenuTriggerManager* manager = TStatusMenuTriggerManager::GetManager())
+        manager->GetTMenuBarList(gTMenuBarList);
+    for (const std::unique_ptr<TMenuBarListEntry>& entry : gTMenuBarList)
+        gMenuMacros.push_back({entry->GetName(), entry->GetGroupName(), entry->GetSerialNumber(),
+                               entry->GetKeyEquivalent(), false});
+    StatusMenuSections::Sort(gMenuMacros, displayType);
+
+    mPasteItem->setVisible(QVPreferences::Get(QVPreferences::kStatusMenuIncludePasteID));
+    const bool debugging = Commands().isDebugging && Commands().isDebugging();
+    mStartDebugging->setVisible(Commands().startDebugging && !debugging);
+    mStopDebugging->setVisible(Commands().stopDebugging && debugging);
+
+    for (QAction* action : mMacroActions)
+    {
+        // A group's submenu belongs to the main menu and owns its own item: the submenu goes.
+        QMenu* submenu = action->menu();
+        if (submenu && submenu->menuAction() == action)
+            delete submenu;
+        else
+            delete action;
+    }
+    mMacroActions.clear();
+    const bool editMode = Modifiers::CocoaModifiersMeanEdit(HeldModifiers());
+    addRows(mStatusMenu, mMacroEnd,
+            StatusMenuSections::MacroRows(gMenuMacros, displayType, editMode, qvr::localized(QStringLiteral("StatusMenuEmptyItem"))),
+            true);
+    mMacroEnd->setVisible(true);
+}
+
+void StatusItemController::pasteMenuNeedsUpdate()
+{
+    // The other forms' submenus belong to the paste menu, not to their items.
+    for (QAction* action : mPasteMenu->actions())
+        delete action->menu();
+    mPasteMenu->clear();
+    std::vector<StatusMenuSections::Clipboard> history;
+    int64_t pasteCount = 30;
+    {
+        uint32_t count = 30;
+        QVPreferences::Get(QVPreferences::kStatusMenuPasteCountID, &count, 30);
+        pasteCount = count;
+    }
+    const int limit = XClipboardHistory::GetMaxClipboardHistory();
+    const int count = XClipboardHistory::Count();
+    for (int index = 0; index < count; ++index)
+    {
+        const std::shared_ptr<XClipboardDataSet> set = XClipboardHistory::Get(index);
+        if (!set)
+            continue;
+        history.push_back({set->PlainText(), set->IsTransient(), set->IsConcealed(), set->GetMD5NSString()});
+    }
+    addRows(mPasteMenu, nullptr,
+            StatusMenuSections::PasteRows(history, limit, pasteCount, qvr::localized(QStringLiteral("hkClipboardHistorySwitcher"))),
+            false);
+}
+
+void StatusItemController::cancelMenuNeedsUpdate()
+{
+    mCancelMenuHasBeenPopulated = true;
+    const std::vector<HExecutionEntry> running = HExecuteActionListManager::ExecutingList(kSortByName);
+    mCancelAll->setEnabled(!running.empty() || HExecuteActionListManager::IsExecuting());
+    mCancelSeparator->setVisible(!running.empty());
+    StatusMenuSections::MergeSorted<HExecutionEntry>(
+        mCancelEntries, running, [](const HExecutionEntry& a, const HExecutionEntry& b) { return a.Compare(b); },
+        [this](size_t index) {
+            const QList<QAction*> actions = mCancelMenu->actions();
+            delete actions.at(qsizetype(index) + 2);
+        },
+        [this, &running](size_t index, size_t wanted) {
+            const HExecutionEntry& entry = running[wanted];
+            auto* action = new QAction(StatusMenuSections::LiteralTitle(entry.name), mCancelMenu);
+            const QUuid group = entry.executionGroup;
+            connect(action, &QAction::triggered, this, [group] { HExecuteActionListManager::CancelExecutionGroup(group); });
+            const QList<QAction*> actions = mCancelMenu->actions();
+            const qsizetype at = qsizetype(index) + 2;
+            mCancelMenu->insertAction(at < actions.size() ? actions.at(at) : nullptr, action);
+        });
+}
+
+void StatusItemController::updateCancelMenu()
+{
+    if (mMenuIsOpen && mCancelMenuHasBeenPopulated)
+        cancelMenuNeedsUpdate();
+}
+
+void StatusItemController::doTriggerItem(int32_t index)
+{
+    if (index < 0 || size_t(index) >= gMenuMacros.size())
+        return;
+    const uint64_t flags = HeldModifiers();
+    const uint32_t serial = gMenuMacros[size_t(index)].serialNumber;
+    if (Modifiers::CocoaModifiersMeanEdit(flags))
+    {
+        doEditItem(index);
+        return;
+    }
+    Platform::Clock::Get().After(kDeferredItemDelay, [serial, flags] {
+        TBaseTrigger* trigger = TBaseTriggerTypeManager::GetTriggerBySerialNumber(serial);
+        QVAssertMessage(trigger, "pTrigger");
+        if (trigger)
+            trigger->DoTriggerFire(ModifierGlyphs(flags));
+    });
+}
+
+void StatusItemController::doEditItem(int32_t index)
+{
+    if (index < 0 || size_t(index) >= gMenuMacros.size())
+        return;
+    const uint32_t serial = gMenuMacros[size_t(index)].serialNumber;
+    Platform::Clock::Get().After(kDeferredItemDelay, [serial] {
+        TBaseTrigger* trigger = TBaseTriggerTypeManager::GetTriggerBySerialNumber(serial);
+        QVAssertMessage(trigger, "pTrigger");
+        if (!trigger)
+            return;
+        MMacro* macro = trigger->GetMacro() ? trigger->GetMacro()->GetAsMacro() : nullptr;
+        QVAssertMessage(macro, "macro");
+        if (macro)
+            macro->Edit(0);
+    });
+}
+
+void StatusItemController::doPastePrevious(const QString& md5, int32_t tag)
+{
+    const int count = XClipboardHistory::Count();
+    for (int index = 0; index < count; ++index)
+    {
+        const std::shared_ptr<XClipboardDataSet> set = XClipboardHistory::Get(index);
+        if (!set || set->GetMD5NSString() != md5)
+            continue;
+        if (tag & StatusMenuSections::kPasteTagPlain)
+        {
+            const std::optional<QString> text = set->PlainText();
+            if (!text)
+                return;
+            XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(*text), false);
+        }
+        else
+            XClipboardHistory::PlaceInClipboard(set, false);
+        if (tag & StatusMenuSections::kPasteTagPaste)
+            Platform::Clock::Get().After(kPasteDelay, [] {
+                UCGRemoteControl::SimulateCommandKey(ApplicationTarget(), QUuid(), u'v', 0);
+            });
+        return;
+    }
+}

@@ -1,0 +1,82 @@
+// The engine's status item and the menu behind it. The item is a QSystemTrayIcon: on a desktop
+// with a status-notifier host it is published on the session bus with its menu, otherwise it
+// embeds in an XEmbed tray. Every submenu is rebuilt when it is about to show, from the state
+// of the engine at that moment; items act after the menu has closed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include "Actions/Executor/HExecutionEntry.h"
+#include "StatusItem/StatusIconAnimation.h"
+#include "StatusItem/StatusMenuIcon.h"
+#include "StatusItem/StatusMenuCommands.h"
+#include "StatusItem/StatusMenuSections.h"
+
+
+class StatusItemController final : public QObject
+{
+    Q_OBJECT
+public:
+    StatusItemController();
+    ~StatusItemController() override;
+
+    void stop();
+    void startRotatingIcon() { mAnimation.StartRotating(); }
+    void stopRotatingIcon() { mAnimation.StopRotating(); }
+    void receivedClipboard() { mAnimation.ReceivedClipboard(); }
+    // The icon set changed: frames reloaded on next need.
+    void iconSetChanged();
+    // False when there is no panel to show the item in: the menu then does not open either.
+    bool showMenu();
+    bool isAvailable() const { return mAvailable; }
+    void updateCancelMenu();
+
+    // For tests: the menus as they were built last.
+    QMenu* mainMenu() const { return mStatusMenu; }
+    QMenu* cancelMenu() const { return mCancelMenu; }
+    QSystemTrayIcon* statusItem() const { return mStatusItem; }
+    int32_t shownFrame() const { return mShownFrame; }
+    // Rebuilds as opening would, without showing anything.
+    void menuNeedsUpdate(QMenu* menu);
+
+    static void SetCommands(StatusMenuCommands commands);
+
+private:
+    void mainMenuNeedsUpdate();
+    void pasteMenuNeedsUpdate();
+    void cancelMenuNeedsUpdate();
+    void addRows(QMenu* menu, QAction* before, const std::vector<StatusMenuSections::Row>& rows, bool macros);
+    void showFrame(int32_t frame);
+    int32_t frameCount();
+    void doTriggerItem(int32_t index);
+    void doEditItem(int32_t index);
+    void doPastePrevious(const QString& md5, int32_t tag);
+
+    QPointer<QMenu> mStatusMenu;
+    QPointer<QMenu> mPasteMenu;
+    QPointer<QMenu> mCancelMenu;
+    QAction* mMacroStart = nullptr;
+    QAction* mMacroEnd = nullptr;
+    QAction* mPasteItem = nullptr;
+    QAction* mCancelAll = nullptr;
+    QAction* mCancelSeparator = nullptr;
+    QAction* mStartDebugging = nullptr;
+    QAction* mStopDebugging = nullptr;
+    std::vector<QAction*> mMacroActions;
+    std::vector<HExecutionEntry> mCancelEntries;
+    QPointer<QSystemTrayIcon> mStatusItem;
+    std::vector<StatusMenuIconFrame> mMenuIcons;
+    StatusIconAnimation mAnimation;
+    int32_t mShownFrame = 0;
+    bool mAvailable = false;
+    bool mMenuIsOpen = false;
+    bool mCancelMenuHasBeenPopulated = false;
+};

@@ -1,0 +1,104 @@
+#include "StatusItem/StatusMenuIcon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtGui/QPainter>
+
+#include "Defines/QVPreferences.h"
+#include "MFramework/XIcon.h"
+#include "Utility/Files/QVSystemFolderExtension.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+// Icons are tiny: a bigger file is not a frame, and reading it would only cost memory.
+constexpr qint64 kMostFrameBytes = 1024 * 1024;
+// Enough for any animation; a folder of numbered files beyond it is not read further.
+constexpr int kMostFrames = 200;
+
+std::optional<QImage> ReadImage(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || file.size() > kMostFrameBytes || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImage image;
+    if (!image.loadFromData(file.read(kMostFrameBytes)))
+        return std::nullopt;
+    return image;
+}
+
+QImage ProductIcon()
+{
+    if (const std::optional<QVImage> image = XIcon(QVIconRegistry::kQuavrel).GetImageForDisplay())
+        if (!image->Representations().empty())
+            return image->Representations().front().pixels.scaled(16, 16, Qt::KeepAspectRatio,
+                                                                    Qt::SmoothTransformation);
+    QImage blank(16, 16, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    return blank;
+}
+} // namespace
+
+QString StatusMenuIcon::DefaultSetName()
+{
+    return QStringLiteral("Orbit");
+}
+
+std::optional<QImage> StatusMenuIcon::ImageForBasepathRaw(const QString& basePath)
+{
+    if (std::optional<QImage> tiff = ReadImage(basePath + QStringLiteral(".tiff")))
+        return tiff;
+    return ReadImage(basePath + QStringLiteral(".png"));
+}
+
+std::vector<StatusMenuIconFrame> StatusMenuIcon::FramesInFolder(const QString& folder)
+{
+    std::vector<StatusMenuIconFrame> frames;
+    for (int number = 0; number < kMostFrames; ++number)
+    {
+        const QString base = QDir(folder).filePath(number == 0 ? QStringLiteral("StatusItem")
+                                                               : QStringLiteral("StatusItem%1").arg(number));
+        if (std::optional<QImage> image = ImageForBasepathRaw(base))
+            frames.push_back({*image, false});
+        else if (std::optional<QImage> pattern = ImageForBasepathRaw(base + QStringLiteral("Template")))
+            frames.push_back({*pattern, true});
+        else
+            break;
+    }
+    return frames;
+}
+
+QString StatusMenuIcon::SetsFolder()
+{
+    return qvr::pathForSystemFolder(kQVUserApplicationSupportFolder, QStringLiteral("Status Menu Icons"), true);
+}
+
+std::vector<StatusMenuIconFrame> StatusMenuIcon::CurrentIcons()
+{
+    const QString sets = SetsFolder();
+    QString name = QVPreferences::Get(QVPreferences::kStatusMenuIconID).value_or(DefaultSetName());
+    // A name is one folder inside the sets folder, never a path out of it.
+    if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..") ||
+        !QFileInfo(QDir(sets).filePath(name)).isDir())
+    {
+        name = DefaultSetName();
+        QVPreferences::Set(QVPreferences::kStatusMenuIconID, name);
+    }
+    std::vector<StatusMenuIconFrame> frames = FramesInFolder(QDir(sets).filePath(name));
+    if (frames.empty())
+    {
+        QVLog("StatusIcon", "The icon set %@ has no StatusItem image: the product icon is shown", name);
+        frames.push_back({ProductIcon(), false});
+    }
+    return frames;
+}
+
+QImage StatusMenuIcon::Tinted(const QImage& image, const QColor& colour)
+{
+    QImage tinted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), colour);
+    return tinted;
+}

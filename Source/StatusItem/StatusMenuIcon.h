@@ -1,0 +1,36 @@
+// The status item's icon sets: folders in "Status Menu Icons" of the application-support folder,
+// one per set, holding "StatusItem" (the resting frame) and "StatusItem1", "StatusItem2", ...
+// (the executing animation) as TIFF or PNG images, or their "Template" forms, which are drawn
+// in the panel's own text colour.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QString>
+
+struct StatusMenuIconFrame
+{
+    QImage image;
+    bool isTemplate = false;
+};
+
+class StatusMenuIcon
+{
+public:
+    // The set chosen when the preference names none, or names one without a folder.
+    static QString DefaultSetName();
+    // Frame 0 first; never empty (the product icon when the set has no frame 0).
+    static std::vector<StatusMenuIconFrame> CurrentIcons();
+    // The frames of one set's folder, up to the first missing frame number.
+    static std::vector<StatusMenuIconFrame> FramesInFolder(const QString& folder);
+    // The image at `basePath` + ".tiff", else + ".png"; none when neither is a readable image
+    // of at most 1 MiB.
+    static std::optional<QImage> ImageForBasepathRaw(const QString& basePath);
+    // The folder holding the sets (made when missing).
+    static QString SetsFolder();
+    // A template frame drawn in `colour`, keeping its shape.
+    static QImage Tinted(const QImage& image, const QColor& colour);
+};

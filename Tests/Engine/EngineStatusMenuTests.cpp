@@ -1,0 +1,117 @@
+// The engine's status item on a desktop with a status-notifier host (one of the test's own on
+// the private bus): it registers, its menu lists the status-menu macros by group, clicking one
+// runs it, the cancel submenu lists a running macro and cancels it, and Quit ends the engine.
+#include <gtest/gtest.h>
+
+#include "EngineMacroFile.h"
+#include "FakeStatusNotifierHost.h"
+#include "LogTestSupport.h"
+#include "PrivateXServer.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+
+namespace
+{
+using TestSupport::FakeHostMenuItem;
+using TestSupport::FakeStatusNotifierHost;
+using TestSupport::LogLines;
+using TestSupport::RunMainLoopUntil;
+
+QVariantMap StatusMenuMacro(const QString& name, int serial, const QVariantList& actions)
+{
+    return {{QStringLiteral("Name"), name},
+            {QStringLiteral("UID"), QStringLiteral("7D3C8D2F-0000-4000-8000-0000000F%1").arg(serial, 4, 10, QChar(u'0'))},
+            {QStringLiteral("Triggers"), QVariantList{QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("StatusMenu")}}}},
+            {QStringLiteral("Actions"), actions}};
+}
+
+QVariantMap Log(const QString& text)
+{
+    return {{QStringLiteral("MacroActionType"), QStringLiteral("Log")}, {QStringLiteral("Text"), text}};
+}
+
+QVariant StatusMenuMacroFile()
+{
+    QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-STATUS-MENU")).toMap();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    groups.append(QVariantMap{{QStringLiteral("Name"), QStringLiteral("01)Menu Tools")},
+                              {QStringLiteral("UID"), QStringLiteral("7D3C8D2F-0000-4000-8000-0000000F1000")},
+                              {QStringLiteral("Macros"),
+                               QVariantList{StatusMenuMacro(QStringLiteral("Say & Log"), 1, {Log(QStringLiteral("Clicked from the menu"))})}}});
+    groups.append(QVariantMap{{QStringLiteral("Name"), QStringLiteral("02)Long Ones")},
+                              {QStringLiteral("UID"), QStringLiteral("7D3C8D2F-0000-4000-8000-0000000F2000")},
+                              {QStringLiteral("Macros"),
+                               QVariantList{StatusMenuMacro(QStringLiteral("Hold On"), 2,
+                                                            {QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Pause")},
+                                                                         {QStringLiteral("Time"), QStringLiteral("30")}},
+                                                             Log(QStringLiteral("Hold finished"))})}}});
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    return root;
+}
+
+bool Logged(const QString& text, qsizetype from)
+{
+    return !LogLines().mid(from).filter(text).isEmpty();
+}
+
+TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    FakeStatusNotifierHost host;
+    ASSERT_TRUE(host.IsServing());
+    const qsizetype before = LogLines().size();
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = StatusMenuMacroFile()}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    ASSERT_TRUE(RunMainLoopUntil([&] { return host.Item().has_value(); }, 20));
+
+    std::optional<FakeHostMenuItem> menu = host.OpenMenu();
+    ASSERT_TRUE(menu);
+    // By group: the group titles without their sort prefix, the "&" shown as itself.
+    ASSERT_TRUE(FakeStatusNotifierHost::Find(*menu, QStringLiteral("Menu Tools")));
+    ASSERT_TRUE(FakeStatusNotifierHost::Find(*menu, QStringLiteral("Long Ones")));
+    const FakeHostMenuItem* say = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Say & Log"));
+    ASSERT_TRUE(say);
+    ASSERT_TRUE(host.Click(say->id));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return Logged(QStringLiteral("Clicked from the menu"), before); }, 15));
+
+    // A long macro runs; the cancel submenu lists it and cancels it.
+    menu = host.OpenMenu();
+    ASSERT_TRUE(menu);
+    const FakeHostMenuItem* hold = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Hold On"));
+    ASSERT_TRUE(hold);
+    ASSERT_TRUE(host.Click(hold->id));
+    const FakeHostMenuItem* cancel = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Cancel a Macro"));
+    ASSERT_TRUE(cancel);
+    const int cancelID = cancel->id;
+    const FakeHostMenuItem* running = nullptr;
+    std::optional<FakeHostMenuItem> cancelMenu;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            cancelMenu = host.OpenMenu(cancelID);
+            running = cancelMenu ? FakeStatusNotifierHost::Find(*cancelMenu, QStringLiteral("Hold On")) : nullptr;
+            return running != nullptr;
+        },
+        15));
+    ASSERT_TRUE(host.Click(running->id));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            cancelMenu = host.OpenMenu(cancelID);
+            return cancelMenu && !FakeStatusNotifierHost::Find(*cancelMenu, QStringLiteral("Hold On"));
+        },
+        15));
+    EXPECT_FALSE(Logged(QStringLiteral("Hold finished"), before));
+
+    // Quit from the menu ends the engine.
+    menu = host.OpenMenu();
+    ASSERT_TRUE(menu);
+    const FakeHostMenuItem* quit = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Quit Quavrel Engine"));
+    ASSERT_TRUE(quit);
+    host.Click(quit->id);
+    EXPECT_TRUE(engine.Process().waitForFinished(20000));
+}
+
+} // namespace

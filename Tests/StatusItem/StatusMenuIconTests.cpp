@@ -1,0 +1,131 @@
+// Icon sets read from their folders: which files become frames, TIFF over PNG, template frames,
+// files too big to be icons, and a chosen set without a folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "Defines/QVPreferences.h"
+#include "StatusItem/StatusMenuIcon.h"
+#include "TestSupport.h"
+
+namespace
+{
+
+// A 4x4 image of one colour, so a test can tell which file a frame came from.
+void WriteImage(const QString& path, QColor colour, const char* format)
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, format)) << path.toStdString();
+}
+
+QString FreshFolder(const QString& name)
+{
+    QDir root(TestSupport::TestRoot());
+    root.mkpath(name);
+    QDir folder(root.filePath(name));
+    folder.removeRecursively();
+    root.mkpath(name);
+    return root.filePath(name);
+}
+
+struct FileSpec
+{
+    const char* name;
+    const char* format;
+    QRgb colour;
+};
+
+struct SetCase
+{
+    const char* label;
+    std::vector<FileSpec> files;
+    std::vector<QRgb> frameColours;
+    std::vector<bool> templates;
+};
+
+TEST(StatusMenuIconSets, ReadsFramesUpToTheFirstMissingOne)
+{
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
+    const SetCase cases[] = {
+        {"one frame", {{"StatusItem.png", "PNG", red}}, {red}, {false}},
+        {"PNG 0, 1 and 3: two frames",
+         {{"StatusItem.png", "PNG", red}, {"StatusItem1.png", "PNG", green}, {"StatusItem3.png", "PNG", blue}},
+         {red, green},
+         {false, false}},
+        {"TIFF wins over PNG", {{"StatusItem.png", "PNG", red}, {"StatusItem.tiff", "TIFF", blue}}, {blue}, {false}},
+        {"template form", {{"StatusItemTemplate.png", "PNG", green}}, {green}, {true}},
+        {"plain form before the template", {{"StatusItemTemplate.png", "PNG", green}, {"StatusItem.png", "PNG", red}},
+         {red}, {false}},
+        {"no frame 0", {{"StatusItem1.png", "PNG", red}}, {}, {}},
+        {"not an image", {}, {}, {}},
+    };
+    int index = 0;
+    for (const SetCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const QString folder = FreshFolder(QStringLiteral("icon-set-%1").arg(index++));
+        for (const FileSpec& file : c.files)
+            WriteImage(QDir(folder).filePath(QString::fromUtf8(file.name)), QColor(file.colour), file.format);
+        if (c.files.empty())
+            TestSupport::WriteFile(QDir(folder).filePath(QStringLiteral("StatusItem.png")), "not a png");
+        const std::vector<StatusMenuIconFrame> frames = StatusMenuIcon::FramesInFolder(folder);
+        ASSERT_EQ(frames.size(), c.frameColours.size());
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            EXPECT_EQ(frames[i].image.pixel(1, 1) & 0xFFFFFFu, c.frameColours[i] & 0xFFFFFFu) << i;
+            EXPECT_EQ(frames[i].isTemplate, c.templates[i]) << i;
+        }
+    }
+}
+
+TEST(StatusMenuIconSets, SkipsFilesTooBigToBeIcons)
+{
+    const QString folder = FreshFolder(QStringLiteral("icon-set-big"));
+    QImage big(1200, 1200, QImage::Format_ARGB32);
+    // Noise so that the compressed file stays above the bound.
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, qRgba((x * 7919 + y * 104729) & 255, (x * 31 + y * 17) & 255, (x ^ y) & 255, 255));
+    ASSERT_TRUE(big.save(QDir(folder).filePath(QStringLiteral("StatusItem.tiff")), "TIFF"));
+    ASSERT_GT(QFileInfo(QDir(folder).filePath(QStringLiteral("StatusItem.tiff"))).size(), 1024 * 1024);
+    WriteImage(QDir(folder).filePath(QStringLiteral("StatusItem.png")), QColor(Qt::red), "PNG");
+    const std::vector<StatusMenuIconFrame> frames = StatusMenuIcon::FramesInFolder(folder);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].image.width(), 4);
+}
+
+TEST(StatusMenuIconSets, AMissingChosenSetFallsBackToTheDefault)
+{
+    for (const char* chosen : {"No Such Set", "../escape"})
+    {
+        SCOPED_TRACE(chosen);
+        QVPreferences::Set(QVPreferences::kStatusMenuIconID, QString::fromUtf8(chosen));
+        const std::vector<StatusMenuIconFrame> frames = StatusMenuIcon::CurrentIcons();
+        EXPECT_EQ(frames.size(), 1u);
+        EXPECT_EQ(QVPreferences::Get(QVPreferences::kStatusMenuIconID), StatusMenuIcon::DefaultSetName());
+    }
+}
+
+TEST(StatusMenuIconSets, TheChosenSetIsRead)
+{
+    const QString folder = QDir(StatusMenuIcon::SetsFolder()).filePath(QStringLiteral("Two"));
+    QDir().mkpath(folder);
+    WriteImage(QDir(folder).filePath(QStringLiteral("StatusItem.png")), QColor(Qt::red), "PNG");
+    WriteImage(QDir(folder).filePath(QStringLiteral("StatusItem1.png")), QColor(Qt::blue), "PNG");
+    QVPreferences::Set(QVPreferences::kStatusMenuIconID, QStringLiteral("Two"));
+    EXPECT_EQ(StatusMenuIcon::CurrentIcons().size(), 2u);
+    EXPECT_EQ(QVPreferences::Get(QVPreferences::kStatusMenuIconID), QStringLiteral("Two"));
+}
+
+TEST(StatusMenuIconSets, TemplatesTakeThePanelColourAndKeepTheirShape)
+{
+    QImage shape(2, 1, QImage::Format_ARGB32);
+    shape.setPixel(0, 0, qRgba(0, 0, 0, 255));
+    shape.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    const QImage tinted = StatusMenuIcon::Tinted(shape, QColor(Qt::white));
+    EXPECT_EQ(tinted.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(tinted.pixelColor(1, 0).alpha(), 0);
+}
+
+} // namespace

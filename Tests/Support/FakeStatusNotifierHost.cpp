@@ -1,0 +1,119 @@
+#include "FakeStatusNotifierHost.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDateTime>
+
+namespace TestSupport
+{
+
+namespace
+{
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
+const QString kMenuPath = QStringLiteral("/MenuBar");
+// A walk never goes deeper than this, whatever the layout claims.
+constexpr int kMostDepth = 8;
+
+FakeHostMenuItem ReadItem(const QDBusArgument& argument, int depth)
+{
+    FakeHostMenuItem item;
+    QVariantMap properties;
+    argument.beginStructure();
+    argument >> item.id >> properties;
+    argument.beginArray();
+    while (!argument.atEnd())
+    {
+        QDBusVariant child;
+        argument >> child;
+        if (depth < kMostDepth)
+            item.children.push_back(ReadItem(child.variant().value<QDBusArgument>(), depth + 1));
+    }
+    argument.endArray();
+    argument.endStructure();
+    item.label = properties.value(QStringLiteral("label")).toString();
+    item.label.remove(QLatin1Char('_'));
+    item.type = properties.value(QStringLiteral("type")).toString();
+    item.visible = properties.value(QStringLiteral("visible"), true).toBool();
+    item.enabled = properties.value(QStringLiteral("enabled"), true).toBool();
+    return item;
+}
+} // namespace
+
+FakeStatusNotifierHost::FakeStatusNotifierHost() : mBus(QDBusConnection::sessionBus())
+{
+    mBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
+                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
+                            QDBusConnection::ExportAllSignals);
+    mServing = mBus.registerService(kWatcher);
+}
+
+FakeStatusNotifierHost::~FakeStatusNotifierHost()
+{
+    mBus.unregisterService(kWatcher);
+    mBus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+}
+
+void FakeStatusNotifierHost::RegisterStatusNotifierItem(const QString& service)
+{
+    // An item may register by path alone: its sender is then the name.
+    const QString name = service.startsWith(QLatin1Char('/')) ? QString() : service;
+    if (!name.isEmpty() && !mItems.contains(name))
+        mItems << name;
+    emit StatusNotifierItemRegistered(name);
+}
+
+void FakeStatusNotifierHost::RegisterStatusNotifierHost(const QString&)
+{
+}
+
+std::optional<QString> FakeStatusNotifierHost::Item() const
+{
+    if (mItems.isEmpty())
+        return std::nullopt;
+    return mItems.first();
+}
+
+std::optional<FakeHostMenuItem> FakeStatusNotifierHost::OpenMenu(int parent)
+{
+    const std::optional<QString> item = Item();
+    if (!item)
+        return std::nullopt;
+    QDBusMessage about = QDBusMessage::createMethodCall(*item, kMenuPath, kMenuInterface, QStringLiteral("AboutToShow"));
+    about << parent;
+    if (mBus.call(about, QDBus::Block, 10000).type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    QDBusMessage layout = QDBusMessage::createMethodCall(*item, kMenuPath, kMenuInterface, QStringLiteral("GetLayout"));
+    layout << parent << -1 << QStringList();
+    const QDBusMessage reply = mBus.call(layout, QDBus::Block, 10000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+        return std::nullopt;
+    return ReadItem(reply.arguments().at(1).value<QDBusArgument>(), 0);
+}
+
+const FakeHostMenuItem* FakeStatusNotifierHost::Find(const FakeHostMenuItem& menu, const QString& label)
+{
+    for (const FakeHostMenuItem& child : menu.children)
+    {
+        if (child.label.trimmed() == label)
+            return &child;
+        if (const FakeHostMenuItem* found = Find(child, label))
+            return found;
+    }
+    return nullptr;
+}
+
+bool FakeStatusNotifierHost::Click(int id)
+{
+    const std::optional<QString> item = Item();
+    if (!item)
+        return false;
+    QDBusMessage event = QDBusMessage::createMethodCall(*item, kMenuPath, kMenuInterface, QStringLiteral("Event"));
+    event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QVariant(0)))
+          << uint(QDateTime::currentSecsSinceEpoch());
+    return mBus.call(event, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace TestSupport
