@@ -18,6 +18,8 @@
 #include "Macros/MMacroDomain.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
+#include "Platform/QVFormat.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Prompts/HTMLPromptProcess.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 #include "Utility/Tokens/Calculate.h"
@@ -115,7 +117,7 @@ template <typename Work> auto InScope(const VariableInstanceInformation& scope, 
 } // namespace
 
 QVResult<std::shared_ptr<CustomPromptWindowController>>
-CustomPromptWindowController::New(std::unique_ptr<TempScriptHolder> holder, const CustomPromptWindowSettings& settings)
+CustomPromptWindowController::New(std::unique_ptr<TempScriptHolder> holder, const HCustomPromptSettings& settings)
 {
     QVAssertMainThread();
     if (!holder || !holder->Path())
@@ -364,7 +366,7 @@ void CustomPromptWindowController::Trigger(const QString& macro, const QString& 
     if (!domain)
         return;
     domain->DoActionListByMacroName(macro, QStringLiteral("Custom HTML Prompt"),
-                                    QStringLiteral("Triggered by Custom HTML Prompt “%1”").arg(macro), value);
+                                    QVFormat(qvr::localized(QStringLiteral("TriggerByCustomPrompt")), macro), value);
 }
 
 void CustomPromptWindowController::Request(int64_t request, const QString& prompt)

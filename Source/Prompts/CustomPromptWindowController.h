@@ -26,19 +26,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Actions/Executor/HEngineWindows.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Platform/QVResult.h"
 
 class TempScriptHolder;
 class ThreadDataHolder;
-
-struct CustomPromptWindowSettings
-{
-    bool floating = true;
-    bool transparent = false;
-    bool resizable = false;
-    bool hasTitle = true;
-};
 
 class CustomPromptWindowController : public std::enable_shared_from_this<CustomPromptWindowController>
 {
@@ -46,7 +39,7 @@ public:
     // Opens the prompt on the holder's file in the scope executing now, and adds it to the live
     // set; fails when the helper program cannot run.
     static QVResult<std::shared_ptr<CustomPromptWindowController>>
-    New(std::unique_ptr<TempScriptHolder> holder, const CustomPromptWindowSettings& settings);
+    New(std::unique_ptr<TempScriptHolder> holder, const HCustomPromptSettings& settings);
     // Runs the script in every live prompt that is not complete and, when `windowId` is not
     // empty, whose window identifier equals it ignoring case; one started token per prompt is
     // appended to `results` and receives the value as text.
@@ -108,7 +101,7 @@ private:
     uint32_t mWindowNumber = 0;
     VariableInstanceInformation mVariableInstance;
     QVariant mNextEngineWindow;
-    CustomPromptWindowSettings mSettings;
+    HCustomPromptSettings mSettings;
     std::unique_ptr<TempScriptHolder> mScriptHolder;
     // Stands for the helper's window in the engine's window lists while this controller lives.
     std::unique_ptr<QObject> mWindowOwner;
