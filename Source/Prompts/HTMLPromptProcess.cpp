@@ -95,6 +95,21 @@ bool HTMLPromptProcess::Start(QString* problem)
             *problem = QStringLiteral("The Custom HTML Prompt program could not be started: no socket");
         return false;
     }
+    // The child's end goes to fd 3 by dup2, which keeps close-on-exec when the end already is fd 3
+    // (a process with few files open gets it): then the child would start without its socket.
+    if (pair[1] == 3)
+    {
+        const int moved = ::fcntl(pair[1], F_DUPFD_CLOEXEC, 4);
+        ::close(pair[1]);
+        pair[1] = moved;
+        if (moved < 0)
+        {
+            ::close(pair[0]);
+            if (problem)
+                *problem = QStringLiteral("The Custom HTML Prompt program could not be started: no socket");
+            return false;
+        }
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The platform goes as an argument; the variable would reach the web engine's own children.
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
