@@ -43,7 +43,8 @@ protected:
     {
         for (const auto& controller : CustomPromptWindowController::LiveControllers())
             controller->Kill();
-        TestSupport::RunMainLoopUntil([] { return CustomPromptWindowController::LiveControllers().empty(); }, 20);
+        TestSupport::RunMainLoopUntil([] { return CustomPromptWindowController::LiveControllers().empty(); },
+                                      20);
         HEngineWindows::Install(nullptr);
         FreshVariableStoreTest::TearDown();
     }
@@ -76,7 +77,8 @@ protected:
             30));
         return prompt;
     }
-    static std::unique_ptr<AExecuteJavaScriptForCustomPrompt> Script(const QString& script, const QString& windowId)
+    static std::unique_ptr<AExecuteJavaScriptForCustomPrompt> Script(const QString& script,
+                                                                     const QString& windowId)
     {
         auto action = std::make_unique<AExecuteJavaScriptForCustomPrompt>();
         action->SetScriptText(script);
@@ -87,8 +89,8 @@ protected:
     }
 };
 
-#define NEED_DISPLAY()                                                                                        \
-    QV_PRIVATE_X_SERVER(display, true);                                                                       \
+#define NEED_DISPLAY()                                                                                       \
+    QV_PRIVATE_X_SERVER(display, true);                                                                      \
     qputenv("DISPLAY", display.toLocal8Bit())
 } // namespace
 
@@ -101,7 +103,8 @@ TEST_F(CustomPromptActionTest, AMissingFileFailsAndOpensNothing)
     EXPECT_TRUE(Start(prompt));
     EXPECT_TRUE(prompt.ThisActionHasFailed());
     EXPECT_TRUE(prompt.EffectiveStopOnFailure());
-    EXPECT_TRUE(TestSupport::LogLines().filter(QStringLiteral("Custom Prompt failed to get HTML file")).size() > 0);
+    EXPECT_TRUE(
+        TestSupport::LogLines().filter(QStringLiteral("Custom Prompt failed to get HTML file")).size() > 0);
     EXPECT_TRUE(CustomPromptWindowController::LiveControllers().empty());
 }
 
@@ -195,8 +198,10 @@ TEST_F(CustomPromptActionTest, ScriptFilesThatCannotBeRead)
     };
     const Case cases[] = {
         {QStringLiteral("/nonexistent/script.js"),
-         QStringLiteral("Execute JavaScript For Custom Prompt file /nonexistent/script.js failed to find file")},
-        {notText, QStringLiteral("Execute JavaScript For Custom Prompt file %1 (%1) failed with").arg(notText)},
+         QStringLiteral(
+             "Execute JavaScript For Custom Prompt file /nonexistent/script.js failed to find file")},
+        {notText,
+         QStringLiteral("Execute JavaScript For Custom Prompt file %1 (%1) failed with").arg(notText)},
         {written, QString()},
     };
     for (const Case& c : cases)
@@ -223,4 +228,52 @@ TEST_F(CustomPromptActionTest, AWaitingPromptWhoseProgramIsKilledCompletesEmpty)
     ASSERT_EQ(::kill(HTMLPromptProcess::Get().Pid(), SIGKILL), 0);
     ASSERT_TRUE(RunToEnd(*waiting));
     EXPECT_EQ(Variable("HTML Result Button"), QString());
+}
+
+TEST(CustomPromptActionFile, KeysLoadAndSaveByTheirRules)
+{
+    struct Case
+    {
+        QVariantMap stored;
+        QVariantMap saved; // the keys of the class as written back
+    };
+    const Case cases[] = {
+        {{{"MacroActionType", "CustomPrompt"}, {"Text", "<p>x</p>"}},
+         {{"UseText", true}, {"Text", "<p>x</p>"}, {"Floating", true}}},
+        {{{"MacroActionType", "CustomPrompt"},
+          {"UseText", false},
+          {"Path", "~/p.html"},
+          {"Text", "unused"},
+          {"Asynchronously", true},
+          {"HasTitle", false},
+          {"Resizable", true},
+          {"Transparent", true},
+          {"Floating", false}},
+         {{"UseText", false},
+          {"Path", "~/p.html"},
+          {"Floating", false},
+          {"Asynchronously", true},
+          {"HasTitle", false},
+          {"Resizable", true},
+          {"Transparent", true}}},
+        // Values of the wrong type read as their defaults.
+        {{{"MacroActionType", "CustomPrompt"}, {"UseText", "yes"}, {"Text", 7}, {"Floating", "no"}},
+         {{"UseText", true}, {"Text", ""}, {"Floating", true}}},
+    };
+    const QStringList classKeys{"UseText",        "Text",      "Path",     "Floating",
+                                "Asynchronously", "Resizable", "HasTitle", "Transparent"};
+    for (const Case& c : cases)
+    {
+        const auto action = HBaseAction::CreateFromPropertyList(c.stored);
+        ASSERT_TRUE(action);
+        ASSERT_EQ(action->GetActionType(), HActionType::CustomPrompt);
+        // The executor runs a clone: it must say the same.
+        QVariantMap saved;
+        action->Clone()->SaveToDictionary(saved);
+        QVariantMap own;
+        for (const QString& key : classKeys)
+            if (saved.contains(key))
+                own.insert(key, saved.value(key));
+        EXPECT_EQ(own, c.saved) << c.stored.value("Text").toString().toStdString();
+    }
 }

@@ -33,7 +33,8 @@ protected:
     {
         for (const Controller& controller : CustomPromptWindowController::LiveControllers())
             controller->Kill();
-        TestSupport::RunMainLoopUntil([] { return CustomPromptWindowController::LiveControllers().empty(); }, 20);
+        TestSupport::RunMainLoopUntil([] { return CustomPromptWindowController::LiveControllers().empty(); },
+                                      20);
         FreshVariableStoreTest::TearDown();
     }
 
@@ -66,7 +67,8 @@ protected:
             20);
         std::vector<QString> results;
         for (const ThreadDataHolder& token : tokens)
-            results.push_back(token.IsFinished().isValid() ? token.IsFinished().toString() : QStringLiteral("(none)"));
+            results.push_back(token.IsFinished().isValid() ? token.IsFinished().toString()
+                                                           : QStringLiteral("(none)"));
         return results;
     }
     static QString RunOne(const QString& script)
@@ -76,8 +78,8 @@ protected:
     }
 };
 
-#define OPEN(controller, display, page)                                                                       \
-    const Controller controller = Open(display, QStringLiteral(page));                                          \
+#define OPEN(controller, display, page)                                                                      \
+    const Controller controller = Open(display, QStringLiteral(page));                                       \
     ASSERT_TRUE(controller && controller->WindowNumber() != 0)
 } // namespace
 
@@ -116,8 +118,8 @@ TEST_F(CustomPromptControllerTest, AnswersThePageInThePromptsScope)
                                  QVVariables::kFromEngineUnitTest));
     OPEN(prompt, display, "Bridge.html");
     EXPECT_EQ(prompt->WindowId(), QStringLiteral("Bridge"));
-    EXPECT_EQ(prompt->AllowedSchemes(), (QSet<QString>{QStringLiteral("mailto"), QStringLiteral("ftp"),
-                                                       QStringLiteral("gopher")}));
+    EXPECT_EQ(prompt->AllowedSchemes(),
+              (QSet<QString>{QStringLiteral("mailto"), QStringLiteral("ftp"), QStringLiteral("gopher")}));
     EXPECT_EQ(prompt->Frame(), QRectF(10, 20, 400, 300));
 
     struct Case
@@ -177,12 +179,15 @@ TEST_F(CustomPromptControllerTest, ButtonsGiveTheirResultsAndSubmitStoresTheFiel
         SCOPED_TRACE(c.script);
         ASSERT_TRUE(QVVariables::Set(globals, QStringLiteral("Emptied"), QStringLiteral("before"),
                                      QVVariables::kFromEngineUnitTest));
-        ASSERT_TRUE(QVVariables::Remove(globals, QStringLiteral("My Field"), QVVariables::kFromEngineUnitTest));
+        ASSERT_TRUE(
+            QVVariables::Remove(globals, QStringLiteral("My Field"), QVVariables::kFromEngineUnitTest));
         OPEN(prompt, display, "Bridge.html");
         EXPECT_FALSE(prompt->IsComplete());
         // The page filled the field from the variable; the user empties it before the button.
-        EXPECT_EQ(RunOne(QStringLiteral("document.getElementsByName('Emptied')[0].value")), QStringLiteral("before"));
-        Run(QStringLiteral("document.getElementsByName('Emptied')[0].value = ''; ") + QString::fromUtf8(c.script));
+        EXPECT_EQ(RunOne(QStringLiteral("document.getElementsByName('Emptied')[0].value")),
+                  QStringLiteral("before"));
+        Run(QStringLiteral("document.getElementsByName('Emptied')[0].value = ''; ") +
+            QString::fromUtf8(c.script));
         ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return prompt->IsComplete(); }, 20));
         EXPECT_EQ(prompt->Result(), c.result);
         const auto lives = CustomPromptWindowController::LiveControllers();
@@ -193,7 +198,8 @@ TEST_F(CustomPromptControllerTest, ButtonsGiveTheirResultsAndSubmitStoresTheFiel
         EXPECT_EQ(emptied, c.stores ? QString() : QStringLiteral("before"));
         // A field whose name is no variable name is never stored.
         EXPECT_TRUE(QVVariables::List(globals, QVVariables::IncludeLocalVariables::Yes)
-                        .filter(QRegularExpression(QStringLiteral("^1st"))).isEmpty());
+                        .filter(QRegularExpression(QStringLiteral("^1st")))
+                        .isEmpty());
     }
 }
 

@@ -75,8 +75,8 @@ void ACustomPrompt::AddMatchStrings(StringSearchee& searchee) const
 
 QStringList ACustomPrompt::GetAddActionByNameExtraSearchString() const
 {
-    return {QStringLiteral("ask"), QStringLiteral("choose"), QStringLiteral("select"), QStringLiteral("input"),
-            QStringLiteral("InputBox")};
+    return {QStringLiteral("ask"), QStringLiteral("choose"), QStringLiteral("select"),
+            QStringLiteral("input"), QStringLiteral("InputBox")};
 }
 
 void ACustomPrompt::DropWindow()

@@ -54,6 +54,11 @@ private:
     static const PlistFields<ACustomPrompt>& Fields();
     void LoadOtherKeys(const QVariantMap& dictionary);
     void SaveOtherKeys(QVariantMap& dictionary) const;
+    void CopyOtherMembers(const ACustomPrompt& from)
+    {
+        mText = from.mText;
+        mPath = from.mPath;
+    }
     void DropWindow();
 
     bool mUseText = true;

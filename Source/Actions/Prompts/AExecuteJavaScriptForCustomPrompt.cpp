@@ -31,7 +31,8 @@ QV_DEFINE_ACTION_MAKER(AExecuteJavaScriptForCustomPrompt)
 AExecuteJavaScriptForCustomPrompt::AExecuteJavaScriptForCustomPrompt() = default;
 
 // A copy keeps the settings and starts idle.
-AExecuteJavaScriptForCustomPrompt::AExecuteJavaScriptForCustomPrompt(const AExecuteJavaScriptForCustomPrompt& other)
+AExecuteJavaScriptForCustomPrompt::AExecuteJavaScriptForCustomPrompt(
+    const AExecuteJavaScriptForCustomPrompt& other)
     : HActionOf(other), mWindowID(other.mWindowID), mUseText(other.mUseText), mText(other.mText),
       mPath(other.mPath), mDisplay(other.mDisplay)
 {
@@ -111,7 +112,8 @@ float AExecuteJavaScriptForCustomPrompt::DoAction()
         const std::optional<QString> path = FileReference::PathToActualPath(mPath);
         if (!path || !QFileInfo::exists(*path))
         {
-            ThisActionFailed(QVFormat("Execute JavaScript For Custom Prompt file %@ failed to find file", mPath));
+            ThisActionFailed(
+                QVFormat("Execute JavaScript For Custom Prompt file %@ failed to find file", mPath));
             return 5;
         }
         QFile file(*path);
@@ -129,8 +131,8 @@ float AExecuteJavaScriptForCustomPrompt::DoAction()
         }
         if (!problem.isEmpty())
         {
-            ThisActionFailed(QVFormat("Execute JavaScript For Custom Prompt file %@ (%@) failed with %@", mPath, *path,
-                                      problem));
+            ThisActionFailed(QVFormat("Execute JavaScript For Custom Prompt file %@ (%@) failed with %@",
+                                      mPath, *path, problem));
             return 5;
         }
     }
@@ -153,14 +155,15 @@ bool AExecuteJavaScriptForCustomPrompt::IsActionCompleted()
     }
     if (mPendingInsertion && mPendingInsertion->IsActionCompleted())
         mPendingInsertion.reset();
-    if (!mResults.empty() &&
-        std::all_of(mResults.begin(), mResults.end(), [](const ThreadDataHolder& r) { return r.IsFinished().isValid(); }))
+    if (!mResults.empty() && std::all_of(mResults.begin(), mResults.end(),
+                                         [](const ThreadDataHolder& r) { return r.IsFinished().isValid(); }))
     {
-        const QString result = mResults.size() == 1 ? mResults.front().IsFinished().toString() : QStringLiteral("Multiple");
+        const QString result =
+            mResults.size() == 1 ? mResults.front().IsFinished().toString() : QStringLiteral("Multiple");
         AbandonResults();
         QString error;
-        mPendingInsertion =
-            mDisplay.DisplayResults(result, QStringLiteral("qvExecuteJavaScriptForCustomPromptResultsTitle"), &error);
+        mPendingInsertion = mDisplay.DisplayResults(
+            result, QStringLiteral("qvExecuteJavaScriptForCustomPromptResultsTitle"), &error);
         if (!error.isEmpty())
             ThisActionFailed(error);
     }
