@@ -10,8 +10,8 @@
 #include "Actions/Sources/AsyncNSTask.h"
 #include "Actions/Sources/TempScriptHolder.h"
 #include "Actions/Sources/WebBrowserAction.h"
-#include "Defines/QVPreferences.h"
 #include "Defines/QVOpen.h"
+#include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
 #include "HIFramework/EngineWindowHandling.h"
 #include "HIFramework/QVWindow.h"
@@ -19,9 +19,9 @@
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
 #include "Platform/QVFormat.h"
-#include "Utility/Text/QVBasicStringExtension.h"
 #include "Prompts/HTMLPromptProcess.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/QVDictionary.h"
 #include "Utility/Tokens/TokenText.h"
@@ -89,7 +89,8 @@ QString DocumentStartScript()
         QFile file(QStringLiteral(":/CustomPrompt/QVCustomPromptLibrary.js"));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }();
-    const QString prelude = WebBrowserAction::JavaScriptWithVariables(0, AsyncNSTask::IncludeAllVariables(), QString());
+    const QString prelude =
+        WebBrowserAction::JavaScriptWithVariables(0, AsyncNSTask::IncludeAllVariables(), QString());
     return prelude + QLatin1Char('\n') + library;
 }
 
@@ -117,7 +118,8 @@ template <typename Work> auto InScope(const VariableInstanceInformation& scope, 
 } // namespace
 
 QVResult<std::shared_ptr<CustomPromptWindowController>>
-CustomPromptWindowController::New(std::unique_ptr<TempScriptHolder> holder, const HCustomPromptSettings& settings)
+CustomPromptWindowController::New(std::unique_ptr<TempScriptHolder> holder,
+                                  const HCustomPromptSettings& settings)
 {
     QVAssertMainThread();
     if (!holder || !holder->Path())
@@ -193,13 +195,13 @@ void CustomPromptWindowController::ExecuteJavaScript(const QString& script, cons
         ThreadDataHolder holder;
         const unsigned long long token = holder.Start();
         results.push_back(holder);
-        controller->Evaluate(script,
-                             [token](const json& message)
+        controller->Evaluate(script, [token](const json& message)
                              { ThreadDataHolder::Finished(token, StringMember(message, "text")); });
     }
 }
 
-void CustomPromptWindowController::Evaluate(const QString& script, std::function<void(const json& message)> done)
+void CustomPromptWindowController::Evaluate(const QString& script,
+                                            std::function<void(const json& message)> done)
 {
     const int64_t token = mNextToken++;
     mEvaluations.emplace(token, std::move(done));
@@ -266,7 +268,8 @@ void CustomPromptWindowController::Received(const std::optional<json>& message)
         if (window != message->end() && window->is_number_unsigned())
             mWindowNumber = uint32_t(window->get<uint64_t>());
         if (mWindowNumber)
-            EngineWindowHandling::AddWindow(EngineWindowEntry::Foreign(mWindowNumber, mWindowOwner.get(), mTitle));
+            EngineWindowHandling::AddWindow(
+                EngineWindowEntry::Foreign(mWindowNumber, mWindowOwner.get(), mTitle));
         if (mWindowNumber && mVariableInstance.HasExecutionGroup())
             InScope(mVariableInstance,
                     [&]
@@ -366,7 +369,8 @@ void CustomPromptWindowController::Trigger(const QString& macro, const QString& 
     if (!domain)
         return;
     domain->DoActionListByMacroName(macro, QStringLiteral("Custom HTML Prompt"),
-                                    QVFormat(qvr::localized(QStringLiteral("TriggerByCustomPrompt")), macro), value);
+                                    QVFormat(qvr::localized(QStringLiteral("TriggerByCustomPrompt")), macro),
+                                    value);
 }
 
 void CustomPromptWindowController::Request(int64_t request, const QString& prompt)
@@ -387,21 +391,26 @@ void CustomPromptWindowController::Request(int64_t request, const QString& promp
     if (command == QLatin1String("GetVariable"))
     {
         const std::optional<QString> name = QVVariables::ValidVariable(StringMember(payload, "variable"));
-        Reply(request, text(name ? QVVariables::GetWithPassword(mVariableInstance, *name, QVVariables::AllowNil::No)
-                                       .value_or(QString())
-                                 : QString()));
+        Reply(request,
+              text(name ? QVVariables::GetWithPassword(mVariableInstance, *name, QVVariables::AllowNil::No)
+                              .value_or(QString())
+                        : QString()));
     }
     else if (command == QLatin1String("SetVariable"))
     {
         if (const std::optional<QString> name = QVVariables::ValidVariable(StringMember(payload, "variable")))
-            QVVariables::Set(mVariableInstance, *name, StringMember(payload, "value"), QVVariables::kFromEngineAction);
+            QVVariables::Set(mVariableInstance, *name, StringMember(payload, "value"),
+                             QVVariables::kFromEngineAction);
         Reply(request, nullptr);
     }
     else if (command == QLatin1String("GetDictionary"))
     {
-        const std::optional<QString> dictionary = QVDictionary::ValidDictionaryName(StringMember(payload, "dictionary"));
-        Reply(request, text(dictionary ? QVDictionary::Value(*dictionary, StringMember(payload, "key")).value_or(QString())
-                                       : QString()));
+        const std::optional<QString> dictionary =
+            QVDictionary::ValidDictionaryName(StringMember(payload, "dictionary"));
+        Reply(request,
+              text(dictionary
+                       ? QVDictionary::Value(*dictionary, StringMember(payload, "key")).value_or(QString())
+                       : QString()));
     }
     else if (command == QLatin1String("SetDictionary"))
     {
@@ -424,7 +433,8 @@ void CustomPromptWindowController::Request(int64_t request, const QString& promp
     {
         const QVariantMap context = WindowContext();
         const QString value = StringMember(payload, "value");
-        Reply(request, text(InScope(mVariableInstance, [&] { return Calculate::Calculate(value, &context); })));
+        Reply(request,
+              text(InScope(mVariableInstance, [&] { return Calculate::Calculate(value, &context); })));
     }
     else if (command == QLatin1String("ProcessAppleScript"))
     {
@@ -513,9 +523,10 @@ void CustomPromptWindowController::ResizeWindow(const std::optional<QString>& va
 {
     mFrame = ResizedFrame(value, mFrame, ScreenFrame());
     const QRect frame = mFrame.toRect();
-    HTMLPromptProcess::Get().Send({{"type", "SetFrame"},
-                                   {"id", mId},
-                                   {"frame", json::array({frame.x(), frame.y(), frame.width(), frame.height()})}});
+    HTMLPromptProcess::Get().Send(
+        {{"type", "SetFrame"},
+         {"id", mId},
+         {"frame", json::array({frame.x(), frame.y(), frame.width(), frame.height()})}});
 }
 
 void CustomPromptWindowController::Close()
@@ -537,7 +548,8 @@ void CustomPromptWindowController::ReportClosing()
     if (mReportedClosed || !mWindowNumber)
         return;
     mReportedClosed = true;
-    EngineWindowHandling::RemoveAndResetFrontWindow(EngineWindowEntry::Foreign(mWindowNumber, mWindowOwner.get(), mTitle));
+    EngineWindowHandling::RemoveAndResetFrontWindow(
+        EngineWindowEntry::Foreign(mWindowNumber, mWindowOwner.get(), mTitle));
 }
 
 void CustomPromptWindowController::Finished()
@@ -552,7 +564,8 @@ void CustomPromptWindowController::Finished()
     Platform::Clock::Get().After(0,
                                  [weak]
                                  {
-                                     if (const std::shared_ptr<CustomPromptWindowController> self = weak.lock())
+                                     if (const std::shared_ptr<CustomPromptWindowController> self =
+                                             weak.lock())
                                          self->mClosed = true;
                                  });
 }

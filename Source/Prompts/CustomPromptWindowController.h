@@ -70,7 +70,8 @@ public:
 
     // The window value of a size request (none, four numbers, two numbers, anything else) in
     // the content frame `current` (top-left origin), on the screen `screen`.
-    static QRectF ResizedFrame(const std::optional<QString>& value, const QRectF& current, const QRectF& screen);
+    static QRectF ResizedFrame(const std::optional<QString>& value, const QRectF& current,
+                               const QRectF& screen);
 
 private:
     CustomPromptWindowController() = default;
