@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include "Actions/Prompts/AExecuteJavaScriptForCustomPrompt.h"
 #include "Defines/QVVariables.h"
 #include "FreshVariableStoreTest.h"
+#include "Platform/Folders.h"
 #include "LogTestSupport.h"
 #include "PrivateXServer.h"
 #include "Prompts/CustomPromptWindowController.h"
@@ -228,6 +230,11 @@ TEST_F(CustomPromptActionTest, AWaitingPromptWhoseProgramIsKilledCompletesEmpty)
     ASSERT_EQ(::kill(HTMLPromptProcess::Get().Pid(), SIGKILL), 0);
     ASSERT_TRUE(RunToEnd(*waiting));
     EXPECT_EQ(Variable("HTML Result Button"), QString());
+    // The page's temporary file went with its prompt.
+    EXPECT_TRUE(CustomPromptWindowController::LiveControllers().empty());
+    EXPECT_TRUE(QDir(Platform::TemporaryFolder())
+                    .entryList({QStringLiteral("Quavrel-%1-*").arg(qint64(::getpid()))}, QDir::Dirs)
+                    .isEmpty());
 }
 
 TEST(CustomPromptActionFile, KeysLoadAndSaveByTheirRules)
