@@ -4,8 +4,12 @@
 #include <QSet>
 
 #include "Debugger/MacroDebugger.h"
+
+#include "Actions/Sources/TempScriptHolder.h"
 #include "HIFramework/EngineWindowHandling.h"
 #include "MFramework/MacroDeactivator.h"
+#include "Prompts/CustomPromptWindowController.h"
+#include "Utility/Scheduling/ThreadDataHolder.h"
 #include "MFramework/ScreenInfo.h"
 #include "Palette/DuplicateMacroPaletteController.h"
 
@@ -203,6 +207,39 @@ QVEngineWindows::NewPromptForFile(PromptForFileType type, const QString& title, 
     if (!panel)
         return QVFailure(EngineWindowNotAvailable(QStringLiteral("file panel")));
     return std::unique_ptr<HPromptForFileController>(std::move(panel));
+}
+
+namespace
+{
+// The action's hold on a prompt; letting it go leaves the prompt open (an asynchronous prompt
+// lives in the live set alone).
+class CustomPromptHold : public HCustomPromptController
+{
+public:
+    explicit CustomPromptHold(std::shared_ptr<CustomPromptWindowController> prompt) : mPrompt(std::move(prompt)) {}
+    bool IsComplete() override { return mPrompt->IsComplete(); }
+    void ActionDestroyed() override { mPrompt->ActionDestroyed(); }
+    QString Result() override { return mPrompt->Result(); }
+
+private:
+    std::shared_ptr<CustomPromptWindowController> mPrompt;
+};
+} // namespace
+
+QVResult<std::unique_ptr<HCustomPromptController>>
+QVEngineWindows::NewCustomPrompt(std::unique_ptr<TempScriptHolder> holder, const HCustomPromptSettings& settings)
+{
+    QVResult<std::shared_ptr<CustomPromptWindowController>> prompt =
+        CustomPromptWindowController::New(std::move(holder), settings);
+    if (!prompt)
+        return QVFailure(prompt.error());
+    return std::unique_ptr<HCustomPromptController>(std::make_unique<CustomPromptHold>(std::move(*prompt)));
+}
+
+void QVEngineWindows::ExecuteJavaScriptInCustomPrompts(const QString& script, const QString& windowId,
+                                                       std::vector<ThreadDataHolder>& results)
+{
+    CustomPromptWindowController::ExecuteJavaScript(script, windowId, results);
 }
 
 void QVEngineWindows::InstallEngineWindows()

@@ -42,6 +42,10 @@ public:
     QVResult<std::unique_ptr<HPromptForFileController>> NewPromptForFile(PromptForFileType type, const QString& title,
                                                                          const QString& location,
                                                                          const QString& parameter) override;
+    QVResult<std::unique_ptr<HCustomPromptController>> NewCustomPrompt(std::unique_ptr<TempScriptHolder> holder,
+                                                                       const HCustomPromptSettings& settings) override;
+    void ExecuteJavaScriptInCustomPrompts(const QString& script, const QString& windowId,
+                                          std::vector<ThreadDataHolder>& results) override;
 
     // The debugger is the macro debugger's window.
     bool IsDebugging() override;

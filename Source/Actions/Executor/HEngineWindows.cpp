@@ -235,6 +235,17 @@ HEngineWindows::NewPromptForFile(PromptForFileType, const QString&, const QStrin
     return QVFailure(NotAvailable("file panel"));
 }
 
+QVResult<std::unique_ptr<HCustomPromptController>>
+HEngineWindows::NewCustomPrompt(std::unique_ptr<TempScriptHolder>, const HCustomPromptSettings&)
+{
+    return QVFailure(NotAvailable("Custom HTML Prompt"));
+}
+
+void HEngineWindows::ExecuteJavaScriptInCustomPrompts(const QString&, const QString&, std::vector<ThreadDataHolder>&)
+{
+    // No prompts here, so none match.
+}
+
 QVResult<bool> HEngineWindows::TriggerFired(HSwitcherWindow window, const HBaseAction&, const QString&, uint32_t)
 {
     switch (window)

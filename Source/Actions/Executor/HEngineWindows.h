@@ -30,6 +30,8 @@
 #include "Utility/Prompts/ByNameWidth.h"
 
 class HBaseAction;
+class TempScriptHolder;
+class ThreadDataHolder;
 class XClipboardDataSet;
 class MMacro;
 class QVStyledText;
@@ -149,6 +151,22 @@ public:
 
 // The engine's two-button alert, shown: button 1 (the right-most, Return) and button 2
 // (Escape, left of it).
+// A custom HTML prompt the action waits for: complete once its window has closed.
+class HCustomPromptController : public HEngineWindowController
+{
+public:
+    // The button the page gave; empty when the window closed without Submit or Cancel.
+    virtual QString Result() = 0;
+};
+
+struct HCustomPromptSettings
+{
+    bool floating = true;
+    bool transparent = false;
+    bool resizable = false;
+    bool hasTitle = true;
+};
+
 class HAlertWindowController : public HEngineWindowController
 {
 public:
@@ -294,6 +312,14 @@ public:
     // public.image") or the save panels' initial name.
     virtual QVResult<std::unique_ptr<HPromptForFileController>>
     NewPromptForFile(PromptForFileType type, const QString& title, const QString& location, const QString& parameter);
+    // A custom HTML prompt on the holder's file (kept as long as the prompt lives), in the
+    // scope executing now. The prompt lives on by itself when the controller is let go.
+    virtual QVResult<std::unique_ptr<HCustomPromptController>> NewCustomPrompt(std::unique_ptr<TempScriptHolder> holder,
+                                                                               const HCustomPromptSettings& settings);
+    // Runs the script in the open custom prompts (all, or those whose window identifier equals
+    // `windowId` ignoring case), one started token per prompt appended to `results`.
+    virtual void ExecuteJavaScriptInCustomPrompts(const QString& script, const QString& windowId,
+                                                  std::vector<ThreadDataHolder>& results);
 
     // ---- Switchers
 

@@ -85,6 +85,17 @@ TEST(HActionFactory, RefusesWhatItCannotUnderstand)
         EXPECT_EQ(ThrownMessage(c.object), QString::fromLatin1(c.message));
 }
 
+namespace
+{
+// A stand-in for a type that has a time-out and can fail, loaded as the factory loads one.
+std::unique_ptr<HBaseAction> StandIn(HActionType type, const QVariantMap& dictionary)
+{
+    auto action = std::make_unique<HStandInAction>(type);
+    action->InitializeFromDictionary(dictionary);
+    return action;
+}
+} // namespace
+
 TEST(HActionFactory, LegacyAndMultiTypeNames)
 {
     struct Case
@@ -95,7 +106,7 @@ TEST(HActionFactory, LegacyAndMultiTypeNames)
         const char* classKey; // a key of the class, saved back
         bool value = false;   // its value, one that the class writes
     } cases[] = {
-        {"CustomPrompt", HActionType::CustomPrompt, "CustomPrompt", "SwitcherUnderMouse"},
+        {"CustomPrompt", HActionType::CustomPrompt, "CustomPrompt", "Asynchronously", true},
         {"ClipboardSwitcherCut", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse", true},
         {"ClipboardSwitcherCopy", HActionType::ClipboardSwitcherPaste, "ClipboardSwitcherPaste", "SwitcherUnderMouse", true},
         {"HideCurrent", HActionType::HideCurrent, "HideCurrent", "HonorExcluded"},
@@ -226,15 +237,15 @@ TEST(HBaseAction, ColoursNamesNotesAndIdentity)
 TEST(HBaseAction, SettingsChangedAfterLoadAreWhatIsSaved)
 {
     // The loaded values of the base keys must not come back once the settings change.
-    auto action = Load({{"MacroActionType", "CustomPrompt"},
-                        {"ActionColor", "Purple"},
-                        {"ActionName", "Named"},
-                        {"ActionNotes", "notes"},
-                        {"IsActive", false},
-                        {"IsDisclosed", false},
-                        {"StopOnFailure", true},
-                        {"NotifyOnFailure", false},
-                        {"Source", "/tmp/a"}});
+    auto action = StandIn(HActionType::CustomPrompt, {{"MacroActionType", "CustomPrompt"},
+                                                      {"ActionColor", "Purple"},
+                                                      {"ActionName", "Named"},
+                                                      {"ActionNotes", "notes"},
+                                                      {"IsActive", false},
+                                                      {"IsDisclosed", false},
+                                                      {"StopOnFailure", true},
+                                                      {"NotifyOnFailure", false},
+                                                      {"Source", "/tmp/a"}});
     action->SetActionColor(kActionColorNone);
     action->SetActionName(QString());
     action->SetActionNotes(QString());
@@ -254,8 +265,9 @@ TEST(HBaseAction, CloneKeepsIdentityAndSettingsButNotFailure)
                         {"ActionUID", qint64(77)},
                         {"ActionName", "Read"},
                         {"ActionNotes", "notes"},
-                        {"Source", "/tmp/a"}});
-    action->DoAction(); // a stand-in fails: the work is not available yet
+                        {"UseText", false},
+                        {"Path", "/nonexistent/prompt.html"}});
+    action->DoAction(); // a prompt on a file that is not there fails
     ASSERT_TRUE(action->ThisActionHasFailed());
     const auto clone = action->Clone();
     EXPECT_EQ(clone->GetActionUID(), 77);

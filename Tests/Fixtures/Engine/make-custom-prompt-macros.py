@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Writes a macro file, made by a tool that shares no code with the engine, with three hot keys:
+F6 shows a Custom HTML Prompt with a text field, a check box and a submit button and then writes
+the submitted values and the button, one "name=value" line each, to the file DESTINATION and logs
+"Log: Custom prompt written"; F7 opens an asynchronous prompt titled "Side Panel" (window
+identifier "side") and goes on at once; F8 reads that prompt's title with Execute JavaScript in
+Custom Prompt into the variable "CP Title" and logs it.
+
+Usage: make-custom-prompt-macros.py OUT DESTINATION
+"""
+import sys
+
+from macro_file import F6, F7, F8, log, macro, write
+
+FORM = """<!DOCTYPE html>
+<html><head><title>Custom Form</title></head>
+<body data-qvwindow="360,160">
+<form onsubmit="Quavrel.Submit('Done'); return false;">
+<input name="CP_Text" autofocus>
+<input type="checkbox" name="CP_Box">
+<input type="submit" value="Submit">
+</form>
+</body></html>
+"""
+
+SIDE = """<!DOCTYPE html>
+<html><head><title>Side Panel</title></head>
+<body data-qvwindowid="side" data-qvwindow="200,100"><p>Side.</p></body></html>
+"""
+
+
+def main():
+    lines = ("CP Text=%Variable%CP Text%\n"
+             "CP Box=%Variable%CP Box%\n"
+             "Button=%Variable%HTML Result Button%\n")
+    form = [
+        {"MacroActionType": "CustomPrompt", "UseText": True, "Text": FORM, "Floating": True},
+        {"MacroActionType": "WriteFile", "Source": "Text", "Text": lines, "Destination": sys.argv[2],
+         "Format2": "PlainText", "Format": "PlainText", "Encoding": "UTF8", "Append": False},
+        log("Custom prompt written"),
+    ]
+    side = [
+        {"MacroActionType": "CustomPrompt", "UseText": True, "Text": SIDE, "Floating": True,
+         "Asynchronously": True},
+        log("Side prompt opened"),
+    ]
+    title = [
+        {"MacroActionType": "ExecuteJavaScriptForCustomPrompt", "WindowID": "SIDE", "UseText": True,
+         "Text": "document.title", "DisplayKind": "Variable", "Variable": "CP Title"},
+        log("Custom prompt title %Variable%CP Title%"),
+    ]
+    write(sys.argv[1], "Custom prompts", 600,
+          [macro("Custom form", 11, F6, form), macro("Side prompt", 12, F7, side),
+           macro("Side title", 13, F8, title)])
+
+
+if __name__ == "__main__":
+    main()
