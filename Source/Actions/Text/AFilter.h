@@ -33,6 +33,7 @@ public:
     ActionTextSource& Source() { return mSource; }
     const ActionTextSource& Source() const { return mSource; }
     ActionTextDestination& Destination() { return mDestination; }
+    const ActionTextDestination& Destination() const { return mDestination; }
 
     QString InternalGetActionDescriptionString() const override;
     XIcon GetActionXIcon() const override;

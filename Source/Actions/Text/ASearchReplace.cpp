@@ -696,3 +696,10 @@ QVResult<void> ASearchReplace::SearchAndReplaceProcessedSlow(QVStyledText& text,
     text = ApplyEdits(text, edits, length);
     return {};
 }
+
+std::optional<QStringList> ASearchReplace::ActionCouldBeRegExStrings() const
+{
+    if (mSearchType == kSearchReplaceCaseSensitiveString || mSearchType == kSearchReplaceIgnoreCaseString)
+        return QStringList{mSearch};
+    return std::nullopt;
+}

@@ -27,6 +27,8 @@ public:
     bool GetDelete() const { return mDelete; }
     void SetDelete(bool remove) { mDelete = remove; }
     ActionTextSource& Source() { return mSource; }
+    const ActionTextSource& Source() const { return mSource; }
+    const ActionTextDestination& Destination() const { return mDestination; }
     ActionTextDestination& Destination() { return mDestination; }
 
     QString InternalGetActionDescriptionString() const override;
