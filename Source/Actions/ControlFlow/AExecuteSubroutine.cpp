@@ -1,5 +1,9 @@
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
 
+#include <unordered_set>
+
+#include "Macros/MMacroPreferenceFile.h"
+
 #include "Actions/ControlFlow/AExecuteMacro.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Executor/HExecutorBridge.h"
@@ -43,6 +47,40 @@ void AExecuteSubroutine::SaveToDictionary(QVariantMap& dictionary) const
     dictionary.insert(kParametersKey, parameters);
 }
 
+namespace
+{
+// The actions read while the macro file is first loaded; main thread.
+std::unordered_set<AExecuteSubroutine*>& LoadedDuringInitialLoad()
+{
+    static std::unordered_set<AExecuteSubroutine*> loaded;
+    return loaded;
+}
+} // namespace
+
+AExecuteSubroutine::~AExecuteSubroutine()
+{
+    LoadedDuringInitialLoad().erase(this);
+}
+
+void AExecuteSubroutine::EraseExtraneousParameters()
+{
+    const MMacro* macro = MMacroSerializedObject::FindMacroByUID(mMacroUID);
+    const TSubroutineTrigger* trigger = macro ? macro->GetSubroutineTriggerFromMacro() : nullptr;
+    if (!trigger || !trigger->GetReturnsValue())
+        mResultVariable = VariableContainer(QStringLiteral(""));
+    const qsizetype count = trigger ? trigger->GetParameterLabels().size() : 0;
+    if (mParameters.size() > count)
+        mParameters.resize(count);
+}
+
+void AExecuteSubroutine::EraseAllExtraneousParameters()
+{
+    std::unordered_set<AExecuteSubroutine*> loaded;
+    loaded.swap(LoadedDuringInitialLoad());
+    for (AExecuteSubroutine* action : loaded)
+        action->EraseExtraneousParameters();
+}
+
 void AExecuteSubroutine::InitializeFromDictionary(const QVariantMap& dictionary)
 {
     const std::optional<QString> uid = PlistString(dictionary.value(kExecuteSubroutineMacroUIDKey));
@@ -56,6 +94,8 @@ void AExecuteSubroutine::InitializeFromDictionary(const QVariantMap& dictionary)
             // A parameter that is not a text keeps its place, empty.
             mParameters.append(PlistString(parameter).value_or(QStringLiteral("")));
     mResultVariable.LoadFromDictionary(dictionary, kResultVariableKey, QStringLiteral(""));
+    if (MMacroPreferenceFile::IsInitialLoadAllMacros())
+        LoadedDuringInitialLoad().insert(this);
 }
 
 std::unique_ptr<HBaseAction> AExecuteSubroutine::Clone() const
