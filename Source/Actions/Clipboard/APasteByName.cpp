@@ -99,3 +99,9 @@ void APasteByName::ActionAborted()
         mWindow->ActionDestroyed();
     mWindow.reset();
 }
+
+void APasteByName::UpdateForPasteOrAdd()
+{
+    HBaseAction::UpdateForPasteOrAdd();
+    mPromptUID = QVUUIDString();
+}

@@ -32,6 +32,8 @@ public:
     float DoAction() override;
 
     void SetText(const QString& text) { mText = text; }
+    const QString& GetText() const { return mText; }
+    ClipboardFlavorsRemoveMode GetRemoveMode() const { return mRemoveMode; }
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
     void SetRemoveMode(ClipboardFlavorsRemoveMode mode) { mRemoveMode = mode; }
 

@@ -19,6 +19,7 @@ public:
     float DoAction() override;
 
     void SetText(const StyledTextSource& text) { mText = text; }
+    const StyledTextSource& GetText() const { return mText; }
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
     void SetJustDisplay(bool justDisplay) { mJustDisplay = justDisplay; }
 
