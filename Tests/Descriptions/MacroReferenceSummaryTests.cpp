@@ -3,7 +3,13 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include "Actions/Clipboard/APasteByName.h"
+#include "Actions/ControlFlow/AExecuteMacro.h"
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
+#include "Actions/EngineControl/ASendMessageToEditor.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/MacroControl/AQuickMacro.h"
+#include "Macros/MMacroInsertion.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "Macros/MMacroGroup.h"
@@ -130,5 +136,60 @@ TEST_F(MacroReferences, TheSubroutineSummaryShowsOnlyItsParameters)
     EXPECT_EQ(ReferenceReadable(HBaseActionDescription::GetActionExtraHTML(*action)),
               "Parameters:<ul class=\"IconList\">\n<li><span class=\"IconTitle\">First : a</span></li>\n"
               "<li><span class=\"IconTitle\">Second : b</span></li>\n</ul>\n");
+}
+TEST_F(MacroReferences, ADroppedMacroBecomesTheRightCall)
+{
+    const std::pair<const char*, HActionType> cases[] = {
+        {"5AB00000-0000-4000-8000-0000000000A1", HActionType::ExecuteSubroutine},
+        {"5AB00000-0000-4000-8000-0000000000A3", HActionType::ExecuteMacro},
+        {"5AB00000-0000-4000-8000-0000000000FF", HActionType::ExecuteMacro},
+    };
+    for (const auto& [uid, type] : cases)
+    {
+        const auto action = AExecuteMacro::NewExecuteMacroOrSubroutineFor(uid);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->GetActionType(), type) << uid;
+        if (type == HActionType::ExecuteMacro)
+        {
+            const auto& execute = static_cast<const AExecuteMacro&>(*action);
+            EXPECT_EQ(execute.GetMacroUID(), QString::fromLatin1(uid));
+            EXPECT_FALSE(execute.GetUseParameter());
+            EXPECT_EQ(execute.GetParameter(), QString(""));
+        }
+        else
+            EXPECT_EQ(static_cast<const AExecuteSubroutine&>(*action).GetMacroUID(), QString::fromLatin1(uid));
+    }
+}
+
+TEST(MacroReferencePaste, CopiesGetIdentitiesOfTheirOwn)
+{
+    AQuickMacro quick;
+    quick.SetKeystroke(0x100, 12, true);
+    EXPECT_EQ(quick.GetModifiers(), 0x100u);
+    EXPECT_EQ(quick.GetKeyCode(), 12);
+    EXPECT_TRUE(quick.GetEnableRepeat());
+    auto copy = quick.Clone();
+    // A plain copy is the same quick macro; a pasted one records its own.
+    EXPECT_EQ(static_cast<AQuickMacro&>(*copy).GetQuickMacroUID(), quick.GetQuickMacroUID());
+    copy->UpdateForPasteOrAdd();
+    EXPECT_NE(static_cast<AQuickMacro&>(*copy).GetQuickMacroUID(), quick.GetQuickMacroUID());
+
+    // The editor's paste goes through the insertion, which must renew them too.
+    APasteByName byName;
+    HActionList list;
+    list.AppendAction(byName.Clone());
+    list.AppendAction(quick.Clone());
+    MMacroInsertion::Start();
+    MMacroInsertion::Finish(list);
+    EXPECT_NE(static_cast<const APasteByName&>(*list.GetAction(0)).GetPromptUID(), byName.GetPromptUID());
+    EXPECT_NE(static_cast<const AQuickMacro&>(*list.GetAction(1)).GetQuickMacroUID(), quick.GetQuickMacroUID());
+}
+
+TEST(MacroReferencePaste, OnlyTheEditorMessageTakesTheEditorUID)
+{
+    ASendMessageToEditor message;
+    HBaseAction& asAction = message;
+    asAction.SetEditorUID("ED170000-0000-4000-8000-000000000001");
+    EXPECT_EQ(message.GetMessageUID(), QStringLiteral("ED170000-0000-4000-8000-000000000001"));
 }
 } // namespace

@@ -103,5 +103,10 @@ void APasteByName::ActionAborted()
 void APasteByName::UpdateForPasteOrAdd()
 {
     HBaseAction::UpdateForPasteOrAdd();
+    RenewPromptUID();
+}
+
+void APasteByName::RenewPromptUID()
+{
     mPromptUID = QVUUIDString();
 }

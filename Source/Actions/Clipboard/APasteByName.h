@@ -31,6 +31,7 @@ public:
     bool GetSort() const { return mSort; }
     // A pasted or duplicated action gets a window of its own.
     void UpdateForPasteOrAdd() override;
+    void RenewPromptUID();
 
 private:
     friend HActionOf;
