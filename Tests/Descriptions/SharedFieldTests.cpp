@@ -359,3 +359,25 @@ TEST(SharedFieldHTML, APlainTextShowsItsCharactersAndABlankOneNothing)
     EXPECT_EQ(SharedFieldDescriptions::GetDisplayHTMLContent(blank), QString());
 }
 } // namespace
+
+#include "Actions/Variables/ASetVariableToText.h"
+#include "Actions/Variables/AUseVariable.h"
+
+namespace
+{
+TEST(SharedFields, NewVariableActionsStartWithTheLastChosenVariable)
+{
+    QVVariables::SetLastSelected(QStringLiteral("Picked"));
+    ASetVariableToText placeholder;
+    placeholder.SetVariableText(QStringLiteral("VarName"));
+    placeholder.UpdateToDefaultValues(false);
+    EXPECT_EQ(placeholder.GetVariableText(), QStringLiteral("Picked"));
+    ASetVariableToText typed;
+    typed.SetVariableText(QStringLiteral("Typed"));
+    typed.UpdateToDefaultValues(false);
+    EXPECT_EQ(typed.GetVariableText(), QStringLiteral("Typed"));
+    AUseVariable use;
+    use.UpdateToDefaultValues(true);
+    EXPECT_EQ(use.GetVariable(), QStringLiteral("Picked"));
+}
+} // namespace

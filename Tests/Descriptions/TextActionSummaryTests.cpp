@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "Actions/Text/AFilter.h"
 #include "Actions/Text/AInsertText.h"
@@ -13,6 +14,7 @@
 #include "Actions/Variables/ASetVariableToText.h"
 #include "Actions/Variables/ASetVariablesToJSON.h"
 #include "Descriptions/HBaseActionDescription.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 
 namespace
 {
@@ -192,5 +194,50 @@ TEST(TextActionSummary, VariableNamesAreColouredByWhatTheyMayBecome)
         EXPECT_EQ(ASetVariableToText::IsValidVariable(c.name), c.valid) << c.name;
         EXPECT_EQ(ASetVariableToText::PossiblyValidVariable(c.name), c.possibly) << c.name;
     }
+}
+} // namespace
+
+namespace
+{
+struct FamilyRow
+{
+    HActionType type;
+    const char* family;
+};
+
+const FamilyRow kFamilyRows[] = {
+#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding, Family) \
+    {HActionType::Name, #Family},
+#include "Actions/Framework/HActionTypes.def"
+#undef QV_ACTION_TYPE
+};
+
+TEST(TextActionSummary, EveryTypeOfTheseFamiliesSummarisesFromItsDefaults)
+{
+    // The types whose titles say more than the type's name, even with the defaults.
+    const std::set<HActionType> formatted = {
+        HActionType::SetVariableToText,  HActionType::SearchReplace,       HActionType::ApplyTextFactory,
+        HActionType::SetVariablesToJSON, HActionType::SetJSONValue,        HActionType::SetDictionaryToJSON,
+        HActionType::SetDictionaryValue,
+    };
+    const std::set<std::string> families = {"Variables", "Text", "Clipboard", "MacroControl", "EngineControl"};
+    int seen = 0;
+    for (const FamilyRow& row : kFamilyRows)
+    {
+        if (!families.count(row.family))
+            continue;
+        ++seen;
+        auto action = HBaseAction::CreateActionOfType(row.type);
+        ASSERT_TRUE(action) << int(row.type);
+        SCOPED_TRACE(action->GetActionTitle().toStdString());
+        action->UpdateToDefaultValues(true);
+        const QString title = HBaseActionDescription::For(*action).InternalHTMLTitle(*action);
+        EXPECT_FALSE(title.trimmed().isEmpty());
+        if (formatted.count(row.type))
+            EXPECT_NE(title, action->GetActionTitle());
+        const QString summary = HBaseActionDescription::ActionDisplayHTML(*action);
+        EXPECT_TRUE(summary.contains(qvr::encodeHTML(title)) || summary.contains(title)) << summary.toStdString();
+    }
+    EXPECT_GT(seen, 0);
 }
 } // namespace

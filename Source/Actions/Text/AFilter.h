@@ -36,6 +36,7 @@ public:
     const ActionTextDestination& Destination() const { return mDestination; }
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     XIcon GetActionXIcon() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 

@@ -703,3 +703,9 @@ std::optional<QStringList> ASearchReplace::ActionCouldBeRegExStrings() const
         return QStringList{mSearch};
     return std::nullopt;
 }
+
+void ASearchReplace::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mSource.UpdateClipboardReference(forNewAction);
+}

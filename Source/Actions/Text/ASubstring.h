@@ -32,6 +32,7 @@ public:
     ActionTextDestination& Destination() { return mDestination; }
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     XIcon GetActionXIcon() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 

@@ -243,3 +243,9 @@ bool ASetVariableToText::PossiblyValidVariable(const QString& name)
     }
     return name.contains(QLatin1Char('%'));
 }
+
+void ASetVariableToText::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable.UpdateToDefaultValues(forNewAction);
+}

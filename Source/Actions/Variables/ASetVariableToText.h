@@ -49,6 +49,7 @@ public:
     ASetVariableToText();
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     QString GetNewActionTitle() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     // Only a name with tokens or an index can fail to resolve.
