@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QWindow>
 
+#include "Actions/ControlFlow/AExecuteSubroutine.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "App/ErrorAlert.h"
 #include "App/QVAppDelegate.h"
@@ -51,6 +52,7 @@ void InstallEditorHooks()
         QProcess::startDetached(QStringLiteral("gio"), {QStringLiteral("open"), QFileInfo(path).absolutePath()});
     };
     hooks.terminate = [] { QCoreApplication::quit(); };
+    hooks.initialLoadRead = &AExecuteSubroutine::EraseAllExtraneousParameters;
     MMacroPreferenceFile::SetEditorHooks(hooks);
 
     // The logger's alerts become banners (it hops to the main thread first).

@@ -60,6 +60,9 @@ public:
         // The failed-write banner's button: show the folder, then quit.
         std::function<void(const QString& path)> revealPath;
         std::function<void()> terminate;
+        // The first load has read every macro of the file: the clean-ups of actions that need
+        // the macros they name (calls fitted to their subroutines) run here.
+        std::function<void()> initialLoadRead;
     };
     static void SetEditorHooks(EditorHooks hooks);
 

@@ -3,8 +3,6 @@
 // each write once start-up has settled which engine runs.
 #include "Macros/MMacroPreferenceFile.h"
 
-#include "Actions/ControlFlow/AExecuteSubroutine.h"
-
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -509,8 +507,8 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
     }
 
     domain->GetDefaultMacroGroup();
-    // Every subroutine exists now, so calls to them can be fitted to their parameters.
-    AExecuteSubroutine::EraseAllExtraneousParameters();
+    if (gEditorHooks.initialLoadRead)
+        gEditorHooks.initialLoadRead();
     if (domain->SetTimesIfNotSet())
         gLoadAllMacrosNeedsSave = true;
     MMacroDomain::NoteActionUIDsInUse();
