@@ -1,5 +1,6 @@
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
 
+#include <mutex>
 #include <unordered_set>
 
 #include "Macros/MMacroPreferenceFile.h"
@@ -49,7 +50,9 @@ void AExecuteSubroutine::SaveToDictionary(QVariantMap& dictionary) const
 
 namespace
 {
-// The actions read while the macro file is first loaded; main thread.
+// The actions read while the macro file is first loaded. A file may be decoded off the main
+// thread, so the set is guarded.
+std::mutex gLoadedMutex;
 std::unordered_set<AExecuteSubroutine*>& LoadedDuringInitialLoad()
 {
     static std::unordered_set<AExecuteSubroutine*> loaded;
@@ -59,6 +62,7 @@ std::unordered_set<AExecuteSubroutine*>& LoadedDuringInitialLoad()
 
 AExecuteSubroutine::~AExecuteSubroutine()
 {
+    const std::lock_guard<std::mutex> lock(gLoadedMutex);
     LoadedDuringInitialLoad().erase(this);
 }
 
@@ -76,7 +80,10 @@ void AExecuteSubroutine::EraseExtraneousParameters()
 void AExecuteSubroutine::EraseAllExtraneousParameters()
 {
     std::unordered_set<AExecuteSubroutine*> loaded;
-    loaded.swap(LoadedDuringInitialLoad());
+    {
+        const std::lock_guard<std::mutex> lock(gLoadedMutex);
+        loaded.swap(LoadedDuringInitialLoad());
+    }
     for (AExecuteSubroutine* action : loaded)
         action->EraseExtraneousParameters();
 }
@@ -95,7 +102,10 @@ void AExecuteSubroutine::InitializeFromDictionary(const QVariantMap& dictionary)
             mParameters.append(PlistString(parameter).value_or(QStringLiteral("")));
     mResultVariable.LoadFromDictionary(dictionary, kResultVariableKey, QStringLiteral(""));
     if (MMacroPreferenceFile::IsInitialLoadAllMacros())
+    {
+        const std::lock_guard<std::mutex> lock(gLoadedMutex);
         LoadedDuringInitialLoad().insert(this);
+    }
 }
 
 std::unique_ptr<HBaseAction> AExecuteSubroutine::Clone() const
