@@ -86,3 +86,34 @@ TEST(ClipboardActionSummary, TheCatalogueBuildsCutCopyAndPasteOfEitherKind)
     }
 }
 } // namespace
+
+#include "Actions/Clipboard/ACopyClipboard.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+
+namespace
+{
+TEST(ClipboardActionSummary, ANewCopyClipboardFindsBothOfItsNamedClipboardsAgain)
+{
+    const QString from = QStringLiteral("C0900000-0000-4000-8000-000000000001");
+    const QString to = QStringLiteral("C0900000-0000-4000-8000-000000000002");
+    // Loaded before its clipboards exist (an imported macro): both names it remembers arrive later.
+    const QVariantMap settings{{"MacroActionType", "CopyClipboard"},
+                               {"SourceUseNamedClipboard", true},
+                               {"SourceNamedClipboardUID", "C0900000-0000-4000-8000-0000000000F1"},
+                               {"SourceNamedClipboardRedundantDisplayName", "Copy From"},
+                               {"TargetUseNamedClipboard", true},
+                               {"TargetNamedClipboardUID", "C0900000-0000-4000-8000-0000000000F2"},
+                               {"TargetNamedClipboardRedundantDisplayName", "Copy To"}};
+    auto action = HBaseAction::CreateFromPropertyList(settings);
+    ASSERT_TRUE(action);
+    EXPECT_EQ(static_cast<const ACopyClipboard&>(*action).GetTarget().GetNamedClipboardUID(),
+              QStringLiteral("C0900000-0000-4000-8000-0000000000F2"));
+    CSClipboardDomain::InsertClipDataSet(CSClipboardDataSet::MakeShared(QStringLiteral("Copy From"), from), QStringLiteral("Test"));
+    CSClipboardDomain::InsertClipDataSet(CSClipboardDataSet::MakeShared(QStringLiteral("Copy To"), to), QStringLiteral("Test"));
+    action->UpdateToDefaultValues(true);
+    const auto& copy = static_cast<const ACopyClipboard&>(*action);
+    EXPECT_EQ(copy.GetSource().GetNamedClipboardUID(), from);
+    EXPECT_EQ(copy.GetTarget().GetNamedClipboardUID(), to);
+}
+} // namespace

@@ -30,6 +30,7 @@ public:
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     void SetText(const QString& text) { mText = text; }
     const QString& GetText() const { return mText; }

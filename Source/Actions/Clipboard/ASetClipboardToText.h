@@ -17,6 +17,7 @@ public:
     QString GetActionDescriptionShortString() const;
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     void SetText(const StyledTextSource& text) { mText = text; }
     const StyledTextSource& GetText() const { return mText; }
