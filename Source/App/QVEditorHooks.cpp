@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QWindow>
 
+#include "Actions/ControlFlow/AExecuteSubroutine.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "App/ErrorAlert.h"
 #include "App/QVAppDelegate.h"
@@ -114,6 +115,7 @@ void InstallEditorHooks()
     hooks.terminate = [] { QCoreApplication::quit(); };
     hooks.reloadWindows = &MacrosWindowUndo::HandleReloadMacros;
     hooks.sharingNewerVersionAlert = &AlertUserToSharingDisabledBecauseOfNewerVersion;
+    hooks.eraseExtraneousSubroutineParameters = &AExecuteSubroutine::EraseAllExtraneousParameters;
     MMacroPreferenceFile::SetEditorHooks(hooks);
 
     QVAppDelegate::SetSubmenuFiller(QStringLiteral("revertMenu"), &FillRevertMenu);

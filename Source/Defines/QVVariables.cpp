@@ -919,6 +919,27 @@ bool QVVariables::IsInstanceVariable(const QString& name)
     return MatchesNamePattern(trimmed) && Classify(trimmed) == NameKind::Instance;
 }
 
+namespace
+{
+QString& LastSelectedName()
+{
+    static QString name = QStringLiteral("VarName");
+    return name;
+}
+} // namespace
+
+void QVVariables::SetLastSelected(const QString& name)
+{
+    QVAssertMessage(!name.isNull(), "variable");
+    if (const std::optional<QString> valid = ValidVariable(name))
+        LastSelectedName() = *valid;
+}
+
+QString QVVariables::LastSelected()
+{
+    return LastSelectedName();
+}
+
 QString QVVariables::CleanVariableNameForDisplay(const QString& name)
 {
     const std::optional<QString> valid = ValidVariable(name);

@@ -81,6 +81,11 @@ public:
     // A label for a prompt: the part after the last "__", else the name without a leading
     // "Instance"/"Local" and blanks or underscores; "Unknown" for an invalid name.
     static QString CleanVariableNameForDisplay(const QString& name);
+    // The variable name the user last chose in a variable field of the editor, which new
+    // actions' variable fields start with ("VarName" until one is chosen). Only a name that
+    // ValidVariable accepts is remembered, in its trimmed form. Main thread.
+    static void SetLastSelected(const QString& name);
+    static QString LastSelected();
 
     // The UNOCASE collation of the database: UTF-8 names compared ignoring letter case (any
     // other connection to the file must register the same one).

@@ -187,3 +187,9 @@ void ClipboardTarget::AddMatchStrings(StringSearchee& searchee) const
     searchee.Add(CurrentName());
     searchee.AddUID(mUID);
 }
+
+void ClipboardTarget::UpdateToDefaultValues(bool)
+{
+    if (mKind == kNamedClipboard)
+        UpdateClipboardReference();
+}

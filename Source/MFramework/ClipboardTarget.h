@@ -57,6 +57,9 @@ public:
     // A data set from the text (from its characters alone when plainOnly), written as above.
     QVResult<void> WriteClipboardDataSet(bool plainOnly, const QVStyledText& text) const;
     QString GetDisplayName() const;
+    // Editor: a named clipboard is looked up again (by UID, else by its remembered name), so a
+    // new or reset action names the clipboard as it is now; never makes one.
+    void UpdateToDefaultValues(bool reset);
     // Named only: the clipboard's name and its UID.
     void AddMatchStrings(StringSearchee& searchee) const;
     // Equal generic UIDs.

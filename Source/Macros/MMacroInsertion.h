@@ -55,6 +55,8 @@ public:
     // Only the first half: a UID of its own.
     static void EnsureUniqueActionUID(HBaseAction& action);
     // Only the second half, for one action: the UID of a macro or group it names becomes its
-    // mapping. Defined with the actions that name macros (Actions/MacroControl).
+    // mapping, and an action whose copies need an identity of their own (a Paste by Name
+    // window, a Quick Macro) gets a new one. Defined with the actions that name macros
+    // (Actions/MacroControl).
     static void RepointActionReferences(HBaseAction& action);
 };

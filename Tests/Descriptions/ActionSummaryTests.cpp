@@ -159,7 +159,8 @@ TEST(ActionSummary, ColourLabelAndNotes)
     html = HBaseActionDescription::ActionDisplayHTML(*action);
     EXPECT_FALSE(html.contains("alt=\"None\""));
     EXPECT_EQ(html.count("<img "), 1);
-    EXPECT_FALSE(html.contains("UserText"));
+    // The comment's own text stays in its body; the note is gone.
+    EXPECT_FALSE(html.contains("Note&#58;")) << html.toStdString();
 }
 
 TEST(ActionSummary, AFailureGivesTheFixedBlockAndALogLine)

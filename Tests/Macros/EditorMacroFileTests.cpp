@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Actions/ControlFlow/AExecuteSubroutine.h"
+#include "Actions/Framework/HActionList.h"
 #include "Defines/QVPreferences.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
@@ -495,4 +497,45 @@ TEST_F(EditorMacroFileTest, AnUndoSnapshotComesAfterTheDeferredStartUpSave)
     EXPECT_FALSE(MMacroPreferenceFile::StartUpSavePending());
     EXPECT_EQ(FileBytes(), snapshot);
     EXPECT_EQ(MMacroPreferenceFile::SavedData(), snapshot);
+}
+
+TEST_F(EditorMacroFileTest, TheFirstLoadFitsSubroutineCallsOnceEverySubroutineIsRead)
+{
+    MMacroPreferenceFile::EditorHooks hooks;
+    hooks.eraseExtraneousSubroutineParameters = &AExecuteSubroutine::EraseAllExtraneousParameters;
+    MMacroPreferenceFile::SetEditorHooks(hooks);
+    const auto call = [](const char* target) {
+        return QVariantMap{{"MacroActionType", "ExecuteSubroutine"},
+                           {"MacroUID", target},
+                           {"Parameters", QVariantList{"a", "b", "c"}},
+                           {"ResultVariable", "Result"}};
+    };
+    const auto subroutine = [](const char* uid, bool returns) {
+        return QVariantMap{{"Name", uid}, {"UID", uid}, {"Actions", QVariantList{}},
+                           {"Triggers", QVariantList{QVariantMap{{"MacroTriggerType", "Subroutine"},
+                                                                 {"Parameters", QVariantList{"Local One", "Local Two"}},
+                                                                 {"ReturnsValue", returns}}}}};
+    };
+    // The callers come before the subroutines they call: the fitting waits for the whole file.
+    const QVariantMap callers{{"Name", "Callers"}, {"UID", "5C000000-0000-4000-8000-000000000001"}, {"Triggers", QVariantList{}},
+                              {"Actions", QVariantList{call("5C000000-0000-4000-8000-000000000002"),
+                                                       call("5C000000-0000-4000-8000-000000000003")}}};
+    ASSERT_TRUE(TestSupport::WriteFile(
+        MMacroPreferenceFile::MacroFilePath(),
+        MacroFileOf({Group(QStringLiteral("5C000000-0000-4000-8000-0000000000A0"), QStringLiteral("Calls"),
+                           {callers, subroutine("5C000000-0000-4000-8000-000000000002", true),
+                            subroutine("5C000000-0000-4000-8000-000000000003", false)})})));
+    MMacroPreferenceFile::InitialLoadAllMacros();
+    Settle();
+    const MMacro* macro = MMacroSerializedObject::FindMacroByUID(QStringLiteral("5C000000-0000-4000-8000-000000000001"));
+    ASSERT_TRUE(macro);
+    const auto list = macro->GetActionList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Count(), 2);
+    const auto& returning = static_cast<const AExecuteSubroutine&>(*list->GetAction(0));
+    EXPECT_EQ(returning.GetParameters(), QStringList({"a", "b"}));
+    EXPECT_EQ(returning.GetResultVariable(), QStringLiteral("Result"));
+    const auto& silent = static_cast<const AExecuteSubroutine&>(*list->GetAction(1));
+    EXPECT_EQ(silent.GetParameters(), QStringList({"a", "b"}));
+    EXPECT_EQ(silent.GetResultVariable(), QString());
 }

@@ -13,6 +13,7 @@ public:
     float DoAction() override;
 
     void SetSwitcherUnderMouse(bool underMouse) { mSwitcherUnderMouse = underMouse; }
+    bool GetSwitcherUnderMouse() const { return mSwitcherUnderMouse; }
 
 private:
     friend HActionOf;

@@ -14,6 +14,7 @@ public:
     float DoAction() override;
 
     void SetSwitcherUnderMouse(bool underMouse) { mSwitcherUnderMouse = underMouse; }
+    bool GetSwitcherUnderMouse() const { return mSwitcherUnderMouse; }
 
 private:
     friend HActionOf;

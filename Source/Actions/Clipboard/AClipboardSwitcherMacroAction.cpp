@@ -96,3 +96,9 @@ bool AClipboardSwitcherMacroAction::IsActionCompleted()
                           }
                       });
 }
+
+void AClipboardSwitcherMacroAction::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mClipboard.UpdateClipboardReference(forNewAction);
+}

@@ -13,6 +13,12 @@ class AClipboardSwitcherMacroAction
     : public HActionOf<AClipboardSwitcherMacroAction, HActionType::ClipboardSwitcherMacroAction>
 {
 public:
+    AClipboardSwitcherMacroAction() = default;
+    // The catalogue's named-clipboard Cut, Copy and Paste entries: no clipboard chosen yet.
+    explicit AClipboardSwitcherMacroAction(ACutCopyPasteType kind) : mKind(kind) {}
+    ACutCopyPasteType GetAction() const { return mKind; }
+    void SetAction(ACutCopyPasteType kind) { mKind = kind; }
+    void UpdateToDefaultValues(bool forNewAction) override;
     QString InternalGetActionDescriptionString() const override;
     QString GetNewActionTitle() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;

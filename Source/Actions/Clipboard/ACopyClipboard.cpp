@@ -94,3 +94,10 @@ float ACopyClipboard::DoAction()
         ThisActionFailed(QVFormat("Copy Clipboard failed to write result with error %@", written.error()));
     return kCredit;
 }
+
+void ACopyClipboard::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mSource.UpdateToDefaultValues(forNewAction);
+    mTarget.UpdateToDefaultValues(forNewAction);
+}

@@ -24,6 +24,7 @@ public:
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     const ClipboardTarget& GetSource() const { return mSource; }
     const ClipboardTarget& GetTarget() const { return mTarget; }

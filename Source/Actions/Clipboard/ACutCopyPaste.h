@@ -11,6 +11,9 @@
 class ACutCopyPaste : public HActionOf<ACutCopyPaste, HActionType::CutCopyPaste>
 {
 public:
+    ACutCopyPaste() = default;
+    // The catalogue builds its Cut, Copy and Paste entries with this.
+    explicit ACutCopyPaste(ACutCopyPasteType kind) : mKind(kind) {}
     QString InternalGetActionDescriptionString() const override;
     QString GetNewActionTitle() const override;
     float DoAction() override;

@@ -99,3 +99,14 @@ void APasteByName::ActionAborted()
         mWindow->ActionDestroyed();
     mWindow.reset();
 }
+
+void APasteByName::UpdateForPasteOrAdd()
+{
+    HBaseAction::UpdateForPasteOrAdd();
+    RenewPromptUID();
+}
+
+void APasteByName::RenewPromptUID()
+{
+    mPromptUID = QVUUIDString();
+}

@@ -26,6 +26,12 @@ public:
     const QString& GetPromptUID() const { return mPromptUID; }
     bool GetAllowMultiple() const { return mAllowMultiple; }
     void SetInitialSearch(const QString& search) { mInitialSearch = search; }
+    const QString& GetInitialSearch() const { return mInitialSearch; }
+    ByNameWidth::Type GetWindowWidth() const { return mWindowWidth; }
+    bool GetSort() const { return mSort; }
+    // A pasted or duplicated action gets a window of its own.
+    void UpdateForPasteOrAdd() override;
+    void RenewPromptUID();
 
 private:
     friend HActionOf;

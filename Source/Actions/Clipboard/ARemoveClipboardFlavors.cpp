@@ -115,3 +115,9 @@ float ARemoveClipboardFlavors::DoAction()
         ThisActionFailed(QVFormat("Remove Clipboard Flavors failed to write result with error %@", written.error()));
     return timeSaved + kRemoveClipboardFlavorsCredit;
 }
+
+void ARemoveClipboardFlavors::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
+}

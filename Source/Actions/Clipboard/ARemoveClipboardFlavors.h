@@ -30,8 +30,11 @@ public:
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     void SetText(const QString& text) { mText = text; }
+    const QString& GetText() const { return mText; }
+    ClipboardFlavorsRemoveMode GetRemoveMode() const { return mRemoveMode; }
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
     void SetRemoveMode(ClipboardFlavorsRemoveMode mode) { mRemoveMode = mode; }
 

@@ -84,3 +84,9 @@ float ASetClipboardToText::DoAction()
         ThisActionFailed(QVFormat("Set Clipboard To Text failed to write result with error %@", written.error()));
     return timeSaved;
 }
+
+void ASetClipboardToText::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
+}

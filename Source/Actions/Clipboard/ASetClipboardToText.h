@@ -17,8 +17,10 @@ public:
     QString GetActionDescriptionShortString() const;
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     void SetText(const StyledTextSource& text) { mText = text; }
+    const StyledTextSource& GetText() const { return mText; }
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
     void SetJustDisplay(bool justDisplay) { mJustDisplay = justDisplay; }
 

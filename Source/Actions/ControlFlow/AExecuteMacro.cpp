@@ -1,4 +1,5 @@
 #include "Actions/ControlFlow/AExecuteMacro.h"
+#include "Actions/ControlFlow/AExecuteSubroutine.h"
 
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Macros/MMacro.h"
@@ -128,4 +129,20 @@ bool AExecuteMacro::IsActionCompleted()
 void AExecuteMacro::ActionAborted()
 {
     mTracking.CancelAndClear();
+}
+
+std::unique_ptr<HBaseAction> AExecuteMacro::NewExecuteMacroOrSubroutineFor(const QString& macroUID)
+{
+    const MMacro* macro = MMacroSerializedObject::FindMacroByUID(macroUID);
+    if (macro && macro->GetSubroutineTriggerFromMacro())
+    {
+        auto subroutine = std::make_unique<AExecuteSubroutine>();
+        subroutine->SetMacroUID(macroUID);
+        return subroutine;
+    }
+    auto execute = std::make_unique<AExecuteMacro>();
+    execute->SetParameter(QStringLiteral(""));
+    execute->SetUseParameter(false);
+    execute->SetMacroUID(macroUID);
+    return execute;
 }

@@ -16,6 +16,9 @@ class AExecuteMacro : public HActionOf<AExecuteMacro, HActionType::ExecuteMacro>
 {
 public:
     AExecuteMacro() = default;
+    // For a macro dropped into an action list: a call of its subroutine when it has one, else an
+    // Execute Macro aimed at the UID (which may name no macro).
+    static std::unique_ptr<HBaseAction> NewExecuteMacroOrSubroutineFor(const QString& macroUID);
 
     QString InternalGetActionDescriptionString() const override;
     XIcon GetActionDescriptionXIconSeenMacros(HMacroSeenSet& seen) const override;

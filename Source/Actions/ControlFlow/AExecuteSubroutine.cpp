@@ -1,5 +1,10 @@
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
 
+#include <mutex>
+#include <unordered_set>
+
+#include "Macros/MMacroPreferenceFile.h"
+
 #include "Actions/ControlFlow/AExecuteMacro.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Executor/HExecutorBridge.h"
@@ -43,6 +48,46 @@ void AExecuteSubroutine::SaveToDictionary(QVariantMap& dictionary) const
     dictionary.insert(kParametersKey, parameters);
 }
 
+namespace
+{
+// The actions read while the macro file is first loaded. A file may be decoded off the main
+// thread, so the set is guarded.
+std::mutex gLoadedMutex;
+std::unordered_set<AExecuteSubroutine*>& LoadedDuringInitialLoad()
+{
+    static std::unordered_set<AExecuteSubroutine*> loaded;
+    return loaded;
+}
+} // namespace
+
+AExecuteSubroutine::~AExecuteSubroutine()
+{
+    const std::lock_guard<std::mutex> lock(gLoadedMutex);
+    LoadedDuringInitialLoad().erase(this);
+}
+
+void AExecuteSubroutine::EraseExtraneousParameters()
+{
+    const MMacro* macro = MMacroSerializedObject::FindMacroByUID(mMacroUID);
+    const TSubroutineTrigger* trigger = macro ? macro->GetSubroutineTriggerFromMacro() : nullptr;
+    if (!trigger || !trigger->GetReturnsValue())
+        mResultVariable = VariableContainer(QStringLiteral(""));
+    const qsizetype count = trigger ? trigger->GetParameterLabels().size() : 0;
+    if (mParameters.size() > count)
+        mParameters.resize(count);
+}
+
+void AExecuteSubroutine::EraseAllExtraneousParameters()
+{
+    std::unordered_set<AExecuteSubroutine*> loaded;
+    {
+        const std::lock_guard<std::mutex> lock(gLoadedMutex);
+        loaded.swap(LoadedDuringInitialLoad());
+    }
+    for (AExecuteSubroutine* action : loaded)
+        action->EraseExtraneousParameters();
+}
+
 void AExecuteSubroutine::InitializeFromDictionary(const QVariantMap& dictionary)
 {
     const std::optional<QString> uid = PlistString(dictionary.value(kExecuteSubroutineMacroUIDKey));
@@ -56,6 +101,11 @@ void AExecuteSubroutine::InitializeFromDictionary(const QVariantMap& dictionary)
             // A parameter that is not a text keeps its place, empty.
             mParameters.append(PlistString(parameter).value_or(QStringLiteral("")));
     mResultVariable.LoadFromDictionary(dictionary, kResultVariableKey, QStringLiteral(""));
+    if (MMacroPreferenceFile::IsInitialLoadAllMacros())
+    {
+        const std::lock_guard<std::mutex> lock(gLoadedMutex);
+        LoadedDuringInitialLoad().insert(this);
+    }
 }
 
 std::unique_ptr<HBaseAction> AExecuteSubroutine::Clone() const

@@ -18,6 +18,7 @@ class AExecuteSubroutine : public HBaseAction
 public:
     AExecuteSubroutine() = default;
     AExecuteSubroutine(const AExecuteSubroutine& other);
+    ~AExecuteSubroutine() override;
 
     // Hand-written: parameters and result variable are sub-objects, and tests extend it by copying.
     using HBaseAction::SaveToDictionary;
@@ -46,6 +47,13 @@ public:
     void SetMacroUID(const QString& uid) { mMacroUID = uid; }
     const QStringList& GetParameters() const { return mParameters; }
     void SetParameters(const QStringList& parameters) { mParameters = parameters; }
+
+    // Editor: the values beyond the subroutine's parameters are dropped, and the result
+    // variable when the subroutine returns nothing.
+    virtual void EraseExtraneousParameters();
+    // Editor: trims every action read during the first load of the macro file, once every
+    // subroutine it may call has been read too.
+    static void EraseAllExtraneousParameters();
 
 private:
     QString mMacroUID = QStringLiteral("");

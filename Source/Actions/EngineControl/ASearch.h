@@ -28,6 +28,9 @@ public:
         mURL = url;
         mDefault = defaultSearch;
     }
+    const QString& GetTitle() const { return mTitle; }
+    const QString& GetURL() const { return mURL; }
+    const QString& GetDefault() const { return mDefault; }
 
 private:
     friend HActionOf;

@@ -25,6 +25,10 @@ public:
         mMessageUID = uid;
         mMessageResult = result;
     }
+    const QString& GetMessageUID() const { return mMessageUID; }
+    void SetMessageUID(const QString& uid) { mMessageUID = uid; }
+    // The reply the action sends carries the UID of the editor window that asked.
+    void SetEditorUID(const QString& uid) override { SetMessageUID(uid); }
 
 private:
     friend HActionOf;

@@ -25,6 +25,7 @@ public:
     void ActionAborted() override;
 
     MacrosAllowed& GetMacrosAllowed() { return mMacrosAllowed; }
+    const MacrosAllowed& GetMacrosAllowed() const { return mMacrosAllowed; }
     bool GetIncludeInTouchBar() const { return mIncludeInTouchBar; }
     void SetIncludeInTouchBar(bool include) { mIncludeInTouchBar = include; }
 

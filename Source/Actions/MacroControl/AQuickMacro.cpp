@@ -83,3 +83,21 @@ float AQuickMacro::DoAction()
     QMRecorderDomain::ToggleRecorder(mIdentity->GetUID());
     return 5;
 }
+
+void AQuickMacro::SetKeystroke(uint32_t modifiers, uint16_t keyCode, bool repeat)
+{
+    mModifiers = modifiers;
+    mKeyCode = keyCode;
+    mEnableRepeat = repeat;
+}
+
+void AQuickMacro::UpdateForPasteOrAdd()
+{
+    HBaseAction::UpdateForPasteOrAdd();
+    RenewIdentity();
+}
+
+void AQuickMacro::RenewIdentity()
+{
+    mIdentity = std::make_shared<MUIDObject>();
+}

@@ -35,6 +35,10 @@ public:
     bool GetEnableRepeat() const { return mEnableRepeat; }
     bool GetAddToMacroPalette() const { return mAddToMacroPalette; }
     bool GetAddToStatusMenu() const { return mAddToStatusMenu; }
+    void SetKeystroke(uint32_t modifiers, uint16_t keyCode, bool repeat);
+    // A pasted copy records a quick macro of its own.
+    void UpdateForPasteOrAdd() override;
+    void RenewIdentity();
 
 private:
     std::shared_ptr<MUIDObject> mIdentity;

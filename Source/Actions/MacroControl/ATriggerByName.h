@@ -25,6 +25,7 @@ public:
     const QString& GetInitialSearch() const { return mInitialSearch; }
     void SetInitialSearch(const QString& search) { mInitialSearch = search; }
     MacrosAllowed& GetMacrosAllowed() { return mMacrosAllowed; }
+    const MacrosAllowed& GetMacrosAllowed() const { return mMacrosAllowed; }
 
 private:
     friend HActionOf;

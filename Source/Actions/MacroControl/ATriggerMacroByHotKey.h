@@ -25,6 +25,8 @@ public:
         mModifiers = modifiers;
         mKeyCode = keyCode;
     }
+    // The keystroke field of the pane sets the keystroke the action simulates.
+    void SetSimulateKeystroke(uint32_t modifiers, uint16_t keyCode) { SetKeystroke(modifiers, keyCode); }
 
 private:
     friend HActionOf;

@@ -4,6 +4,8 @@
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
 #include "Actions/MacroControl/AMacroGroupToggle.h"
 #include "Actions/MacroControl/AMarkMacro.h"
+#include "Actions/MacroControl/AQuickMacro.h"
+#include "Actions/Clipboard/APasteByName.h"
 #include "Actions/MacroControl/ASetMacroEnable.h"
 #include "Macros/MMacroInsertion.h"
 #include "XCAF/XErrorHandler.h"
@@ -44,6 +46,15 @@ void MMacroInsertion::RepointActionReferences(HBaseAction& action)
     case HActionType::MacroGroupToggle:
         if (auto* typed = dynamic_cast<AMacroGroupToggle*>(&action))
             RepointUID(typed, typed->GetMacroGroupUID(), &AMacroGroupToggle::SetMacroGroupUID, "mMacroGroupUID");
+        break;
+    // A copy must not share the window or the recorded macro of the action it came from.
+    case HActionType::PasteByName:
+        if (auto* typed = dynamic_cast<APasteByName*>(&action))
+            typed->RenewPromptUID();
+        break;
+    case HActionType::QuickMacro:
+        if (auto* typed = dynamic_cast<AQuickMacro*>(&action))
+            typed->RenewIdentity();
         break;
     default:
         break;

@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <unicode/ucsdet.h>
+
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/TriggerClipboard.h"
@@ -105,6 +107,52 @@ std::optional<QString> ReadTextFile(const QString& path)
             return decoded;
     }
     return QString::fromLatin1(bytes);
+}
+
+// A preview reads at most the limit: UTF-8 when the bytes are, else the encoding ICU detects,
+// else ISO Latin 1; a file cut short says so after its text.
+std::optional<QString> ReadPreviewTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(ActionTextEither::kPreviewFileLimit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    const bool cut = bytes.size() > ActionTextEither::kPreviewFileLimit;
+    if (cut)
+        bytes.truncate(ActionTextEither::kPreviewFileLimit);
+    std::optional<QString> text;
+    // A cut may fall inside a UTF-8 sequence: the stateful decoder leaves the tail pending
+    // rather than calling the whole file malformed.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString decoded = utf8.decode(bytes);
+    if (!utf8.hasError())
+        text = decoded;
+    if (!text)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        UCharsetDetector* detector = ucsdet_open(&status);
+        if (U_SUCCESS(status))
+        {
+            ucsdet_setText(detector, bytes.constData(), int32_t(bytes.size()), &status);
+            const UCharsetMatch* match = U_SUCCESS(status) ? ucsdet_detect(detector, &status) : nullptr;
+            if (match && U_SUCCESS(status))
+            {
+                std::vector<UChar> buffer(size_t(bytes.size()) * 2 + 16);
+                const int32_t length = ucsdet_getUChars(match, buffer.data(), int32_t(buffer.size()), &status);
+                if (U_SUCCESS(status))
+                    text = QString(reinterpret_cast<const QChar*>(buffer.data()), length);
+            }
+            ucsdet_close(detector);
+        }
+    }
+    if (!text)
+        text = QString::fromLatin1(bytes);
+    if (cut)
+        *text += QVFormat(qvr::localized(QStringLiteral("qvPreviewFileCutFormat")),
+                          QString::number(ActionTextEither::kPreviewFileLimit / 1024 / 1024));
+    return text;
 }
 
 } // namespace
@@ -223,6 +271,105 @@ ActionTextResult ActionTextEither::GetSourceResult(bool wantsPlain) const
     }
     }
     QVAssertMessage(result.attributedText.has_value(), "result.attributedText");
+    return result;
+}
+
+void ActionTextEither::UpdateClipboardReference(bool reset)
+{
+    if (mSourceType == Kind::kNamedClipboard)
+        mClipboard.UpdateClipboardReference(reset);
+}
+
+void ActionTextEither::UpdateToDefaultValues(bool reset)
+{
+    mVariable.UpdateToDefaultValues(reset);
+    UpdateClipboardReference(reset);
+}
+
+ActionTextEither::EditorAvailability ActionTextEither::AvailableInEditor() const
+{
+    switch (mSourceType)
+    {
+    case Kind::kNothing:
+        return mAllowNothing ? EditorAvailability::kAvailable : EditorAvailability::kNotAvailable;
+    case Kind::kSource:
+        QVAssertMessage(false, "mSourceType != ActionTextSourceType::kSource");
+        return EditorAvailability::kNotAvailable;
+    case Kind::kClipboard:
+    case Kind::kNamedClipboard:
+    case Kind::kText:
+    case Kind::kCalculation:
+    case Kind::kFile:
+        return EditorAvailability::kAvailable;
+    case Kind::kTriggerClipboard:
+    case Kind::kEnvironmentVariable:
+        return EditorAvailability::kNotAvailable;
+    case Kind::kVariable:
+        return QVVariables::IsPasswordVariable(mVariable.GetName()) ? EditorAvailability::kPasswordVariable
+                                                                    : EditorAvailability::kAvailable;
+    }
+    return EditorAvailability::kNotAvailable;
+}
+
+ActionTextResult ActionTextEither::SafeGetSourceResult(bool wantsPlain) const
+{
+    ActionTextResult result;
+    switch (mSourceType)
+    {
+    case Kind::kNothing:
+        result = std::optional<QString>();
+        break;
+    case Kind::kSource:
+        QVAssertMessage(false, "mSourceType != ActionTextSourceType::kSource");
+        result = QStringLiteral("ActionTextEither::GetSourceResult on Destination with Source Setting");
+        break;
+    case Kind::kClipboard:
+        result = ResultFromClipboard(XClipboardHistory::Copy(0), wantsPlain);
+        break;
+    case Kind::kNamedClipboard:
+    {
+        ClipboardReference reference(mClipboard);
+        reference.UpdateClipboardReference(false);
+        const auto clip = reference.GetOrCreateClipboardDataSet();
+        result = ResultFromClipboard(clip ? clip->GetClipboardDataSet() : nullptr, wantsPlain);
+        break;
+    }
+    case Kind::kTriggerClipboard:
+    case Kind::kEnvironmentVariable:
+        result = std::optional<QString>(qvr::localized(QStringLiteral("kNotAvailableInEditor")));
+        break;
+    case Kind::kVariable:
+        // The editor runs no macro: the variable is read as the editor's own instance sees it.
+        result = std::optional<QString>(
+            QVVariables::GetConcealPassword(VariableInstanceInformation::FromCurrent(), mVariable.GetName()));
+        break;
+    case Kind::kText:
+        result = std::optional<QString>(
+            TokenText::GetResult(mText.isNull() ? QString("") : mText, nullptr, mProcessingMode, kNo)
+                .left(kPreviewResultLimit));
+        break;
+    case Kind::kCalculation:
+        result = std::optional<QString>(Calculate::Calculate(Rare().calculation).left(kPreviewResultLimit));
+        break;
+    case Kind::kFile:
+    {
+        const std::optional<QString> path = FileReference::PathToActualPath(Rare().path);
+        std::optional<QString> text;
+        if (path && qvr::qvr_pathIsAbsolute(*path))
+            text = ReadPreviewTextFile(*path);
+        const QString shown = path ? *path : Rare().path;
+        result.text = text;
+        result.alwaysText = text ? *text
+                                 : QVFormat(qvr::localized(QStringLiteral("NoFileText")),
+                                            shown.isEmpty() ? QStringLiteral("None") : shown);
+        result.attributedText = QVStyledText::FromPlain(result.alwaysText);
+        break;
+    }
+    }
+    QVAssertMessage(result.attributedText.has_value(), "result.attributedText");
+    QVAssertMessage(!result.alwaysText.isNull(), "result.alwaysText");
+    if (!result.attributedText)
+        result.attributedText = QVStyledText::FromPlain(result.alwaysText);
     return result;
 }
 

@@ -86,6 +86,31 @@ public:
     void SetPath(const QString& path);
 
     ActionTextResult GetSourceResult(bool wantsPlain) const;
+
+    // Editor: a named clipboard is looked up again (by UID, else by its remembered name, which
+    // makes it when it is gone; `reset` starts from the unnamed clipboard); other kinds are left
+    // alone.
+    void UpdateClipboardReference(bool reset);
+    // Editor: a new action's value starts with the user's last variable and a live clipboard.
+    virtual void UpdateToDefaultValues(bool reset);
+    // Whether the editor can compute the text itself, for a preview.
+    enum class EditorAvailability : int
+    {
+        kAvailable = 0,
+        kNotAvailable = 1,
+        kPasswordVariable = 2,
+    };
+    EditorAvailability AvailableInEditor() const;
+    // Actions whose "nothing" means an empty input (scripts, shortcuts) set this in their
+    // defaults so the editor previews it; it is never saved.
+    void SetAllowNothing(bool allow) { mAllowNothing = allow; }
+    bool GetAllowNothing() const { return mAllowNothing; }
+    // The text as the editor can compute it outside any execution: password variables
+    // concealed, files read only up to kPreviewFileLimit bytes, token and calculation results
+    // cut to kPreviewResultLimit characters.
+    ActionTextResult SafeGetSourceResult(bool wantsPlain) const;
+    static constexpr qint64 kPreviewFileLimit = 1024 * 1024;
+    static constexpr qsizetype kPreviewResultLimit = 64 * 1024;
     // Writes the text to this value's place.
     QVResult<void> SetFromAttributedString(const std::optional<QVStyledText>& text) const;
 
@@ -107,6 +132,7 @@ protected:
     ActionTextSourceType mSourceType;
     // Beside the kind, where it takes no padding of its own: every text action holds one or two.
     TokenTextProcessingModeType mProcessingMode = TokenTextProcessingModeType(0);
+    bool mAllowNothing = false;
     ClipboardReference mClipboard;
     VariableContainer mVariable{QStringLiteral("VarName")};
     QString mText;

@@ -25,3 +25,21 @@ bool ActionTextSource::WantsPlainText() const
     QVAssertMessage(false, "false");
     return false;
 }
+
+bool ActionTextSource::IsValidDestination() const
+{
+    switch (mSourceType)
+    {
+    case ActionTextSourceType::kText:
+    case ActionTextSourceType::kCalculation:
+        return false;
+    case ActionTextSourceType::kNothing:
+        QVAssertMessage(false, "false");
+        return false;
+    case ActionTextSourceType::kSource:
+        QVAssertMessage(false, "GetSourceType() != ActionTextSourceType::kSource");
+        return false;
+    default:
+        return true;
+    }
+}

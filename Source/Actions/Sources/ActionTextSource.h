@@ -13,4 +13,6 @@ public:
     bool GetIsDestination() const override { return false; }
     // Plain for the kinds that only hold plain text; styled for the clipboards.
     bool WantsPlainText() const;
+    // Whether this value, read as a destination, names a place a text can be written to.
+    bool IsValidDestination() const;
 };

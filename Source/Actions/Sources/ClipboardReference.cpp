@@ -53,6 +53,12 @@ int ClipboardReference::UseCount(const QString& uid)
     return ReferenceUIDs().value(uid, 0);
 }
 
+bool ClipboardReference::ClipboardUIDInUse(const QString& uid)
+{
+    QVAssertMessage(!uid.isEmpty(), "!IsEmpty( uid )");
+    return UseCount(uid) != 0;
+}
+
 ClipboardReference::ClipboardReference() : mUID(""), mName(UnnamedClipboardName()) {}
 
 ClipboardReference::ClipboardReference(const ClipboardReference& other) : mUID(other.mUID), mName(other.mName)

@@ -45,6 +45,8 @@ public:
     static QString DeprecatedDefaultName();
     // The number of live references holding `uid`.
     static int UseCount(const QString& uid);
+    // Whether any live reference holds `uid`: a named clipboard that one does is not deleted.
+    static bool ClipboardUIDInUse(const QString& uid);
 
 private:
     static void Use(const QString& uid);

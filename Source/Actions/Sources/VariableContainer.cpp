@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "Platform/Platform.h"
+#include "Utility/Collections/CaseInsensitiveMutableSet.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -97,4 +98,36 @@ QStringList VariableContainer::SpellingsInUse(const QString& name)
     QStringList spellings = InUse().value(name.toLower()).keys();
     spellings.sort();
     return spellings;
+}
+
+void VariableContainer::UpdateToDefaultValues(bool reset)
+{
+    if (!reset && !mRef.isEmpty() && mRef != QLatin1String("Variable") && mRef != QLatin1String("VarName"))
+        return;
+    *this = VariableContainer(QVVariables::LastSelected());
+}
+
+void VariableContainer::AddList(CaseInsensitiveMutableSet& set, QVVariables::IncludeLocalVariables includeLocal)
+{
+    const bool withLocal = includeLocal == QVVariables::IncludeLocalVariables::Yes;
+    for (auto name = InUse().cbegin(); name != InUse().cend(); ++name)
+    {
+        if (!QVVariables::ValidVariable(name.key()))
+            continue;
+        if (!withLocal && (QVVariables::IsLocalVariable(name.key()) || QVVariables::IsInstanceVariable(name.key())))
+            continue;
+        QString best;
+        int bestCount = 0;
+        for (auto spelling = name->cbegin(); spelling != name->cend(); ++spelling)
+        {
+            // Strictly greater: on a tie the spelling met first stays.
+            if (spelling.value() > bestCount)
+            {
+                best = spelling.key();
+                bestCount = spelling.value();
+            }
+        }
+        if (bestCount > 0)
+            set.addObject(best);
+    }
 }

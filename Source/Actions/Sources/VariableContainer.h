@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "Defines/QVVariables.h"
+
+class CaseInsensitiveMutableSet;
+
 class VariableContainer
 {
 public:
@@ -27,6 +31,13 @@ public:
 
     // Editor build: the spellings in use of the name `name` (letter case ignored).
     static QStringList SpellingsInUse(const QString& name);
+
+    // A new action's field starts with the name the user last chose; a name the user typed
+    // (anything but empty or a placeholder) is kept unless `reset`.
+    void UpdateToDefaultValues(bool reset);
+    // Adds to `set` the most used spelling of every valid name in use; local and instance
+    // names only when asked, as they mean nothing outside their macro.
+    static void AddList(CaseInsensitiveMutableSet& set, QVVariables::IncludeLocalVariables includeLocal);
 
 private:
     static void Use(const QString& name);

@@ -83,3 +83,10 @@ void AFilter::AddMatchStrings(StringSearchee& searchee) const
     mSource.AddMatchStrings(searchee);
     mDestination.AddMatchStrings(searchee);
 }
+
+void AFilter::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mSource.UpdateClipboardReference(forNewAction);
+    mDestination.UpdateClipboardReference(forNewAction);
+}

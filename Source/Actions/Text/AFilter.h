@@ -33,8 +33,10 @@ public:
     ActionTextSource& Source() { return mSource; }
     const ActionTextSource& Source() const { return mSource; }
     ActionTextDestination& Destination() { return mDestination; }
+    const ActionTextDestination& Destination() const { return mDestination; }
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     XIcon GetActionXIcon() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 

@@ -233,3 +233,9 @@ void ASearchRegEx::AddMatchStrings(StringSearchee& searchee) const
     for (const QString& name : mCaptures)
         searchee.Add(name);
 }
+
+void ASearchRegEx::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mSource.UpdateClipboardReference(forNewAction);
+}

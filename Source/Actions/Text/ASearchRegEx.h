@@ -56,6 +56,7 @@ public:
     std::optional<QStringList> GetCurrentResults() const { return PrivateGetCurrentResults(nullptr, true); }
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     XIcon GetActionXIcon() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 

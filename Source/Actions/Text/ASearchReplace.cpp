@@ -696,3 +696,16 @@ QVResult<void> ASearchReplace::SearchAndReplaceProcessedSlow(QVStyledText& text,
     text = ApplyEdits(text, edits, length);
     return {};
 }
+
+std::optional<QStringList> ASearchReplace::ActionCouldBeRegExStrings() const
+{
+    if (mSearchType == kSearchReplaceCaseSensitiveString || mSearchType == kSearchReplaceIgnoreCaseString)
+        return QStringList{mSearch};
+    return std::nullopt;
+}
+
+void ASearchReplace::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mSource.UpdateClipboardReference(forNewAction);
+}

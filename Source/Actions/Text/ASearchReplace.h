@@ -70,9 +70,12 @@ public:
     QString GetVariableValue() const override;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     XIcon GetActionXIcon() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
+    // A plain search text that looks like a pattern gets a warning in the editor.
+    std::optional<QStringList> ActionCouldBeRegExStrings() const override;
 
     ActionTextSource& Source() { return mSource; }
     const ActionTextSource& Source() const { return mSource; }

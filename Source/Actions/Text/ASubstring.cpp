@@ -102,3 +102,10 @@ void ASubstring::AddMatchStrings(StringSearchee& searchee) const
     if (values >= 2)
         searchee.Add(mSecond);
 }
+
+void ASubstring::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mSource.UpdateToDefaultValues(forNewAction);
+    mDestination.UpdateClipboardReference(forNewAction);
+}

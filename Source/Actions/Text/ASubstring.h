@@ -27,9 +27,12 @@ public:
     bool GetDelete() const { return mDelete; }
     void SetDelete(bool remove) { mDelete = remove; }
     ActionTextSource& Source() { return mSource; }
+    const ActionTextSource& Source() const { return mSource; }
+    const ActionTextDestination& Destination() const { return mDestination; }
     ActionTextDestination& Destination() { return mDestination; }
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     XIcon GetActionXIcon() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 

@@ -26,6 +26,9 @@ public:
     QString GetTransformationResult(float* credit, QString* message) const;
 
     const QString& GetDictionary() const { return mDictionary; }
+    const QString& GetText() const { return mText; }
+    QVJSON::OutputFormat GetOutputFormat() const { return mOutputFormat; }
+    bool GetReplaceAllKeys() const { return mReplaceAllKeys; }
     void SetDictionary(const QString& dictionary) { mDictionary = dictionary; }
     void SetText(const QString& text) { mText = text; }
     void SetProcessingMode(TokenTextProcessingModeType mode) { mProcessingMode = mode; }

@@ -24,6 +24,9 @@ public:
     void SetKey(const QString& key) { mKey = key; }
     void SetValue(const QString& value) { mValue = value; }
     void SetProcessingMode(TokenTextProcessingModeType mode) { mProcessingMode = mode; }
+    const QString& GetDictionary() const { return mDictionary; }
+    const QString& GetKey() const { return mKey; }
+    const QString& GetValue() const { return mValue; }
 
 private:
     friend HActionOf;

@@ -27,6 +27,8 @@ public:
 
     void SetTarget(const QString& target);
     const QString& GetTarget() const { return mTarget; }
+    const QString& GetText() const { return mText; }
+    QVJSON::OutputFormat GetOutputFormat() const { return mOutputFormat; }
     void SetText(const QString& text) { mText = text; }
     void SetProcessingMode(TokenTextProcessingModeType mode) { mProcessingMode = mode; }
     void SetOutputFormat(QVJSON::OutputFormat format) { mOutputFormat = format; }

@@ -171,3 +171,9 @@ float ASetVariableToCalculation::DoAction()
         ThisActionFailed(message);
     return credit;
 }
+
+void ASetVariableToCalculation::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable.UpdateToDefaultValues(forNewAction);
+}

@@ -21,6 +21,7 @@ public:
     ASetVariableToCalculation();
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     void AddMatchStrings(StringSearchee& searchee) const override;
 
     float DoAction() override;

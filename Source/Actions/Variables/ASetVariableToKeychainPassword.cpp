@@ -151,3 +151,9 @@ void ASetVariableToKeychainPassword::ActionAborted()
     mHasResult = false;
     mFound.reset();
 }
+
+void ASetVariableToKeychainPassword::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable.UpdateToDefaultValues(forNewAction);
+}

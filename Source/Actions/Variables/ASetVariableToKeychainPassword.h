@@ -21,6 +21,7 @@ public:
     ASetVariableToKeychainPassword();
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     // Only while the variable name as entered is no valid name (it may be made by tokens).
     bool CanFailWithSettings() const override;

@@ -1,5 +1,7 @@
 #include "Actions/Variables/ASetVariableToText.h"
 
+#include <QRegularExpression>
+
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Utility/Text/LocalizedNames.h"
@@ -225,4 +227,25 @@ float ASetVariableToText::DoAction()
     }
     QVVariables::Set(scope, *target.name, elements.join(target.separator), QVVariables::kFromEngineAction);
     return credit + 0.02f;
+}
+
+bool ASetVariableToText::IsValidVariable(const QString& name)
+{
+    return ParseVariable(name).name.has_value();
+}
+
+bool ASetVariableToText::PossiblyValidVariable(const QString& name)
+{
+    if (name.contains(QLatin1Char('[')))
+    {
+        static const QRegularExpression indexed(QStringLiteral("^.+\\[.+\\]"));
+        return indexed.match(name).hasMatch();
+    }
+    return name.contains(QLatin1Char('%'));
+}
+
+void ASetVariableToText::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable.UpdateToDefaultValues(forNewAction);
 }

@@ -41,10 +41,15 @@ public:
     // The variable, element and separator the name as entered addresses now; no name when it
     // does not resolve.
     static Target ParseVariable(const QString& entered);
+    // Editor: whether the name addresses a variable now, and whether it may once its tokens
+    // expand or its index is filled in; the variable fields colour a name by the two.
+    static bool IsValidVariable(const QString& name);
+    static bool PossiblyValidVariable(const QString& name);
 
     ASetVariableToText();
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     QString GetNewActionTitle() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     // Only a name with tokens or an index can fail to resolve.

@@ -29,6 +29,8 @@ public:
     void SetPrefix(const QString& prefix);
     const QString& GetPrefix() const { return mPrefix; }
     const QString& GetText() const { return mText; }
+    QVJSON::OutputFormat GetOutputFormat() const { return mOutputFormat; }
+    bool GetReplaceAllKeys() const { return mReplaceAllKeys; }
     void SetText(const QString& text) { mText = text; }
     void SetProcessingMode(TokenTextProcessingModeType mode) { mProcessingMode = mode; }
     void SetOutputFormat(QVJSON::OutputFormat format) { mOutputFormat = format; }

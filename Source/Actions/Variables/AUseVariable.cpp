@@ -278,3 +278,9 @@ void AUseVariable::ActionAborted()
     mMouseToken.AbandonToken();
     mVolumeToken.AbandonToken();
 }
+
+void AUseVariable::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable.UpdateToDefaultValues(forNewAction);
+}

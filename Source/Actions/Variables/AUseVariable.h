@@ -45,6 +45,7 @@ class AUseVariable : public HActionOf<AUseVariable, HActionType::UseVariable>
 {
 public:
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;
     bool IsActionCompleted() override;

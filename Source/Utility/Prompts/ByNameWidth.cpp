@@ -3,6 +3,18 @@
 namespace ByNameWidth
 {
 
+QString HTMLText(Type type)
+{
+    switch (type)
+    {
+    case kAutomatic: return QStringLiteral("Automatic window width");
+    case kNarrow: return QStringLiteral("Narrow window");
+    case kWide: return QStringLiteral("Wide window");
+    case kNormal: break;
+    }
+    return QString("");
+}
+
 int Width(Type type)
 {
     switch (type)

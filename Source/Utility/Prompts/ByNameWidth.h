@@ -24,6 +24,8 @@ inline constexpr PlistEnum<Type> kTypes{kNames, kNormal};
 
 // Points for Narrow, Normal and Wide; 0 for Automatic and anything outside the table.
 int Width(Type type);
+// What an action's summary says of the kind; "" for Normal, which needs no mention.
+QString HTMLText(Type type);
 // The kind's name under `key`, except for Normal, which is not written.
 void SaveToDictionary(QVariantMap& dictionary, Type type, const QString& key);
 // The kind named under `key` (exact names); Normal when missing, not a string or unknown.

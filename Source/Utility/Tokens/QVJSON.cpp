@@ -646,3 +646,15 @@ QVJSON::OutputFormat QVJSON::GetOutputFormatFromDictionary(const QVariantMap& di
 {
     return kQVJSONOutputFormatTypeNames.Read(dictionary.value(key));
 }
+
+QString QVJSON::DisplayStringForOutputFormat(OutputFormat format)
+{
+    switch (format)
+    {
+    case kCompact: return QStringLiteral("Compact");
+    case kCompactStrict: return QStringLiteral("Compact Strict");
+    case kPretty: return QStringLiteral("Pretty");
+    case kPrettyStrict: return QStringLiteral("Pretty Strict");
+    }
+    return QStringLiteral("Compact");
+}

@@ -76,6 +76,8 @@ public:
     static QString FromVariables(ConcealPasswords conceal, const QString& prefix, OutputFormat format);
     // An object of a persistent dictionary's keys and values; "{}" for an invalid name.
     static QString FromDictionary(const QString& dictionary, OutputFormat format);
+    // The name of an output format as the editor shows it.
+    static QString DisplayStringForOutputFormat(OutputFormat format);
     // Writes the members (or elements, as prefix + position) of a JSON object or array to
     // variables; names that are no variable names are skipped. False when the text is no object
     // or array, or when every name was skipped.

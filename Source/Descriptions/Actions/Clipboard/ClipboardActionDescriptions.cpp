@@ -2,13 +2,10 @@
 // and shows the base summary; a class that describes itself gets its own describer file.
 #include "Descriptions/HBaseActionDescription.h"
 
-QV_DEFINE_ACTION_DESCRIPTION(AClipboardSwitcher, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(AClipboardHistorySwitcher, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetFindPasteboard, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ACopyClipboard, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(AClipboardSwitcherMacroAction, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ACutCopyPaste, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASetClipboardToText, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetClipboardToPastClipboard, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetClipboardToNamedClipboard, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ADeletePastClipboard, HBaseActionDescription)
@@ -16,5 +13,3 @@ QV_DEFINE_ACTION_DESCRIPTION(ASaveClipboardToNamedClipboard, HBaseActionDescript
 QV_DEFINE_ACTION_DESCRIPTION(AApplyStyle, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetClipboardToImage, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetClipboardToFileReference, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(APasteByName, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ARemoveClipboardFlavors, HBaseActionDescription)

@@ -2,9 +2,7 @@
 // and shows the base summary; a class that describes itself gets its own describer file.
 #include "Descriptions/HBaseActionDescription.h"
 
-QV_DEFINE_ACTION_DESCRIPTION(ATriggerByName, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(AMarkMacro, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetMacroEnable, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(AQuickMacro, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ATriggerMacroByHotKey, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(AMacroGroupToggle, HBaseActionDescription)

@@ -2,15 +2,9 @@
 // and shows the base summary; a class that describes itself gets its own describer file.
 #include "Descriptions/HBaseActionDescription.h"
 
-QV_DEFINE_ACTION_DESCRIPTION(AInsertText, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(AFilterClipboard, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASearchReplaceClipboard, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(AApplyTextFactory, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASearchReplaceVariable, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASearchReplace, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASearchVariable, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASearchRegEx, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASearchClipboard, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASubstring, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(AFilterVariable, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(AFilter, HBaseActionDescription)

@@ -2,12 +2,6 @@
 // and shows the base summary; a class that describes itself gets its own describer file.
 #include "Descriptions/HBaseActionDescription.h"
 
-QV_DEFINE_ACTION_DESCRIPTION(ASetVariableToText, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASetVariablesToJSON, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASetJSONValue, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASetDictionaryToJSON, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASetDictionaryValue, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetVariableToKeychainPassword, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetKeychainPasswordToText, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASetVariableToCalculation, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(AUseVariable, HBaseActionDescription)

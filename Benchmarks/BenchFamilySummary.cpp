@@ -1,0 +1,211 @@
+// The summary of a macro of 200 actions of the variable, text, clipboard and macro-control
+// families (set variable, search and replace, copy clipboard, execute subroutine with
+// parameters) as the editor's pane shows it: the macro summary built, set into a QTextBrowser,
+// laid out and drawn. The peer is the bare Qt program of the action summaries
+// (Peers/BareSummaryBrowser.cpp) given the same final HTML, in a process of its own in the same
+// run. Beside it, the editor's preview of a 1 MB text file (SafeGetSourceResult), whose peer is
+// python3 reading and decoding the same file in a process of its own.
+//   Benchmarks/BenchFamilySummary   (both use the offscreen platform)
+// Counters: ours_median_ms, build_median_ms (the HTML alone), peer_median_ms, ratio (ours / peer's).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include "Actions/Sources/ActionTextSource.h"
+#include "Descriptions/Macros/MacroSummaries.h"
+#include "Engine/QVInstallHooks.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroGroup.h"
+#include "Platform/Platform.h"
+
+namespace
+{
+const char kSubroutineUID[] = "5B1A0000-0000-4000-8000-0000000000C2";
+
+QVariantMap FamilyAction(int index)
+{
+    switch (index % 4)
+    {
+    case 0:
+        return {{"MacroActionType", "SetVariableToText"}, {"Variable", QStringLiteral("Total %1").arg(index)},
+                {"Text", QStringLiteral("%Variable%Total% + %1").arg(index)}};
+    case 1:
+        return {{"MacroActionType", "SearchReplace"}, {"Source", "Variable"}, {"SourceVariable", "Input"},
+                {"Destination", "Variable"}, {"DestinationVariable", "Output"}, {"Action", "IgnoreCaseRegEx"},
+                {"Which", "All"}, {"Search", QStringLiteral("(\\w+) %1").arg(index)}, {"Replace", "$1"}};
+    case 2:
+        return {{"MacroActionType", "CopyClipboard"}};
+    default:
+        return {{"MacroActionType", "ExecuteSubroutine"}, {"MacroUID", kSubroutineUID},
+                {"Parameters", QVariantList{QStringLiteral("first %1").arg(index), "second"}}, {"ResultVariable", "Result"}};
+    }
+}
+
+QVariantMap GroupOfFamilyMacro()
+{
+    QVariantList actions;
+    for (int index = 0; index < 200; ++index)
+        actions << FamilyAction(index);
+    const QVariantMap macro{{"Name", "Families"}, {"UID", "5B1A0000-0000-4000-8000-0000000000C1"},
+                            {"Triggers", QVariantList{}}, {"Actions", actions}};
+    const QVariantMap subroutine{
+        {"Name", "Sum"}, {"UID", kSubroutineUID}, {"Actions", QVariantList{}},
+        {"Triggers", QVariantList{QVariantMap{{"MacroTriggerType", "Subroutine"},
+                                              {"Parameters", QVariantList{"Local First", "Local Second"}},
+                                              {"ReturnsValue", true}}}}};
+    return {{"Name", "Bench"}, {"UID", "5B1A0000-0000-4000-8000-0000000000C0"}, {"Macros", QVariantList{macro, subroutine}}};
+}
+
+void LayOutAndDraw(QTextBrowser& browser, QImage& canvas, const QString& html)
+{
+    browser.setHtml(html);
+    browser.document()->setTextWidth(580);
+    browser.document()->documentLayout()->documentSize();
+    QPainter painter(&canvas);
+    browser.document()->drawContents(&painter, QRectF(0, 0, 600, 800));
+}
+
+double PeerMedianMs(const QString& html, int iterations)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/summary.html");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0)
+        return -1;
+    file.close();
+    QProcess peer;
+    peer.start(QStringLiteral(QV_BARE_SUMMARY_BROWSER),
+               {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
+        return -1;
+    return peer.readAllStandardOutput().trimmed().toDouble();
+}
+
+void FamilyMacroSummaryOf200ActionsLaidOut(benchmark::State& state)
+{
+    MMacroGroup group(GroupOfFamilyMacro());
+    MMacro* macro = nullptr;
+    group.DoForEveryMacro([&](MMacro* each) {
+        if (each->GetName() == QLatin1String("Families"))
+            macro = each;
+    });
+    if (!macro)
+    {
+        state.SkipWithError("the macro did not load");
+        return;
+    }
+    QTextBrowser browser;
+    browser.resize(600, 800);
+    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
+    const QString warm = MacroSummaries::MacroDisplayHTML(*macro);
+    LayOutAndDraw(browser, canvas, warm);
+    std::vector<double> times;
+    std::vector<double> building;
+    for (auto _ : state)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QString html = MacroSummaries::MacroDisplayHTML(*macro);
+        building.push_back(double(timer.nsecsElapsed()) / 1e6);
+        LayOutAndDraw(browser, canvas, html);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    std::nth_element(building.begin(), building.begin() + building.size() / 2, building.end());
+    const double ours = times[times.size() / 2];
+    const double peer = PeerMedianMs(warm, int(times.size()));
+    state.counters["build_median_ms"] = building[building.size() / 2];
+    state.counters["ours_median_ms"] = ours;
+    state.counters["peer_median_ms"] = peer;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    state.counters["html_kb"] = double(warm.size() * 2) / 1024;
+}
+BENCHMARK(FamilyMacroSummaryOf200ActionsLaidOut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+const char kPythonReadPeer[] = R"PY(
+import sys, time
+path, n = sys.argv[1], int(sys.argv[2])
+times = []
+for _ in range(n):
+    start = time.perf_counter()
+    with open(path, "rb") as f:
+        data = f.read(1024 * 1024 + 1)
+    text = data[:1024 * 1024].decode("utf-8", errors="strict")
+    times.append((time.perf_counter() - start) * 1000)
+times.sort()
+print(times[len(times) // 2])
+)PY";
+
+void PreviewOfA1MBFile(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/large.txt");
+    QFile file(path);
+    QByteArray bytes;
+    while (bytes.size() < 1024 * 1024)
+        bytes += "The quick brown fox jumps over the lazy dog. Caf\xc3\xa9 cr\xc3\xa8me.\n";
+    bytes.truncate(1024 * 1024);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    {
+        state.SkipWithError("could not write the file");
+        return;
+    }
+    file.close();
+    ActionTextSource source(ActionTextSourceType::kFile);
+    source.SetPath(path);
+    std::vector<double> times;
+    for (auto _ : state)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const ActionTextResult result = source.SafeGetSourceResult(true);
+        benchmark::DoNotOptimize(result.alwaysText.size());
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    const double ours = times[times.size() / 2];
+    QProcess peer;
+    peer.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QString::fromUtf8(kPythonReadPeer), path, QString::number(times.size())});
+    double peerMs = -1;
+    if (peer.waitForFinished(120000) && peer.exitCode() == 0)
+        peerMs = peer.readAllStandardOutput().trimmed().toDouble();
+    state.counters["ours_median_ms"] = ours;
+    state.counters["peer_median_ms"] = peerMs;
+    state.counters["ratio"] = peerMs > 0 ? ours / peerMs : 0;
+}
+BENCHMARK(PreviewOfA1MBFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Platform::RecordMainThread();
+    Platform::SetProcessRole(Platform::ProcessRole::Editor);
+    std::vector<char*> arguments(argv, argv + argc);
+    static char platform[] = "-platform";
+    static char offscreen[] = "offscreen";
+    arguments.push_back(platform);
+    arguments.push_back(offscreen);
+    int count = int(arguments.size());
+    QApplication app(count, arguments.data());
+    InstallQuavrelHooks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
