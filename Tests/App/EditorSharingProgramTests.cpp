@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "AccessibleTestApplication.h"
 #include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
 #include "Macros/MMacroDomain.h"
