@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLineEdit>
+#include <QLabel>
 
 #include "Actions/Executor/HEngineWindows.h"
 #include "Defines/QVPreferences.h"
@@ -72,11 +72,13 @@ void ToggleMacroGroupController::Show(const QString& name, const XIcon& icon, bo
         (enabled ? i_disabled : i_enabled)->setHidden(true);
     i_group->setStringValue(qvr::stringWithoutSortingCharacters(name));
     // Light, centred texts on the dark panel.
-    for (QVTextField* field : i_background->findChildren<QVTextField*>())
+    for (QVWrappingTextField* field : i_background->findChildren<QVWrappingTextField*>())
     {
-        field->setTextColor(QColor(Qt::white));
-        if (QLineEdit* edit = field->lineEdit())
-            edit->setAlignment(Qt::AlignCenter);
+        QLabel* label = field->label();
+        label->setAlignment(Qt::AlignCenter);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(palette);
     }
     const XIcon shownIcon = enabled ? icon.UndimmedIcon() : icon.DimmedIcon();
     std::optional<QVImage> image = shownIcon.GetImageForDisplay();

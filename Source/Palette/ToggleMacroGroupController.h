@@ -11,7 +11,7 @@
 #include <QPointer>
 
 #include "HIFramework/QVImageView.h"
-#include "HIFramework/QVTextField.h"
+#include "HIFramework/QVWrappingTextField.h"
 #include "HIFramework/QVView.h"
 #include "Platform/QVResult.h"
 #include "Themed/TimedHUDPanelController.h"
@@ -24,7 +24,7 @@ class ToggleMacroGroupController : public TimedHUDPanelController
     Q_OBJECT
     Q_PROPERTY(QVView* i_enabled READ enabledView WRITE setEnabledView)
     Q_PROPERTY(QVView* i_disabled READ disabledView WRITE setDisabledView)
-    Q_PROPERTY(QVTextField* i_group READ groupField WRITE setGroupField)
+    Q_PROPERTY(QVWrappingTextField* i_group READ groupField WRITE setGroupField)
     Q_PROPERTY(QVImageView* i_image READ imageView WRITE setImageView)
 public:
     static constexpr double kDisplayPeriod = 1.0;
@@ -44,14 +44,14 @@ public:
     void setEnabledView(QVView* view) { i_enabled = view; }
     QVView* disabledView() const { return i_disabled; }
     void setDisabledView(QVView* view) { i_disabled = view; }
-    QVTextField* groupField() const { return i_group; }
-    void setGroupField(QVTextField* field) { i_group = field; }
+    QVWrappingTextField* groupField() const { return i_group; }
+    void setGroupField(QVWrappingTextField* field) { i_group = field; }
     QVImageView* imageView() const { return i_image; }
     void setImageView(QVImageView* view) { i_image = view; }
 
 private:
     QPointer<QVView> i_enabled;
     QPointer<QVView> i_disabled;
-    QPointer<QVTextField> i_group;
+    QPointer<QVWrappingTextField> i_group;
     QPointer<QVImageView> i_image;
 };
