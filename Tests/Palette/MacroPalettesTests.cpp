@@ -123,7 +123,20 @@ protected:
         for (QVWindowController* controller : qvr::windowControllersWithClass(ThemedPaletteWindowController::staticMetaObject))
             if (auto* palette = static_cast<ThemedPaletteWindowController*>(controller); palette->panel())
                 palette->panel()->CloseWindowNow();
-        TestClock().Advance(0);
+        // The panels close a moment later on the clock: gone before the next test begins.
+        TestClock().Advance(0.01);
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+            [] {
+                if (ActiveMacroGroupsPaletteController::IsVisible())
+                    return false;
+                for (QVWindowController* controller :
+                     qvr::windowControllersWithClass(ThemedPaletteWindowController::staticMetaObject))
+                    if (auto* palette = static_cast<ThemedPaletteWindowController*>(controller);
+                        palette->panel() && palette->panel()->isVisible())
+                        return false;
+                return true;
+            },
+            5));
         TTriggerManagerDomain::Terminate();
         MacroGroupDisplays::Install(nullptr);
         XRunningApplicationsList::Stop();

@@ -7,6 +7,9 @@
 // a Qt and a GTK program.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QScopeGuard>
+
 #include <map>
 
 #include <QDir>
@@ -202,6 +205,9 @@ public:
     }
     ~Clients()
     {
+        // The entries would name these programs for the later tests of the process.
+        for (int i = 1; i <= 3; ++i)
+            QFile::remove(Platform::DataHomeFolder() + QStringLiteral("/applications/qvsw-app%1.desktop").arg(i));
         for (auto& process : mProcesses)
         {
             process->kill();
@@ -359,6 +365,11 @@ TEST(X11EngineProgramSwitcherToolkits, LettingGoBringsTheQtOrTheGtkProgramForwar
                                QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=true\nStartupWMClass=%2\n")
                                    .arg(QString::fromLatin1(name), QString::fromLatin1(wmClass))
                                    .toUtf8());
+    // The entries would rename the test programs for the later tests of the process.
+    const auto removeEntries = qScopeGuard([&] {
+        for (const auto& [name, wmClass] : programs)
+            QFile::remove(folder + QStringLiteral("/qvsw-%1.desktop").arg(QString::fromLatin1(wmClass).section(u'.', 0, 0)));
+    });
     const QString file = WriteMacroFile(QStringLiteral("HorizontalIcons"));
     ASSERT_FALSE(file.isEmpty());
     EngineMacroRuns runs;

@@ -7,6 +7,9 @@
 // application from its desktop entry (its window maps).
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QScopeGuard>
+
 #include <QDir>
 #include <QProcess>
 
@@ -160,6 +163,7 @@ TEST(X11EngineApplicationLauncher, TypingTheStartOfANameAndReturnLaunchesIt)
     TestSupport::WriteFile(folder + QStringLiteral("/qvlaunch-apricot.desktop"),
                            QByteArray("[Desktop Entry]\nType=Application\nName=Apricot Note\n"
                                       "Exec=xmessage -name ApricotNote Apricot\nStartupWMClass=ApricotNote\n"));
+    const auto removeEntry = qScopeGuard([&] { QFile::remove(folder + QStringLiteral("/qvlaunch-apricot.desktop")); });
     const QString file = WriteWindowSwitcherMacroFile();
     ASSERT_FALSE(file.isEmpty());
     EngineMacroRuns runs;
