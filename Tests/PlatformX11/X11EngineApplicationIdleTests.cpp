@@ -106,6 +106,8 @@ TEST(X11EngineApplicationTriggers, SwitchingTheFrontFiresOnesActivateAndTheOther
         client.MakeWindow(QRect(50, 50, 200, 100), sleeper.process.processId());
     const xcb_window_t tailWindow = client.MakeWindow(QRect(300, 50, 200, 100), tail.process.processId());
     client.Activate(tailWindow);
+    // The engine must start with tail in front: the window manager may take a moment to say so.
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return client.ActiveWindow() == tailWindow; }, 20));
 
     EngineMacroRuns runs;
     EngineOnX11 engine;
