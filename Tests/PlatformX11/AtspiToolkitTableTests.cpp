@@ -289,7 +289,12 @@ TEST_P(AtspiToolkitTableRuns, TheEngineAnswersAlikeEveryRun)
             : QStringList{"toggle Pin 1", "toggle Pin 0", "check Remember me 1", "check Remember me 0",
                           "radio Large 1", "radio Small 1"};
     for (const QString& line : pressed)
+    {
+        // The program tells of a press once it has handled it, which may be after the engine has
+        // read the control's new state and gone on.
+        RunMainLoopUntil([&] { return program.Count(line) >= kTableRuns; }, 10);
         EXPECT_EQ(program.Count(line), kTableRuns) << line.toStdString();
+    }
     EXPECT_EQ(program.Count(QStringLiteral("menu View > Word Wrap")), part == TablePart::Menus ? 2 * kTableRuns : 0);
     for (const char* line : {"click OK 1", "click Don't Save", "menu File > Revert"})
         EXPECT_EQ(program.Count(QString::fromUtf8(line)), 0) << line;

@@ -440,42 +440,101 @@ struct AtspiAccessibility::State
     {
         DBusConnection* bus = atspi_get_a11y_bus();
         for (auto& [application, adopted] : connections)
-            if (application->bus && application->bus != bus && application->bus != adopted)
-            {
-                MoveToContext(application->bus, context);
+            if (application->bus && application->bus != bus && application->bus != adopted &&
+                MoveToContext(application->bus, context))
                 adopted = application->bus;
-            }
     }
 
     // Moving a connection frees its watches on the default context, which the main thread may be
-    // dispatching that very moment (libdbus then asserts on a watch gone). The move therefore runs
-    // while this thread owns the default context, or else on the main thread between two of its
-    // dispatches: never beside one.
-    static void MoveToContext(DBusConnection* connection, GMainContext* target)
+    // dispatching that very moment (libdbus then asserts on a watch gone): the move runs on the
+    // main thread between two of its dispatches. This thread must not touch the connection while
+    // it moves either: a call of its own adds a time-out to the very watch set being replaced, and
+    // the engine crashed so at its first accessibility job. So it waits for the move. A main
+    // thread that is itself waiting for this thread, or does not come to the move in time, has
+    // the move called off: the connection stays where it was, and a later job moves it.
+    static constexpr auto kMoveWait = std::chrono::milliseconds(250);
+    std::atomic<int> mainThreadWaiting{0};
+
+    struct Move
     {
-        struct Move
+        enum Phase
         {
-            DBusConnection* connection;
-            GMainContext* target;
+            kPending,
+            kRunning,
+            kDone,
+            kCalledOff,
         };
-        auto* move = new Move{dbus_connection_ref(connection), g_main_context_ref(target)};
+        Move(DBusConnection* connection, GMainContext* target)
+            : connection(dbus_connection_ref(connection)), target(g_main_context_ref(target))
+        {
+        }
+        ~Move()
+        {
+            dbus_connection_unref(connection);
+            g_main_context_unref(target);
+        }
+        Move(const Move&) = delete;
+        Move& operator=(const Move&) = delete;
+        DBusConnection* connection;
+        GMainContext* target;
+        std::atomic<int> phase{kPending};
+        std::mutex mutex;
+        std::condition_variable done;
+    };
+
+    bool MoveToContext(DBusConnection* connection, GMainContext* target) const
+    {
+        if (mainThreadWaiting.load() > 0)
+            return false;
+        auto move = std::make_shared<Move>(connection, target);
         g_main_context_invoke_full(
             g_main_context_default(), G_PRIORITY_DEFAULT,
             [](gpointer data) -> gboolean
             {
-                const auto* move = static_cast<Move*>(data);
-                atspi_dbus_connection_setup_with_g_main(move->connection, move->target);
+                Move& move = **static_cast<std::shared_ptr<Move>*>(data);
+                int expected = Move::kPending;
+                if (move.phase.compare_exchange_strong(expected, Move::kRunning))
+                {
+                    atspi_dbus_connection_setup_with_g_main(move.connection, move.target);
+                    {
+                        std::lock_guard lock(move.mutex);
+                        move.phase.store(Move::kDone);
+                    }
+                    move.done.notify_all();
+                }
                 return G_SOURCE_REMOVE;
             },
-            move,
-            [](gpointer data)
-            {
-                auto* move = static_cast<Move*>(data);
-                dbus_connection_unref(move->connection);
-                g_main_context_unref(move->target);
-                delete move;
-            });
+            new std::shared_ptr<Move>(move), [](gpointer data) { delete static_cast<std::shared_ptr<Move>*>(data); });
+        std::unique_lock lock(move->mutex);
+        if (move->done.wait_for(lock, kMoveWait, [&] { return move->phase.load() == Move::kDone; }))
+            return true;
+        int expected = Move::kPending;
+        if (move->phase.compare_exchange_strong(expected, Move::kCalledOff))
+            return false;
+        move->done.wait(lock, [&] { return move->phase.load() == Move::kDone; });
+        return true;
     }
+
+    // Counts the main thread's waits for this thread, during which it dispatches nothing.
+    class MainThreadWait
+    {
+    public:
+        explicit MainThreadWait(State& state) : mState(IsMainThread() ? &state : nullptr)
+        {
+            if (mState)
+                mState->mainThreadWaiting.fetch_add(1);
+        }
+        ~MainThreadWait()
+        {
+            if (mState)
+                mState->mainThreadWaiting.fetch_sub(1);
+        }
+        MainThreadWait(const MainThreadWait&) = delete;
+        MainThreadWait& operator=(const MainThreadWait&) = delete;
+
+    private:
+        State* mState;
+    };
 
     void ForgetApplications()
     {
@@ -508,6 +567,7 @@ struct AtspiAccessibility::State
         auto call = std::make_shared<Call>();
         call->work = std::move(work);
         std::future<T> future = call->promise.get_future();
+        const MainThreadWait waiting(*this);
         {
             std::lock_guard lock(readsMutex);
             reads.push_back([call] { call->promise.set_value(call->work()); });
@@ -1831,6 +1891,7 @@ bool AtspiAccessibility::RunAsRead(std::function<void()> job, double seconds)
         return Accessibility::RunAsRead(std::move(job), seconds);
     auto finished = std::make_shared<std::promise<void>>();
     std::future<void> done = finished->get_future();
+    const State::MainThreadWait waiting(*state);
     {
         std::lock_guard lock(state->readsMutex);
         state->reads.push_back(
