@@ -106,6 +106,17 @@ bool Refuses(int port)
     return socket.state() == QAbstractSocket::UnconnectedState;
 }
 
+// The engine logs its listeners' start and stop just before it opens or closes them.
+bool WaitUntilListening(int port)
+{
+    return TestSupport::RunMainLoopUntil([&] { return !Refuses(port); }, 10);
+}
+
+bool WaitUntilRefused(int port)
+{
+    return TestSupport::RunMainLoopUntil([&] { return Refuses(port); }, 10);
+}
+
 } // namespace
 
 TEST(EngineWebServer, ServesPagesRunsPublicMacrosAndFollowsItsSettings)
@@ -121,6 +132,7 @@ TEST(EngineWebServer, ServesPagesRunsPublicMacrosAndFollowsItsSettings)
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before));
+    ASSERT_TRUE(WaitUntilListening(port));
 
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     const CurlResult index = Curl({QStringLiteral("-v"), base + QStringLiteral("/index.html")});
@@ -147,6 +159,7 @@ TEST(EngineWebServer, ServesPagesRunsPublicMacrosAndFollowsItsSettings)
     QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(moved));
     XNotificationCenter::PostNotification(QStringLiteral("QV_WebServerSettingsChanged"));
     ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", moved, moved + 1), beforeMove));
+    ASSERT_TRUE(WaitUntilListening(moved));
     const CurlResult after = Curl({QStringLiteral("http://127.0.0.1:%1/index.html").arg(moved)});
     EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
     EXPECT_TRUE(Refuses(port));
@@ -156,14 +169,15 @@ TEST(EngineWebServer, ServesPagesRunsPublicMacrosAndFollowsItsSettings)
     QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, false);
     XNotificationCenter::PostNotification(QStringLiteral("QV_WebServerSettingsChanged"));
     ASSERT_TRUE(WaitForLogLine(QStringLiteral("Stopping web server"), beforeOff));
-    EXPECT_TRUE(Refuses(moved));
-    EXPECT_TRUE(Refuses(moved + 1));
+    EXPECT_TRUE(WaitUntilRefused(moved));
+    EXPECT_TRUE(WaitUntilRefused(moved + 1));
 
     // On again, then the engine quits and takes the listeners with it.
     const qsizetype beforeOn = TestSupport::LogLines().size();
     QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
     XNotificationCenter::PostNotification(QStringLiteral("QV_WebServerSettingsChanged"));
     ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", moved, moved + 1), beforeOn));
+    ASSERT_TRUE(WaitUntilListening(moved));
     ASSERT_TRUE(engine.Quit());
     EXPECT_TRUE(TestSupport::LogLines().mid(beforeOn).contains(QStringLiteral("Stopping web server")));
     EXPECT_TRUE(Refuses(moved));
@@ -186,6 +200,7 @@ TEST(EngineWebServer, ServesTLSWithTheIdentityItMakesAtTheFirstSecureConnection)
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}, QStringLiteral("WebServer")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before));
+    ASSERT_TRUE(WaitUntilListening(port));
     const QString secure = QStringLiteral("https://127.0.0.1:%1/index.html").arg(port + 1);
 
     // The first connection finds no identity yet: closed without a byte while it is made.
