@@ -69,6 +69,13 @@ QProcessEnvironment EngineStartEnvironment()
     environment.insert(engine.mEnvironment);
     engine.mProcess.setProcessEnvironment(environment);
     engine.mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A test waiting for the engine's next line would otherwise only say that the line never came.
+    QObject::connect(&engine.mProcess, &QProcess::finished, &engine.mProcess,
+                     [](int code, QProcess::ExitStatus status)
+                     {
+                         if (status == QProcess::CrashExit && code != SIGKILL && code != SIGTERM)
+                             ADD_FAILURE() << "the engine crashed (signal " << code << ")";
+                     });
     engine.mProcess.start(engine.mProgram.isEmpty() ? EngineProgram() : engine.mProgram, {QStringLiteral("--desktop=x11")});
     if (!engine.mProcess.waitForStarted(10000))
         return ::testing::AssertionFailure() << "the engine did not start: " << engine.mProcess.errorString().toStdString();
