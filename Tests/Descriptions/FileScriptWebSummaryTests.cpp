@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextDocument>
+
 #include "Actions/Files/AFile.h"
 #include "Actions/Files/AReadFile.h"
 #include "Actions/Files/AWriteFile.h"
+#include "Actions/Framework/HActionTypeInfo.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "Actions/Scripts/AExecuteBaseScript.h"
 #include "Actions/Scripts/AExecuteShortcut.h"
+#include "Actions/Scripts/APlugIn.h"
 #include "Actions/Web/AExecuteJavaScript.h"
 #include "Actions/Web/AGetURL.h"
 #include "Actions/Web/AOpenURL.h"
@@ -367,5 +377,70 @@ TEST(WebActionModel, BrowserActionsOfTheCatalogue)
     EXPECT_EQ(script.GetDisplayKind(), kDisplayResultsNone);
     EXPECT_EQ(HBaseActionDescription::GetActionHTMLDescriptionString(script),
               QStringLiteral("Execute %1 JavaScript").arg(WebBrowserInterface::GoogleChrome()->GetName()));
+}
+
+struct FamilyType
+{
+    HActionType type;
+    const char* family;
+};
+const FamilyType kFamilyTypes[] = {
+#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding, Family) \
+    {HActionType::Name, #Family},
+#include "Actions/Framework/HActionTypes.def"
+#undef QV_ACTION_TYPE
+};
+
+// Every type of the three families as a new action, and every variant the catalogue offers, has
+// a whole summary: a title, its type's class, no template left, text a rich-text view reads.
+TEST(FileScriptWebSummary, SweepOverTheFamiliesAndTheirCatalogueVariants)
+{
+    QFile description(QDir(APlugIn::PlugInsFolder()).filePath("Sweep Plug In/Quavrel Action.plist"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(description).path()));
+    ASSERT_TRUE(description.open(QIODevice::WriteOnly));
+    description.write("<plist version=\"1.0\"><dict><key>Name</key><string>Sweep</string><key>Results</key>"
+                      "<string>Window|Variable</string><key>Parameters</key><array><dict><key>Label</key>"
+                      "<string>Word</string><key>Type</key><string>TokenText</string><key>Default</key>"
+                      "<string>two\nlines</string></dict></array></dict></plist>");
+    description.close();
+
+    std::vector<std::unique_ptr<HBaseAction>> actions;
+    const std::set<std::string> families = {"Files", "Scripts", "Web"};
+    for (const FamilyType& row : kFamilyTypes)
+        if (families.count(row.family))
+            actions.push_back(HBaseAction::CreateActionOfType(row.type));
+    for (int operation = kFileOperationReveal; operation <= kFileOperationDelete; ++operation)
+        actions.push_back(std::make_unique<AFile>(FileOperationType(operation)));
+    actions.push_back(std::make_unique<AWriteFile>(true));
+    actions.push_back(std::make_unique<AWriteFile>(false));
+    for (WebBrowserInterface* browser : {WebBrowserInterface::Safari(), WebBrowserInterface::GoogleChrome()})
+    {
+        for (int command = kSafariCommandNewWindow; command <= kSafariCommandSelectField; ++command)
+            actions.push_back(std::make_unique<ASafariControl>(browser, SafariCommand(command)));
+        actions.push_back(std::make_unique<AExecuteJavaScript>(browser));
+    }
+    actions.push_back(std::make_unique<APlugIn>(QStringLiteral("Sweep Plug In")));
+    ASSERT_GT(actions.size(), 50u);
+
+    static const QRegularExpression rawKey(
+        QStringLiteral("\\b((hk|qv|a)[A-Z][A-Za-z]+(Title|Format|_HTMLFormat|HTML)|WriteFile(Format|Encoding)[A-Za-z0-9]+)\\b"));
+    for (const auto& action : actions)
+    {
+        ASSERT_TRUE(action);
+        SCOPED_TRACE(HActionTypeName(action->GetActionType()).toStdString());
+        action->UpdateToDefaultValues(true);
+        const QString title = HBaseActionDescription::GetActionHTMLDescriptionString(*action);
+        EXPECT_FALSE(title.trimmed().isEmpty());
+        const QString html = HBaseActionDescription::ActionDisplayHTML(*action);
+        EXPECT_TRUE(html.contains(QStringLiteral("class=\"Action%1\"").arg(HActionTypeName(action->GetActionType()))))
+            << html.toStdString();
+        EXPECT_FALSE(html.contains("{{") || html.contains("{%") || html.contains("%}")) << html.toStdString();
+        EXPECT_FALSE(html.contains("Exception happeneded")) << html.toStdString();
+        QTextDocument document;
+        document.setHtml(html);
+        const QString plain = document.toPlainText();
+        EXPECT_TRUE(plain.contains(title.simplified())) << plain.toStdString();
+        EXPECT_FALSE(rawKey.match(plain).hasMatch()) << plain.toStdString();
+    }
 }
 } // namespace FileScriptWebSummaryTests
