@@ -87,8 +87,9 @@ int main(int argc, char** argv)
     const QVBenchmarkHome home;
     Platform::RecordMainThread();
     QCoreApplication app(argc, argv);
-    if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kWritePlugIns),
-                                                      APlugIn::PlugInsFolder(), QString::number(kPlugIns)}) != 0)
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-c"), QString::fromUtf8(kWritePlugIns), APlugIn::PlugInsFolder(),
+                           QString::number(kPlugIns)}) != 0)
     {
         std::fprintf(stderr, "could not write the plug-ins\n");
         return 1;

@@ -103,10 +103,13 @@ with open(os.path.join(folder, "write.sh"), "w") as f:
 )PY";
 
 // Clicks the macro's row and waits until the pane shows `first`; the pane's text.
-QString ShowMacro(const QString& display, qint64 pid, XAXUIElement& pane, const char* macro, const QString& first)
+QString ShowMacro(const QString& display, qint64 pid, XAXUIElement& pane, const char* macro,
+                  const QString& first)
 {
     std::optional<XAXUIElement> row;
-    if (!RunMainLoopUntil([&] { return (row = TestSupport::ElementTitled(pid, QString::fromUtf8(macro))).has_value(); }, 20))
+    if (!RunMainLoopUntil(
+            [&] { return (row = TestSupport::ElementTitled(pid, QString::fromUtf8(macro))).has_value(); },
+            20))
     {
         ADD_FAILURE() << "no row titled " << macro;
         return QString();
@@ -114,7 +117,8 @@ QString ShowMacro(const QString& display, qint64 pid, XAXUIElement& pane, const 
     EXPECT_TRUE(TestSupport::ClickOnElement(display, *row, 80));
     QString text;
     const bool shows = RunMainLoopUntil(
-        [&] {
+        [&]
+        {
             text = pane.GetAttributeValueAsString(QStringLiteral("AXValue"));
             return text.contains(first);
         },
@@ -134,8 +138,9 @@ TEST(EditorFileScriptWebSummary, EachFamilyShowsItsSummariesAndAPlugInRunsOnceIn
 
     const QString macros = TestSupport::TestRoot() + QStringLiteral("/file-script-web-macros.plist");
     const QString written = TestSupport::TestRoot() + QStringLiteral("/plug-in-wrote.txt");
-    const TestSupport::OutsideRun wrote = RunToEnd(
-        OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kWriteFileScriptWebMacros), macros, written});
+    const TestSupport::OutsideRun wrote =
+        RunToEnd(OutsideProgram("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(kWriteFileScriptWebMacros), macros, written});
     ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
 
     QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
@@ -148,11 +153,13 @@ TEST(EditorFileScriptWebSummary, EachFamilyShowsItsSummariesAndAPlugInRunsOnceIn
         ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = macros}));
         ASSERT_TRUE(editor.WaitUntilLaunched());
         const qint64 pid = editor.Process().processId();
-        const auto mapped = [&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); };
+        const auto mapped = [&]
+        { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); };
         ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
         std::optional<XAXUIElement> pane;
         ASSERT_TRUE(RunMainLoopUntil(
-            [&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Actions"))).has_value(); }, 20))
+            [&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Actions"))).has_value(); },
+            20))
             << "the editor has no pane named Actions";
 
         struct Case
@@ -166,20 +173,22 @@ TEST(EditorFileScriptWebSummary, EachFamilyShowsItsSummariesAndAPlugInRunsOnceIn
               "Hello file", "To file: ~/out.txt", "With format Plain Text (UTF-16).", "Capturing:",
               "Parent path to Folder", "Extension to 1st", "From file: ~/sizes.txt", "File: ~/dates.txt"}},
             {"Scripts Family",
-             {"Execute AppleScript", "beep", "Execute Shell Script", "With input from the system clipboard.", "echo shell",
-              "Display trimmed results in a window.", "Path: ~/tidy.js", "Execute Swift Script", "swiftly",
-              "Execute Workflow", "Path: ~/Tidy.workflow"}},
+             {"Execute AppleScript", "beep", "Execute Shell Script", "With input from the system clipboard.",
+              "echo shell", "Display trimmed results in a window.", "Path: ~/tidy.js", "Execute Swift Script",
+              "swiftly", "Execute Workflow", "Path: ~/Tidy.workflow"}},
             {"Web Family",
-             {"With parameter: abc", "Save trimmed results to variable \u201CPage\u201D.", "Execute Google Chrome JavaScript",
-              "document.title", "typed in"}},
+             {"With parameter: abc", "Save trimmed results to variable \u201CPage\u201D.",
+              "Execute Google Chrome JavaScript", "document.title", "typed in"}},
         };
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.macro);
             const QString text = ShowMacro(display, pid, *pane, c.macro, QString::fromUtf8(c.shown.front()));
             for (const char* wanted : c.shown)
-                EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << " missing from: " << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral("{{")) || text.contains(QStringLiteral("{%"))) << text.toStdString();
+                EXPECT_TRUE(text.contains(QString::fromUtf8(wanted)))
+                    << wanted << " missing from: " << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("{{")) || text.contains(QStringLiteral("{%")))
+                << text.toStdString();
         }
 
         // Not installed yet: the macro shows no parameters.
@@ -188,22 +197,25 @@ TEST(EditorFileScriptWebSummary, EachFamilyShowsItsSummariesAndAPlugInRunsOnceIn
 
         const QString folder = QDir(APlugIn::PlugInsFolder()).filePath(QStringLiteral("Write Word"));
         const TestSupport::OutsideRun installed =
-            RunToEnd(OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kWritePlugIn), folder});
+            RunToEnd(OutsideProgram("/usr/bin/python3"),
+                     {QStringLiteral("-c"), QString::fromUtf8(kWritePlugIn), folder});
         ASSERT_EQ(installed.exitCode, 0) << installed.output.toStdString();
-        const TestSupport::OutsideRun reload = RunToEnd(
-            OutsideProgram("gdbus"),
-            {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-             QStringLiteral("com.tollmere.quavrel.editor"), QStringLiteral("--object-path"),
-             QStringLiteral("/com/tollmere/quavrel/editor"), QStringLiteral("--method"),
-             QStringLiteral("com.tollmere.quavrel.editor.Reload"), QStringLiteral("@a{sv} {}")});
+        const TestSupport::OutsideRun reload =
+            RunToEnd(OutsideProgram("gdbus"),
+                     {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                      QStringLiteral("com.tollmere.quavrel.editor"), QStringLiteral("--object-path"),
+                      QStringLiteral("/com/tollmere/quavrel/editor"), QStringLiteral("--method"),
+                      QStringLiteral("com.tollmere.quavrel.editor.Reload"), QStringLiteral("@a{sv} {}")});
         ASSERT_EQ(reload.exitCode, 0) << reload.output.toStdString();
         EXPECT_TRUE(reload.output.contains(QStringLiteral("true"))) << reload.output.toStdString();
 
         // Another macro first, so that choosing the plug-in's macro draws its summary afresh.
         ShowMacro(display, pid, *pane, "Web Family", QStringLiteral("With parameter: abc"));
-        const QString after = ShowMacro(display, pid, *pane, "Plug In Macro", QStringLiteral("Word: from the macro"));
+        const QString after =
+            ShowMacro(display, pid, *pane, "Plug In Macro", QStringLiteral("Word: from the macro"));
         EXPECT_TRUE(after.contains(QStringLiteral("Target: ") + written)) << after.toStdString();
-        EXPECT_FALSE(after.contains(QStringLiteral("Secret"))) << "a hidden parameter shows: " << after.toStdString();
+        EXPECT_FALSE(after.contains(QStringLiteral("Secret")))
+            << "a hidden parameter shows: " << after.toStdString();
 
         accessibility.Stop();
         ASSERT_TRUE(editor.Quit());
@@ -214,11 +226,13 @@ TEST(EditorFileScriptWebSummary, EachFamilyShowsItsSummariesAndAPlugInRunsOnceIn
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macros}));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     const TestSupport::OutsideRun opened =
-        RunToEnd(TestSupport::EngineProgram(), {QStringLiteral("--open-url"), QStringLiteral("qvtrigger://m=Plug%20In%20Macro")});
+        RunToEnd(TestSupport::EngineProgram(),
+                 {QStringLiteral("--open-url"), QStringLiteral("qvtrigger://m=Plug%20In%20Macro")});
     EXPECT_EQ(opened.exitCode, 0) << opened.output.toStdString();
     QString contents;
     ASSERT_TRUE(RunMainLoopUntil(
-        [&] {
+        [&]
+        {
             QFile file(written);
             if (!file.open(QIODevice::ReadOnly))
                 return false;

@@ -79,25 +79,35 @@ TEST(FileActionSummary, SavedSettingsGiveTheseBodies)
 {
     const QVariantMap file{{"MacroActionType", "File"}, {"Source", "/tmp/in"}, {"Destination", "Backup"}};
     CheckSummaries({
-        {"recursive delete warns", With(file, {{"Operation", "RecursiveDelete"}}), "", "\n \n " + kWarning + "\n"},
+        {"recursive delete warns", With(file, {{"Operation", "RecursiveDelete"}}), "",
+         "\n \n " + kWarning + "\n"},
         {"delete does not", With(file, {{"Operation", "Delete"}}), "", "\n \n \n"},
         {"nor does trash", With(file, {{"Operation", "Trash"}}), "", "\n \n \n"},
         {"move names its destination", With(file, {{"Operation", "Move"}}), "", "\n To: Backup<br />\n \n"},
         {"duplicate takes none", With(file, {{"Operation", "Duplicate"}}), "", "\n \n \n"},
         {"create unique shows its variable",
-         With(file, {{"Operation", "CreateUnique"}, {"OutputPath", "NewFile"}}), "", "\n To: NewFile<br />\n \n"},
+         With(file, {{"Operation", "CreateUnique"}, {"OutputPath", "NewFile"}}), "",
+         "\n To: NewFile<br />\n \n"},
         {"read file", {{"MacroActionType", "ReadFile"}, {"Source", "notes"}}, "", "\nFile: notes<br />\n"},
-        {"get attribute", {{"MacroActionType", "GetFileAttribute"}, {"Path", "notes"}, {"Attribute", "FileSize"}}, "",
+        {"get attribute",
+         {{"MacroActionType", "GetFileAttribute"}, {"Path", "notes"}, {"Attribute", "FileSize"}},
+         "",
          "\nFrom file: notes<br />\n"},
-        {"set attribute", {{"MacroActionType", "SetFileAttribute"}, {"Path", "notes"}, {"Attribute", "ModificationDate"}}, "", "\nFile: notes<br />\n"},
+        {"set attribute",
+         {{"MacroActionType", "SetFileAttribute"}, {"Path", "notes"}, {"Attribute", "ModificationDate"}},
+         "",
+         "\nFile: notes<br />\n"},
         {"open with the default application", {{"MacroActionType", "Open1File"}, {"Path", "notes"}}, "", ""},
     });
 }
 
 TEST(FileActionSummary, WriteFileShowsItsTextFileAndFormat)
 {
-    const QVariantMap write{{"MacroActionType", "WriteFile"}, {"Destination", "out"}, {"Source", "Clipboard"},
-                            {"Format2", "PlainText"}, {"Encoding", "UTF8"}};
+    const QVariantMap write{{"MacroActionType", "WriteFile"},
+                            {"Destination", "out"},
+                            {"Source", "Clipboard"},
+                            {"Format2", "PlainText"},
+                            {"Encoding", "UTF8"}};
     CheckSummaries({
         {"clipboard, plain text: an empty first line and the encoding", write, "",
          "\n\nTo file: out<br />\nWith format Plain Text (UTF-8).<br />\n"},
@@ -106,7 +116,8 @@ TEST(FileActionSummary, WriteFileShowsItsTextFileAndFormat)
         {"plain text names the chosen encoding", With(write, {{"Encoding", "UTF16"}}), "",
          "\n\nTo file: out<br />\nWith format Plain Text (UTF-16).<br />\n"},
         {"a typed text shows as a block", With(write, {{"Source", "Text"}, {"Text", "Hello"}}), "",
-         "\n<div class=\"UserText\">Hello</div>\nTo file: out<br />\nWith format Plain Text (UTF-8).<br />\n"},
+         "\n<div class=\"UserText\">Hello</div>\nTo file: out<br />\nWith format Plain Text (UTF-8).<br "
+         "/>\n"},
         {"a variable source shows no text", With(write, {{"Source", "Variable"}, {"Text", "Hello"}}), "",
          "\n\nTo file: out<br />\nWith format Plain Text (UTF-8).<br />\n"},
     });
@@ -116,10 +127,13 @@ TEST(FileActionSummary, SplitPathListsWhatItCaptures)
 {
     const std::string list = "\nCapturing:\n<ul class=\"VariableList\">\n";
     CheckSummaries({
-        {"only an invalid extension name", {{"MacroActionType", "SplitPath"}, {"Extension", "1st"}}, "",
+        {"only an invalid extension name",
+         {{"MacroActionType", "SplitPath"}, {"Extension", "1st"}},
+         "",
          "Capturing Nothing"},
         {"a valid parent beside it lists both",
-         {{"MacroActionType", "SplitPath"}, {"Parent", "Folder"}, {"Extension", "1st"}}, "",
+         {{"MacroActionType", "SplitPath"}, {"Parent", "Folder"}, {"Extension", "1st"}},
+         "",
          list + "\t<li>Parent path to Folder</li>\n\t\n\t\n\t<li>Extension to 1st</li>\n</ul>\n\n"},
         {"abbreviating and every name",
          {{"MacroActionType", "SplitPath"},
@@ -144,16 +158,18 @@ TEST(FileActionSummary, OpeningWithAChosenApplicationShowsIt)
     ASSERT_TRUE(action);
     const QString body = HBaseActionDescription::GetActionExtraHTML(*action);
     EXPECT_TRUE(body.startsWith("\n<span class=\"IconTitle\">With</span> \n<img src=")) << body.toStdString();
-    EXPECT_TRUE(body.endsWith("<span class=\"IconTitle\">Example Editor</span>\n<br />\n")) << body.toStdString();
+    EXPECT_TRUE(body.endsWith("<span class=\"IconTitle\">Example Editor</span>\n<br />\n"))
+        << body.toStdString();
 }
 
 TEST(FileActionModel, CatalogueVariantsAndTheirQueries)
 {
     const std::pair<FileOperationType, bool> operations[] = {
-        {kFileOperationReveal, false}, {kFileOperationCreateUnique, false}, {kFileOperationOnlyMove, true},
-        {kFileOperationOnlyRename, true}, {kFileOperationMove, true},    {kFileOperationCopy, true},
-        {kFileOperationDuplicate, false}, {kFileOperationTrash, false}, {kFileOperationDelete, false},
-        {kFileOperationRecursiveDelete, false},
+        {kFileOperationReveal, false},    {kFileOperationCreateUnique, false},
+        {kFileOperationOnlyMove, true},   {kFileOperationOnlyRename, true},
+        {kFileOperationMove, true},       {kFileOperationCopy, true},
+        {kFileOperationDuplicate, false}, {kFileOperationTrash, false},
+        {kFileOperationDelete, false},    {kFileOperationRecursiveDelete, false},
     };
     for (const auto& [operation, destination] : operations)
     {
@@ -174,9 +190,12 @@ TEST(FileActionModel, CatalogueVariantsAndTheirQueries)
         EXPECT_EQ(action.GetVariable(), QStringLiteral("VarName"));
     }
     const std::pair<WriteFileSourceType, bool> sources[] = {
-        {kWriteFileSourceClipboard, false}, {kWriteFileSourceTriggerClipboard, false},
-        {kWriteFileSourceNamedClipboard, false}, {kWriteFileSourceVariable, false},
-        {kWriteFileSourceText, true}, {kWriteFileSourceStyledText, true},
+        {kWriteFileSourceClipboard, false},
+        {kWriteFileSourceTriggerClipboard, false},
+        {kWriteFileSourceNamedClipboard, false},
+        {kWriteFileSourceVariable, false},
+        {kWriteFileSourceText, true},
+        {kWriteFileSourceStyledText, true},
     };
     for (const auto& [source, processes] : sources)
     {
@@ -226,16 +245,33 @@ TEST(ScriptActionSummary, SavedSettingsGiveTheseTitlesAndBodies)
     const std::string windowResults = " Display trimmed results in a window.<br />\n";
     CheckSummaries({
         {"a shell script's text is a block, with no path line",
-         {{"MacroActionType", "ExecuteShellScript"}, {"UseText", true}, {"Text", "echo one"}, {"Path", "/bin/x"}, {"TrimResultsNew", true}},
-         "Execute Shell Script", "\n \n \n <div class=\"UserText\">echo&#32;one</div>\n" + windowResults},
+         {{"MacroActionType", "ExecuteShellScript"},
+          {"UseText", true},
+          {"Text", "echo one"},
+          {"Path", "/bin/x"},
+          {"TrimResultsNew", true}},
+         "Execute Shell Script",
+         "\n \n \n <div class=\"UserText\">echo&#32;one</div>\n" + windowResults},
         {"a shell script's file is a path line, with no text",
-         {{"MacroActionType", "ExecuteShellScript"}, {"UseText", false}, {"Text", "echo one"}, {"Path", "run"}, {"TrimResultsNew", true}},
-         "Execute Shell Script", "\n \n Path: run<br />\n \n" + windowResults},
+         {{"MacroActionType", "ExecuteShellScript"},
+          {"UseText", false},
+          {"Text", "echo one"},
+          {"Path", "run"},
+          {"TrimResultsNew", true}},
+         "Execute Shell Script",
+         "\n \n Path: run<br />\n \n" + windowResults},
         {"a shell script reading the clipboard says so",
-         {{"MacroActionType", "ExecuteShellScript"}, {"UseText", true}, {"Text", "wc"}, {"Source", "Clipboard"}, {"TrimResultsNew", true}}, "",
-         "\n With input from the system clipboard.<br />\n \n <div class=\"UserText\">wc</div>\n" + windowResults},
+         {{"MacroActionType", "ExecuteShellScript"},
+          {"UseText", true},
+          {"Text", "wc"},
+          {"Source", "Clipboard"},
+          {"TrimResultsNew", true}},
+         "",
+         "\n With input from the system clipboard.<br />\n \n <div class=\"UserText\">wc</div>\n" +
+             windowResults},
         {"an AppleScript ignoring its result",
-         {{"MacroActionType", "ExecuteAppleScript"}, {"UseText", true}, {"Text", "beep"}}, "Execute AppleScript",
+         {{"MacroActionType", "ExecuteAppleScript"}, {"UseText", true}, {"Text", "beep"}},
+         "Execute AppleScript",
          "\n \n \n <div class=\"UserText\">beep</div>\n Ignore results.<br />\n"},
         {"a Swift script's results and errors to a variable",
          {{"MacroActionType", "ExecuteSwift"},
@@ -246,16 +282,23 @@ TEST(ScriptActionSummary, SavedSettingsGiveTheseTitlesAndBodies)
           {"TrimResultsNew", false},
           {"IncludeStdErr", true}},
          "Execute Swift Script",
-         "\n \n \n <div class=\"UserText\">print&#40;1&#41;</div>\n Save results and errors to variable &#8220;Out&#8221;.<br />\n"},
-        {"a shortcut", {{"MacroActionType", "ExecuteShortcut"}, {"Shortcut", "Daily"}}, "",
+         "\n \n \n <div class=\"UserText\">print&#40;1&#41;</div>\n Save results and errors to variable "
+         "&#8220;Out&#8221;.<br />\n"},
+        {"a shortcut",
+         {{"MacroActionType", "ExecuteShortcut"}, {"Shortcut", "Daily"}},
+         "",
          "\n \n Ignore results.<br />\n"},
         {"a shortcut opened for editing has no body",
-         {{"MacroActionType", "ExecuteShortcut"}, {"Shortcut", "Daily"}, {"ExecuteOrEdit", "Edit"}}, "", ""},
+         {{"MacroActionType", "ExecuteShortcut"}, {"Shortcut", "Daily"}, {"ExecuteOrEdit", "Edit"}},
+         "",
+         ""},
         {"a workflow's title never names the workflow",
-         {{"MacroActionType", "ExecuteWorkflow"}, {"Path", "Tidy.workflow"}}, "Execute Workflow",
+         {{"MacroActionType", "ExecuteWorkflow"}, {"Path", "Tidy.workflow"}},
+         "Execute Workflow",
          "\n Path: Tidy.workflow<br />\n"},
         {"a custom prompt's script has no input line",
-         {{"MacroActionType", "ExecuteJavaScriptForCustomPrompt"}, {"UseText", true}, {"Text", "go()"}}, "",
+         {{"MacroActionType", "ExecuteJavaScriptForCustomPrompt"}, {"UseText", true}, {"Text", "go()"}},
+         "",
          "\n \n <div class=\"UserText\">go&#40;&#41;</div>\n Ignore results.<br />\n"},
     });
 }
@@ -271,7 +314,8 @@ TEST(ScriptActionModel, NewScriptsReadNothingAndTheEditorMayPreviewIt)
         shortcut.InputSource().SetSourceType(ActionTextSourceType::kClipboard);
         script.UpdateToDefaultValues(force);
         shortcut.UpdateToDefaultValues(force);
-        const ActionTextSourceType expected = force ? ActionTextSourceType::kNothing : ActionTextSourceType::kClipboard;
+        const ActionTextSourceType expected =
+            force ? ActionTextSourceType::kNothing : ActionTextSourceType::kClipboard;
         const ActionTextSource* inputs[] = {&script.InputSource(), &shortcut.InputSource()};
         for (const ActionTextSource* input : inputs)
         {
@@ -290,15 +334,21 @@ TEST(ScriptActionModel, NewScriptsReadNothingAndTheEditorMayPreviewIt)
 TEST(WebActionSummary, SavedSettingsGiveTheseBodies)
 {
     CheckSummaries({
-        {"open with the default application", {{"MacroActionType", "OpenURL"}, {"URL", "https://example.com/"}}, "",
+        {"open with the default application",
+         {{"MacroActionType", "OpenURL"}, {"URL", "https://example.com/"}},
+         "",
          ""},
         {"get with a parameter",
-         {{"MacroActionType", "GetURL"}, {"URL", "https://example.com/"}, {"Parameter", "abc"}}, "",
+         {{"MacroActionType", "GetURL"}, {"URL", "https://example.com/"}, {"Parameter", "abc"}},
+         "",
          "\nWith parameter: abc<br />\nSave trimmed results to variable &#8220;VarName&#8221;.<br />\n"},
         {"get ignoring its result",
-         {{"MacroActionType", "GetURL"}, {"URL", "https://example.com/"}, {"DisplayKind", "None"}}, "",
+         {{"MacroActionType", "GetURL"}, {"URL", "https://example.com/"}, {"DisplayKind", "None"}},
+         "",
          "\n\nIgnore results.<br />\n"},
-        {"set a field to a text", {{"MacroActionType", "SetSafariFieldToText"}, {"Text", "Hello"}}, "",
+        {"set a field to a text",
+         {{"MacroActionType", "SetSafariFieldToText"}, {"Text", "Hello"}},
+         "",
          "\n<div class=\"UserText\">Hello</div>\n"},
     });
     const auto background = Load({{"MacroActionType", "OpenURL"},
@@ -310,7 +360,8 @@ TEST(WebActionSummary, SavedSettingsGiveTheseBodies)
     ASSERT_TRUE(background);
     const QString body = HBaseActionDescription::GetActionExtraHTML(*background);
     EXPECT_TRUE(body.startsWith("\n<span class=\"IconTitle\">With</span> ")) << body.toStdString();
-    EXPECT_TRUE(body.endsWith("Example Browser</span>\n<br />\nIn the background.<br />\n")) << body.toStdString();
+    EXPECT_TRUE(body.endsWith("Example Browser</span>\n<br />\nIn the background.<br />\n"))
+        << body.toStdString();
 }
 
 TEST(WebActionModel, URLChecksExpandTokensAndNameTheTrigger)
@@ -385,7 +436,8 @@ struct FamilyType
     const char* family;
 };
 const FamilyType kFamilyTypes[] = {
-#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding, Family) \
+#define QV_ACTION_TYPE(Name, Class, Reports, Kind, TitleKey, Icon, Badge, CanFail, Stops, TimeOut, Binding,  \
+                       Family)                                                                               \
     {HActionType::Name, #Family},
 #include "Actions/Framework/HActionTypes.def"
 #undef QV_ACTION_TYPE
@@ -423,7 +475,8 @@ TEST(FileScriptWebSummary, SweepOverTheFamiliesAndTheirCatalogueVariants)
     ASSERT_GT(actions.size(), 50u);
 
     static const QRegularExpression rawKey(
-        QStringLiteral("\\b((hk|qv|a)[A-Z][A-Za-z]+(Title|Format|_HTMLFormat|HTML)|WriteFile(Format|Encoding)[A-Za-z0-9]+)\\b"));
+        QStringLiteral("\\b((hk|qv|a)[A-Z][A-Za-z]+(Title|Format|_HTMLFormat|HTML)|WriteFile(Format|Encoding)"
+                       "[A-Za-z0-9]+)\\b"));
     for (const auto& action : actions)
     {
         ASSERT_TRUE(action);
@@ -432,7 +485,8 @@ TEST(FileScriptWebSummary, SweepOverTheFamiliesAndTheirCatalogueVariants)
         const QString title = HBaseActionDescription::GetActionHTMLDescriptionString(*action);
         EXPECT_FALSE(title.trimmed().isEmpty());
         const QString html = HBaseActionDescription::ActionDisplayHTML(*action);
-        EXPECT_TRUE(html.contains(QStringLiteral("class=\"Action%1\"").arg(HActionTypeName(action->GetActionType()))))
+        EXPECT_TRUE(
+            html.contains(QStringLiteral("class=\"Action%1\"").arg(HActionTypeName(action->GetActionType()))))
             << html.toStdString();
         EXPECT_FALSE(html.contains("{{") || html.contains("{%") || html.contains("%}")) << html.toStdString();
         EXPECT_FALSE(html.contains("Exception happeneded")) << html.toStdString();

@@ -47,8 +47,8 @@ QByteArray Description(const char* name, const char* results, std::initializer_l
         xml += "<key>Parameters</key><array>";
         for (const Parameter& parameter : parameters)
         {
-            xml += "<dict><key>Label</key><string>" + XMLText(parameter.label) + "</string><key>Type</key><string>" +
-                   XMLText(parameter.type) + "</string>";
+            xml += "<dict><key>Label</key><string>" + XMLText(parameter.label) +
+                   "</string><key>Type</key><string>" + XMLText(parameter.type) + "</string>";
             if (parameter.defaultValue)
                 xml += "<key>Default</key><string>" + XMLText(parameter.defaultValue) + "</string>";
             if (parameter.menu)
@@ -117,12 +117,18 @@ TEST(PlugInEditor, ResultsDecideWhichDisplaysAreOffered)
     };
     const Case cases[] = {
         {"Results None", nullptr, kDisplayResultsNone, {kDisplayResultsNone}, false},
-        {"Results Variable Window", "Variable|Window", kDisplayResultsVariable,
-         {kDisplayResultsWindow, kDisplayResultsVariable}, true},
+        {"Results Variable Window",
+         "Variable|Window",
+         kDisplayResultsVariable,
+         {kDisplayResultsWindow, kDisplayResultsVariable},
+         true},
         {"Results Clipboard", "Clipboard", kDisplayResultsClipboard, {kDisplayResultsClipboard}, true},
         // Names are found anywhere in the text, but only the first "|" part is the default.
-        {"Results Substrings", "Window Variable", kDisplayResultsNone,
-         {kDisplayResultsWindow, kDisplayResultsVariable}, true},
+        {"Results Substrings",
+         "Window Variable",
+         kDisplayResultsNone,
+         {kDisplayResultsWindow, kDisplayResultsVariable},
+         true},
     };
     for (const Case& c : cases)
     {
@@ -135,7 +141,8 @@ TEST(PlugInEditor, ResultsDecideWhichDisplaysAreOffered)
         {
             const bool listed =
                 std::find(c.allowed.begin(), c.allowed.end(), DisplayResultsKind(kind)) != c.allowed.end();
-            EXPECT_EQ(action.IsAllowedDisplayKind(DisplayResultsKind(kind)), listed) << kDisplayResultsKindNames[kind];
+            EXPECT_EQ(action.IsAllowedDisplayKind(DisplayResultsKind(kind)), listed)
+                << kDisplayResultsKindNames[kind];
         }
         EXPECT_EQ(action.CountAllowedDisplayKind(), int(c.allowed.size()));
         EXPECT_EQ(action.ShouldDisplayKind(), c.should);
@@ -179,18 +186,19 @@ TEST(PlugInEditor, TheSummaryBodyShowsTheVisibleParameters)
 
     // Nothing shown and no choice of result: no body at all.
     MakePlugIn("Summary Empty", Description("Summary Empty", nullptr, {{"Secret", "Hidden", "key"}}));
-    EXPECT_EQ(HBaseActionDescription::GetActionExtraHTML(APlugIn(QStringLiteral("Summary Empty"))), QString(""));
+    EXPECT_EQ(HBaseActionDescription::GetActionExtraHTML(APlugIn(QStringLiteral("Summary Empty"))),
+              QString(""));
 }
 
 TEST(PlugInEditor, ParametersMenusAndHelp)
 {
-    MakePlugIn("Menus Help",
-               Description("Menus Help", nullptr,
-                           {{"Word", "String", "hello"},
-                            {"Side", "PopupMenu", "Left", "<string>Left|Right</string>"},
-                            {"Count", "PopupMenu", "1", "<integer>3</integer>"}},
-                           "<key>HelpURL</key><string>https://example.com/help</string>"));
-    MakePlugIn("Bad Help", Description("Bad Help", nullptr, {}, "<key>HelpURL</key><string>not a url</string>"));
+    MakePlugIn("Menus Help", Description("Menus Help", nullptr,
+                                         {{"Word", "String", "hello"},
+                                          {"Side", "PopupMenu", "Left", "<string>Left|Right</string>"},
+                                          {"Count", "PopupMenu", "1", "<integer>3</integer>"}},
+                                         "<key>HelpURL</key><string>https://example.com/help</string>"));
+    MakePlugIn("Bad Help",
+               Description("Bad Help", nullptr, {}, "<key>HelpURL</key><string>not a url</string>"));
     APlugIn action(QStringLiteral("Menus Help"));
     EXPECT_EQ(action.GetActionKey(), QStringLiteral("Menus Help"));
     EXPECT_EQ(action.GetParameterValue("Word"), QStringLiteral("hello"));
@@ -199,10 +207,12 @@ TEST(PlugInEditor, ParametersMenusAndHelp)
     const QVariantMap before = action.GetParameterValues();
     action.SetParameterValue("Word", "bye");
     EXPECT_EQ(action.GetParameterValue("Word"), QStringLiteral("bye"));
-    EXPECT_EQ(before.value("Word"), QVariant(QStringLiteral("hello"))) << "the values are replaced, not changed";
+    EXPECT_EQ(before.value("Word"), QVariant(QStringLiteral("hello")))
+        << "the values are replaced, not changed";
 
     EXPECT_EQ(action.GetInformationParameterEntryMenu(0), std::nullopt);
-    EXPECT_EQ(action.GetInformationParameterEntryMenu(1), std::optional<QString>(QStringLiteral("Left|Right")));
+    EXPECT_EQ(action.GetInformationParameterEntryMenu(1),
+              std::optional<QString>(QStringLiteral("Left|Right")));
     EXPECT_EQ(action.GetInformationParameterEntryMenu(2), std::nullopt) << "a menu that is no text";
     EXPECT_EQ(action.GetInformationParameterEntryMenu(9), std::nullopt);
 
@@ -210,7 +220,8 @@ TEST(PlugInEditor, ParametersMenusAndHelp)
     EXPECT_EQ(describer.WikiName(action), QStringLiteral("Plug_In"));
     EXPECT_EQ(HBaseActionDescription::WikiURLOf(action), QStringLiteral("https://example.com/help"));
     const APlugIn badHelp(QStringLiteral("Bad Help"));
-    EXPECT_EQ(HBaseActionDescription::WikiURLOf(badHelp), HBaseActionDescription::WikiURL(QStringLiteral("Plug_In")));
+    EXPECT_EQ(HBaseActionDescription::WikiURLOf(badHelp),
+              HBaseActionDescription::WikiURL(QStringLiteral("Plug_In")));
 }
 
 TEST(PlugInEditor, TheListHoldsFoldersWithALoadableDescription)
@@ -221,22 +232,26 @@ TEST(PlugInEditor, TheListHoldsFoldersWithALoadableDescription)
     ASSERT_TRUE(QDir().mkpath(QDir(APlugIn::PlugInsFolder()).filePath("No Description")));
     WriteFile(QDir(APlugIn::PlugInsFolder()).filePath("A File"), "plain");
     // A file named like a plug-in is not one: only folders are listed.
-    WriteFile(QDir(APlugIn::PlugInsFolder()).filePath("Quavrel Action.plist"), Description("Loose", nullptr, {}));
+    WriteFile(QDir(APlugIn::PlugInsFolder()).filePath("Quavrel Action.plist"),
+              Description("Loose", nullptr, {}));
     const QStringList listed = APlugIn::ListPlugIns();
     EXPECT_TRUE(listed.contains("Listed One"));
     EXPECT_TRUE(listed.contains("Listed Two"));
     for (const char* left : {"Broken Description", "No Description", "A File", "Quavrel Action.plist"})
         EXPECT_FALSE(listed.contains(left)) << left;
 
-    EXPECT_TRUE(APlugIn::UnzipLikelyContains("Archive:  x.zip\n  Length  Name\n      12  Mine/Quavrel Action.plist\n"));
-    EXPECT_FALSE(APlugIn::UnzipLikelyContains("Archive:  x.zip\n  Length  Name\n      12  Mine/Info.plist\n"));
+    EXPECT_TRUE(APlugIn::UnzipLikelyContains(
+        "Archive:  x.zip\n  Length  Name\n      12  Mine/Quavrel Action.plist\n"));
+    EXPECT_FALSE(
+        APlugIn::UnzipLikelyContains("Archive:  x.zip\n  Length  Name\n      12  Mine/Info.plist\n"));
 }
 
 TEST(PlugInEditor, ImportRefusesATakenNameAndLeavesBothFolders)
 {
     EditorAlerts alerts;
     const QString installed = MakePlugIn("Taken Name", Description("Installed", nullptr, {}));
-    const QString unpacked = MakePlugIn("Taken Name", Description("Unpacked", nullptr, {}), QDir::temp().filePath("unpacked-taken"));
+    const QString unpacked = MakePlugIn("Taken Name", Description("Unpacked", nullptr, {}),
+                                        QDir::temp().filePath("unpacked-taken"));
     EXPECT_FALSE(APlugIn::ImportUnzipped(unpacked));
     EXPECT_TRUE(alerts.Saw("Imported action already exists"));
     EXPECT_TRUE(QFile::exists(installed + "/Quavrel Action.plist"));
@@ -249,7 +264,8 @@ TEST(PlugInEditor, ImportRefusesATakenNameAndLeavesBothFolders)
 TEST(PlugInEditor, ImportOfAnInvalidPlugInLeavesNothing)
 {
     EditorAlerts alerts;
-    const QString unpacked = MakePlugIn("Invalid Import", "<plist><array/></plist>", QDir::temp().filePath("unpacked-invalid"));
+    const QString unpacked =
+        MakePlugIn("Invalid Import", "<plist><array/></plist>", QDir::temp().filePath("unpacked-invalid"));
     EXPECT_FALSE(APlugIn::ImportUnzipped(unpacked));
     EXPECT_TRUE(alerts.Saw("Imported action is invalid"));
     EXPECT_FALSE(QFileInfo::exists(QDir(APlugIn::PlugInsFolder()).filePath("Invalid Import")));
@@ -259,10 +275,12 @@ TEST(PlugInEditor, ImportOfAnInvalidPlugInLeavesNothing)
 TEST(PlugInEditor, ImportRefusesWhatIsNoPlainFolderOfOurs)
 {
     EditorAlerts alerts;
-    const QString real = MakePlugIn("Linked Target", Description("Linked", nullptr, {}), QDir::temp().filePath("unpacked-real"));
+    const QString real = MakePlugIn("Linked Target", Description("Linked", nullptr, {}),
+                                    QDir::temp().filePath("unpacked-real"));
     const QString link = QDir::temp().filePath("Linked Import");
     ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(link).constData()), 0);
-    const QString hidden = MakePlugIn(".Hidden Import", Description("Hidden", nullptr, {}), QDir::temp().filePath("unpacked-hidden"));
+    const QString hidden = MakePlugIn(".Hidden Import", Description("Hidden", nullptr, {}),
+                                      QDir::temp().filePath("unpacked-hidden"));
     for (const QString& path : {link, hidden})
     {
         SCOPED_TRACE(path.toStdString());
@@ -279,14 +297,16 @@ TEST(PlugInEditor, ASuccessfulImportIsAnnouncedAndListed)
     // (the folder is then copied, its links as links, and removed).
     QStringList parents{QDir::temp().filePath("unpacked-good")};
     const QString shm = QStringLiteral("/dev/shm");
-    if (QFileInfo(shm).isWritable() && QStorageInfo(shm).device() != QStorageInfo(APlugIn::PlugInsFolder()).device())
+    if (QFileInfo(shm).isWritable() &&
+        QStorageInfo(shm).device() != QStorageInfo(APlugIn::PlugInsFolder()).device())
         parents << QDir(shm).filePath(QStringLiteral("quavrel-plugin-%1").arg(::getpid()));
     int index = 0;
     for (const QString& parent : parents)
     {
         SCOPED_TRACE(parent.toStdString());
         const QString name = QStringLiteral("Good Import %1").arg(++index);
-        const QString unpacked = MakePlugIn(name, Description("Good", "Window", {{"Word", "String", "hi"}}), parent);
+        const QString unpacked =
+            MakePlugIn(name, Description("Good", "Window", {{"Word", "String", "hi"}}), parent);
         ASSERT_EQ(::symlink("Action.sh", QFile::encodeName(unpacked + "/Link.sh").constData()), 0);
         int posts = 0;
         XNotificationCenter::AddApplicationInternalObserver(

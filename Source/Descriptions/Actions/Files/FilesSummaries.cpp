@@ -17,40 +17,36 @@
 
 namespace
 {
-QString RenderFileSummary(const QString& text, const QVariantMap& values)
-{
-    return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(text, values);
-}
-
 class AFileDescription : public HBaseActionDescription
 {
 public:
     QString ExtraHTML(const HBaseAction& action) const override
     {
         const auto& self = static_cast<const AFile&>(action);
-        static const QString text = QStringLiteral(
-            "\n {% if usedestination %}To: {{ destination | htmlencode }}<br />{% /if %}\n"
-            " {% if warning %}<strong>Warning: This can be very destructive. Use caution.</strong><br />{% /if %}\n");
+        static const QString text =
+            QStringLiteral("\n {% if usedestination %}To: {{ destination | htmlencode }}<br />{% /if %}\n"
+                           " {% if warning %}<strong>Warning: This can be very destructive. Use "
+                           "caution.</strong><br />{% /if %}\n");
         // Creating a unique name writes it to a variable: that is where the result goes.
         const bool createUnique = self.GetOperation() == kFileOperationCreateUnique;
         const QString destination = createUnique ? self.GetOutputPath() : self.GetDestination();
-        return RenderFileSummary(text, {{QStringLiteral("destination"), destination.isNull() ? QString("") : destination},
-                                        {QStringLiteral("usedestination"), createUnique || self.UseDestination()},
-                                        {QStringLiteral("warning"),
-                                         self.GetOperation() == kFileOperationRecursiveDelete}});
+        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
+            text, {{QStringLiteral("destination"), destination.isNull() ? QString("") : destination},
+                   {QStringLiteral("usedestination"), createUnique || self.UseDestination()},
+                   {QStringLiteral("warning"), self.GetOperation() == kFileOperationRecursiveDelete}});
     }
 };
 
 // The read and attribute actions show the one path they work on.
-template <class Action, const char* Lead>
-class PathDescription : public HBaseActionDescription
+template <class Action, const char* Lead> class PathDescription : public HBaseActionDescription
 {
 public:
     QString ExtraHTML(const HBaseAction& action) const override
     {
-        static const QString text = QStringLiteral("\n") + QLatin1String(Lead) +
-                                    QStringLiteral(" {{ file | htmlencode }}<br />\n");
-        return RenderFileSummary(text, {{QStringLiteral("file"), Path(static_cast<const Action&>(action))}});
+        static const QString text =
+            QStringLiteral("\n") + QLatin1String(Lead) + QStringLiteral(" {{ file | htmlencode }}<br />\n");
+        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
+            text, {{QStringLiteral("file"), Path(static_cast<const Action&>(action))}});
     }
 
 private:
@@ -87,9 +83,10 @@ public:
             encoding < int(std::size(kWriteFileEncodingTypeNames)))
             encodingText = qvr::localized(QStringLiteral("WriteFileEncoding") +
                                           QString::fromLatin1(kWriteFileEncodingTypeNames[encoding]));
-        return RenderFileSummary(
+        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
             text, {{QStringLiteral("text"),
-                    self.ProcessesText() ? SharedFieldDescriptions::GetDisplayHTMLContent(self.GetText()) : QString("")},
+                    self.ProcessesText() ? SharedFieldDescriptions::GetDisplayHTMLContent(self.GetText())
+                                         : QString("")},
                    {QStringLiteral("format"), qvr::localized(QStringLiteral("WriteFileFormat") + formatName)},
                    {QStringLiteral("encoding"), encodingText},
                    {QStringLiteral("file"), self.GetDestination()}});
@@ -102,25 +99,27 @@ public:
     QString ExtraHTML(const HBaseAction& action) const override
     {
         const auto& self = static_cast<const ASplitPath&>(action);
-        const QString names[] = {self.GetParentVariable(), self.GetFileNameVariable(), self.GetBaseNameVariable(),
-                                 self.GetExtensionVariable()};
+        const QString names[] = {self.GetParentVariable(), self.GetFileNameVariable(),
+                                 self.GetBaseNameVariable(), self.GetExtensionVariable()};
         if (std::none_of(std::begin(names), std::end(names),
                          [](const QString& name) { return QVVariables::ValidVariable(name).has_value(); }))
             return QStringLiteral("Capturing Nothing");
-        static const QString text = QStringLiteral(
-            "\nCapturing:\n<ul class=\"VariableList\">\n"
-            "\t{% if parent %}<li>Parent path to {{ parent | htmlencode }}{% if abbreviate %} (abbreviating with "
-            "tilde){% /if %}</li>{% /if %}\n"
-            "\t{% if name %}<li>File name to {{ name | htmlencode }}</li>{% /if %}\n"
-            "\t{% if base %}<li>Base name to {{ base | htmlencode }}</li>{% /if %}\n"
-            "\t{% if extension %}<li>Extension to {{ extension | htmlencode }}</li>{% /if %}\n"
-            "</ul>\n\n");
+        static const QString text =
+            QStringLiteral("\nCapturing:\n<ul class=\"VariableList\">\n"
+                           "\t{% if parent %}<li>Parent path to {{ parent | htmlencode }}{% if abbreviate %} "
+                           "(abbreviating with "
+                           "tilde){% /if %}</li>{% /if %}\n"
+                           "\t{% if name %}<li>File name to {{ name | htmlencode }}</li>{% /if %}\n"
+                           "\t{% if base %}<li>Base name to {{ base | htmlencode }}</li>{% /if %}\n"
+                           "\t{% if extension %}<li>Extension to {{ extension | htmlencode }}</li>{% /if %}\n"
+                           "</ul>\n\n");
         // A name that is present but not valid still shows: the user sees what to fix.
-        return RenderFileSummary(text, {{QStringLiteral("parent"), names[0]},
-                                        {QStringLiteral("name"), names[1]},
-                                        {QStringLiteral("base"), names[2]},
-                                        {QStringLiteral("extension"), names[3]},
-                                        {QStringLiteral("abbreviate"), int(self.GetAbbreviateWithTilde())}});
+        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
+            text, {{QStringLiteral("parent"), names[0]},
+                   {QStringLiteral("name"), names[1]},
+                   {QStringLiteral("base"), names[2]},
+                   {QStringLiteral("extension"), names[3]},
+                   {QStringLiteral("abbreviate"), int(self.GetAbbreviateWithTilde())}});
     }
 };
 
@@ -132,9 +131,11 @@ public:
         const auto& self = static_cast<const AOpen1File&>(action);
         if (self.IsDefaultApplication())
             return QString("");
-        static const QString text = QStringLiteral("\n<span class=\"IconTitle\">With</span> {{ application }}<br />\n");
-        return RenderFileSummary(
-            text, {{QStringLiteral("application"), MacroSummaries::ApplicationDisplayHTML(self.GetApplication())}});
+        static const QString text =
+            QStringLiteral("\n<span class=\"IconTitle\">With</span> {{ application }}<br />\n");
+        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
+            text,
+            {{QStringLiteral("application"), MacroSummaries::ApplicationDisplayHTML(self.GetApplication())}});
     }
 };
 } // namespace

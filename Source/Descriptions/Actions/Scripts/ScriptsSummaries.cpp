@@ -15,11 +15,6 @@
 
 namespace
 {
-QString RenderScriptSummary(const QString& text, const QVariantMap& values)
-{
-    return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(text, values);
-}
-
 // What the script reads on its standard input; "" when it reads nothing.
 QString InputSourceLine(const ActionTextSource& input)
 {
@@ -39,9 +34,9 @@ void AddPathOrText(QVariantMap& values, bool useText, const QString& text, const
 
 const QString kResultsLine = QStringLiteral(" {% if results %}{{ results | htmlencode }}<br />{% /if %}\n");
 const QString kSourceLine = QStringLiteral("\n {% if source %}{{ source | htmlencode }}.<br />{% /if %}\n");
-const QString kPathAndTextLines = QStringLiteral(
-    " {% if path %}Path: {{ path | htmlencode }}<br />{% /if %}\n"
-    " {% if text %}<div class=\"UserText\">{{ text }}</div>{% /if %}\n");
+const QString kPathAndTextLines =
+    QStringLiteral(" {% if path %}Path: {{ path | htmlencode }}<br />{% /if %}\n"
+                   " {% if text %}<div class=\"UserText\">{{ text }}</div>{% /if %}\n");
 
 class AExecuteBaseScriptDescription : public HBaseActionDescription
 {
@@ -57,10 +52,10 @@ public:
         static const QString text = kSourceLine + kPathAndTextLines + kResultsLine;
         QVariantMap values{{QStringLiteral("source"), InputSourceLine(self.InputSource())},
                            {QStringLiteral("results"),
-                            SharedFieldDescriptions::GetActionExtraResults(self.GetDisplayData(), self.GetTrimResults(),
-                                                                           self.GetIncludeStdErr())}};
+                            SharedFieldDescriptions::GetActionExtraResults(
+                                self.GetDisplayData(), self.GetTrimResults(), self.GetIncludeStdErr())}};
         AddPathOrText(values, self.UseScriptText(), self.GetScriptText(), self.GetPath());
-        return RenderScriptSummary(text, values);
+        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(text, values);
     }
 };
 
@@ -74,11 +69,11 @@ public:
         if (self.GetMode() == kExecuteShortcutEdit)
             return QString("");
         static const QString text = kSourceLine + kResultsLine;
-        return RenderScriptSummary(
+        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
             text, {{QStringLiteral("source"), InputSourceLine(self.InputSource())},
                    {QStringLiteral("results"),
-                    SharedFieldDescriptions::GetActionExtraResults(self.GetDisplayData(), self.GetTrimResults(),
-                                                                   self.GetIncludeStdErr())}});
+                    SharedFieldDescriptions::GetActionExtraResults(
+                        self.GetDisplayData(), self.GetTrimResults(), self.GetIncludeStdErr())}});
     }
 };
 
@@ -89,10 +84,10 @@ public:
     {
         const auto& self = static_cast<const AExecuteJavaScriptForCustomPrompt&>(action);
         static const QString text = QStringLiteral("\n") + kPathAndTextLines + kResultsLine;
-        QVariantMap values{
-            {QStringLiteral("results"), SharedFieldDescriptions::GetActionExtraResults(self.GetDisplayData())}};
+        QVariantMap values{{QStringLiteral("results"),
+                            SharedFieldDescriptions::GetActionExtraResults(self.GetDisplayData())}};
         AddPathOrText(values, self.UseScriptText(), self.GetScriptText(), self.GetPath());
-        return RenderScriptSummary(text, values);
+        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(text, values);
     }
 };
 
@@ -103,8 +98,10 @@ public:
     QString InternalHTMLTitle(const HBaseAction& action) const override { return action.GetActionTitle(); }
     QString ExtraHTML(const HBaseAction& action) const override
     {
-        static const QString text = QStringLiteral("\n {% if path %}Path: {{ path | htmlencode }}<br />{% /if %}\n");
-        return RenderScriptSummary(text, {{QStringLiteral("path"), static_cast<const AExecuteWorkflow&>(action).GetPath()}});
+        static const QString text =
+            QStringLiteral("\n {% if path %}Path: {{ path | htmlencode }}<br />{% /if %}\n");
+        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
+            text, {{QStringLiteral("path"), static_cast<const AExecuteWorkflow&>(action).GetPath()}});
     }
 };
 
@@ -124,8 +121,8 @@ public:
                 {QStringLiteral("label"), entry.label},
                 {QStringLiteral("value"), value},
                 {QStringLiteral("text"), HBaseActionDescription::UserTextForHTML(value, false)},
-                {QStringLiteral("istext"),
-                 int(entry.type == kInformationParameterText || entry.type == kInformationParameterTokenText)}};
+                {QStringLiteral("istext"), int(entry.type == kInformationParameterText ||
+                                               entry.type == kInformationParameterTokenText)}};
         }
         static const QString text = QStringLiteral(
             "\n{% if params %}\n"
@@ -137,8 +134,8 @@ public:
             "\t</ul>\n"
             "{% /if %}\n"
             "{% if results %}{{ results | htmlencode }}<br />{% /if %}\n");
-        const QString body =
-            RenderScriptSummary(text, {{QStringLiteral("params"), parameters}, {QStringLiteral("results"), Results(self)}});
+        const QString body = TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
+            text, {{QStringLiteral("params"), parameters}, {QStringLiteral("results"), Results(self)}});
         // Nothing to show is no body at all, not the template's bare line breaks.
         return body.trimmed().isEmpty() ? QString("") : body;
     }

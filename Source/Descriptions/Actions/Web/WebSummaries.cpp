@@ -10,11 +10,6 @@
 
 namespace
 {
-QString RenderWebSummary(const QString& text, const QVariantMap& values)
-{
-    return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(text, values);
-}
-
 class AOpenURLDescription : public HBaseActionDescription
 {
 public:
@@ -23,12 +18,13 @@ public:
         const auto& self = static_cast<const AOpenURL&>(action);
         if (self.IsDefaultApplication())
             return QString("");
-        static const QString text = QStringLiteral(
-            "\n<span class=\"IconTitle\">With</span> {{ application }}<br />\n"
-            "{% if background %}In the background.<br />{% /if %}\n");
-        return RenderWebSummary(
-            text, {{QStringLiteral("application"), MacroSummaries::ApplicationDisplayHTML(self.GetApplication())},
-                   {QStringLiteral("background"), int(self.GetOpenInBackground())}});
+        static const QString text =
+            QStringLiteral("\n<span class=\"IconTitle\">With</span> {{ application }}<br />\n"
+                           "{% if background %}In the background.<br />{% /if %}\n");
+        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
+            text,
+            {{QStringLiteral("application"), MacroSummaries::ApplicationDisplayHTML(self.GetApplication())},
+             {QStringLiteral("background"), int(self.GetOpenInBackground())}});
     }
 };
 
@@ -38,11 +34,11 @@ public:
     QString ExtraHTML(const HBaseAction& action) const override
     {
         const auto& self = static_cast<const AGetURL&>(action);
-        static const QString text = QStringLiteral(
-            "\n{% if parameter %}With parameter: {{ parameter | htmlencode }}<br />{% /if %}\n"
-            "{% if results %}{{ results | htmlencode }}<br />{% /if %}\n");
+        static const QString text =
+            QStringLiteral("\n{% if parameter %}With parameter: {{ parameter | htmlencode }}<br />{% /if %}\n"
+                           "{% if results %}{{ results | htmlencode }}<br />{% /if %}\n");
         // A fetch has no standard error to merge.
-        return RenderWebSummary(
+        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
             text, {{QStringLiteral("parameter"), self.GetParameter()},
                    {QStringLiteral("results"), SharedFieldDescriptions::GetActionExtraResults(
                                                    self.GetDisplayData(), self.GetTrimResults(), false)}});
@@ -55,9 +51,10 @@ public:
     QString ExtraHTML(const HBaseAction& action) const override
     {
         static const QString text = QStringLiteral("\n{{ text }}\n");
-        return RenderWebSummary(
-            text, {{QStringLiteral("text"), HBaseActionDescription::UserTextForHTML(
-                                                static_cast<const ASetSafariFieldToText&>(action).GetText(), false)}});
+        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
+            text, {{QStringLiteral("text"),
+                    HBaseActionDescription::UserTextForHTML(
+                        static_cast<const ASetSafariFieldToText&>(action).GetText(), false)}});
     }
 };
 } // namespace
