@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "Actions/Scripts/APlugIn.h"
 #include "App/QVAppDelegate.h"
 #include "App/QVEditorBusService.h"
 #include "App/QVSearchProvider.h"
@@ -93,6 +94,11 @@ void RegisterEditorMethods(QVAppDelegate& delegate)
     };
     service.AddMethod(QStringLiteral("GetURL"), getURL);
     service.AddMethod(QStringLiteral("OpenURL"), getURL);
+    // Plug-in folders edited or added since they were read are read afresh.
+    service.AddMethod(QStringLiteral("Reload"), [](const QVariantMap&, const QVBusReply& reply) {
+        APlugIn::ClearCache();
+        reply.Return(true);
+    });
 }
 } // namespace
 

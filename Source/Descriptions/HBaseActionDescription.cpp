@@ -183,9 +183,14 @@ QString HBaseActionDescription::WikiURL(const QString& wikiName)
     return QVOpen::WikiLinkURL(QStringLiteral("action"), qvr::encodeURLField(wikiName));
 }
 
+QString HBaseActionDescription::WikiURLFor(const HBaseAction& action) const
+{
+    return WikiURL(WikiName(action));
+}
+
 QString HBaseActionDescription::WikiURLOf(const HBaseAction& action)
 {
-    return WikiURL(For(action).WikiName(action));
+    return For(action).WikiURLFor(action);
 }
 
 void HBaseActionDescription::OpenWikiLink(const HBaseAction& action)

@@ -25,6 +25,8 @@ public:
     // The help page's name: the help title with "," as a space, "/" as " or ", double spaces
     // collapsed and spaces as "_".
     virtual QString WikiName(const HBaseAction& action) const;
+    // The help page itself: the page of WikiName by default (a plug-in may name its own).
+    virtual QString WikiURLFor(const HBaseAction& action) const;
     // The pane class that shows and edits the action; a row with the title only by default.
     virtual QString ControllerClassName(const HBaseAction& action) const;
 

@@ -197,6 +197,14 @@ const DisplayResults::Data::SavedTo& DisplayResults::Data::Saved() const
     return mSavedTo ? *mSavedTo : *none;
 }
 
+void DisplayResults::Data::UpdateToDefaultValues(bool reset)
+{
+    mVariable.UpdateToDefaultValues(reset);
+    // Only a result kept on a clipboard has a target worth resolving.
+    if (mSavedTo)
+        mSavedTo->clipboardTarget.UpdateToDefaultValues(reset);
+}
+
 DisplayResults::Data::SavedTo& DisplayResults::Data::SavedToChange()
 {
     if (!mSavedTo)

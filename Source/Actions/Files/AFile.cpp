@@ -513,6 +513,17 @@ QV_DEFINE_ACTION_MAKER(AFile)
     return std::make_unique<AFile>();
 }
 
+bool AFile::UseDestination() const
+{
+    return UsesDestination(mOperation);
+}
+
+void AFile::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mOutput.UpdateToDefaultValues(forNewAction);
+}
+
 AFile::~AFile()
 {
     mToken.AbandonToken();

@@ -57,6 +57,8 @@ class AFile : public HActionOf<AFile, HActionType::File>
 {
 public:
     AFile() = default;
+    // A new action of the catalogue's variant for `operation`.
+    explicit AFile(FileOperationType operation) : mOperation(operation) {}
     ~AFile() override;
 
     float DoAction() override;
@@ -74,6 +76,10 @@ public:
     void SetOperation(FileOperationType operation) { mOperation = operation; }
     void SetSource(const QString& source) { mSource = source; }
     void SetDestination(const QString& destination) { mDestination = destination; }
+    const QString& GetDestination() const { return mDestination; }
+    // The operations that take a destination (move, rename, copy).
+    bool UseDestination() const;
+    void UpdateToDefaultValues(bool forNewAction) override;
 
 private:
     friend HActionOf;

@@ -88,3 +88,9 @@ float AGetFileAttribute::DoAction()
                      QVVariables::kFromEngineAction);
     return 5;
 }
+
+void AGetFileAttribute::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable.UpdateToDefaultValues(forNewAction);
+}

@@ -31,6 +31,8 @@ public:
     std::optional<QString> GetVariable() const { return mVariable.GetName(); }
     void SetAttribute(FileAttributeType attribute) { mAttribute = attribute; }
     void SetPath(const QString& path) { mPath = path; }
+    const QString& GetPath() const { return mPath; }
+    void UpdateToDefaultValues(bool forNewAction) override;
 
 private:
     friend HActionOf;

@@ -232,3 +232,17 @@ float AReadFile::DoAction()
     }
     return 10;
 }
+
+void AReadFile::SetDestination(ReadFileDestinationType destination)
+{
+    mDestination = destination;
+    if (destination == kReadFileDestinationNamedClipboard)
+        mClipboard.UpdateClipboardReference(false);
+}
+
+void AReadFile::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mClipboard.UpdateClipboardReference(forNewAction);
+    mVariable.UpdateToDefaultValues(forNewAction);
+}

@@ -39,10 +39,13 @@ public:
     virtual void SetVariable(const QString& name) { mVariable = name; }
     virtual QString GetVariable() const { return mVariable.GetName(); }
 
-    void SetDestination(ReadFileDestinationType destination) { mDestination = destination; }
+    // Choosing a named clipboard looks its clipboard up again, as a new action's would be.
+    void SetDestination(ReadFileDestinationType destination);
     ReadFileDestinationType GetDestination() const { return mDestination; }
     void SetSource(const QString& source) { mSource = source; }
     QString GetSource() const { return mSource; }
+    const ClipboardReference& GetClipboardReference() const { return mClipboard; }
+    void UpdateToDefaultValues(bool forNewAction) override;
 
 private:
     friend HActionOf;

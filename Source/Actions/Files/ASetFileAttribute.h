@@ -34,6 +34,7 @@ public:
 
     void SetAttribute(FileAttributeType attribute) { mAttribute = attribute; }
     void SetPath(const QString& path) { mPath = path; }
+    const QString& GetPath() const { return mPath; }
     void SetValue(const QString& value) { mValue = value; }
 
 private:

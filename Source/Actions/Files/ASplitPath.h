@@ -42,6 +42,11 @@ public:
 
     void SetPath(const QString& path) { mPath = path; }
     void SetAbbreviateWithTilde(bool abbreviate) { mAbbreviateWithTilde = abbreviate; }
+    bool GetAbbreviateWithTilde() const { return mAbbreviateWithTilde; }
+    QString GetParentVariable() const { return mParent.GetName(); }
+    QString GetFileNameVariable() const { return mFileName.GetName(); }
+    QString GetBaseNameVariable() const { return mBaseName.GetName(); }
+    QString GetExtensionVariable() const { return mExtension.GetName(); }
     void SetVariables(const QString& parent, const QString& fileName, const QString& baseName,
                       const QString& extension);
 

@@ -662,3 +662,22 @@ bool AWriteFile::ClearDestination(const QString& path)
         "Write File action failed because destination remains even after attempts to trash it %@", path));
     return false;
 }
+
+AWriteFile::AWriteFile(bool appendText)
+    : mSource(appendText ? kWriteFileSourceText : kWriteFileSourceClipboard), mAppend(appendText)
+{
+}
+
+void AWriteFile::SetSource(WriteFileSourceType source)
+{
+    mSource = source;
+    if (source == kWriteFileSourceNamedClipboard)
+        mClipboard.UpdateClipboardReference(false);
+}
+
+void AWriteFile::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mClipboard.UpdateClipboardReference(forNewAction);
+    mVariable.UpdateToDefaultValues(forNewAction);
+}

@@ -121,6 +121,8 @@ class AWriteFile : public HActionOf<AWriteFile, HActionType::WriteFile>
 {
 public:
     AWriteFile() = default;
+    // The catalogue's two variants: write a typed text, appending, or write the clipboard.
+    explicit AWriteFile(bool appendText);
 
     float DoAction() override;
     QString GetNewActionTitle() const override;
@@ -132,7 +134,18 @@ public:
     virtual void SetVariable(const QString& name) { mVariable = name; }
     virtual QString GetVariable() const { return mVariable.GetName(); }
 
-    void SetSource(WriteFileSourceType source) { mSource = source; }
+    // Choosing a named clipboard looks its clipboard up again, as a new action's would be.
+    void SetSource(WriteFileSourceType source);
+    WriteFileSourceType GetSource() const { return mSource; }
+    // Whether the action writes its own typed text rather than a clipboard or a variable.
+    bool ProcessesText() const { return mSource == kWriteFileSourceText || mSource == kWriteFileSourceStyledText; }
+    const StyledTextSource& GetText() const { return mText; }
+    void SetText(const StyledTextSource& text) { mText = text; }
+    const QString& GetDestination() const { return mDestination; }
+    WriteFileEncodingType GetEncoding() const { return mEncoding; }
+    bool GetAppend() const { return mAppend; }
+    const ClipboardReference& GetClipboardReference() const { return mClipboard; }
+    void UpdateToDefaultValues(bool forNewAction) override;
     void SetDestination(const QString& destination) { mDestination = destination; }
     void SetFormat(WriteFileFormatType format) { mFormat = format; }
     WriteFileFormatType GetFormat() const { return mFormat; }

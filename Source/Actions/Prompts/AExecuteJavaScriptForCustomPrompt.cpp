@@ -175,3 +175,9 @@ void AExecuteJavaScriptForCustomPrompt::ActionAborted()
     mPendingInsertion.reset();
     AbandonResults();
 }
+
+void AExecuteJavaScriptForCustomPrompt::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mDisplay.UpdateToDefaultValues(forNewAction);
+}

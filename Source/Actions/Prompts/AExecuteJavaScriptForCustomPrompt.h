@@ -50,6 +50,8 @@ public:
     void SetWindowID(const QString& id) { mWindowID = id; }
     const QString& GetPath() const { return mPath; }
     void SetPath(const QString& path) { mPath = path; }
+    const DisplayResults::Data& GetDisplayData() const { return mDisplay; }
+    void UpdateToDefaultValues(bool forNewAction) override;
 
 private:
     friend HActionOf;

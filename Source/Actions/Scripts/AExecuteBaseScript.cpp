@@ -187,3 +187,8 @@ void AExecuteBaseScript::InitializeFromDictionary(const QVariantMap& dictionary)
                                                                          : kJavaScriptClassicSyntax;
 }
 
+
+void AExecuteBaseScript::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateScriptDefaultValues(mInputSource, mDisplay, forNewAction);
+}

@@ -71,6 +71,10 @@ public:
     JavaScriptModernSyntax GetUseModernSyntax() const { return mModernSyntax; }
     void SetUseModernSyntax(JavaScriptModernSyntax syntax) { mModernSyntax = syntax; }
     ActionTextSource& InputSource() { return mInputSource; }
+    const ActionTextSource& InputSource() const { return mInputSource; }
+    // The settings of where the result goes, as saved (not those of a run).
+    const ::DisplayResults::Data& GetDisplayData() const { return mDisplay; }
+    void UpdateToDefaultValues(bool forNewAction) override;
 
 protected:
     explicit AExecuteBaseScript(DisplayResultsKind defaultKind) : mDisplay(defaultKind) {}

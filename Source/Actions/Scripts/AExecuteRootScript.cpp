@@ -204,3 +204,15 @@ void AExecuteRootScript::DisplayResults(const QByteArray& output, const QByteArr
     else
         ThisActionFailed(QVFormat("%@ failed with script error: %@", GetActionTitle(), cleaned.trimmed()));
 }
+
+void AExecuteRootScript::UpdateScriptDefaultValues(ActionTextSource& input, ::DisplayResults::Data& display,
+                                                   bool forNewAction)
+{
+    UpdateActionUID();
+    input.UpdateClipboardReference(forNewAction);
+    display.UpdateToDefaultValues(forNewAction);
+    if (forNewAction)
+        input = ActionTextSource(ActionTextSourceType::kNothing);
+    // Set after the replacement, so that a reset action previews its "Nothing" as well.
+    input.SetAllowNothing(true);
+}

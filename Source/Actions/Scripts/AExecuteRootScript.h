@@ -15,6 +15,7 @@
 
 #include "Actions/Executor/DisplayResults.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "Actions/Sources/ActionTextSource.h"
 #include "Actions/Sources/AsyncNSTask.h"
 
 class InsertText;
@@ -62,6 +63,9 @@ protected:
     // Resets the results before a run; false when the kind's runner is missing (the action
     // has then failed).
     bool PrepareRun();
+    // Editor: the defaults of a new script or shortcut action. Its input starts as "Nothing",
+    // which the editor then previews as an empty input.
+    void UpdateScriptDefaultValues(ActionTextSource& input, ::DisplayResults::Data& display, bool forNewAction);
 
 private:
     void ProcessResults();

@@ -121,3 +121,8 @@ void AExecuteShortcut::InitializeFromDictionary(const QVariantMap& dictionary)
     if (ActionTextEither::DictionaryHasSource(dictionary))
         mInputSource.InitializeFromDictionary(dictionary, true);
 }
+
+void AExecuteShortcut::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateScriptDefaultValues(mInputSource, mDisplay, forNewAction);
+}

@@ -63,6 +63,11 @@ public:
     bool GetTrimResults() const { return mTrimResults; }
     bool GetIncludeStdErr() const { return mIncludeStdErr; }
     DisplayResultsKind GetDisplayKind() const { return mDisplay.GetKind(); }
+    // The settings of where the result goes, as saved (not those of a run).
+    const ::DisplayResults::Data& GetDisplayData() const { return mDisplay; }
+    const ActionTextSource& InputSource() const { return mInputSource; }
+    ActionTextSource& InputSource() { return mInputSource; }
+    void UpdateToDefaultValues(bool forNewAction) override;
 
 private:
     QString mShortcutName;

@@ -1,8 +1,10 @@
 #include "Actions/Scripts/APlugIn.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,17 +13,20 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "Actions/Files/AFile.h"
 #include "Actions/Sources/TempScriptHolder.h"
 #include "Defines/QVFileTypes.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
 #include "MFramework/XIcon.h"
+#include "Platform/Workspace.h"
 #include "Utility/Images/QVImage.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -31,6 +36,8 @@ const QString kParametersKey = QStringLiteral("PlugInParameters");
 const QString kPlugInTrimResultsKey = QStringLiteral("TrimResultsNew");
 const QString kPlugInIncludeStdErrKey = QStringLiteral("IncludeStdErr");
 const QString kDescriptionFile = QStringLiteral("Quavrel Action.plist");
+// A description is a few keys and parameter entries; anything larger is not one.
+constexpr qint64 kDescriptionMaximumSize = 1024 * 1024;
 
 struct DescriptionCache
 {
@@ -176,7 +183,7 @@ std::optional<QVariantMap> APlugIn::InformationForFolderName(const QString& fold
     if (IsPlainFolderName(folderName))
     {
         const QVResult<QVariant> read = PlistReadFile(
-            QDir(PlugInsFolder()).filePath(folderName + u'/' + kDescriptionFile), kPlistSupportFileMaximumSize);
+            QDir(PlugInsFolder()).filePath(folderName + u'/' + kDescriptionFile), kDescriptionMaximumSize);
         if (const std::optional<QVariantMap> information = read ? PlistDictionary(*read) : std::nullopt)
         {
             cache.byFolder.emplace(folderName, *information);
@@ -406,4 +413,205 @@ void APlugIn::InitializeFromDictionary(const QVariantMap& dictionary)
     mTrimResults = PlistBool(dictionary.value(kPlugInTrimResultsKey)).value_or(true);
     mIncludeStdErr = PlistBool(dictionary.value(kPlugInIncludeStdErrKey)).value_or(true);
     UpdateToDefaults();
+}
+
+// ---- The editor's half: the catalogue, installing, and what the pane reads and writes.
+
+APlugIn::APlugIn(const QString& folderName) : mFolderName(folderName)
+{
+    mDisplay.SetKind(GetInformationDefaultDisplayKind());
+    UpdateToDefaults();
+}
+
+QStringList APlugIn::ListPlugIns()
+{
+    QStringList names;
+    DIR* const folder = ::opendir(QFile::encodeName(PlugInsFolder()).constData());
+    if (!folder)
+        return names;
+    const int folderDescriptor = ::dirfd(folder);
+    const QByteArray descriptionFile = '/' + QFile::encodeName(kDescriptionFile);
+    while (const dirent* entry = ::readdir(folder))
+    {
+        const char* raw = entry->d_name;
+        if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0)
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+        {
+            struct stat status{};
+            isFolder = ::fstatat(folderDescriptor, raw, &status, 0) == 0 && S_ISDIR(status.st_mode);
+        }
+        if (!isFolder)
+            continue;
+        struct stat status{};
+        if (::fstatat(folderDescriptor, (QByteArray(raw) + descriptionFile).constData(), &status,
+                      AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const QString name = QFile::decodeName(raw);
+        if (InformationForFolderName(name))
+            names << name;
+    }
+    ::closedir(folder);
+    return names;
+}
+
+bool APlugIn::UnzipLikelyContains(const QString& listing)
+{
+    return listing.contains(kDescriptionFile);
+}
+
+bool APlugIn::ImportUnzipped(const QString& path)
+{
+    const QString source = QDir::cleanPath(path);
+    const QString name = QFileInfo(source).fileName();
+    // Only a folder of the user's own, named by one plain component, is taken in: the name
+    // becomes a folder of ours and a link would install something else than what was unpacked.
+    struct stat status{};
+    if (!IsPlainFolderName(name) || name.startsWith(u'.') ||
+        ::lstat(QFile::encodeName(source).constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::geteuid())
+    {
+        QVLog("always", "Not importing %@: not a plug-in folder of this user", path);
+        XErrorHandler::Alert(qvr::localized(QStringLiteral("Imported action is invalid")));
+        return false;
+    }
+    const QString target = QDir(PlugInsFolder()).filePath(name);
+    if (::lstat(QFile::encodeName(target).constData(), &status) == 0)
+    {
+        XErrorHandler::Alert(qvr::localized(QStringLiteral("Imported action already exists")));
+        return false;
+    }
+    if (!Platform::RenameNoReplace(source, target))
+    {
+        // An unpacked folder on another file system is copied, links and all, then removed.
+        const bool copied = errno == EXDEV && FileWork::CopyItem(source, target) && FileWork::RemoveItem(source, true);
+        if (!copied)
+        {
+            QVAssertMessage(false, "the plug-in folder could not be moved");
+            return false;
+        }
+    }
+    if (InformationForFolderName(name))
+    {
+        XNotificationCenter::PostApplicationInternalNotification(kReloadThirdPartyActionsNotification);
+        return true;
+    }
+    if (!Platform::MoveToTrash(target))
+        (void)FileWork::RemoveItem(target, true);
+    XErrorHandler::Alert(qvr::localized(QStringLiteral("Imported action is invalid")));
+    return false;
+}
+
+std::vector<APlugIn::ParameterEntry> APlugIn::GetInformationParameterEntries() const
+{
+    std::vector<ParameterEntry> entries;
+    if (const std::optional<QVariantMap> information = InformationForFolderName(mFolderName))
+        for (const Parameter& parameter : Parameters(*information, mFolderName))
+            entries.push_back({parameter.label, parameter.type});
+    return entries;
+}
+
+std::optional<QString> APlugIn::GetInformationParameterEntryMenu(qsizetype index) const
+{
+    const std::optional<QVariantMap> information = InformationForFolderName(mFolderName);
+    const std::optional<QVariantList> entries =
+        information ? PlistArray(information->value(QStringLiteral("Parameters"))) : std::nullopt;
+    if (!entries || index < 0 || index >= entries->size())
+        return std::nullopt;
+    const std::optional<QVariantMap> entry = PlistDictionary(entries->at(index));
+    const QVariant menu = entry ? entry->value(QStringLiteral("Menu")) : QVariant();
+    if (!menu.isValid())
+        return std::nullopt;
+    if (const std::optional<QString> text = PlistString(menu))
+        return text;
+    QVLog("always", "Invalid Menu %@ of Parameter Entry %d for Plug In Action %@", menu, int(index), mFolderName);
+    return std::nullopt;
+}
+
+std::optional<QString> APlugIn::GetInformationHelpURL() const
+{
+    const std::optional<QVariantMap> information = InformationForFolderName(mFolderName);
+    return information ? StringValue(*information, QStringLiteral("HelpURL")) : std::nullopt;
+}
+
+DisplayResultsKind APlugIn::GetInformationDefaultDisplayKind() const
+{
+    const std::optional<QVariantMap> information = InformationForFolderName(mFolderName);
+    const std::optional<QString> results = information ? StringValue(*information, QStringLiteral("Results")) : std::nullopt;
+    if (!results)
+        return kDisplayResultsNone;
+    const QString first = results->section(u'|', 0, 0);
+    for (int kind = 0; kind < kDisplayResultsKindCount; ++kind)
+        if (first == QLatin1String(kDisplayResultsKindNames[kind]))
+            return DisplayResultsKind(kind);
+    return kDisplayResultsNone;
+}
+
+bool APlugIn::IsAllowedDisplayKind(DisplayResultsKind kind) const
+{
+    const std::optional<QVariantMap> information = InformationForFolderName(mFolderName);
+    const std::optional<QString> results = information ? StringValue(*information, QStringLiteral("Results")) : std::nullopt;
+    if (!results)
+        return kind == kDisplayResultsNone;
+    // A plain substring test, as descriptions have always been read: "AppendVariable" allows
+    // Variable too.
+    return int(kind) >= 0 && int(kind) < kDisplayResultsKindCount &&
+           results->contains(QLatin1String(kDisplayResultsKindNames[int(kind)]));
+}
+
+int APlugIn::CountAllowedDisplayKind() const
+{
+    int count = 0;
+    for (int kind = 0; kind < kDisplayResultsKindCount; ++kind)
+        count += IsAllowedDisplayKind(DisplayResultsKind(kind)) ? 1 : 0;
+    return count;
+}
+
+bool APlugIn::ShouldDisplayKind() const
+{
+    const int count = CountAllowedDisplayKind();
+    return count >= 2 || (count == 1 && !IsAllowedDisplayKind(kDisplayResultsNone));
+}
+
+bool APlugIn::NeedDisplayKind() const
+{
+    const int count = CountAllowedDisplayKind();
+    if (count >= 2)
+        return true;
+    if (count == 0)
+        return false;
+    switch (mDisplay.GetKind())
+    {
+    case kDisplayResultsVariable:
+    case kDisplayResultsAppendVar:
+    case kDisplayResultsClipboard:
+    case kDisplayResultsFile:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString APlugIn::GetParameterValue(const QString& label) const
+{
+    const bool valid = QVVariables::ValidVariable(label).has_value();
+    QVAssertMessage(valid, "QVVariables::ValidVariable(label)");
+    if (!valid)
+        return QString("");
+    return PlistString(mParameters.value(label)).value_or(QString(""));
+}
+
+void APlugIn::SetParameterValue(const QString& label, const QString& value)
+{
+    QVAssertMessage(QVVariables::ValidVariable(label).has_value(), "QVVariables::ValidVariable(label)");
+    QVariantMap values = mParameters;
+    values.insert(label, value);
+    mParameters = values;
+}
+
+void APlugIn::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mDisplay.UpdateToDefaultValues(forNewAction);
 }

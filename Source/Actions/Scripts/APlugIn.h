@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,9 @@ public:
     static constexpr HActionType kActionType = HActionType::PlugIn;
     APlugIn() = default;
     APlugIn(const APlugIn&) = default;
+    // A new action of the installed plug-in `folderName`: its result shown as the description's
+    // first "Results" kind, its parameters at their defaults.
+    explicit APlugIn(const QString& folderName);
 
     HActionType GetActionType() const override { return kActionType; }
     std::unique_ptr<HBaseAction> Clone() const override { return std::make_unique<APlugIn>(*this); }
@@ -67,6 +71,43 @@ public:
     static std::optional<QVariantMap> InformationForFolderName(const QString& folderName);
     // "<application support>/Quavrel Actions", made when missing.
     static QString PlugInsFolder();
+
+    // Editor: the folder names of the installed plug-ins whose description loads, in the file
+    // system's order.
+    static QStringList ListPlugIns();
+    // Editor: whether an archive whose listing is `listing` looks like a plug-in.
+    static bool UnzipLikelyContains(const QString& listing);
+    // Editor: installs the unpacked plug-in folder at `path` under its own name, telling the user
+    // when that name is taken or the folder holds no loadable description; true when installed.
+    static bool ImportUnzipped(const QString& path);
+    // Posted in-process, with nothing attached, after a plug-in was installed.
+    static inline const QString kReloadThirdPartyActionsNotification =
+        QStringLiteral("ReloadThirdPartyActionsNotification");
+
+    // One usable entry of the description's parameters.
+    struct ParameterEntry
+    {
+        QString label;
+        InformationParameterType type;
+    };
+    // The description's usable parameters in order; entries with problems are logged and left out.
+    std::vector<ParameterEntry> GetInformationParameterEntries() const;
+    // The "Menu" text of the description's parameter entry `index`; none when it has none.
+    std::optional<QString> GetInformationParameterEntryMenu(qsizetype index) const;
+    // The description's "HelpURL" text, when it has one.
+    std::optional<QString> GetInformationHelpURL() const;
+    DisplayResultsKind GetInformationDefaultDisplayKind() const;
+    virtual bool IsAllowedDisplayKind(DisplayResultsKind kind) const;
+    virtual int CountAllowedDisplayKind() const;
+    // Whether the pane shows the result choices, and whether the action needs its pane for them.
+    virtual bool ShouldDisplayKind() const;
+    virtual bool NeedDisplayKind() const;
+    // The empty text when the label has no value (or is no variable name).
+    QString GetParameterValue(const QString& label) const;
+    void SetParameterValue(const QString& label, const QString& value);
+    const QString& GetActionKey() const { return mFolderName; }
+    const ::DisplayResults::Data& GetDisplayData() const { return mDisplay; }
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     const QString& GetFolderName() const { return mFolderName; }
     void SetFolderName(const QString& folderName) { mFolderName = folderName; }

@@ -20,6 +20,11 @@ AExecuteJavaScript::AExecuteJavaScript() : AExecuteScriptOf(kDisplayResultsNone)
     mIncludedVariables.clear();
 }
 
+AExecuteJavaScript::AExecuteJavaScript(WebBrowserInterface* browser) : AExecuteJavaScript()
+{
+    mBrowser = browser;
+}
+
 // A copy starts idle, as the base's does.
 AExecuteJavaScript::AExecuteJavaScript(const AExecuteJavaScript& other) : AExecuteScriptOf(other), mBrowser(other.mBrowser)
 {

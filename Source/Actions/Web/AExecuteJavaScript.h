@@ -13,6 +13,8 @@ class AExecuteJavaScript : public AExecuteScriptOf<AExecuteJavaScript, HActionTy
 {
 public:
     AExecuteJavaScript();
+    // The catalogue's script for `browser`; its result is ignored.
+    explicit AExecuteJavaScript(WebBrowserInterface* browser);
     AExecuteJavaScript(const AExecuteJavaScript& other);
     ~AExecuteJavaScript() override;
 

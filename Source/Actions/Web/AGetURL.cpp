@@ -9,6 +9,7 @@
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/InsertText.h"
 #include "Platform/QVFormat.h"
+#include "Triggers/TRemoteTrigger.h"
 #include "Utility/Images/QVImage.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVStringExtension.h"
@@ -346,4 +347,26 @@ bool AGetURL::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info)
 void AGetURL::ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info)
 {
     info.reset();
+}
+
+bool AGetURL::URLIsValid(const QString& text) const
+{
+    const QString expanded = TokenText::GetResult(GetFullURL(text), nullptr, mProcessingMode, kYes);
+    if (!StrictURL(expanded).isValid())
+        return false;
+    if (!mRemoteTrigger)
+        return true;
+    QString name = expanded;
+    const QString prefix = RemoteTriggerPrefix();
+    if (name.startsWith(prefix))
+        name.remove(0, prefix.size());
+    static const QRegularExpression kQuery(QStringLiteral("[?].*"), QRegularExpression::DotMatchesEverythingOption);
+    name.remove(kQuery);
+    return TRemoteTrigger::IsNameValid(true, name);
+}
+
+void AGetURL::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mDisplay.UpdateToDefaultValues(forNewAction);
 }

@@ -93,6 +93,14 @@ public:
     virtual void SetTrimResults(bool trim) { mTrimResults = trim; }
 
     void SetURL(const QString& url) { mURL = url; }
+    const QString& GetURL() const { return mURL; }
+    const QString& GetParameter() const { return mParameter; }
+    bool GetRemoteTrigger() const { return mRemoteTrigger; }
+    const DisplayResults::Data& GetDisplayData() const { return mDisplay; }
+    // Whether `text`, made a full URL and its tokens expanded, is one the action could fetch (a
+    // remote trigger's must name a valid trigger); fetches nothing.
+    bool URLIsValid(const QString& text) const;
+    void UpdateToDefaultValues(bool forNewAction) override;
     void SetParameter(const QString& parameter) { mParameter = parameter; }
     void SetParameterProcessing(ParameterProcessingModeType mode) { mParameterProcessing = mode; }
     void SetRemoteTrigger(bool remote) { mRemoteTrigger = remote; }

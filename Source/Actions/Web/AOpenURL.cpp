@@ -152,3 +152,8 @@ void AOpenURL::ActionAborted()
 {
     mHanded.reset();
 }
+
+bool AOpenURL::URLIsValid() const
+{
+    return StrictURL(TokenText::GetResult(mURL, nullptr, mProcessingMode, kYes)).isValid();
+}

@@ -44,6 +44,9 @@ public:
     virtual void SetOpenInBackground(bool background) { mOpenInBackground = background; }
 
     void SetURL(const QString& url) { mURL = url; }
+    const QString& GetURL() const { return mURL; }
+    // Whether the URL, its tokens expanded, is one the action could open; fetches nothing.
+    bool URLIsValid() const;
 
 private:
     friend HActionOf;

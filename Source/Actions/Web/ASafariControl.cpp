@@ -50,6 +50,40 @@ QV_DEFINE_ACTION_MAKER(ASafariControl)
     return std::make_unique<ASafariControl>();
 }
 
+ASafariControl::ASafariControl(WebBrowserInterface* browser, SafariCommand command)
+    : mCommand(command), mBrowser(browser)
+{
+    switch (command)
+    {
+    case kSafariCommandSelectTab:
+        mArgument = QStringLiteral("1");
+        break;
+    case kSafariCommandSetTitle:
+        mArgument = QStringLiteral("My Title");
+        break;
+    case kSafariCommandWaitForComplete:
+        mArgument = QStringLiteral("3");
+        break;
+    case kSafariCommandSetDocumentURL:
+        mArgument = qvr::localized(QStringLiteral("qvDefaultOpenURLValue"));
+        break;
+    case kSafariCommandClickLink:
+        mArgument = QStringLiteral("About");
+        break;
+    case kSafariCommandSubmitForm:
+    case kSafariCommandResetForm:
+        mArgument = QStringLiteral("document.forms[0]");
+        break;
+    case kSafariCommandFocusField:
+    case kSafariCommandSelectField:
+        mArgument = QStringLiteral("document.forms[0][0]");
+        break;
+    default:
+        mArgument = QString("");
+        break;
+    }
+}
+
 ASafariControl::~ASafariControl()
 {
     mToken.AbandonToken();

@@ -34,6 +34,8 @@ class ASafariControl : public HActionOf<ASafariControl, HActionType::SafariContr
 {
 public:
     ASafariControl() = default;
+    // The catalogue's action for `command` driving `browser`, with the command's sample argument.
+    ASafariControl(WebBrowserInterface* browser, SafariCommand command);
     ~ASafariControl() override;
 
     float DoAction() override;
@@ -61,6 +63,7 @@ public:
     SafariCommand GetCommand() const { return mCommand; }
     void SetCommand(SafariCommand command) { mCommand = command; }
     void SetArgument(const QString& argument) { mArgument = argument; }
+    const QString& GetArgument() const { return mArgument; }
 
 private:
     friend HActionOf;

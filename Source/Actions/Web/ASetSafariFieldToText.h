@@ -21,6 +21,7 @@ public:
     std::optional<QString> GetTransformationResult(CalculateError* error, float* credit,
                                                    QString* message) const override;
     void SetText(const QString& text) { mText = text; }
+    const QString& GetText() const { return mText; }
 
 private:
     friend HActionOf;

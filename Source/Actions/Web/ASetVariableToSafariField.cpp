@@ -122,3 +122,9 @@ float ASetVariableToSafariField::DoAction()
                                   GetWebBrowserName(), expanded, mVariable.GetName()));
     return credit + 5;
 }
+
+void ASetVariableToSafariField::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable.UpdateToDefaultValues(forNewAction);
+}

@@ -42,6 +42,7 @@ public:
     virtual QString GetVariableText() const { return mVariable.GetName(); }
     virtual std::optional<QString> GetTransformationResult(CalculateError* error, float* credit, QString* message) const;
     void SetField(const QString& field);
+    void UpdateToDefaultValues(bool forNewAction) override;
 
 private:
     friend HActionOf;

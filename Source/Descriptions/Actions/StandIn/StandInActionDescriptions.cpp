@@ -2,5 +2,4 @@
 // and shows the base summary; a class that describes itself gets its own describer file.
 #include "Descriptions/HBaseActionDescription.h"
 
-QV_DEFINE_ACTION_DESCRIPTION(AExecuteJavaScriptForCustomPrompt, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ACustomPrompt, HBaseActionDescription)

@@ -3,11 +3,7 @@
 #include "Descriptions/HBaseActionDescription.h"
 
 QV_DEFINE_ACTION_DESCRIPTION(AOpen1Password, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(AOpenURL, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(AGetURL, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(AExecuteJavaScript, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASafariControl, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetVariableToSafariField, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASetSafariFieldToText, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetSafariCheckbox, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetSafariRadio, HBaseActionDescription)
