@@ -5,6 +5,7 @@
 #include "Descriptions/Template/TemplateEngine.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Platform/QVFormat.h"
+#include "Utility/Images/QVImageExtensions.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 
 namespace SharedFieldDescriptions
@@ -85,5 +86,17 @@ QString GetActionExtraResults(const DisplayResults::Data& data, bool showDetails
     default:
         return format;
     }
+}
+
+QString Render(const QString& text, const QVariantMap& values)
+{
+    return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(text, values);
+}
+
+QVariant SwatchValue(const std::optional<QColor>& colour)
+{
+    if (!colour || !colour->isValid())
+        return QVariant();
+    return MyTemplateFilters::ImageValue(qvr::imageWithSwatch(QVColor(*colour)));
 }
 } // namespace SharedFieldDescriptions

@@ -2,7 +2,11 @@
 // macros, where a result goes), which the actions' summaries embed.
 #pragma once
 
+#include <optional>
+
+#include <QColor>
 #include <QString>
+#include <QVariantMap>
 
 #include "Actions/Executor/DisplayResults.h"
 #include "Macros/MacrosAllowed.h"
@@ -21,4 +25,10 @@ QString GetActionExtraHTML(const MacrosAllowed& macros, int whenEmpty);
 QString GetActionExtraResults(const DisplayResults::Data& data);
 QString GetActionExtraResults(const DisplayResults::Data& data, bool trim, bool standardError);
 QString GetActionExtraResults(const DisplayResults::Data& data, bool showDetails, bool trim, bool standardError);
+
+// A body template rendered with the shared detail-view engine.
+QString Render(const QString& text, const QVariantMap& values);
+// The swatch of a colour as a template value; the null value (which draws nothing) for no
+// colour or one that is not valid.
+QVariant SwatchValue(const std::optional<QColor>& colour);
 } // namespace SharedFieldDescriptions
