@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr const char* kFindImageSelectionTypeNames[] = {"Unique", "Best", "Top", "Left", "Bottom", "Right"};
 constexpr PlistEnum<AFindImageSelectionType> kSelections{kFindImageSelectionTypeNames,
                                                          AFindImageSelectionType::Unique};
 

@@ -30,6 +30,8 @@ enum class AFindImageSelectionType : int32_t
     Right,
 };
 
+inline constexpr const char* kFindImageSelectionTypeNames[] = {"Unique", "Best", "Top", "Left", "Bottom", "Right"};
+
 class AFindImage : public HActionOf<AFindImage, HActionType::FindImage>
 {
 public:

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include "Actions/Executor/DisplayResults.h"
+#include "Actions/Sources/ActionImageSource.h"
 #include "Macros/MacrosAllowed.h"
 #include "Utility/Text/StyledTextSource.h"
 
@@ -25,6 +26,12 @@ QString GetActionExtraHTML(const MacrosAllowed& macros, int whenEmpty);
 QString GetActionExtraResults(const DisplayResults::Data& data);
 QString GetActionExtraResults(const DisplayResults::Data& data, bool trim, bool standardError);
 QString GetActionExtraResults(const DisplayResults::Data& data, bool showDetails, bool trim, bool standardError);
+
+// The image source's summary: the image it holds at its own size (at most 512 points a side),
+// or where the image comes from; white space around it removed.
+QString GetActionExtraHTML(const ActionImageSource& source);
+// The localized name of a find-image selection ("FindImageSelection" and its name).
+QString FindImageSelectionText(int selection);
 
 // A body template rendered with the shared detail-view engine.
 QString Render(const QString& text, const QVariantMap& values);
