@@ -47,6 +47,13 @@ public:
         mHeight = height;
     }
 
+    // A new action writes to the clipboards and variables the user last chose.
+    void UpdateToDefaultValues(bool forNewAction) override;
+    const ClipboardTarget& GetTarget() const { return mTarget; }
+    const QString& GetLeft() const { return mLeft; }
+    const QString& GetTop() const { return mTop; }
+    const QString& GetWidth() const { return mWidth; }
+    const QString& GetHeight() const { return mHeight; }
 private:
     friend HActionOf;
     void CopyOtherMembers(const AResizeImage& from);

@@ -216,3 +216,10 @@ void AFindImage::ActionAborted()
 {
     mToken.AbandonToken();
 }
+
+void AFindImage::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable.UpdateToDefaultValues(forNewAction);
+    mImageSource.UpdateClipboardReference(forNewAction);
+}

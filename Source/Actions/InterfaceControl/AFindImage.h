@@ -84,6 +84,9 @@ public:
                                    const std::vector<MatchImage::ResultEntry>& matches,
                                    MatchImage::ResultEntry& chosen);
 
+    // A new action writes to the clipboards and variables the user last chose.
+    void UpdateToDefaultValues(bool forNewAction) override;
+    std::optional<QStringList> ActionCouldBeRegExStrings() const override { return mArea.ActionCouldBeRegExStrings(); }
 private:
     friend HActionOf;
     static const PlistFields<AFindImage>& Fields();

@@ -29,6 +29,9 @@ public:
     // The longest a highlight stays.
     static constexpr double kLongestDisplayTime = 600;
 
+    HHiliteStyle GetStyle() const { return mStyle; }
+    bool GetAnimate() const { return mAnimate; }
+    const QString& GetDisplayTime() const { return mDisplayTime; }
 private:
     friend HActionOf;
     static const PlistFields<AHiliteLocation>& Fields();
