@@ -3,6 +3,7 @@
 // which a screen reader then reads.
 #include <gtest/gtest.h>
 
+#include "AccessibleTestApplication.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
