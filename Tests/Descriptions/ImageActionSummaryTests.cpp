@@ -309,3 +309,45 @@ TEST(ImageActionSummary, FileIconShowsItsImageLine)
     EXPECT_EQ(Body(icon), "\n\n");
 }
 } // namespace
+
+namespace
+{
+TEST(ImageActionSummary, CoordinateFieldsAreLabelledByWhatTheyMeasure)
+{
+    using ArrowString::StyleSet;
+    const std::pair<ResizeImageActionType, StyleSet> resizes[] = {
+        {kResizeImageScaleTo, StyleSet::kWidthHeight},          {kResizeImageScaleToFit, StyleSet::kWidthHeight},
+        {kResizeImageResizeTo, StyleSet::kWidthHeight},         {kResizeImageAddMargin, StyleSet::kLeftUpRightDown},
+        {kResizeImageCrop, StyleSet::kRightDownWidthHeight},    {kResizeImageSetDPI, StyleSet::kWidthHeight},
+    };
+    for (const auto& [kind, set] : resizes)
+    {
+        AResizeImage action;
+        action.SetAction(kind);
+        EXPECT_EQ(action.GetArrowStyles(), set) << kResizeImageActionTypeNames[kind];
+    }
+    const std::pair<DrawImageActionType, StyleSet> draws[] = {{kDrawImageLine, StyleSet::kRightDownRightDown},
+                                                              {kDrawImageRectangle, StyleSet::kRightDownWidthHeight},
+                                                              {kDrawImageOval, StyleSet::kRightDownToCenterWidthHeight}};
+    for (const auto& [kind, set] : draws)
+    {
+        ADrawImage action;
+        action.SetKind(kind);
+        EXPECT_EQ(action.GetArrowStyles(), set) << kDrawImageActionTypeNames[kind];
+    }
+    const std::pair<const char*, StyleSet> highlights[] = {{"Rectangle", StyleSet::kRightDownWidthHeight},
+                                                           {"Oval", StyleSet::kRightDownToCenterWidthHeight},
+                                                           {"Target", StyleSet::kRightDownToCenterWidthHeight}};
+    for (const auto& [style, set] : highlights)
+    {
+        const auto action = LoadImageAction("HiliteLocation", {{"Style", style}});
+        ASSERT_TRUE(action);
+        EXPECT_EQ(static_cast<const AHiliteLocation&>(*action).GetArrowStyles(), set) << style;
+    }
+    using ArrowString::Arrow;
+    EXPECT_EQ(ArrowString::Arrows(StyleSet::kRightDownToCenterWidthHeight),
+              (std::array<Arrow, 4>{Arrow::RightToCenter, Arrow::DownToCenter, Arrow::Width, Arrow::Height}));
+    EXPECT_EQ(ArrowString::Arrows(StyleSet::kLeftUpRightDown),
+              (std::array<Arrow, 4>{Arrow::Left, Arrow::Up, Arrow::Right, Arrow::Down}));
+}
+} // namespace

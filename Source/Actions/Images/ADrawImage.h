@@ -9,6 +9,7 @@
 
 #include "Actions/Framework/HActionOf.h"
 #include "MFramework/ClipboardTarget.h"
+#include "Utility/Text/ArrowString.h"
 #include "XCAF/XPlistFields.h"
 
 enum DrawImageActionType : int32_t
@@ -49,6 +50,15 @@ public:
     // Kept as copies in RGB; a colour that does not convert is kept as none.
     void SetFillColor(const QColor& colour) { mFill = colour.toRgb(); }
     void SetStrokeColor(const QColor& colour) { mStroke = colour.toRgb(); }
+    // An oval is placed by its centre, a rectangle by its corner, a line by its two ends.
+    ArrowString::StyleSet GetArrowStyles() const
+    {
+        if (mKind == kDrawImageOval)
+            return ArrowString::StyleSet::kRightDownToCenterWidthHeight;
+        if (mKind == kDrawImageRectangle)
+            return ArrowString::StyleSet::kRightDownWidthHeight;
+        return ArrowString::StyleSet::kRightDownRightDown;
+    }
 private:
     friend HActionOf;
     void CopyOtherMembers(const ADrawImage& from);
