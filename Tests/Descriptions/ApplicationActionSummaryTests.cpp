@@ -20,13 +20,13 @@
 
 namespace
 {
-std::unique_ptr<HBaseAction> Load(const char* type, QVariantMap settings)
+std::unique_ptr<HBaseAction> LoadApplicationAction(const char* type, QVariantMap settings)
 {
     settings.insert(QStringLiteral("MacroActionType"), QString::fromLatin1(type));
     return HBaseAction::CreateFromPropertyList(settings);
 }
 
-XApplicationIdentifier Tail()
+XApplicationIdentifier TailIdentity()
 {
     return XApplicationIdentifier(
         QVariant(QVariantMap{{"Name", "Tail"}, {"BundleIdentifier", "org.example.Tail"}}));
@@ -58,12 +58,12 @@ TEST(ApplicationActionSummary, TitlesSayWhetherExcludedApplicationsAreSpared)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.type) + (c.honour ? " honour" : " ignore"));
-        const auto action = Load(c.type, {{"HonorExcluded", c.honour}});
+        const auto action = LoadApplicationAction(c.type, {{"HonorExcluded", c.honour}});
         ASSERT_TRUE(action);
         EXPECT_EQ(HBaseActionDescription::GetActionHTMLDescriptionString(*action),
                   action->GetActionDescriptionString() + QString::fromLatin1(c.suffix));
     }
-    const auto hideAll = Load("HideAll", {{"HonorExcluded", true}});
+    const auto hideAll = LoadApplicationAction("HideAll", {{"HonorExcluded", true}});
     EXPECT_EQ(HBaseActionDescription::GetActionHTMLDescriptionString(*hideAll),
               QStringLiteral("Hide All Except Excluded Applications"));
 }
@@ -98,8 +98,8 @@ TEST(ApplicationActionSummary, ActivationAndLastApplicationBodies)
     {
         SCOPED_TRACE(c.body);
         QVariantMap settings = c.settings;
-        settings.insert("Application", Tail().CopyToPropertyList());
-        const auto action = Load(c.type, settings);
+        settings.insert("Application", TailIdentity().CopyToPropertyList());
+        const auto action = LoadApplicationAction(c.type, settings);
         ASSERT_TRUE(action);
         EXPECT_EQ(HBaseActionDescription::GetActionExtraHTML(*action).toStdString(), c.body);
     }
@@ -148,7 +148,7 @@ TEST(ApplicationActionSummary, WindowManipulationsSayHowFarAndWhere)
     inTail.SetAction(kManipulateWindowCenterWindow);
     ApplicationTarget target;
     target.SetKind(kApplicationTargetSpecific);
-    target.SetTargetApplication(Tail());
+    target.SetTargetApplication(TailIdentity());
     inTail.SetTarget(target);
     const QString body = HBaseActionDescription::GetActionExtraHTML(inTail);
     EXPECT_TRUE(body.startsWith("\n<span class=\"IconTitle\">In</span> \n<img src=")) << body.toStdString();
@@ -177,14 +177,14 @@ TEST(ApplicationActionSummary, SwitcherBodies)
               "\n Display in icon grid.<br />\n Icon size: 64<br />\n <span class=\"IconTitle\">Color: </span>"
               "<img src=URL alt=\"Swatch\" width=\"16\" height=\"16\" /><br />\n Sort by use order.<br />\n \n \n"
               " Mouse rollover enabled.<br />\n \n");
-    const auto loaded = Load("ProgramSwitcher", {{"WindowType", "VerticalList"},
+    const auto loaded = LoadApplicationAction("ProgramSwitcher", {{"WindowType", "VerticalList"},
                                                  {"SortOrder", "SortAlphabetical"},
                                                  {"SwitcherUnderMouse", true},
                                                  {"HideOthers", true},
                                                  {"MouseRollover", false},
-                                                 {"IncludedApplications", QVariantList{Tail().CopyToPropertyList()}}});
+                                                 {"IncludedApplications", QVariantList{TailIdentity().CopyToPropertyList()}}});
     XApplicationList included;
-    included.Append(Tail());
+    included.Append(TailIdentity());
     EXPECT_EQ(WithoutDataURLs(HBaseActionDescription::GetActionExtraHTML(*loaded)),
               "\n Display in vertical list.<br />\n Icon size: 64<br />\n <span class=\"IconTitle\">Color: </span>"
               "<img src=URL alt=\"Swatch\" width=\"16\" height=\"16\" /><br />\n Sort alphabetically.<br />\n"
@@ -215,7 +215,7 @@ TEST(ApplicationActionSummary, LauncherNamesWhatItShows)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mask);
-        const auto launcher = Load("ApplicationLauncher", {{"ApplicationMask", c.mask}});
+        const auto launcher = LoadApplicationAction("ApplicationLauncher", {{"ApplicationMask", c.mask}});
         ASSERT_TRUE(launcher);
         EXPECT_EQ(WithoutDataURLs(HBaseActionDescription::GetActionExtraHTML(*launcher)).toStdString(),
                   std::string("\n <span class=\"IconTitle\">Color: </span><img src=URL alt=\"Swatch\" width=\"16\" "
@@ -232,9 +232,9 @@ TEST(ApplicationActionSummary, NewTargetsGetTheFileManagerUnlessTheyNameOne)
         action.UpdateToDefaultValues(true);
         EXPECT_EQ(action.GetApplication(), fileManager);
         EXPECT_NE(action.GetActionUID(), 0);
-        action.SetApplication(Tail());
+        action.SetApplication(TailIdentity());
         action.UpdateToDefaultValues(false);
-        EXPECT_EQ(action.GetApplication(), Tail());
+        EXPECT_EQ(action.GetApplication(), TailIdentity());
         action.UpdateToDefaultValues(true);
         EXPECT_EQ(action.GetApplication(), fileManager);
         action.SetApplication(XApplicationIdentifier());
@@ -264,7 +264,7 @@ TEST(ApplicationActionSummary, IconSizesOutsideTheRangeAreRefused)
     }
     EXPECT_FALSE(log.Lines().filter("Assertion Failed: ( inSize >= 16 ) && ( inSize <= 128 )").isEmpty());
     // A saved size outside the range keeps the default.
-    EXPECT_EQ(static_cast<AProgramSwitcher&>(*Load("ProgramSwitcher", {{"IconSize", 200}})).GetIconSize(), 64);
+    EXPECT_EQ(static_cast<AProgramSwitcher&>(*LoadApplicationAction("ProgramSwitcher", {{"IconSize", 200}})).GetIconSize(), 64);
 }
 
 TEST(ApplicationActionSummary, SwitcherColoursAreKeptAsRGBCopies)

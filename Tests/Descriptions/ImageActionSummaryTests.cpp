@@ -30,7 +30,7 @@ std::unique_ptr<HBaseAction> LoadImageAction(const char* type, QVariantMap setti
     return HBaseAction::CreateFromPropertyList(settings);
 }
 
-QString Body(const HBaseAction& action)
+QString ImageBody(const HBaseAction& action)
 {
     return HBaseActionDescription::GetActionExtraHTML(action);
 }
@@ -72,7 +72,7 @@ TEST(ImageActionSummary, ScreenCaptureShadowsAndResolution)
         capture.SetScreenArea(area);
         capture.SetIncludeShadows(c.shadows);
         capture.SetAlwaysNominalResolution(c.nominal);
-        EXPECT_EQ(Body(capture), QString::fromUtf8(c.body));
+        EXPECT_EQ(ImageBody(capture), QString::fromUtf8(c.body));
         EXPECT_EQ(HBaseActionDescription::GetActionHTMLDescriptionString(capture),
                   capture.GetActionDescriptionString() + " to " + capture.GetDestination().GetDisplayName());
     }
@@ -89,7 +89,7 @@ TEST(ImageActionSummary, FindImageTitleAndBody)
     find.SetImageSource(source);
     EXPECT_EQ(HBaseActionDescription::GetActionHTMLDescriptionString(find),
               QString::fromUtf8("Find the best image to Variable “Where”"));
-    EXPECT_EQ(Body(find), "\nImage from " + qvr::encodeHTML(source.GetActionDescriptionString()) +
+    EXPECT_EQ(ImageBody(find), "\nImage from " + qvr::encodeHTML(source.GetActionDescriptionString()) +
                               ". Fuzz: 15%<br />\nin " + qvr::encodeHTML(find.GetScreenArea().GetDescription(true)) +
                               ".<br />\nWait for Image.%<br />\n");
     HScreenArea area;
@@ -225,17 +225,17 @@ TEST(ImageActionSummary, ResizeCompositeAndDrawBodies)
             FAIL() << exception.Message().toStdString();
         }
         ASSERT_TRUE(action);
-        EXPECT_EQ(Body(*action).toStdString(), c.body);
+        EXPECT_EQ(ImageBody(*action).toStdString(), c.body);
     }
 
     ADrawImage line;
     line.SetKind(kDrawImageLine);
-    EXPECT_FALSE(Body(line).contains("Fill")) << Body(line).toStdString();
-    EXPECT_TRUE(Body(line).contains("<span class=\"IconLabel\">Stroke</span> <img src=\"data")) << Body(line).toStdString();
+    EXPECT_FALSE(ImageBody(line).contains("Fill")) << ImageBody(line).toStdString();
+    EXPECT_TRUE(ImageBody(line).contains("<span class=\"IconLabel\">Stroke</span> <img src=\"data")) << ImageBody(line).toStdString();
     ADrawImage rectangle;
     rectangle.SetKind(kDrawImageRectangle);
     rectangle.SetFillColor(Qt::green);
-    EXPECT_EQ(DataURLsOut(Body(rectangle)),
+    EXPECT_EQ(DataURLsOut(ImageBody(rectangle)),
               "\n " +
                   QVFormat(qvr::localized("qvDrawImageRectangleHTML"), "100", "100", "200", "200", "5", "0") +
                   "<br />\n <span class=\"IconLabel\">Fill</span> <img src=URL alt=\"Swatch\" width=\"16\" height=\"16\" /> "
@@ -253,7 +253,7 @@ TEST(ImageActionSummary, DesktopPictureFillsOnlyWhatItLeavesUncovered)
         ASetDesktopImage action;
         action.SetScaling(DesktopScalingType(scaling));
         action.SetBackgroundColor(QColor(Qt::blue));
-        const QString body = Body(action);
+        const QString body = ImageBody(action);
         EXPECT_TRUE(body.startsWith('\n' + qvr::encodeHTML(qvr::localized(QStringLiteral("qvSetDesktopImage") +
                                                                            kDesktopScalingTypeNames[scaling]))));
         EXPECT_EQ(body.contains(", Background Fill: </span><img src=\"data"), needs) << body.toStdString();
@@ -278,7 +278,7 @@ TEST(ImageActionSummary, ColourSettersKeepRGBCopiesOrNone)
     desktop.SetBackgroundColor(QColor());
     EXPECT_EQ(desktop.GetBackgroundColor(), std::nullopt);
     image.SetColor(QColor());
-    EXPECT_TRUE(Body(image).contains("</span><img src= alt=\"Swatch\"")) << Body(image).toStdString();
+    EXPECT_TRUE(ImageBody(image).contains("</span><img src= alt=\"Swatch\"")) << ImageBody(image).toStdString();
 }
 
 TEST(ImageActionSummary, OCRNamesItsRecogniser)
@@ -286,11 +286,11 @@ TEST(ImageActionSummary, OCRNamesItsRecogniser)
     AOCRImage ocr;
     ocr.SetLanguage(AOCRImage::DefaultLanguage());
     ASSERT_TRUE(ocr.IsAppleVision());
-    EXPECT_TRUE(Body(ocr).startsWith("\nUsing Apple Text Recognition<br />\n")) << Body(ocr).toStdString();
+    EXPECT_TRUE(ImageBody(ocr).startsWith("\nUsing Apple Text Recognition<br />\n")) << ImageBody(ocr).toStdString();
     ocr.UpdateToDefaultValues(true);
     EXPECT_TRUE(ocr.IsAppleVision());
     ocr.SetLanguage("deu");
-    EXPECT_TRUE(Body(ocr).startsWith("\nUsing deu<br />\n")) << Body(ocr).toStdString();
+    EXPECT_TRUE(ImageBody(ocr).startsWith("\nUsing deu<br />\n")) << ImageBody(ocr).toStdString();
     ocr.UpdateToDefaultValues(false);
     EXPECT_EQ(ocr.GetLanguage(), "deu");
     ocr.UpdateToDefaultValues(true);
@@ -303,10 +303,10 @@ TEST(ImageActionSummary, FileIconShowsItsImageLine)
     ActionImageSource source;
     source.SetType(ActionImageSourceType::SystemClipboard);
     icon.SetImageSource(source);
-    EXPECT_EQ(Body(icon), "\nImage from " + qvr::encodeHTML(source.GetActionDescriptionString()) + "<br />\n");
+    EXPECT_EQ(ImageBody(icon), "\nImage from " + qvr::encodeHTML(source.GetActionDescriptionString()) + "<br />\n");
     source.SetType(ActionImageSourceType::Image);
     icon.SetImageSource(source);
-    EXPECT_EQ(Body(icon), "\n\n");
+    EXPECT_EQ(ImageBody(icon), "\n\n");
 }
 } // namespace
 
