@@ -7,13 +7,18 @@
 // python3 reading and decoding the same file in a process of its own.
 //   Benchmarks/BenchFamilySummary   (both use the offscreen platform)
 // Counters: ours_median_ms, build_median_ms (the HTML alone), peer_median_ms, ratio (ours / peer's).
+// Beside them, a macro of 200 find-image actions each holding its own 64x64 picture: cold (every
+// picture loaded afresh, so each is framed and encoded as a data URL for the first time) and warm
+// (the same pictures again, their encodings cached), against the same bare peer.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -134,6 +139,83 @@ void FamilyMacroSummaryOf200ActionsLaidOut(benchmark::State& state)
     state.counters["html_kb"] = double(warm.size() * 2) / 1024;
 }
 BENCHMARK(FamilyMacroSummaryOf200ActionsLaidOut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+// A macro of 200 find-image actions, each with a picture of its own (a distinct colour).
+QVariantMap GroupOfImageMacro()
+{
+    QVariantList actions;
+    for (int index = 0; index < 200; ++index)
+    {
+        QImage picture(64, 64, QImage::Format_ARGB32);
+        picture.fill(QColor::fromHsv(index % 360, 200, 220));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        actions << QVariantMap{{"MacroActionType", "FindImage"}, {"ImageSource", "Image"}, {"Image", png},
+                               {"Variable", QStringLiteral("Found %1").arg(index)}};
+    }
+    const QVariantMap macro{{"Name", "Images"}, {"UID", "5B1A0000-0000-4000-8000-0000000000D1"},
+                            {"Triggers", QVariantList{}}, {"Actions", actions}};
+    return {{"Name", "Bench Images"}, {"UID", "5B1A0000-0000-4000-8000-0000000000D0"}, {"Macros", QVariantList{macro}}};
+}
+
+void ImageMacroSummaryOf200Actions(benchmark::State& state, bool cold)
+{
+    const QVariantMap saved = GroupOfImageMacro();
+    QTextBrowser browser;
+    browser.resize(600, 800);
+    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
+    auto group = std::make_unique<MMacroGroup>(saved);
+    const auto macroOf = [](MMacroGroup& from) {
+        MMacro* found = nullptr;
+        from.DoForEveryMacro([&](MMacro* each) { found = each; });
+        return found;
+    };
+    if (!macroOf(*group))
+    {
+        state.SkipWithError("the macro did not load");
+        return;
+    }
+    const QString warm = MacroSummaries::MacroDisplayHTML(*macroOf(*group));
+    LayOutAndDraw(browser, canvas, warm);
+    std::vector<double> times;
+    std::vector<double> building;
+    for (auto _ : state)
+    {
+        // Loading again makes new pictures, which no cache has seen.
+        if (cold)
+            group = std::make_unique<MMacroGroup>(saved);
+        MMacro* macro = macroOf(*group);
+        QElapsedTimer timer;
+        timer.start();
+        const QString html = MacroSummaries::MacroDisplayHTML(*macro);
+        building.push_back(double(timer.nsecsElapsed()) / 1e6);
+        LayOutAndDraw(browser, canvas, html);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    std::nth_element(building.begin(), building.begin() + building.size() / 2, building.end());
+    const double ours = times[times.size() / 2];
+    const double peer = PeerMedianMs(warm, int(times.size()));
+    state.counters["build_median_ms"] = building[building.size() / 2];
+    state.counters["ours_median_ms"] = ours;
+    state.counters["peer_median_ms"] = peer;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    state.counters["html_kb"] = double(warm.size() * 2) / 1024;
+}
+void ImageMacroSummaryCold(benchmark::State& state)
+{
+    ImageMacroSummaryOf200Actions(state, true);
+}
+void ImageMacroSummaryWarm(benchmark::State& state)
+{
+    ImageMacroSummaryOf200Actions(state, false);
+}
+BENCHMARK(ImageMacroSummaryCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(ImageMacroSummaryWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 const char kPythonReadPeer[] = R"PY(
 import sys, time

@@ -438,6 +438,12 @@ bool XApplicationIdentifier::GetPID(qint64& pid, GetRunningApplicationBackground
     return true;
 }
 
+void XApplicationIdentifier::UpdateToDefaultValues(bool forNewAction)
+{
+    if (forNewAction || !HasValue())
+        *this = FinderDefaultApplication();
+}
+
 XApplicationIdentifier XApplicationIdentifier::FinderDefaultApplication()
 {
     // The file manager here is whichever application opens folders.

@@ -98,6 +98,9 @@ public:
     // The file manager: the default application for folders (running or not); named "Unknown"
     // and empty when there is none.
     static XApplicationIdentifier FinderDefaultApplication();
+    // A new action's target: the file manager, unless `forNewAction` is false and the identity
+    // already names an application.
+    void UpdateToDefaultValues(bool forNewAction);
     static XApplicationIdentifier FrontApplication();
 
     void Switch(bool allWindows, bool reopen, bool hideOthers) const;

@@ -4,19 +4,8 @@
 // the pane read over AT-SPI as a screen reader reads it.
 #include <gtest/gtest.h>
 
-#include "AccessibleTestApplication.h"
-#include "Defines/QVPreferences.h"
-#include "MFramework/XAXApplicationElement.h"
-#include "OutsidePrograms.h"
-#include "Platform/Atspi/AtspiAccessibility.h"
+#include "EditorSummaryRun.h"
 #include "PrivateXServer.h"
-#include "RealRunSupport.h"
-#include "StartEngine.h"
-#include "TestSupport.h"
-
-using TestSupport::OutsideProgram;
-using TestSupport::RunMainLoopUntil;
-using TestSupport::RunToEnd;
 
 namespace
 {
@@ -73,37 +62,7 @@ TEST(EditorFamilySummary, EachFamilysActionsShowTheirTitlesAndBodies)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    TestSupport::ScreenReaderAccessibility accessibility;
-    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
-    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
-
-    const QString written = TestSupport::TestRoot() + QStringLiteral("/family-macros.plist");
-    const TestSupport::OutsideRun wrote =
-        RunToEnd(OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kWriteFamilyMacros), written});
-    ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
-
-    QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
-    struct Restore
-    {
-        ~Restore() { QVPreferences::Remove(QVPreferences::kLeaveEngineAloneID); }
-    } restore;
-    TestSupport::EditorOnX11 editor;
-    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
-    ASSERT_TRUE(editor.WaitUntilLaunched());
-    const qint64 pid = editor.Process().processId();
-
-    const auto mapped = [&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); };
-    ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
-    std::optional<XAXUIElement> pane;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Actions"))).has_value(); }, 20))
-        << "the editor has no pane named Actions";
-
-    struct Case
-    {
-        const char* macro;
-        std::vector<const char*> shown;
-    };
-    const Case cases[] = {
+    const std::vector<EditorSummaryRun::FamilyCase> cases = {
         {"Variables Family",
          {"Append Text to Variable \u201CLog Lines\u201D", "next line", "Set Variables with Prefix \u201C\u201D to JSON (Compact)",
           "payload", "Set Dictionary \u201CPrices\u201D Key \u201CTea\u201D", "three"}},
@@ -115,26 +74,5 @@ TEST(EditorFamilySummary, EachFamilysActionsShowTheirTitlesAndBodies)
         {"Macro Control Family", {"All active macros.", "With parameter: from the caller"}},
         {"Engine Control Family", {"No macros.", "At: 40 horizontally, 60 vertically."}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.macro);
-        std::optional<XAXUIElement> row;
-        ASSERT_TRUE(RunMainLoopUntil([&] { return (row = TestSupport::ElementTitled(pid, QString::fromUtf8(c.macro))).has_value(); }, 20))
-            << "no row titled " << c.macro;
-        ASSERT_TRUE(TestSupport::ClickOnElement(display, *row, 80));
-        QString text;
-        const bool shows = RunMainLoopUntil(
-            [&] {
-                text = pane->GetAttributeValueAsString(QStringLiteral("AXValue"));
-                return text.contains(QString::fromUtf8(c.shown.front()));
-            },
-            20);
-        ASSERT_TRUE(shows) << text.toStdString();
-        for (const char* wanted : c.shown)
-            EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << " missing from: " << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("{{")) || text.contains(QStringLiteral("{%"))) << text.toStdString();
-    }
-
-    accessibility.Stop();
-    ASSERT_TRUE(editor.Quit());
+    EditorSummaryRun::ExpectFamiliesShown(display, kWriteFamilyMacros, QStringLiteral("family-macros.plist"), cases);
 }

@@ -128,13 +128,13 @@ TEST(ActionSummary, FailureSentences)
 
 TEST(ActionSummary, ExactSummaryOfAPlainAction)
 {
-    auto action = Make(HActionType::ProgramSwitcher);
+    auto action = Make(HActionType::ShowAll);
     action->SetIsActive(false);
     const QString html = HBaseActionDescription::ActionDisplayHTML(*action);
     const QString title = qvr::encodeHTML(HBaseActionDescription::GetActionHTMLDescriptionString(*action));
     const qsizetype iconEnd = html.indexOf(" alt=\"Action icon\"");
     ASSERT_GT(iconEnd, 0);
-    EXPECT_TRUE(html.startsWith("\n<div class=\"ActionProgramSwitcher\"><img src=\"data&#58;")) << html.left(60).toStdString();
+    EXPECT_TRUE(html.startsWith("\n<div class=\"ActionShowAll\"><img src=\"data&#58;")) << html.left(60).toStdString();
     EXPECT_EQ(html.mid(iconEnd),
               " alt=\"Action icon\" width=\"16\" height=\"16\" /><span class=\"IconTitle Disabled\">" + title +
                   "</span><br />\n<div class=\"ActionExtra Disabled\">\n\t\n</div>\n\n\n</div>\n");

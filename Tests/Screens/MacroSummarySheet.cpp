@@ -15,6 +15,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "ScreenRegistry.h"
+#include "SummaryPageImages.h"
 
 namespace
 {
@@ -90,33 +91,6 @@ QV_REGISTER_SCREEN(GroupSummaryEveryBlock, "GroupSummaryEveryBlock")
     return Browser(MacroSummaries::GroupDisplayHTML(Group()));
 }
 
-// Each inline image of the page: its stated size and whether the page could decode it.
-struct PageImage
-{
-    int side;
-    bool decoded;
-};
-
-std::vector<PageImage> ImagesOf(QTextBrowser& browser)
-{
-    browser.show();
-    (void)browser.grab();
-    std::vector<PageImage> images;
-    QTextDocument* document = browser.document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-        {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat())
-                continue;
-            const QTextImageFormat image = format.toImageFormat();
-            const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(image.name()));
-            const bool decoded = resource.canConvert<QImage>() && !resource.value<QImage>().isNull();
-            images.push_back({int(image.width()), decoded});
-        }
-    return images;
-}
-
 TEST(MacroSummarySheet, EveryIconReachesThePageAtItsSize)
 {
     ASSERT_TRUE(Macro());
@@ -135,9 +109,9 @@ TEST(MacroSummarySheet, EveryIconReachesThePageAtItsSize)
     {
         SCOPED_TRACE(c.what);
         const auto browser = Browser(c.html());
-        const std::vector<PageImage> images = ImagesOf(*browser);
+        const std::vector<Screens::PageImage> images = Screens::ImagesOf(*browser);
         int big = 0, small = 0;
-        for (const PageImage& image : images)
+        for (const Screens::PageImage& image : images)
         {
             EXPECT_TRUE(image.decoded) << "an icon of " << image.side << " points did not decode";
             big += image.side == 32;

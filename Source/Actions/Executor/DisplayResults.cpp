@@ -304,3 +304,10 @@ bool DisplayResults::Data::operator==(const Data& other) const
            mVariable.GetName() == other.mVariable.GetName() &&
            Saved().clipboardTarget == other.Saved().clipboardTarget && Saved().saveToPath == other.Saved().saveToPath;
 }
+
+void DisplayResults::Data::UpdateToDefaultValues(bool reset)
+{
+    mVariable.UpdateToDefaultValues(reset);
+    if (mSavedTo)
+        mSavedTo->clipboardTarget.UpdateToDefaultValues(reset);
+}

@@ -90,6 +90,8 @@ public:
         void SetClipboardTarget(const ClipboardTarget& target) { SavedToChange().clipboardTarget = target; }
         const QString& GetSaveToPath() const { return Saved().saveToPath; }
         void SetSaveToPath(const QString& path) { SavedToChange().saveToPath = path; }
+        // A new action's variable and named clipboard are those the user last chose.
+        void UpdateToDefaultValues(bool reset);
         bool KindCouldBeImage() const { return ::DisplayResults::KindCouldBeImage(mKind); }
 
         // Disposes `text` in the executing macro's group and instance, with `titleKey` localized.

@@ -194,3 +194,10 @@ float ACompositeImage::DoAction()
         ThisActionFailed(QVFormat("Composite Image failed to write result with error %@", written.error()));
     return credit;
 }
+
+void ACompositeImage::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
+    mSource.UpdateToDefaultValues(forNewAction);
+}

@@ -59,3 +59,9 @@ float ADisplayImage::DoAction()
         HExecuteActionListManager::SetExecutingLastWindowID(*window);
     return kDisplayImageCredit;
 }
+
+void ADisplayImage::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
+}

@@ -21,6 +21,8 @@ public:
     const ClipboardTarget& GetTarget() const { return mTarget; }
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
 
+    // A new action writes to the clipboards and variables the user last chose.
+    void UpdateToDefaultValues(bool forNewAction) override;
 private:
     friend HActionOf;
     static const PlistFields<ADisplayImage>& Fields();

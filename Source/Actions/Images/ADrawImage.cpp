@@ -155,3 +155,9 @@ float ADrawImage::DoAction()
         ThisActionFailed(QVFormat("Draw Image failed to write result with error %@", written.error()));
     return kCredit;
 }
+
+void ADrawImage::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
+}

@@ -9,6 +9,7 @@
 
 #include "Actions/Framework/HActionOf.h"
 #include "MFramework/ClipboardTarget.h"
+#include "Utility/Text/ArrowString.h"
 #include "XCAF/XPlistFields.h"
 
 enum DrawImageActionType : int32_t
@@ -34,6 +35,30 @@ public:
     void SetKind(DrawImageActionType kind) { mKind = kind; }
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
 
+    // A new action writes to the clipboards and variables the user last chose.
+    void UpdateToDefaultValues(bool forNewAction) override;
+    const ClipboardTarget& GetTarget() const { return mTarget; }
+    DrawImageActionType GetKind() const { return mKind; }
+    const QString& GetLeft() const { return mLeft; }
+    const QString& GetTop() const { return mTop; }
+    const QString& GetWidth() const { return mWidth; }
+    const QString& GetHeight() const { return mHeight; }
+    const QString& GetThickness() const { return mThickness; }
+    const QString& GetCorner() const { return mCorner; }
+    const QColor& GetFillColor() const { return mFill; }
+    const QColor& GetStrokeColor() const { return mStroke; }
+    // Kept as copies in RGB; a colour that does not convert is kept as none.
+    void SetFillColor(const QColor& colour) { mFill = colour.toRgb(); }
+    void SetStrokeColor(const QColor& colour) { mStroke = colour.toRgb(); }
+    // An oval is placed by its centre, a rectangle by its corner, a line by its two ends.
+    ArrowString::StyleSet GetArrowStyles() const
+    {
+        if (mKind == kDrawImageOval)
+            return ArrowString::StyleSet::kRightDownToCenterWidthHeight;
+        if (mKind == kDrawImageRectangle)
+            return ArrowString::StyleSet::kRightDownWidthHeight;
+        return ArrowString::StyleSet::kRightDownRightDown;
+    }
 private:
     friend HActionOf;
     void CopyOtherMembers(const ADrawImage& from);

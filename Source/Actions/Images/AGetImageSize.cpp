@@ -118,3 +118,10 @@ float AGetImageSize::DoAction()
     QVVariables::Set(instance, mVariable.GetName(), text, QVVariables::kFromEngineAction);
     return kGetImageSizeCredit;
 }
+
+void AGetImageSize::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable.UpdateToDefaultValues(forNewAction);
+    mTarget.UpdateToDefaultValues(forNewAction);
+}

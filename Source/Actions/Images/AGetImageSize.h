@@ -47,6 +47,8 @@ public:
     // The stored text for an image: its rounded numbers by the attribute.
     static QString SizeText(const QVImage& image, SizeAttributeType attribute);
 
+    // A new action writes to the clipboards and variables the user last chose.
+    void UpdateToDefaultValues(bool forNewAction) override;
 private:
     friend HActionOf;
     void CopyOtherMembers(const AGetImageSize& from);

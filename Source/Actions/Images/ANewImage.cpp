@@ -86,3 +86,9 @@ float ANewImage::DoAction()
         ThisActionFailed(QVFormat("New Image failed to write result with error %@", written.error()));
     return kNewImageCredit;
 }
+
+void ANewImage::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
+}

@@ -23,6 +23,12 @@ public:
     QColor GetColour() const { return mColour; }
     void SetColour(const QColor& colour) { mColour = colour; }
 
+    // A new action writes to the clipboards and variables the user last chose.
+    void UpdateToDefaultValues(bool forNewAction) override;
+    const QString& GetWidth() const { return mWidth; }
+    const QString& GetHeight() const { return mHeight; }
+    // Kept as a copy in RGB; a colour that does not convert is kept as none.
+    void SetColor(const QColor& colour) { mColour = colour.toRgb(); }
 private:
     friend HActionOf;
     void CopyOtherMembers(const ANewImage& from);

@@ -1,6 +1,7 @@
 #include "Actions/Images/AOCRImage.h"
 
 #include "MFramework/InsertText.h"
+#include "MFramework/TesseractData.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
@@ -128,4 +129,14 @@ std::unique_ptr<InsertText> AOCRImage::DisplayResults(const QString& text)
 {
     // A disposal that fails (a variable name it cannot use, say) has said so itself.
     return mDisplay.DisplayResults(text, QStringLiteral("qvOCRResultsTitle"), nullptr);
+}
+
+void AOCRImage::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mImageSource.UpdateClipboardReference(forNewAction);
+    mDisplay.UpdateToDefaultValues(forNewAction);
+    // An action on the system's own recogniser needs no language data.
+    if (!IsAppleVision())
+        mLanguage = TesseractData::UpdateToDefaultValues(forNewAction, mLanguage);
 }

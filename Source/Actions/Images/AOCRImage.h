@@ -33,6 +33,7 @@ public:
     static QString DefaultLanguage() { return AOCRImageExecutionInfo::DefaultLanguage(); }
     static bool IsAppleVision(const QString& language) { return AOCRImageExecutionInfo::IsAppleVision(language); }
     bool IsAppleVision() const { return IsAppleVision(mLanguage); }
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     const ActionImageSource& GetImageSource() const { return mImageSource; }
     void SetImageSource(const ActionImageSource& source) { mImageSource = source; }

@@ -219,3 +219,9 @@ float AResizeImage::DoAction()
         ThisActionFailed(QVFormat("Resize Image failed to write result with error %@", written.error()));
     return kResizeImageCredit;
 }
+
+void AResizeImage::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
+}

@@ -8,6 +8,7 @@
 
 #include "Actions/Framework/HActionOf.h"
 #include "MFramework/ClipboardTarget.h"
+#include "Utility/Text/ArrowString.h"
 #include "XCAF/XPlistFields.h"
 
 enum ResizeImageActionType : int32_t
@@ -47,6 +48,22 @@ public:
         mHeight = height;
     }
 
+    // A new action writes to the clipboards and variables the user last chose.
+    void UpdateToDefaultValues(bool forNewAction) override;
+    const ClipboardTarget& GetTarget() const { return mTarget; }
+    const QString& GetLeft() const { return mLeft; }
+    const QString& GetTop() const { return mTop; }
+    const QString& GetWidth() const { return mWidth; }
+    const QString& GetHeight() const { return mHeight; }
+    // A crop takes a corner and a size, a margin four sides, the rest a size.
+    ArrowString::StyleSet GetArrowStyles() const
+    {
+        if (mAction == kResizeImageCrop)
+            return ArrowString::StyleSet::kRightDownWidthHeight;
+        if (mAction == kResizeImageAddMargin)
+            return ArrowString::StyleSet::kLeftUpRightDown;
+        return ArrowString::StyleSet::kWidthHeight;
+    }
 private:
     friend HActionOf;
     void CopyOtherMembers(const AResizeImage& from);

@@ -51,6 +51,17 @@ public:
     void SetArea(const HScreenArea& area) { mArea = area; }
     const std::optional<QColor>& GetBackgroundColor() const { return mBackgroundColor; }
     void SetBackgroundColor(const std::optional<QColor>& colour) { mBackgroundColor = colour; }
+    // Kept as a copy in RGB; a colour that does not convert is kept as none.
+    void SetBackgroundColor(const QColor& colour)
+    {
+        const QColor rgb = colour.toRgb();
+        mBackgroundColor = rgb.isValid() ? std::optional<QColor>(rgb) : std::nullopt;
+    }
+    // The scalings that leave part of the screen uncovered, and so fill it.
+    static bool NeedsBackgroundColor(DesktopScalingType scaling)
+    {
+        return scaling == DesktopScalingType::FitToScreen || scaling == DesktopScalingType::CenterUnscaled;
+    }
 
 private:
     friend HActionOf;
@@ -58,10 +69,7 @@ private:
     void CopyOtherMembers(const ASetDesktopImage& from);
     void SaveOtherKeys(QVariantMap& dictionary) const;
     void LoadOtherKeys(const QVariantMap& dictionary);
-    bool UsesColour() const
-    {
-        return mScaling == DesktopScalingType::FitToScreen || mScaling == DesktopScalingType::CenterUnscaled;
-    }
+    bool UsesColour() const { return NeedsBackgroundColor(mScaling); }
     QVResult<void> SetGNOMEPicture(const QString& path) const;
     QVResult<void> SetRootPicture(const QString& path, const std::vector<QRectF>& screens) const;
 

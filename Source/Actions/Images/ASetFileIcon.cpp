@@ -179,3 +179,9 @@ float ASetFileIcon::DoAction()
         ThisActionFailed(refused);
     return kSetFileIconCredit;
 }
+
+void ASetFileIcon::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mImageSource.UpdateClipboardReference(forNewAction);
+}

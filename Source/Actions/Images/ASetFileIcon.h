@@ -30,6 +30,7 @@ public:
     // symbolic link there is replaced, never written through.
     static QVResult<void> ReplaceFile(const QString& path, const QByteArray& bytes);
 
+    void UpdateToDefaultValues(bool forNewAction) override;
 private:
     friend HActionOf;
     static const PlistFields<ASetFileIcon>& Fields();

@@ -143,3 +143,9 @@ float ATransformImage::DoAction()
         ThisActionFailed(QVFormat("Transform Image failed to write result with error %@", written.error()));
     return kTransformImageCredit;
 }
+
+void ATransformImage::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
+}

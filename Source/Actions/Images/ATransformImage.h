@@ -29,6 +29,8 @@ class ATransformImage : public HActionOf<ATransformImage, HActionType::Transform
 {
 public:
     ATransformImage();
+    // One of the catalogue's actions, one per transformation.
+    explicit ATransformImage(TransformImageActionType transformation) : mAction(transformation) {}
 
     QString GetNewActionTitle() const override;
     QString InternalGetActionDescriptionString() const override;
@@ -40,6 +42,10 @@ public:
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
     void SetRotation(const QString& rotation) { mRotation = rotation; }
 
+    // A new action writes to the clipboards and variables the user last chose.
+    void UpdateToDefaultValues(bool forNewAction) override;
+    const ClipboardTarget& GetTarget() const { return mTarget; }
+    const QString& GetRotation() const { return mRotation; }
 private:
     friend HActionOf;
     void CopyOtherMembers(const ATransformImage& from);

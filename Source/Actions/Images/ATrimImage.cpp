@@ -70,3 +70,9 @@ float ATrimImage::DoAction()
         ThisActionFailed(QVFormat("Trim Image failed to write result with error %@", written.error()));
     return kCredit;
 }
+
+void ATrimImage::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
+}

@@ -15,6 +15,9 @@ public:
 
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
 
+    // A new action writes to the clipboards and variables the user last chose.
+    void UpdateToDefaultValues(bool forNewAction) override;
+    const ClipboardTarget& GetTarget() const { return mTarget; }
 private:
     friend HActionOf;
     void CopyOtherMembers(const ATrimImage& from);

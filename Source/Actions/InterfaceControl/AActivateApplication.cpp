@@ -142,3 +142,9 @@ bool AActivateApplication::IsActionCompleted()
         mActionState = 0;
     return mActionState == 0;
 }
+
+void AActivateApplication::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mApplication.UpdateToDefaultValues(forNewAction);
+}

@@ -25,6 +25,7 @@ public:
     AActivateApplication() = default;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     float DoAction() override;
     bool IsActionCompleted() override;
     bool CanBeInstigatedByClickAction() const override { return true; }
@@ -35,6 +36,7 @@ public:
     void SetAllWindows(bool allWindows) { mAllWindows = allWindows; }
     void SetReopenWindows(bool reopen) { mReopenWindows = reopen; }
     bool GetAllWindows() const { return mAllWindows; }
+    bool GetReopenWindows() const { return mReopenWindows; }
     AlreadyActivatedActionType GetAlreadyActivated() const { return mAlreadyActivated; }
     void SetAlreadyActivated(AlreadyActivatedActionType type) { mAlreadyActivated = type; }
 

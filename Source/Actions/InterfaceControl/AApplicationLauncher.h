@@ -26,6 +26,8 @@ public:
     bool GetExcludeRunning() const { return mExcludeRunning; }
     const XApplicationList& GetIncludedApplications() const { return mIncludedApplications; }
     const XApplicationList& GetExcludedApplications() const { return mExcludedApplications; }
+    // Kept as a copy in RGB; a colour that does not convert is kept as none.
+    void SetSwitcherColor(const QColor& colour) { mColour = colour.toRgb(); }
 
 private:
     friend HActionOf;

@@ -101,3 +101,9 @@ bool AApplyModifiersToApplication::IsActionCompleted()
     }
     return true;
 }
+
+void AApplyModifiersToApplication::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mApplication.UpdateToDefaultValues(forNewAction);
+}

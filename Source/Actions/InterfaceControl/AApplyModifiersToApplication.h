@@ -17,6 +17,7 @@ public:
     AApplyModifiersToApplication() = default;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     float DoAction() override;
     bool IsActionCompleted() override;
     XIcon GetActionDescriptionXIcon() const override { return mApplication.GetXIcon(); }

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr const char* kFindImageSelectionTypeNames[] = {"Unique", "Best", "Top", "Left", "Bottom", "Right"};
 constexpr PlistEnum<AFindImageSelectionType> kSelections{kFindImageSelectionTypeNames,
                                                          AFindImageSelectionType::Unique};
 
@@ -216,4 +215,11 @@ bool AFindImage::IsActionCompleted()
 void AFindImage::ActionAborted()
 {
     mToken.AbandonToken();
+}
+
+void AFindImage::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable.UpdateToDefaultValues(forNewAction);
+    mImageSource.UpdateClipboardReference(forNewAction);
 }

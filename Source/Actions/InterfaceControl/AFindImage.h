@@ -30,6 +30,8 @@ enum class AFindImageSelectionType : int32_t
     Right,
 };
 
+inline constexpr const char* kFindImageSelectionTypeNames[] = {"Unique", "Best", "Top", "Left", "Bottom", "Right"};
+
 class AFindImage : public HActionOf<AFindImage, HActionType::FindImage>
 {
 public:
@@ -82,6 +84,9 @@ public:
                                    const std::vector<MatchImage::ResultEntry>& matches,
                                    MatchImage::ResultEntry& chosen);
 
+    // A new action writes to the clipboards and variables the user last chose.
+    void UpdateToDefaultValues(bool forNewAction) override;
+    std::optional<QStringList> ActionCouldBeRegExStrings() const override { return mArea.ActionCouldBeRegExStrings(); }
 private:
     friend HActionOf;
     static const PlistFields<AFindImage>& Fields();

@@ -30,6 +30,7 @@ public:
     bool IsActionCompleted() override;
 
     void SetHonorExcluded(bool honor) { mHonorExcluded = honor; }
+    bool GetHonorExcluded() const { return mHonorExcluded; }
 
 private:
     friend HActionOf;

@@ -43,3 +43,9 @@ float AHideSpecificApplication::DoAction()
     mApplication.Hide();
     return 20;
 }
+
+void AHideSpecificApplication::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mApplication.UpdateToDefaultValues(forNewAction);
+}

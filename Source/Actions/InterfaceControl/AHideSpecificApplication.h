@@ -11,6 +11,7 @@ public:
     AHideSpecificApplication() = default;
 
     QString InternalGetActionDescriptionString() const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     float DoAction() override;
     bool MacroUseGetActionDescriptionStringForTitle() const override { return true; }
 

@@ -576,3 +576,10 @@ void AManipulateWindow::ActionAborted()
 {
     mSteps.clear();
 }
+
+std::optional<QStringList> AManipulateWindow::ActionCouldBeRegExStrings() const
+{
+    if (mTargeting == kManipulateWindowWindowNameContaining)
+        return QStringList{mWindowName};
+    return std::nullopt;
+}

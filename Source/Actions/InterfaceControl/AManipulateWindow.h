@@ -79,6 +79,8 @@ public:
     void AddMatchStrings(StringSearchee& searchee) const override;
     std::unique_ptr<HBaseAction> Merge(const HBaseAction& next) const override;
     bool CanBeInstigatedByClickAction() const override { return true; }
+    // Only a name that is looked for inside window titles may have been meant as a pattern.
+    std::optional<QStringList> ActionCouldBeRegExStrings() const override;
 
     float DoAction() override;
     bool IsActionCompleted() override;
@@ -96,6 +98,8 @@ public:
     const QString& GetVertical() const { return mVertical; }
     void SetHorizontal(const QString& text) { mHorizontal = text; }
     void SetVertical(const QString& text) { mVertical = text; }
+    const QString& GetWidth() const { return mWidth; }
+    const QString& GetHeight() const { return mHeight; }
     void SetWidth(const QString& text) { mWidth = text; }
     void SetHeight(const QString& text) { mHeight = text; }
     void SetWindowIndex(const QString& text) { mWindowIndex = text; }

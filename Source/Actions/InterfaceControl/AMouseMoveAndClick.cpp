@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QRegularExpression>
+
 #include "Actions/Executor/HEngineWindows.h"
 #include "Actions/Framework/HExecutorInterface.h"
 #include "Defines/QVPreferences.h"
@@ -69,6 +71,47 @@ QString RectText(const QRectF& rect)
     return QStringLiteral("{{%1, %2}, {%3, %4}}")
         .arg(Number(rect.x()), Number(rect.y()), Number(rect.width()), Number(rect.height()));
 }
+// The text forms "{x, y}" and "{{x, y}, {w, h}}", read strictly: anything else is no value.
+std::optional<std::vector<double>> NumbersOfText(const QVariant& value, const QRegularExpression& form)
+{
+    const std::optional<QString> text = PlistString(value);
+    if (!text || text->size() > 200)
+        return std::nullopt;
+    const QRegularExpressionMatch match = form.match(*text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    std::vector<double> numbers;
+    for (int group = 1; group <= match.lastCapturedIndex(); ++group)
+    {
+        bool ok = false;
+        const double number = match.captured(group).toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            return std::nullopt;
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+#define QV_NUMBER_PATTERN "\\s*([-+]?[0-9]*\\.?[0-9]+(?:[eE][-+]?[0-9]+)?)\\s*"
+std::optional<QPointF> PointOfText(const QVariant& value)
+{
+    static const QRegularExpression form(QStringLiteral("^\\{" QV_NUMBER_PATTERN "," QV_NUMBER_PATTERN "\\}$"));
+    const auto numbers = NumbersOfText(value, form);
+    if (!numbers)
+        return std::nullopt;
+    return QPointF((*numbers)[0], (*numbers)[1]);
+}
+std::optional<QRectF> RectOfText(const QVariant& value)
+{
+    static const QRegularExpression form(QStringLiteral("^\\{\\s*\\{" QV_NUMBER_PATTERN "," QV_NUMBER_PATTERN
+                                                        "\\}\\s*,\\s*\\{" QV_NUMBER_PATTERN "," QV_NUMBER_PATTERN
+                                                        "\\}\\s*\\}$"));
+    const auto numbers = NumbersOfText(value, form);
+    if (!numbers)
+        return std::nullopt;
+    return QRectF((*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]);
+}
+#undef QV_NUMBER_PATTERN
+
 QPointF Rounded(QPointF point)
 {
     return {std::round(point.x()), std::round(point.y())};
@@ -591,4 +634,89 @@ void AMouseMoveAndClick::ActionAborted()
 {
     mSearchToken.AbandonToken();
     mPostToken.AbandonToken();
+}
+
+std::unique_ptr<AMouseMoveAndClick> AMouseMoveAndClick::CreateRecordedClick()
+{
+    const QVResult<QPointF> mouse = Platform::XDesktop::Current().MouseLocation();
+    if (!mouse)
+    {
+        QVLog(kLogCategory, "CreateRecordedClick cannot read the pointer: %@", mouse.error());
+        return nullptr;
+    }
+    return CreateRecordedClick(1, 1, *mouse, *mouse, true, 0);
+}
+
+bool AMouseMoveAndClick::GetRecordedDetailLocation(const std::optional<QVariantMap>& details,
+                                                   MouseRelativeType relative, MouseRelativeCornerType corner,
+                                                   double& horizontal, double& vertical)
+{
+    if (!details || !details->contains(QStringLiteral("kRecordedClickPositionKey")))
+        return false;
+    const std::optional<QPointF> point = PointOfText(details->value(QStringLiteral("kRecordedClickPositionKey")));
+    if (!point)
+        return false;
+    std::optional<QRectF> reference;
+    switch (relative)
+    {
+    case MouseRelativeType::Screen:
+        reference = RectOfText(details->value(QStringLiteral("kRecordedClickMainScreenFrameKey")));
+        break;
+    case MouseRelativeType::Window:
+        reference = RectOfText(details->value(QStringLiteral("kRecordedClickWindowFrameKey")));
+        break;
+    case MouseRelativeType::Mouse:
+        reference = QRectF(*point, QSizeF(0, 0));
+        break;
+    case MouseRelativeType::Absolute:
+        reference = QRectF();
+        break;
+    case MouseRelativeType::Image:
+        break;
+    }
+    if (!reference)
+        return false;
+    // std::round takes halves away from zero, as the pane shows whole points.
+    const double x = std::round(reference->x()), y = std::round(reference->y());
+    double width = 0, height = 0;
+    if (corner != MouseRelativeCornerType::TopLeft)
+    {
+        width = std::round(reference->width());
+        height = std::round(reference->height());
+    }
+    QPointF from(x, y);
+    switch (corner)
+    {
+    case MouseRelativeCornerType::TopLeft:
+        break;
+    case MouseRelativeCornerType::TopRight:
+        from = QPointF(x + width, y);
+        break;
+    case MouseRelativeCornerType::BottomLeft:
+        from = QPointF(x, y + height);
+        break;
+    case MouseRelativeCornerType::BottomRight:
+        from = QPointF(x + width, y + height);
+        break;
+    case MouseRelativeCornerType::Center:
+        // Less a fifth of a point, so that an odd size centres up and to the left.
+        from = QPointF(std::round(x + width / 2 - 0.2), std::round(y + height / 2 - 0.2));
+        break;
+    }
+    horizontal = point->x() - from.x();
+    vertical = point->y() - from.y();
+    return true;
+}
+
+bool AMouseMoveAndClick::GetRecordedDetailLocation(MouseRelativeType relative, MouseRelativeCornerType corner,
+                                                   double& horizontal, double& vertical) const
+{
+    return GetRecordedDetailLocation(mRecordedDetails, relative, corner, horizontal, vertical);
+}
+
+std::optional<QStringList> AMouseMoveAndClick::ActionCouldBeRegExStrings() const
+{
+    if (mRelative == MouseRelativeType::Image)
+        return mArea.ActionCouldBeRegExStrings();
+    return std::nullopt;
 }

@@ -79,6 +79,17 @@ public:
     static std::unique_ptr<AMouseMoveAndClick> CreateRecordedClick(int button, int clickCount, QPointF mouseDown,
                                                                    QPointF mouseUp, bool insideUnchangedFrontWindow,
                                                                    uint32_t modifiers);
+    // A plain click recorded where the pointer is now; null when the pointer cannot be read.
+    static std::unique_ptr<AMouseMoveAndClick> CreateRecordedClick();
+    // The recorded click's position measured from the corner of the reference `relative` names:
+    // false, leaving the outputs alone, when the details lack the point or the frame needed, or
+    // hold them in any other form than their text forms.
+    static bool GetRecordedDetailLocation(const std::optional<QVariantMap>& details, MouseRelativeType relative,
+                                          MouseRelativeCornerType corner, double& horizontal, double& vertical);
+    bool GetRecordedDetailLocation(MouseRelativeType relative, MouseRelativeCornerType corner, double& horizontal,
+                                   double& vertical) const;
+    // Those of the searched area, for a click on a found image.
+    std::optional<QStringList> ActionCouldBeRegExStrings() const override;
 
     void CancelThisMacro(const QString& message);
     QString GetActionDescriptionShortString() const;
@@ -107,6 +118,11 @@ public:
     const std::optional<QVariantMap>& GetRecordedDetails() const { return mRecordedDetails; }
     void SetRecordedDetails(const QVariantMap& details) { mRecordedDetails = details; }
     void SetImageSource(const ActionImageSource& source) { mImageSource = source; }
+    const ActionImageSource& GetImageSource() const { return mImageSource; }
+    const HScreenArea& GetSearchArea() const { return mArea; }
+    AFindImageSelectionType GetImageSelection() const { return mSelection; }
+    uint32_t GetFuzz() const { return mFuzz; }
+    bool GetWaitForImage() const { return mWaitForImage; }
     void SetSearchArea(const HScreenArea& area) { mArea = area; }
     void SetImageSelection(AFindImageSelectionType selection) { mSelection = selection; }
     void SetWaitForImage(bool wait) { mWaitForImage = wait; }

@@ -186,3 +186,16 @@ void APressButton::ActionAborted()
 {
     StopSearch();
 }
+
+QStringList APressButton::ActionsToDisplayedNames(const QStringList& axActions)
+{
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"AXPress", "Press"},         {"AXShowMenu", "Show Menu"}, {"AXDecrement", "Decrement"},
+        {"AXIncrement", "Increment"}, {"AXCancel", "Cancel"},
+    };
+    QStringList names;
+    for (const auto& [action, name] : kNames)
+        if (axActions.contains(QLatin1String(action)))
+            names << QString::fromLatin1(name);
+    return names;
+}

@@ -31,6 +31,9 @@ public:
 
     // "Press", "ShowMenu", "Decrement", "Increment" or "Cancel"; "Press" for anything else.
     static QString ActionToCodeName(const QString& axAction);
+    // The names the pane shows for the accessibility actions a control offers, in a fixed order
+    // whatever the order offered; actions it cannot perform are left out.
+    static QStringList ActionsToDisplayedNames(const QStringList& axActions);
 
     QString mButtonName;
     bool mWaitForEnabled = false;

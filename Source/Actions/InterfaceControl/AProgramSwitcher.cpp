@@ -56,9 +56,7 @@ const PlistFields<AProgramSwitcher>& AProgramSwitcher::Fields()
                     }
                     const auto size = int16_t(PlistIsInteger(stored) ? *PlistInteger(stored)
                                                                      : qint64(*PlistReal(stored)));
-                    QVAssertText(size >= 16 && size <= 128, "( inSize >= 16 ) && ( inSize <= 128 )");
-                    if (size >= 16 && size <= 128)
-                        action.mIconSize = size;
+                    action.SetIconSize(size);
                 }),
         PlistKey<&AProgramSwitcher::mSwitcherUnderMouse>(QStringLiteral("SwitcherUnderMouse"), false,
                                                          PlistWrite::Always),
@@ -92,4 +90,11 @@ void AProgramSwitcher::CopyOtherMembers(const AProgramSwitcher& from)
 float AProgramSwitcher::DoAction()
 {
     return SwitcherActionSettings::Run(HSwitcherWindow::ProgramSwitcher, *this, mUUID, 5);
+}
+
+void AProgramSwitcher::SetIconSize(int16_t size)
+{
+    QVAssertText(size >= 16 && size <= 128, "( inSize >= 16 ) && ( inSize <= 128 )");
+    if (size >= 16 && size <= 128)
+        mIconSize = size;
 }

@@ -35,6 +35,10 @@ public:
     bool GetHideOthers() const { return mHideOthers; }
     bool GetMouseRollover() const { return mMouseRollover; }
     const XApplicationList& GetIncludedApplications() const { return mIncludedApplications; }
+    // 16 to 128; any other size is refused with an assertion and the old one stays.
+    void SetIconSize(int16_t size);
+    // Kept as a copy in RGB; a colour that does not convert is kept as none.
+    void SetSwitcherColor(const QColor& colour) { mColour = colour.toRgb(); }
 
 private:
     friend HActionOf;

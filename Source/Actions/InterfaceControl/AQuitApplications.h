@@ -24,6 +24,7 @@ public:
     float DoAction() override;
 
     void SetHonorExcluded(bool honor) { mHonorExcluded = honor; }
+    bool GetHonorExcluded() const { return mHonorExcluded; }
 
 private:
     friend HActionOf;

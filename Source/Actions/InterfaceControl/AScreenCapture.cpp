@@ -115,3 +115,9 @@ float AScreenCapture::DoAction()
     }
     return credit + kCaptureCredit;
 }
+
+void AScreenCapture::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mDestination.UpdateToDefaultValues(forNewAction);
+}

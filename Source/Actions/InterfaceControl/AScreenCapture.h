@@ -27,6 +27,9 @@ public:
     const ClipboardTarget& GetDestination() const { return mDestination; }
     void SetDestination(const ClipboardTarget& destination) { mDestination = destination; }
 
+    // A new action writes to the clipboards and variables the user last chose.
+    void UpdateToDefaultValues(bool forNewAction) override;
+    std::optional<QStringList> ActionCouldBeRegExStrings() const override { return mArea.ActionCouldBeRegExStrings(); }
 private:
     friend HActionOf;
     static const PlistFields<AScreenCapture>& Fields();

@@ -229,3 +229,9 @@ void ASelectMenuByName::ActionAborted()
     mAnswerPath.reset();
     mWasFrontApp.reset();
 }
+
+void ASelectMenuByName::UpdateForPasteOrAdd()
+{
+    HBaseAction::UpdateForPasteOrAdd();
+    mPromptUID = QVUUIDString();
+}

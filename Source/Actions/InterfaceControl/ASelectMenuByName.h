@@ -26,6 +26,8 @@ public:
     void ActionAborted() override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
+    // A copy remembers its own search text in the by-name window, under a prompt UID of its own.
+    void UpdateForPasteOrAdd() override;
     XIcon GetActionDescriptionXIcon() const override { return mTarget.GetXIcon(); }
 
     XApplicationIdentifier GetTargetApplication() const { return mTarget.GetTargetApplication(); }

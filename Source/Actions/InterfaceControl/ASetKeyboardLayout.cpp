@@ -39,3 +39,11 @@ float ASetKeyboardLayout::DoAction()
         ThisActionFailed(selected.error());
     return 3.0f;
 }
+
+void ASetKeyboardLayout::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    if (!forNewAction && !mLayoutID.isEmpty())
+        return;
+    Platform::KeyboardLayout::Get(&mLayoutName, &mLayoutID);
+}

@@ -14,6 +14,8 @@ public:
     QString InternalGetActionDescriptionString() const override;
     XIcon GetActionDescriptionXIcon() const override;
     float DoAction() override;
+    // A new action selects the layout in use now.
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     const QString& GetLayoutID() const { return mLayoutID; }
     void SetLayoutID(const QString& layoutID) { mLayoutID = layoutID; }

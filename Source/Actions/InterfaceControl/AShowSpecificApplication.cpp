@@ -43,3 +43,9 @@ float AShowSpecificApplication::DoAction()
     mApplication.Show();
     return 20;
 }
+
+void AShowSpecificApplication::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mApplication.UpdateToDefaultValues(forNewAction);
+}

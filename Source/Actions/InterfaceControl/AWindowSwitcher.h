@@ -21,6 +21,8 @@ public:
     bool GetSwitcherUnderMouse() const { return mSwitcherUnderMouse; }
     bool GetMouseRollover() const { return mMouseRollover; }
     bool GetSortAlphabetically() const { return mSortAlphabetically; }
+    // Kept as a copy in RGB; a colour that does not convert is kept as none.
+    void SetSwitcherColor(const QColor& colour) { mColour = colour.toRgb(); }
 
 private:
     friend HActionOf;

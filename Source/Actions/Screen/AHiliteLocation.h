@@ -8,6 +8,7 @@
 
 #include "Actions/Executor/HEngineWindows.h"
 #include "Actions/Framework/HActionOf.h"
+#include "Utility/Text/ArrowString.h"
 #include "XCAF/XPlistFields.h"
 
 inline constexpr const char* kHiliteLocationStyleTypeNames[] = {"Rectangle", "Oval", "Target"};
@@ -29,6 +30,15 @@ public:
     // The longest a highlight stays.
     static constexpr double kLongestDisplayTime = 600;
 
+    HHiliteStyle GetStyle() const { return mStyle; }
+    bool GetAnimate() const { return mAnimate; }
+    const QString& GetDisplayTime() const { return mDisplayTime; }
+    // A target or an oval is placed by its centre, a rectangle by its corner.
+    ArrowString::StyleSet GetArrowStyles() const
+    {
+        return mStyle == HHiliteStyle::Rectangle ? ArrowString::StyleSet::kRightDownWidthHeight
+                                                 : ArrowString::StyleSet::kRightDownToCenterWidthHeight;
+    }
 private:
     friend HActionOf;
     static const PlistFields<AHiliteLocation>& Fields();

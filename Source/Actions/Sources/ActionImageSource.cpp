@@ -248,3 +248,9 @@ std::shared_ptr<XClipboardDataSet> ActionImageSource::GetSourceResultClipboard(b
     }
     return set && set->HasImage() ? set : nullptr;
 }
+
+void ActionImageSource::UpdateClipboardReference(bool reset)
+{
+    if (mType == ActionImageSourceType::NamedClipboard)
+        mNamedClipboard.UpdateClipboardReference(reset);
+}

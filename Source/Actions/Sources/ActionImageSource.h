@@ -65,6 +65,10 @@ public:
     std::shared_ptr<XClipboardDataSet> GetSourceResultClipboard(bool nominalResolution, bool includeShadows,
                                                                 bool allowFileReference) const;
 
+    // A named-clipboard source finds its clipboard again (by name when its UID is gone, or
+    // afresh with `reset`); the other kinds have nothing to bring up to date.
+    void UpdateClipboardReference(bool reset);
+    void UpdateToDefaultValues(bool reset) { UpdateClipboardReference(reset); }
 private:
     std::shared_ptr<XClipboardDataSet> ClipboardKindDataSet() const;
 

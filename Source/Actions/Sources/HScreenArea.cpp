@@ -529,3 +529,37 @@ QVResult<QVImage> HScreenArea::Capture(bool nominalResolution, bool includeShado
         *timeSaved = saved;
     return image;
 }
+
+bool ScreenAreaTypeSensibleOnlyWithAtLeastTwoScreens(ScreenAreaType type)
+{
+    return type >= ScreenAreaType::ScreenSecond && type <= ScreenAreaType::ScreenMouse;
+}
+
+bool ScreenAreaTypeSensibleOnlyWithAtLeastThreeScreens(ScreenAreaType type)
+{
+    return type == ScreenAreaType::ScreenThird || type == ScreenAreaType::ScreenBack2;
+}
+
+// Saved values beyond the known kinds count as screens, as their captures fall back to the whole
+// screen.
+bool ScreenAreaTypeIsScreen(ScreenAreaType type)
+{
+    return type < ScreenAreaType::WindowFront || type > ScreenAreaType::Area;
+}
+
+bool ScreenAreaTypeIsWindow(ScreenAreaType type)
+{
+    return type >= ScreenAreaType::WindowFront && type <= ScreenAreaType::WindowIndex;
+}
+
+bool ScreenAreaTypeUsesArea(ScreenAreaType type)
+{
+    return type == ScreenAreaType::Area;
+}
+
+std::optional<QStringList> HScreenArea::ActionCouldBeRegExStrings() const
+{
+    if (mType == ScreenAreaType::WindowNameContaining)
+        return QStringList{mWindowName};
+    return std::nullopt;
+}

@@ -40,6 +40,12 @@ enum class ScreenAreaType : int32_t
 
 bool ScreenAreaTypeUsesIndex(ScreenAreaType type);
 bool ScreenAreaTypeUsesWindowName(ScreenAreaType type);
+// What the area pop-up menu offers by the screens there are, and what each kind names.
+bool ScreenAreaTypeSensibleOnlyWithAtLeastTwoScreens(ScreenAreaType type);
+bool ScreenAreaTypeSensibleOnlyWithAtLeastThreeScreens(ScreenAreaType type);
+bool ScreenAreaTypeIsScreen(ScreenAreaType type);
+bool ScreenAreaTypeIsWindow(ScreenAreaType type);
+bool ScreenAreaTypeUsesArea(ScreenAreaType type);
 
 class HScreenArea
 {
@@ -67,6 +73,8 @@ public:
     void AddMatchStrings(StringSearchee& searchee) const;
     QStringList MatchStrings() const;
     QString GetDescription(bool lowercase) const;
+    // Only a name looked for inside window titles may have been meant as a pattern.
+    std::optional<QStringList> ActionCouldBeRegExStrings() const;
 
     static QRectF GetAllScreenImageFrame();
     // The screen a screen kind names; none, without a failure, when that screen is not there.

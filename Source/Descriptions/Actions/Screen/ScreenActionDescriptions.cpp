@@ -3,5 +3,4 @@
 #include "Descriptions/HBaseActionDescription.h"
 
 QV_DEFINE_ACTION_DESCRIPTION(ADarkMode, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(AHiliteLocation, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetScreenResolution, HBaseActionDescription)

@@ -1,10 +1,15 @@
 #include "Descriptions/Actions/Sources/SharedFieldDescriptions.h"
 
+#include <mutex>
+#include <vector>
+
+#include "Actions/InterfaceControl/AFindImage.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "Descriptions/Template/MyTemplateFilters.h"
 #include "Descriptions/Template/TemplateEngine.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Platform/QVFormat.h"
+#include "Utility/Images/QVImageExtensions.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 
 namespace SharedFieldDescriptions
@@ -85,5 +90,98 @@ QString GetActionExtraResults(const DisplayResults::Data& data, bool showDetails
     default:
         return format;
     }
+}
+
+QString Render(const QString& text, const QVariantMap& values)
+{
+    return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(text, values);
+}
+
+QVariant SwatchValue(const std::optional<QColor>& colour)
+{
+    if (!colour || !colour->isValid())
+        return QVariant();
+    return MyTemplateFilters::ImageValue(qvr::imageWithSwatch(QVColor(*colour)));
+}
+
+namespace
+{
+constexpr double kLargestSummaryImageSide = 512;
+
+// The framed copy of each image a summary showed, so that showing the summary again finds the
+// same image and its encoding in the inline-image cache instead of framing and encoding anew.
+QVImage FramedForSummary(const QVImage& image)
+{
+    struct Framed
+    {
+        QVImage source;
+        QVImage framed;
+    };
+    static std::mutex mutex;
+    static std::vector<Framed> kept;
+    constexpr size_t kMaximumKept = 1024;
+    std::lock_guard lock(mutex);
+    for (const Framed& entry : kept)
+        if (entry.source.IsSameObject(image))
+            return entry.framed;
+    if (kept.size() >= kMaximumKept)
+        kept.clear();
+    kept.push_back({image, qvr::imageForHTMLDisplay(image)});
+    return kept.back().framed;
+}
+
+// A user's huge picture is shown scaled to fit, keeping its proportions.
+QVImage FittedForSummary(const QVImage& image)
+{
+    const QSizeF size = image.PointSize();
+    const double side = std::max(size.width(), size.height());
+    if (side <= kLargestSummaryImageSide)
+        return image;
+    const double scale = kLargestSummaryImageSide / side;
+    return image.WithPointSize(QSizeF(std::max(1.0, std::round(size.width() * scale)),
+                                      std::max(1.0, std::round(size.height() * scale))));
+}
+} // namespace
+
+QString GetActionExtraHTML(const ActionImageSource& source)
+{
+    QString html;
+    switch (source.GetType())
+    {
+    case ActionImageSourceType::Image:
+    case ActionImageSourceType::Icon:
+    {
+        std::optional<QVImage> image;
+        if (source.GetType() == ActionImageSourceType::Image)
+        {
+            if (source.GetImage())
+                image = FramedForSummary(*source.GetImage());
+        }
+        else
+            image = source.GetIcon().GetImageForDisplay();
+        static const QString text = QStringLiteral(
+            "\n{% if image %}<img src={{ image | inlineimage: -1 }} alt=\"Image\" width=\"{{ image | imagewidth }}\" "
+            "height=\"{{ image | imageheight }}\" />{% /if %}\n");
+        html = Render(text, {{QStringLiteral("image"),
+                              image ? MyTemplateFilters::ImageValue(FittedForSummary(*image)) : QVariant()}});
+        break;
+    }
+    case ActionImageSourceType::SystemClipboard:
+    case ActionImageSourceType::TriggerClipboard:
+    case ActionImageSourceType::NamedClipboard:
+    case ActionImageSourceType::File:
+    case ActionImageSourceType::Screen:
+        html = Render(QStringLiteral("\nImage from {{ description | htmlencode }}\n"),
+                      {{QStringLiteral("description"), source.GetActionDescriptionString()}});
+        break;
+    }
+    return html.trimmed();
+}
+
+QString FindImageSelectionText(int selection)
+{
+    const int count = int(std::size(kFindImageSelectionTypeNames));
+    return qvr::localized(QStringLiteral("FindImageSelection") +
+                          QString::fromLatin1(kFindImageSelectionTypeNames[selection >= 0 && selection < count ? selection : 0]));
 }
 } // namespace SharedFieldDescriptions

@@ -2,9 +2,14 @@
 // macros, where a result goes), which the actions' summaries embed.
 #pragma once
 
+#include <optional>
+
+#include <QColor>
 #include <QString>
+#include <QVariantMap>
 
 #include "Actions/Executor/DisplayResults.h"
+#include "Actions/Sources/ActionImageSource.h"
 #include "Macros/MacrosAllowed.h"
 #include "Utility/Text/StyledTextSource.h"
 
@@ -21,4 +26,16 @@ QString GetActionExtraHTML(const MacrosAllowed& macros, int whenEmpty);
 QString GetActionExtraResults(const DisplayResults::Data& data);
 QString GetActionExtraResults(const DisplayResults::Data& data, bool trim, bool standardError);
 QString GetActionExtraResults(const DisplayResults::Data& data, bool showDetails, bool trim, bool standardError);
+
+// The image source's summary: the image it holds at its own size (at most 512 points a side),
+// or where the image comes from; white space around it removed.
+QString GetActionExtraHTML(const ActionImageSource& source);
+// The localized name of a find-image selection ("FindImageSelection" and its name).
+QString FindImageSelectionText(int selection);
+
+// A body template rendered with the shared detail-view engine.
+QString Render(const QString& text, const QVariantMap& values);
+// The swatch of a colour as a template value; the null value (which draws nothing) for no
+// colour or one that is not valid.
+QVariant SwatchValue(const std::optional<QColor>& colour);
 } // namespace SharedFieldDescriptions
