@@ -305,9 +305,3 @@ bool DisplayResults::Data::operator==(const Data& other) const
            Saved().clipboardTarget == other.Saved().clipboardTarget && Saved().saveToPath == other.Saved().saveToPath;
 }
 
-void DisplayResults::Data::UpdateToDefaultValues(bool reset)
-{
-    mVariable.UpdateToDefaultValues(reset);
-    if (mSavedTo)
-        mSavedTo->clipboardTarget.UpdateToDefaultValues(reset);
-}

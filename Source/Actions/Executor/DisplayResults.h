@@ -100,9 +100,6 @@ public:
         void DisplayResults(const QVImage& image, QString* error) const;
 
         void AddMatchStrings(StringSearchee& searchee) const;
-        // Editor: a new action's variable starts as the user's last one and a named clipboard
-        // is looked up again; the kind and the path stay.
-        void UpdateToDefaultValues(bool reset);
         void SaveToDictionary(QVariantMap& dictionary) const;
         void InitializeFromDictionary(const QVariantMap& dictionary);
 
