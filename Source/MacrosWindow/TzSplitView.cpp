@@ -9,6 +9,7 @@
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVEvent.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
 
 namespace
 {
@@ -147,23 +148,15 @@ QVariantList TzSplitView::dividerPositionsSettings() const
 
 void TzSplitView::restoreDividerPositionsFromSettings(const QVariant& settings)
 {
-    if (settings.typeId() != QMetaType::QVariantList)
+    const std::optional<QVariantList> list = PlistArray(settings);
+    if (!list || list->size() != 2)
         return;
-    const QVariantList list = settings.toList();
-    if (list.size() != 2)
+    // Numbers only: a text or a flag that happens to convert is not a saved position.
+    const std::optional<double> position0 = PlistReal(list->at(0));
+    const std::optional<double> position1 = PlistReal(list->at(1));
+    if (!position0 || !position1)
         return;
-    double values[2];
-    for (int i = 0; i < 2; ++i)
-    {
-        const QVariant& entry = list.at(i);
-        const int type = entry.typeId();
-        // Numbers only: a text or a flag that happens to convert is not a saved position.
-        if (type != QMetaType::Double && type != QMetaType::Float && type != QMetaType::LongLong &&
-            type != QMetaType::Int && type != QMetaType::ULongLong && type != QMetaType::UInt)
-            return;
-        values[i] = float(entry.toDouble());
-    }
-    setDividerPositions0(values[0], values[1]);
+    setDividerPositions0(float(*position0), float(*position1));
 }
 
 void TzSplitView::restoreDividerPositions(const QString& key)
