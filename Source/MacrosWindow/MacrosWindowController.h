@@ -98,6 +98,9 @@ public:
     void hideActionsList();
     bool isActionsListVisible() const { return false; }
 
+    // There is no Touch Bar here: its buttons have nothing to follow.
+    void updateTouchbarButtons() {}
+
     // ---- Split view and the bars under the columns ----
     void adjustColumnButtons();
     double tzsplitViewIdealWidthOfSubviewAt(TzSplitView* sender, int column) override;
