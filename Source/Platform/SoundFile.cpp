@@ -31,20 +31,22 @@ struct LibSndfile
 
 QString sLibSndfileProblem;
 
-// nullptr when the library cannot be opened (logged once).
+// nullptr when the library cannot be opened (logged once). Kept for the life of the process:
+// a sound still playing at exit closes its file while the statics go, in whatever order they
+// were first used.
 const LibSndfile* SndfileLibrary()
 {
-    static const std::unique_ptr<const LibSndfile> functions = []() -> std::unique_ptr<const LibSndfile> {
+    static const LibSndfile* const functions = []() -> const LibSndfile* {
         SharedLibrary library("libsndfile.so.1");
         auto found = std::make_unique<LibSndfile>();
         if (library.Resolve("sf_open_virtual", found->open) && library.Resolve("sf_readf_float", found->readFloat) &&
             library.Resolve("sf_close", found->close) && library.Resolve("sf_strerror", found->error))
-            return found;
+            return found.release();
         sLibSndfileProblem = library.Error();
         Log("always", QStringLiteral("Playing sound files is not available on this system: ") + library.Error());
         return nullptr;
     }();
-    return functions.get();
+    return functions;
 }
 
 } // namespace
