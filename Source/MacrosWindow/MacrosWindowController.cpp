@@ -191,6 +191,18 @@ void MacrosWindowController::awakeFromNib()
                                   TzSplitView::kMinimumSizes[2]) + 2,
                               400);
     }
+    // A layout file holds no images: the image-only buttons take the style's.
+    if (QVWindow* shown = window())
+    {
+        const auto image = [shown](QVSegmentedControl* control, QStyle::StandardPixmap pixmap) {
+            if (control && control->segmentCount() == 1)
+                control->setImage(shown->style()->standardIcon(pixmap), 0);
+        };
+        image(i_runSelectedMacro, QStyle::SP_MediaPlay);
+        image(mRecentMacrosControl, QStyle::SP_FileDialogDetailedView);
+        image(mRecentUsedMacrosControl, QStyle::SP_BrowserReload);
+        image(i_shareButton, QStyle::SP_DialogSaveButton);
+    }
     i_groupsViewList = makeList(mGroupsScrollView, QStringLiteral("Groups"));
     i_macrosViewList = makeList(mMacrosScrollView, QStringLiteral("Macros"));
     if (mDetailWebViewContainer)

@@ -125,6 +125,10 @@ TEST_F(MacrosWindowControllerTest, TheLayoutPassesTheLintAndBuildsEveryPart)
     EXPECT_TRUE(qobject_cast<IntegratedWindow*>(controller->window()));
     EXPECT_FALSE(controller->window()->windowIcon().isNull());
     EXPECT_TRUE(controller->shareButton()->sendsActionOnMouseDown());
+    EXPECT_EQ(controller->runSelectedMacro()->accessibilityDescriptionForSegment(0), u"Run Selected Macro"_qs);
+    EXPECT_EQ(controller->recentMacrosControl()->accessibilityDescriptionForSegment(0), u"Recently Modified Macros"_qs);
+    EXPECT_EQ(controller->recentUsedMacrosControl()->accessibilityDescriptionForSegment(0),
+              u"Recently Used Macros"_qs);
     EXPECT_EQ(controller->historyControl()->segmentCount(), 2);
     EXPECT_FALSE(controller->historyControl()->imageForSegment(1).isNull());
     // After set-up every detail kind is hidden until the selection shows one.
