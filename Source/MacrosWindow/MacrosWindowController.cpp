@@ -29,7 +29,9 @@
 #include "MacrosWindow/MacroSmartGroupEditDetailController.h"
 #include "MacrosWindow/MacroViewListItemWidthProtocol.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
+#include "MacrosWindow/MacrosWindowUndo.h"
 #include "App/EditorExtensions.h"
+#include "App/YellowAlert.h"
 #include "Platform/Clock.h"
 #include "Platform/SystemInfo.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
@@ -693,9 +695,16 @@ void MacrosWindowController::windowWillShow()
     // The buttons' states come with the window's commands.
 }
 
-void MacrosWindowController::windowDidBecomeKey() {}
+void MacrosWindowController::windowDidBecomeKey()
+{
+    // The Undo and Redo items take their titles as the menu opens.
+    YellowAlert::EditorWindowActivated();
+}
 
-void MacrosWindowController::windowDidResignKey() {}
+void MacrosWindowController::windowDidResignKey()
+{
+    MacrosWindowUndo::SaveAllMacrosIfNecessary();
+}
 
 void MacrosWindowController::windowWillClose()
 {

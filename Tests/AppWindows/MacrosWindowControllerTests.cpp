@@ -461,6 +461,36 @@ TEST_F(MacrosWindowControllerTest, AViewOfAnotherWindowIsRefusedAsFirstResponder
     EXPECT_EQ(refusals(), before + 1);
 }
 
+TEST_F(MacrosWindowControllerTest, AFocusChangeInsideTheWindowIsPostedOnTheMainLoop)
+{
+    MacrosWindowController* controller = Make();
+    MacrosWindowController* other = Make();
+    ASSERT_TRUE(controller && other);
+    std::vector<QObject*> posted;
+    XNotificationCenter::AddApplicationInternalObserver(
+        &posted, [&posted](const XNotification& notification) { posted.push_back(notification.object.value<QObject*>()); },
+        MacrosWindowController::kFirstResponderChangedNotification);
+    ASSERT_TRUE(TestSupport::ActivateForTest(controller->window()));
+    TestSupport::RunPendingEvents();
+    posted.clear();
+    // With no saved selection the group list became first responder; the macro list takes it.
+    EXPECT_EQ(controller->window()->firstResponder(), controller->groupsViewList());
+    controller->macrosViewList()->setFocus();
+    // Posted later, not from inside the focus change.
+    EXPECT_TRUE(posted.empty());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !posted.empty(); }));
+    EXPECT_EQ(posted, std::vector<QObject*>{controller->window()});
+    // Once closed, the window posts nothing more.
+    controller->window()->close();
+    ASSERT_TRUE(TestSupport::ActivateForTest(other->window()));
+    other->groupsViewList()->setFocus();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return posted.size() > 1; }));
+    TestSupport::RunPendingEvents();
+    for (size_t i = 1; i < posted.size(); ++i)
+        EXPECT_EQ(posted[i], other->window());
+    XNotificationCenter::RemoveApplicationInternalObserver(&posted);
+}
+
 // An editor area (a scroll view) holding a nested list (a scroll view inside a focus-ring
 // container) that is already scrolled to its end.
 struct NestedScrollWindow
