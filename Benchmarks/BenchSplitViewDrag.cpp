@@ -14,10 +14,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QTemporaryDir>
 
-#include "Engine/QVInstallHooks.h"
+#include "BenchGuiSupport.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
@@ -25,22 +23,6 @@
 
 namespace
 {
-double PeerMedianMs(const QString& page, int iterations)
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("page.html"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0)
-        return 0;
-    file.close();
-    QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_SPLITTER_DRAG),
-               {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
-    if (!peer.waitForFinished(60000) || peer.exitCode() != 0)
-        return 0;
-    return peer.readAllStandardOutput().trimmed().toDouble();
-}
-
 void SendMouse(QWidget* widget, QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
@@ -88,7 +70,8 @@ void DividerDragStep(benchmark::State& state)
     state.counters["expected_at_end"] = 560 + offset;
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     const double ours = times[times.size() / 2];
-    const double peer = PeerMedianMs(MacrosWindowHTML::DisplayContentForDetail(fragment), int(times.size()));
+    const double peer = PeerMedianMsWithFile(QStringLiteral(QV_BARE_SPLITTER_DRAG), QStringLiteral("page.html"),
+                                             MacrosWindowHTML::DisplayContentForDetail(fragment), int(times.size()));
     state.counters["ours_median_ms"] = ours;
     state.counters["peer_median_ms"] = peer;
     state.counters["ratio"] = peer > 0 ? ours / peer : 0;
@@ -99,18 +82,8 @@ BENCHMARK(DividerDragStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 
 int main(int argc, char** argv)
 {
+    QVBenchmarkHome home;
     Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Editor);
-    std::vector<char*> arguments(argv, argv + argc);
-    static char platform[] = "-platform";
-    static char offscreen[] = "offscreen";
-    arguments.push_back(platform);
-    arguments.push_back(offscreen);
-    int count = int(arguments.size());
-    QApplication app(count, arguments.data());
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVRunGuiBenchmarks(argc, argv);
 }
