@@ -495,7 +495,7 @@ TEST_F(MacrosWindowControllerTest, AFocusChangeInsideTheWindowIsPostedOnTheMainL
 // container) that is already scrolled to its end.
 struct NestedScrollWindow
 {
-    explicit NestedScrollWindow(QVWindow* window) : window(window)
+    NestedScrollWindow(QVWindow* window, double listHeight) : window(window)
     {
         window->setFrame(QRectF(100, 100, 300, 300));
         outer = new QVScrollView(QRectF(0, 0, 300, 300));
@@ -506,7 +506,7 @@ struct NestedScrollWindow
         area->addSubview(container);
         inner = new QVScrollView(QRectF(0, 0, 200, 100));
         container->addSubview(inner);
-        inner->setDocumentView(new QVView(QRectF(0, 0, 200, 400)));
+        inner->setDocumentView(new QVView(QRectF(0, 0, 200, listHeight)));
         inner->setHasVerticalScroller(true);
         outer->setHasVerticalScroller(true);
     }
@@ -537,27 +537,29 @@ TEST(MacrosWindowScrollWheel, ANestedListAtItsEndScrollsTheEditorArea)
     struct Case
     {
         bool editorWindow;
+        double listHeight; // the list shows 100 points of it
         bool innerAtEnd;
         bool innerMoves, outerMoves;
     };
     const Case cases[] = {
-        {true, false, true, false}, // the list scrolls itself while it can
-        {true, true, false, true},  // at its end, the editor area scrolls instead
-        {false, true, false, false}, // outside an editor window: as the platform's
+        {true, 400, false, true, false},  // the list scrolls itself while it can
+        {true, 400, true, false, true},   // at its end, the editor area scrolls instead
+        {true, 60, false, false, true},   // a list shorter than its view always passes it on
+        {false, 400, true, false, false}, // outside an editor window: as the platform's
     };
     for (const Case& c : cases)
     {
         std::unique_ptr<QVWindow> window = c.editorWindow ? std::make_unique<IntegratedWindow>()
                                                           : std::make_unique<QVWindow>();
-        NestedScrollWindow w(window.get());
+        NestedScrollWindow w(window.get(), c.listHeight);
         window->show();
         ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return window->isVisible(); }));
         if (c.innerAtEnd)
             w.InnerToEnd();
         const int inner = w.InnerValue(), outer = w.OuterValue();
         w.Wheel();
-        EXPECT_EQ(w.InnerValue() != inner, c.innerMoves) << c.editorWindow << c.innerAtEnd;
-        EXPECT_EQ(w.OuterValue() != outer, c.outerMoves) << c.editorWindow << c.innerAtEnd;
+        EXPECT_EQ(w.InnerValue() != inner, c.innerMoves) << c.editorWindow << c.listHeight << c.innerAtEnd;
+        EXPECT_EQ(w.OuterValue() != outer, c.outerMoves) << c.editorWindow << c.listHeight << c.innerAtEnd;
     }
     QVScrollView::SetScrollWheelHook(nullptr);
 }
