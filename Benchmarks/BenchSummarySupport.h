@@ -3,6 +3,8 @@
 // its own. The including target defines QV_BARE_SUMMARY_BROWSER.
 #pragma once
 
+#include "BenchSupport.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QImage>
@@ -24,16 +26,6 @@ inline void LayOutAndDraw(QTextBrowser& browser, QImage& canvas, const QString& 
 // The peer's median over `iterations` in milliseconds; -1 when it did not answer.
 inline double PeerMedianMs(const QString& html, int iterations)
 {
-    QTemporaryDir folder;
-    const QString path = folder.path() + QStringLiteral("/summary.html");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0)
-        return -1;
-    file.close();
-    QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_SUMMARY_BROWSER),
-               {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
-    if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
-        return -1;
-    return peer.readAllStandardOutput().trimmed().toDouble();
+    return PeerMedianMsWithFile(QStringLiteral(QV_BARE_SUMMARY_BROWSER), QStringLiteral("summary.html"), html,
+                                iterations);
 }

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -21,6 +22,24 @@ inline double Median(std::vector<double> samples)
         return 0;
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
+}
+
+// The median milliseconds a bare peer program prints when started (offscreen) with a file that
+// holds `text` and the iteration count; -1 when it did not answer.
+inline double PeerMedianMsWithFile(const QString& program, const QString& fileName, const QString& text,
+                                   int iterations)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + QLatin1Char('/') + fileName;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        return -1;
+    file.close();
+    QProcess peer;
+    peer.start(program, {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
+        return -1;
+    return peer.readAllStandardOutput().trimmed().toDouble();
 }
 
 // The end of every benchmark program, once its Qt application is made: the hooks installed,

@@ -31,6 +31,7 @@
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
 #include "HIFramework/QVWindow.h"
+#include "HIFramework/QVWindowExtensions.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
 #include "Platform/Platform.h"
@@ -91,6 +92,27 @@ QVAppDelegate::~QVAppDelegate()
 QVAppDelegate* QVAppDelegate::appDelegate()
 {
     return gAppDelegate;
+}
+
+void QVAppDelegate::addIntegratedWindow(QVWindow* window)
+{
+    std::erase_if(mIntegratedWindows, [](const QPointer<QVWindow>& known) { return !known; });
+    const bool known = std::find(mIntegratedWindows.begin(), mIntegratedWindows.end(), window) != mIntegratedWindows.end();
+    QVAssertText(!known, "![i_integratedWindows containsObject:window]");
+    if (!known)
+        mIntegratedWindows.emplace_back(window);
+}
+
+void QVAppDelegate::checkAndMakeKeyWindow(QVWindow* window)
+{
+    if (!window || qvr::qvr_isKeyWindow(window))
+        return;
+    for (const QPointer<QVWindow>& known : mIntegratedWindows)
+        if (known && qvr::qvr_isKeyWindow(known))
+        {
+            window->makeKeyWindow();
+            return;
+        }
 }
 
 void QVAppDelegate::applicationWillFinishLaunching()

@@ -97,6 +97,11 @@ public:
     void menuNeedsUpdate(QVMenu* menu);
     Q_INVOKABLE bool validateMenuItem(QObject* menuItem);
     // Whether any engine runs now (the Launch / Quit Engine items).
+    // The editor's windows and panels that hand the key status to one another on a click.
+    void addIntegratedWindow(QVWindow* window);
+    // Makes `window` key when it is not and one of the registered windows is.
+    void checkAndMakeKeyWindow(QVWindow* window);
+
     static bool EngineRuns();
     // Tests: the running-engine answer in place of the process list.
     static void SetEngineRunsForTesting(std::function<bool()> answer);
@@ -188,6 +193,7 @@ private:
     QStringList mOpenedFiles;
     bool mCheckNewVersionPending = false;
     std::vector<QVMenu*> mMainMenus;
+    std::vector<QPointer<QVWindow>> mIntegratedWindows;
     QHash<QString, QVMenu*> mMainMenusByID;
     bool mDateFieldsFilled = false;
     std::shared_ptr<QVMenuDelegate> mMenuDelegate;

@@ -23,6 +23,8 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "MacrosWindow/IntegratedWindow.h"
+#include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
@@ -91,6 +93,9 @@ void InstallEditorHooks()
     XNotificationCenter::InstallHooks();
     QVLayoutLoader::InstallToolkitClasses();
     MacrosWindowStandIn::InstallClasses();
+    MacrosWindowController::InstallClasses();
+    // A list nested in an editor window passes the wheel on when it cannot scroll further.
+    ScrollViewWithScrollWheel::Start();
     EditorFields::InstallClasses();
     HTimeSaved::SetResortHook(&MacrosWindowInterface::DoResortForMacroStatsChanged);
 

@@ -19,6 +19,7 @@
 #include "HIFramework/FlippedView.h"
 #include "HIFramework/RenameContainerFocusRing.h"
 #include "HIFramework/ScrollContainerBasicTextView.h"
+#include "HIFramework/QVSegmentedControl.h"
 #include "HIFramework/ScrollContainerWithFocusRing.h"
 #include "HIFramework/WindowDragableImageView.h"
 #include "HIFramework/QVButton.h"
@@ -378,6 +379,7 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<QVScrollView>();
     RegisterClass<QVControl>();
     RegisterClass<QVButton>();
+    RegisterClass<QVSegmentedControl>();
     RegisterClass<QVTextField>();
     RegisterClass<QVTextView>();
     RegisterClass<QVPopUpButton>();

@@ -4,8 +4,57 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
-QVScrollView::QVScrollView(const QRectF& frame, QWidget* parent) : QVView(frame, parent), mArea(new QScrollArea(this))
+namespace
+{
+QVScrollView::ScrollWheelHook gScrollWheelHook;
+
+// Qt's scroll area with the wheel going through the hook first.
+class QVScrollViewArea : public QScrollArea
+{
+public:
+    QVScrollViewArea(QVScrollView* view) : QScrollArea(view), mView(view) {}
+    void PlatformWheel(QWheelEvent* event) { QScrollArea::wheelEvent(event); }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { mView->scrollWheel(event); }
+
+private:
+    QVScrollView* mView;
+};
+} // namespace
+
+void QVScrollView::SetScrollWheelHook(ScrollWheelHook hook)
+{
+    gScrollWheelHook = std::move(hook);
+}
+
+void QVScrollView::scrollWheel(QWheelEvent* event)
+{
+    auto* area = static_cast<QVScrollViewArea*>(mArea);
+    if (!gScrollWheelHook)
+    {
+        area->PlatformWheel(event);
+        return;
+    }
+    gScrollWheelHook(this, event, [area, event] { area->PlatformWheel(event); });
+}
+
+double QVScrollView::verticalScrollerValue() const
+{
+    const QScrollBar* bar = mArea->verticalScrollBar();
+    const int range = bar->maximum() - bar->minimum();
+    return range > 0 ? double(bar->value() - bar->minimum()) / range : 0;
+}
+
+double QVScrollView::contentViewHeight() const
+{
+    return mArea->viewport()->height();
+}
+
+QVScrollView::QVScrollView(const QRectF& frame, QWidget* parent)
+    : QVView(frame, parent), mArea(new QVScrollViewArea(this))
 {
     mArea->setFrameShape(QFrame::NoFrame);
     mArea->setWidgetResizable(false);

@@ -4,11 +4,14 @@
 // autohidesScrollers a scroller shows only while the document is larger than the view.
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 
 #include "HIFramework/QVView.h"
 
 class QScrollArea;
+class QWheelEvent;
 
 class QVScrollView : public QVView
 {
@@ -39,6 +42,17 @@ public:
     // Points scrolled by one arrow or wheel step.
     double lineScroll() const { return mLineScroll; }
     void setLineScroll(double points);
+    // The wheel over the view: the hook's when one is installed, else Qt's scrolling.
+    void scrollWheel(QWheelEvent* event);
+    // Replaces the wheel handling of every scroll view; `original` scrolls the view as Qt
+    // would. Default: none, every view scrolls as Qt's. The editor installs its own at launch.
+    using ScrollWheelHook =
+        std::function<void(QVScrollView* view, QWheelEvent* event, const std::function<void()>& original)>;
+    static void SetScrollWheelHook(ScrollWheelHook hook);
+    // The vertical scroller's position, 0 at the top … 1 at the bottom (0 when nothing scrolls).
+    double verticalScrollerValue() const;
+    // The height of the part that shows the document.
+    double contentViewHeight() const;
     // A point over the shown part of the document is the document's views' to answer.
     QVView* hitTest(const QPointF& point) override;
 

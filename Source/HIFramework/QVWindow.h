@@ -43,7 +43,7 @@ public:
     // Asks the current first responder to resign and `responder` (null: the window) to
     // become first responder, and records it at once, before Qt's focus follows. False when
     // either refuses; the old one stays.
-    bool makeFirstResponder(QObject* responder);
+    virtual bool makeFirstResponder(QObject* responder);
 
     // Sets the Tab order of the window's focusable views by position: rows from the top down,
     // left to right within a row.

@@ -9,6 +9,7 @@
 
 #include "App/QVAppDelegate.h"
 #include "HIFramework/QVWindow.h"
+#include "MacrosWindow/IntegratedWindow.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Macros/MMacroGroup.h"
@@ -239,4 +240,9 @@ bool MacrosWindowInterface::TryPasteForView(QObject* view)
 void MacrosWindowInterface::SetTryPasteForViewHook(std::function<bool(QObject*)> hook)
 {
     TryPasteHook() = std::move(hook);
+}
+
+bool MacrosWindowInterface::ViewIsInEditorWindow(const QWidget* view)
+{
+    return view && qobject_cast<const IntegratedWindow*>(view->window());
 }

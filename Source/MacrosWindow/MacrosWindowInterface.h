@@ -12,6 +12,7 @@
 #include "MacrosWindow/MacrosWindowChange.h"
 
 class MacrosWindowStandIn;
+class QWidget;
 class MMacroSerializedObject;
 
 class MacrosWindowInterface
@@ -53,6 +54,9 @@ public:
     static QVariantMap SavedSelectionState();
     // True while the unsaved-changes indicator is shown.
     static bool NeedSaveViewShown();
+
+    // Whether `view` is in a Macros window.
+    static bool ViewIsInEditorWindow(const QWidget* view);
 
     // Offered first every paste into a text view: true when the macro window took it (as copied
     // actions or macros). Until the window pastes in its own way the hook answers false.

@@ -31,11 +31,11 @@ struct LibSndfile
 
 QString sLibSndfileProblem;
 
-// nullptr when the library cannot be opened (logged once).
+// nullptr when the library cannot be opened (logged once). Kept for the life of the process:
+// a sound still playing at exit closes its file while the statics go, in whatever order they
+// were first used.
 const LibSndfile* SndfileLibrary()
 {
-    // Never destroyed: a sound still playing at exit closes its file from another static's
-    // destructor, which may run after this one's.
     static const LibSndfile* const functions = []() -> const LibSndfile* {
         SharedLibrary library("libsndfile.so.1");
         auto found = std::make_unique<LibSndfile>();

@@ -1,0 +1,26 @@
+// The Macros window's page of descriptions (nothing or several things selected, items shown as
+// summaries): a read-only rich-text browser. A page equal to the one shown is not loaded again;
+// a change of appearance swaps the body's class in the kept page text, so the summaries are not
+// made again.
+#pragma once
+
+#include <QTextBrowser>
+
+class DetailWebView : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    explicit DetailWebView(QWidget* parent = nullptr);
+
+    // Loads `html` unless it is the page shown; true when it loaded.
+    bool loadHTMLString(const QString& html);
+    // Gives the shown page's body the class `appearance` ("LightMode" or "DarkMode").
+    void setAppearanceClass(const QString& appearance);
+    const QString& pageText() const { return mPage; }
+    // How many times a page went into the browser (tests).
+    int loadCount() const { return mLoads; }
+
+private:
+    QString mPage;
+    int mLoads = 0;
+};

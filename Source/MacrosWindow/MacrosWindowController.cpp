@@ -1,0 +1,795 @@
+#include "MacrosWindow/MacrosWindowController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include "Defines/QVPreferences.h"
+#include "HIFramework/BasicColorView.h"
+#include "HIFramework/QVButton.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVScrollView.h"
+#include "HIFramework/QVSegmentedControl.h"
+#include "HIFramework/QVWindow.h"
+#include "HIFramework/QVWindowExtensions.h"
+#include "MFramework/QVIconRegistry.h"
+#include "MFramework/XClipboardDataSet.h"
+#include "MacrosWindow/BackgroundSplitView.h"
+#include "MacrosWindow/DetailWebView.h"
+#include "MacrosWindow/IntegratedWindow.h"
+#include "MacrosWindow/MacroEditDetailController.h"
+#include "MacrosWindow/MacroGroupEditDetailController.h"
+#include "MacrosWindow/MacroSmartGroupEditDetailController.h"
+#include "MacrosWindow/MacroViewListItemWidthProtocol.h"
+#include "MacrosWindow/MacrosWindowHTML.h"
+#include "MacrosWindow/MacrosWindowUndo.h"
+#include "App/EditorExtensions.h"
+#include "App/YellowAlert.h"
+#include "Platform/Clock.h"
+#include "Platform/SystemInfo.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Views/ViewListItem.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kWindowPositionAndSizeKey = QStringLiteral("WindowPositionAndSize");
+const QString kSplitViewKey = QStringLiteral("SplitView");
+const QString kSelectionKey = QStringLiteral("Selection");
+const QString kCategoriesSelectionKey = QStringLiteral("CategoriesSelection");
+const QString kMacroHistoryKey = QStringLiteral("MacroHistory");
+const QString kEditStateKey = QStringLiteral("EditState");
+const QString kSortMacrosKey = QStringLiteral("SortMacros");
+const QString kSortDisabledMacrosToBottomKey = QStringLiteral("SortDisabledMacrosToBottom");
+const QString kShowDisabledMacroGroupsKey = QStringLiteral("ShowDisabledMacroGroups");
+// Where the one window of older versions kept its dividers.
+const QString kOldSplitViewKey = QStringLiteral("Main Window Split View");
+
+const QString kStopRecordingNotification = QStringLiteral("QV_StopRecording");
+const QString kEffectiveAppearanceChanged = QStringLiteral("EffectiveAppearanceChanged");
+
+// What the group list takes when macros are dropped on a group.
+const QStringList& GroupDropTypes()
+{
+    static const QStringList types{QStringLiteral("com.tollmere.quavrel.macrouidsarray"),
+                                   QStringLiteral("com.tollmere.quavrel.macrosarray"), QStringLiteral("public.url")};
+    return types;
+}
+
+QIcon RegistryWindowIcon(QVIconRegistry entry)
+{
+    const std::optional<QVImage> image = QVIconRegistryImageWithName(entry);
+    if (!image || image->Representations().empty())
+        return {};
+    return QIcon(QPixmap::fromImage(image->Representations().front().pixels));
+}
+
+// An empty history in the history's own form, for a window whose history was never given.
+QVariantMap EmptyMacroHistory()
+{
+    return {{QStringLiteral("Past"), QVariantList()},
+            {QStringLiteral("Future"), QVariantList()},
+            {QStringLiteral("Current"), QString()},
+            {QStringLiteral("ScrollPositions"), QVariantMap()}};
+}
+
+void SetHidden(QWidget* widget, bool hidden)
+{
+    if (widget)
+        widget->setHidden(hidden);
+}
+
+bool IsShown(const QWidget* widget)
+{
+    return widget && !widget->isHidden();
+}
+} // namespace
+
+const QString MacrosWindowController::kFirstResponderChangedNotification =
+    QStringLiteral("QVkFirstRsponderChangedNotification");
+
+const QStringList& MacrosWindowController::kMacroSortArrayNames()
+{
+    static const QStringList names{QStringLiteral("Name"),         QStringLiteral("Trigger"),
+                                   QStringLiteral("Creation"),     QStringLiteral("Modification"),
+                                   QStringLiteral("Execution"),    QStringLiteral("Enabled"),
+                                   QStringLiteral("Size"),         QStringLiteral("UseCount"),
+                                   QStringLiteral("TimeSaved")};
+    return names;
+}
+
+const QStringList& MacrosWindowController::kCoalescedKeys()
+{
+    static const QStringList keys{QStringLiteral("needReload"),         QStringLiteral("checkUniversalAccess"),
+                                  QStringLiteral("checkSecureInput"),   QStringLiteral("screenRecording"),
+                                  QStringLiteral("deferredSaveAllMacros"), QStringLiteral("deferredSelectionChanged")};
+    return keys;
+}
+
+MacrosWindowController::MacrosWindowController() = default;
+
+MacrosWindowController::~MacrosWindowController()
+{
+    if (i_recording)
+    {
+        QVAssertText(!i_recording, "!i_recording");
+        // A window freed while recording still tells the engine to stop.
+        XNotificationCenter::PostNotification(kStopRecordingNotification, std::nullopt, true);
+    }
+    killNotifications();
+    if (i_splitViewController)
+        i_splitViewController->setDelegate(nullptr);
+    i_splitViewController.reset();
+}
+
+void MacrosWindowController::InstallClasses()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QVLayoutLoader::RegisterClass<TzSplitView>();
+    QVLayoutLoader::RegisterClass<BackgroundSplitView>();
+    QVLayoutLoader::RegisterClass<IntegratedWindow>();
+    QVLayoutLoader::RegisterClass<IntegratedPanel>();
+    QVLayoutLoader::RegisterOwnerClass(MacrosWindowController::staticMetaObject,
+                                       [] { return new MacrosWindowController; });
+}
+
+MacrosWindowController* MacrosWindowController::Create(const QVariantMap& settings)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    {
+        QVLog("always", "The Macros window needs a user interface");
+        return nullptr;
+    }
+    InstallClasses();
+    auto* controller = new MacrosWindowController;
+    if (!qvr::qvr_cachedNibNamed(QStringLiteral("MacrosWindow"), controller) || !controller->window() ||
+        !controller->i_splitView || !controller->i_detailWebView || !controller->i_macroEditDetailScrollView ||
+        !controller->i_groupEditDetailScrollView || !controller->i_smartGroupEditDetailScrollView)
+    {
+        QVLog("always", "The Macros window could not be built");
+        delete controller;
+        return nullptr;
+    }
+    controller->Setup(settings);
+    return controller;
+}
+
+void MacrosWindowController::awakeFromNib()
+{
+    // The lists fill their scroll views; the page of descriptions fills its container.
+    const auto makeList = [](QVScrollView* scroll, const QString& name) -> ViewList* {
+        if (!scroll)
+            return nullptr;
+        auto* list = new ViewList(QRectF(QPointF(0, 0), scroll->frame().size()));
+        list->setObjectName(name);
+        list->setAccessibleName(name);
+        scroll->setDocumentView(list);
+        return list;
+    };
+    for (QVScrollView* scroll : {mGroupsScrollView.data(), mMacrosScrollView.data(), i_groupEditDetailScrollView.data(),
+                                 i_smartGroupEditDetailScrollView.data(), i_macroEditDetailScrollView.data()})
+        if (scroll)
+        {
+            scroll->setHasVerticalScroller(true);
+            scroll->setAutohidesScrollers(true);
+        }
+    if (QVWindow* shown = window())
+    {
+        // The three columns' minimums, their gaps and a little of the window around them.
+        shown->setMinimumSize(int(TzSplitView::kMinimumSizes[0] + TzSplitView::kMinimumSizes[1] +
+                                  TzSplitView::kMinimumSizes[2]) + 2,
+                              400);
+    }
+    // A layout file holds no images: the image-only buttons take the style's.
+    if (QVWindow* shown = window())
+    {
+        const auto image = [shown](QVSegmentedControl* control, QStyle::StandardPixmap pixmap) {
+            if (control && control->segmentCount() == 1)
+                control->setImage(shown->style()->standardIcon(pixmap), 0);
+        };
+        image(i_runSelectedMacro, QStyle::SP_MediaPlay);
+        image(mRecentMacrosControl, QStyle::SP_FileDialogDetailedView);
+        image(mRecentUsedMacrosControl, QStyle::SP_BrowserReload);
+        image(i_shareButton, QStyle::SP_DialogSaveButton);
+    }
+    i_groupsViewList = makeList(mGroupsScrollView, QStringLiteral("Groups"));
+    i_macrosViewList = makeList(mMacrosScrollView, QStringLiteral("Macros"));
+    if (mDetailWebViewContainer)
+    {
+        i_detailWebView = new DetailWebView(mDetailWebViewContainer);
+        i_detailWebView->setObjectName(QStringLiteral("detailWebView"));
+        i_detailWebView->setGeometry(mDetailWebViewContainer->rect());
+        mDetailWebViewContainer->installEventFilter(this);
+    }
+}
+
+void MacrosWindowController::Setup(const QVariantMap& settings)
+{
+    QVWindow* shown = window();
+    // 1.
+    i_windowUID = QVUUIDString();
+    // 2. Image-only buttons get words for screen readers.
+    fixAccessibilityLabelForSegmentedControl(i_runSelectedMacro, QStringLiteral("Run Selected Macro"));
+    fixAccessibilityLabelForSegmentedControl(mRecentMacrosControl, QStringLiteral("Recently Modified Macros"));
+    fixAccessibilityLabelForSegmentedControl(mRecentUsedMacrosControl, QStringLiteral("Recently Used Macros"));
+    // 3.
+    if (mHistoryControl && mHistoryControl->segmentCount() == 2)
+    {
+        mHistoryControl->setImage(shown->style()->standardIcon(QStyle::SP_ArrowBack), 0);
+        mHistoryControl->setImage(shown->style()->standardIcon(QStyle::SP_ArrowForward), 1);
+    }
+    // 4.
+    restoreMacroHistoryFromSettings(settings);
+    // 5. No represented file here: the document icon is the window's icon.
+    shown->setWindowIcon(RegistryWindowIcon(QVIconRegistry::kQuavrel));
+    // 6.
+    restoreShowDisabledMacroGroupsFromSettings(settings);
+    // 7. A transparent title bar means nothing to the window manager's frame here.
+    if (auto* box = qobject_cast<BasicColorView*>(i_backgroundBox.data()))
+        box->setNamedColor(QStringLiteral("Editor Box Background"));
+    // 8.
+    if (i_shareButton)
+        i_shareButton->setSendsActionOnMouseDown(true);
+    // 9.
+    restoreEditStateFromSettings(settings);
+    restoreSortMacrosFromSettings(settings);
+    // 10, 11.
+    for (ViewList* list : {i_groupsViewList.data(), i_macrosViewList.data()})
+        if (list)
+        {
+            list->setForceFullWidth(true);
+            list->setAllowMultipleSelections(true);
+        }
+    if (i_groupsViewList)
+        i_groupsViewList->registerForDraggedTypes(GroupDropTypes());
+    // 12.
+    i_splitViewController = std::make_unique<TzSplitViewController>(i_splitView, this);
+    restoreSplitViewFromSettings(settings);
+    // 13.
+    i_groupEditDetailController = std::make_unique<MacroGroupEditDetailController>(i_groupEditDetailScrollView);
+    hideGroupEditDetail();
+    i_smartGroupEditDetailController =
+        std::make_unique<MacroSmartGroupEditDetailController>(i_smartGroupEditDetailScrollView);
+    hideSmartGroupEditDetail();
+    i_macroEditDetailController = std::make_unique<MacroEditDetailController>(this);
+    hideMacroEditDetail();
+    hideWebContentDetail();
+    // 14. The permission checks themselves come with the window's commands; the accessibility
+    // check repeats often for the first two minutes.
+    i_slowDownCheckUniversalAccess = Platform::Clock::Get().AbsoluteTime() + 120;
+    // 15, 16: the rows come with the lists' own controllers.
+    // 17.
+    restoreSelectionFromSettings(settings);
+    // 18.
+    const QSizeF layoutSize = shown->frame().size();
+    restoreWindowPositionAndSizeFromSettings(settings);
+    // The views follow a new frame at once, scaling the dividers restored for the layout's size:
+    // they are given again, so a window that comes back at its saved size has its saved dividers.
+    if (shown->frame().size() != layoutSize)
+        restoreSplitViewFromSettings(settings);
+    restoreCategoriesSelectionFromSettings(settings);
+    // 19. Icons and text unless the preference says otherwise.
+    i_toolbarIconAndText = true;
+    if (!QVPreferences::Get(QVPreferences::kToolbarIconAndTextID))
+        i_toolbarIconAndText = false;
+    // 20, 21.
+    ObserveFirstResponder();
+    XNotificationCenter::AddApplicationInternalObserver(
+        this, [this](const XNotification&) { setDetailWebViewAppearance(); }, kEffectiveAppearanceChanged);
+    shown->installEventFilter(this);
+    connect(shown, &QVWindow::didBecomeKey, this, [this] { windowDidBecomeKey(); });
+    connect(shown, &QVWindow::didResignKey, this, [this] { windowDidResignKey(); });
+    // 22. Right after a login the secure-input warning is not forced.
+    const std::optional<double> uptime = Platform::SystemInfo::Current().Uptime();
+    if (uptime && *uptime > kSecureInputWarningUptime)
+    {
+        QPointer<MacrosWindowController> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->doSecureInputWarningAction();
+            },
+            Qt::QueuedConnection);
+    }
+    // 23.
+    i_fullyCreated = true;
+}
+
+void MacrosWindowController::fixAccessibilityLabelForSegmentedControl(QVSegmentedControl* control,
+                                                                      const QString& description)
+{
+    if (!control)
+        return;
+    if (control->segmentCount() != 1)
+    {
+        QVAssertFailed("control.segmentCount == 1");
+        return;
+    }
+    if (control->imageForSegment(0).isNull())
+        return;
+    control->setAccessibilityDescription(description, 0);
+}
+
+// ---- Detail kinds ----
+
+bool MacrosWindowController::isGroupEditDetail() const
+{
+    return IsShown(i_groupEditDetailScrollView);
+}
+
+bool MacrosWindowController::isSmartGroupEditDetail() const
+{
+    return IsShown(i_smartGroupEditDetailScrollView);
+}
+
+bool MacrosWindowController::isMacroEditDetail() const
+{
+    return IsShown(i_macroEditDetailScrollView);
+}
+
+bool MacrosWindowController::isWebContentDetail() const
+{
+    return IsShown(mDetailWebViewContainer);
+}
+
+void MacrosWindowController::showGroupEditDetail()
+{
+    hideMacroEditDetail();
+    hideSmartGroupEditDetail();
+    hideWebContentDetail();
+    SetHidden(i_groupEditDetailScrollView, false);
+}
+
+void MacrosWindowController::showSmartGroupEditDetail()
+{
+    hideMacroEditDetail();
+    hideGroupEditDetail();
+    hideWebContentDetail();
+    SetHidden(i_smartGroupEditDetailScrollView, false);
+}
+
+void MacrosWindowController::showMacroEditDetail()
+{
+    hideSmartGroupEditDetail();
+    hideGroupEditDetail();
+    hideWebContentDetail();
+    if (i_macroEditDetailScrollView && i_macroEditDetailScrollView->isHidden())
+    {
+        if (i_macroEditDetailController)
+            i_macroEditDetailController->viewWillShow();
+        i_macroEditDetailScrollView->setHidden(false);
+        if (i_macroEditDetailController)
+            i_macroEditDetailController->viewDidShow();
+    }
+}
+
+void MacrosWindowController::showWebContentDetail()
+{
+    hideGroupEditDetail();
+    hideSmartGroupEditDetail();
+    hideMacroEditDetail();
+    setDetailWebViewAppearance();
+    SetHidden(mDetailWebViewContainer, false);
+}
+
+void MacrosWindowController::hideGroupEditDetail()
+{
+    SetHidden(i_groupEditDetailScrollView, true);
+    if (i_groupEditDetailController)
+        i_groupEditDetailController->clearMacroGroup();
+}
+
+void MacrosWindowController::hideSmartGroupEditDetail()
+{
+    SetHidden(i_smartGroupEditDetailScrollView, true);
+    if (i_smartGroupEditDetailController)
+        i_smartGroupEditDetailController->clearMacroSmartGroup();
+}
+
+void MacrosWindowController::hideMacroEditDetail()
+{
+    if (IsShown(i_macroEditDetailScrollView))
+    {
+        if (i_macroEditDetailController)
+            i_macroEditDetailController->viewWillHide();
+        i_macroEditDetailScrollView->setHidden(true);
+        if (i_macroEditDetailController)
+            i_macroEditDetailController->viewDidHide();
+    }
+    if (i_macroEditDetailController)
+        i_macroEditDetailController->clearMacro();
+}
+
+void MacrosWindowController::hideWebContentDetail()
+{
+    SetHidden(mDetailWebViewContainer, true);
+}
+
+void MacrosWindowController::displayDetailWebContent(const QString& fragment)
+{
+    const QString page = MacrosWindowHTML::DisplayContentForDetail(fragment);
+    if (page != i_currentDisplayHTML && i_detailWebView)
+    {
+        i_detailWebView->loadHTMLString(page);
+        i_currentDisplayHTML = page;
+    }
+    showWebContentDetail();
+}
+
+void MacrosWindowController::setDetailWebViewAppearance()
+{
+    if (i_detailWebView)
+        i_detailWebView->setAppearanceClass(QVAppearance::AppearanceClassName());
+}
+
+void MacrosWindowController::setGroupEditDetailController(std::unique_ptr<MacroGroupEditDetailController> controller)
+{
+    i_groupEditDetailController = std::move(controller);
+}
+
+void MacrosWindowController::setSmartGroupEditDetailController(
+    std::unique_ptr<MacroSmartGroupEditDetailController> controller)
+{
+    i_smartGroupEditDetailController = std::move(controller);
+}
+
+void MacrosWindowController::setMacroEditDetailController(std::unique_ptr<MacroEditDetailController> controller)
+{
+    i_macroEditDetailController = std::move(controller);
+}
+
+// ---- Actions library ----
+
+void MacrosWindowController::showActionsList()
+{
+    if (i_addActionsButton)
+        i_addActionsButton->setState(1);
+    QVLog("always", "The actions library is not available on this system");
+}
+
+void MacrosWindowController::hideActionsList()
+{
+    if (i_addActionsButton)
+        i_addActionsButton->setState(0);
+}
+
+// ---- Split view ----
+
+void MacrosWindowController::adjustColumnButtons()
+{
+    if (!i_splitView)
+        return;
+    const QList<QVView*> columns = i_splitView->subviews();
+    if (columns.size() < 3)
+        return;
+    const double x1 = columns.at(1)->frame().x();
+    const double x2 = columns.at(2)->frame().x();
+    if (i_navigationButtons)
+        i_navigationButtons->setFrameOrigin(QPointF(x2 - 99, i_navigationButtons->frame().y()));
+    if (i_column1Buttons)
+    {
+        const QRectF frame = i_column1Buttons->frame();
+        i_column1Buttons->setFrame(QRectF(x1, frame.y(), x2 - x1 - 1, frame.height()));
+    }
+    if (i_column2Buttons)
+        i_column2Buttons->setFrameOrigin(QPointF(x2, i_column2Buttons->frame().y()));
+    if (i_macroGroupStatusLine)
+    {
+        const QRectF frame = i_macroGroupStatusLine->frame();
+        i_macroGroupStatusLine->setFrame(QRectF(frame.x(), frame.y(), x1 - frame.x() - 5, frame.height()));
+    }
+}
+
+double MacrosWindowController::tzsplitViewIdealWidthOfSubviewAt(TzSplitView* sender, int column)
+{
+    QVAssertText(sender == i_splitView, "sender == i_splitView");
+    if (column != 0)
+        QVAssertText(column == 1, "index == 1");
+    ViewList* list = column == 0 ? i_groupsViewList.data() : i_macrosViewList.data();
+    if (!list)
+        return 0;
+    double widest = 0;
+    for (ViewListItem* row : list->visibleSubviews())
+    {
+        auto* measured = dynamic_cast<MacroViewListItemWidthProtocol*>(row->controller().get());
+        if (!measured)
+        {
+            QVAssertFailed("[controller conformsToProtocol:@protocol(MacroViewListItemWidthProtocol)]");
+            continue;
+        }
+        widest = std::max(widest, measured->desiredWidth());
+    }
+    return widest;
+}
+
+void MacrosWindowController::splitViewDidResizeSubviews(TzSplitView* sender)
+{
+    QVAssertText(sender == i_splitView, "aNotification.object == i_splitView");
+    adjustColumnButtons();
+}
+
+void MacrosWindowController::setDivider(int divider, int position)
+{
+    if (divider < 0 || divider > 1)
+    {
+        QVAssertFailedValue("0 <= divider and divider <= 1", divider);
+        return;
+    }
+    if (i_splitView)
+        i_splitView->setDivider(divider, double(position));
+}
+
+int MacrosWindowController::dividerPosition(int divider) const
+{
+    if (divider < 0 || divider > 1)
+    {
+        QVAssertFailedValue("0 <= divider and divider <= 1", divider);
+        return 0;
+    }
+    return i_splitView ? int(std::trunc(i_splitView->myPositionOfDividerAt(divider))) : 0;
+}
+
+// ---- Edit state and sort ----
+
+void MacrosWindowController::setEditing(bool editing)
+{
+    // The selection-changed handling that follows comes with the lists' selection.
+    i_editing = editing;
+}
+
+void MacrosWindowController::setSortMacros(int64_t sort)
+{
+    i_sortMacros = sort >= 0 && sort < kMacroSortArrayNames().size() ? sort : 0;
+}
+
+// ---- Per-window settings ----
+
+QVariantMap MacrosWindowController::settingsForNewEditorWindow(bool forNewWindow) const
+{
+    QVariantMap result;
+    if (const QVWindow* shown = window())
+        result.insert(kWindowPositionAndSizeKey, forNewWindow ? qvr::positionAndSizeSettingsForNewWindow(shown)
+                                                              : qvr::positionAndSizeSettings(shown));
+    if (i_splitView)
+        result.insert(kSplitViewKey, i_splitView->dividerPositionsSettings());
+    result.insert(kSelectionKey, i_savedSelectionState);
+    if (i_actionCategoriesSettings)
+        result.insert(kCategoriesSelectionKey, *i_actionCategoriesSettings);
+    result.insert(kMacroHistoryKey, mMacroHistorySettings.value_or(EmptyMacroHistory()));
+    result.insert(kEditStateKey, i_editing);
+    result.insert(kSortMacrosKey, kMacroSortArrayNames().value(int(i_sortMacros), kMacroSortArrayNames().front()));
+    result.insert(kSortDisabledMacrosToBottomKey, i_sortDisabledMacrosToBottom);
+    result.insert(kShowDisabledMacroGroupsKey, i_showDisabledMacroGroups);
+    return result;
+}
+
+void MacrosWindowController::restoreWindowPositionAndSizeFromSettings(const QVariantMap& settings)
+{
+    QVWindow* shown = window();
+    if (!shown)
+        return;
+    const auto it = settings.constFind(kWindowPositionAndSizeKey);
+    if (it == settings.constEnd())
+        qvr::SetWindowPositionAndSizeFromPref(shown, QVPreferences::kMacrosWindowPositionID);
+    else
+        qvr::restoreWindowPositionAndSizeFromSettings(shown, *it);
+    // A frame saved on a screen that is gone touches no screen now: it comes onto the main one.
+    if (!qvr::qvr_bestScreen(shown))
+        if (const auto main = qvr::qvr_bestOrMainScreenForFrame(shown->frame()))
+            shown->setFrame(qvr::MoveRectOntoVisibleFrame(shown->frame(), qvr::ScreenVisibleFrame(*main)));
+}
+
+void MacrosWindowController::restoreSplitViewFromSettings(const QVariantMap& settings)
+{
+    if (!i_splitView)
+        return;
+    const auto it = settings.constFind(kSplitViewKey);
+    if (it == settings.constEnd())
+        i_splitView->restoreDividerPositions(kOldSplitViewKey);
+    else
+        i_splitView->restoreDividerPositionsFromSettings(*it);
+}
+
+void MacrosWindowController::restoreCategoriesSelectionFromSettings(const QVariantMap& settings)
+{
+    i_actionCategoriesSettings.reset();
+    const auto it = settings.constFind(kCategoriesSelectionKey);
+    if (it == settings.constEnd())
+        return;
+    // Kept until the actions library exists to take it.
+    if (PlistArray(*it))
+        i_actionCategoriesSettings = *it;
+}
+
+void MacrosWindowController::restoreMacroHistoryFromSettings(const QVariantMap& settings)
+{
+    const auto it = settings.constFind(kMacroHistoryKey);
+    if (it == settings.constEnd())
+    {
+        mMacroHistorySettings.reset();
+        return;
+    }
+    mMacroHistorySettings = PlistDictionary(*it).value_or(EmptyMacroHistory());
+}
+
+void MacrosWindowController::restoreEditStateFromSettings(const QVariantMap& settings)
+{
+    const auto it = settings.constFind(kEditStateKey);
+    if (it == settings.constEnd())
+    {
+        setEditState(QVPreferences::Get(QVPreferences::kMacroWindowEditStateID));
+        return;
+    }
+    if (const std::optional<bool> editing = PlistBool(*it))
+        setEditState(*editing);
+}
+
+void MacrosWindowController::restoreSortMacrosFromSettings(const QVariantMap& settings)
+{
+    const auto indexOf = [](const QString& name) -> int64_t {
+        const qsizetype index = kMacroSortArrayNames().indexOf(name);
+        return index < 0 ? 0 : index;
+    };
+    const auto it = settings.constFind(kSortMacrosKey);
+    if (it == settings.constEnd())
+        setSortMacros(indexOf(QVPreferences::Get(QVPreferences::kSortMacrosByID)));
+    else if (const std::optional<QString> name = PlistString(*it))
+        setSortMacros(indexOf(*name));
+    i_sortDisabledMacrosToBottom = PlistBool(settings.value(kSortDisabledMacrosToBottomKey)).value_or(false);
+}
+
+void MacrosWindowController::restoreShowDisabledMacroGroupsFromSettings(const QVariantMap& settings)
+{
+    const auto it = settings.constFind(kShowDisabledMacroGroupsKey);
+    if (it == settings.constEnd())
+        i_showDisabledMacroGroups = QVPreferences::Get(QVPreferences::kShowDisabledMacroGroupsID);
+    else if (const std::optional<bool> show = PlistBool(*it))
+        i_showDisabledMacroGroups = *show;
+}
+
+void MacrosWindowController::restoreSelectionFromSettings(const QVariantMap& settings)
+{
+    const std::optional<QVariantMap> selection = PlistDictionary(settings.value(kSelectionKey));
+    if (selection)
+    {
+        // Selecting what it names comes with the lists' selection state.
+        i_savedSelectionState = *selection;
+        return;
+    }
+    if (QVWindow* shown = window(); shown && i_groupsViewList)
+        shown->makeFirstResponder(i_groupsViewList);
+}
+
+// ---- Window life ----
+
+bool MacrosWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mDetailWebViewContainer && event->type() == QEvent::Resize && i_detailWebView)
+        i_detailWebView->setGeometry(mDetailWebViewContainer->rect());
+    else if (watched == window())
+    {
+        if (event->type() == QEvent::Show)
+            windowWillShow();
+        else if (event->type() == QEvent::Close)
+            windowWillClose();
+    }
+    return QVWindowController::eventFilter(watched, event);
+}
+
+void MacrosWindowController::windowWillShow()
+{
+    // The buttons' states come with the window's commands.
+}
+
+void MacrosWindowController::windowDidBecomeKey()
+{
+    // The Undo and Redo items take their titles as the menu opens.
+    YellowAlert::EditorWindowActivated();
+}
+
+void MacrosWindowController::windowDidResignKey()
+{
+    MacrosWindowUndo::SaveAllMacrosIfNecessary();
+}
+
+void MacrosWindowController::windowWillClose()
+{
+    stopRecording();
+    killNotifications();
+}
+
+void MacrosWindowController::stopRecording()
+{
+    if (!i_recording)
+        return;
+    i_recording = false;
+    XNotificationCenter::PostNotification(kStopRecordingNotification, std::nullopt, true);
+}
+
+void MacrosWindowController::killNotifications()
+{
+    XNotificationCenter::RemoveApplicationInternalObserver(this);
+    if (i_needRemoveFirstResponderObserver)
+    {
+        disconnect(mFocusWatch);
+        i_needRemoveFirstResponderObserver = false;
+    }
+    XNotificationCenter::RemoveEveryCocoaObserver(this);
+    for (const QString& key : kCoalescedKeys())
+        PerformCoalesced::Cancel(mCoalesceTarget, key);
+}
+
+void MacrosWindowController::performCoalesced(const QString& key, double delay, std::function<void()> job)
+{
+    PerformCoalesced::Perform<int>(mCoalesceTarget, key, delay,
+                                   [job = std::move(job)](const std::shared_ptr<int>&) { job(); });
+}
+
+void MacrosWindowController::doSecureInputWarningAction()
+{
+    ++mSecureInputWarningRequests;
+    QVLog("always", "The secure-input warning is not available on this system");
+}
+
+void MacrosWindowController::ObserveFirstResponder()
+{
+    // The first responder as the focus: a change inside this window is posted on the main loop.
+    mFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    i_needRemoveFirstResponderObserver = true;
+}
+
+void MacrosWindowController::FocusChanged(QWidget* now)
+{
+    QVWindow* shown = window();
+    if (!shown || !now || now->window() != shown)
+        return;
+    QPointer<QVWindow> target(shown);
+    QMetaObject::invokeMethod(
+        this,
+        [target] {
+            if (target)
+                XNotificationCenter::PostApplicationInternalNotification(
+                    kFirstResponderChangedNotification, QVariant::fromValue(static_cast<QObject*>(target.data())));
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- Names for exported items ----
+
+QString AddExtension(const QString& name, const QString& extension)
+{
+    return extension.isEmpty() ? name : name + u'.' + extension;
+}
+
+std::optional<QString> FindSafeName(const QString& folder, const QString& name, const QString& extension)
+{
+    // A name is one item of the folder: never a path that leads elsewhere.
+    if (name.contains(u'/') || extension.contains(u'/') || name == u"." || name == u"..")
+        return std::nullopt;
+    const QDir dir(folder);
+    const auto exists = [&dir](const QString& candidate) { return QFileInfo::exists(dir.filePath(candidate)); };
+    QString candidate = AddExtension(name, extension);
+    if (!exists(candidate))
+        return candidate;
+    for (int number = 2; number < 1000; ++number)
+    {
+        candidate = AddExtension(QStringLiteral("%1 %2").arg(name).arg(number), extension);
+        if (!exists(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}

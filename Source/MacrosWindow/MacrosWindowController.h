@@ -1,0 +1,280 @@
+// One Macros window: the group list, the macro list of the selected groups and the detail area
+// side by side in a three-column split view. The detail area shows one of four kinds at a time:
+// the macro group editor, the smart group editor, the macro editor or a page of descriptions.
+// The window describes its own state in a settings dictionary (frame, dividers, selection,
+// action categories, history, edit state, sort and disabled-groups display) from which a window
+// is made again at the next launch or as a new window beside it.
+//
+// Built from the layout "MacrosWindow" by Create, set up in a fixed order. Closing the window
+// stops its recording, removes every observer and cancels every pending job of the window.
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+#include <QVariantMap>
+
+// The outlets' classes are whole: Qt's properties need them.
+#include "HIFramework/QVButton.h"
+#include "HIFramework/QVScrollView.h"
+#include "HIFramework/QVSegmentedControl.h"
+#include "HIFramework/QVView.h"
+#include "HIFramework/QVWindowController.h"
+#include "MacrosWindow/DetailWebView.h"
+#include "MacrosWindow/TzSplitView.h"
+#include "Views/ViewList.h"
+
+class MacroEditDetailController;
+class MacroGroupEditDetailController;
+class MacroSmartGroupEditDetailController;
+
+class MacrosWindowController : public QVWindowController, public TzSplitViewProtocol
+{
+    Q_OBJECT
+    Q_PROPERTY(TzSplitView* splitView READ splitView WRITE setSplitView)
+    Q_PROPERTY(QVScrollView* groupsScrollView READ groupsScrollView WRITE setGroupsScrollView)
+    Q_PROPERTY(QVScrollView* macrosScrollView READ macrosScrollView WRITE setMacrosScrollView)
+    Q_PROPERTY(QVView* detailWebViewContainer READ detailWebViewContainer WRITE setDetailWebViewContainer)
+    Q_PROPERTY(QVScrollView* groupEditDetailScrollView READ groupEditDetailScrollView WRITE
+                   setGroupEditDetailScrollView)
+    Q_PROPERTY(QVScrollView* smartGroupEditDetailScrollView READ smartGroupEditDetailScrollView WRITE
+                   setSmartGroupEditDetailScrollView)
+    Q_PROPERTY(QVScrollView* macroEditDetailScrollView READ macroEditDetailScrollView WRITE
+                   setMacroEditDetailScrollView)
+    Q_PROPERTY(QVView* backgroundBox READ backgroundBox WRITE setBackgroundBox)
+    Q_PROPERTY(QVView* navigationButtons READ navigationButtons WRITE setNavigationButtons)
+    Q_PROPERTY(QVView* column1Buttons READ column1Buttons WRITE setColumn1Buttons)
+    Q_PROPERTY(QVView* column2Buttons READ column2Buttons WRITE setColumn2Buttons)
+    Q_PROPERTY(QVView* macroGroupStatusLine READ macroGroupStatusLine WRITE setMacroGroupStatusLine)
+    Q_PROPERTY(QVSegmentedControl* runSelectedMacro READ runSelectedMacro WRITE setRunSelectedMacro)
+    Q_PROPERTY(QVSegmentedControl* shareButton READ shareButton WRITE setShareButton)
+    Q_PROPERTY(QVSegmentedControl* historyControl READ historyControl WRITE setHistoryControl)
+    Q_PROPERTY(QVSegmentedControl* recentMacrosControl READ recentMacrosControl WRITE setRecentMacrosControl)
+    Q_PROPERTY(QVSegmentedControl* recentUsedMacrosControl READ recentUsedMacrosControl WRITE
+                   setRecentUsedMacrosControl)
+    Q_PROPERTY(QVButton* addActionsButton READ addActionsButton WRITE setAddActionsButton)
+public:
+    // The sort kinds by their saved names, in index order.
+    static const QStringList& kMacroSortArrayNames();
+    // How long after login the secure-input warning waits to be forced.
+    static constexpr double kSecureInputWarningUptime = 120;
+
+    MacrosWindowController();
+    ~MacrosWindowController() override;
+
+    // Registers the window's classes with the layout loader (once).
+    static void InstallClasses();
+    // A window built from the layout "MacrosWindow" and set up with `settings` (empty for a new
+    // window); null (logged) where there is no GUI application or the layout cannot be built.
+    static MacrosWindowController* Create(const QVariantMap& settings);
+    void Setup(const QVariantMap& settings);
+
+    const QString& windowUID() const { return i_windowUID; }
+    bool fullyCreated() const { return i_fullyCreated; }
+
+    // ---- Detail kinds: exactly one shows at a time ----
+    bool isGroupEditDetail() const;
+    bool isSmartGroupEditDetail() const;
+    bool isMacroEditDetail() const;
+    bool isWebContentDetail() const;
+    void showGroupEditDetail();
+    void showSmartGroupEditDetail();
+    void showMacroEditDetail();
+    void showWebContentDetail();
+    void hideGroupEditDetail();
+    void hideSmartGroupEditDetail();
+    void hideMacroEditDetail();
+    void hideWebContentDetail();
+    // Shows `fragment` in the page of descriptions; a page equal to the shown one is not loaded.
+    void displayDetailWebContent(const QString& fragment);
+    // The page follows the light or dark appearance.
+    void setDetailWebViewAppearance();
+
+    // ---- The actions library beside the window ----
+    void showActionsList();
+    void hideActionsList();
+    bool isActionsListVisible() const { return false; }
+
+    // There is no Touch Bar here: its buttons have nothing to follow.
+    void updateTouchbarButtons() {}
+
+    // ---- Split view and the bars under the columns ----
+    void adjustColumnButtons();
+    double tzsplitViewIdealWidthOfSubviewAt(TzSplitView* sender, int column) override;
+    void splitViewDidResizeSubviews(TzSplitView* sender) override;
+    void setDivider(int divider, int position);
+    int dividerPosition(int divider) const;
+
+    // ---- Edit state, sort, disabled groups ----
+    bool editing() const { return i_editing; }
+    void setEditing(bool editing);
+    bool editState() const { return i_editing; }
+    void setEditState(bool editing) { setEditing(editing); }
+    int64_t sortMacros() const { return i_sortMacros; }
+    void setSortMacros(int64_t sort);
+    bool sortDisabledMacrosToBottom() const { return i_sortDisabledMacrosToBottom; }
+    bool showDisabledMacroGroups() const { return i_showDisabledMacroGroups; }
+
+    // ---- Per-window settings ----
+    QVariantMap settingsForNewEditorWindow(bool forNewWindow) const;
+    QVariantMap settings() const { return settingsForNewEditorWindow(false); }
+    QVariantMap settingsForNewEditorWindow() const { return settingsForNewEditorWindow(true); }
+    void restoreWindowPositionAndSizeFromSettings(const QVariantMap& settings);
+    void restoreSplitViewFromSettings(const QVariantMap& settings);
+    void restoreCategoriesSelectionFromSettings(const QVariantMap& settings);
+    void restoreMacroHistoryFromSettings(const QVariantMap& settings);
+    void restoreEditStateFromSettings(const QVariantMap& settings);
+    void restoreSortMacrosFromSettings(const QVariantMap& settings);
+    void restoreShowDisabledMacroGroupsFromSettings(const QVariantMap& settings);
+    void restoreSelectionFromSettings(const QVariantMap& settings);
+    // The selection-state dictionary the window was given (it selects nothing yet).
+    const QVariantMap& savedSelectionState() const { return i_savedSelectionState; }
+
+    // ---- Window life ----
+    void windowWillShow();
+    void windowDidBecomeKey();
+    void windowDidResignKey();
+    void windowWillClose();
+    void killNotifications();
+    bool recording() const { return i_recording; }
+    void setRecordingForTesting(bool recording) { i_recording = recording; }
+    void stopRecording();
+
+    // Runs `job` `delay` seconds after the last request under `key` for this window; closing the
+    // window cancels it.
+    void performCoalesced(const QString& key, double delay, std::function<void()> job);
+    // The keys closing the window cancels.
+    static const QStringList& kCoalescedKeys();
+
+    // The secure-input warning (forced by set-up once the system has been up a while); how many
+    // times it was asked for.
+    void doSecureInputWarningAction();
+    int secureInputWarningRequests() const { return mSecureInputWarningRequests; }
+
+    // Accessors of the layout's outlets and the owned editors.
+    TzSplitView* splitView() const { return i_splitView; }
+    void setSplitView(TzSplitView* view) { i_splitView = view; }
+    TzSplitViewController* splitViewController() const { return i_splitViewController.get(); }
+    QVScrollView* groupsScrollView() const { return mGroupsScrollView; }
+    void setGroupsScrollView(QVScrollView* view) { mGroupsScrollView = view; }
+    QVScrollView* macrosScrollView() const { return mMacrosScrollView; }
+    void setMacrosScrollView(QVScrollView* view) { mMacrosScrollView = view; }
+    ViewList* groupsViewList() const { return i_groupsViewList; }
+    void setGroupsViewList(ViewList* list) { i_groupsViewList = list; }
+    ViewList* macrosViewList() const { return i_macrosViewList; }
+    void setMacrosViewList(ViewList* list) { i_macrosViewList = list; }
+    QVView* detailWebViewContainer() const { return mDetailWebViewContainer; }
+    void setDetailWebViewContainer(QVView* view) { mDetailWebViewContainer = view; }
+    DetailWebView* detailWebView() const { return i_detailWebView; }
+    const QString& currentDisplayHTML() const { return i_currentDisplayHTML; }
+    void setCurrentDisplayHTML(const QString& html) { i_currentDisplayHTML = html; }
+    QVScrollView* groupEditDetailScrollView() const { return i_groupEditDetailScrollView; }
+    void setGroupEditDetailScrollView(QVScrollView* view) { i_groupEditDetailScrollView = view; }
+    QVScrollView* smartGroupEditDetailScrollView() const { return i_smartGroupEditDetailScrollView; }
+    void setSmartGroupEditDetailScrollView(QVScrollView* view) { i_smartGroupEditDetailScrollView = view; }
+    QVScrollView* macroEditDetailScrollView() const { return i_macroEditDetailScrollView; }
+    void setMacroEditDetailScrollView(QVScrollView* view) { i_macroEditDetailScrollView = view; }
+    MacroGroupEditDetailController* groupEditDetailController() const { return i_groupEditDetailController.get(); }
+    void setGroupEditDetailController(std::unique_ptr<MacroGroupEditDetailController> controller);
+    MacroSmartGroupEditDetailController* smartGroupEditDetailController() const
+    {
+        return i_smartGroupEditDetailController.get();
+    }
+    void setSmartGroupEditDetailController(std::unique_ptr<MacroSmartGroupEditDetailController> controller);
+    MacroEditDetailController* macroEditDetailController() const { return i_macroEditDetailController.get(); }
+    void setMacroEditDetailController(std::unique_ptr<MacroEditDetailController> controller);
+    QVView* backgroundBox() const { return i_backgroundBox; }
+    void setBackgroundBox(QVView* view) { i_backgroundBox = view; }
+    QVView* navigationButtons() const { return i_navigationButtons; }
+    void setNavigationButtons(QVView* view) { i_navigationButtons = view; }
+    QVView* column1Buttons() const { return i_column1Buttons; }
+    void setColumn1Buttons(QVView* view) { i_column1Buttons = view; }
+    QVView* column2Buttons() const { return i_column2Buttons; }
+    void setColumn2Buttons(QVView* view) { i_column2Buttons = view; }
+    QVView* macroGroupStatusLine() const { return i_macroGroupStatusLine; }
+    void setMacroGroupStatusLine(QVView* view) { i_macroGroupStatusLine = view; }
+    QVSegmentedControl* runSelectedMacro() const { return i_runSelectedMacro; }
+    void setRunSelectedMacro(QVSegmentedControl* control) { i_runSelectedMacro = control; }
+    QVSegmentedControl* shareButton() const { return i_shareButton; }
+    void setShareButton(QVSegmentedControl* control) { i_shareButton = control; }
+    QVSegmentedControl* historyControl() const { return mHistoryControl; }
+    void setHistoryControl(QVSegmentedControl* control) { mHistoryControl = control; }
+    QVSegmentedControl* recentMacrosControl() const { return mRecentMacrosControl; }
+    void setRecentMacrosControl(QVSegmentedControl* control) { mRecentMacrosControl = control; }
+    QVSegmentedControl* recentUsedMacrosControl() const { return mRecentUsedMacrosControl; }
+    void setRecentUsedMacrosControl(QVSegmentedControl* control) { mRecentUsedMacrosControl = control; }
+    QVButton* addActionsButton() const { return i_addActionsButton; }
+    void setAddActionsButton(QVButton* button) { i_addActionsButton = button; }
+
+    // Gives the one segment of `control` the spoken text `description`.
+    static void fixAccessibilityLabelForSegmentedControl(QVSegmentedControl* control, const QString& description);
+
+    Q_INVOKABLE void awakeFromNib();
+
+    // The window's own notification of a first-responder change (the name is spelled so).
+    static const QString kFirstResponderChangedNotification;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ObserveFirstResponder();
+    void FocusChanged(QWidget* now);
+
+    // Outlets.
+    QPointer<QVView> i_backgroundBox;
+    QPointer<QVButton> i_addActionsButton;
+    QPointer<QVSegmentedControl> i_shareButton;
+    QPointer<QVSegmentedControl> i_runSelectedMacro;
+    QPointer<QVSegmentedControl> mHistoryControl;
+    QPointer<QVSegmentedControl> mRecentMacrosControl;
+    QPointer<QVSegmentedControl> mRecentUsedMacrosControl;
+    QPointer<QVView> i_navigationButtons;
+    QPointer<QVView> i_column1Buttons;
+    QPointer<QVView> i_column2Buttons;
+    QPointer<QVView> i_macroGroupStatusLine;
+    QPointer<QVScrollView> mGroupsScrollView;
+    QPointer<QVScrollView> mMacrosScrollView;
+    QPointer<QVView> mDetailWebViewContainer;
+
+    bool i_fullyCreated = false;
+    QString i_windowUID;
+    QPointer<ViewList> i_groupsViewList;
+    QPointer<ViewList> i_macrosViewList;
+    std::optional<QVariant> i_actionCategoriesSettings;
+    bool i_showDisabledMacroGroups = true;
+    QPointer<TzSplitView> i_splitView;
+    std::unique_ptr<TzSplitViewController> i_splitViewController;
+    QPointer<DetailWebView> i_detailWebView;
+    QString i_currentDisplayHTML;
+    QPointer<QVScrollView> i_groupEditDetailScrollView;
+    QPointer<QVScrollView> i_smartGroupEditDetailScrollView;
+    QPointer<QVScrollView> i_macroEditDetailScrollView;
+    std::unique_ptr<MacroGroupEditDetailController> i_groupEditDetailController;
+    std::unique_ptr<MacroSmartGroupEditDetailController> i_smartGroupEditDetailController;
+    std::unique_ptr<MacroEditDetailController> i_macroEditDetailController;
+    bool i_recording = false;
+    double i_slowDownCheckUniversalAccess = 0;
+    int64_t i_sortMacros = 0;
+    bool i_sortDisabledMacrosToBottom = false;
+    QVariantMap i_savedSelectionState;
+    bool i_toolbarIconAndText = true;
+    bool i_needRemoveFirstResponderObserver = false;
+    bool i_editing = false;
+    // The history's own settings, kept as given until the history exists.
+    std::optional<QVariantMap> mMacroHistorySettings;
+
+    // Pending jobs are keyed by this token: one per window, gone with the window.
+    std::shared_ptr<int> mCoalesceTarget = std::make_shared<int>(0);
+    QMetaObject::Connection mFocusWatch;
+    int mSecureInputWarningRequests = 0;
+};
+
+// The name for an exported item in `folder`: `name` with `extension`, or with " 2", " 3" … added
+// before the extension while such an item exists; none when " 999" is taken too.
+std::optional<QString> FindSafeName(const QString& folder, const QString& name, const QString& extension);
+// `name` with `extension` as its path extension; the bare name for an empty extension.
+QString AddExtension(const QString& name, const QString& extension);
