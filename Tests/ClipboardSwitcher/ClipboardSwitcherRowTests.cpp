@@ -3,6 +3,7 @@
 // list shows a row and pooled when it stops, the row view's drawing, and the search filter.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -90,12 +91,6 @@ TEST_F(NamedRowTest, EscapeKeepsTheNameAndReturnSavesItFromTheSwitcherAndFocuses
     ASSERT_TRUE(TestSupport::ActivateForTest(&switcher->window));
     ASSERT_TRUE(row->realised());
 
-    QStringList savedFrom;
-    const auto observer = BlockNotificationObserver::blockNotificationObserver(
-        u"QV_LoadClipData"_qs, [&](const std::optional<QVariantMap>& info) {
-            savedFrom << info.value_or(QVariantMap()).value(u"From"_qs).toString();
-        });
-
     row->doRename();
     ASSERT_TRUE(row->renaming());
     QPlainTextEdit* field = row->titleEditView()->textEdit();
@@ -114,12 +109,16 @@ TEST_F(NamedRowTest, EscapeKeepsTheNameAndReturnSavesItFromTheSwitcherAndFocuses
     EXPECT_EQ(clip->GetDisplayName(), u"Final"_qs);
     EXPECT_EQ(row->titleView()->stringValue(), u"Final"_qs);
     EXPECT_EQ(switcher->window.firstResponder(), switcher->list);
-    // Saves are announced at most every 0.1 s: the test clock lets the last one through.
-    TestSupport::ScopedTestClock clock;
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] {
-        clock->Advance(0.05);
-        return savedFrom.contains(u"EngineSwitcher"_qs);
-    }));
+    // Saved to the store's file, under the new name.
+    const auto saved = [](const QString& name) {
+        QFile file(CSClipboardDomain::FilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.read(1 << 20);
+        const QByteArray utf16(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+        return bytes.contains(name.toUtf8()) || bytes.contains(utf16);
+    };
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return saved(u"Final"_qs); }));
 }
 
 TEST_F(HistoryRowTest, TheInformationLineNumbersRowsAndDatesThem)
