@@ -52,12 +52,21 @@ double TextHeight(const QVStyledText& text, double limit)
     double height = 0;
     double line = 0;
     size_t run = 0;
+    // Runs differ mostly in colour: the spacing is measured once per font.
+    const QVTextAttributes* measured = nullptr;
+    double measuredSpacing = 0;
     auto spacingAt = [&](qsizetype index) {
         while (run < runs.size() && runs[run].location + runs[run].length <= index)
             ++run;
         const QVTextAttributes& attributes =
             run < runs.size() && runs[run].location <= index ? runs[run].attributes : text.AttributesAt(index);
-        return QFontMetricsF(QVStyledTextDocument::CharFormatFor(attributes).font()).lineSpacing();
+        if (!measured || measured->fontFamily != attributes.fontFamily || measured->fontSize != attributes.fontSize ||
+            measured->bold != attributes.bold || measured->italic != attributes.italic || attributes.attachment)
+        {
+            measured = &attributes;
+            measuredSpacing = QFontMetricsF(QVStyledTextDocument::CharFormatFor(attributes).font()).lineSpacing();
+        }
+        return measuredSpacing;
     };
     qsizetype at = 0;
     while (at <= string.size())
@@ -211,13 +220,21 @@ QSizeF ClipboardDisplayContent::desiredSize() const
     QVAssertText(i_displayAttributedString, "i_displayAttributedString");
     if (!i_displayAttributedString)
         return QSizeF();
-    if (!mTextSize)
-    {
-        // Rows cap the preview at 150 points, so lines past that are never measured.
-        const double width = std::min(kTextLayoutBox, std::ceil(TextMeasurer::Current().Width(*i_displayAttributedString)));
-        mTextSize = QSizeF(width, std::ceil(TextHeight(*i_displayAttributedString, 151)));
-    }
-    return *mTextSize;
+    if (!mTextWidth)
+        mTextWidth = std::min(kTextLayoutBox, std::ceil(TextMeasurer::Current().Width(*i_displayAttributedString)));
+    return QSizeF(*mTextWidth, desiredHeight());
+}
+
+double ClipboardDisplayContent::desiredHeight() const
+{
+    if (i_smallDisplayImage)
+        return i_clipboardImagePixelSize.height();
+    if (!i_displayAttributedString)
+        return 0;
+    // Rows cap the preview at 150 points, so lines past that are never measured.
+    if (!mTextHeight)
+        mTextHeight = std::ceil(TextHeight(*i_displayAttributedString, 151));
+    return *mTextHeight;
 }
 
 bool ClipboardDisplayContent::clearConcealed()
@@ -242,7 +259,8 @@ void ClipboardDisplayContent::updateTextField()
 {
     ++mRebuildCount;
     mDocument.reset();
-    mTextSize.reset();
+    mTextWidth.reset();
+    mTextHeight.reset();
     if (!pi_fullAttributedString)
     {
         i_displayAttributedString.reset();

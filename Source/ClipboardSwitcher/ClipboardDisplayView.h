@@ -55,6 +55,8 @@ public:
     bool displayingImage() const { return i_smallDisplayImage.has_value(); }
     // The image's pixel size, else the size of the drawn text.
     QSizeF desiredSize() const;
+    // Its height alone, which rows lay out by: the lines' spacing, without shaping the text.
+    double desiredHeight() const;
     // Answers whether the drawn text changed.
     bool clearConcealed();
     bool largeTextChanged();
@@ -92,7 +94,8 @@ private:
     std::optional<QString> pi_clipboardDataSetName;
     std::optional<QVStyledText> pi_fullAttributedString;
     mutable std::unique_ptr<QTextDocument> mDocument;
-    mutable std::optional<QSizeF> mTextSize;
+    mutable std::optional<double> mTextWidth;
+    mutable std::optional<double> mTextHeight;
     int mRebuildCount = 0;
 };
 

@@ -96,6 +96,35 @@ QVLabelTextAttributes InfoAttributes(QVTextAlignment alignment)
     return attributes;
 }
 
+// What the layout needs of the text size, worked out again only when the text size changed (a
+// list of 999 rows lays each out at least once).
+struct RowMetrics
+{
+    int largeText = 0;
+    double icon = 16;
+    double gap = 4;
+    QVLabelTextAttributes title;
+    double infoHeight = 0;
+};
+
+const RowMetrics& Metrics()
+{
+    static RowMetrics metrics;
+    const int largeText = LargeText::Get();
+    if (metrics.largeText != largeText)
+    {
+        metrics.largeText = largeText;
+        metrics.icon = LargeText::ScaleRound(16);
+        metrics.gap = LargeText::ScaleRound(4);
+        metrics.title = TitleAttributes();
+        metrics.infoHeight =
+            qvr::RoundedUpSize(XiblessLabelView::DrawingSize(
+                                   QVAttributedString{QStringLiteral("System Clipboard"), InfoAttributes(QVTextAlignment::Left)}))
+                .height();
+    }
+    return metrics;
+}
+
 XiblessLabelView* TakeOrMakeInfoView(std::vector<QPointer<XiblessLabelView>>& pool, const QString& text,
                                      QVTextAlignment alignment)
 {
@@ -238,10 +267,9 @@ ClipboardSwitcherViewListItemController::~ClipboardSwitcherViewListItemControlle
 void ClipboardSwitcherViewListItemController::configureViews()
 {
     i_view = new ClipboardViewListItem(kInitialRowFrame);
-    mContextualMenu = new QVMenu();
-    mContextualMenu->setDelegate(this);
-    i_view->setContextualMenu(mContextualMenu);
     QPointer<ClipboardSwitcherViewListItemController> self(this);
+    // Made when first asked for: a list of many rows carries no menus.
+    i_view->contextualMenuProvider = [self]() -> QVMenu* { return self ? self->contextualMenu() : nullptr; };
     i_view->realisationChanged = [self](bool realised) {
         if (!self)
             return;
@@ -571,13 +599,14 @@ ClipboardSwitcherViewListItemController::Layout
 ClipboardSwitcherViewListItemController::layoutForWidth(double W) const
 {
     Layout layout;
-    const double b = LargeText::ScaleRound(16);
-    const double c = LargeText::ScaleRound(4);
+    const RowMetrics& metrics = Metrics();
+    const double b = metrics.icon;
+    const double c = metrics.gap;
     double top = 6;
     if (!i_displayingHistory)
     {
         const double titleHeight =
-            qvr::RoundedUpSize(XiblessLabelView::DrawingSize(QVAttributedString{mTitleText, TitleAttributes()})).height();
+            qvr::RoundedUpSize(XiblessLabelView::DrawingSize(QVAttributedString{mTitleText, metrics.title})).height();
         layout.title = QRectF(12, 6, W - 40, titleHeight);
         top = titleHeight + 8;
     }
@@ -588,7 +617,7 @@ ClipboardSwitcherViewListItemController::layoutForWidth(double W) const
     layout.gear = QRectF(W - 7 - b, g, b, b);
     const double x = 2 * b + 2 * c + 10;
     const double desired = i_display.displayAttributedString() || i_display.displayingImage()
-                               ? i_display.desiredSize().height()
+                               ? i_display.desiredHeight()
                                : 0;
     const double height = desired < layout.kindIcon.height() ? layout.kindIcon.height()
                                                              : std::min(desired, kMaximumPreviewHeight);
@@ -597,10 +626,8 @@ ClipboardSwitcherViewListItemController::layoutForWidth(double W) const
     const std::shared_ptr<ClipboardSwitcherRowOwner> switcher = owner();
     if (switcher && switcher->infoDisplayed())
     {
-        const double infoHeight =
-            qvr::RoundedUpSize(XiblessLabelView::DrawingSize(
-                                   QVAttributedString{mIndexText, InfoAttributes(QVTextAlignment::Left)}))
-                .height();
+        // Every index text is one line of the same font.
+        const double infoHeight = metrics.infoHeight;
         layout.info = QRectF(10, infoTop - 2, W - 20, infoHeight);
         layout.bottom = infoTop - 2 + infoHeight + 8;
     }

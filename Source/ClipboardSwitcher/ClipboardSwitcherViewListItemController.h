@@ -166,7 +166,8 @@ public:
     void menuDidClose(QVMenu* menu) override;
     void actionGearMenuPopupButtonWillPopUp();
     void updateActionMenu(QVMenu* menu);
-    QVMenu* contextualMenu() const { return mContextualMenu; }
+    // The row view's contextual menu, made on first use.
+    QVMenu* contextualMenu();
     // The rows of the open (or just closed) menu that still exist and have contents.
     ViewListControllers contextualMenuActionControllers() const;
     void performContextualMenuWithBlock(const std::function<void(ClipboardSwitcherViewListItemController&)>& block) const;

@@ -98,9 +98,19 @@ QString ClipboardSwitcherViewListItemController::SeparatorTitle(const QString& s
     return title.trimmed();
 }
 
+QVMenu* ClipboardSwitcherViewListItemController::contextualMenu()
+{
+    if (!mContextualMenu)
+    {
+        mContextualMenu = new QVMenu();
+        mContextualMenu->setDelegate(this);
+    }
+    return mContextualMenu;
+}
+
 void ClipboardSwitcherViewListItemController::menuNeedsUpdate(QVMenu* menu)
 {
-    if (menu != mContextualMenu)
+    if (!mContextualMenu || menu != mContextualMenu)
         return;
     auto rows = std::make_shared<RowList>();
     if (const std::shared_ptr<ClipboardSwitcherRowOwner> switcher = owner())
@@ -121,7 +131,7 @@ void ClipboardSwitcherViewListItemController::actionGearMenuPopupButtonWillPopUp
 
 void ClipboardSwitcherViewListItemController::menuDidClose(QVMenu* menu)
 {
-    if (menu != mContextualMenu && (!i_actionPopupButton || menu != i_actionPopupButton->menu()))
+    if ((!mContextualMenu || menu != mContextualMenu) && (!i_actionPopupButton || menu != i_actionPopupButton->menu()))
         return;
     // The list that was current goes later; a menu opened meanwhile has its own.
     std::weak_ptr<RowList> closing = i_menuControllers;

@@ -94,8 +94,9 @@ void ClipboardViewListItem::hideEvent(QHideEvent* event)
 
 void ClipboardViewListItem::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!mContextualMenu)
+    QVMenu* menu = contextualMenuProvider ? contextualMenuProvider() : nullptr;
+    if (!menu)
         return ViewListItem::contextMenuEvent(event);
-    mContextualMenu->popup(event->globalPos());
+    menu->popup(event->globalPos());
     event->accept();
 }

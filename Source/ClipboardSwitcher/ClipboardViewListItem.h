@@ -38,9 +38,8 @@ public:
     // What paintEvent draws, for screens.
     void drawRect(QPainter& painter);
 
-    // The menu a right-click opens; it fills itself as it opens.
-    QVMenu* contextualMenu() const { return mContextualMenu; }
-    void setContextualMenu(QVMenu* menu) { mContextualMenu = menu; }
+    // Gives the menu a right-click opens (it fills itself as it opens); none: no menu.
+    std::function<QVMenu*()> contextualMenuProvider;
 
     // Told when the list starts (true) or stops (false) showing the row's widget.
     std::function<void(bool realised)> realisationChanged;
@@ -56,5 +55,4 @@ private:
     bool i_lastFillColorSet = false;
     QPointer<ClipboardDisplayView> i_clipboardDisplayView;
     int mHandovers = 0;
-    QPointer<QVMenu> mContextualMenu;
 };
