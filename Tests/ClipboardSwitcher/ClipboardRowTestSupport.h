@@ -22,11 +22,13 @@ namespace ClipboardRowTest
 class RecordingSwitcher : public ClipboardSwitcherRowOwner
 {
 public:
-    explicit RecordingSwitcher(double height = 400) : window(QRectF(100, 100, 480, height))
+    explicit RecordingSwitcher(double height = 400) : window(QRectF(0, 0, 480, height))
     {
-        scrollView = new QVScrollView(QRectF(0, 0, 480, height));
+        // The whole content area, whatever the window's frame leaves of the height.
+        const QRectF content = window.contentView()->bounds();
+        scrollView = new QVScrollView(content);
         window.contentView()->addSubview(scrollView);
-        list = new ViewList(QRectF(0, 0, 480, height));
+        list = new ViewList(QRectF(QPointF(0, 0), content.size()));
         list->setAllowMultipleSelections(true);
         scrollView->setDocumentView(list);
     }
