@@ -280,7 +280,7 @@ void ClipboardSwitcherViewListItemController::configureViews()
     };
     mIndexText = QString::number(i_view->viewIndex());
     i_view->setController(shared_from_this());
-    showGearState();
+    showGearState(false);
 }
 
 void ClipboardSwitcherViewListItemController::realise()
@@ -334,7 +334,7 @@ void ClipboardSwitcherViewListItemController::realise()
     sizeTextViews();
     if (i_titleView)
         i_titleView->setStringValue(mTitleText);
-    showGearState();
+    showGearState(true);
     showDisplayState();
     layoutViews();
 }
@@ -557,15 +557,16 @@ void ClipboardSwitcherViewListItemController::showDisplayState()
 void ClipboardSwitcherViewListItemController::setFavorite(bool favorite)
 {
     i_favorite = favorite;
-    showGearState();
+    showGearState(false);
 }
 
-void ClipboardSwitcherViewListItemController::showGearState()
+void ClipboardSwitcherViewListItemController::showGearState(bool always)
 {
     const int state = i_favorite ? 2 : 0;
     const bool changed = i_gearCell.extraState() != state;
     i_gearCell.setExtraState(state);
-    if (i_actionPopupButton && (changed || i_actionPopupButton->image().has_value()))
+    // A gear from the pool shows the last row's state until it is drawn for this one.
+    if (i_actionPopupButton && (changed || always))
         i_actionPopupButton->setImage(
             QVIconRegistryGearImage(i_gearCell.timeoutState() != 0, i_gearCell.timeoutState() == 2,
                                     GearInsideColor(state)));

@@ -204,7 +204,7 @@ private:
     void didSetClipboard();
     void displayState();
     void showDisplayState();
-    void showGearState();
+    void showGearState(bool always);
     void sizeTextViews();
     void applyLayout(const Layout& layout);
     void setRowHeight(double bottom);
