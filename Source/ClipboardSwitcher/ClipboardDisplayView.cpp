@@ -43,23 +43,18 @@ QVStyledText DrawablePart(const QVStyledText& text)
     return part;
 }
 
-// Line spacing of every line, lines ending at line breaks (the layout box is wide enough that
-// nothing else ends one), stopping once `limit` is passed.
-double TextHeight(const QVStyledText& text, double limit)
+// The height of the lines of text[from, to), lines ending at line breaks (the layout box is wide
+// enough that nothing else ends one), each as tall as the line spacing of its tallest font,
+// stopping once `limit` is passed. `single`: every character is in these attributes.
+double TextHeight(const QVStyledText& text, qsizetype from, qsizetype to, const QVTextAttributes* single, double limit)
 {
     const QString& string = text.String();
     const std::vector<QVTextRun>& runs = text.Runs();
-    double height = 0;
-    double line = 0;
     size_t run = 0;
     // Runs differ mostly in colour: the spacing is measured once per font.
     const QVTextAttributes* measured = nullptr;
     double measuredSpacing = 0;
-    auto spacingAt = [&](qsizetype index) {
-        while (run < runs.size() && runs[run].location + runs[run].length <= index)
-            ++run;
-        const QVTextAttributes& attributes =
-            run < runs.size() && runs[run].location <= index ? runs[run].attributes : text.AttributesAt(index);
+    auto spacingOf = [&](const QVTextAttributes& attributes) {
         if (!measured || measured->fontFamily != attributes.fontFamily || measured->fontSize != attributes.fontSize ||
             measured->bold != attributes.bold || measured->italic != attributes.italic || attributes.attachment)
         {
@@ -68,24 +63,34 @@ double TextHeight(const QVStyledText& text, double limit)
         }
         return measuredSpacing;
     };
-    qsizetype at = 0;
-    while (at <= string.size())
+    auto attributesAt = [&](qsizetype index) -> const QVTextAttributes& {
+        while (run < runs.size() && runs[run].location + runs[run].length <= index)
+            ++run;
+        return run < runs.size() && runs[run].location <= index ? runs[run].attributes : text.AttributesAt(index);
+    };
+    const char16_t* units = reinterpret_cast<const char16_t*>(string.utf16());
+    double height = 0;
+    qsizetype at = from;
+    while (at <= to)
     {
-        line = std::max(line, spacingAt(std::min(at, std::max<qsizetype>(0, string.size() - 1))));
         qsizetype end = at;
-        while (end < string.size() && !IsClipboardLineBreak(string.at(end)))
-        {
-            // A run boundary inside the line may change the font.
-            if (run < runs.size() && runs[run].location + runs[run].length <= end)
-                line = std::max(line, spacingAt(end));
+        while (end < to && !IsClipboardLineBreak(QChar(units[end])))
             ++end;
+        // The tallest font of the runs the line crosses (an empty line: the font at its place).
+        double line = 0;
+        if (single)
+            line = spacingOf(*single);
+        else
+        {
+            line = spacingOf(attributesAt(std::min(at, std::max(from, to - 1))));
+            while (run + 1 < runs.size() && runs[run + 1].location < end)
+                line = std::max(line, spacingOf(runs[++run].attributes));
         }
         height += line;
-        line = 0;
-        if (height > limit || end >= string.size())
+        if (height > limit || end >= to)
             break;
-        at = end + (string.at(end) == u'\r' && end + 1 < string.size() && string.at(end + 1) == u'\n' ? 2 : 1);
-        if (at == string.size())
+        at = end + (units[end] == u'\r' && end + 1 < to && units[end + 1] == u'\n' ? 2 : 1);
+        if (at == to)
             break;
     }
     return height;
@@ -187,7 +192,7 @@ bool ClipboardDisplayContent::didSetClipboardSameData(bool same)
         rebuilt = true;
     }
     QVAssertText(i_smallDisplayImage || pi_fullAttributedString, "i_smallDisplayImage or self.fullAttributedString");
-    QVAssertText(pi_fullAttributedString.has_value() == i_displayAttributedString.has_value(),
+    QVAssertText(pi_fullAttributedString.has_value() == (i_displayAttributedString.has_value() || mDisplayStale),
                  "!!self.fullAttributedString == !!i_displayAttributedString");
     return rebuilt;
 }
@@ -214,9 +219,10 @@ QSizeF ClipboardDisplayContent::desiredSize() const
 {
     if (i_smallDisplayImage)
     {
-        QVAssertText(!i_displayAttributedString, "!i_displayAttributedString");
+        QVAssertText(!pi_fullAttributedString, "!i_displayAttributedString");
         return i_clipboardImagePixelSize;
     }
+    BuildDisplay();
     QVAssertText(i_displayAttributedString, "i_displayAttributedString");
     if (!i_displayAttributedString)
         return QSizeF();
@@ -229,11 +235,30 @@ double ClipboardDisplayContent::desiredHeight() const
 {
     if (i_smallDisplayImage)
         return i_clipboardImagePixelSize.height();
-    if (!i_displayAttributedString)
+    if (!pi_fullAttributedString)
         return 0;
-    // Rows cap the preview at 150 points, so lines past that are never measured.
+    // Measured on the full text as the drawn text will show it (the same lines, after the leading
+    // and trailing line breaks and within the drawn length, in the same fonts), without making
+    // the drawn text. Rows cap the preview at 150 points, so lines past that are never measured.
     if (!mTextHeight)
-        mTextHeight = std::ceil(TextHeight(*i_displayAttributedString, 151));
+    {
+        const QVStyledText& full = *pi_fullAttributedString;
+        const QString& string = full.String();
+        qsizetype from = 0;
+        qsizetype to = string.size();
+        while (from < to && IsClipboardLineBreak(string.at(from)))
+            ++from;
+        while (to > from && IsClipboardLineBreak(string.at(to - 1)))
+            --to;
+        to = std::min(to, from + kMaximumDrawnLength);
+        // Plain text is drawn in the display copy's one font.
+        std::optional<QVTextAttributes> plain;
+        if (full.wasPlainText())
+            plain = QVStyledText::FromPlain(QStringLiteral("x"))
+                        .qvr_displayStringTrimed(true, 0, false, true, false, nullptr)
+                        .AttributesAt(0);
+        mTextHeight = std::ceil(TextHeight(full, from, to, plain ? &*plain : nullptr, 151));
+    }
     return *mTextHeight;
 }
 
@@ -261,12 +286,19 @@ void ClipboardDisplayContent::updateTextField()
     mDocument.reset();
     mTextWidth.reset();
     mTextHeight.reset();
-    if (!pi_fullAttributedString)
-    {
-        i_displayAttributedString.reset();
-        i_displayAttributedStringNeedsBackground = false;
+    i_displayAttributedString.reset();
+    i_displayAttributedStringNeedsBackground = false;
+    mDisplayStale = pi_fullAttributedString.has_value();
+}
+
+void ClipboardDisplayContent::BuildDisplay() const
+{
+    if (!mDisplayStale)
         return;
-    }
+    mDisplayStale = false;
+    // Let go of before it was ever drawn: nothing to draw.
+    if (!pi_fullAttributedString)
+        return;
     bool needsBackground = false;
     i_displayAttributedString = DrawablePart(*pi_fullAttributedString)
                                     .qvr_displayStringTrimed(true, kMaximumDrawnLength, pi_concealed, true, false,
@@ -276,6 +308,7 @@ void ClipboardDisplayContent::updateTextField()
 
 QTextDocument* ClipboardDisplayContent::document() const
 {
+    BuildDisplay();
     if (!i_displayAttributedString)
         return nullptr;
     if (!mDocument)

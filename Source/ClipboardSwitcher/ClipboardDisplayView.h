@@ -70,10 +70,21 @@ public:
     const std::optional<QVStyledText>& fullAttributedString() const { return pi_fullAttributedString; }
     QSizeF clipboardImagePixelSize() const { return i_clipboardImagePixelSize; }
 
-    const std::optional<QVStyledText>& displayAttributedString() const { return i_displayAttributedString; }
-    bool displayAttributedStringNeedsBackground() const { return i_displayAttributedStringNeedsBackground; }
+    // The drawn text is made when first needed (to draw, or to read it), not with the contents:
+    // most rows of a long history are never drawn.
+    const std::optional<QVStyledText>& displayAttributedString() const
+    {
+        BuildDisplay();
+        return i_displayAttributedString;
+    }
+    bool displayAttributedStringNeedsBackground() const
+    {
+        BuildDisplay();
+        return i_displayAttributedStringNeedsBackground;
+    }
     const std::optional<QVImage>& smallDisplayImage() const { return i_smallDisplayImage; }
-    // How many times the drawn text or image was rebuilt (for tests of "nothing rebuilt").
+    // How many times the drawn text or image was asked to be rebuilt (for tests of "nothing
+    // rebuilt").
     int rebuildCount() const { return mRebuildCount; }
 
     // The laid-out drawn text (made on first need, dropped with the text it shows).
@@ -81,11 +92,13 @@ public:
 
 private:
     bool didSetClipboardSameData(bool same);
+    void BuildDisplay() const;
 
     std::shared_ptr<XClipboardDataSet> i_xclipboardDataSet;
     std::shared_ptr<CSClipboardDataSet> i_csclipboardDataSet;
-    std::optional<QVStyledText> i_displayAttributedString;
-    bool i_displayAttributedStringNeedsBackground = false;
+    mutable std::optional<QVStyledText> i_displayAttributedString;
+    mutable bool i_displayAttributedStringNeedsBackground = false;
+    mutable bool mDisplayStale = false;
     std::optional<QVImage> i_smallDisplayImage;
     QSizeF i_clipboardImagePixelSize;
     bool pi_concealed = false;

@@ -304,6 +304,7 @@ void ClipboardSwitcherViewListItemController::realise()
         i_sendingNowView = new QVProgressIndicator();
         i_sendingNowView->setIndeterminate(true);
     }
+    UpdateInfo();
     i_indexInfoView = TakeOrMakeInfoView(gIndexInfoViews, mIndexText, QVTextAlignment::Left);
     i_dateInfoView = TakeOrMakeInfoView(gDateInfoViews, mDateText, QVTextAlignment::Center);
     i_sizeInfoView = TakeOrMakeInfoView(gSizeInfoViews, mSizeText, QVTextAlignment::Right);
@@ -419,6 +420,20 @@ void ClipboardSwitcherViewListItemController::didSetClipboard()
         i_titleView->setStringValue(mTitleText);
         i_titleView->show();
     }
+    mInfoStale = true;
+    if (mRealised)
+        ShowInfo();
+    layoutViews();
+}
+
+void ClipboardSwitcherViewListItemController::UpdateInfo() const
+{
+    if (!mInfoStale)
+        return;
+    const std::shared_ptr<XClipboardDataSet> contents = i_display.xclipboardDataSet();
+    if (!contents)
+        return;
+    mInfoStale = false;
     const QString source = contents->GetSourceBundleID();
     if (source == kRemoteClipboardSource)
         mAppIcon = QVIconRegistryImageWithName(QVIconRegistry::kGenericNetwork);
@@ -427,6 +442,11 @@ void ClipboardSwitcherViewListItemController::didSetClipboard()
     mKindIcon = KindIcon(i_display.clipboardDataKind());
     mSizeText = contents->GetExtendedDisplaySize(ClipboardSwitcherDisplayViewKind(i_display.clipboardDataKind()));
     mDateText = stringForDate(contents->GetDate());
+}
+
+void ClipboardSwitcherViewListItemController::ShowInfo()
+{
+    UpdateInfo();
     if (i_appIconView)
         i_appIconView->setImage(mAppIcon);
     if (i_kindIconView)
@@ -435,7 +455,6 @@ void ClipboardSwitcherViewListItemController::didSetClipboard()
         i_sizeInfoView->setStringValue(mSizeText);
     if (i_dateInfoView)
         i_dateInfoView->setStringValue(mDateText);
-    layoutViews();
 }
 
 std::optional<QString> ClipboardSwitcherViewListItemController::triggerValue() const

@@ -112,10 +112,26 @@ public:
     // ---- Texts as shown (whether or not the row is realised)
     const QString& titleText() const { return mTitleText; }
     const QString& indexText() const { return mIndexText; }
-    const QString& dateText() const { return mDateText; }
-    const QString& sizeText() const { return mSizeText; }
-    const std::optional<QVImage>& appIcon() const { return mAppIcon; }
-    const std::optional<QVImage>& kindIcon() const { return mKindIcon; }
+    const QString& dateText() const
+    {
+        UpdateInfo();
+        return mDateText;
+    }
+    const QString& sizeText() const
+    {
+        UpdateInfo();
+        return mSizeText;
+    }
+    const std::optional<QVImage>& appIcon() const
+    {
+        UpdateInfo();
+        return mAppIcon;
+    }
+    const std::optional<QVImage>& kindIcon() const
+    {
+        UpdateInfo();
+        return mKindIcon;
+    }
     // "-" before 2016-01-03 12:00 UTC, else the date in the locale's pattern for "yyyyMMMMd".
     static QString stringForDate(const QDateTime& date);
 
@@ -202,6 +218,9 @@ private:
          const std::shared_ptr<CSClipboardDataSet>& csclip, bool history, int historyIndex);
     void configureViews();
     void didSetClipboard();
+    // Works out the icons, size and date of new contents, which only a row that shows needs.
+    void UpdateInfo() const;
+    void ShowInfo();
     void displayState();
     void showDisplayState();
     void showGearState(bool always);
@@ -219,10 +238,11 @@ private:
     bool i_displayingHistory = false;
     QString mTitleText = QStringLiteral("UNKNOWN");
     QString mIndexText;
-    QString mDateText = QStringLiteral("8:15");
-    QString mSizeText = QStringLiteral("5MB");
-    std::optional<QVImage> mAppIcon;
-    std::optional<QVImage> mKindIcon;
+    mutable QString mDateText = QStringLiteral("8:15");
+    mutable QString mSizeText = QStringLiteral("5MB");
+    mutable std::optional<QVImage> mAppIcon;
+    mutable std::optional<QVImage> mKindIcon;
+    mutable bool mInfoStale = false;
     QString mSendMarkText;
     bool mSendMarkFailed = false;
     bool mSpinnerRunning = false;
