@@ -12,6 +12,7 @@
 #include "HIFramework/QVTextView.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
+#include "MFramework/QVIconRegistry.h"
 #include "Platform/Clock.h"
 #include "LogTestSupport.h"
 #include "TestSupport.h"
@@ -382,4 +383,47 @@ TEST_F(NamedRowTest, TheSearchMatchesNameAndTextAndMayAlwaysIncludeImages)
         EXPECT_EQ(text->view()->destinationIncludeState(), c.text);
         EXPECT_EQ(image->view()->destinationIncludeState(), c.image);
     }
+}
+
+TEST_F(NamedRowTest, KindAndSourceIconsFollowTheContents)
+{
+    QImage pixels(8, 8, QImage::Format_ARGB32);
+    pixels.fill(Qt::green);
+    QVTextAttributes bold;
+    bold.bold = true;
+    auto file = std::make_shared<XClipboardDataSet>();
+    file->InsertClipData(u"application/x-archive-part"_qs, QByteArray("zip"));
+    file->CompleteInitialization();
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<XClipboardDataSet> contents;
+        int icon;
+    };
+    const Case cases[] = {
+        {"plain", Plain(u"plain"_qs), 129},
+        {"styled", XClipboardDataSet::MakeShared(QVStyledText(u"styled"_qs, bold)), 130},
+        {"image", XClipboardDataSet::MakeShared(*QVImage::FromQImage(pixels)), 46},
+        {"file", file, 147},
+    };
+    auto switcher = MakeSwitcher();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto row = switcher->AddNamed(
+            CSClipboardDataSet::MakeShared(QString::fromLatin1(c.name), c.contents, QString::fromLatin1(c.name)));
+        const auto expect = QVIconRegistryImageWithName(QVIconRegistry(c.icon));
+        ASSERT_TRUE(row->kindIcon() && expect);
+        EXPECT_EQ(row->kindIcon()->EncodedData(), expect->EncodedData());
+        EXPECT_EQ(row->sizeText(), c.contents->GetExtendedDisplaySize(
+                                       ClipboardSwitcherDisplayViewKind(row->displayContent().clipboardDataKind())));
+    }
+
+    // A clipboard from another computer shows the network icon.
+    const auto remote = Plain(u"from afar"_qs);
+    remote->SetSourceBundleID(u"com.apple.is-remote-clipboard"_qs);
+    const auto row = switcher->AddNamed(CSClipboardDataSet::MakeShared(u"Remote"_qs, remote, u"UID-REMOTE"_qs));
+    const auto network = QVIconRegistryImageWithName(QVIconRegistry::kGenericNetwork);
+    ASSERT_TRUE(row->appIcon() && network);
+    EXPECT_EQ(row->appIcon()->EncodedData(), network->EncodedData());
 }
