@@ -24,7 +24,7 @@ QVPlatform    Platform
 QVFoundation  XCAF Utility Defines MFramework
 QVModel       Macros Actions Conditions Collections Triggers Recording
 QVEditorModel Descriptions
-QVInterface   HIFramework Views Themed Palette StatusItem Switchers ProgramSwitcher WindowSwitcher ApplicationLauncher Debugger Prompts
+QVInterface   HIFramework Views Themed Palette StatusItem Switchers ProgramSwitcher ClipboardSwitcher WindowSwitcher ApplicationLauncher Debugger Prompts
 QVEngineCore  Engine HTTPServer ClipboardTransfer UVCK
 QVEditor      App MacrosWindow EditorFields ActionEditors TriggerEditors ConditionEditors CollectionEditors Preferences ThemeEditor Library IconChooser ValueInspector Tutorial MouseDisplay MacroInspector Feedback
 '

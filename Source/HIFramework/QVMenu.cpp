@@ -33,6 +33,10 @@ std::optional<bool> AskValidation(QObject* receiver, QVMenuItem* item)
 QVMenu::QVMenu(const QString& title, QWidget* parent) : QMenu(title, parent)
 {
     connect(this, &QMenu::aboutToShow, this, &QVMenu::AboutToShow);
+    connect(this, &QMenu::aboutToHide, this, [this] {
+        if (mDelegate)
+            mDelegate->menuDidClose(this);
+    });
 }
 
 QList<QVMenuItem*> QVMenu::items() const

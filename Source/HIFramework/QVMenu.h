@@ -17,6 +17,8 @@ public:
     virtual ~QVMenuDelegate() = default;
     // The menu is about to open: a chance to fill or change it.
     virtual void menuNeedsUpdate(QVMenu* menu) = 0;
+    // The menu closed (from aboutToHide): a chosen item's action runs after this.
+    virtual void menuDidClose(QVMenu*) {}
 };
 
 class QVMenu : public QMenu

@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include <QFontMetricsF>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
+#include "Utility/Images/QVImageExtensions.h"
 
 QVPopUpButton::QVPopUpButton(const QRectF& frame, QWidget* parent)
     : QVControl(frame, parent), mButton(new QPushButton(this)), mMenu(new QVMenu(QString(), this))
@@ -19,7 +22,7 @@ QVPopUpButton::QVPopUpButton(const QRectF& frame, QWidget* parent)
     // triggered comes from the user's choice only.
     connect(mMenu, &QMenu::triggered, this, [this](QAction* action) {
         const int index = int(mMenu->actions().indexOf(action));
-        if (index < 0)
+        if (index < 0 || mPullsDown)
             return;
         mSelected = index;
         ShowSelection();
@@ -76,19 +79,49 @@ void QVPopUpButton::selectItemWithTitle(const QString& title)
 
 void QVPopUpButton::performClick(QObject*)
 {
+    emit willPopUp();
+    if (mPullsDown)
+    {
+        // The title item stays in the menu as the button's, out of sight.
+        const QList<QAction*> actions = mMenu->actions();
+        if (!actions.isEmpty())
+            actions.first()->setVisible(false);
+        mMenu->popup(mButton->mapToGlobal(QPoint(0, mButton->height())));
+        return;
+    }
     QAction* selected = mSelected >= 0 ? mMenu->actions().value(mSelected) : nullptr;
     mMenu->popup(mButton->mapToGlobal(QPoint(0, 0)), selected);
 }
 
 void QVPopUpButton::ShowSelection()
 {
-    mButton->setText(titleOfSelectedItem());
+    mButton->setText(mImage ? QString() : titleOfSelectedItem());
+}
+
+void QVPopUpButton::setImage(const std::optional<QVImage>& image)
+{
+    mImage = image;
+    if (image)
+    {
+        mButton->setIcon(QIcon(QPixmap::fromImage(qvr::copyAsImageRef(*image))));
+        mButton->setIconSize(mButton->size());
+    }
+    else
+        mButton->setIcon(QIcon());
+    ShowSelection();
+}
+
+void QVPopUpButton::setBordered(bool bordered)
+{
+    mButton->setFlat(!bordered);
 }
 
 void QVPopUpButton::resizeEvent(QResizeEvent* event)
 {
     QVControl::resizeEvent(event);
     mButton->setGeometry(rect());
+    if (mImage)
+        mButton->setIconSize(mButton->size());
 }
 
 QSizeF QVPopUpButton::fittingSize() const

@@ -3,7 +3,10 @@
 // Selecting by program sends nothing.
 #pragma once
 
+#include <optional>
+
 #include "HIFramework/QVControl.h"
+#include "Utility/Images/QVImage.h"
 
 class QPushButton;
 class QVMenu;
@@ -37,6 +40,20 @@ public:
     // Opens the menu under the button, as a click does.
     Q_INVOKABLE void performClick(QObject* sender);
 
+    // Pulling down: the first item is the button's title item, never shown in the menu, and
+    // choosing an item leaves the selection alone (the menu holds commands, not values).
+    bool pullsDown() const { return mPullsDown; }
+    void setPullsDown(bool pullsDown) { mPullsDown = pullsDown; }
+    // An image shown in place of the title; none shows the selected item's title.
+    const std::optional<QVImage>& image() const { return mImage; }
+    void setImage(const std::optional<QVImage>& image);
+    // Unbordered: the face shows only while the pointer is over it or it is pressed.
+    void setBordered(bool bordered);
+
+signals:
+    // The menu is about to open from the button, before its delegate fills it.
+    void willPopUp();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -46,4 +63,6 @@ private:
     QPushButton* mButton;
     QVMenu* mMenu;
     int mSelected = -1;
+    bool mPullsDown = false;
+    std::optional<QVImage> mImage;
 };
