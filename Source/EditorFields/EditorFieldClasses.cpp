@@ -4,6 +4,8 @@
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/HeightResizingTextField.h"
+#include "EditorFields/Recording/GestureView.h"
+#include "EditorFields/Recording/HIDView.h"
 #include "EditorFields/Recording/HotKeyView.h"
 #include "EditorFields/SampleTextView.h"
 #include "EditorFields/SearchFieldWithCompletions.h"
@@ -20,5 +22,7 @@ void InstallClasses()
     QVLayoutLoader::RegisterClass<SampleTextView>();
     QVLayoutLoader::RegisterClass<SearchFieldWithCompletions>();
     QVLayoutLoader::RegisterClass<HotKeyView>();
+    QVLayoutLoader::RegisterClass<GestureView>();
+    QVLayoutLoader::RegisterClass<HIDView>();
 }
 } // namespace EditorFields

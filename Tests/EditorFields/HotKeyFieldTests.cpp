@@ -52,6 +52,7 @@ protected:
     void TearDown() override
     {
         KeyMonitor::ResetForTesting();
+        FieldsTest::SettleCoalescedWork(KeyMonitor::kRenewInterval);
         FieldsFixture::TearDown();
     }
 

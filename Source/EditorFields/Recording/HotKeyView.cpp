@@ -75,7 +75,6 @@ const uint16_t HotKeyView::kFunctionKeys[] = {122, 120, 99, 118, 96, 97, 98, 100
 
 HotKeyView::HotKeyView(const QRectF& frame, QWidget* parent) : KeySelectionView(frame, parent)
 {
-    mSelf = std::shared_ptr<HotKeyView>(this, [](HotKeyView*) {});
     HotKeyMenuWatcher::Shared().Add(this);
 }
 
@@ -83,11 +82,6 @@ HotKeyView::~HotKeyView()
 {
     HotKeyMenuWatcher::Shared().Remove(this);
     StopBeforeDestruction();
-}
-
-std::shared_ptr<HotKeyView> HotKeyView::Self()
-{
-    return mSelf;
 }
 
 uint32_t HotKeyView::cleanModifiers(uint32_t modifiers) const
@@ -168,8 +162,8 @@ void HotKeyView::setKeyTapEnable(bool enable)
 bool HotKeyView::becomeFirstResponder()
 {
     if (!mWarnedAboutAccessibility && !AssistiveDevices::EnabledForBoth())
-        PerformCoalesced::Perform<HotKeyView>(Self(), QStringLiteral("warnIfAccessibilityOff"), 0.0001,
-                                              [](const std::shared_ptr<HotKeyView>&) {
+        PerformCoalesced::Perform<KeySelectionView>(CoalesceTarget(), QStringLiteral("warnIfAccessibilityOff"), 0.0001,
+                                                    [](const std::shared_ptr<KeySelectionView>&) {
                                                   AssistiveDevices::ShowModalAlert();
                                               });
     mWarnedAboutAccessibility = true;
@@ -306,8 +300,9 @@ void HotKeyView::doOtherMenuItem(QObject*)
     if (QVWindow* window = qvWindow())
         window->makeFirstResponder(this);
     update();
-    PerformCoalesced::Perform<HotKeyView>(Self(), QStringLiteral("doOtherMenuItem"), kOtherKeyPromptTime + 0.2,
-                                          [](const std::shared_ptr<HotKeyView>& view) { view->update(); });
+    PerformCoalesced::Perform<KeySelectionView>(CoalesceTarget(), QStringLiteral("doOtherMenuItem"),
+                                                kOtherKeyPromptTime + 0.2,
+                                                [](const std::shared_ptr<KeySelectionView>& view) { view->update(); });
 }
 
 void HotKeyView::doAdjustModifierMenu(QObject* sender)

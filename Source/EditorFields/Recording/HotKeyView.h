@@ -85,7 +85,6 @@ private:
     void AddAdjustModifiers(QVMenu* menu);
     void AddAdjustModifierItem(QVMenu* menu, const QString& title, uint32_t bit);
     void SendTheAction();
-    std::shared_ptr<HotKeyView> Self();
 
     uint16_t mKeyCode = kNoKeyCode;
     uint32_t mModifiers = 0;
@@ -96,6 +95,4 @@ private:
     bool mTrackingPopupMenu = false;
     double mOtherMenuSelectionTime = 0;
     std::shared_ptr<KeyMonitor> mMonitor;
-    // Coalesced work holds its target weakly; this stands for the field.
-    std::shared_ptr<HotKeyView> mSelf;
 };

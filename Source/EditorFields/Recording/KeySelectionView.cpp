@@ -8,11 +8,13 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "App/QVAppDelegate.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVWindow.h"
 #include "MFramework/XIcon.h"
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Images/QVImageExtensions.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -58,6 +60,12 @@ QAccessibleInterface* AccessibleKeySelectionFactory(const QString&, QObject* obj
     return nullptr;
 }
 
+std::function<bool()>& EngineIsRunningHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
 QImage ClearImage(const QVColor& tint)
 {
     const std::optional<QVImage> close = XIcon(QVIconRegistry::kHUDClose).GetImageForDisplay();
@@ -73,6 +81,17 @@ KeySelectionView::KeySelectionView(const QRectF& frame, QWidget* parent) : QVCon
     std::call_once(installed, [] { QAccessible::installFactory(AccessibleKeySelectionFactory); });
     setTag(-1);
     setFocusPolicy(Qt::StrongFocus);
+    mSelf = std::shared_ptr<KeySelectionView>(this, [](KeySelectionView*) {});
+}
+
+void KeySelectionView::GiveUpFocusSoonWithoutEngine()
+{
+    if (EngineIsRunning())
+        return;
+    PerformCoalesced::Perform<KeySelectionView>(mSelf, QStringLiteral("stopBeingFirstResponder"), kNoEngineResignDelay,
+                                                [](const std::shared_ptr<KeySelectionView>& view) {
+                                                    view->resignFirstResponderIfFirst();
+                                                });
 }
 
 KeySelectionView::~KeySelectionView()
@@ -125,6 +144,19 @@ QRectF KeySelectionView::closeFrame() const
 bool KeySelectionView::pointInCloseButton(const QPointF& point) const
 {
     return mClearButtonShown && closeFrame().contains(point);
+}
+
+bool KeySelectionView::EngineIsRunning()
+{
+    if (EngineIsRunningHook())
+        return EngineIsRunningHook()();
+    const QVAppDelegate* app = QVAppDelegate::appDelegate();
+    return app && app->isEngineRunning();
+}
+
+void KeySelectionView::SetEngineIsRunningHook(std::function<bool()> hook)
+{
+    EngineIsRunningHook() = std::move(hook);
 }
 
 bool KeySelectionView::isFirstResponder() const

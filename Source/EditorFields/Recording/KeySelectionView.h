@@ -6,6 +6,10 @@
 // button ("Key Button") named by the text shown, renamed as that text changes. Main thread only.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include <QImage>
 #include <QMetaObject>
 
@@ -67,6 +71,11 @@ public:
     // Makes the field first responder of its window.
     bool accessibilityPerformPress();
 
+    // Whether the engine runs, for the fields whose recording it does (gestures, device keys):
+    // by default the editor's application delegate answers; none (no delegate): false.
+    static bool EngineIsRunning();
+    static void SetEngineIsRunningHook(std::function<bool()> hook);
+
     // ---- QVResponder ----
     bool acceptsFirstResponder() const override { return true; }
     bool becomeFirstResponder() override;
@@ -86,6 +95,12 @@ protected:
     // Subclasses call this first in their destructors: the hook must reach them while they
     // still exist.
     void StopBeforeDestruction();
+    // What delayed work of the field is coalesced under: it lives exactly as long as the field.
+    const std::shared_ptr<KeySelectionView>& CoalesceTarget() const { return mSelf; }
+    // The fields the engine records for: without a running engine the focus goes again soon
+    // after it came, so the field does not wait for reports that cannot come.
+    void GiveUpFocusSoonWithoutEngine();
+    static constexpr double kNoEngineResignDelay = 0.05;
 
 private:
     void ObserveWindowKeyChanges(bool observe);
@@ -104,4 +119,5 @@ private:
     std::optional<QString> mPreviousTitle;
     QMetaObject::Connection mBecameKey;
     QMetaObject::Connection mResignedKey;
+    std::shared_ptr<KeySelectionView> mSelf;
 };
