@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -326,5 +327,32 @@ TEST_F(HotKeyFieldTest, FieldLooksAndAccessibility)
     field->setModifiers(kCarbonCommand, 40);
     EXPECT_EQ(field->accessibilityLabel(), field->getDrawString().text);
     EXPECT_FALSE(field->getDrawString().italic);
+}
+TEST_F(HotKeyFieldTest, TheClearButtonClearsOnlyForAPressReleasedInsideIt)
+{
+    field->setModifiers(kCarbonCommand, 40);
+    ASSERT_TRUE(StartRecording());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return field->clearButtonShown(); }, 5));
+    const QPoint inside(field->width() - 5 - 6, field->height() / 2);
+    const QPoint outside(20, field->height() / 2);
+    // Out and released outside: nothing; out and back before the release: cleared.
+    QTest::mousePress(field, Qt::LeftButton, Qt::NoModifier, inside);
+    QTest::mouseMove(field, outside);
+    QTest::mouseRelease(field, Qt::LeftButton, Qt::NoModifier, outside);
+    EXPECT_TRUE(field->goodKey());
+    EXPECT_TRUE(recorder.values.isEmpty());
+    QTest::mousePress(field, Qt::LeftButton, Qt::NoModifier, inside);
+    QTest::mouseMove(field, outside);
+    QTest::mouseMove(field, inside);
+    QTest::mouseRelease(field, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_FALSE(field->goodKey());
+    EXPECT_EQ(recorder.values.size(), 1);
+    EXPECT_NE(window->firstResponder(), field);
+
+    // Not focused: the first press only focuses, even on the button's place.
+    field->setModifiers(kCarbonCommand, 40);
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_EQ(window->firstResponder(), field);
+    EXPECT_TRUE(field->goodKey());
 }
 } // namespace

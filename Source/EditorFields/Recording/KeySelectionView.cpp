@@ -192,6 +192,9 @@ bool KeySelectionView::becomeFirstResponder()
 
 bool KeySelectionView::resignFirstResponder()
 {
+    // Gone with the focus, before the next draw: Qt gives a clicked field the focus before the
+    // press reaches it, and a button drawn for the last focus must not take that first press.
+    mClearButtonShown = false;
     ObserveWindowKeyChanges(false);
     noteKeyAndFirstResponder(false);
     update();
