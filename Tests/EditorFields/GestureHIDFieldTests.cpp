@@ -107,9 +107,12 @@ protected:
 
 TEST_F(RecordingFieldTest, GestureEndsFiveSecondsAfterTheLastStroke)
 {
+    PostCounter start(QStringLiteral("QV_GestureStartMonitoring"));
+    PostCounter stop(QStringLiteral("QV_GestureStopMonitoring"));
     ASSERT_TRUE(Focus(gesture));
     EXPECT_TRUE(gesture->isWatching());
     EXPECT_TRUE(GestureMonitor::EditorIsMonitoring());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return start.count == 1; }, 5));
     for (const QString& sequence : {QStringLiteral("→"), QStringLiteral("→↓")})
     {
         PostStroke(sequence);
@@ -124,6 +127,8 @@ TEST_F(RecordingFieldTest, GestureEndsFiveSecondsAfterTheLastStroke)
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return window->firstResponder() != gesture; }, 5));
     EXPECT_FALSE(gesture->isWatching());
     EXPECT_FALSE(GestureMonitor::EditorIsMonitoring());
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return stop.count == 1; }, 5));
+    EXPECT_EQ(start.count, 1);
     ASSERT_EQ(owner.calls.size(), 2u);
     EXPECT_EQ(owner.calls[1].modifiers, 0x100u);
     EXPECT_EQ(owner.calls[1].button, 2);
