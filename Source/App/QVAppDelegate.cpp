@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 
+#include "EditorFields/Recording/KeyMonitor.h"
 #include "App/QVAppDelegateGURL.h"
 #include "App/ErrorAlert.h"
 #include "App/QVEngineControl.h"
@@ -430,9 +431,17 @@ void QVAppDelegate::NotificationCallback(const XNotification& notification)
         QVAppearance::HandleNotificationUpdateAppearanceChanged(notification.userInfo);
 }
 
+bool QVAppDelegate::isEngineRunning() const
+{
+    return XRunningApplicationsList::FirstApplicationWithBundleID(QStringLiteral("com.tollmere.quavrel.engine"))
+        .has_value();
+}
+
 void QVAppDelegate::applicationWillTerminate()
 {
     mAppIsTerminating = true;
+    // The keyboard is let go of first: nothing below may wait on a grab.
+    KeyMonitor::Finish();
     MacrosWindowInterface::ApplicationWillTerminate();
     MMacroDomain::Terminate();
     XNotificationCenter::RemoveEveryCocoaObserver(this);

@@ -37,6 +37,8 @@ public:
 
     // The one delegate; null before it is made and after it is gone.
     static QVAppDelegate* appDelegate();
+    // A running application is the engine (by its bundle identifier).
+    bool isEngineRunning() const;
 
     void applicationWillFinishLaunching();
     // `modifierFlags`: the modifier keys held at launch, as Cocoa flags.

@@ -4,6 +4,9 @@
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/HeightResizingTextField.h"
+#include "EditorFields/Recording/GestureView.h"
+#include "EditorFields/Recording/HIDView.h"
+#include "EditorFields/Recording/HotKeyView.h"
 #include "EditorFields/SampleTextView.h"
 #include "EditorFields/SearchFieldWithCompletions.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -18,5 +21,8 @@ void InstallClasses()
     QVLayoutLoader::RegisterClass<ActionOnChangeTextView>();
     QVLayoutLoader::RegisterClass<SampleTextView>();
     QVLayoutLoader::RegisterClass<SearchFieldWithCompletions>();
+    QVLayoutLoader::RegisterClass<HotKeyView>();
+    QVLayoutLoader::RegisterClass<GestureView>();
+    QVLayoutLoader::RegisterClass<HIDView>();
 }
 } // namespace EditorFields

@@ -15,6 +15,7 @@
 #include "Engine/QVEngineBusService.h"
 #include "Engine/QVEngineDoScript.h"
 #include "Engine/QVEngineURLScheme.h"
+#include "Engine/KeyboardTriggerSuspension.h"
 #include "Engine/ShortcutsHandler.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
@@ -233,6 +234,7 @@ void QVEngineScripting::RegisterMethods()
     QVEngineBusService::AddMethodTakingText(QStringLiteral("HandleIntent"), ShortcutsHandler::HandleIntent);
     AddMethod("OpenURL", QVEngineURLScheme::handleGetURL);
     AddMethod("OpenFile", QVEngineURLScheme::handleOpenFile);
+    AddMethod("SuspendKeyboardTriggers", KeyboardTriggerSuspension::handleSuspendKeyboardTriggers);
 }
 
 namespace

@@ -16,6 +16,10 @@ public:
     // The warning window, with buttons to the accessibility settings and the help page; shown
     // without testing first.
     static void ShowModalAlert();
+    // Stand-in: the editor's own trust and the engine's report of its state come with the
+    // editor's preferences; until then this answers true.
+    // Whether both the editor and the engine may read other applications.
+    static bool EnabledForBoth() { return true; }
 
     // Forgets the change of this run (tests start afresh).
     static void ResetForTesting();

@@ -42,6 +42,8 @@ public:
     // that sends a message past its own.
     void Return(const QVariant& result) const;
     void Fail(int number, const QString& text) const;
+    // The caller's unique bus name; empty for a reply answered inside this process.
+    QString Sender() const { return mRequest.service(); }
 
     // The bus's protocol limits: one array's contents, and a whole message.
     static constexpr qint64 kMaxArrayBytes = qint64(64) << 20;

@@ -59,6 +59,8 @@ public:
     // Any thread: the next typed character is dropped together with the buffer, so that a
     // simulated key is not taken as typing.
     static void ThreadSafeSetZapOnNextKey();
+    // False between DisableHotKeys and EnableHotKeys.
+    bool MatchingEnabled() const { return mMatchingEnabled; }
     static TTypedStringTriggerManager* GetManager();
 
     // Space, tab, return and enter named, in the long or short form.

@@ -15,6 +15,7 @@
 #include "HIFramework/QVWindow.h"
 #include "Platform/Clock.h"
 #include "TestSupport.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
 #include "Utility/Text/Completions.h"
 
 namespace FieldsTest
@@ -34,6 +35,16 @@ public:
 inline Platform::TestClock& testClock()
 {
     return *std::static_pointer_cast<Platform::TestClock>(Platform::Clock::Current());
+}
+
+// Lets every delayed block of the coalescing queue fall due and forgets it: a timed job left
+// waiting on the test clock would wake on the clock as the process exits and the clock goes.
+inline void SettleCoalescedWork(double longestDelay)
+{
+    PerformCoalesced::ResetForTesting();
+    testClock().Advance(longestDelay);
+    PerformCoalesced::WaitForQueue();
+    TestSupport::RunPendingEvents();
 }
 
 class ScopedAutomaticCompletion

@@ -2,7 +2,8 @@
 // controls, started as the editor is, for tests that drive it from outside as a user would. It
 // prints every change a control reports, one line each on standard output:
 //
-//   change <control> <text>        (line breaks in the text written as \n)
+//   change <control> <text>        (line breaks in the text written as \n; for the recording
+//                                  fields, the text they show)
 //   completions <control> <a>|<b>  (the completion list opened with those entries)
 //
 // and "sampler ready" once its window is shown.
@@ -16,9 +17,12 @@
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/CompletionPopup.h"
+#include "EditorFields/Recording/GestureView.h"
+#include "EditorFields/Recording/HotKeyView.h"
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVControl.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
@@ -37,14 +41,22 @@ void Report(const QString& control, const QString& text)
     std::fflush(stdout);
 }
 
-class Reporter final : public QObject, public ActionOnChangeTextViewDelegate
+class Reporter final : public QObject, public ActionOnChangeTextViewDelegate, public GestureViewDelegate
 {
     Q_OBJECT
 public:
     Q_INVOKABLE void changed(QObject* sender)
     {
-        if (auto* control = qobject_cast<QVControl*>(sender))
+        if (auto* field = qobject_cast<KeySelectionView*>(sender))
+            Report(sender->objectName(), field->accessibilityLabel());
+        else if (auto* control = qobject_cast<QVControl*>(sender))
             Report(sender->objectName(), control->stringValue());
+    }
+    // The gesture field's owner: shows each gesture as it comes, and says it.
+    void gestureViewGotGesture(GestureView* view, const std::optional<QString>& gesture, uint32_t, int32_t) override
+    {
+        view->setGesture(gesture.value_or(QString()), false);
+        Report(view->objectName(), gesture.value_or(QString()));
     }
     void doTextChanged(ActionOnChangeTextView* view) override { Report(view->objectName(), view->actionStringValue()); }
 };
@@ -63,6 +75,8 @@ int main(int argc, char** argv)
     InstallEditorHooks();
     Platform::XDesktop::Install(Platform::XDesktop::Choose(QCoreApplication::arguments()));
 
+    // The tests that record gestures and device keys start the engine before the sampler.
+    KeySelectionView::SetEngineIsRunningHook([] { return true; });
     std::fprintf(stderr, "sampler: started\n");
     const auto layout = QVLayoutLoader::Read(QStringLiteral("FieldsSampler"));
     if (!layout)
@@ -100,12 +114,16 @@ int main(int argc, char** argv)
                 std::printf("completions %s %s\n", name.toUtf8().constData(), entries.join(u'|').toUtf8().constData());
                 std::fflush(stdout);
             });
+        if (auto* gesture = qobject_cast<GestureView*>(object))
+            gesture->setDelegate(&reporter);
         if (auto* view = qobject_cast<ActionOnChangeTextView*>(object))
         {
             view->setDelegate(&reporter);
             view->textEdit()->setAccessibleName(it.key());
         }
     }
+    if (auto* hotKey = qobject_cast<HotKeyView*>(built->objectsById.value(QStringLiteral("hotKeyField"))))
+        hotKey->setOtherKeysPopUp(qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("hotKeyMenu"))));
     std::fprintf(stderr, "sampler: built\n");
     auto* window = qobject_cast<QVWindow*>(built->objectsById.value(QStringLiteral("window")));
     if (!window)
