@@ -69,6 +69,21 @@ std::optional<QImage> IconImage(const XIcon& icon, int side)
     return Sized(*image, side);
 }
 
+// The item's picture is asked for on every title change: an icon drawn once stays drawn for as
+// long as it is the same image.
+std::optional<QImage> CachedIconImage(const XIcon& icon, int side, std::optional<QVImage>& source, QImage& sized)
+{
+    const std::optional<QVImage> image = icon.GetImageForDisplay();
+    if (!image || !image->HasPixels())
+        return std::nullopt;
+    if (!source || !source->IsSameObject(*image) || sized.width() != side)
+    {
+        source = image;
+        sized = Sized(*image, side);
+    }
+    return sized;
+}
+
 std::optional<QImage> NamedClipboardImage(const QString& uid, int side)
 {
     const std::shared_ptr<CSClipboardDataSet> clip = CSClipboardDomain::GetClipDataSetByUID(uid);
@@ -323,10 +338,10 @@ void GroupStatusMenuController::updateIcon()
     switch (display.GetIconType())
     {
     case kMacroDisplayInMenuBarIconMacroGroup:
-        image = IconImage(group->GetXIcon(), side);
+        image = CachedIconImage(group->GetXIcon(), side, mIconSource, mIconSourceSized);
         break;
     case kMacroDisplayInMenuBarIconCustom:
-        image = IconImage(display.GetIcon(), side);
+        image = CachedIconImage(display.GetIcon(), side, mIconSource, mIconSourceSized);
         break;
     case kMacroDisplayInMenuBarIconNamedClipboard:
         image = NamedClipboardImage(display.GetClipboardUID(), side);
@@ -337,7 +352,7 @@ void GroupStatusMenuController::updateIcon()
     const bool titleOnly = display.GetIconType() == kMacroDisplayInMenuBarIconNo &&
                            display.GetTitleType() != kMacroDisplayInMenuBarTitleNo;
     if (!image && !titleOnly)
-        image = IconImage(XIcon(QVIconRegistry::kQuavrel), side);
+        image = CachedIconImage(XIcon(QVIconRegistry::kQuavrel), side, mIconSource, mIconSourceSized);
     const QImage shown = image.value_or(QImage());
     if (display.GetIconType() == kMacroDisplayInMenuBarIconNamedClipboard)
         startListeningForNamedClipboardChanges();

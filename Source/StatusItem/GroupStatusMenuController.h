@@ -25,6 +25,7 @@
 #include "MFramework/GroupStatusMenuItem.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Platform/Clock.h"
+#include "Utility/Images/QVImage.h"
 
 class MMacroGroup;
 
@@ -107,6 +108,9 @@ private:
     std::unique_ptr<Platform::ClockTimer> mUpdateTitleTimer;
     double mTitlePeriod = 0;
     QString mAutosaveName;
+    // The icon last drawn for the item, and the drawing.
+    std::optional<QVImage> mIconSource;
+    QImage mIconSourceSized;
     // Whether the item shows mShownImage and mShownTitle.
     bool mItemPainted = false;
     QImage mShownImage;
