@@ -25,6 +25,7 @@
 #include "StatusItem/StatusMenuModifiers.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVCaseFolding.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -430,7 +431,13 @@ void GroupStatusMenuController::listenForVariableChanges(const QString& name)
     if (!mListeningForVariableObserver)
     {
         XNotificationCenter::AddCocoaObserver(
-            this, [this](const XNotification&) {
+            this, [this](const XNotification& notification) {
+                // Every followed variable's change is posted to every follower: another group's
+                // variable leaves this title as it is (names ignore case, as the store's do).
+                const QString changed =
+                    notification.userInfo ? notification.userInfo->value(QStringLiteral("Variable")).toString() : QString();
+                if (!changed.isEmpty() && QVCaseInsensitiveCompare(changed, mListeningForVariableChange) != 0)
+                    return;
                 updateTitle();
                 updateIcon();
             },
