@@ -265,13 +265,13 @@ void GroupStatusMenuController::ResetupWitMacroGroup(MMacroGroup* group)
     if (!mStatusMenu)
     {
         mStatusMenu = new QMenu();
-        mStatusMenu->setTitle(MenuText(MMacroText::WithoutSortingCharacters(group->GetName())));
         connect(mStatusMenu, &QMenu::aboutToShow, this, [this] {
             menuNeedsUpdate();
             menuWillOpen();
         });
         connect(mStatusMenu, &QMenu::aboutToHide, this, [this] { menuDidClose(); });
     }
+    mStatusMenu->setTitle(MenuText(MMacroText::WithoutSortingCharacters(group->GetName())));
     if (!mStatusItem)
     {
         mStatusItem = new QSystemTrayIcon(this);
