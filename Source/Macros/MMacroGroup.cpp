@@ -6,6 +6,7 @@
 
 #include "Actions/Framework/HActionList.h"
 #include "Defines/QVPreferences.h"
+#include "Macros/GroupStatusMenuItemMacro.h"
 #include "MFramework/HTimeSaved.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroText.h"
@@ -740,19 +741,14 @@ void MMacroGroup::GetGroupStatusMenuItemList(std::vector<GroupStatusMenuItem>& i
             return;
         if (manager && manager->MacroContainsGroupStatusMenuTrigger(macro->GetUID()))
         {
-            const TGroupStatusMenuTrigger* trigger = manager->GroupStatusMenuTriggerOfMacro(macro->GetUID());
-            items.push_back({macro->GetUID(), macro->GetName(), macro->GetXIcon(),
-                             trigger ? trigger->GetDisplay() : QString()});
+            items.push_back(GroupStatusMenuItemMacro::Make(macro, manager->GroupStatusMenuTriggerOfMacro(macro->GetUID())));
         }
         else if (mDisplayInMenuBar.GetIncludeAllMacros())
         {
-            items.push_back({macro->GetUID(), macro->GetName(), macro->GetXIcon(), QString()});
+            items.push_back(GroupStatusMenuItemMacro::Make(macro, nullptr));
         }
     });
-    std::stable_sort(items.begin() + qsizetype(first), items.end(),
-                     [](const GroupStatusMenuItem& a, const GroupStatusMenuItem& b) {
-                         return MMacroText::LocalizedStandardCompare(a.macroName, b.macroName) < 0;
-                     });
+    std::stable_sort(items.begin() + qsizetype(first), items.end());
 }
 
 // ---- Searching

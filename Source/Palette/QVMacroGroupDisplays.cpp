@@ -8,6 +8,7 @@
 #include "Palette/MacroGroupPaletteController.h"
 #include "Palette/MacroPaletteController.h"
 #include "Palette/ToggleMacroGroupController.h"
+#include "StatusItem/GroupStatusMenuController.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -24,6 +25,13 @@ std::unique_ptr<MacroGroupDisplayController> QVMacroGroupDisplays::NewMacroGroup
     if (!HasWindows())
         return MacroGroupDisplays::NewMacroGroupPalette(group);
     return MacroGroupPaletteController::newMacroGroupPaletteWithMacroGroup(group);
+}
+
+std::unique_ptr<MacroGroupDisplayController> QVMacroGroupDisplays::NewGroupStatusMenuController(MMacroGroup& group)
+{
+    if (!HasWindows())
+        return MacroGroupDisplays::NewGroupStatusMenuController(group);
+    return GroupStatusMenuController::newGroupStatusMenuControllerWithMacroGroup(group);
 }
 
 void QVMacroGroupDisplays::ShowToggle(const MMacroGroup& group, bool enabled)
@@ -57,11 +65,13 @@ void QVMacroGroupDisplays::CreateSharedMacroPalette()
 void QVMacroGroupDisplays::DeferKills()
 {
     MacroGroupPaletteController::DeferKills();
+    GroupStatusMenuController::DeferKills();
 }
 
 void QVMacroGroupDisplays::CompleteKills()
 {
     MacroGroupPaletteController::CompleteKills();
+    GroupStatusMenuController::CompleteKills();
 }
 
 void QVMacroGroupDisplays::Install()

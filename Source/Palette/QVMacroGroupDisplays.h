@@ -1,5 +1,5 @@
-// The engine's macro-group displays: the groups' palettes kept across a reload, the global
-// macro palette, the toggle panel and the conflict palette. The rest keeps the model's defaults.
+// The engine's macro-group displays: the groups' palettes and status items kept across a reload,
+// the global macro palette, the toggle panel and the conflict palette. The rest keeps the model's defaults.
 #pragma once
 
 #include "Macros/MacroGroupDisplays.h"
@@ -8,6 +8,7 @@ class QVMacroGroupDisplays : public MacroGroupDisplays
 {
 public:
     std::unique_ptr<MacroGroupDisplayController> NewMacroGroupPalette(MMacroGroup& group) override;
+    std::unique_ptr<MacroGroupDisplayController> NewGroupStatusMenuController(MMacroGroup& group) override;
     void ShowToggle(const MMacroGroup& group, bool enabled) override;
     void DisplayDuplicateMacroPalette(const std::vector<MMacro*>& macros, const QString& title) override;
     void CloseDuplicateMacroPalette() override;

@@ -18,6 +18,7 @@
 #include "Macros/MMacro.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
+#include "StatusItem/StatusMenuModifiers.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
 #include "Triggers/TStatusMenuTriggerManager.h"
@@ -28,10 +29,10 @@
 
 namespace
 {
-constexpr uint64_t kShift = 0x20000;
-constexpr uint64_t kControl = 0x40000;
-constexpr uint64_t kOption = 0x80000;
-constexpr uint64_t kCommand = 0x100000;
+using StatusMenuModifiers::kCommand;
+using StatusMenuModifiers::kControl;
+using StatusMenuModifiers::kOption;
+using StatusMenuModifiers::kShift;
 // Fire and edit run after the menu has closed.
 constexpr double kDeferredItemDelay = 0.001;
 constexpr double kPasteDelay = 0.1;
@@ -42,11 +43,9 @@ StatusMenuCommands& Commands()
     return commands;
 }
 
-// A panel's click carries no modifiers: the keyboard's state at the moment stands for them.
 uint64_t HeldModifiers()
 {
-    const QVResult<uint64_t> flags = Platform::XDesktop::Current().ModifierFlags();
-    return flags ? *flags : 0;
+    return StatusMenuModifiers::Held();
 }
 
 QString ModifierGlyphs(uint64_t flags)

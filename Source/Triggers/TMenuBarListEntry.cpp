@@ -17,15 +17,21 @@ TMenuBarListEntry::TMenuBarListEntry(const TBaseTrigger& trigger) : mSerialNumbe
     mIcon = macro->GetXIconSeenMacros(nullptr);
     macro->GetOwningGroupNameAndXIcon(mGroupName, mGroupIcon);
     mMacroUID = macro->GetUID();
-    const THotKeyTrigger* hotKey = macro->GetHotKeyTriggerFromMacro();
+    KeyEquivalentOfMacro(*macro, mKeyEquivalent, mKeyEquivalentModifiers);
+}
+
+void TMenuBarListEntry::KeyEquivalentOfMacro(const TTriggerOwner& macro, QString& key, uint64_t& modifiers)
+{
+    key.clear();
+    modifiers = 0;
+    const THotKeyTrigger* hotKey = macro.GetHotKeyTriggerFromMacro();
     if (!hotKey || hotKey->GetKeyCode() == kNoKeyCode)
         return;
     const char16_t c = SystemDefinedKeys::GetCommandUniCharFromKeyCode(hotKey->GetKeyCode(), 0);
     if (!c)
         return;
-    mKeyEquivalent = QString(QChar(c)).toLower();
-    mKeyEquivalentModifiers =
-        Modifiers::CarbonToCocoa(hotKey->GetModifiers(), ModifiersWithoutAlpha, ModifiersWithoutExtras);
+    key = QString(QChar(c)).toLower();
+    modifiers = Modifiers::CarbonToCocoa(hotKey->GetModifiers(), ModifiersWithoutAlpha, ModifiersWithoutExtras);
 }
 
 void TMenuBarListEntry::GetTMenuBarList(const XSerialSet<uint32_t>& serials,

@@ -12,6 +12,7 @@
 #include "XCAF/XSerialSet.h"
 
 class TBaseTrigger;
+class TTriggerOwner;
 
 class TMenuBarListEntry
 {
@@ -19,6 +20,10 @@ public:
     // From the trigger's macro. The key equivalent is the lower-case character of the macro's
     // first hot key when that key types one with Command held.
     explicit TMenuBarListEntry(const TBaseTrigger& trigger);
+
+    // The lower-case character of the macro's first hot key when that key types one with
+    // Command held, and its modifiers (Cocoa form); empty and 0 otherwise.
+    static void KeyEquivalentOfMacro(const TTriggerOwner& macro, QString& key, uint64_t& modifiers);
 
     // One new entry per serial number (ascending) whose trigger still exists; `list` must be
     // empty. Not sorted.

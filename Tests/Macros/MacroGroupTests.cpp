@@ -330,7 +330,7 @@ TEST_F(MacroGroupTest, MenuBarMenuListsRegisteredMacrosByTriggerOrAll)
         group.GetGroupStatusMenuItemList(items);
         QStringList listed;
         for (const GroupStatusMenuItem& item : items)
-            listed << item.macroName + (item.triggerTitle == QStringLiteral("Zeta's title") ? QStringLiteral("*") : QString());
+            listed << item.name + (item.displayText == QStringLiteral("Zeta's title") ? QStringLiteral("*") : QString());
         EXPECT_EQ(listed, includeAll ? QStringList({"Alpha", "zeta*"}) : QStringList({"zeta*"}));
         for (MMacro* macro : macros)
             macro->UnregisterTriggers();

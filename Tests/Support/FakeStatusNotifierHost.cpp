@@ -59,6 +59,7 @@ FakeStatusNotifierHost::~FakeStatusNotifierHost()
 void FakeStatusNotifierHost::RegisterStatusNotifierItem(const QString& service)
 {
     // An item may register by path alone: its sender is then the name.
+    ++mRegistrations;
     const QString name = service.startsWith(QLatin1Char('/')) ? QString() : service;
     if (!name.isEmpty() && !mItems.contains(name))
         mItems << name;
@@ -76,9 +77,9 @@ std::optional<QString> FakeStatusNotifierHost::Item() const
     return mItems.first();
 }
 
-std::optional<FakeHostMenuItem> FakeStatusNotifierHost::OpenMenu(int parent)
+std::optional<FakeHostMenuItem> FakeStatusNotifierHost::OpenMenu(int parent, const QString& service)
 {
-    const std::optional<QString> item = Item();
+    const std::optional<QString> item = service.isEmpty() ? Item() : std::optional<QString>(service);
     if (!item)
         return std::nullopt;
     QDBusMessage about = QDBusMessage::createMethodCall(*item, kMenuPath, kMenuInterface, QStringLiteral("AboutToShow"));
@@ -105,15 +106,47 @@ const FakeHostMenuItem* FakeStatusNotifierHost::Find(const FakeHostMenuItem& men
     return nullptr;
 }
 
-bool FakeStatusNotifierHost::Click(int id)
+bool FakeStatusNotifierHost::Click(int id, const QString& service)
 {
-    const std::optional<QString> item = Item();
+    const std::optional<QString> item = service.isEmpty() ? Item() : std::optional<QString>(service);
     if (!item)
         return false;
     QDBusMessage event = QDBusMessage::createMethodCall(*item, kMenuPath, kMenuInterface, QStringLiteral("Event"));
     event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QVariant(0)))
           << uint(QDateTime::currentSecsSinceEpoch());
     return mBus.call(event, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
+}
+
+std::optional<QString> FakeStatusNotifierHost::ToolTipTitle(const QString& service)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("ToolTip");
+    const QDBusMessage reply = mBus.call(get, QDBus::Block, 10000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    // (icon name, pixmaps (width, height, bytes), title, text)
+    const QDBusArgument argument = reply.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+    QString iconName;
+    QString title;
+    QString text;
+    argument.beginStructure();
+    argument >> iconName;
+    argument.beginArray();
+    while (!argument.atEnd())
+    {
+        int width = 0;
+        int height = 0;
+        QByteArray bytes;
+        argument.beginStructure();
+        argument >> width >> height >> bytes;
+        argument.endStructure();
+    }
+    argument.endArray();
+    argument >> title >> text;
+    argument.endStructure();
+    return title;
 }
 
 } // namespace TestSupport

@@ -44,11 +44,17 @@ public:
     // The bus name of the first registered item, once one registered.
     std::optional<QString> Item() const;
 
-    // The item's menu from `parent` down, after AboutToShow on `parent`.
-    std::optional<FakeHostMenuItem> OpenMenu(int parent = 0);
+    // Every RegisterStatusNotifierItem call so far, repeats included.
+    int RegistrationCount() const { return mRegistrations; }
+
+    // The item's menu from `parent` down, after AboutToShow on `parent`; of the item `service`,
+    // else of the first one.
+    std::optional<FakeHostMenuItem> OpenMenu(int parent = 0, const QString& service = {});
     // The item labelled `label` among `menu`'s children, found at any depth.
     static const FakeHostMenuItem* Find(const FakeHostMenuItem& menu, const QString& label);
-    bool Click(int id);
+    bool Click(int id, const QString& service = {});
+    // The title of the item's tool tip, as a panel reads it.
+    std::optional<QString> ToolTipTitle(const QString& service);
 
 public slots:
     void RegisterStatusNotifierItem(const QString& service);
@@ -61,6 +67,7 @@ private:
     QDBusConnection mBus;
     bool mServing = false;
     QStringList mItems;
+    int mRegistrations = 0;
 };
 
 } // namespace TestSupport
