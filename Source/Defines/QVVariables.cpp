@@ -315,13 +315,15 @@ bool RunStatement(XSQLiteDatabase* database, const QString& sql, std::initialize
 
 // MARK: - Listeners and hooks
 
+// By folded name: a write under another spelling is a write of the same variable.
 std::mutex gListenerMutex;
 QHash<QString, int> gListeners;
 
 bool HasListeners(const QString& name)
 {
+    const QString folded = QVCaseFold(name);
     std::lock_guard lock(gListenerMutex);
-    return gListeners.contains(name);
+    return gListeners.contains(folded);
 }
 
 std::mutex gQVVariablesHookMutex;
@@ -1240,8 +1242,9 @@ void QVVariables::ListenForChanges(const QString& name)
     QVAssertText(!name.isNull(), "variable");
     if (name.isNull())
         return;
+    const QString folded = QVCaseFold(name);
     std::lock_guard lock(gListenerMutex);
-    ++gListeners[name];
+    ++gListeners[folded];
 }
 
 void QVVariables::UnlistenForChanges(const QString& name)
@@ -1249,8 +1252,9 @@ void QVVariables::UnlistenForChanges(const QString& name)
     QVAssertText(!name.isNull(), "variable");
     if (name.isNull())
         return;
+    const QString folded = QVCaseFold(name);
     std::lock_guard lock(gListenerMutex);
-    const auto found = gListeners.find(name);
+    const auto found = gListeners.find(folded);
     QVAssertText(found != gListeners.end(), "v");
     if (found == gListeners.end())
         return;

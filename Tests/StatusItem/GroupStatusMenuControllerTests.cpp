@@ -246,6 +246,10 @@ TEST_F(GroupStatusMenus, AVariableTitleFollowsItsVariableAndConcealsAPassword)
     ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), QStringLiteral("Status Word"), QStringLiteral("Busy"),
                                  QStringLiteral("test")));
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return controller->statusItem()->toolTip() == QStringLiteral("Busy"); }, 5));
+    // Names ignore case: a write under another spelling is a write of the same variable.
+    ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), QStringLiteral("status WORD"), QStringLiteral("Idle"),
+                                 QStringLiteral("test")));
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return controller->statusItem()->toolTip() == QStringLiteral("Idle"); }, 5));
 
     Reload(ShownGroupFile({{"IconType", "No"}, {"TitleType", "Variable"}, {"TitleVariable", "Door PW"}}));
     controller = Shown();
