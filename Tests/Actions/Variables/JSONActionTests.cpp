@@ -2,6 +2,7 @@
 // inside a variable's JSON, one dictionary key set, and their six failures.
 #include "VariableActionFixture.h"
 
+#include "Actions/Variables/ASetJSONValue.h"
 #include "Utility/Tokens/QVJSON.h"
 
 namespace
@@ -165,3 +166,15 @@ TEST_F(JSONActions, EachFailureChangesNothingAndSaysWhy)
         EXPECT_EQ(Key("Colours", "Old"), "grey");
     }
 }
+
+namespace
+{
+// The action's own description and the editor's title each have a text of their own.
+TEST(JSONValueDescription, NamesTheTargetAndTheText)
+{
+    ASetJSONValue action;
+    action.SetTarget(QStringLiteral("Order.total"));
+    action.SetText(QStringLiteral("42"));
+    EXPECT_EQ(action.GetActionDescriptionString(), QStringLiteral("Set JSON Value “Order.total” to “42”"));
+}
+} // namespace

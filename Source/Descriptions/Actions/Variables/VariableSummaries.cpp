@@ -77,7 +77,7 @@ public:
     QString InternalHTMLTitle(const HBaseAction& action) const override
     {
         const auto& self = static_cast<const ASetJSONValue&>(action);
-        return QVFormat(qvr::localized(QStringLiteral("aSetJSONValue_DescriptionFormat")), self.GetTarget(),
+        return QVFormat(qvr::localized(QStringLiteral("aSetJSONValue_HTMLTitleFormat")), self.GetTarget(),
                         OutputFormatName(self.GetOutputFormat()));
     }
     QString ExtraHTML(const HBaseAction& action) const override
