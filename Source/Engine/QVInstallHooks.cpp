@@ -132,7 +132,8 @@ void InstallQuavrelHooks()
     });
     StatusMenu::SetCommands({&MacroDebugger::IsDebugging, &MacroDebugger::StartDebugging,
                              &MacroDebugger::StopDebugging, &ClipboardFlavorDebugging::Show,
-                             [] { QCoreApplication::quit(); }});
+                             [] { QCoreApplication::quit(); }, &QVMacroGroupDisplays::ActiveMacroGroupsVisible,
+                             &QVMacroGroupDisplays::ShowActiveMacroGroups, &QVMacroGroupDisplays::HideActiveMacroGroups});
     // The send sheet lists the destination table of the clipboard transfer.
     SendClipboardSheetTable::SetDestinationsHook(&ClipboardDestinations::Destinations);
     SendClipboardSheetTable::SetIsSecureHook(&ClipboardDestinations::IsSecure);

@@ -110,3 +110,14 @@ void QVMacroGroupDisplays::ShowActiveMacroGroups()
     else
         QVLog("always", "The Active Macro Groups palette is not available on this system");
 }
+
+void QVMacroGroupDisplays::HideActiveMacroGroups()
+{
+    if (HasWindows())
+        ActiveMacroGroupsPaletteController::Hide();
+}
+
+bool QVMacroGroupDisplays::ActiveMacroGroupsVisible()
+{
+    return HasWindows() && ActiveMacroGroupsPaletteController::IsVisible();
+}

@@ -26,4 +26,6 @@ public:
     static void StartApplicationsPalette();
     static void StopApplicationsPalette();
     static void ShowActiveMacroGroups();
+    static void HideActiveMacroGroups();
+    static bool ActiveMacroGroupsVisible();
 };

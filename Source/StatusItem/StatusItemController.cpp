@@ -26,6 +26,7 @@
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 
 namespace
 {
@@ -108,6 +109,26 @@ StatusItemController::StatusItemController()
     connect(mStopDebugging, &QAction::triggered, this, [] {
         if (Commands().stopDebugging)
             Commands().stopDebugging();
+    });
+    mShowActiveGroups = AddItem(mStatusMenu, QStringLiteral("Show Active Macro Groups"));
+    connect(mShowActiveGroups, &QAction::triggered, this, [] {
+        if (Commands().showActiveGroupsPalette)
+            Commands().showActiveGroupsPalette();
+    });
+    mHideActiveGroups = AddItem(mStatusMenu, QStringLiteral("Hide Active Macro Groups"));
+    connect(mHideActiveGroups, &QAction::triggered, this, [] {
+        if (Commands().hideActiveGroupsPalette)
+            Commands().hideActiveGroupsPalette();
+    });
+    mApplicationsPalette = AddItem(mStatusMenu, QStringLiteral("Applications Palette"));
+    mApplicationsPalette->setCheckable(true);
+    connect(mApplicationsPalette, &QAction::triggered, this, [] {
+        const bool show = !QVPreferences::Get(QVPreferences::kShowApplicationsPaletteID);
+        QVPreferences::SetBoolean(QVPreferences::kShowApplicationsPaletteID, show);
+        QVLog("ApplicationsPalette", "State Menu changed Applications Palette to %d", show ? 1 : 0);
+        XNotificationCenter::PostNotification(
+            QStringLiteral("QV_ShowApplicationsPaletteChanged"),
+            QVariantMap{{QStringLiteral("Show"), show}, {QStringLiteral("From"), QStringLiteral("StatusMenu")}}, true);
     });
     mStatusMenu->addSeparator();
     connect(AddItem(mStatusMenu, QStringLiteral("Open Quavrel Editor")), &QAction::triggered, this,
@@ -302,6 +323,11 @@ void StatusItemController::mainMenuNeedsUpdate()
     const bool debugging = Commands().isDebugging && Commands().isDebugging();
     mStartDebugging->setVisible(Commands().startDebugging && !debugging);
     mStopDebugging->setVisible(Commands().stopDebugging && debugging);
+    const bool groupsShown = Commands().activeGroupsPaletteVisible && Commands().activeGroupsPaletteVisible();
+    mShowActiveGroups->setVisible(Commands().showActiveGroupsPalette && !groupsShown);
+    mHideActiveGroups->setVisible(Commands().hideActiveGroupsPalette && groupsShown);
+    // The applications section is not offered here, so the toggle is never indented.
+    mApplicationsPalette->setChecked(QVPreferences::Get(QVPreferences::kShowApplicationsPaletteID));
 
     for (QAction* action : mMacroActions)
     {

@@ -70,6 +70,9 @@ private:
     QAction* mCancelSeparator = nullptr;
     QAction* mStartDebugging = nullptr;
     QAction* mStopDebugging = nullptr;
+    QAction* mShowActiveGroups = nullptr;
+    QAction* mHideActiveGroups = nullptr;
+    QAction* mApplicationsPalette = nullptr;
     std::vector<QAction*> mMacroActions;
     std::vector<HExecutionEntry> mCancelEntries;
     QPointer<QSystemTrayIcon> mStatusItem;

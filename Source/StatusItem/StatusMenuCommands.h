@@ -11,4 +11,7 @@ struct StatusMenuCommands
     std::function<void()> stopDebugging;
     std::function<void()> showClipboardFlavours;
     std::function<void()> quitEngine;
+    std::function<bool()> activeGroupsPaletteVisible;
+    std::function<void()> showActiveGroupsPalette;
+    std::function<void()> hideActiveGroupsPalette;
 };

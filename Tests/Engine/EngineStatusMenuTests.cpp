@@ -1,6 +1,7 @@
 // The engine's status item on a desktop with a status-notifier host (one of the test's own on
 // the private bus): it registers, its menu lists the status-menu macros by group, clicking one
-// runs it, the cancel submenu lists a running macro and cancels it, and Quit ends the engine.
+// runs it, the cancel submenu lists a running macro and cancels it, the palette items show the
+// active groups and turn the applications palette off, and Quit ends the engine.
 #include <gtest/gtest.h>
 
 #include "EngineMacroFile.h"
@@ -62,7 +63,8 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     ASSERT_TRUE(host.IsServing());
     const qsizetype before = LogLines().size();
     TestSupport::EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = StatusMenuMacroFile()}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = StatusMenuMacroFile()},
+                                              QStringLiteral("HExecuteActionListEntry ApplicationsPalette")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     ASSERT_TRUE(RunMainLoopUntil([&] { return host.Item().has_value(); }, 20));
 
@@ -104,6 +106,31 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
         },
         15));
     EXPECT_FALSE(Logged(QStringLiteral("Hold finished"), before));
+
+    // The active-groups palette: the menu offers Show, and Hide once it is open.
+    menu = host.OpenMenu();
+    ASSERT_TRUE(menu);
+    const FakeHostMenuItem* showGroups = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Show Active Macro Groups"));
+    const FakeHostMenuItem* hideGroups = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Hide Active Macro Groups"));
+    ASSERT_TRUE(showGroups && hideGroups);
+    EXPECT_TRUE(showGroups->visible);
+    EXPECT_FALSE(hideGroups->visible);
+    ASSERT_TRUE(host.Click(showGroups->id));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            menu = host.OpenMenu();
+            const FakeHostMenuItem* hide =
+                menu ? FakeStatusNotifierHost::Find(*menu, QStringLiteral("Hide Active Macro Groups")) : nullptr;
+            return hide && hide->visible;
+        },
+        15));
+    // The applications palette's toggle turns it off from the menu.
+    const FakeHostMenuItem* applications = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Applications Palette"));
+    ASSERT_TRUE(applications);
+    ASSERT_TRUE(host.Click(applications->id));
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return Logged(QStringLiteral("State Menu changed Applications Palette to 0"), before); }, 15));
 
     // Quit from the menu ends the engine.
     menu = host.OpenMenu();
