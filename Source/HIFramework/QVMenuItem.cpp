@@ -142,6 +142,13 @@ void QVMenuItem::UpdateShortcut()
     setShortcut(QKeySequence(QKeyCombination(Qt::KeyboardModifiers(QVEvent::QtModifiersFromFlags(flags)), Qt::Key(key))));
 }
 
+void QVMenuItem::setAlternate(bool alternate)
+{
+    mAlternate = alternate;
+    if (QVMenu* owner = menu())
+        owner->UpdateAlternates();
+}
+
 QVMenu* QVMenuItem::submenu() const
 {
     return qobject_cast<QVMenu*>(QAction::menu<QMenu*>());
