@@ -1,7 +1,9 @@
 // The change-reporting text view driven as a user drives it, and the styled-text conversion it
 // rests on.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextDocument>
