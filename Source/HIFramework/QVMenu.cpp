@@ -155,24 +155,38 @@ void QVMenu::UpdateAlternates(uint64_t modifierFlags)
         i = end;
     }
     mUpdatingAlternates = false;
+    emit alternatesUpdated(modifierFlags);
 }
 
-void QVMenu::ModifiersChanged(const QKeyEvent& event)
+bool QVMenu::ModifiersChanged(const QKeyEvent& event)
 {
     const std::optional<QVKeyEvent> key = QVKeyEvent::FromQt(event, nullptr);
-    if (key && key->type() == QVEventType::FlagsChanged && key->modifierFlags() != mModifiersNow)
+    if (!key || key->type() != QVEventType::FlagsChanged)
+        return false;
+    if (key->modifierFlags() != mModifiersNow)
         UpdateAlternates(key->modifierFlags());
+    return true;
 }
 
 void QVMenu::keyPressEvent(QKeyEvent* event)
 {
-    ModifiersChanged(*event);
+    // A modifier alone only swaps alternates: some styles close a menu on a lone Alt, which
+    // would take the Option items away as they appear.
+    if (ModifiersChanged(*event))
+    {
+        event->accept();
+        return;
+    }
     QMenu::keyPressEvent(event);
 }
 
 void QVMenu::keyReleaseEvent(QKeyEvent* event)
 {
-    ModifiersChanged(*event);
+    if (ModifiersChanged(*event))
+    {
+        event->accept();
+        return;
+    }
     QMenu::keyReleaseEvent(event);
 }
 

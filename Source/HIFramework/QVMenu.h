@@ -57,11 +57,16 @@ public:
     // passes them on with ModifiersChanged.
     void UpdateAlternates(uint64_t modifierFlags);
     void UpdateAlternates() { UpdateAlternates(mModifiersNow); }
-    void ModifiersChanged(const QKeyEvent& event);
+    // True when the event was a modifier key's alone.
+    bool ModifiersChanged(const QKeyEvent& event);
     uint64_t modifierFlagsNow() const { return mModifiersNow; }
 
     // Whether `item` would be enabled now.
     static bool ValidateItem(QVMenuItem* item);
+
+signals:
+    // The shown items changed with the modifiers held (after each UpdateAlternates).
+    void alternatesUpdated(uint64_t modifierFlags);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
