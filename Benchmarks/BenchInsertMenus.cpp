@@ -45,6 +45,9 @@ void FillStores()
             CSClipboardDataSet::MakeShared(QStringLiteral("Bench Clipboard %1").arg(c, 3, 10, QChar(u'0')),
                                            QStringLiteral("BENCH-CLIP-%1").arg(c)),
             QString());
+    // The writes are queued; the first read waits for them, which is not the menu's cost.
+    QVDictionary::Dictionaries();
+    QVVariables::List(QVVariables::kNullInstance, QVVariables::IncludeLocalVariables::Yes);
 }
 
 class Filler : public QVMenuDelegate
@@ -73,18 +76,19 @@ void WriteTitles(QVMenu* menu, int depth, QByteArray& out)
 void InsertTokenMenuOpens(benchmark::State& state)
 {
     FillStores();
-    QVMenu menu;
     Filler filler;
-    menu.setDelegate(&filler);
     for (auto _ : state)
     {
+        // A menu of its own each round, as the peer's: taking down the last one is not opening.
+        auto menu = std::make_unique<QVMenu>();
+        menu->setDelegate(&filler);
         QElapsedTimer timer;
         timer.start();
-        menu.popup(QPoint(100, 100));
-        while (!menu.isVisible())
+        menu->popup(QPoint(100, 100));
+        while (!menu->isVisible())
             QCoreApplication::processEvents();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        menu.hide();
+        menu->hide();
         QCoreApplication::processEvents();
     }
 }
