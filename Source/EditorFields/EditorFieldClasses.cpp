@@ -4,6 +4,7 @@
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/HeightResizingTextField.h"
+#include "EditorFields/InlinePopUpButton.h"
 #include "EditorFields/SampleTextView.h"
 #include "EditorFields/SearchFieldWithCompletions.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -18,5 +19,6 @@ void InstallClasses()
     QVLayoutLoader::RegisterClass<ActionOnChangeTextView>();
     QVLayoutLoader::RegisterClass<SampleTextView>();
     QVLayoutLoader::RegisterClass<SearchFieldWithCompletions>();
+    QVLayoutLoader::RegisterClass<InlinePopUpButton>();
 }
 } // namespace EditorFields
