@@ -9,6 +9,9 @@
 
 #include "EditorFields/ActionEnumMenuExtra.h"
 #include "EditorFields/ActionOnChangeTextField.h"
+#include "EditorFields/EditorFieldClasses.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVWindowController.h"
 #include "EditorFields/FilterTextPopupMenuController.h"
 #include "EditorFields/GenericConditionEditor.h"
 #include "EditorFields/InlinePopUpButton.h"
@@ -283,6 +286,29 @@ TEST_F(FieldMenus, TheInlinePopUpButtonSizesToItsTitleAndDrawsItsChevrons)
         }
         delete button;
     }
+}
+
+TEST_F(FieldMenus, ALayoutFilePlacesAnInlinePullDownDrawnLikeAPopUp)
+{
+    QVLayoutLoader::InstallToolkitClasses();
+    EditorFields::InstallClasses();
+    const auto layout = QVLayoutLoader::Parse(R"({"owner": "QVWindowController", "objects": [
+        {"class": "QVWindow", "id": "window", "frame": [100, 100, 300, 60], "subviews": [
+          {"class": "InlinePopUpButton", "id": "width", "frame": [10, 20, 90, 22],
+           "pullsDown": true, "forcePullDownLeft": true, "itemTitles": ["Width", "Narrow"]}]}],
+        "outlets": {"window": "window"}})",
+                                              QStringLiteral("InlineSample"));
+    ASSERT_TRUE(layout) << layout.error().toStdString();
+    QVWindowController owner;
+    const auto built = QVLayoutLoader::Instantiate(**layout, &owner);
+    ASSERT_TRUE(built) << built.error().toStdString();
+    auto* button = qobject_cast<InlinePopUpButton*>(built->objectsById.value(QStringLiteral("width")));
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->pullsDown());
+    EXPECT_TRUE(button->forcePullDownLeft());
+    EXPECT_FALSE(button->ArrowOnRight());
+    EXPECT_EQ(button->title(), QStringLiteral("Width"));
+    delete built->objectsById.value(QStringLiteral("window"));
 }
 
 class FieldMenuScreens : public FreshVariableStoreTest
