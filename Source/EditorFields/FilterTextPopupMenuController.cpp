@@ -72,18 +72,10 @@ void FilterTextPopupMenuController::doFilter(QObject* sender)
     int32_t filter = 0;
     if (name.isEmpty())
         QVAssertFailed("value");
+    else if (const std::optional<FilterText::Action> found = kFilterTextActions.Find(QStringView(name)))
+        filter = int32_t(*found);
     else
-    {
-        bool found = false;
-        for (int32_t i = 0; i < FilterText::kCount && !found; ++i)
-            if (FilterText::Name(FilterText::Action(i)) == name)
-            {
-                filter = i;
-                found = true;
-            }
-        if (!found)
-            QVAssertFailed("false");
-    }
+        QVAssertFailed("false");
     mAction = filter;
     if (mOwner)
         mOwner->filterTextPopupMenuSelectAction(this, filter);

@@ -2049,23 +2049,10 @@ QString qvr_filterTextPort(const QUrl& url)
 
 QStringList FilterText::GetMenu()
 {
-    // Filter numbers in menu order; -2 a separator. The JSON filters follow the quoting ones,
-    // and the path group puts the deleting filters first.
-    static constexpr int32_t kMenuOrder[] = {
-        0,  -2, 1,  2,  3,  -2, 4,  5,  6,  -2, 7,  8,  9,  10, 11, 12, 13, -2, 14, 15, 16, -2,
-        17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, -2, 28, 29, -2, 30, 31, 32, 33, 34, 35, -2,
-        66, 67, -2, 37, 36, 40, 38, 39, 41, 42, 43, 44, 45, -2, 46, 47, 48, 49, 50, 51, 52, 53,
-        -2, 54, 55, 56, -2, 57, 58, -2, 59, 60, 61, 62, -2, 63, 64, 65, -2};
     QStringList menu;
-    for (const int32_t filter : kMenuOrder)
-    {
-        if (filter < 0)
-        {
-            menu << QString();
-            continue;
-        }
-        const auto action = Action(filter);
-        menu << Name(action) + u':' + GetDescription(action);
-    }
+    for (const std::optional<Action>& filter : kPrivateFilterTextNamesMenu)
+        menu << (filter ? Name(*filter) + u':' + GetDescription(*filter) : QString());
+    // The menu ends with a separator too.
+    menu << QString();
     return menu;
 }
