@@ -133,7 +133,9 @@ void QVMenuItem::UpdateShortcut()
     const int key = mKeyEquivalent.size() == 1 ? QtKeyOf(mKeyEquivalent.at(0)) : 0;
     if (!key)
     {
-        setShortcut(QKeySequence());
+        // Most items have none; setting an empty shortcut again still costs a change round.
+        if (!shortcut().isEmpty())
+            setShortcut(QKeySequence());
         return;
     }
     uint64_t flags = mKeyModifiers;
