@@ -15,6 +15,10 @@
 #include "App/YellowAlert.h"
 #include "Defines/QVPreferences.h"
 #include "EditorFields/EditorFieldClasses.h"
+#include "EditorFields/ICUDateFields.h"
+#include "EditorFields/InsertTokenText.h"
+#include "EditorFields/QVVariablesEditor.h"
+#include "EditorFields/TokenTextEditor.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
@@ -84,6 +88,45 @@ void FillRevertMenu(QVMenu* menu)
         item->setRepresentedObject(entry.name);
     }
 }
+// The main menu's Insert submenus fill from the current catalogues as they open; their items
+// insert where the user is typing.
+void InstallInsertMenus()
+{
+    const auto separated = [](QVMenu* menu) {
+        if (!menu->actions().isEmpty() && !menu->actions().last()->isSeparator())
+            menu->addItem(QVMenuItem::separatorItem(menu));
+    };
+    // No target: the items go up the responder chain to the application delegate's commands.
+    QObject* delegate = nullptr;
+    QVAppDelegate::SetSubmenuFiller(QStringLiteral("insertTokenMenu"), [=](QVMenu* menu) {
+        separated(menu);
+        TokenTextEditor::FillInsertTokenMenu(menu, delegate, "doInsertTokenTextMenuItem:", "doHelpInsertToken:");
+    });
+    QVAppDelegate::SetSubmenuFiller(QStringLiteral("insertFunctionMenu"), [=](QVMenu* menu) {
+        separated(menu);
+        CalculateEditor::FillInsertFunctionMenu(menu, delegate, "doInsertFunctionTextMenuItem:", "doHelpInsertFunction:");
+    });
+    QVAppDelegate::SetSubmenuFiller(QStringLiteral("insertVariableMenu"), [=](QVMenu* menu) {
+        QVVariablesEditor::FillInsertVariablesMenu(menu, delegate, "doInsertVariableTextMenuItem:");
+    });
+    QVAppDelegate::SetSubmenuFiller(QStringLiteral("insertICUDateFieldMenu"), [=](QVMenu* menu) {
+        separated(menu);
+        ICUDateFields::FillMenu(menu, delegate, "doInsertICUDateField:");
+    });
+    const auto represented = [](QVMenuItem* item) { return item ? item->representedObject().toString() : QString(); };
+    const auto canInsert = [](QVMenuItem*) { return InsertTokenText::Can(); };
+    QVAppDelegate::SetCommandHook("doInsertTokenTextMenuItem:",
+                                  {[=](QVMenuItem* item) { InsertTokenText::Insert(represented(item), false); }, canInsert, {}});
+    QVAppDelegate::SetCommandHook("doInsertICUDateField:",
+                                  {[=](QVMenuItem* item) { InsertTokenText::Insert(represented(item), false); }, canInsert, {}});
+    QVAppDelegate::SetCommandHook("doInsertFunctionTextMenuItem:",
+                                  {[=](QVMenuItem* item) { InsertTokenText::InsertFunction(represented(item)); }, canInsert, {}});
+    QVAppDelegate::SetCommandHook("doInsertVariableTextMenuItem:", {[](QVMenuItem* item) {
+                                      if (item)
+                                          InsertTokenText::InsertReplacingIfVariable(item->title());
+                                  },
+                                                                    canInsert, {}});
+}
 } // namespace
 
 void InstallEditorHooks()
@@ -124,6 +167,7 @@ void InstallEditorHooks()
     MMacroPreferenceFile::SetEditorHooks(hooks);
 
     QVAppDelegate::SetSubmenuFiller(QStringLiteral("revertMenu"), &FillRevertMenu);
+    InstallInsertMenus();
     QVAppDelegate::CommandHook revert;
     revert.perform = [](QVMenuItem* sender) {
         if (sender)

@@ -305,3 +305,39 @@ bool GenericCondition::ConditionMatches(int status, int expectedStatus) const
         return false;
     }
 }
+
+bool GenericCondition::AppliesTo(GenericConditionType kind, int32_t sourceType, GenericConditionType current)
+{
+    // Source kinds (ActionTextSourceType): 0 Nothing, 1 Source, 2 Clipboard, 3 NamedClipboard,
+    // 4 TriggerClipboard, 5 Variable, 6 Text, 7 Calculation, 8 EnvironmentVariable, 9 File.
+    if (sourceType == 0 || sourceType == 1)
+    {
+        QVAssertFailed("false");
+        sourceType = 2;
+    }
+    const bool clipboard = sourceType >= 2 && sourceType <= 4;
+    switch (kind)
+    {
+    case kGenericConditionHasText:
+    case kGenericConditionDoesNotHaveText:
+    case kGenericConditionHasImage:
+    case kGenericConditionDoesNotHaveImage:
+    case kGenericConditionConformsTo:
+    case kGenericConditionDoesNotConformTo:
+        return clipboard;
+    case kGenericConditionExists:
+    case kGenericConditionDoesNotExist:
+        return sourceType == 8 ||
+               (sourceType == 5 && (current == kGenericConditionExists || current == kGenericConditionDoesNotExist));
+    case kGenericConditionIsEmpty:
+    case kGenericConditionIsNotEmpty:
+        return sourceType >= 5 && sourceType <= 9;
+    default:
+        break;
+    }
+    if (kind >= kGenericConditionIs && kind <= kGenericConditionDoesNotMatch)
+        return true;
+    // The numeric kinds are the include set's to decide; the status kinds and Otherwise too.
+    QVAssertFailed("false");
+    return kind >= kGenericConditionLessThan && kind <= kGenericConditionNotEqual;
+}

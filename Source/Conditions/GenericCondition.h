@@ -93,6 +93,11 @@ public:
         return {};
     }
 
+    // Whether the editor offers `kind` for a text source (ActionTextSourceType), given the kind
+    // the condition has now: Exists and DoesNotExist only for environment variables, or for a
+    // variable that already tests one of them.
+    static bool AppliesTo(GenericConditionType kind, int32_t sourceType, GenericConditionType current);
+
     // The test of a text that may be absent. `process` expands the value's tokens for the text
     // operators; `trim` compares the text without surrounding white space.
     bool ConditionMatches(const std::optional<QString>& text, const QString& value, bool process, bool trim) const;

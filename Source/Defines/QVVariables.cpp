@@ -942,6 +942,36 @@ QString QVVariables::LastSelected()
     return LastSelectedName();
 }
 
+QHash<QString, int64_t> QVVariables::ChangeCounts()
+{
+    QHash<QString, int64_t> counts;
+    RunOnStore([&] {
+        Store* store = gStore;
+        if (!store || !store->database)
+            return;
+        XSQLiteResultSet rows = store->database->ExecuteQuery(QStringLiteral("SELECT name, count FROM changes"));
+        if (!rows.IsValid())
+            return;
+        while (rows.Next())
+            counts.insert(rows.StringForColumn(0), int64_t(rows.LongLongIntForColumn(1)));
+        if (rows.Failed())
+            counts.clear();
+    });
+    return counts;
+}
+
+QString QVVariables::ChangeHash(const std::optional<QString>& leaveOut)
+{
+    const QHash<QString, int64_t> counts = ChangeCounts();
+    QStringList names = counts.keys();
+    names.sort(Qt::CaseSensitive);
+    QString hash;
+    for (const QString& name : names)
+        if (!leaveOut || name != *leaveOut)
+            hash += name + u':' + QString::number(counts.value(name)) + u':';
+    return hash;
+}
+
 QString QVVariables::CleanVariableNameForDisplay(const QString& name)
 {
     const std::optional<QString> valid = ValidVariable(name);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -86,6 +87,11 @@ public:
     // ValidVariable accepts is remembered, in its trimmed form. Main thread.
     static void SetLastSelected(const QString& name);
     static QString LastSelected();
+    // The write count of each writer tag, read on the store's queue; empty when the query fails.
+    static QHash<QString, int64_t> ChangeCounts();
+    // A fingerprint of the counts ("name:count:" for each name but `leaveOut`, names in plain
+    // order): equal fingerprints mean nothing was written in between.
+    static QString ChangeHash(const std::optional<QString>& leaveOut = std::nullopt);
 
     // The UNOCASE collation of the database: UTF-8 names compared ignoring letter case (any
     // other connection to the file must register the same one).

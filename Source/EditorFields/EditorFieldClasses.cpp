@@ -4,6 +4,7 @@
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/HeightResizingTextField.h"
+#include "EditorFields/InlinePopUpButton.h"
 #include "EditorFields/Recording/GestureView.h"
 #include "EditorFields/Recording/HIDView.h"
 #include "EditorFields/Recording/HotKeyView.h"
@@ -24,5 +25,6 @@ void InstallClasses()
     QVLayoutLoader::RegisterClass<HotKeyView>();
     QVLayoutLoader::RegisterClass<GestureView>();
     QVLayoutLoader::RegisterClass<HIDView>();
+    QVLayoutLoader::RegisterClass<InlinePopUpButton>();
 }
 } // namespace EditorFields

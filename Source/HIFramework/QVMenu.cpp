@@ -4,9 +4,14 @@
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVSelector.h"
+#include "Utility/Keyboard/Modifiers.h"
+
+#include <QActionEvent>
+#include <QKeyEvent>
 
 namespace
 {
+constexpr uint64_t kAlternateModifiers = kCocoaShift | kCocoaControl | kCocoaOption | kCocoaCommand;
 const QByteArray kValidateMenuItem = QByteArrayLiteral("validateMenuItem:");
 
 // The receiver's answer to validateMenuItem:, or none when it does not implement it.
@@ -106,8 +111,108 @@ void QVMenu::update()
 void QVMenu::AboutToShow()
 {
     mModifiersAtOpening = QVEvent::CurrentModifierFlags();
+    mModifiersNow = mModifiersAtOpening;
     if (mDelegate)
         mDelegate->menuNeedsUpdate(this);
     if (mAutoenables)
         update();
+    UpdateAlternates(mModifiersNow);
+}
+
+void QVMenu::UpdateAlternates(uint64_t modifierFlags)
+{
+    if (mUpdatingAlternates)
+        return;
+    mUpdatingAlternates = true;
+    mModifiersNow = modifierFlags;
+    const uint64_t held = modifierFlags & kAlternateModifiers;
+    // Each primary with the alternates that follow it: the first alternate whose mask is exactly
+    // what is held shows, else the primary.
+    const QList<QAction*> all = actions();
+    for (qsizetype i = 0; i < all.size();)
+    {
+        auto* primary = qobject_cast<QVMenuItem*>(all[i]);
+        qsizetype end = i + 1;
+        while (end < all.size())
+        {
+            auto* next = qobject_cast<QVMenuItem*>(all[end]);
+            if (!next || !next->isAlternate())
+                break;
+            ++end;
+        }
+        QAction* shown = all[i];
+        if (primary && !primary->isAlternate())
+            for (qsizetype j = i + 1; j < end; ++j)
+                if ((static_cast<QVMenuItem*>(all[j])->keyEquivalentModifierMask() & kAlternateModifiers) == held)
+                {
+                    shown = all[j];
+                    break;
+                }
+        for (qsizetype j = i; j < end; ++j)
+        {
+            auto* item = qobject_cast<QVMenuItem*>(all[j]);
+            // Items outside alternate groups keep the visibility their owners gave them.
+            if (end == i + 1 && !(item && item->isAlternate()))
+                break;
+            all[j]->setVisible(all[j] == shown);
+        }
+        i = end;
+    }
+    mUpdatingAlternates = false;
+    emit alternatesUpdated(modifierFlags);
+}
+
+bool QVMenu::ModifiersChanged(const QKeyEvent& event)
+{
+    const std::optional<QVKeyEvent> key = QVKeyEvent::FromQt(event, nullptr);
+    if (!key || key->type() != QVEventType::FlagsChanged)
+        return false;
+    if (key->modifierFlags() != mModifiersNow)
+        UpdateAlternates(key->modifierFlags());
+    return true;
+}
+
+void QVMenu::keyPressEvent(QKeyEvent* event)
+{
+    // A modifier alone only swaps alternates: some styles close a menu on a lone Alt, which
+    // would take the Option items away as they appear.
+    if (ModifiersChanged(*event))
+    {
+        event->accept();
+        return;
+    }
+    QMenu::keyPressEvent(event);
+}
+
+void QVMenu::keyReleaseEvent(QKeyEvent* event)
+{
+    if (ModifiersChanged(*event))
+    {
+        event->accept();
+        return;
+    }
+    QMenu::keyReleaseEvent(event);
+}
+
+void QVMenu::actionEvent(QActionEvent* event)
+{
+    QMenu::actionEvent(event);
+    // An alternate starts hidden, or shown in its primary's place when its modifiers are held
+    // (items can be added to an open menu); the rest of the menu is left as it is.
+    if (event->type() != QEvent::ActionAdded || mUpdatingAlternates)
+        return;
+    auto* item = qobject_cast<QVMenuItem*>(event->action());
+    if (!item || !item->isAlternate())
+        return;
+    const bool shown = (item->keyEquivalentModifierMask() & kAlternateModifiers) == (mModifiersNow & kAlternateModifiers);
+    item->setVisible(shown);
+    if (!shown)
+        return;
+    const QList<QAction*> all = actions();
+    for (qsizetype i = all.indexOf(item) - 1; i >= 0; --i)
+    {
+        all[i]->setVisible(false);
+        if (auto* before = qobject_cast<QVMenuItem*>(all[i]); !before || !before->isAlternate())
+            break;
+    }
 }

@@ -8,6 +8,9 @@
 
 #include <QMenu>
 
+class QKeyEvent;
+class QActionEvent;
+
 class QVMenu;
 class QVMenuItem;
 
@@ -50,8 +53,27 @@ public:
     // agree. What autoenablesItems does on opening.
     void update();
 
+    // Shows each alternate item in place of its primary while exactly its modifiers are among
+    // `modifierFlags` (Cocoa flags), the primary otherwise. The open menu calls it on every
+    // modifier press and release it receives; a widget inside the menu that takes the keys
+    // passes them on with ModifiersChanged.
+    void UpdateAlternates(uint64_t modifierFlags);
+    void UpdateAlternates() { UpdateAlternates(mModifiersNow); }
+    // True when the event was a modifier key's alone.
+    bool ModifiersChanged(const QKeyEvent& event);
+    uint64_t modifierFlagsNow() const { return mModifiersNow; }
+
     // Whether `item` would be enabled now.
     static bool ValidateItem(QVMenuItem* item);
+
+signals:
+    // The shown items changed with the modifiers held (after each UpdateAlternates).
+    void alternatesUpdated(uint64_t modifierFlags);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void actionEvent(QActionEvent* event) override;
 
 private:
     void AboutToShow();
@@ -59,4 +81,6 @@ private:
     QVMenuDelegate* mDelegate = nullptr;
     bool mAutoenables = true;
     uint64_t mModifiersAtOpening = 0;
+    uint64_t mModifiersNow = 0;
+    bool mUpdatingAlternates = false;
 };

@@ -133,13 +133,22 @@ void QVMenuItem::UpdateShortcut()
     const int key = mKeyEquivalent.size() == 1 ? QtKeyOf(mKeyEquivalent.at(0)) : 0;
     if (!key)
     {
-        setShortcut(QKeySequence());
+        // Most items have none; setting an empty shortcut again still costs a change round.
+        if (!shortcut().isEmpty())
+            setShortcut(QKeySequence());
         return;
     }
     uint64_t flags = mKeyModifiers;
     if (mKeyEquivalent.at(0).isUpper())
         flags |= kCocoaShift;
     setShortcut(QKeySequence(QKeyCombination(Qt::KeyboardModifiers(QVEvent::QtModifiersFromFlags(flags)), Qt::Key(key))));
+}
+
+void QVMenuItem::setAlternate(bool alternate)
+{
+    mAlternate = alternate;
+    if (QVMenu* owner = menu())
+        owner->UpdateAlternates();
 }
 
 QVMenu* QVMenuItem::submenu() const

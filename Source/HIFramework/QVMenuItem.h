@@ -62,6 +62,11 @@ public:
     uint64_t keyEquivalentModifierMask() const { return mKeyModifiers; }
     virtual void setKeyEquivalentModifierMask(uint64_t flags);
 
+    // An alternate takes the place of the primary item before it while exactly the modifiers
+    // of its key-equivalent mask are held; the menu swaps them as the modifiers change.
+    bool isAlternate() const { return mAlternate; }
+    void setAlternate(bool alternate);
+
     QVMenu* submenu() const;
     void setSubmenu(QVMenu* menu);
     bool hasSubmenu() const { return submenu() != nullptr; }
@@ -85,4 +90,5 @@ private:
     bool mHasStateImages = false;
     QString mKeyEquivalent;
     uint64_t mKeyModifiers;
+    bool mAlternate = false;
 };

@@ -286,7 +286,20 @@ void insertTextFromMenu(QWidget* view, const QString& text, bool replacing, bool
             line->selectAll();
         else if (!wasFirstResponder)
             line->setCursorPosition(int(line->text().size()));
-        line->insert(text);
+        if (sendTextChanged)
+            line->insert(text);
+        else
+        {
+            // A line edit counts insert() as the user's edit, and our fields report those; the
+            // caller that asks for no report reports the change itself.
+            const bool selection = line->hasSelectedText();
+            const int start = selection ? line->selectionStart() : line->cursorPosition();
+            const int length = selection ? int(line->selectedText().size()) : 0;
+            QString changed = line->text();
+            changed.replace(start, length, text);
+            line->setText(changed);
+            line->setCursorPosition(start + int(text.size()));
+        }
     }
     else if (auto* edit = qobject_cast<QTextEdit*>(textObject))
     {

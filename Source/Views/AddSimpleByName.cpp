@@ -182,6 +182,42 @@ void AddSimpleByName::awakeFromNib()
     connect(shown, &QVWindow::didResignKey, this, [this] { windowDidResignKey(); });
 }
 
+bool AddSimpleByName::SetupWithNameInWindow(const QString& name, QWidget* editorWindow)
+{
+    QVAssertText(editorWindow != nullptr, "editorWindow");
+    QVAssertText(editorWindow && editorWindow->window() && editorWindow->window()->isVisible(), "editorWindow.window");
+    mEditorWindow = editorWindow;
+    return SetupWithName(name, QString());
+}
+
+bool AddSimpleByName::SetupWithNameInField(const QString& name, QWidget* field)
+{
+    QVAssertText(field != nullptr, "field");
+    QVAssertText(field && field->window() && field->window()->isVisible(), "field.window");
+    mInField = field;
+    return SetupWithName(name, QString());
+}
+
+QWidget* AddSimpleByName::editorWindow() const
+{
+    QVAssertText(mEditorWindow, "i_editorWindow");
+    QVAssertText(!mInField, "!i_inField");
+    return mEditorWindow;
+}
+
+QWidget* AddSimpleByName::inField() const
+{
+    QVAssertText(mInField, "i_inField");
+    QVAssertText(!mEditorWindow, "!i_editorWindow");
+    return mInField;
+}
+
+void AddSimpleByName::openWikiEntry(const AddSimpleByNameEntry& entry)
+{
+    if (entry && !entry->wikiURL().isEmpty())
+        qvr::qvOpenURL(entry->wikiURL());
+}
+
 bool AddSimpleByName::SetupWithName(const QString& name, const QString& initialSearch)
 {
     if (!initAddSimpleByName())

@@ -68,6 +68,17 @@ public:
     // Fetches the entries, places the window collapsed under the pointer's screen, runs the
     // first search and shows the window with the keyboard.
     bool SetupWithName(const QString& name, const QString& initialSearch);
+    // The editor's pickers work for one place: a Macros window (inserting actions, selecting a
+    // macro) or a text field (inserting a token, function, variable or date field). Each form
+    // keeps its place and shows the picker with an empty search; it asserts that the place is
+    // in a window.
+    bool SetupWithNameInWindow(const QString& name, QWidget* editorWindow);
+    bool SetupWithNameInField(const QString& name, QWidget* field);
+    // The place, asserting that the picker was set up for that form.
+    QWidget* editorWindow() const;
+    QWidget* inField() const;
+    // Opens the entry's help page.
+    void openWikiEntry(const AddSimpleByNameEntry& entry);
 
     // ---- Hooks of subclasses
 
@@ -230,5 +241,7 @@ private:
     bool mLoaded = false;
     bool mShown = false;
     bool mClosing = false;
+    QPointer<QWidget> mEditorWindow;
+    QPointer<QWidget> mInField;
     bool mWillCloseDone = false;
 };

@@ -8,6 +8,7 @@
 
 #include "AccessibleTestApplication.h"
 #include "Defines/QVPreferences.h"
+#include "Utility/Tokens/TokenEntry.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
@@ -141,4 +142,61 @@ TEST(FieldsSampler, TypedTextIsReportedReadAndCompleted)
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("alt")}), 0);
     ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change modifiersField ⌥")));
     QVPreferences::Remove(QVPreferences::kAutomaticCompletionID);
+}
+
+TEST(FieldsSampler, TheInsertTokenPopUpSwapsItsItemsSearchesAndInserts)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    Sampler sampler;
+    ASSERT_TRUE(sampler.Start(display));
+    const qint64 pid = sampler.ProcessIdentifier();
+    const auto token = FindTitled(pid, QStringLiteral("tokenField"));
+    ASSERT_TRUE(token);
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *token));
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("A ")}), 0);
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change tokenField A ")));
+
+    const auto button = FindTitled(pid, QStringLiteral("Insert Token"));
+    ASSERT_TRUE(button) << "the Insert Token pop-up is not among the sampler's elements";
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *button));
+    // The menu is built as it opens; Alt held shows the help items in place of the entries,
+    // released brings them back.
+    const QString plain = QStringLiteral("menu Insert Token|Dictionary|Named Clipboard|Variable|All|");
+    const QString help = QStringLiteral("menu Insert Token|Help: Dictionary|Help: Named Clipboard|Help: Variable|All|");
+    const auto lineStarting = [&](const QString& start) {
+        return RunMainLoopUntil([&] {
+            for (const QString& line : sampler.Lines())
+                if (line.startsWith(start))
+                    return true;
+            return false;
+        }, 20);
+    };
+    ASSERT_TRUE(lineStarting(plain)) << sampler.Lines().join(u'\n').toStdString();
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("keydown"), QStringLiteral("alt")}), 0);
+    EXPECT_TRUE(lineStarting(help)) << sampler.Lines().join(u'\n').toStdString();
+    const qsizetype before = sampler.Lines().size();
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("keyup"), QStringLiteral("alt")}), 0);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return sampler.Lines().size() > before && sampler.Lines().last().startsWith(plain); }, 20));
+
+    // Down through the title item to "All", into its submenu, whose search field takes the typing.
+    for (const char* key : {"Down", "Down", "Down", "Down", "Down", "Right"})
+        ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QString::fromLatin1(key)}), 0);
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("clip")}), 0);
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Down")}), 0);
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+
+    // The first token by name whose name holds "clip".
+    std::vector<TokenEntry> entries = *TokenEntry::tokens();
+    std::stable_sort(entries.begin(), entries.end(), [](const TokenEntry& a, const TokenEntry& b) { return a.compareName(b) < 0; });
+    const auto first = std::find_if(entries.begin(), entries.end(),
+                                    [](const TokenEntry& e) { return e.name().contains(QLatin1String("clip"), Qt::CaseInsensitive); });
+    ASSERT_NE(first, entries.end());
+    const QString expected = QStringLiteral("A ") + first->token();
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change tokenField ") + expected));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return token->GetAttributeValueAsString(QStringLiteral("AXValue")) == expected; }));
 }

@@ -200,6 +200,50 @@ TEST_F(MenuScene, TheDelegateUpdatesTheMenuWithTheModifiersHeldAsItOpens)
     EXPECT_EQ(updater.modifiers & (kCocoaShift | kCocoaOption), 0u);
 }
 
+TEST_F(MenuScene, AnAlternateShowsWhileExactlyItsModifiersAreHeld)
+{
+    QVMenu menu;
+    menu.addItemWithTitle(QStringLiteral("Open"), "doIt:");
+    for (const auto& [title, mask] : {std::pair{"Open Help", kCocoaOption}, std::pair{"Open Raw", kCocoaShift}})
+    {
+        QVMenuItem* alternate = menu.addItemWithTitle(QString::fromLatin1(title), "doIt:");
+        alternate->setKeyEquivalentModifierMask(mask);
+        alternate->setAlternate(true);
+    }
+    menu.addItemWithTitle(QStringLiteral("Plain"), "doIt:");
+    const auto shown = [&menu] {
+        QStringList titles;
+        for (QAction* action : menu.actions())
+            if (action->isVisible())
+                titles << action->text();
+        return titles;
+    };
+    TestSupport::MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open());
+    EXPECT_EQ(shown(), (QStringList{"Open", "Plain"}));
+    struct Case
+    {
+        uint64_t held;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {kCocoaOption, {"Open Help", "Plain"}},
+        {kCocoaShift, {"Open Raw", "Plain"}},
+        // Both held is neither alternate's mask.
+        {kCocoaOption | kCocoaShift, {"Open", "Plain"}},
+        {0, {"Open", "Plain"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.held);
+        driver.PressModifiers(c.held);
+        EXPECT_EQ(shown(), c.expected);
+        EXPECT_TRUE(menu.isVisible()) << "a modifier alone leaves the menu open";
+        driver.ReleaseModifiers(c.held);
+        EXPECT_EQ(shown(), (QStringList{"Open", "Plain"}));
+    }
+}
+
 TEST(MenuItem, StateAndKeyEquivalentFollowTheSystemsConventions)
 {
     QVMenuItem item(QStringLiteral("Item"), "copy:", QStringLiteral("C"));

@@ -126,6 +126,69 @@ std::optional<MenuDriver::Item> MenuDriver::ItemTitled(const QString& title) con
     return ::testing::AssertionSuccess();
 }
 
+void MenuDriver::PressModifiers(uint64_t modifierFlags)
+{
+    Qt::KeyboardModifiers held = Qt::KeyboardModifiers(QVEvent::QtModifiersFromFlags(mMenu->modifierFlagsNow()));
+    for (const HeldModifier& modifier : kHeld)
+        if (modifierFlags & modifier.flag)
+        {
+            held |= modifier.modifier;
+            QTest::keyPress(mMenu->windowHandle(), modifier.key, held);
+        }
+    QCoreApplication::processEvents();
+}
+
+void MenuDriver::ReleaseModifiers(uint64_t modifierFlags)
+{
+    Qt::KeyboardModifiers held = Qt::KeyboardModifiers(QVEvent::QtModifiersFromFlags(mMenu->modifierFlagsNow()));
+    for (const HeldModifier& modifier : kHeld)
+        if (modifierFlags & modifier.flag)
+        {
+            held &= ~modifier.modifier;
+            QTest::keyRelease(mMenu->windowHandle(), modifier.key, held);
+        }
+    QCoreApplication::processEvents();
+}
+
+void MenuDriver::Type(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(mMenu->windowHandle(), c.toLatin1());
+    QCoreApplication::processEvents();
+}
+
+void MenuDriver::PressKey(Qt::Key key)
+{
+    QTest::keyClick(mMenu->windowHandle(), key);
+    QCoreApplication::processEvents();
+}
+
+QWidget* MenuDriver::FocusWidget() const
+{
+    return mMenu->focusWidget();
+}
+
+QString MenuDriver::ActiveItemTitle() const
+{
+    return mMenu->activeAction() ? mMenu->activeAction()->text() : QString();
+}
+
+QVMenu* MenuDriver::OpenSubmenu(const QString& title)
+{
+    QAction* chosen = nullptr;
+    for (QAction* action : mMenu->actions())
+        if (action->isVisible() && action->text() == title && action->menu())
+            chosen = action;
+    if (!chosen)
+        return nullptr;
+    auto* submenu = qobject_cast<QVMenu*>(chosen->menu());
+    mMenu->setActiveAction(chosen);
+    QTest::keyClick(mMenu->windowHandle(), Qt::Key_Right);
+    if (!submenu || !RunMainLoopUntil([&] { return submenu->isVisible(); }, 5))
+        return nullptr;
+    return submenu;
+}
+
 void MenuDriver::Close()
 {
     if (mMenu && mMenu->isVisible())

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QString>
+#include <Qt>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,21 @@ public:
     // Clicks the item and waits until the menu has closed.
     ::testing::AssertionResult Choose(const QString& title);
     void Close();
+
+    // While the menu is open: presses (or releases) the modifier keys of `modifierFlags` on the
+    // menu's window, as the keyboard would, and lets the menu handle them.
+    void PressModifiers(uint64_t modifierFlags);
+    void ReleaseModifiers(uint64_t modifierFlags);
+    // Types `text` on the menu's window (its focus widget receives it: the search field once it
+    // holds the focus), and presses one key there.
+    void Type(const QString& text);
+    void PressKey(Qt::Key key);
+    // The widget that holds the keyboard focus inside the menu, and the menu's active item.
+    QWidget* FocusWidget() const;
+    QString ActiveItemTitle() const;
+    // Opens the submenu of the item titled `title` from the keyboard and waits until it shows;
+    // the submenu, or null.
+    QVMenu* OpenSubmenu(const QString& title);
 
 private:
     QVMenu* mMenu;

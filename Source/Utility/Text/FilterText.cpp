@@ -2046,3 +2046,13 @@ QString qvr_filterTextPort(const QUrl& url)
     return port < 0 ? QString() : QString::number(port);
 }
 } // namespace qvr
+
+QStringList FilterText::GetMenu()
+{
+    QStringList menu;
+    for (const std::optional<Action>& filter : kPrivateFilterTextNamesMenu)
+        menu << (filter ? Name(*filter) + u':' + GetDescription(*filter) : QString());
+    // The menu ends with a separator too.
+    menu << QString();
+    return menu;
+}

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "Utility/Text/QVStyledText.h"
@@ -41,6 +42,8 @@ public:
     static QString GetResult(Action action, const QString& text, float* seconds);
     // The localized display name.
     static QString GetDescription(Action action);
+    // The filter menu in its order: "Name:title" per filter, "" for each separator.
+    static QStringList GetMenu();
     // The stored name; "" outside the table.
     static QString Name(Action action);
 

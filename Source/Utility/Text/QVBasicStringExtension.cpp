@@ -2,6 +2,8 @@
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/stsearch.h>
+#include <unicode/tblcoll.h>
 
 #include <array>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include <QUuid>
 
 #include "Utility/Text/QVCaseFolding.h"
+#include "Utility/Text/QVLocalizedContainment.h"
 #include "Utility/Text/QVStringEncoding.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -162,6 +165,69 @@ int QVLocalizedCaseInsensitiveCompare(const QString& a, const QString& b)
 {
     static const icu::Collator* collator = MakeCollator(false, true);
     return Collate(collator, a, b);
+}
+
+// ---- Containment ----------------------------------------------------------------------------------
+
+struct QVLocalizedContainment::Searcher
+{
+    std::unique_ptr<icu::RuleBasedCollator> collator;
+    icu::UnicodeString pattern;
+};
+
+namespace
+{
+bool IsPlainASCII(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 128)
+            return false;
+    return true;
+}
+
+// Where no contraction or tailoring touches ASCII, the collator's case-insensitive equality of
+// ASCII texts is plain case-insensitive equality, so those searches skip the collator.
+bool LocaleKeepsASCIIPlain()
+{
+    const QString language = QLocale().name().section(u'_', 0, 0);
+    return language == QLatin1String("C") || language == QLatin1String("en");
+}
+} // namespace
+
+QVLocalizedContainment::QVLocalizedContainment(const QString& search) : mSearch(search)
+{
+    static const bool plain = LocaleKeepsASCIIPlain();
+    mASCII = plain && IsPlainASCII(search);
+    if (mASCII || search.isEmpty())
+        return;
+    static const icu::Collator* shared = MakeCollator(false, true);
+    auto* rules = dynamic_cast<const icu::RuleBasedCollator*>(shared);
+    if (!rules)
+        return;
+    mSearcher = std::make_unique<Searcher>();
+    mSearcher->collator.reset(rules->clone());
+    mSearcher->pattern = icu::UnicodeString(reinterpret_cast<const UChar*>(search.utf16()), int32_t(search.size()));
+}
+
+QVLocalizedContainment::~QVLocalizedContainment() = default;
+
+bool QVLocalizedContainment::In(const QString& text)
+{
+    if (mSearch.isEmpty())
+        return true;
+    if (mASCII && IsPlainASCII(text))
+        return text.contains(mSearch, Qt::CaseInsensitive);
+    if (!mSearcher)
+        return text.contains(mSearch, Qt::CaseInsensitive);
+    if (text.isEmpty())
+        return false;
+    const icu::UnicodeString target(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::StringSearch search(mSearcher->pattern, target, mSearcher->collator.get(), nullptr, status);
+    if (U_FAILURE(status))
+        return text.contains(mSearch, Qt::CaseInsensitive);
+    const int32_t found = search.first(status);
+    return U_SUCCESS(status) && found != USEARCH_DONE;
 }
 
 // ---- Character sets -------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "Utility/Colors/NamedColors.h"
 #include "Utility/Tokens/Calculate.h"
 
 #include <cmath>
@@ -178,6 +179,29 @@ QString DoubleValue(double value)
             --length;
     }
     return QString::fromLatin1(buffer + start, length - start);
+}
+
+const QStringList& CoordinateCompletions()
+{
+    static const QStringList completions = {
+        QStringLiteral("x"),     QStringLiteral("y"),      QStringLiteral("left"),   QStringLiteral("right"),
+        QStringLiteral("top"),   QStringLiteral("bottom"), QStringLiteral("width"),  QStringLiteral("height"),
+        QStringLiteral("MidX"),  QStringLiteral("MidY"),   QStringLiteral("fuzz")};
+    return completions;
+}
+
+QVColor ColorForError(CalculateErrorType type, bool dull)
+{
+    switch (type)
+    {
+    case CalculateErrorType::kSyntaxError:
+        return NamedColors::textError();
+    case CalculateErrorType::kTokenTextError:
+    case CalculateErrorType::kUndefinedVariable:
+        return NamedColors::textWarning();
+    default:
+        return dull ? NamedColors::textDull() : NamedColors::textNormal();
+    }
 }
 
 } // namespace Calculate

@@ -10,10 +10,18 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "Utility/Colors/QVColor.h"
 #include "Utility/Tokens/CalculationEngine.h"
 
 namespace Calculate
 {
+
+// What may follow a name and a full stop in a calculation, in the order offered.
+const QStringList& CoordinateCompletions();
+// The text colour of a calculation with this error: dull or normal for none (and for an
+// undefined local variable, which is only a notice), the error colour for a syntax error, the
+// warning colour for the rest.
+QVColor ColorForError(CalculateErrorType type, bool dull);
 
 // The result text ("12.5", "10,20,300,400"); nullopt when the calculation fails in any way, with
 // `error` (when given) holding the kind and position. `error` is kNone with 0 on success.

@@ -336,3 +336,79 @@ QString CronParser::CanonicalEntryValue(const Entry& entry)
         result += QStringLiteral(" (match either Days and DOW)");
     return result;
 }
+
+namespace
+{
+// The one member of a set known to have one; -1 (after the assertion) when it has none.
+int CronOnlyMember(const std::bitset<100>& bits, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (bits.test(size_t(i)))
+            return i;
+    QVAssertFailed("false");
+    return -1;
+}
+
+bool CronIsFull(const std::bitset<100>& bits, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!bits.test(size_t(i)))
+            return false;
+    return true;
+}
+} // namespace
+
+QString CronParser::DisplayEntryValue(const Entry& entry)
+{
+    static const QStringList weekdayNames = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"),
+                                             QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"),
+                                             QStringLiteral("Sat"), QStringLiteral("Sun")};
+    static const QStringList monthNames = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+                                           QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
+                                           QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+                                           QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    const std::bitset<100> minutes = Wide(entry.minutes);
+    const std::bitset<100> hours = Wide(entry.hours);
+    const std::bitset<100> days = Wide(entry.days);
+    const std::bitset<100> months = Wide(entry.months);
+    // Sunday may be held as day 0 or day 7.
+    const std::bitset<100> weekdays = Wide(entry.weekdays | ((entry.weekdays >> 7) & 1));
+    const bool allMinutes = CronIsFull(minutes, 60);
+    const bool allHours = CronIsFull(hours, 24);
+    const bool allDays = CronIsFull(days, 31);
+    const bool allWeekdays = CronIsFull(weekdays, 7);
+    const bool oneHour = hours.count() == 1;
+    const bool oneMinute = minutes.count() == 1;
+
+    QString result;
+    if (allMinutes && allHours)
+        result = QStringLiteral("Every minute");
+    else if (allMinutes && oneHour)
+        result = QVFormat("Every minute of \u201c%d:xx\u201d", CronOnlyMember(hours, 24));
+    else if (allHours && oneMinute)
+        result = QVFormat("Every hour at \u201cx:%02d\u201d", CronOnlyMember(minutes, 60));
+    else
+        result = QVFormat("At %@:%@", FormatField(hours, 24, 0), FormatField(minutes, 60, 0, true));
+
+    const QString weekdayText = FormatField(Wide(entry.weekdays), 8, 0, false, weekdayNames, 8);
+    const QString dayText = FormatField(days, 31, 1);
+    if (entry.matchEither && (allDays || allWeekdays))
+        result += QStringLiteral(" every day");
+    else if (allDays)
+        result += allWeekdays ? QStringLiteral(" every day") : QVFormat(" on %@", weekdayText);
+    else
+    {
+        if (allWeekdays)
+            result += QVFormat(" on day %@", dayText);
+        else if (entry.matchEither)
+            result += QVFormat(" on %@ or day %@", weekdayText, dayText);
+        else
+            result += QVFormat(" on %@ which is also day %@", weekdayText, dayText);
+        if (entry.daysFromEnd)
+            result += QStringLiteral(" from end of month");
+    }
+    result += CronIsFull(months, 12) ? QStringLiteral(" in every month") : QVFormat(" in %@", FormatField(months, 12, 1, false, monthNames));
+    if (!CronIsFull(entry.years, 100))
+        result += QVFormat(" in %@", FormatField(entry.years, 100, 2000));
+    return result;
+}

@@ -54,6 +54,9 @@ public:
     // values among the first `count` bits ("5", "5-6", joined with ","). Bit i stands for the
     // value `firstValue` + i, written as a number (two digits with `twoDigits`) or, when `names`
     // is given, as names[i].
+    // The schedule in words, for the cron trigger's editor ("At 9:00 on Mon-Fri in every month").
+    static QString DisplayEntryValue(const Entry& entry);
+
     static QString FormatField(const std::bitset<100>& bits, int count, int firstValue,
                                bool twoDigits = false, const QStringList& names = {}, int starCount = -1);
 };

@@ -1341,4 +1341,32 @@ QString Quote(const QString& text, bool backslashesToo)
     return result;
 }
 
+QString Quote(const QString& text, TokenTextProcessingModeType mode)
+{
+    switch (mode)
+    {
+    case kNormal:
+        return Quote(text, true);
+    case kTextTokensOnly:
+        return Quote(text, false);
+    default:
+        return text;
+    }
+}
+
+QString GetDictionaryToken(const QString& dictionary, const QString& key)
+{
+    return QStringLiteral("%Dictionary[") + dictionary + u',' + key + QStringLiteral("]%");
+}
+
+QString GetNamedClipboardToken(const QString& name)
+{
+    return QStringLiteral("%NamedClipboard%") + name + u'%';
+}
+
+QString GetVariableToken(const QString& name)
+{
+    return QStringLiteral("%Variable%") + name + u'%';
+}
+
 } // namespace TokenText

@@ -83,6 +83,15 @@ GetProcessingModeFromDictionary(const QVariantMap& dictionary,
 // Every "%" doubled and, with `backslashesToo`, every "\" doubled, so that expansion gives the
 // text back unchanged.
 QString Quote(const QString& text, bool backslashesToo);
+// The text made literal for a processing mode: Normal doubles backslashes and "%", TextTokensOnly
+// only "%", Nothing leaves it as it is.
+QString Quote(const QString& text, TokenTextProcessingModeType mode);
+
+// The token texts the insert menus offer: "%Dictionary[name,key]%", "%NamedClipboard%name%" and
+// "%Variable%name%".
+QString GetDictionaryToken(const QString& dictionary, const QString& key);
+QString GetNamedClipboardToken(const QString& name);
+QString GetVariableToken(const QString& name);
 
 // "MatchSource" = source and "MatchResult" = the match with its group names.
 QVariantMap ContextForRegexResult(const QString& source, const QVRegexMatch& match,

@@ -5,6 +5,7 @@
 //   change <control> <text>        (line breaks in the text written as \n; for the recording
 //                                  fields, the text they show)
 //   completions <control> <a>|<b>  (the completion list opened with those entries)
+//   menu <a>|<b>                   (the Insert Token menu's items shown after a modifier change)
 //
 // and "sampler ready" once its window is shown.
 #include <cstdio>
@@ -17,11 +18,13 @@
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/CompletionPopup.h"
+#include "EditorFields/InsertTokenPopupMenuController.h"
 #include "EditorFields/Recording/GestureView.h"
 #include "EditorFields/Recording/HotKeyView.h"
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVControl.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenu.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindow.h"
@@ -41,10 +44,18 @@ void Report(const QString& control, const QString& text)
     std::fflush(stdout);
 }
 
-class Reporter final : public QObject, public ActionOnChangeTextViewDelegate, public GestureViewDelegate
+class Reporter final : public QObject,
+                       public ActionOnChangeTextViewDelegate,
+                       public GestureViewDelegate,
+                       public InsertTokenPopupMenuProtocol
 {
     Q_OBJECT
 public:
+    void insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController*, QWidget* text) override
+    {
+        if (auto* control = qobject_cast<QVControl*>(text))
+            Report(text->objectName(), control->stringValue());
+    }
     Q_INVOKABLE void changed(QObject* sender)
     {
         if (auto* field = qobject_cast<KeySelectionView*>(sender))
@@ -124,6 +135,26 @@ int main(int argc, char** argv)
     }
     if (auto* hotKey = qobject_cast<HotKeyView*>(built->objectsById.value(QStringLiteral("hotKeyField"))))
         hotKey->setOtherKeysPopUp(qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("hotKeyMenu"))));
+    // The Insert Token pop-up beside the token field, as action panes place it.
+    auto* tokenField = qobject_cast<QVTextField*>(built->objectsById.value(QStringLiteral("tokenField")));
+    std::unique_ptr<InsertTokenPopupMenuController> insertToken;
+    if (tokenField)
+    {
+        const QRectF frame = tokenField->frame();
+        tokenField->setFrame(QRectF(frame.x(), frame.y(), frame.width() - 110, frame.height()));
+        auto* button = new QVPopUpButton(QRectF(frame.right() - 100, frame.y(), 100, frame.height()));
+        button->setItemTitles({QStringLiteral("Insert Token")});
+        tokenField->superview()->addSubview(button);
+        insertToken = std::make_unique<InsertTokenPopupMenuController>(button, tokenField, &reporter);
+        QObject::connect(button->menu(), &QVMenu::alternatesUpdated, [menu = button->menu()] {
+            QStringList shown;
+            for (QAction* action : menu->actions())
+                if (action->isVisible() && !action->isSeparator())
+                    shown << action->text();
+            std::printf("menu %s\n", shown.join(u'|').toUtf8().constData());
+            std::fflush(stdout);
+        });
+    }
     std::fprintf(stderr, "sampler: built\n");
     auto* window = qobject_cast<QVWindow*>(built->objectsById.value(QStringLiteral("window")));
     if (!window)

@@ -1,0 +1,204 @@
+// Opening the Insert Token menu with 500 variables, 50 dictionaries of 100 keys and 200 named
+// clipboards (the menu built from the stores as it opens, popped up until it shows), and one
+// keystroke in the search field of its 500-variable submenu (the first search: the items are
+// read, filtered and rebuilt). Beside the bare peer (BareInsertMenus: the same titles in plain
+// QActions, filtered with QString::contains, in a process of its own). Both offscreen.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "Defines/QVVariables.h"
+#include "EditorFields/MacroSelectionSearchField.h"
+#include "EditorFields/MenuSearchFieldController.h"
+#include "EditorFields/TokenTextEditor.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "Platform/Platform.h"
+#include "Utility/Tokens/QVDictionary.h"
+
+namespace
+{
+QTemporaryDir* gHome = nullptr;
+
+void FillStores()
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
+    QVVariables::Start();
+    for (int i = 0; i < 500; ++i)
+        QVVariables::Set(QVVariables::kNullInstance, QStringLiteral("Bench Variable %1").arg(i, 3, 10, QChar(u'0')),
+                         QStringLiteral("v"), QVVariables::kFromEngineUnitTest);
+    for (int d = 0; d < 50; ++d)
+        for (int k = 0; k < 100; ++k)
+            QVDictionary::SetValue(QStringLiteral("Bench Dictionary %1").arg(d, 2, 10, QChar(u'0')),
+                                   QStringLiteral("Key %1").arg(k, 3, 10, QChar(u'0')), QStringLiteral("v"));
+    for (int c = 0; c < 200; ++c)
+        CSClipboardDomain::InsertClipDataSet(
+            CSClipboardDataSet::MakeShared(QStringLiteral("Bench Clipboard %1").arg(c, 3, 10, QChar(u'0')),
+                                           QStringLiteral("BENCH-CLIP-%1").arg(c)),
+            QString());
+    // The writes are queued; the first read waits for them, which is not the menu's cost.
+    QVDictionary::Dictionaries();
+    QVVariables::List(QVVariables::kNullInstance, QVVariables::IncludeLocalVariables::Yes);
+}
+
+class Filler : public QVMenuDelegate
+{
+public:
+    void menuNeedsUpdate(QVMenu* menu) override
+    {
+        menu->clear();
+        TokenTextEditor::FillInsertTokenMenu(menu, &target, "doInsert:", "doHelp:");
+    }
+    QObject target;
+};
+
+void WriteTitles(QVMenu* menu, int depth, QByteArray& out)
+{
+    for (QAction* action : menu->actions())
+    {
+        if (qobject_cast<MenuSearchFieldController*>(action) || action->isSeparator())
+            continue;
+        out += QByteArray::number(depth) + '\t' + action->text().toUtf8() + '\n';
+        if (auto* submenu = qobject_cast<QVMenu*>(action->menu()))
+            WriteTitles(submenu, depth + 1, out);
+    }
+}
+
+void InsertTokenMenuOpens(benchmark::State& state)
+{
+    FillStores();
+    Filler filler;
+    for (auto _ : state)
+    {
+        // A menu of its own each round, as the peer's: taking down the last one is not opening.
+        auto menu = std::make_unique<QVMenu>();
+        menu->setDelegate(&filler);
+        QElapsedTimer timer;
+        timer.start();
+        menu->popup(QPoint(100, 100));
+        while (!menu->isVisible())
+            QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        menu->hide();
+        QCoreApplication::processEvents();
+    }
+}
+
+void VariableSearchKeystroke(benchmark::State& state)
+{
+    FillStores();
+    QVMenu menu;
+    Filler filler;
+    filler.menuNeedsUpdate(&menu);
+    QVMenu* variables = nullptr;
+    for (QVMenuItem* item : menu.items())
+        if (item->title() == QStringLiteral("Variable"))
+            variables = item->submenu();
+    MenuSearchFieldController* controller = variables ? MenuSearchFieldController::ForMenu(variables) : nullptr;
+    if (!controller)
+    {
+        state.SkipWithError("no variable submenu with a search field");
+        return;
+    }
+    const QList<QAction*> original = variables->actions();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        // Each round starts as the menu opened: items not read yet, all of them shown.
+        controller->searchField()->blockSignals(true);
+        controller->searchField()->clear();
+        controller->searchField()->blockSignals(false);
+        controller->resetMenu();
+        filler.menuNeedsUpdate(&menu);
+        for (QVMenuItem* item : menu.items())
+            if (item->title() == QStringLiteral("Variable"))
+                variables = item->submenu();
+        controller = MenuSearchFieldController::ForMenu(variables);
+        variables->popup(QPoint(100, 100));
+        while (!variables->isVisible())
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        controller->searchField()->insert(QStringLiteral("1"));
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        variables->hide();
+        QCoreApplication::processEvents();
+    }
+}
+
+void BareInsertMenus(benchmark::State& state)
+{
+    FillStores();
+    QVMenu menu;
+    Filler filler;
+    filler.menuNeedsUpdate(&menu);
+    QByteArray titles;
+    WriteTitles(&menu, 0, titles);
+    const QString titlesPath = gHome->filePath(QStringLiteral("titles.txt"));
+    const QString variablesPath = gHome->filePath(QStringLiteral("variables.txt"));
+    QFile titlesFile(titlesPath);
+    QFile variablesFile(variablesPath);
+    if (!titlesFile.open(QIODevice::WriteOnly) || !variablesFile.open(QIODevice::WriteOnly))
+    {
+        state.SkipWithError("cannot write the titles");
+        return;
+    }
+    titlesFile.write(titles);
+    titlesFile.close();
+    variablesFile.write(QVVariables::List(QVVariables::kNullInstance, QVVariables::IncludeLocalVariables::Yes)
+                            .join(u'\n')
+                            .toUtf8());
+    variablesFile.close();
+    for (auto _ : state)
+    {
+        QProcess peer;
+        peer.start(QStringLiteral(QV_BARE_INSERT_MENUS), {titlesPath, variablesPath, QStringLiteral("20"),
+                                                          QStringLiteral("-platform"), QStringLiteral("offscreen")});
+        double open = 0, filter = 0;
+        if (!peer.waitForFinished(60000) || peer.exitCode() != 0 ||
+            std::sscanf(peer.readAllStandardOutput().constData(), "%lf %lf", &open, &filter) != 2)
+        {
+            state.SkipWithError("the peer failed");
+            return;
+        }
+        state.counters["open_ms"] = open;
+        state.counters["keystroke_ms"] = filter;
+        state.SetIterationTime(open / 1e3);
+    }
+}
+} // namespace
+
+BENCHMARK(InsertTokenMenuOpens)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(VariableSearchKeystroke)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareInsertMenus)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    Platform::RecordMainThread();
+    Platform::SetProcessRole(Platform::ProcessRole::Editor);
+    QTemporaryDir home;
+    gHome = &home;
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, home.path().toUtf8());
+    int count = 3;
+    char platformArgument[] = "-platform";
+    char offscreen[] = "offscreen";
+    char* arguments[] = {argv[0], platformArgument, offscreen, nullptr};
+    QApplication application(count, arguments);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QVVariables::Finish();
+    return 0;
+}

@@ -1,0 +1,195 @@
+#include "EditorFields/MenuSearchFieldController.h"
+
+#include <QHBoxLayout>
+
+#include "EditorFields/MacroSelectionSearchField.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
+#include "Utility/Text/QVLocalizedContainment.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+const QString kControllerKey = QStringLiteral("MenuSearchFieldController");
+} // namespace
+
+MenuSearchFieldController::MenuSearchFieldController(QVMenu* menu) : QWidgetAction(menu), mMenu(menu)
+{
+    setObjectName(kControllerKey);
+}
+
+MenuSearchFieldController* MenuSearchFieldController::attachToMenu(QVMenu* menu)
+{
+    return attachToMenu(menu, 0, {});
+}
+
+MenuSearchFieldController* MenuSearchFieldController::attachToMenu(QVMenu* menu, int32_t saveCount)
+{
+    return attachToMenu(menu, saveCount, {});
+}
+
+MenuSearchFieldController* MenuSearchFieldController::attachToMenu(QVMenu* menu, int32_t saveCount,
+                                                                   MatchRule matchWith)
+{
+    if (!menu)
+        return nullptr;
+    if (MenuSearchFieldController* previous = ForMenu(menu))
+    {
+        menu->removeAction(previous);
+        previous->setObjectName(QString());
+        previous->deleteLater();
+    }
+    auto* controller = new MenuSearchFieldController(menu);
+    controller->Attach(saveCount, std::move(matchWith));
+    return controller;
+}
+
+MenuSearchFieldController* MenuSearchFieldController::ForMenu(const QVMenu* menu)
+{
+    return menu ? menu->findChild<MenuSearchFieldController*>(kControllerKey, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void MenuSearchFieldController::Attach(int32_t saveCount, MatchRule matchWith)
+{
+    mMatchWith = std::move(matchWith);
+    mNeedsRead = true;
+    mSaveCount = std::max<int32_t>(saveCount, 0);
+    const QList<QAction*> all = mMenu->actions();
+    for (qsizetype i = all.size() - 1; i >= mSaveCount; --i)
+    {
+        mMenu->removeAction(all[i]);
+        if (all[i]->parent() == mMenu)
+            all[i]->deleteLater();
+    }
+    // A 300 by 26 point strip with the field 8 points in from the sides and 4 from the top,
+    // growing with the menu's width.
+    auto* container = new QWidget;
+    container->setObjectName(QStringLiteral("MenuSearchFieldContainer"));
+    container->setMinimumSize(300, 26);
+    auto* layout = new QHBoxLayout(container);
+    layout->setContentsMargins(8, 4, 8, 0);
+    mSearchField = new MacroSelectionSearchField(container);
+    mSearchField->setMinimumSize(284, 22);
+    mSearchField->setAccessibleName(QStringLiteral("Search"));
+    layout->addWidget(mSearchField);
+    setDefaultWidget(container);
+    connect(mSearchField, &QLineEdit::textChanged, this, &MenuSearchFieldController::doMenuSearch);
+    mSearchField->setArrowHandler([this](bool up) { return MoveIntoMenu(up); });
+    mMenu->addAction(this);
+}
+
+qsizetype MenuSearchFieldController::FieldIndex() const
+{
+    return mMenu ? mMenu->actions().indexOf(const_cast<MenuSearchFieldController*>(this)) : -1;
+}
+
+void MenuSearchFieldController::readMenu()
+{
+    mItems.clear();
+    const qsizetype field = FieldIndex();
+    if (field < 0)
+        return;
+    const QList<QAction*> all = mMenu->actions();
+    QObject* target = nullptr;
+    for (qsizetype i = field + 1; i < all.size(); ++i)
+    {
+        auto* item = qobject_cast<QVMenuItem*>(all[i]);
+        if (!item)
+            continue;
+        mItems.push_back({item->title(), item->action(), item->representedObject(), item->isAlternate(),
+                          item->keyEquivalentModifierMask()});
+        target = item->target();
+    }
+    mTarget = target;
+}
+
+void MenuSearchFieldController::clearMenu()
+{
+    const qsizetype field = FieldIndex();
+    if (field < 0)
+        return;
+    const QList<QAction*> all = mMenu->actions();
+    for (qsizetype i = all.size() - 1; i > field; --i)
+    {
+        mMenu->removeAction(all[i]);
+        if (all[i]->parent() == mMenu)
+            all[i]->deleteLater();
+    }
+}
+
+void MenuSearchFieldController::resetMenu()
+{
+    clearMenu();
+    mItems.clear();
+    mNeedsRead = true;
+}
+
+void MenuSearchFieldController::doMenuSearch()
+{
+    if (!mMenu || !mSearchField)
+        return;
+    const QString search = mSearchField->text();
+    if (mNeedsRead)
+    {
+        readMenu();
+        mNeedsRead = false;
+    }
+    clearMenu();
+    QVLocalizedContainment contains(search);
+    QList<QAction*> added;
+    added.reserve(qsizetype(mItems.size()));
+    bool addedLast = false;
+    for (const MenuItemInfo& info : mItems)
+    {
+        if (info.alternate)
+        {
+            if (!addedLast)
+                continue;
+        }
+        else
+        {
+            addedLast = search.isEmpty() ||
+                        (mMatchWith ? mMatchWith(search, info.title, info.representedObject) : contains.In(info.title));
+            if (!addedLast)
+                continue;
+        }
+        auto* item = new QVMenuItem(info.title, info.action, QString(), mMenu);
+        item->setTarget(mTarget);
+        item->setRepresentedObject(info.representedObject);
+        if (info.alternate)
+        {
+            item->setKeyEquivalentModifierMask(info.modifierMask);
+            item->setAlternate(true);
+        }
+        added << item;
+    }
+    // One layout pass for the whole rebuilt list.
+    mMenu->addActions(added);
+    mMenu->UpdateAlternates();
+}
+
+bool MenuSearchFieldController::MoveIntoMenu(bool up)
+{
+    if (!mSearchField)
+    {
+        QVAssertFailed("i_searchField");
+        return false;
+    }
+    const qsizetype field = FieldIndex();
+    if (field < 0)
+        return false;
+    const QList<QAction*> all = mMenu->actions();
+    QAction* target = nullptr;
+    for (qsizetype i = field + 1; i < all.size(); ++i)
+        if (all[i]->isVisible() && !all[i]->isSeparator())
+        {
+            target = all[i];
+            if (!up)
+                break;
+        }
+    if (!target)
+        return false;
+    mSearchField->giveUpFirstResponder();
+    mMenu->setActiveAction(target);
+    return true;
+}

@@ -1,0 +1,69 @@
+// The search field of a long menu and the filtering behind it. Attached to a menu, it keeps the
+// menu's first items fixed, sits below them, and on every keystroke rebuilds the items after it
+// from the ones it read at the first search: a primary item when its title contains the text (or
+// a match rule says so), an alternate only after its primary was kept. Up and Down move from the
+// field into the items. The controller is the field's menu action, so it lives as long as the
+// menu; attaching again replaces it. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidgetAction>
+
+class MacroSelectionSearchField;
+class QVMenu;
+class QVMenuItem;
+
+class MenuSearchFieldController : public QWidgetAction
+{
+    Q_OBJECT
+public:
+    // The search text, an item's title and its represented object: whether the item stays.
+    using MatchRule = std::function<bool(const QString& search, const QString& title, const QVariant& represented)>;
+
+    static MenuSearchFieldController* attachToMenu(QVMenu* menu);
+    static MenuSearchFieldController* attachToMenu(QVMenu* menu, int32_t saveCount);
+    static MenuSearchFieldController* attachToMenu(QVMenu* menu, int32_t saveCount, MatchRule matchWith);
+    // The controller attached to `menu`, if any.
+    static MenuSearchFieldController* ForMenu(const QVMenu* menu);
+
+    MacroSelectionSearchField* searchField() const { return mSearchField; }
+    int32_t saveCount() const { return mSaveCount; }
+
+    // The field's action: filters the menu by the field's text.
+    void doMenuSearch();
+    void readMenu();
+    // Removes every item after the field's, from the last upwards.
+    void clearMenu();
+    void resetMenu();
+
+    // Up (the last filterable item) or Down (the first): the field gives up the focus and the
+    // menu's active item becomes that one. False when there is no field or no such item.
+    bool MoveIntoMenu(bool up);
+
+private:
+    explicit MenuSearchFieldController(QVMenu* menu);
+    void Attach(int32_t saveCount, MatchRule matchWith);
+    qsizetype FieldIndex() const;
+
+    struct MenuItemInfo
+    {
+        QString title;
+        QByteArray action;
+        QVariant representedObject;
+        bool alternate = false;
+        uint64_t modifierMask = 0;
+    };
+
+    MacroSelectionSearchField* mSearchField = nullptr;
+    QPointer<QVMenu> mMenu;
+    MatchRule mMatchWith;
+    bool mNeedsRead = true;
+    int32_t mSaveCount = 0;
+    std::vector<MenuItemInfo> mItems;
+    QPointer<QObject> mTarget;
+};

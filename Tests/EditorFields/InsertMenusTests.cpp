@@ -1,0 +1,449 @@
+// The insert menus as a user meets them: opened through the real path, modifiers held while
+// they are open, typing into their search fields, choosing an item; and what the chosen text
+// does to the field it goes into.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "Defines/QVVariables.h"
+#include "EditorFields/ActionOnChangeTextField.h"
+#include "EditorFields/InsertTokenPopupMenuController.h"
+#include "EditorFields/InsertTokenText.h"
+#include "EditorFields/MacroSelectionSearchField.h"
+#include "EditorFields/MenuSearchFieldController.h"
+#include "EditorFields/QVVariablesEditor.h"
+#include "EditorFields/TokenTextEditor.h"
+#include "FieldsTestSupport.h"
+#include "FreshVariableStoreTest.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVPopUpButton.h"
+#include "HIFramework/QVView.h"
+#include "HIFramework/QVWindow.h"
+#include "HIFramework/QVWindowController.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "UITestSupport.h"
+#include "Utility/Colors/NamedColors.h"
+#include "Utility/Keyboard/Modifiers.h"
+#include "Utility/Tokens/QVDictionary.h"
+#include "Utility/Tokens/TokenEntry.h"
+
+using TestSupport::MenuDriver;
+
+namespace
+{
+QStringList gInserted;
+
+// A catalogue with one token outside every category, one in a category and one that makes
+// dictionary JSON.
+std::vector<TokenEntry> SmallCatalogue()
+{
+    return *TokenEntry::TokensFromText(QStringLiteral("%Loose%:Loose Token\nCalculations\n%Calculate%1+2%:Calculation\n"
+                                                      "Dictionaries\n%JSONFromDictionary%Dictionary%:JSON From Dictionary\n"));
+}
+
+class InsertReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void doInsert(QObject* sender)
+    {
+        if (auto* item = qobject_cast<QVMenuItem*>(sender))
+            gInserted << item->representedObject().toString();
+    }
+    Q_INVOKABLE void doHelp(QObject* sender)
+    {
+        if (auto* item = qobject_cast<QVMenuItem*>(sender))
+            gInserted << QStringLiteral("help ") + item->representedObject().toString();
+    }
+};
+
+// The titles the open menu shows, separators as "-".
+QStringList ShownTitles(const MenuDriver& driver)
+{
+    QStringList titles;
+    for (const MenuDriver::Item& item : driver.Items())
+        titles << (item.separator ? QStringLiteral("-") : item.title);
+    return titles;
+}
+
+QStringList SubmenuTitles(QVMenuItem* item)
+{
+    QStringList titles;
+    if (!item || !item->submenu())
+        return {QStringLiteral("<no submenu>")};
+    for (QAction* action : item->submenu()->actions())
+        if (!qobject_cast<MenuSearchFieldController*>(action))
+            titles << action->text();
+    return titles;
+}
+
+class InsertMenus : public FreshVariableStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshVariableStoreTest::SetUp();
+        QVDictionary::RestartForTesting();
+        gInserted.clear();
+        mWindow = new QVWindow(QRectF(100, 100, 400, 200));
+        mController = std::make_unique<QVWindowController>(mWindow);
+        ASSERT_TRUE(TestSupport::ActivateForTest(mWindow));
+    }
+    void TearDown() override
+    {
+        mController.reset();
+        QVDictionary::RestartForTesting();
+        FreshVariableStoreTest::TearDown();
+    }
+
+    void SetVariables(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(QVVariables::Set(QVVariables::kNullInstance, QStringLiteral("Var %1").arg(i, 2, 10, QChar(u'0')),
+                                         QStringLiteral("v"), QVVariables::kFromEngineUnitTest));
+        ASSERT_EQ(QVVariables::List(QVVariables::kNullInstance, QVVariables::IncludeLocalVariables::Yes).size(), count);
+    }
+
+    InsertReceiver mReceiver;
+    QVWindow* mWindow = nullptr;
+    std::unique_ptr<QVWindowController> mController;
+};
+
+TEST_F(InsertMenus, TheSearchFieldKeepsTheFixedItemsAndFiltersTheRest)
+{
+    QVMenu menu;
+    for (const char* fixed : {"Fixed 1", "Fixed 2", "Fixed 3"})
+        menu.addItemWithTitle(QString::fromLatin1(fixed), "doInsert:")->setTarget(&mReceiver);
+    MenuSearchFieldController* controller = MenuSearchFieldController::attachToMenu(&menu, 3);
+    ASSERT_TRUE(controller);
+    for (const char* title : {"Clipboard", "Calendar", "Clock"})
+    {
+        QVMenuItem* item = menu.addItemWithTitle(QString::fromLatin1(title), "doInsert:", QStringLiteral("k"));
+        item->setTarget(&mReceiver);
+        item->setRepresentedObject(QString::fromLatin1(title).toLower());
+        menu.addItem(TokenTextEditor::MenuItemWithTitle(QStringLiteral("Help: ") + QString::fromLatin1(title),
+                                                        QString::fromLatin1(title), &mReceiver, "doHelp:",
+                                                        kMenuItemOptionAlternate));
+    }
+
+    MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open());
+    // The field takes the keys as soon as the menu shows.
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return driver.FocusWidget() == controller->searchField(); }, 5));
+    driver.Type(QStringLiteral("CLIP"));
+    EXPECT_EQ(controller->searchField()->text(), QStringLiteral("CLIP"));
+    EXPECT_EQ(ShownTitles(driver), (QStringList{"Fixed 1", "Fixed 2", "Fixed 3", "", "Clipboard"}));
+    // Only the kept primary's alternate came back, and it swaps in with Option.
+    driver.PressModifiers(kCocoaOption);
+    EXPECT_EQ(ShownTitles(driver), (QStringList{"Fixed 1", "Fixed 2", "Fixed 3", "", "Help: Clipboard"}));
+    driver.ReleaseModifiers(kCocoaOption);
+
+    for (int i = 0; i < 4; ++i)
+        driver.PressKey(Qt::Key_Backspace);
+    EXPECT_EQ(ShownTitles(driver),
+              (QStringList{"Fixed 1", "Fixed 2", "Fixed 3", "", "Clipboard", "Calendar", "Clock"}));
+    EXPECT_EQ(menu.actions().size(), 3 + 1 + 6) << "every item once, alternates included";
+    for (QVMenuItem* item : menu.items().mid(3))
+        EXPECT_TRUE(item->shortcut().isEmpty()) << item->title().toStdString();
+
+    // Down leaves the field for the first filterable item; Return chooses it.
+    driver.PressKey(Qt::Key_Down);
+    EXPECT_EQ(driver.ActiveItemTitle(), QStringLiteral("Clipboard"));
+    EXPECT_NE(driver.FocusWidget(), controller->searchField());
+    driver.PressKey(Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !menu.isVisible(); }, 5));
+    EXPECT_EQ(gInserted, QStringList{QStringLiteral("clipboard")});
+}
+
+TEST_F(InsertMenus, UpMovesToTheLastItemAndASecondAttachmentReplacesTheFirst)
+{
+    QVMenu menu;
+    MenuSearchFieldController* first = MenuSearchFieldController::attachToMenu(&menu);
+    menu.addItemWithTitle(QStringLiteral("One"), "doInsert:")->setTarget(&mReceiver);
+    menu.addItemWithTitle(QStringLiteral("Two"), "doInsert:")->setTarget(&mReceiver);
+    MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return driver.FocusWidget() == first->searchField(); }, 5));
+    driver.PressKey(Qt::Key_Up);
+    EXPECT_EQ(driver.ActiveItemTitle(), QStringLiteral("Two"));
+    driver.Close();
+
+    MenuSearchFieldController* second = MenuSearchFieldController::attachToMenu(&menu);
+    EXPECT_EQ(MenuSearchFieldController::ForMenu(&menu), second);
+    EXPECT_EQ(menu.actions(), QList<QAction*>{second}) << "attaching with save count 0 empties the menu";
+}
+
+TEST_F(InsertMenus, TheTokenMenuWithNothingStoredAndTheCatalogueEntries)
+{
+    QVMenu menu;
+    TokenTextEditor::FillInsertTokenMenu(&menu, &mReceiver, "doInsert:", "doHelp:", SmallCatalogue());
+    // No dictionaries, clipboards or variables: the three items, each with an empty submenu.
+    for (const char* title : {"Dictionary", "Named Clipboard", "Variable"})
+    {
+        QVMenuItem* item = menu.itemWithTitle(QString::fromLatin1(title));
+        ASSERT_TRUE(item) << title;
+        EXPECT_EQ(SubmenuTitles(item), QStringList()) << title;
+    }
+    EXPECT_TRUE(MenuSearchFieldController::ForMenu(menu.itemWithTitle(QStringLiteral("Variable"))->submenu()));
+    EXPECT_EQ(menu.itemWithTitle(QStringLiteral("Variable"))->representedObject().toString(),
+              QStringLiteral("%Variable%VarName%"));
+    EXPECT_EQ(menu.itemWithTitle(QStringLiteral("Dictionary"))->representedObject().toString(),
+              QStringLiteral("%Dictionary[DictionaryName,Key]%"));
+
+    const std::vector<TokenEntry> catalogue = SmallCatalogue();
+    const auto uncategorised =
+        std::find_if(catalogue.begin(), catalogue.end(), [](const TokenEntry& e) { return e.category().isEmpty(); });
+    const auto categorised =
+        std::find_if(catalogue.begin(), catalogue.end(), [](const TokenEntry& e) { return !e.category().isEmpty(); });
+    ASSERT_NE(uncategorised, catalogue.end());
+    ASSERT_NE(categorised, catalogue.end());
+    EXPECT_TRUE(menu.itemWithTitle(uncategorised->name()));
+    EXPECT_TRUE(SubmenuTitles(menu.itemWithTitle(QStringLiteral("All"))).contains(uncategorised->name()));
+    for (QVMenuItem* item : menu.items())
+    {
+        if (!item->submenu() || item->title() == QStringLiteral("All"))
+            continue;
+        EXPECT_FALSE(SubmenuTitles(item).contains(uncategorised->name())) << item->title().toStdString();
+    }
+    QVMenuItem* category = menu.itemWithTitle(categorised->category());
+    ASSERT_TRUE(category);
+    EXPECT_TRUE(SubmenuTitles(category).contains(categorised->name()));
+    EXPECT_FALSE(menu.itemWithTitle(categorised->name()));
+}
+
+TEST_F(InsertMenus, HoldingOptionThenShiftSwapsTheItemsLive)
+{
+    ASSERT_TRUE(QVDictionary::SetValue(QStringLiteral("Fruit"), QStringLiteral("apple"), QStringLiteral("red")));
+    SetVariables(2);
+    QVMenu menu;
+    TokenTextEditor::FillInsertTokenMenu(&menu, &mReceiver, "doInsert:", "doHelp:", SmallCatalogue());
+    const TokenEntry entry = SmallCatalogue().front();
+    MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open());
+    EXPECT_TRUE(driver.ItemTitled(entry.name()));
+    EXPECT_FALSE(driver.ItemTitled(QStringLiteral("Help: ") + entry.name()));
+    EXPECT_FALSE(driver.ItemTitled(entry.token()));
+
+    driver.PressModifiers(kCocoaOption);
+    EXPECT_FALSE(driver.ItemTitled(entry.name()));
+    EXPECT_TRUE(driver.ItemTitled(QStringLiteral("Help: ") + entry.name()));
+    EXPECT_TRUE(driver.ItemTitled(QStringLiteral("Help: Variable")));
+    EXPECT_FALSE(driver.ItemTitled(QStringLiteral("Variable")));
+    driver.ReleaseModifiers(kCocoaOption);
+    driver.PressModifiers(kCocoaShift);
+    EXPECT_TRUE(driver.ItemTitled(entry.token()));
+    EXPECT_FALSE(driver.ItemTitled(QStringLiteral("Help: ") + entry.name()));
+    // Items without a Shift alternate stay.
+    EXPECT_TRUE(driver.ItemTitled(QStringLiteral("Variable")));
+    driver.ReleaseModifiers(kCocoaShift);
+    EXPECT_TRUE(driver.ItemTitled(entry.name()));
+
+    // The submenus carry the stored things.
+    QVMenu* dictionaries = driver.OpenSubmenu(QStringLiteral("Dictionary"));
+    ASSERT_TRUE(dictionaries);
+    QVMenuItem* fruit = dictionaries->itemWithTitle(QStringLiteral("Fruit"));
+    ASSERT_TRUE(fruit);
+    EXPECT_EQ(SubmenuTitles(fruit), QStringList{QStringLiteral("apple")});
+    EXPECT_EQ(fruit->submenu()->items().value(0)->representedObject().toString(), QStringLiteral("%Dictionary[Fruit,apple]%"));
+    driver.Close();
+    // The dictionary-JSON token offers the dictionaries.
+    QVMenuItem* json = menu.itemWithTitle(QStringLiteral("Dictionaries"))->submenu()->itemWithTitle(
+        QStringLiteral("JSON From Dictionary"));
+    ASSERT_TRUE(json);
+    EXPECT_EQ(SubmenuTitles(json), QStringList{QStringLiteral("Fruit")});
+    EXPECT_EQ(json->submenu()->items().value(0)->representedObject().toString(), QStringLiteral("%JSONFromDictionary%Fruit%"));
+    EXPECT_EQ(SubmenuTitles(menu.itemWithTitle(QStringLiteral("Variable"))),
+              (QStringList{QStringLiteral("Var 00"), QStringLiteral("Var 01")}));
+}
+
+TEST_F(InsertMenus, TheVariableMenuGetsItsSearchFieldFromTwentyOneNames)
+{
+    struct Case
+    {
+        int variables;
+        bool searchField;
+    };
+    for (const Case& c : {Case{20, false}, Case{21, true}})
+    {
+        SCOPED_TRACE(c.variables);
+        SetVariables(c.variables);
+        QVMenu menu;
+        menu.addItemWithTitle(QStringLiteral("Title"), QByteArray());
+        QVVariablesEditor::FillInsertVariablesMenu(&menu, &mReceiver, "doInsert:");
+        MenuSearchFieldController* controller = MenuSearchFieldController::ForMenu(&menu);
+        EXPECT_EQ(controller != nullptr, c.searchField);
+        EXPECT_EQ(menu.items().size(), c.variables + 1);
+        if (controller)
+        {
+            EXPECT_EQ(controller->saveCount(), 1);
+            EXPECT_EQ(menu.actions().indexOf(controller), 1);
+        }
+    }
+}
+
+TEST_F(InsertMenus, VariableFieldColours)
+{
+    auto* field = new ActionOnChangeTextField(QRectF(10, 10, 200, 24));
+    mWindow->contentView()->addSubview(field);
+    using namespace QVVariablesEditor;
+    struct Case
+    {
+        const char* text;
+        ColorAllowIndex index;
+        ColorAllowTextTokens tokens;
+        ColorAllowEmpty empty;
+        std::optional<QString> result;
+        QColor colour;
+    };
+    const QColor normal = NamedColors::textNormal().Resolve();
+    const QColor warning = NamedColors::textWarning().Resolve();
+    const QColor error = NamedColors::textError().Resolve();
+    const Case cases[] = {
+        {"   ", kColorDisallowIndex, kColorDisallowTextTokens, kColorDisallowEmpty, std::nullopt, normal},
+        {"   ", kColorDisallowIndex, kColorDisallowTextTokens, kColorAllowEmpty, QString(), normal},
+        {" Counter ", kColorDisallowIndex, kColorDisallowTextTokens, kColorDisallowEmpty, QStringLiteral("Counter"), normal},
+        {"Counter%Suffix%", kColorAllowIndex, kColorDisallowTextTokens, kColorDisallowEmpty,
+         QStringLiteral("Counter%Suffix%"), warning},
+        {"3abc", kColorAllowIndex, kColorAllowTextTokens, kColorAllowEmpty, std::nullopt, error},
+        {"3abc", kColorDisallowIndex, kColorDisallowTextTokens, kColorDisallowEmpty, std::nullopt, error},
+        {"%Variable%Missing%", kColorDisallowIndex, kColorAllowTextTokens, kColorDisallowEmpty,
+         QStringLiteral("%Variable%Missing%"), warning},
+    };
+    QVVariables::SetLastSelected(QStringLiteral("Before"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        field->setStringValue(QString::fromUtf8(c.text));
+        EXPECT_EQ(SetVariableFieldColor(field, c.index, c.tokens, kColorSetLastSelected, c.empty), c.result);
+        EXPECT_EQ(field->textColor(), std::optional<QColor>(c.colour));
+    }
+    // Only the valid name was remembered.
+    EXPECT_EQ(QVVariables::LastSelected(), QStringLiteral("Counter"));
+}
+
+// The editor window's answer to where inserted text goes.
+class InsertingController : public QVWindowController, public InsertTokenTextWindowDelegateProtocol
+{
+public:
+    using QVWindowController::QVWindowController;
+    QObject* insertTokenTextRealFirstResponder() override { return responder; }
+    QObject* responder = nullptr;
+};
+
+TEST_F(InsertMenus, AVariableFromTheMainMenuReplacesAVariableFieldAndIsInsertedElsewhere)
+{
+    auto* window = new QVWindow(QRectF(120, 120, 400, 200));
+    InsertingController controller(window);
+    auto* variableField = new ActionOnChangeTextField(QRectF(10, 10, 200, 24));
+    variableField->setCompletionFieldKind(Completions::kFieldKindVariable);
+    auto* tokenField = new ActionOnChangeTextField(QRectF(10, 50, 200, 24));
+    tokenField->setCompletionFieldKind(Completions::kFieldKindToken);
+    auto* plain = new QVTextField(QRectF(10, 90, 200, 24));
+    for (QVView* view : std::initializer_list<QVView*>{variableField, tokenField, plain})
+        window->contentView()->addSubview(view);
+    ASSERT_TRUE(TestSupport::ActivateForTest(window));
+    FieldsTest::Recorder reported;
+    for (ActionOnChangeTextField* field : {variableField, tokenField})
+    {
+        field->setTarget(&reported);
+        field->setAction("changed:");
+    }
+
+    variableField->setStringValue(QStringLiteral("Old"));
+    tokenField->setStringValue(QStringLiteral("ab"));
+    controller.responder = variableField;
+    InsertTokenText::InsertReplacingIfVariable(QStringLiteral("Chosen"));
+    EXPECT_EQ(variableField->stringValue(), QStringLiteral("Chosen"));
+
+    controller.responder = tokenField;
+    ASSERT_TRUE(window->makeFirstResponder(tokenField));
+    qobject_cast<QLineEdit*>(tokenField->textEditor())->setCursorPosition(1);
+    InsertTokenText::InsertReplacingIfVariable(QStringLiteral("%Variable%Chosen%"));
+    EXPECT_EQ(tokenField->stringValue(), QStringLiteral("a%Variable%Chosen%b"));
+    EXPECT_EQ(reported.values, (QStringList{QStringLiteral("Chosen"), QStringLiteral("a%Variable%Chosen%b")}));
+
+    // A text box that does not report changes is no place to insert.
+    controller.responder = plain;
+    EXPECT_FALSE(InsertTokenText::Can());
+    InsertTokenText::Insert(QStringLiteral("x"), false);
+    EXPECT_EQ(plain->stringValue(), QString());
+    delete window;
+}
+
+class PopupDelegate : public InsertTokenPopupMenuProtocol, public VariablePopupMenuProtocol
+{
+public:
+    void insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController*, QWidget* text) override
+    {
+        tokenInto = text;
+    }
+    void variablePopupMenuDidSetVariable(VariablePopupMenuController*) override { ++variables; }
+    QWidget* tokenInto = nullptr;
+    int variables = 0;
+};
+
+TEST_F(InsertMenus, ThePopUpsInsertIntoTheirFieldAndLetTheDelegateReport)
+{
+    SetVariables(3);
+    auto* field = new ActionOnChangeTextField(QRectF(10, 10, 200, 24));
+    auto* button = new QVPopUpButton(QRectF(220, 10, 40, 24));
+    button->setItemTitles({QStringLiteral("Insert")});
+    auto* variableButton = new QVPopUpButton(QRectF(270, 10, 40, 24));
+    variableButton->setItemTitles({QStringLiteral("Variable")});
+    for (QVView* view : std::initializer_list<QVView*>{field, button, variableButton})
+        mWindow->contentView()->addSubview(view);
+    PopupDelegate delegate;
+    InsertTokenPopupMenuController tokens(button, field, &delegate);
+    VariablePopupMenuController variables(variableButton, field, &delegate);
+    FieldsTest::Recorder fieldReports;
+    field->setTarget(&fieldReports);
+    field->setAction("changed:");
+
+    // Rebuilt at every opening: a variable set in between is there the second time.
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        MenuDriver driver(variableButton->menu());
+        ASSERT_TRUE(driver.Open());
+        EXPECT_EQ(ShownTitles(driver).size(), 4 + opening);
+        driver.Close();
+        SetVariables(4);
+    }
+    field->setStringValue(QStringLiteral("Old"));
+    {
+        MenuDriver driver(variableButton->menu());
+        ASSERT_TRUE(driver.Open());
+        ASSERT_TRUE(driver.Choose(QStringLiteral("Var 01")));
+    }
+    EXPECT_EQ(field->stringValue(), QStringLiteral("Var 01"));
+    EXPECT_EQ(QVVariables::LastSelected(), QStringLiteral("Var 01"));
+    variables.setInsert(true);
+    qobject_cast<QLineEdit*>(field->textEditor())->setCursorPosition(0);
+    {
+        MenuDriver driver(variableButton->menu());
+        ASSERT_TRUE(driver.Open());
+        ASSERT_TRUE(driver.Choose(QStringLiteral("Var 02")));
+    }
+    EXPECT_EQ(field->stringValue(), QStringLiteral("Var 02Var 01"));
+    EXPECT_EQ(delegate.variables, 2);
+
+    {
+        MenuDriver driver(button->menu());
+        ASSERT_TRUE(driver.Open());
+        QVMenu* variableMenu = driver.OpenSubmenu(QStringLiteral("Variable"));
+        ASSERT_TRUE(variableMenu);
+        MenuDriver submenu(variableMenu);
+        submenu.Type(QStringLiteral("03"));
+        EXPECT_EQ(ShownTitles(submenu), (QStringList{QString(), QStringLiteral("Var 03")}));
+        ASSERT_TRUE(submenu.Choose(QStringLiteral("Var 03")));
+    }
+    EXPECT_TRUE(field->stringValue().contains(QStringLiteral("%Variable%Var 03%")));
+    EXPECT_EQ(delegate.tokenInto, field);
+    EXPECT_EQ(fieldReports.values, QStringList()) << "the delegate reports the change, not the field";
+    EXPECT_EQ(button->titleOfSelectedItem(), QStringLiteral("Insert"));
+}
+} // namespace
+
+#include "InsertMenusTests.moc"
