@@ -16,6 +16,7 @@
 
 #include "App/QVAppDelegate.h"
 #include "App/QVEditorBusService.h"
+#include "App/Scripting/QVEditorScripting.h"
 #include "App/QVSearchProvider.h"
 #include "App/QVEditorHooks.h"
 #include "HIFramework/QVApplication.h"
@@ -93,6 +94,7 @@ void RegisterEditorMethods(QVAppDelegate& delegate)
     };
     service.AddMethod(QStringLiteral("GetURL"), getURL);
     service.AddMethod(QStringLiteral("OpenURL"), getURL);
+    QVEditorScripting::Register(service);
 }
 } // namespace
 

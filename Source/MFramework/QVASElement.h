@@ -50,7 +50,7 @@ public:
     // How a script addresses this element: {"container": the container's own specifier (absent
     // for the application), "key": the container property, and "name", "uniqueID" or "index"
     // by kind}; none without a container.
-    std::optional<QVariantMap> objectSpecifier() const;
+    virtual std::optional<QVariantMap> objectSpecifier() const;
 
     virtual QString description() const;
 

@@ -190,6 +190,18 @@ public:
         // Every method takes one a{sv} (or nothing at all, as dbus-send sends by default); a few
         // take one text before it.
         const QString signature = message.signature();
+        if (const auto plain = mService.mPlainForms.find(message.member());
+            plain != mService.mPlainForms.end() && signature == plain->second.first)
+        {
+            QVariantMap arguments;
+            const QVariantList values = message.arguments();
+            for (qsizetype i = 0; i < values.size() && i < plain->second.second.size(); ++i)
+                arguments.insert(plain->second.second[i], values[i]);
+            message.setDelayedReply(true);
+            const QVBusMethod method = it->second;
+            method(arguments, reply);
+            return true;
+        }
         const bool takesText = mService.mTextMethods.count(message.member()) != 0;
         const QLatin1String expected = takesText ? QLatin1String("sa{sv}") : QLatin1String("a{sv}");
         if ((takesText || !signature.isEmpty()) && signature != expected)
@@ -448,6 +460,11 @@ void QVBusService::AddMethodTakingText(const QString& name, QVBusMethod method)
 {
     mTextMethods.insert(name);
     mMethods[name] = std::move(method);
+}
+
+void QVBusService::AcceptPlainArguments(const QString& name, const QString& signature, const QStringList& keys)
+{
+    mPlainForms[name] = {signature, keys};
 }
 
 bool QVBusService::OtherOwnerIsRunning() const

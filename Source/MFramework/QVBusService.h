@@ -17,6 +17,7 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -72,6 +73,9 @@ public:
     void AddMethod(const QString& name, QVBusMethod method);
     // A method called with one text before the a{sv} (sa{sv}); the text arrives as "direct".
     void AddMethodTakingText(const QString& name, QVBusMethod method);
+    // A method added above may also be called with plain arguments of `signature` (as the
+    // other program sends it); they arrive under `keys`, in order, in the a{sv}.
+    void AcceptPlainArguments(const QString& name, const QString& signature, const QStringList& keys);
 
     enum class Replacement
     {
@@ -119,6 +123,7 @@ private:
     QString mWho;
     std::map<QString, QVBusMethod> mMethods;
     std::set<QString> mTextMethods;
+    std::map<QString, std::pair<QString, QStringList>> mPlainForms;
     std::unique_ptr<Object> mObject;
     QObject* mWatcher = nullptr;
 };
