@@ -83,21 +83,19 @@ QVariantMap ScrSmartGroup(const QString& uid, const QString& name, const QString
             {QStringLiteral("SearchStrings"), QVariantList{search}}};
 }
 
-// Groups listed out of order, so that sorting shows.
-QByteArray ScrFile(bool withGlobal = true)
+// Groups listed out of alphabetical order, so that sorting shows.
+QByteArray ScrFile()
 {
-    QVariantList groups{
+    const QVariantList groups{
+        ScrGroup(kScrGlobalUID, QStringLiteral("Global Macro Group"),
+                 {ScrMacro(kScrTwinAUID, QStringLiteral("Twin"), 503), ScrMacro(kScrHelloUID, QStringLiteral("Hello"), 504),
+                  ScrMacro(kScrSharedMacroUID, QStringLiteral("Shared"), 505)}),
         ScrGroup(kScrBetaUID, QStringLiteral("Beta"),
                  {ScrMacro(kScrZedUID, QStringLiteral("Zed"), 501), ScrMacro(kScrTwinBUID, QStringLiteral("Twin"), 502)}),
         ScrGroup(kScrSharedGroupUID, QStringLiteral("Shared"), {}),
         ScrSmartGroup(kScrEverythingUID, QStringLiteral("Everything"), QStringLiteral("all:")),
         ScrSmartGroup(kScrNothingUID, QStringLiteral("Nothing"), QString()),
     };
-    if (withGlobal)
-        groups.prepend(ScrGroup(kScrGlobalUID, QStringLiteral("Global Macro Group"),
-                                {ScrMacro(kScrTwinAUID, QStringLiteral("Twin"), 503),
-                                 ScrMacro(kScrHelloUID, QStringLiteral("Hello"), 504),
-                                 ScrMacro(kScrSharedMacroUID, QStringLiteral("Shared"), 505)}));
     return *PlistToData(QVariantMap{{QStringLiteral("MacroGroups"), groups},
                                     {QStringLiteral("MacroPreferencesVersion"), 102},
                                     {QStringLiteral("MacroDefaultsVersion"), 102},
@@ -154,9 +152,7 @@ QVariantMap ScrDirect(const QVariant& value, QVariantMap more = {})
 class EditorScriptingTest : public MacroTests::ModelTest
 {
 protected:
-    void SetUp() override { Load(true); }
-
-    void Load(bool withGlobal)
+    void SetUp() override
     {
         QV_REQUIRE_PRIVATE_BUS();
         Platform::SetProcessRole(Platform::ProcessRole::Editor);
@@ -173,7 +169,7 @@ protected:
         };
         hooks.reloadWindows = &MacrosWindowUndo::HandleReloadMacros;
         MMacroPreferenceFile::SetEditorHooks(hooks);
-        ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), ScrFile(withGlobal)));
+        ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), ScrFile()));
         MMacroPreferenceFile::InitialLoadAllMacros();
         Settle();
         QVASApplication::ClearCaches();
@@ -692,32 +688,51 @@ TEST_F(EditorScriptingTest, AMatchAllSmartGroupListsTheGroupsOwnMacroObjects)
     EXPECT_EQ(Names(all.result).mid(0, 3), (QStringList{QStringLiteral("Hello"), QStringLiteral("Shared"), QStringLiteral("Twin")}));
 }
 
+void ScrExpectMadeInDefaultGroup(const std::vector<ScrCommit>& commits, const ScrAnswer& made)
+{
+    ASSERT_EQ(made.number, 0) << made.text.toStdString();
+    MMacroGroup* global = nullptr;
+    MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup* group) {
+        if (group->GetName() == QLatin1String("Global Macro Group"))
+            global = group;
+    });
+    ASSERT_NE(global, nullptr);
+    const MMacro* macro = MMacroSerializedObject::FindMacroByUID(made.result.toMap().value(QStringLiteral("uniqueID")).toString());
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(macro->GetName(), QStringLiteral("Fresh"));
+    EXPECT_EQ(macro->GetOwningGroup(), global);
+    EXPECT_EQ(made.result.toMap().value(QStringLiteral("container")).toMap().value(QStringLiteral("uniqueID")),
+              QVariant(global->GetUID()));
+    ASSERT_FALSE(commits.empty());
+    EXPECT_EQ(commits.back(), (ScrCommit{QStringLiteral("AppleScript Update Macro Group"), kMacrosWindowChangeGroupsChanged}));
+    EXPECT_NE(std::find(commits.begin(), commits.end(), ScrCommit{QStringLiteral("AppleScript Add Macros"), kMacrosWindowChangeMacrosAdded}),
+              commits.end());
+}
+
+const QVariantMap kScrMakeFresh{{QStringLiteral("new"), QStringLiteral("macro")},
+                                {QStringLiteral("withProperties"), QVariantMap{{QStringLiteral("name"), QStringLiteral("Fresh")}}}};
+
 TEST_F(EditorScriptingTest, ANewMacroAtApplicationLevelGoesToTheDefaultGroup)
 {
-    for (const bool groupThere : {true, false})
-    {
-        SCOPED_TRACE(groupThere ? "the default group exists" : "no default group");
-        if (!groupThere)
-        {
-            TearDown();
-            Load(false);
-        }
-        commits.clear();
-        const ScrAnswer made = Call(QStringLiteral("Make"), {{QStringLiteral("new"), QStringLiteral("macro")},
-                                                             {QStringLiteral("withProperties"), QVariantMap{{QStringLiteral("name"), QStringLiteral("Fresh")}}}});
-        ASSERT_EQ(made.number, 0) << made.text.toStdString();
-        const MMacroGroup* global = GroupNamed(QStringLiteral("Global Macro Group"));
-        ASSERT_NE(global, nullptr);
-        const MMacro* macro = MMacroSerializedObject::FindMacroByUID(made.result.toMap().value(QStringLiteral("uniqueID")).toString());
-        ASSERT_NE(macro, nullptr);
-        EXPECT_EQ(macro->GetName(), QStringLiteral("Fresh"));
-        EXPECT_EQ(macro->GetOwningGroup(), global);
-        EXPECT_EQ(made.result.toMap().value(QStringLiteral("container")).toMap().value(QStringLiteral("uniqueID")),
-                  QVariant(global->GetUID()));
-        EXPECT_EQ(commits.back(), (ScrCommit{QStringLiteral("AppleScript Update Macro Group"), kMacrosWindowChangeGroupsChanged}));
-        EXPECT_NE(std::find(commits.begin(), commits.end(), ScrCommit{QStringLiteral("AppleScript Add Macros"), kMacrosWindowChangeMacrosAdded}),
-                  commits.end());
-    }
+    const ScrAnswer made = Call(QStringLiteral("Make"), kScrMakeFresh);
+    ScrExpectMadeInDefaultGroup(commits, made);
+    EXPECT_EQ(GroupCount(), 3);
+}
+
+// Renamed, the default group is no longer the default: the first macro made at application
+// level makes a new one.
+TEST_F(EditorScriptingTest, ANewMacroAtApplicationLevelMakesTheDefaultGroupWhenMissing)
+{
+    ASSERT_EQ(Call(QStringLiteral("Set"), ScrDirect(ScrGroupSpec(kScrGlobalUID), {{QStringLiteral("property"), QStringLiteral("name")},
+                                                                                {QStringLiteral("to"), QStringLiteral("Former")}}))
+                  .number,
+              0);
+    ASSERT_EQ(GroupNamed(QStringLiteral("Global Macro Group")), nullptr);
+    commits.clear();
+    const ScrAnswer made = Call(QStringLiteral("Make"), kScrMakeFresh);
+    ScrExpectMadeInDefaultGroup(commits, made);
+    EXPECT_EQ(GroupCount(), 4);
+    EXPECT_NE(GroupNamed(QStringLiteral("Global Macro Group"))->GetUID(), kScrGlobalUID);
 }
 
 TEST_F(EditorScriptingTest, PayloadsPastTheirBoundsChangeNothing)
