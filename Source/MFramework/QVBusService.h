@@ -76,6 +76,9 @@ public:
     // A method added above may also be called with plain arguments of `signature` (as the
     // other program sends it); they arrive under `keys`, in order, in the a{sv}.
     void AcceptPlainArguments(const QString& name, const QString& signature, const QStringList& keys);
+    // Introspection XML (annotations) shown inside the method's element, describing what its
+    // a{sv} holds.
+    void SetMethodAnnotations(const QString& name, const QString& xml);
 
     enum class Replacement
     {
@@ -124,6 +127,7 @@ private:
     std::map<QString, QVBusMethod> mMethods;
     std::set<QString> mTextMethods;
     std::map<QString, std::pair<QString, QStringList>> mPlainForms;
+    std::map<QString, QString> mAnnotations;
     std::unique_ptr<Object> mObject;
     QObject* mWatcher = nullptr;
 };

@@ -804,6 +804,21 @@ TEST_F(EditorScriptingTest, TheBusCarriesSpecifiersAndRefusesOtherUsers)
     QVBusService::SetCallerUidHook({});
     EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
     EXPECT_TRUE(MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->IsActive());
+    // The scripting definition describes every method served, and the bus shows it.
+    const std::map<QString, QString> definition = QVEditorScripting::DefinitionAnnotations();
+    QStringList defined;
+    for (const auto& [name, xml] : definition)
+        defined << name;
+    QStringList served = QVEditorScripting::MethodNames();
+    served.sort();
+    EXPECT_EQ(defined, served);
+    QDBusMessage introspect = QDBusMessage::createMethodCall(service.Name(), kEditorBusPath,
+                                                             QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                             QStringLiteral("Introspect"));
+    QDBusPendingCall pending = client.asyncCall(introspect, 20000);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return pending.isFinished(); }, 20));
+    EXPECT_TRUE(pending.reply().arguments().value(0).toString().contains(QStringLiteral(
+        "<annotation name=\"com.tollmere.quavrel.Arguments\" value=\"enable (b, default true)\"/>")));
     service.Stop();
     QDBusConnection::disconnectFromBus(clientName);
 }

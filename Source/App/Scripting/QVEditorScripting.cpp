@@ -3,8 +3,10 @@
 #include <functional>
 #include <map>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include "Actions/Scripts/APlugIn.h"
 #include "App/QVAppDelegate.h"
@@ -456,8 +458,44 @@ void QVEditorScripting::Perform(const QString& method, const QVariantMap& argume
         reply.Return(result);
 }
 
+QStringList QVEditorScripting::MethodNames()
+{
+    QStringList names;
+    for (const auto& [name, body] : ScriptingMethods())
+        names << name;
+    return names;
+}
+
+std::map<QString, QString> QVEditorScripting::DefinitionAnnotations()
+{
+    QFile file(QStringLiteral(":/Editor/Scripting/com.tollmere.quavrel.editor.xml"));
+    std::map<QString, QString> annotations;
+    if (!file.open(QIODevice::ReadOnly))
+        return annotations;
+    QXmlStreamReader reader(&file);
+    QString method;
+    while (!reader.atEnd() && !reader.hasError())
+    {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("method"))
+        {
+            method = reader.attributes().value(QStringLiteral("name")).toString();
+            annotations[method];
+        }
+        else if (reader.isStartElement() && reader.name() == QLatin1String("annotation") && !method.isEmpty())
+            annotations[method] += QStringLiteral("<annotation name=\"%1\" value=\"%2\"/>")
+                                       .arg(reader.attributes().value(QStringLiteral("name")).toString().toHtmlEscaped(),
+                                            reader.attributes().value(QStringLiteral("value")).toString().toHtmlEscaped());
+        else if (reader.isEndElement() && reader.name() == QLatin1String("method"))
+            method.clear();
+    }
+    return annotations;
+}
+
 void QVEditorScripting::Register(QVBusService& service)
 {
+    for (const auto& [name, xml] : DefinitionAnnotations())
+        service.SetMethodAnnotations(name, xml);
     for (const auto& [name, body] : ScriptingMethods())
         service.AddMethod(name, [name = name](const QVariantMap& arguments, const QVBusReply& reply) {
             Perform(name, arguments, reply);

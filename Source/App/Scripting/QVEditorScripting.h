@@ -4,7 +4,10 @@
 // anything runs, and the first error that any step reports is its answer.
 #pragma once
 
+#include <map>
+
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 class QVBusReply;
@@ -16,4 +19,8 @@ namespace QVEditorScripting
 void Register(QVBusService& service);
 // Runs one method as the bus would (tests, benchmarks): the answer goes to `reply`.
 void Perform(const QString& method, const QVariantMap& arguments, const QVBusReply& reply);
+// The methods served, and those the scripting definition (Resources/Editor/Scripting) describes
+// with the introspection annotations of each.
+QStringList MethodNames();
+std::map<QString, QString> DefinitionAnnotations();
 } // namespace QVEditorScripting
