@@ -77,6 +77,9 @@ public:
     static QStringList selectedMacros();
     // Opens the macro holding the action and selects it; false when no macro holds it.
     static bool selectAction(int64_t actionUID);
+    // The engine's request to change enable states (its overrides file), through the set-enable
+    // step with the source "Engine".
+    static void notificationsSetMacroEnable();
 
     // A quavrel: link handed to the editor (the bus's GetURL and OpenURL): performs each form it
     // matches; fails with "a URL must be specified" or "unknown URL specified" (number -1).
@@ -195,8 +198,6 @@ public:
 private:
     void RunHook(const char* action, QObject* sender);
     void NotificationCallback(const XNotification& notification);
-    // The engine's request to change enable states, through the scripting command's step.
-    static void notificationsSetMacroEnable();
     void notifyFailureWithTitle(const QString& titleKey, const QString& descriptionKey);
     bool OpenFileNow(const QString& path);
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "../Macros/MacroTestSupport.h"
+#include "App/QVAppDelegate.h"
 #include "App/QVEditorBusService.h"
 #include "App/Scripting/QVASApplication.h"
 #include "App/Scripting/QVASMacro.h"
@@ -23,6 +24,7 @@
 #include "App/Scripting/QVASSpecifier.h"
 #include "App/Scripting/QVASUtilities.h"
 #include "App/Scripting/QVEditorScripting.h"
+#include "Defines/QVMacroEnableOverrides.h"
 #include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
 #include "Macros/MMacro.h"
@@ -307,6 +309,21 @@ TEST_F(EditorScriptingTest, SetEnableChangesOnlyTheOneObjectItNames)
         EXPECT_EQ(commits, c.commits);
         EXPECT_TRUE(c.holds());
     }
+}
+
+TEST_F(EditorScriptingTest, TheEnginesEnableRequestTakesTheSameStep)
+{
+    QVMacroEnableOverrides::SetFilePathForTesting(TestSupport::TestRoot() + QStringLiteral("/overrides.plist"));
+    ASSERT_TRUE(QVMacroEnableOverrides::Set(kScrHelloUID, false));
+    ASSERT_TRUE(QVMacroEnableOverrides::Set(kScrBetaUID, false));
+    QVAppDelegate::notificationsSetMacroEnable();
+    QVMacroEnableOverrides::SetFilePathForTesting(QString());
+    std::vector<ScrCommit> sorted = commits;
+    std::sort(sorted.begin(), sorted.end(), [](const ScrCommit& a, const ScrCommit& b) { return a.title < b.title; });
+    EXPECT_EQ(sorted, (std::vector<ScrCommit>{{QStringLiteral("Engine Disable Macro"), kMacrosWindowChangeMacrosChanged},
+                                              {QStringLiteral("Engine Disable Macro Group"), kMacrosWindowChangeGroupsChanged}}));
+    EXPECT_FALSE(MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->IsActive());
+    EXPECT_FALSE(MMacroSerializedObject::FindMacroGroupByUID(kScrBetaUID)->IsActive());
 }
 
 TEST_F(EditorScriptingTest, DeletingByNameOrUIDTakesOnlyAnUnambiguousMatch)
