@@ -73,10 +73,7 @@ bool QVASMacro::setValueForProperty(const QString& key, const QVariant& value)
         return false;
     const bool isName = key == QLatin1String("name");
     if (value.typeId() != (isName ? QMetaType::QString : QMetaType::Bool))
-    {
-        qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QStringLiteral("cannot evaluate descriptor"));
-        return true;
-    }
+        return ReportCannotEvaluate();
     if (isName)
     {
         setName(value.toString());

@@ -12,7 +12,6 @@
 #include "Macros/MMacroInsertion.h"
 #include "MacrosWindow/MacrosWindowAppleScript.h"
 #include "MFramework/QVScriptCommand.h"
-#include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -21,27 +20,6 @@ namespace
 const QString kGroupMacrosKey = QStringLiteral("macros");
 const QString kGroupUpdateTitle = QStringLiteral("AppleScript Update Macro Group");
 const QString kGroupAddTitle = QStringLiteral("AppleScript Add Macro Groups");
-
-bool GroupWrongType()
-{
-    qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QStringLiteral("cannot evaluate descriptor"));
-    return true;
-}
-
-double GroupNow()
-{
-    return Platform::Clock::Get().AbsoluteTime();
-}
-
-// A date field: the model's when attached, else the field, which the first read fills with now.
-QVariant GroupDate(std::optional<double>& field, const std::optional<double>& model)
-{
-    if (model)
-        return *model;
-    if (!field)
-        field = GroupNow();
-    return *field;
-}
 } // namespace
 
 QVASMacroGroup::QVASMacroGroup()
@@ -105,9 +83,9 @@ std::optional<QVariant> QVASMacroGroup::valueForProperty(const QString& key)
     if (key == QLatin1String("size"))
         return QVariant(qint64(group ? group->GetSize() : 0));
     if (key == QLatin1String("creationDate"))
-        return GroupDate(mCreationDate, group ? std::optional<double>(group->CreationTime()) : std::nullopt);
+        return DetachedDate(mCreationDate, group ? std::optional<double>(group->CreationTime()) : std::nullopt);
     if (key == QLatin1String("modificationDate"))
-        return GroupDate(mModificationDate,
+        return DetachedDate(mModificationDate,
                          group ? std::optional<double>(group->GetModificationTime()) : std::nullopt);
     if (key == QLatin1String("selected"))
         return QVariant(group && MacrosWindowAppleScript::IsSelected(uniqueID()));
@@ -121,7 +99,7 @@ bool QVASMacroGroup::setValueForProperty(const QString& key, const QVariant& val
     if (key == QLatin1String("name"))
     {
         if (!isText)
-            return GroupWrongType();
+            return ReportCannotEvaluate();
         setName(value.toString());
         madeChange([text = value.toString()](MMacroGroup& group) { group.SetName(text); });
         return true;
@@ -129,7 +107,7 @@ bool QVASMacroGroup::setValueForProperty(const QString& key, const QVariant& val
     if (key == QLatin1String("enabled") || key == QLatin1String("disabledOnThisMac"))
     {
         if (!isBool)
-            return GroupWrongType();
+            return ReportCannotEvaluate();
         const bool flag = value.toBool();
         if (key == QLatin1String("enabled"))
         {
@@ -159,7 +137,7 @@ bool QVASMacroGroup::setValueForProperty(const QString& key, const QVariant& val
         if (key == QLatin1String(property.key))
         {
             if (!isText)
-                return GroupWrongType();
+                return ReportCannotEvaluate();
             this->*property.field = value.toString();
             madeChange([setter = property.setter, text = value.toString()](MMacroGroup& group) { (group.*setter)(text); });
             return true;

@@ -1,6 +1,22 @@
 #include "App/Scripting/QVASScriptingObject.h"
 
 #include "MFramework/QVScriptCommand.h"
+#include "Platform/Clock.h"
+
+bool QVASScriptingObject::ReportCannotEvaluate()
+{
+    qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QStringLiteral("cannot evaluate descriptor"));
+    return true;
+}
+
+QVariant QVASScriptingObject::DetachedDate(std::optional<double>& field, const std::optional<double>& model)
+{
+    if (model)
+        return *model;
+    if (!field)
+        field = Platform::Clock::Get().AbsoluteTime();
+    return *field;
+}
 
 std::optional<QVASObjectList> QVASScriptingObject::elements(const QString&)
 {

@@ -55,6 +55,13 @@ public:
     virtual void handleSelectCommand(const QVariant& directParameter);
     virtual void handleEditScriptCommand();
 
+    // Sets -2700 "cannot evaluate descriptor" (a value of the wrong type or shape) on the command
+    // being executed; returns true, as a setter that took the key does.
+    static bool ReportCannotEvaluate();
+
 protected:
     QVASObjectPtr self() { return shared_from_this(); }
+    // A date property: the model's when attached, else the object's own field, which the first
+    // read fills with the current date (so a detached object answers the same date twice).
+    static QVariant DetachedDate(std::optional<double>& field, const std::optional<double>& model);
 };

@@ -9,7 +9,6 @@
 #include "Macros/MMacroSmartGroup.h"
 #include "MacrosWindow/MacrosWindowAppleScript.h"
 #include "MFramework/QVScriptCommand.h"
-#include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -21,15 +20,6 @@ const QString kSmartAddTitle = QStringLiteral("AppleScript Add Smart Groups");
 void SmartFail(const char* text)
 {
     qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QString::fromUtf8(text));
-}
-
-QVariant SmartDate(std::optional<double>& field, const std::optional<double>& model)
-{
-    if (model)
-        return *model;
-    if (!field)
-        field = Platform::Clock::Get().AbsoluteTime();
-    return *field;
 }
 
 // A detached group's search strings as the model would hold them: never an empty list.
@@ -88,10 +78,10 @@ std::optional<QVariant> QVASSmartGroup::valueForProperty(const QString& key)
     if (key == QLatin1String("xml"))
         return QVariant(smartGroup ? smartGroup->GetXML() : QString());
     if (key == QLatin1String("creationDate"))
-        return SmartDate(mCreationDate,
+        return DetachedDate(mCreationDate,
                          smartGroup ? std::optional<double>(smartGroup->CreationTime()) : std::nullopt);
     if (key == QLatin1String("modificationDate"))
-        return SmartDate(mModificationDate,
+        return DetachedDate(mModificationDate,
                          smartGroup ? std::optional<double>(smartGroup->GetModificationTime()) : std::nullopt);
     if (key == QLatin1String("selected"))
         return QVariant(smartGroup && MacrosWindowAppleScript::IsSelected(uniqueID()));
@@ -103,10 +93,7 @@ bool QVASSmartGroup::setValueForProperty(const QString& key, const QVariant& val
     if (key == QLatin1String("name"))
     {
         if (value.typeId() != QMetaType::QString)
-        {
-            SmartFail("cannot evaluate descriptor");
-            return true;
-        }
+            return ReportCannotEvaluate();
         setName(value.toString());
         madeChange([text = value.toString()](MMacroSmartGroup& smartGroup) { smartGroup.SetName(text); });
         return true;

@@ -19,7 +19,7 @@ constexpr int kSpecNoSuchObject = -1728;
 
 bool SpecCannotEvaluate()
 {
-    qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QStringLiteral("cannot evaluate descriptor"));
+    QVASScriptingObject::ReportCannotEvaluate();
     return false;
 }
 

@@ -38,7 +38,7 @@ std::optional<QVASUtilities::SourceResults> QVASUtilities::ParseSource(const QVa
         {
             if (!QVASSpecifier::IsSpecifier(item.reference))
             {
-                qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QStringLiteral("cannot evaluate descriptor"));
+                QVASScriptingObject::ReportCannotEvaluate();
                 return std::nullopt;
             }
             const std::optional<QVASEvaluated> evaluated = QVASSpecifier::Evaluate(item.reference);

@@ -37,7 +37,8 @@ QVariant ScriptingFail(int number, const QString& text)
 
 QVariant ScriptingCannotEvaluate()
 {
-    return ScriptingFail(QVScriptCommand::kGenericError, QStringLiteral("cannot evaluate descriptor"));
+    QVASScriptingObject::ReportCannotEvaluate();
+    return QVariant();
 }
 
 // The direct parameter as the handlers of the application's commands take it: a text, else
