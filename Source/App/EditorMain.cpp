@@ -17,6 +17,7 @@
 #include "Actions/Scripts/APlugIn.h"
 #include "App/QVAppDelegate.h"
 #include "App/QVEditorBusService.h"
+#include "App/Scripting/QVEditorScripting.h"
 #include "App/QVSearchProvider.h"
 #include "App/QVEditorHooks.h"
 #include "HIFramework/QVApplication.h"
@@ -99,6 +100,7 @@ void RegisterEditorMethods(QVAppDelegate& delegate)
         APlugIn::ClearCache();
         reply.Return(true);
     });
+    QVEditorScripting::Register(service);
 }
 } // namespace
 

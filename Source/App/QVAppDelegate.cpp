@@ -382,6 +382,11 @@ bool QVAppDelegate::editMacro(const QString& nameOrUID)
                 uid = macro->GetUID();
         });
     if (uid.isEmpty())
+        MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup* group) {
+            if (uid.isEmpty() && group->NameOrUIDMatches(nameOrUID))
+                uid = group->GetUID();
+        });
+    if (uid.isEmpty())
     {
         // Nothing visible beyond the window coming forward.
         MacrosWindowAppleScript::EditMacro(QString());
@@ -411,20 +416,7 @@ void QVAppDelegate::NotificationCallback(const XNotification& notification)
         QCoreApplication::quit();
     }
     else if (name == QLatin1String("QV_SetMacroEnable"))
-    {
-        const std::optional<QVariantMap> overrides = QVMacroEnableOverrides::Get();
-        if (!overrides)
-            return;
-        for (auto it = overrides->cbegin(); it != overrides->cend(); ++it)
-            if (MMacroSerializedObject* object = MMacroSerializedObject::FindObjectByUID(it.key()))
-                if (const std::optional<bool> enabled = PlistBool(it.value()))
-                {
-                    object->SetIsActive(*enabled);
-                    MacrosWindowInterface::NoteChange(
-                        QStringLiteral("Engine"),
-                        MacrosWindowChange(MacrosWindowInterface::ChangedTypeOf(object), object));
-                }
-    }
+        notificationsSetMacroEnable();
     else if (name == QLatin1String("QV_SharingIncomingChange"))
         MMacroPreferenceFile::ProcessSharingIncomingChange();
     else if (name == QLatin1String("QV_AppearancePreferenceChanged"))

@@ -61,7 +61,27 @@ public:
     static void SetZipImporterHook(std::function<bool(const QString& path)> importer);
     // Imports a library file into the library window: the library's part installs it.
     static void SetLibraryImporterHook(std::function<bool(const QString& path)> importer);
-    void macrosSavedClearAppleScriptCaches() {}
+    // Every commit, save, undo and redo: the scripting interface builds its collections afresh.
+    static void macrosSavedClearAppleScriptCaches();
+
+    // ---- The scripting commands' work (QVAppDelegateScripting.cpp)
+
+    // The one macro or the one macro group whose name or UID is `nameOrUID` is enabled or
+    // disabled, committed as "<source> Enable|Disable Macro[ Group]"; zero or several matches
+    // (of either kind together) do nothing.
+    static void setMacroEnable(const QString& nameOrUID, bool enable, const QString& source);
+    // The one matching macro, or macro group, is deleted; otherwise nothing.
+    static void deleteMacro(const QString& nameOrUID);
+    static void deleteMacroGroup(const QString& nameOrUID);
+    // Merges a macro exchange array into the domain through the front window's import.
+    static bool importMacrosFromArray(const QVariant& array, bool disabled);
+    // The UIDs of the front window's selected macros.
+    static QStringList selectedMacros();
+    // Opens the macro holding the action and selects it; false when no macro holds it.
+    static bool selectAction(int64_t actionUID);
+    // The engine's request to change enable states (its overrides file), through the set-enable
+    // step with the source "Engine".
+    static void notificationsSetMacroEnable();
 
     // A quavrel: link handed to the editor (the bus's GetURL and OpenURL): performs each form it
     // matches; fails with "a URL must be specified" or "unknown URL specified" (number -1).
@@ -71,7 +91,8 @@ public:
     void handleOrDefer(uint32_t kind, const std::optional<QString>& group, const std::optional<QString>& macro,
                        const std::optional<QString>& category, const std::optional<QString>& search);
     // Edits the macro whose UID, or else name, is `nameOrUID`; false when none matches.
-    bool editMacro(const QString& nameOrUID);
+    // Then the first macro group whose name or UID matches.
+    static bool editMacro(const QString& nameOrUID);
     static constexpr double kDeferURLRetry = 0.1;
 
     // ---- The main menu ----

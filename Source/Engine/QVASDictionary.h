@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "Engine/QVASDictionaryKey.h"
-#include "Engine/QVASElement.h"
+#include "MFramework/QVASElement.h"
 #include "Utility/Tokens/QVDictionary.h"
 
 class QVBusReply;

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "Engine/QVASElement.h"
+#include "MFramework/QVASElement.h"
 #include "Utility/Tokens/QVDictionary.h"
 
 class QVASDictionary;

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "Defines/QVVariables.h"
-#include "Engine/QVASElement.h"
+#include "MFramework/QVASElement.h"
 
 class QVASVariable : public QVASElement
 {

@@ -22,14 +22,18 @@ namespace
 const QString kBusInvalidArgsError = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 
 QString BusIntrospection(const QString& interface, const std::map<QString, QVBusMethod>& methods,
-                      const std::set<QString>& textMethods)
+                      const std::set<QString>& textMethods, const std::map<QString, QString>& annotations)
 {
     QString xml = QStringLiteral("<interface name=\"%1\">\n").arg(interface);
     for (const auto& [name, method] : methods)
+    {
+        const auto annotation = annotations.find(name);
         xml += QStringLiteral("  <method name=\"%1\">%2<arg direction=\"in\" type=\"a{sv}\"/>"
-                              "<arg direction=\"out\" type=\"v\"/></method>\n")
-                   .arg(name, textMethods.count(name) ? QStringLiteral("<arg direction=\"in\" type=\"s\"/>")
-                                                      : QString());
+                              "<arg direction=\"out\" type=\"v\"/>%3</method>\n")
+                   .arg(name,
+                        textMethods.count(name) ? QStringLiteral("<arg direction=\"in\" type=\"s\"/>") : QString(),
+                        annotation != annotations.end() ? annotation->second : QString());
+    }
     return xml + QStringLiteral("</interface>\n");
 }
 
@@ -162,7 +166,8 @@ public:
 
     QString introspect(const QString& path) const override
     {
-        return path == mService.mPath ? BusIntrospection(mService.mInterface, mService.mMethods, mService.mTextMethods)
+        return path == mService.mPath ? BusIntrospection(mService.mInterface, mService.mMethods, mService.mTextMethods,
+                                                         mService.mAnnotations)
                                       : QString();
     }
 
@@ -190,6 +195,18 @@ public:
         // Every method takes one a{sv} (or nothing at all, as dbus-send sends by default); a few
         // take one text before it.
         const QString signature = message.signature();
+        if (const auto plain = mService.mPlainForms.find(message.member());
+            plain != mService.mPlainForms.end() && signature == plain->second.first)
+        {
+            QVariantMap arguments;
+            const QVariantList values = message.arguments();
+            for (qsizetype i = 0; i < values.size() && i < plain->second.second.size(); ++i)
+                arguments.insert(plain->second.second[i], values[i]);
+            message.setDelayedReply(true);
+            const QVBusMethod method = it->second;
+            method(arguments, reply);
+            return true;
+        }
         const bool takesText = mService.mTextMethods.count(message.member()) != 0;
         const QLatin1String expected = takesText ? QLatin1String("sa{sv}") : QLatin1String("a{sv}");
         if ((takesText || !signature.isEmpty()) && signature != expected)
@@ -448,6 +465,16 @@ void QVBusService::AddMethodTakingText(const QString& name, QVBusMethod method)
 {
     mTextMethods.insert(name);
     mMethods[name] = std::move(method);
+}
+
+void QVBusService::AcceptPlainArguments(const QString& name, const QString& signature, const QStringList& keys)
+{
+    mPlainForms[name] = {signature, keys};
+}
+
+void QVBusService::SetMethodAnnotations(const QString& name, const QString& xml)
+{
+    mAnnotations[name] = xml;
 }
 
 bool QVBusService::OtherOwnerIsRunning() const

@@ -17,6 +17,7 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -74,6 +75,12 @@ public:
     void AddMethod(const QString& name, QVBusMethod method);
     // A method called with one text before the a{sv} (sa{sv}); the text arrives as "direct".
     void AddMethodTakingText(const QString& name, QVBusMethod method);
+    // A method added above may also be called with plain arguments of `signature` (as the
+    // other program sends it); they arrive under `keys`, in order, in the a{sv}.
+    void AcceptPlainArguments(const QString& name, const QString& signature, const QStringList& keys);
+    // Introspection XML (annotations) shown inside the method's element, describing what its
+    // a{sv} holds.
+    void SetMethodAnnotations(const QString& name, const QString& xml);
 
     enum class Replacement
     {
@@ -121,6 +128,8 @@ private:
     QString mWho;
     std::map<QString, QVBusMethod> mMethods;
     std::set<QString> mTextMethods;
+    std::map<QString, std::pair<QString, QStringList>> mPlainForms;
+    std::map<QString, QString> mAnnotations;
     std::unique_ptr<Object> mObject;
     QObject* mWatcher = nullptr;
 };

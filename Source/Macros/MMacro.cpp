@@ -280,6 +280,13 @@ QString MMacro::GetName() const
                                                                 : first->GetActionTitle();
 }
 
+bool MMacro::NameMatches(const QString& text) const
+{
+    if (mName && !mName->isEmpty())
+        return qvr::qvr_caseInsensitiveIsEqualToString(text, *mName);
+    return MMacroSerializedObject::NameMatches(text);
+}
+
 void MMacro::SetName(const QString& name)
 {
     ForgetSearchRecords();

@@ -41,6 +41,8 @@ public:
 
     QString GetUID() const override { return MMacroSerializedObject::GetUID(); }
     QString GetName() const override;
+    // Compares the stored name in place: scripts match a name against every macro.
+    bool NameMatches(const QString& text) const override;
     void SetName(const QString& name) override;
     QString GetUnambiguousName() const override;
     double GetModificationTime() const override { return mModificationTime; }

@@ -1,6 +1,7 @@
 #include "MacrosWindow/MacrosWindowAppleScript.h"
 
 #include "HIFramework/QVWindow.h"
+#include "Macros/MMacroSerializedObject.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
 #include "XCAF/XErrorHandler.h"
@@ -29,6 +30,51 @@ bool MacrosWindowAppleScript::EditMacro(const QString& uid)
     const bool selected = controller && controller->SelectObject(uid);
     QVLog("MacrosWindow", "Edit macro %@: %@", uid, selected ? QStringLiteral("selected") : QStringLiteral("not shown"));
     return selected;
+}
+
+std::optional<QStringList> MacrosWindowAppleScript::Selection()
+{
+    const MacrosWindowStandIn* controller = MacrosWindowInterface::Window();
+    if (!controller)
+        return std::nullopt;
+    const QString uid = controller->SelectedUID();
+    return uid.isEmpty() ? QStringList() : QStringList{uid};
+}
+
+std::optional<QStringList> MacrosWindowAppleScript::SelectedMacros()
+{
+    std::optional<QStringList> uids = Selection();
+    if (uids)
+        uids->removeIf([](const QString& uid) { return !MMacroSerializedObject::FindMacroByUID(uid); });
+    return uids;
+}
+
+std::optional<QStringList> MacrosWindowAppleScript::SelectedMacroGroups()
+{
+    std::optional<QStringList> uids = Selection();
+    if (uids)
+        uids->removeIf([](const QString& uid) {
+            return !MMacroSerializedObject::FindMacroGroupByUID(uid) && !MMacroSerializedObject::FindMacroSmartGroupByUID(uid);
+        });
+    return uids;
+}
+
+QVResult<void> MacrosWindowAppleScript::SetSelection(const QStringList& uids)
+{
+    MacrosWindowStandIn* controller = BringFrontmostForward();
+    if (!controller)
+        return QVFailure(QStringLiteral("There is no editor window to select in"));
+    if (uids.size() > 1)
+        return QVFailure(QStringLiteral("Selecting several objects at once is not available on this system"));
+    if (!uids.isEmpty() && !controller->SelectObject(uids.front()))
+        return QVFailure(QStringLiteral("The editor window shows no row for %1").arg(uids.front()));
+    return {};
+}
+
+bool MacrosWindowAppleScript::IsSelected(const QString& uid)
+{
+    const MacrosWindowStandIn* controller = MacrosWindowInterface::Window();
+    return controller && !uid.isEmpty() && controller->SelectedUID() == uid;
 }
 
 void MacrosWindowAppleScript::SetMacrosFilter(const QString& search)

@@ -4,13 +4,28 @@
 // bring it to the front. Main thread only.
 #pragma once
 
+#include <optional>
+
 #include <QString>
+#include <QStringList>
+
+#include "Platform/QVResult.h"
 
 class MacrosWindowAppleScript
 {
 public:
     // Selects the macro with this UID in the frontmost window; false when it shows no such row.
     static bool EditMacro(const QString& uid);
+    // The UIDs of the front window's selected groups and macros (the stand-in window selects one
+    // row at most); none when there is no window.
+    static std::optional<QStringList> Selection();
+    static std::optional<QStringList> SelectedMacros();
+    static std::optional<QStringList> SelectedMacroGroups();
+    // Selects the rows of these objects in the front window.
+    static QVResult<void> SetSelection(const QStringList& uids);
+    static bool IsSelected(const QString& uid);
+    // The window shows no row of disabled groups.
+    static bool IsDisabledMacroGroupHolderSelected() { return false; }
     static void SetMacrosFilter(const QString& search);
     static void SelectMacroGroupFilter(const QString& group, const QString& search);
     static void SetActionsFilter(const QString& search);

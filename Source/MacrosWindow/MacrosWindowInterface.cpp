@@ -122,19 +122,28 @@ bool MacrosWindowInterface::ImportFromURL(const QString& path, int mode)
         QVLog("always", "Importing %@ (mode %d) is not available on this system yet", path, mode);
         return false;
     }
-    MMacroDomain* domain = MMacroDomain::Get();
     const QVResult<QVariant> read = PlistReadFile(path);
-    if (!domain || !read.ok() || !PlistIsArray(read.value()))
+    if (!read.ok())
     {
-        QVLog("always", "Import of %@ failed: %@", path,
-              read.ok() ? QStringLiteral("not a macro exchange file") : read.error());
+        QVLog("always", "Import of %@ failed: %@", path, read.error());
+        return false;
+    }
+    return ImportArray(read.value(), disabled ? 0 : 1, path);
+}
+
+bool MacrosWindowInterface::ImportArray(const QVariant& array, int mode, const QString& from)
+{
+    MMacroDomain* domain = MMacroDomain::Get();
+    if (!domain || !PlistIsArray(array))
+    {
+        QVLog("always", "Import of %@ failed: not a macro exchange file", from);
         return false;
     }
     std::vector<MMacro*> macros;
     std::vector<MMacroSmartGroup*> smartGroups;
-    const size_t count = domain->MergePropertyListFromArray(read.value(), disabled, macros, smartGroups);
+    const size_t count = domain->MergePropertyListFromArray(array, mode == 0, macros, smartGroups);
     QVLog("always", "Imported %lu macros and %lu smart groups from %@", (unsigned long)macros.size(),
-          (unsigned long)smartGroups.size(), path);
+          (unsigned long)smartGroups.size(), from);
     if (count == 0)
         return false;
     MMacroSerializedObject::SearchRecordsChanged();
@@ -161,8 +170,25 @@ void MacrosWindowInterface::DoResortForMacroStatsChanged()
     QVLog("MacrosWindow", "Macro statistics changed");
 }
 
+namespace
+{
+std::function<void(const QString&, const MacrosWindowChange&)>& NoteChangeObserver()
+{
+    static std::function<void(const QString&, const MacrosWindowChange&)> observer;
+    return observer;
+}
+} // namespace
+
+void MacrosWindowInterface::SetNoteChangeObserverForTesting(
+    std::function<void(const QString&, const MacrosWindowChange&)> observer)
+{
+    NoteChangeObserver() = std::move(observer);
+}
+
 void MacrosWindowInterface::NoteChange(const QString& undoTitle, const MacrosWindowChange& change)
 {
+    if (NoteChangeObserver())
+        NoteChangeObserver()(undoTitle, change);
     QVLog("MacrosWindow", "Change %d titled %@", int(change.Type()), undoTitle);
     if (MacrosWindowStandIn* window = TheWindow())
         window->Refresh(change);

@@ -31,6 +31,9 @@ public:
     // Imports a macro, action or library file into the front window; false when it cannot.
     // Mode 0 imports disabled, 1 enabled, 2 as the modifier keys say.
     static bool ImportFromURL(const QString& path, int mode);
+    // Imports the array of a macro exchange file (mode 0 disabled, 1 enabled); `from` names
+    // where it came from in the log. False when it brought nothing.
+    static bool ImportArray(const QVariant& array, int mode, const QString& from);
     // Brings the front window forward and selects the macro, group or smart group with that UID;
     // a UID that names nothing does nothing (the window order stays).
     static void SelectObject(const QString& uid);
@@ -40,6 +43,8 @@ public:
     // title is null (a record that only refreshes the windows), an undo step and the save
     // 1.0 s after the last change.
     static void NoteChange(const QString& undoTitle, const MacrosWindowChange& change);
+    // Tests: told of every record NoteChange receives, before the windows; {} removes it.
+    static void SetNoteChangeObserverForTesting(std::function<void(const QString&, const MacrosWindowChange&)> observer);
     // The change type that refreshes this object's rows (macro, group or smart group).
     static MacrosWindowChangeType ChangedTypeOf(const MMacroSerializedObject* object);
 

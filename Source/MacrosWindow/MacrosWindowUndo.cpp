@@ -57,8 +57,7 @@ double MaximumUndoSize()
 
 void ClearScriptingCaches()
 {
-    if (QVAppDelegate* delegate = QVAppDelegate::appDelegate())
-        delegate->macrosSavedClearAppleScriptCaches();
+    QVAppDelegate::macrosSavedClearAppleScriptCaches();
 }
 
 void DeferredSaveAllMacros()

@@ -1,5 +1,5 @@
-// The base of the engine's scripting elements: a name, a unique identifier, and where the
-// element sits (its container, the container's element key, and how a script addresses it: by
+// The base of the scripting elements of the engine and the editor: a name, a unique identifier,
+// and where the element sits (its container, the container's element key, and how a script addresses it: by
 // name, unique ID, index or as a property). The scripting interface reaches elements through
 // bus methods, so the "object specifier" is the addressing data itself, which a reply can carry.
 #pragma once
@@ -50,7 +50,7 @@ public:
     // How a script addresses this element: {"container": the container's own specifier (absent
     // for the application), "key": the container property, and "name", "uniqueID" or "index"
     // by kind}; none without a container.
-    std::optional<QVariantMap> objectSpecifier() const;
+    virtual std::optional<QVariantMap> objectSpecifier() const;
 
     virtual QString description() const;
 

@@ -1,4 +1,4 @@
-#include "Engine/QVASElement.h"
+#include "MFramework/QVASElement.h"
 
 #include <atomic>
 

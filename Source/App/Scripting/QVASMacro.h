@@ -1,0 +1,46 @@
+// Stand-in: the scripting object of a macro offers its name, unique ID, enabled flag and
+// group, insertion and removal; its triggers, actions, other properties and its move and
+// duplicate commands are not built yet.
+// The scripting object of a macro: detached until a group inserts it, then a handle of the
+// macro it finds by UID. Its container is its macro group, wherever it is listed. Main thread
+// only.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "App/Scripting/QVASScriptingObject.h"
+
+class MMacro;
+class MMacroGroup;
+
+class QVASMacro : public QVASScriptingObject
+{
+public:
+    // A new, detached macro: an empty name and a fresh UUID.
+    QVASMacro();
+    explicit QVASMacro(const MMacro& macro);
+
+    QString classKey() const override { return QStringLiteral("macro"); }
+    QString description() const override;
+    MMacro* macro() const;
+
+    std::optional<QVariant> valueForProperty(const QString& key) override;
+    bool setValueForProperty(const QString& key, const QVariant& value) override;
+    void handleSelectCommand(const QVariant& directParameter) override;
+    // Attached by unique ID under "macros" of its group's object. The specifier names the group
+    // by UID even after that object is gone (a commit drops the cached group objects).
+    void attachToGroup(const QVASObjectPtr& group);
+    std::optional<QVariantMap> objectSpecifier() const override;
+    void handleEditScriptCommand() override;
+
+    // A group object inserted it: the model macro is made in `group` and committed.
+    void insertYourselfIn(MMacroGroup& group);
+    void removeYourself();
+    // `deferred` runs instead of the model change while the object is detached.
+    void madeChange(const std::function<void(MMacro&)>& block, const std::function<void()>& deferred = {});
+
+private:
+    bool mEnabled = true;
+    QString mGroupUID;
+};

@@ -1,0 +1,47 @@
+// The scripting object of a smart group (a saved search over macros). Its "macros" are the
+// macro groups' own macro objects that the search matches, built once per object. Main thread
+// only.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QStringList>
+
+#include "App/Scripting/QVASCommands.h"
+#include "App/Scripting/QVASScriptingObject.h"
+
+class MMacroSmartGroup;
+
+class QVASSmartGroup : public QVASScriptingObject, public QVASDuplicateProtocol
+{
+public:
+    QVASSmartGroup();
+    explicit QVASSmartGroup(const MMacroSmartGroup& smartGroup);
+
+    QString classKey() const override { return QStringLiteral("smartGroup"); }
+    QString description() const override;
+    MMacroSmartGroup* smartGroup() const;
+
+    std::optional<QVASObjectList> elements(const QString& key) override;
+    std::optional<QVariant> valueForProperty(const QString& key) override;
+    bool setValueForProperty(const QString& key, const QVariant& value) override;
+    bool insertElement(const QString& key, const QVASObjectPtr& object) override;
+    bool removeElementAtIndex(const QString& key, qint64 index) override;
+    void handleSelectCommand(const QVariant& directParameter) override;
+    void handleEditScriptCommand() override;
+    QVariant handleDuplicate(const QVASObjectList& receivers,
+                             const std::optional<QVASSpecifier::Location>& location) override;
+
+    void insertYourself();
+    void removeYourself();
+    void madeChange(const std::function<void(MMacroSmartGroup&)>& block);
+
+private:
+    void lazySetupMacros();
+
+    std::optional<double> mCreationDate;
+    std::optional<double> mModificationDate;
+    QStringList mSearchStrings;
+    std::optional<QVASObjectList> mMacros;
+};

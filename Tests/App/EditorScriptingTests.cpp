@@ -1,0 +1,841 @@
+// The editor's scripting interface, driven in this process on the test clock with a macro file
+// loaded into the domain: the application's commands, the object methods and their specifiers,
+// the groups' and smart groups' objects, the commits every change makes (undo title and change
+// type) and the saves that follow. One test goes through the bus, as a script's call does.
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+#include "../Macros/MacroTestSupport.h"
+#include "App/QVAppDelegate.h"
+#include "App/QVEditorBusService.h"
+#include "App/Scripting/QVASApplication.h"
+#include "App/Scripting/QVASMacro.h"
+#include "App/Scripting/QVASSmartGroup.h"
+#include "App/Scripting/QVASSpecifier.h"
+#include "App/Scripting/QVASUtilities.h"
+#include "App/Scripting/QVEditorScripting.h"
+#include "Defines/QVMacroEnableOverrides.h"
+#include "Defines/QVPreferences.h"
+#include "LogTestSupport.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
+#include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MMacroSerializedObject.h"
+#include "Macros/MMacroSmartGroup.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
+#include "MacrosWindow/MacrosWindowUndo.h"
+#include "MFramework/QVBusService.h"
+#include "MFramework/QVScriptCommand.h"
+#include "Platform/Clock.h"
+#include "Platform/Platform.h"
+#include "TestSupport.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+const QString kScrGlobalUID = QStringLiteral("5C41A000-0000-4000-8000-000000000001");
+const QString kScrBetaUID = QStringLiteral("5C41A000-0000-4000-8000-000000000002");
+const QString kScrSharedGroupUID = QStringLiteral("5C41A000-0000-4000-8000-000000000003");
+const QString kScrHelloUID = QStringLiteral("5C41A000-0000-4000-8000-000000000011");
+const QString kScrTwinAUID = QStringLiteral("5C41A000-0000-4000-8000-000000000012");
+const QString kScrTwinBUID = QStringLiteral("5C41A000-0000-4000-8000-000000000013");
+const QString kScrSharedMacroUID = QStringLiteral("5C41A000-0000-4000-8000-000000000014");
+const QString kScrZedUID = QStringLiteral("5C41A000-0000-4000-8000-000000000015");
+const QString kScrEverythingUID = QStringLiteral("5C41A000-0000-4000-8000-000000000021");
+const QString kScrNothingUID = QStringLiteral("5C41A000-0000-4000-8000-000000000022");
+
+QVariantMap ScrMacro(const QString& uid, const QString& name, qint64 actionUID)
+{
+    return {{QStringLiteral("UID"), uid},
+            {QStringLiteral("Name"), name},
+            {QStringLiteral("CreationDate"), 10.0},
+            {QStringLiteral("ModificationDate"), 10.0},
+            {QStringLiteral("Triggers"), QVariantList()},
+            {QStringLiteral("Actions"), QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
+                                                                 {QStringLiteral("ActionUID"), actionUID},
+                                                                 {QStringLiteral("Title"), name},
+                                                                 {QStringLiteral("Text"), QString()}}}}};
+}
+
+QVariantMap ScrGroup(const QString& uid, const QString& name, const QVariantList& macros)
+{
+    return {{QStringLiteral("UID"), uid},
+            {QStringLiteral("Name"), name},
+            {QStringLiteral("CreationDate"), 10.0},
+            {QStringLiteral("Macros"), macros}};
+}
+
+QVariantMap ScrSmartGroup(const QString& uid, const QString& name, const QString& search)
+{
+    return {{QStringLiteral("UID"), uid},
+            {QStringLiteral("Name"), name},
+            {QStringLiteral("CreationDate"), 10.0},
+            {QStringLiteral("SearchStrings"), QVariantList{search}}};
+}
+
+// Groups listed out of alphabetical order, so that sorting shows.
+QByteArray ScrFile()
+{
+    const QVariantList groups{
+        ScrGroup(kScrGlobalUID, QStringLiteral("Global Macro Group"),
+                 {ScrMacro(kScrTwinAUID, QStringLiteral("Twin"), 503), ScrMacro(kScrHelloUID, QStringLiteral("Hello"), 504),
+                  ScrMacro(kScrSharedMacroUID, QStringLiteral("Shared"), 505)}),
+        ScrGroup(kScrBetaUID, QStringLiteral("Beta"),
+                 {ScrMacro(kScrZedUID, QStringLiteral("Zed"), 501), ScrMacro(kScrTwinBUID, QStringLiteral("Twin"), 502)}),
+        ScrGroup(kScrSharedGroupUID, QStringLiteral("Shared"), {}),
+        ScrSmartGroup(kScrEverythingUID, QStringLiteral("Everything"), QStringLiteral("all:")),
+        ScrSmartGroup(kScrNothingUID, QStringLiteral("Nothing"), QString()),
+    };
+    return *PlistToData(QVariantMap{{QStringLiteral("MacroGroups"), groups},
+                                    {QStringLiteral("MacroPreferencesVersion"), 102},
+                                    {QStringLiteral("MacroDefaultsVersion"), 102},
+                                    {QStringLiteral("Version"), MMacroDomain::GetOurVersion()}});
+}
+
+// One committed change as MacrosWindowInterface received it.
+struct ScrCommit
+{
+    QString title;
+    int type;
+    bool operator==(const ScrCommit& other) const { return title == other.title && type == other.type; }
+};
+
+void PrintTo(const ScrCommit& commit, std::ostream* os)
+{
+    *os << "{" << commit.title.toStdString() << ", " << commit.type << "}";
+}
+
+// What a method answered.
+struct ScrAnswer
+{
+    QVariant result;
+    int number = 0;
+    QString text;
+};
+
+QVariantMap ScrSpec(const QString& key, const QString& selector, const QVariant& value, const QVariant& container = {})
+{
+    QVariantMap specifier{{QStringLiteral("key"), key}};
+    if (!selector.isEmpty())
+        specifier.insert(selector, value);
+    if (container.isValid())
+        specifier.insert(QStringLiteral("container"), container);
+    return specifier;
+}
+
+QVariantMap ScrGroupSpec(const QString& uid)
+{
+    return ScrSpec(QStringLiteral("macroGroups"), QStringLiteral("uniqueID"), uid);
+}
+
+QVariantMap ScrMacroSpec(const QString& groupUID, const QString& uid)
+{
+    return ScrSpec(QStringLiteral("macros"), QStringLiteral("uniqueID"), uid, ScrGroupSpec(groupUID));
+}
+
+QVariantMap ScrDirect(const QVariant& value, QVariantMap more = {})
+{
+    more.insert(kBusDirectKey, value);
+    return more;
+}
+
+class EditorScriptingTest : public MacroTests::ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        QV_REQUIRE_PRIVATE_BUS();
+        Platform::SetProcessRole(Platform::ProcessRole::Editor);
+        MMacroPreferenceFile::ResetEditorForTesting();
+        MMacroDomain::ResetEditorStateForTesting();
+        PerformCoalesced::ResetForTesting();
+        MacrosWindowUndo::ResetForTesting();
+        MacroTests::ModelTest::SetUp();
+        RemoveFiles();
+        MMacroPreferenceFile::EditorHooks hooks;
+        hooks.macrosSaved = [this] {
+            ++saves;
+            QVASApplication::ClearCaches();
+        };
+        hooks.reloadWindows = &MacrosWindowUndo::HandleReloadMacros;
+        MMacroPreferenceFile::SetEditorHooks(hooks);
+        ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), ScrFile()));
+        MMacroPreferenceFile::InitialLoadAllMacros();
+        Settle();
+        QVASApplication::ClearCaches();
+        saves = 0;
+        MacrosWindowInterface::SetNoteChangeObserverForTesting(
+            [this](const QString& title, const MacrosWindowChange& change) {
+                commits.push_back({title, int(change.Type())});
+            });
+    }
+
+    void TearDown() override
+    {
+        MacrosWindowInterface::SetNoteChangeObserverForTesting({});
+        Settle();
+        QVASApplication::ClearCaches();
+        MacrosWindowUndo::ResetForTesting();
+        MMacroPreferenceFile::ResetEditorForTesting();
+        MMacroDomain::ResetEditorStateForTesting();
+        MacroTests::ModelTest::TearDown();
+        RemoveFiles();
+        Platform::SetProcessRole(Platform::ProcessRole::Engine);
+    }
+
+    static void RemoveFiles()
+    {
+        QDir(MMacroPreferenceFile::RevisionsFolder()).removeRecursively();
+        for (const QString& name : QDir(QVPreferences::FolderPath()).entryList({QStringLiteral("Quavrel Macros*")}))
+            QFile::remove(QVPreferences::FolderPath() + u'/' + name);
+    }
+    static void Settle()
+    {
+        PerformCoalesced::WaitForQueue();
+        TestSupport::RunPendingEvents();
+        MMacroPreferenceFile::WaitForSavesToFinish();
+        TestSupport::RunPendingEvents();
+    }
+    void Advance(double seconds)
+    {
+        mClock->Advance(seconds);
+        Settle();
+    }
+
+    static ScrAnswer Call(const QString& method, const QVariantMap& arguments)
+    {
+        ScrAnswer answer;
+        bool answered = false;
+        QVEditorScripting::Perform(method, arguments,
+                                   QVBusReply(
+                                       [&](const QVariant& result) {
+                                           answer.result = result;
+                                           answered = true;
+                                       },
+                                       [&](int number, const QString& text) {
+                                           answer.number = number;
+                                           answer.text = text;
+                                           answered = true;
+                                       }));
+        EXPECT_TRUE(answered) << method.toStdString();
+        return answer;
+    }
+    // The names of the elements an Elements call lists.
+    static QStringList Names(const QVariant& listed)
+    {
+        QStringList names;
+        for (const QVariant& item : listed.toList())
+            names << item.toMap().value(QStringLiteral("name")).toString();
+        return names;
+    }
+    static QVariant Property(const QVariantMap& specifier, const QString& key)
+    {
+        return Call(QStringLiteral("Get"), ScrDirect(specifier, {{QStringLiteral("property"), key}})).result;
+    }
+    static MMacroGroup* GroupNamed(const QString& name)
+    {
+        MMacroGroup* found = nullptr;
+        MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup* group) {
+            if (group->GetName() == name)
+                found = group;
+        });
+        return found;
+    }
+    static int GroupCount()
+    {
+        int count = 0;
+        MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup*) { ++count; });
+        return count;
+    }
+
+    TestSupport::ScopedTestClock mClock;
+    int saves = 0;
+    std::vector<ScrCommit> commits;
+};
+} // namespace
+
+TEST_F(EditorScriptingTest, SetEnableChangesOnlyTheOneObjectItNames)
+{
+    struct Case
+    {
+        const char* name;
+        QVariantMap arguments;
+        std::vector<ScrCommit> commits;
+        int number;
+        const char* text;
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        {"a name two macros share", ScrDirect(QStringLiteral("Twin"), {{QStringLiteral("enable"), false}}), {}, 0, "",
+         [] { return MMacroSerializedObject::FindMacroByUID(kScrTwinAUID)->IsActive() &&
+                     MMacroSerializedObject::FindMacroByUID(kScrTwinBUID)->IsActive(); }},
+        {"a name of a macro and a group", ScrDirect(QStringLiteral("Shared"), {{QStringLiteral("enable"), false}}), {}, 0,
+         "", [] { return MMacroSerializedObject::FindMacroByUID(kScrSharedMacroUID)->IsActive() &&
+                         MMacroSerializedObject::FindMacroGroupByUID(kScrSharedGroupUID)->IsActive(); }},
+        {"a group's UID", ScrDirect(kScrBetaUID, {{QStringLiteral("enable"), false}}),
+         {{QStringLiteral("AppleScript Disable Macro Group"), kMacrosWindowChangeGroupsChanged}}, 0, "",
+         [] { return !MMacroSerializedObject::FindMacroGroupByUID(kScrBetaUID)->IsActive(); }},
+        {"a macro's name, enable missing", ScrDirect(QStringLiteral("Zed")),
+         {{QStringLiteral("AppleScript Enable Macro"), kMacrosWindowChangeMacrosChanged}}, 0, "",
+         [] { return MMacroSerializedObject::FindMacroByUID(kScrZedUID)->IsActive(); }},
+        {"a macro's name", ScrDirect(QStringLiteral("Hello"), {{QStringLiteral("enable"), false}}),
+         {{QStringLiteral("AppleScript Disable Macro"), kMacrosWindowChangeMacrosChanged}}, 0, "",
+         [] { return !MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->IsActive(); }},
+        {"no name", ScrDirect(QString()), {}, -1, "a Macro or Macro Group name or UID must be specified", [] { return true; }},
+        {"a number for the name", ScrDirect(12), {}, -1, "a Macro or Macro Group name or UID must be specified",
+         [] { return true; }},
+        {"a text for enable", ScrDirect(QStringLiteral("Hello"), {{QStringLiteral("enable"), QStringLiteral("no")}}), {},
+         -2700, "cannot evaluate descriptor", [] { return true; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        const ScrAnswer answer = Call(QStringLiteral("SetMacroEnable"), c.arguments);
+        EXPECT_EQ(answer.number, c.number);
+        EXPECT_EQ(answer.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(commits, c.commits);
+        EXPECT_TRUE(c.holds());
+    }
+}
+
+TEST_F(EditorScriptingTest, TheEnginesEnableRequestTakesTheSameStep)
+{
+    QVMacroEnableOverrides::SetFilePathForTesting(TestSupport::TestRoot() + QStringLiteral("/overrides.plist"));
+    ASSERT_TRUE(QVMacroEnableOverrides::Set(kScrHelloUID, false));
+    ASSERT_TRUE(QVMacroEnableOverrides::Set(kScrBetaUID, false));
+    QVAppDelegate::notificationsSetMacroEnable();
+    QVMacroEnableOverrides::SetFilePathForTesting(QString());
+    std::vector<ScrCommit> sorted = commits;
+    std::sort(sorted.begin(), sorted.end(), [](const ScrCommit& a, const ScrCommit& b) { return a.title < b.title; });
+    EXPECT_EQ(sorted, (std::vector<ScrCommit>{{QStringLiteral("Engine Disable Macro"), kMacrosWindowChangeMacrosChanged},
+                                              {QStringLiteral("Engine Disable Macro Group"), kMacrosWindowChangeGroupsChanged}}));
+    EXPECT_FALSE(MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->IsActive());
+    EXPECT_FALSE(MMacroSerializedObject::FindMacroGroupByUID(kScrBetaUID)->IsActive());
+}
+
+TEST_F(EditorScriptingTest, DeletingByNameOrUIDTakesOnlyAnUnambiguousMatch)
+{
+    EXPECT_EQ(Call(QStringLiteral("DeleteMacro"), ScrDirect(QStringLiteral("Twin"))).number, 0);
+    EXPECT_TRUE(commits.empty());
+    EXPECT_NE(MMacroSerializedObject::FindMacroByUID(kScrTwinAUID), nullptr);
+    EXPECT_EQ(Call(QStringLiteral("DeleteMacro"), ScrDirect(kScrZedUID)).number, 0);
+    EXPECT_EQ(MMacroSerializedObject::FindMacroByUID(kScrZedUID), nullptr);
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Delete Macro"), kMacrosWindowChangeMacrosDeleted}}));
+    EXPECT_EQ(Call(QStringLiteral("DeleteMacro"), {}).text, QStringLiteral("a Macro UID or unique name must be specified"));
+    EXPECT_EQ(Call(QStringLiteral("DeleteMacroGroup"), {}).text,
+              QStringLiteral("a Macro Group UID or unique name must be specified"));
+
+    // The default group stays, though the step is committed.
+    commits.clear();
+    EXPECT_EQ(Call(QStringLiteral("DeleteMacroGroup"), ScrDirect(QStringLiteral("Global Macro Group"))).number, 0);
+    EXPECT_NE(MMacroSerializedObject::FindMacroGroupByUID(kScrGlobalUID), nullptr);
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Delete Macro Group"),
+                                                kMacrosWindowChangeGroupsDeleted}}));
+    // So it does as an element.
+    commits.clear();
+    EXPECT_EQ(Call(QStringLiteral("Delete"), ScrDirect(ScrGroupSpec(kScrGlobalUID))).number, 0);
+    EXPECT_NE(MMacroSerializedObject::FindMacroGroupByUID(kScrGlobalUID), nullptr);
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Delete Macro Group"),
+                                                kMacrosWindowChangeGroupsDeleted}}));
+    // Another group goes with its macros, by index into the list just read.
+    commits.clear();
+    const QStringList before = Names(Call(QStringLiteral("Elements"), {{QStringLiteral("key"), QStringLiteral("macroGroups")}}).result);
+    ASSERT_EQ(before, (QStringList{QStringLiteral("Beta"), QStringLiteral("Global Macro Group"), QStringLiteral("Shared")}));
+    EXPECT_EQ(Call(QStringLiteral("Delete"), ScrDirect(ScrSpec(QStringLiteral("macroGroups"), QStringLiteral("index"), 0))).number, 0);
+    EXPECT_EQ(MMacroSerializedObject::FindMacroGroupByUID(kScrBetaUID), nullptr);
+    EXPECT_EQ(MMacroSerializedObject::FindMacroByUID(kScrTwinBUID), nullptr);
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Delete Macro Group"),
+                                                kMacrosWindowChangeGroupsDeleted}}));
+}
+
+TEST_F(EditorScriptingTest, RemovalByIndexRefersToTheArrayLastReturned)
+{
+    QVASApplication& application = *QVASApplication::Shared();
+    struct Case
+    {
+        const char* name;
+        bool read;
+        qint64 index;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no array read", false, 0, "macro group delete requested but no cached array of macro groups, help!"},
+        {"past the array", true, 3, "macro group index too large, which should never happen"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QVASApplication::ClearCaches();
+        if (c.read)
+            application.macroGroups();
+        QVScriptCommand command(QStringLiteral("Delete"), {});
+        application.removeFromMacroGroupsAtIndex(c.index);
+        EXPECT_EQ(command.scriptErrorNumber(), -2700);
+        EXPECT_EQ(command.scriptErrorString(), QString::fromUtf8(c.text));
+        EXPECT_FALSE(application.HasCachedMacroGroups());
+        EXPECT_EQ(GroupCount(), 3);
+    }
+    // A change after the read clears the array: the same index no longer finds it.
+    application.macroGroups();
+    ASSERT_EQ(Call(QStringLiteral("SetMacroEnable"), ScrDirect(QStringLiteral("Hello"))).number, 0);
+    QVScriptCommand command(QStringLiteral("Delete"), {});
+    application.removeFromMacroGroupsAtIndex(2);
+    EXPECT_EQ(command.scriptErrorString(),
+              QStringLiteral("macro group delete requested but no cached array of macro groups, help!"));
+}
+
+TEST_F(EditorScriptingTest, AHandleWhoseMacroWasDeletedChangesNothing)
+{
+    const std::optional<QVASEvaluated> evaluated = QVASSpecifier::Evaluate(ScrMacroSpec(kScrBetaUID, kScrZedUID));
+    ASSERT_TRUE(evaluated);
+    const QVASObjectPtr handle = evaluated->objects.front();
+    ASSERT_EQ(Call(QStringLiteral("DeleteMacro"), ScrDirect(kScrZedUID)).number, 0);
+    commits.clear();
+    XErrorHandler::Flush();
+    const qsizetype logged = TestSupport::LogLines().count(QStringLiteral("Could not find Macro for AppleScript Update"));
+    QVScriptCommand command(QStringLiteral("Set"), {});
+    EXPECT_TRUE(handle->setValueForProperty(QStringLiteral("name"), QStringLiteral("Renamed")));
+    EXPECT_FALSE(command.failed());
+    EXPECT_TRUE(commits.empty());
+    int lines = 0;
+    for (const QString& line : TestSupport::LogLines())
+        lines += line.contains(QStringLiteral("Could not find Macro for AppleScript Update")) ? 1 : 0;
+    EXPECT_EQ(lines, logged + 1);
+    // Reads fall back to the handle's own fields.
+    EXPECT_EQ(handle->valueForProperty(QStringLiteral("name")), QVariant(QStringLiteral("Renamed")));
+}
+
+TEST_F(EditorScriptingTest, ApplicationCommandsRefuseWhatTheyCannotUse)
+{
+    struct Case
+    {
+        const char* name;
+        const char* method;
+        QVariantMap arguments;
+        int number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"selected macros given a group", "Set",
+         ScrDirect(ScrSpec(QStringLiteral("selectedMacros"), {}, {}), {{QStringLiteral("to"), QVariantList{ScrGroupSpec(kScrBetaUID)}}}),
+         -2700, "macros only please"},
+        {"selected groups given a macro", "Set",
+         ScrDirect(ScrSpec(QStringLiteral("selectedMacroGroups"), {}, {}),
+                   {{QStringLiteral("to"), QVariantList{ScrMacroSpec(kScrBetaUID, kScrZedUID)}}}),
+         -2700, "groups only please"},
+        {"select action given text", "SelectAction", ScrDirect(QStringLiteral("501")), -1, "actiou id integer required"},
+        {"select action of no action", "SelectAction", ScrDirect(qlonglong(987654)), -1, "an action ID must be supplied"},
+        {"select action 0", "SelectAction", ScrDirect(qlonglong(0)), -1, "an action ID must be supplied"},
+        {"import of a non-array", "ImportMacros", ScrDirect(QStringLiteral("<plist><dict/></plist>")), -1,
+         "a qvmacros file or XML must be supplied"},
+        {"import of nothing", "ImportMacros", {}, -1, "a qvmacros file or XML must be supplied"},
+        {"edit with no name", "EditMacro", {}, -1, "a Macro or Macro Group name or UID must be specified"},
+        {"an unknown property", "Get", ScrDirect(ScrGroupSpec(kScrBetaUID), {{QStringLiteral("property"), QStringLiteral("colour")}}),
+         -1728, "Can’t get “colour”."},
+        {"a group that is not there", "Get", ScrDirect(ScrGroupSpec(QStringLiteral("NOPE"))), -1728,
+         "Can’t get the element of “macroGroups” with unique ID “NOPE”."},
+        {"a specifier without a key", "Get", ScrDirect(QVariantMap{{QStringLiteral("uniqueID"), kScrBetaUID}}), -2700,
+         "cannot evaluate descriptor"},
+        {"an index given as text", "Get", ScrDirect(ScrSpec(QStringLiteral("macroGroups"), QStringLiteral("index"), QStringLiteral("1"))),
+         -2700, "cannot evaluate descriptor"},
+        {"a name set to a number", "Set", ScrDirect(ScrGroupSpec(kScrBetaUID), {{QStringLiteral("property"), QStringLiteral("name")}, {QStringLiteral("to"), 3}}),
+         -2700, "cannot evaluate descriptor"},
+        {"a read-only property", "Set", ScrDirect(ScrGroupSpec(kScrBetaUID), {{QStringLiteral("property"), QStringLiteral("xml")}, {QStringLiteral("to"), QStringLiteral("x")}}),
+         -10006, "Can’t set “xml”."},
+        {"macros into a smart group", "Make",
+         {{QStringLiteral("new"), QStringLiteral("macro")},
+          {QStringLiteral("at"), ScrSpec(QStringLiteral("macros"), QStringLiteral("position"), QStringLiteral("end"),
+                                         ScrSpec(QStringLiteral("smartGroups"), QStringLiteral("uniqueID"), kScrEverythingUID))}},
+         -2700, "cannot insert macros in to Smart Macro Groups"},
+        {"a class that does not exist", "Make", {{QStringLiteral("new"), QStringLiteral("window")}}, -2700,
+         "cannot make a new “window”"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        const ScrAnswer answer = Call(QString::fromUtf8(c.method), c.arguments);
+        EXPECT_EQ(answer.number, c.number);
+        EXPECT_EQ(answer.text, QString::fromUtf8(c.text));
+        EXPECT_TRUE(commits.empty());
+    }
+    EXPECT_EQ(GroupCount(), 3);
+}
+
+TEST_F(EditorScriptingTest, ImportOfXMLTextImportsItLikeTheFile)
+{
+    const QVariantList exported{ScrGroup(QStringLiteral("5C41A000-0000-4000-8000-0000000000F1"), QStringLiteral("Imported"),
+                                         {ScrMacro(QStringLiteral("5C41A000-0000-4000-8000-0000000000F2"),
+                                                   QStringLiteral("Brought In"), 801)})};
+    const QString xml = QString::fromUtf8(*PlistToData(exported, PlistFormat::XML));
+    for (const bool disabled : {false, true})
+    {
+        SCOPED_TRACE(disabled ? "disabled" : "enabled");
+        commits.clear();
+        const ScrAnswer answer = Call(QStringLiteral("ImportMacros"), ScrDirect(xml, {{QStringLiteral("disabled"), disabled}}));
+        EXPECT_EQ(answer.number, 0) << answer.text.toStdString();
+        EXPECT_EQ(commits.back(), (ScrCommit{QStringLiteral("Import"), kMacrosWindowChangeMacrosAdded}));
+        const MMacroGroup* imported = GroupNamed(QStringLiteral("Imported"));
+        ASSERT_NE(imported, nullptr);
+        std::vector<MMacro*> macros;
+        MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) {
+            if (macro->GetName() == QLatin1String("Brought In"))
+                macros.push_back(macro);
+        });
+        EXPECT_EQ(macros.size(), disabled ? 2u : 1u);
+    }
+}
+
+TEST_F(EditorScriptingTest, WritesLessThanASecondApartAreOneStepAndOneSave)
+{
+    struct Case
+    {
+        const char* name;
+        double apart;
+        int saves;
+        size_t steps;
+    };
+    const Case cases[] = {{"half a second apart", 0.5, 1, 1}, {"two seconds apart", 2.0, 2, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MacrosWindowUndo::ResetForTesting();
+        saves = 0;
+        const QVariantMap name{{QStringLiteral("property"), QStringLiteral("name")}};
+        QVariantMap first = ScrDirect(ScrGroupSpec(kScrBetaUID), name);
+        first.insert(QStringLiteral("to"), QStringLiteral("Beta One"));
+        ASSERT_EQ(Call(QStringLiteral("Set"), first).number, 0);
+        Advance(c.apart);
+        QVariantMap second = ScrDirect(ScrGroupSpec(kScrBetaUID), name);
+        second.insert(QStringLiteral("to"), QStringLiteral("Beta Two"));
+        ASSERT_EQ(Call(QStringLiteral("Set"), second).number, 0);
+        Advance(1.5);
+        EXPECT_EQ(saves, c.saves);
+        EXPECT_EQ(MacrosWindowUndo::UndoStackForTesting().size(), c.steps);
+        EXPECT_EQ(MacrosWindowUndo::UndoStackForTesting().back().UndoTitle(), QStringLiteral("AppleScript Update Macro Group"));
+        EXPECT_EQ(MMacroSerializedObject::FindMacroGroupByUID(kScrBetaUID)->GetName(), QStringLiteral("Beta Two"));
+    }
+}
+
+TEST_F(EditorScriptingTest, ReferencesAreSortedInWorkListOrder)
+{
+    const QVariantMap a = ScrGroupSpec(kScrBetaUID);
+    const QVariantMap b = ScrMacroSpec(kScrGlobalUID, kScrHelloUID);
+    const QVariantMap c = ScrSpec(QStringLiteral("smartGroups"), QStringLiteral("uniqueID"), kScrEverythingUID);
+    const QVariantMap d = ScrGroupSpec(kScrSharedGroupUID);
+    const QVariantMap holder = ScrSpec(QStringLiteral("disabledGroupHolder"), {}, {});
+    QVScriptCommand command(QStringLiteral("Select"), {});
+    const auto parsed = QVASUtilities::ParseSource(QVariantList{a, QVariantList{b, c}, d, holder});
+    ASSERT_TRUE(parsed);
+    const auto uids = [](const QVASObjectList& objects) {
+        QStringList list;
+        for (const QVASObjectPtr& object : objects)
+            list << object->uniqueID();
+        return list;
+    };
+    EXPECT_EQ(uids(parsed->macroGroups), (QStringList{kScrBetaUID, kScrSharedGroupUID}));
+    EXPECT_EQ(uids(parsed->groups),
+              (QStringList{kScrEverythingUID, kScrBetaUID, kScrSharedGroupUID, QStringLiteral("Disabled Group Holder")}));
+    EXPECT_EQ(uids(parsed->macros), QStringList{kScrHelloUID});
+    // An every-reference evaluates to a list, whose items join the end.
+    const auto every = QVASUtilities::ParseSource(QVariantList{ScrSpec(QStringLiteral("macroGroups"), {}, {}), b});
+    ASSERT_TRUE(every);
+    EXPECT_EQ(uids(every->macros), QStringList{kScrHelloUID});
+    EXPECT_EQ(every->macroGroups.size(), 3u);
+    EXPECT_FALSE(command.failed());
+    // A value that is no reference ends the parse.
+    EXPECT_FALSE(QVASUtilities::ParseSource(QVariantList{a, QStringLiteral("Beta")}));
+    EXPECT_EQ(command.scriptErrorString(), QStringLiteral("cannot evaluate descriptor"));
+}
+
+TEST_F(EditorScriptingTest, DuplicateTakesReceiversOfOneClassAndNoDestinationForGroups)
+{
+    struct Case
+    {
+        const char* name;
+        QVariantMap arguments;
+        const char* text;
+    };
+    const QVariantMap toEnd{{QStringLiteral("key"), QStringLiteral("macroGroups")}, {QStringLiteral("position"), QStringLiteral("end")}};
+    const Case refused[] = {
+        {"a macro and a group", ScrDirect(QVariantList{ScrMacroSpec(kScrBetaUID, kScrZedUID), ScrGroupSpec(kScrBetaUID)}),
+         "cannot use this set of objects"},
+        {"one macro", ScrDirect(ScrMacroSpec(kScrBetaUID, kScrZedUID)), "cannot use this kind of object"},
+        {"nothing", {}, "cannot use this unknown object [1]"},
+        {"an empty list", ScrDirect(QVariantList()), "no objects that can be used [1]"},
+        {"groups to a place", ScrDirect(ScrGroupSpec(kScrBetaUID), {{QStringLiteral("ToLocation"), toEnd}}),
+         "cannot specify destination for duplicating macro groups"},
+        {"smart groups to a place",
+         ScrDirect(ScrSpec(QStringLiteral("smartGroups"), QStringLiteral("uniqueID"), kScrEverythingUID),
+                   {{QStringLiteral("ToLocation"), toEnd}}),
+         "cannot specify destination for duplicating smart groups"},
+        {"a destination that is no place", ScrDirect(ScrGroupSpec(kScrBetaUID), {{QStringLiteral("ToLocation"), ScrGroupSpec(kScrBetaUID)}}),
+         "A positional destination (“to” a place before, after, at the beginning or at the end) was expected. Please "
+         "report this problem."},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        const ScrAnswer answer = Call(QStringLiteral("Duplicate"), c.arguments);
+        EXPECT_EQ(answer.number, -2700);
+        EXPECT_EQ(answer.text, QString::fromUtf8(c.text));
+        EXPECT_TRUE(commits.empty());
+        EXPECT_EQ(GroupCount(), 3);
+    }
+    // A move without a destination fails before any handler.
+    EXPECT_EQ(Call(QStringLiteral("Move"), ScrDirect(ScrGroupSpec(kScrBetaUID))).text, QStringLiteral("cannot use this kind of object"));
+
+    const ScrAnswer copied =
+        Call(QStringLiteral("Duplicate"), ScrDirect(QVariantList{ScrGroupSpec(kScrSharedGroupUID), ScrGroupSpec(kScrBetaUID)}));
+    ASSERT_EQ(copied.number, 0) << copied.text.toStdString();
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Add Macro Groups"), kMacrosWindowChangeGroupsAdded}}));
+    const QVariantList specifiers = copied.result.toList();
+    ASSERT_EQ(specifiers.size(), 2);
+    EXPECT_EQ(Names(specifiers), (QStringList{QStringLiteral("Shared"), QStringLiteral("Beta")}));
+    const QString betaCopy = specifiers[1].toMap().value(QStringLiteral("uniqueID")).toString();
+    EXPECT_NE(betaCopy, kScrBetaUID);
+    const MMacroGroup* copy = MMacroSerializedObject::FindMacroGroupByUID(betaCopy);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->MacroCount(), 2u);
+    EXPECT_EQ(GroupCount(), 5);
+
+    commits.clear();
+    const ScrAnswer smart =
+        Call(QStringLiteral("Duplicate"), ScrDirect(ScrSpec(QStringLiteral("smartGroups"), QStringLiteral("uniqueID"), kScrNothingUID)));
+    ASSERT_EQ(smart.number, 0) << smart.text.toStdString();
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Add Smart Groups"), kMacrosWindowChangeSmartGroupsAdded}}));
+    EXPECT_EQ(Names(smart.result), QStringList{QStringLiteral("Nothing")});
+}
+
+TEST_F(EditorScriptingTest, MakeGivesTheNewGroupItsPropertiesAtItsAlphabeticalPlace)
+{
+    const ScrAnswer made = Call(QStringLiteral("Make"),
+                                {{QStringLiteral("new"), QStringLiteral("macroGroup")},
+                                 {QStringLiteral("at"), QVariantMap{{QStringLiteral("key"), QStringLiteral("macroGroups")},
+                                                                    {QStringLiteral("position"), QStringLiteral("beginning")}}},
+                                 {QStringLiteral("withProperties"),
+                                  QVariantMap{{QStringLiteral("name"), QStringLiteral("Charlie")}, {QStringLiteral("enabled"), false}}}});
+    ASSERT_EQ(made.number, 0) << made.text.toStdString();
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Add Macro Groups"), kMacrosWindowChangeGroupsAdded}}));
+    const QVariantMap specifier = made.result.toMap();
+    EXPECT_EQ(specifier.value(QStringLiteral("key")), QVariant(QStringLiteral("macroGroups")));
+    const MMacroGroup* group = MMacroSerializedObject::FindMacroGroupByUID(specifier.value(QStringLiteral("uniqueID")).toString());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetName(), QStringLiteral("Charlie"));
+    EXPECT_FALSE(group->IsActive());
+    const ScrAnswer listed = Call(QStringLiteral("Elements"), {{QStringLiteral("key"), QStringLiteral("macroGroups")}});
+    EXPECT_EQ(Names(listed.result), (QStringList{QStringLiteral("Beta"), QStringLiteral("Charlie"),
+                                                 QStringLiteral("Global Macro Group"), QStringLiteral("Shared")}));
+    EXPECT_EQ(Property(specifier, QStringLiteral("enabled")), QVariant(false));
+}
+
+TEST_F(EditorScriptingTest, ADetachedGroupsDatesAreNotCarriedIntoTheModel)
+{
+    const auto group = std::static_pointer_cast<QVASScriptingObject>(QVASApplication::NewObjectOfClass(QStringLiteral("macroGroup")));
+    const QVariant first = *group->valueForProperty(QStringLiteral("creationDate"));
+    Advance(30);
+    EXPECT_EQ(*group->valueForProperty(QStringLiteral("creationDate")), first);
+    QVScriptCommand command(QStringLiteral("Make"), {});
+    QVASApplication::Shared()->insertInMacroGroups(group);
+    ASSERT_FALSE(command.failed());
+    const MMacroGroup* model = group->hasContainer() ? MMacroSerializedObject::FindMacroGroupByUID(group->uniqueID()) : nullptr;
+    ASSERT_NE(model, nullptr);
+    EXPECT_DOUBLE_EQ(model->CreationTime(), Platform::Clock::Get().AbsoluteTime());
+    EXPECT_NE(QVariant(model->CreationTime()), first);
+}
+
+TEST_F(EditorScriptingTest, SmartGroupSearchStringsTakeOnlyListsOfTexts)
+{
+    const auto detached = QVASApplication::NewObjectOfClass(QStringLiteral("smartGroup"));
+    EXPECT_EQ(*detached->valueForProperty(QStringLiteral("searchStrings")), QVariant(QStringList{QString()}));
+
+    const QVariantMap nothing = ScrSpec(QStringLiteral("smartGroups"), QStringLiteral("uniqueID"), kScrNothingUID);
+    struct Case
+    {
+        const char* name;
+        QVariant to;
+        QStringList model;
+    };
+    const Case cases[] = {
+        {"a list holding a number", QVariantList{QStringLiteral("a"), 3}, QStringList{QString()}},
+        {"a text", QStringLiteral("a"), QStringList{QString()}},
+        {"a list of texts", QVariantList{QStringLiteral("Zed"), QStringLiteral("Hello")},
+         QStringList{QStringLiteral("Zed"), QStringLiteral("Hello")}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ScrAnswer answer = Call(QStringLiteral("Set"), ScrDirect(nothing, {{QStringLiteral("property"), QStringLiteral("searchStrings")},
+                                                                                  {QStringLiteral("to"), c.to}}));
+        EXPECT_EQ(answer.number, 0);
+        EXPECT_EQ(MMacroSerializedObject::FindMacroSmartGroupByUID(kScrNothingUID)->GetSearchStrings(), c.model);
+    }
+}
+
+TEST_F(EditorScriptingTest, AMatchAllSmartGroupListsTheGroupsOwnMacroObjects)
+{
+    const QVariantMap everything = ScrSpec(QStringLiteral("smartGroups"), QStringLiteral("uniqueID"), kScrEverythingUID);
+    const ScrAnswer listed = Call(QStringLiteral("Elements"), ScrDirect(everything, {{QStringLiteral("key"), QStringLiteral("macros")}}));
+    ASSERT_EQ(listed.number, 0) << listed.text.toStdString();
+    // Beta's macros, then Global's, each alphabetically; Shared has none.
+    EXPECT_EQ(Names(listed.result), (QStringList{QStringLiteral("Twin"), QStringLiteral("Zed"), QStringLiteral("Hello"),
+                                                 QStringLiteral("Shared"), QStringLiteral("Twin")}));
+    const QVariantMap first = listed.result.toList().front().toMap();
+    EXPECT_EQ(first.value(QStringLiteral("container")).toMap().value(QStringLiteral("uniqueID")), QVariant(kScrBetaUID));
+    EXPECT_EQ(first.value(QStringLiteral("container")).toMap().value(QStringLiteral("key")), QVariant(QStringLiteral("macroGroups")));
+    // A search with no terms lists nothing.
+    const QVariantMap nothing = ScrSpec(QStringLiteral("smartGroups"), QStringLiteral("uniqueID"), kScrNothingUID);
+    EXPECT_TRUE(Call(QStringLiteral("Elements"), ScrDirect(nothing, {{QStringLiteral("key"), QStringLiteral("macros")}})).result.toList().isEmpty());
+    // The application's macros: every macro alphabetically, each in its own group.
+    const ScrAnswer all = Call(QStringLiteral("Elements"), {{QStringLiteral("key"), QStringLiteral("macros")}});
+    EXPECT_EQ(Names(all.result).mid(0, 3), (QStringList{QStringLiteral("Hello"), QStringLiteral("Shared"), QStringLiteral("Twin")}));
+}
+
+void ScrExpectMadeInDefaultGroup(const std::vector<ScrCommit>& commits, const ScrAnswer& made)
+{
+    ASSERT_EQ(made.number, 0) << made.text.toStdString();
+    MMacroGroup* global = nullptr;
+    MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup* group) {
+        if (group->GetName() == QLatin1String("Global Macro Group"))
+            global = group;
+    });
+    ASSERT_NE(global, nullptr);
+    const MMacro* macro = MMacroSerializedObject::FindMacroByUID(made.result.toMap().value(QStringLiteral("uniqueID")).toString());
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(macro->GetName(), QStringLiteral("Fresh"));
+    EXPECT_EQ(macro->GetOwningGroup(), global);
+    EXPECT_EQ(made.result.toMap().value(QStringLiteral("container")).toMap().value(QStringLiteral("uniqueID")),
+              QVariant(global->GetUID()));
+    ASSERT_FALSE(commits.empty());
+    EXPECT_EQ(commits.back(), (ScrCommit{QStringLiteral("AppleScript Update Macro Group"), kMacrosWindowChangeGroupsChanged}));
+    EXPECT_NE(std::find(commits.begin(), commits.end(), ScrCommit{QStringLiteral("AppleScript Add Macros"), kMacrosWindowChangeMacrosAdded}),
+              commits.end());
+}
+
+const QVariantMap kScrMakeFresh{{QStringLiteral("new"), QStringLiteral("macro")},
+                                {QStringLiteral("withProperties"), QVariantMap{{QStringLiteral("name"), QStringLiteral("Fresh")}}}};
+
+TEST_F(EditorScriptingTest, ANewMacroAtApplicationLevelGoesToTheDefaultGroup)
+{
+    const ScrAnswer made = Call(QStringLiteral("Make"), kScrMakeFresh);
+    ScrExpectMadeInDefaultGroup(commits, made);
+    EXPECT_EQ(GroupCount(), 3);
+}
+
+// Renamed, the default group is no longer the default: the first macro made at application
+// level makes a new one.
+TEST_F(EditorScriptingTest, ANewMacroAtApplicationLevelMakesTheDefaultGroupWhenMissing)
+{
+    ASSERT_EQ(Call(QStringLiteral("Set"), ScrDirect(ScrGroupSpec(kScrGlobalUID), {{QStringLiteral("property"), QStringLiteral("name")},
+                                                                                {QStringLiteral("to"), QStringLiteral("Former")}}))
+                  .number,
+              0);
+    ASSERT_EQ(GroupNamed(QStringLiteral("Global Macro Group")), nullptr);
+    commits.clear();
+    const ScrAnswer made = Call(QStringLiteral("Make"), kScrMakeFresh);
+    ScrExpectMadeInDefaultGroup(commits, made);
+    EXPECT_EQ(GroupCount(), 4);
+    EXPECT_NE(GroupNamed(QStringLiteral("Global Macro Group"))->GetUID(), kScrGlobalUID);
+}
+
+TEST_F(EditorScriptingTest, PayloadsPastTheirBoundsChangeNothing)
+{
+    QVariant deep = ScrGroupSpec(kScrBetaUID);
+    for (int i = 0; i < QVASSpecifier::kMaximumNesting; ++i)
+        deep = QVariantList{deep};
+    struct Case
+    {
+        const char* name;
+        QVariantMap arguments;
+    };
+    const Case cases[] = {
+        {"nested too deep", ScrDirect(QStringLiteral("Hello"), {{QStringLiteral("extra"), deep}})},
+        {"too many items", ScrDirect(QStringLiteral("Hello"), {{QStringLiteral("extra"), QVariantList(QVASSpecifier::kMaximumListItems + 1, 1)}})},
+        {"too long a text", ScrDirect(QString(QVASSpecifier::kMaximumTextLength + 1, u'x'))},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QVariantMap arguments = c.arguments;
+        arguments.insert(QStringLiteral("enable"), false);
+        const ScrAnswer answer = Call(QStringLiteral("SetMacroEnable"), arguments);
+        EXPECT_EQ(answer.number, -2700);
+        EXPECT_EQ(answer.text, QStringLiteral("cannot evaluate descriptor"));
+        EXPECT_TRUE(commits.empty());
+        EXPECT_TRUE(MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->IsActive());
+    }
+}
+
+// Through the bus as a script calls: the reply's specifiers arrive as a{sv} inside the variant,
+// and a caller of another user is refused.
+TEST_F(EditorScriptingTest, TheBusCarriesSpecifiersAndRefusesOtherUsers)
+{
+    QVBusService service(QStringLiteral("com.tollmere.quavrel.editor.scriptingtest"), kEditorBusPath, kEditorBusInterface,
+                         QStringLiteral("editor"));
+    QVEditorScripting::Register(service);
+    ASSERT_EQ(service.TakeName(QVBusService::Replacement::OnlyWhenFree, {}), QVBusService::TakeResult::Taken);
+    const QString clientName = QStringLiteral("editor-scripting-client");
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, clientName);
+    const auto call = [&](const QString& method, const QVariantMap& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(service.Name(), kEditorBusPath, kEditorBusInterface, method);
+        message << arguments;
+        QDBusPendingCall pending = client.asyncCall(message, 20000);
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return pending.isFinished(); }, 20));
+        return pending.reply();
+    };
+    const QDBusMessage listed = call(QStringLiteral("Elements"), {{QStringLiteral("key"), QStringLiteral("macroGroups")}});
+    ASSERT_EQ(listed.type(), QDBusMessage::ReplyMessage) << listed.errorMessage().toStdString();
+    ASSERT_FALSE(listed.arguments().isEmpty());
+    const QDBusArgument groups = listed.arguments().constFirst().value<QDBusVariant>().variant().value<QDBusArgument>();
+    EXPECT_EQ(groups.currentSignature(), QStringLiteral("av"));
+    QStringList names;
+    groups.beginArray();
+    while (!groups.atEnd())
+    {
+        QDBusVariant item;
+        groups >> item;
+        names << qdbus_cast<QVariantMap>(item.variant().value<QDBusArgument>()).value(QStringLiteral("name")).toString();
+    }
+    groups.endArray();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Beta"), QStringLiteral("Global Macro Group"), QStringLiteral("Shared")}));
+    const QDBusMessage failed = call(QStringLiteral("SetMacroEnable"), {});
+    EXPECT_EQ(failed.errorName(), kQuavrelBusError);
+    EXPECT_EQ(failed.errorMessage(), QStringLiteral("-1: a Macro or Macro Group name or UID must be specified"));
+
+    QVBusService::SetCallerUidHook([](const QString&) { return std::optional<uint32_t>(::getuid() + 1); });
+    const QDBusMessage refused = call(QStringLiteral("SetMacroEnable"), ScrDirect(QStringLiteral("Hello"), {{QStringLiteral("enable"), false}}));
+    QVBusService::SetCallerUidHook({});
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    EXPECT_TRUE(MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->IsActive());
+    // The scripting definition describes every method served, and the bus shows it.
+    const std::map<QString, QString> definition = QVEditorScripting::DefinitionAnnotations();
+    QStringList defined;
+    for (const auto& [name, xml] : definition)
+        defined << name;
+    QStringList served = QVEditorScripting::MethodNames();
+    served.sort();
+    EXPECT_EQ(defined, served);
+    QDBusMessage introspect = QDBusMessage::createMethodCall(service.Name(), kEditorBusPath,
+                                                             QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                             QStringLiteral("Introspect"));
+    QDBusPendingCall pending = client.asyncCall(introspect, 20000);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return pending.isFinished(); }, 20));
+    EXPECT_TRUE(pending.reply().arguments().value(0).toString().contains(QStringLiteral(
+        "<annotation name=\"com.tollmere.quavrel.Arguments\" value=\"enable (b, default true)\"/>")));
+    service.Stop();
+    QDBusConnection::disconnectFromBus(clientName);
+}
