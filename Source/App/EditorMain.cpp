@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "Actions/Scripts/APlugIn.h"
 #include "App/QVAppDelegate.h"
 #include "App/QVEditorBusService.h"
 #include "App/Scripting/QVEditorScripting.h"
@@ -95,11 +94,6 @@ void RegisterEditorMethods(QVAppDelegate& delegate)
     };
     service.AddMethod(QStringLiteral("GetURL"), getURL);
     service.AddMethod(QStringLiteral("OpenURL"), getURL);
-    // Plug-in folders edited or added since they were read are read afresh.
-    service.AddMethod(QStringLiteral("Reload"), [](const QVariantMap&, const QVBusReply& reply) {
-        APlugIn::ClearCache();
-        reply.Return(true);
-    });
     QVEditorScripting::Register(service);
 }
 } // namespace

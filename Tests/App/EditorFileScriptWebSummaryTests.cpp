@@ -206,8 +206,8 @@ TEST(EditorFileScriptWebSummary, EachFamilyShowsItsSummariesAndAPlugInRunsOnceIn
                       QStringLiteral("com.tollmere.quavrel.editor"), QStringLiteral("--object-path"),
                       QStringLiteral("/com/tollmere/quavrel/editor"), QStringLiteral("--method"),
                       QStringLiteral("com.tollmere.quavrel.editor.Reload"), QStringLiteral("@a{sv} {}")});
+        // The scripting interface's reload reads plug-in folders afresh; it answers nothing.
         ASSERT_EQ(reload.exitCode, 0) << reload.output.toStdString();
-        EXPECT_TRUE(reload.output.contains(QStringLiteral("true"))) << reload.output.toStdString();
 
         // Another macro first, so that choosing the plug-in's macro draws its summary afresh.
         ShowMacro(display, pid, *pane, "Web Family", QStringLiteral("With parameter: abc"));

@@ -327,12 +327,14 @@ TEST(X11RunningApplications, WindowsOfNoKnownProcessAreApplicationsOfTheirOwn)
                         QStringLiteral("-extension"), QStringLiteral("X-Resource"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("800x600x24")});
     QByteArray number;
+    // As for the shared server: on a loaded two-core machine Xvfb's start alone can take 20 s.
     ASSERT_TRUE(RunMainLoopUntil(
         [&]
         {
             number += server.readAllStandardOutput();
             return number.endsWith('\n') || server.state() == QProcess::NotRunning;
-        }))
+        },
+        40))
         << "Xvfb did not report its display";
     const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     {
