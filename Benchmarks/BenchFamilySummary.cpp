@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
+#include "BenchSummarySupport.h"
+
 #include "Actions/Sources/ActionTextSource.h"
 #include "Descriptions/Macros/MacroSummaries.h"
 #include "Engine/QVInstallHooks.h"
@@ -72,31 +74,6 @@ QVariantMap GroupOfFamilyMacro()
     return {{"Name", "Bench"}, {"UID", "5B1A0000-0000-4000-8000-0000000000C0"}, {"Macros", QVariantList{macro, subroutine}}};
 }
 
-void LayOutAndDraw(QTextBrowser& browser, QImage& canvas, const QString& html)
-{
-    browser.setHtml(html);
-    browser.document()->setTextWidth(580);
-    browser.document()->documentLayout()->documentSize();
-    QPainter painter(&canvas);
-    browser.document()->drawContents(&painter, QRectF(0, 0, 600, 800));
-}
-
-double PeerMedianMs(const QString& html, int iterations)
-{
-    QTemporaryDir folder;
-    const QString path = folder.path() + QStringLiteral("/summary.html");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0)
-        return -1;
-    file.close();
-    QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_SUMMARY_BROWSER),
-               {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
-    if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
-        return -1;
-    return peer.readAllStandardOutput().trimmed().toDouble();
-}
-
 void FamilyMacroSummaryOf200ActionsLaidOut(benchmark::State& state)
 {
     MMacroGroup group(GroupOfFamilyMacro());
@@ -110,33 +87,7 @@ void FamilyMacroSummaryOf200ActionsLaidOut(benchmark::State& state)
         state.SkipWithError("the macro did not load");
         return;
     }
-    QTextBrowser browser;
-    browser.resize(600, 800);
-    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
-    const QString warm = MacroSummaries::MacroDisplayHTML(*macro);
-    LayOutAndDraw(browser, canvas, warm);
-    std::vector<double> times;
-    std::vector<double> building;
-    for (auto _ : state)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        const QString html = MacroSummaries::MacroDisplayHTML(*macro);
-        building.push_back(double(timer.nsecsElapsed()) / 1e6);
-        LayOutAndDraw(browser, canvas, html);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
-    }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    std::nth_element(building.begin(), building.begin() + building.size() / 2, building.end());
-    const double ours = times[times.size() / 2];
-    const double peer = PeerMedianMs(warm, int(times.size()));
-    state.counters["build_median_ms"] = building[building.size() / 2];
-    state.counters["ours_median_ms"] = ours;
-    state.counters["peer_median_ms"] = peer;
-    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
-    state.counters["html_kb"] = double(warm.size() * 2) / 1024;
+    TimeSummaryRounds(state, [&] { return MacroSummaries::MacroDisplayHTML(*macro); });
 }
 BENCHMARK(FamilyMacroSummaryOf200ActionsLaidOut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
@@ -163,9 +114,6 @@ QVariantMap GroupOfImageMacro()
 void ImageMacroSummaryOf200Actions(benchmark::State& state, bool cold)
 {
     const QVariantMap saved = GroupOfImageMacro();
-    QTextBrowser browser;
-    browser.resize(600, 800);
-    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
     auto group = std::make_unique<MMacroGroup>(saved);
     const auto macroOf = [](MMacroGroup& from) {
         MMacro* found = nullptr;
@@ -177,34 +125,14 @@ void ImageMacroSummaryOf200Actions(benchmark::State& state, bool cold)
         state.SkipWithError("the macro did not load");
         return;
     }
-    const QString warm = MacroSummaries::MacroDisplayHTML(*macroOf(*group));
-    LayOutAndDraw(browser, canvas, warm);
-    std::vector<double> times;
-    std::vector<double> building;
-    for (auto _ : state)
-    {
-        // Loading again makes new pictures, which no cache has seen.
-        if (cold)
-            group = std::make_unique<MMacroGroup>(saved);
-        MMacro* macro = macroOf(*group);
-        QElapsedTimer timer;
-        timer.start();
-        const QString html = MacroSummaries::MacroDisplayHTML(*macro);
-        building.push_back(double(timer.nsecsElapsed()) / 1e6);
-        LayOutAndDraw(browser, canvas, html);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
-    }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    std::nth_element(building.begin(), building.begin() + building.size() / 2, building.end());
-    const double ours = times[times.size() / 2];
-    const double peer = PeerMedianMs(warm, int(times.size()));
-    state.counters["build_median_ms"] = building[building.size() / 2];
-    state.counters["ours_median_ms"] = ours;
-    state.counters["peer_median_ms"] = peer;
-    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
-    state.counters["html_kb"] = double(warm.size() * 2) / 1024;
+    TimeSummaryRounds(
+        state, [&] { return MacroSummaries::MacroDisplayHTML(*macroOf(*group)); },
+        [&]
+        {
+            // Loading again makes new pictures, which no cache has seen.
+            if (cold)
+                group = std::make_unique<MMacroGroup>(saved);
+        });
 }
 void ImageMacroSummaryCold(benchmark::State& state)
 {

@@ -92,33 +92,7 @@ void MacroSummaryOf200NestedActionsLaidOut(benchmark::State& state)
         state.SkipWithError("the macro did not load");
         return;
     }
-    QTextBrowser browser;
-    browser.resize(600, 800);
-    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
-    const QString warm = MacroSummaries::MacroDisplayHTML(*macro);
-    LayOutAndDraw(browser, canvas, warm);
-    std::vector<double> times;
-    std::vector<double> building;
-    for (auto _ : state)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        const QString html = MacroSummaries::MacroDisplayHTML(*macro);
-        building.push_back(double(timer.nsecsElapsed()) / 1e6);
-        LayOutAndDraw(browser, canvas, html);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
-    }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    std::nth_element(building.begin(), building.begin() + building.size() / 2, building.end());
-    const double ours = times[times.size() / 2];
-    const double peer = PeerMedianMs(warm, int(times.size()));
-    state.counters["build_median_ms"] = building[building.size() / 2];
-    state.counters["ours_median_ms"] = ours;
-    state.counters["peer_median_ms"] = peer;
-    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
-    state.counters["html_kb"] = double(warm.size() * 2) / 1024;
+    TimeSummaryRounds(state, [&] { return MacroSummaries::MacroDisplayHTML(*macro); });
 }
 BENCHMARK(MacroSummaryOf200NestedActionsLaidOut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 } // namespace

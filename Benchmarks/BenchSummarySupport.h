@@ -5,7 +5,12 @@
 
 #include "BenchSupport.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -28,4 +33,40 @@ inline double PeerMedianMs(const QString& html, int iterations)
 {
     return PeerMedianMsWithFile(QStringLiteral(QV_BARE_SUMMARY_BROWSER), QStringLiteral("summary.html"), html,
                                 iterations);
+}
+
+// Times each round's `build` (the summary's HTML) with its layout and drawing, and reports the
+// medians beside the peer's for the warm HTML. `prepare` runs before each round, untimed.
+inline void TimeSummaryRounds(benchmark::State& state, const std::function<QString()>& build,
+                              const std::function<void()>& prepare = {})
+{
+    QTextBrowser browser;
+    browser.resize(600, 800);
+    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
+    const QString warm = build();
+    LayOutAndDraw(browser, canvas, warm);
+    std::vector<double> times;
+    std::vector<double> building;
+    for (auto _ : state)
+    {
+        if (prepare)
+            prepare();
+        QElapsedTimer timer;
+        timer.start();
+        const QString html = build();
+        building.push_back(double(timer.nsecsElapsed()) / 1e6);
+        LayOutAndDraw(browser, canvas, html);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    std::nth_element(building.begin(), building.begin() + building.size() / 2, building.end());
+    const double ours = times[times.size() / 2];
+    const double peer = PeerMedianMs(warm, int(times.size()));
+    state.counters["build_median_ms"] = building[building.size() / 2];
+    state.counters["ours_median_ms"] = ours;
+    state.counters["peer_median_ms"] = peer;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    state.counters["html_kb"] = double(warm.size() * 2) / 1024;
 }
