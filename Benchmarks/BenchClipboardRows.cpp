@@ -21,8 +21,8 @@
 #include "Peers/ClipboardRowTexts.h"
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/Pasteboard.h"
-#include "Utility/Text/TextMeasurer.h"
 #include "Utility/Text/FontTextMeasurer.h"
+#include "Utility/Text/TextMeasurer.h"
 
 namespace
 {
@@ -64,7 +64,8 @@ std::shared_ptr<XClipboardDataSet> StyledEntry(int entry)
     for (const auto& [piece, colour] : ClipboardRowPieces(entry))
     {
         QVTextAttributes attributes;
-        attributes.foreground = QVTextColor{uint8_t(colour.red()), uint8_t(colour.green()), uint8_t(colour.blue())};
+        attributes.foreground =
+            QVTextColor{uint8_t(colour.red()), uint8_t(colour.green()), uint8_t(colour.blue())};
         text.Append(piece, attributes);
     }
     return XClipboardDataSet::MakeShared(text);
@@ -73,7 +74,8 @@ std::shared_ptr<XClipboardDataSet> StyledEntry(int entry)
 // The history of the benchmark, entry 0 the newest, filled once.
 std::vector<std::shared_ptr<XClipboardDataSet>>& History()
 {
-    static std::vector<std::shared_ptr<XClipboardDataSet>> sets = [] {
+    static std::vector<std::shared_ptr<XClipboardDataSet>> sets = []
+    {
         QVPreferences::Set(QVPreferences::kMaxClipboardHistoryID, qint64(kEntries + 10));
         auto pasteboard = std::make_shared<Platform::MemoryPasteboard>();
         Platform::XPasteboard::Install(pasteboard);
@@ -97,7 +99,8 @@ BuildRows(const std::shared_ptr<BenchSwitcher>& switcher)
     const auto& sets = History();
     rows.reserve(sets.size());
     for (size_t i = 0; i < sets.size(); ++i)
-        rows.push_back(ClipboardSwitcherViewListItemController::initWithViewListController(switcher, sets[i], int(i)));
+        rows.push_back(
+            ClipboardSwitcherViewListItemController::initWithViewListController(switcher, sets[i], int(i)));
     return rows;
 }
 
@@ -139,21 +142,14 @@ BENCHMARK(BM_ClipboardRowsRealiseAndDrawAPage)->Unit(benchmark::kMillisecond)->I
 
 void BM_Peer_QListViewDocumentsPage(benchmark::State& state)
 {
-    QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_CLIPBOARD_LIST),
-               {QString::number(kEntries), QString::number(kRounds), QString::number(int(gRowHeight)),
-                QStringLiteral("-platform"), QStringLiteral("offscreen")});
-    if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
-    {
-        state.SkipWithError("the bare peer did not run");
-        return;
-    }
-    const QList<QByteArray> lines = peer.readAllStandardOutput().trimmed().split('\n');
-    int i = 0;
-    for (auto _ : state)
-        state.SetIterationTime(i < lines.size() ? lines[i++].toDouble() : 0);
+    ReplayPeerTimes(state, QStringLiteral(QV_BARE_CLIPBOARD_LIST),
+                    {QString::number(kEntries), QString::number(kRounds), QString::number(int(gRowHeight))},
+                    120000);
 }
-BENCHMARK(BM_Peer_QListViewDocumentsPage)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();
+BENCHMARK(BM_Peer_QListViewDocumentsPage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds)
+    ->UseManualTime();
 
 void BM_ClipboardRowsBuild999Controllers(benchmark::State& state)
 {

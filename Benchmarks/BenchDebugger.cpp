@@ -34,7 +34,10 @@ public:
     void InitializeFromDictionary(const QVariantMap&) override {}
     std::unique_ptr<HBaseAction> Clone() const override { return std::make_unique<WaitingAction>(*this); }
     HActionType GetActionType() const override { return HActionType::Comment; }
-    QString GetActionDescriptionString() const override { return QStringLiteral("Waiting for the benchmark"); }
+    QString GetActionDescriptionString() const override
+    {
+        return QStringLiteral("Waiting for the benchmark");
+    }
     float DoAction() override { return 0; }
     bool IsActionCompleted() override { return false; }
 };
@@ -48,8 +51,9 @@ void BM_DebuggerRefreshEveryRowChanged(benchmark::State& state)
     HActionList list;
     list.AppendAction(std::make_unique<WaitingAction>());
     for (int i = 0; i < kExecutions; ++i)
-        HExecuteActionListManager::PrivateExecute(kDisplayInList, QStringLiteral("Bench"), QStringLiteral("Bench"),
-                                                  QString(), QStringLiteral("Macro %1").arg(i), list, QUuid());
+        HExecuteActionListManager::PrivateExecute(kDisplayInList, QStringLiteral("Bench"),
+                                                  QStringLiteral("Bench"), QString(),
+                                                  QStringLiteral("Macro %1").arg(i), list, QUuid());
     for (int i = 0; i < 20; ++i)
         clock->Advance(0.001);
     // Measured on the offscreen platform, as the peer is.
@@ -83,21 +87,13 @@ BENCHMARK(BM_DebuggerRefreshEveryRowChanged)->Unit(benchmark::kMillisecond)->Ite
 
 void BM_Peer_QListViewUpdateEveryRow(benchmark::State& state)
 {
-    QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_DEBUGGER_LIST),
-               {QString::number(kExecutions), QString::number(kRefreshes), QStringLiteral("-platform"),
-                QStringLiteral("offscreen")});
-    if (!peer.waitForFinished(60000) || peer.exitCode() != 0)
-    {
-        state.SkipWithError("the bare peer did not run");
-        return;
-    }
-    const QList<QByteArray> lines = peer.readAllStandardOutput().trimmed().split('\n');
-    int i = 0;
-    for (auto _ : state)
-        state.SetIterationTime(i < lines.size() ? lines[i++].toDouble() : 0);
+    ReplayPeerTimes(state, QStringLiteral(QV_BARE_DEBUGGER_LIST),
+                    {QString::number(kExecutions), QString::number(kRefreshes)}, 60000);
 }
-BENCHMARK(BM_Peer_QListViewUpdateEveryRow)->Unit(benchmark::kMillisecond)->Iterations(kRefreshes)->UseManualTime();
+BENCHMARK(BM_Peer_QListViewUpdateEveryRow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRefreshes)
+    ->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv)

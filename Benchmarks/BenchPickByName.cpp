@@ -94,18 +94,7 @@ BENCHMARK(BM_PickByNameFilterOneKey)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_Peer_QListViewProxyFilterOneKey(benchmark::State& state)
 {
-    QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_PICK_BY_NAME_LIST),
-               {QString::number(kKeys), QStringLiteral("-platform"), QStringLiteral("offscreen")});
-    if (!peer.waitForFinished(60000) || peer.exitCode() != 0)
-    {
-        state.SkipWithError("the bare peer did not run");
-        return;
-    }
-    const QList<QByteArray> lines = peer.readAllStandardOutput().trimmed().split('\n');
-    int i = 0;
-    for (auto _ : state)
-        state.SetIterationTime(i < lines.size() ? lines[i++].toDouble() : 0);
+    ReplayPeerTimes(state, QStringLiteral(QV_BARE_PICK_BY_NAME_LIST), {QString::number(kKeys)}, 60000);
 }
 BENCHMARK(BM_Peer_QListViewProxyFilterOneKey)
     ->Unit(benchmark::kMillisecond)

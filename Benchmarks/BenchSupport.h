@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "Engine/QVInstallHooks.h"
@@ -36,10 +37,30 @@ inline double PeerMedianMsWithFile(const QString& program, const QString& fileNa
         return -1;
     file.close();
     QProcess peer;
-    peer.start(program, {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    peer.start(program,
+               {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
     if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
         return -1;
     return peer.readAllStandardOutput().trimmed().toDouble();
+}
+
+// Runs a bare peer program (offscreen) that prints one time in milliseconds per line, and gives
+// each benchmark iteration the next of them.
+inline void ReplayPeerTimes(benchmark::State& state, const QString& program, QStringList arguments,
+                            int waitMs)
+{
+    QProcess peer;
+    arguments << QStringLiteral("-platform") << QStringLiteral("offscreen");
+    peer.start(program, arguments);
+    if (!peer.waitForFinished(waitMs) || peer.exitCode() != 0)
+    {
+        state.SkipWithError("the bare peer did not run");
+        return;
+    }
+    const QList<QByteArray> lines = peer.readAllStandardOutput().trimmed().split('\n');
+    int i = 0;
+    for (auto _ : state)
+        state.SetIterationTime(i < lines.size() ? lines[i++].toDouble() : 0);
 }
 
 // The end of every benchmark program, once its Qt application is made: the hooks installed,
@@ -108,8 +129,8 @@ private:
 inline QProcess* QVStartBenchmarkBus()
 {
     auto* daemon = new QProcess;
-    daemon->start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    daemon->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--print-address=1")});
     if (!daemon->waitForStarted(5000) || !daemon->waitForReadyRead(5000))
         return nullptr;
     const QByteArray address = daemon->readLine().trimmed();
