@@ -150,6 +150,14 @@ public:
     // The group rows in list order, hidden ones included.
     GroupControllers groupControllers() const;
 
+    // ---- The macro list ----
+    using MacroSet = std::unordered_set<MMacro*>;
+    // The macros of the selected group rows, each once; `needReload` becomes the seconds after
+    // which a smart group among them may match otherwise (StringSearcher::kNextChangeNever for
+    // never) and `filterReloadTimeSensitive` whether one of them ages by itself.
+    void getPotentiallyVisibleMacroSet(MacroSet& macros, double& needReload, bool& filterReloadTimeSensitive) const;
+    void getPotentiallyVisibleMacroSet(MacroSet& macros) const;
+
     // ---- Per-window settings ----
     QVariantMap settingsForNewEditorWindow(bool forNewWindow) const;
     QVariantMap settings() const { return settingsForNewEditorWindow(false); }

@@ -11,6 +11,7 @@
 #include "MacrosWindow/MacroSmartGroupEditDetailController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowDisabledGroupHolder.h"
+#include "Utility/Text/StringSearcher.h"
 #include "Views/MacroViewListItem.h"
 #include "Views/ViewList.h"
 #include "XCAF/XErrorHandler.h"
@@ -261,4 +262,44 @@ void MacrosWindowController::doubleClickMacroGroup(MacroGroupViewListItemControl
 {
     if (controller && controller->isDisabledGroupHolder())
         setShowDisabledMacroGroups(true);
+}
+
+void MacrosWindowController::getPotentiallyVisibleMacroSet(MacroSet& macros, double& needReload,
+                                                           bool& filterReloadTimeSensitive) const
+{
+    macros.clear();
+    needReload = StringSearcher::kNextChangeNever;
+    filterReloadTimeSensitive = false;
+    if (!i_groupsViewList)
+        return;
+    std::vector<MMacro*> found;
+    for (ViewListItem* row : i_groupsViewList->selectedViews())
+    {
+        const auto controller = GroupRowController(row);
+        if (!controller)
+            continue;
+        found.clear();
+        if (controller->isDisabledGroupHolder())
+        {
+            found = disabledGroupHolderMacros();
+        }
+        else if (const MMacroGroup* group = controller->macroGroup())
+        {
+            group->GetEveryMacro(found);
+        }
+        else if (const MMacroSmartGroup* smartGroup = controller->macroSmartGroup())
+        {
+            smartGroup->GetEveryMacro(found, needReload);
+            if (smartGroup->IsTimeSensitive())
+                filterReloadTimeSensitive = true;
+        }
+        macros.insert(found.begin(), found.end());
+    }
+}
+
+void MacrosWindowController::getPotentiallyVisibleMacroSet(MacroSet& macros) const
+{
+    double needReload = 0;
+    bool timeSensitive = false;
+    getPotentiallyVisibleMacroSet(macros, needReload, timeSensitive);
 }

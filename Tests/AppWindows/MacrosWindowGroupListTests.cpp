@@ -19,6 +19,7 @@
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/Text/StringSearcher.h"
 #include "UITestSupport.h"
 #include "Views/MacroViewListItem.h"
 #include "Views/ViewList.h"
@@ -47,11 +48,11 @@ QVariantMap GroupListGroup(const QString& name, int n, bool active = true, const
     return group;
 }
 
-QVariantMap GroupListSmartGroup(const QString& name, int n)
+QVariantMap GroupListSmartGroup(const QString& name, int n, const QString& search = QString())
 {
     return {{QStringLiteral("UID"), GroupListUID(n)},
             {QStringLiteral("Name"), name},
-            {QStringLiteral("SearchStrings"), QVariantList{QString()}}};
+            {QStringLiteral("SearchStrings"), QVariantList{search}}};
 }
 
 class MacrosWindowGroupListTest : public ::testing::Test
@@ -242,5 +243,50 @@ TEST_F(MacrosWindowGroupListTest, ADeletedGroupsRowLeavesAndItsEditorHides)
     EXPECT_EQ(Shown(), (QStringList{u"Global Macro Group"_qs, u"Work"_qs, u"No Disabled Groups"_qs}));
     EXPECT_EQ(RowOf(GroupListUID(2)), nullptr);
     EXPECT_FALSE(mWindow->isGroupEditDetail());
+}
+
+TEST_F(MacrosWindowGroupListTest, TheVisibleSetIsTheUnionOfTheSelectedRowsMacros)
+{
+    ASSERT_NE(Open({GroupListGroup(u"Work"_qs, 1, true, {u"Send Mail"_qs, u"Print"_qs}),
+                    GroupListGroup(u"Old"_qs, 2, false, {u"Old Mail"_qs}), GroupListSmartGroup(u"Mail"_qs, 3, u"mail"_qs),
+                    GroupListSmartGroup(u"Fresh"_qs, 4, u"created:1d"_qs)}),
+              nullptr);
+    const struct
+    {
+        const char* name;
+        std::vector<int> rows; // group UIDs; 0 for the holder
+        QStringList macros;
+        bool timeSensitive;
+    } cases[] = {
+        {"nothing selected", {}, {}, false},
+        {"a group", {1}, {u"Print"_qs, u"Send Mail"_qs}, false},
+        {"a group and a smart group sharing a macro", {1, 3}, {u"Old Mail"_qs, u"Print"_qs, u"Send Mail"_qs}, false},
+        {"the holder", {0}, {u"Old Mail"_qs}, false},
+        // The fixture's macros have no creation date: none matches, and the flag alone says
+        // that the list must be rebuilt as time passes.
+        {"a smart group that ages", {4}, {}, true},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        MacrosWindowController::GroupControllers rows;
+        for (const int n : test.rows)
+            rows.push_back(n ? RowOf(GroupListUID(n)) : std::shared_ptr<MacroGroupViewListItemController>(
+                                                            mWindow->disabledGroupsHolder()->shared_from_this()));
+        mWindow->reloadGroups(false, std::optional<MacrosWindowController::EntrySet>(MacrosWindowController::EntrySet{}));
+        mWindow->setSelectedGroupControllers(rows);
+        MacrosWindowController::MacroSet macros;
+        double needReload = 0;
+        bool timeSensitive = true;
+        mWindow->getPotentiallyVisibleMacroSet(macros, needReload, timeSensitive);
+        QStringList names;
+        for (const MMacro* macro : macros)
+            names.append(macro->GetName());
+        names.sort();
+        EXPECT_EQ(names, test.macros);
+        EXPECT_EQ(timeSensitive, test.timeSensitive);
+        // Nothing matched by a date term: no change is due by itself.
+        EXPECT_EQ(needReload, StringSearcher::kNextChangeNever);
+    }
 }
 } // namespace
