@@ -1,33 +1,19 @@
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 
+#include <QImage>
+
 #include "MFramework/XIcon.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowDisabledGroupHolder.h"
 #include "Platform/QVFormat.h"
-#include "Utility/Images/QVImageExtensions.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Views/MacroViewListItem.h"
 #include "Views/ViewList.h"
 #include "XCAF/XErrorHandler.h"
-
-namespace
-{
-QImage GroupRowImage(const XIcon& icon)
-{
-    const std::optional<QVImage> image = icon.GetImageForDisplay();
-    return image ? qvr::copyAsImageRef(*image) : QImage();
-}
-
-// Built once: every holder row shows the same dimmed folder.
-const QImage& GroupHolderImage()
-{
-    static const QImage image = GroupRowImage(XIcon(QVIconRegistry::kGenericFolder).DimmedIcon());
-    return image;
-}
-} // namespace
 
 const QString& MacroGroupViewListItemController::kDisabledGroupHolderUID()
 {
@@ -51,13 +37,6 @@ MacroGroupViewListItemController::initWithViewListController(MacrosWindowControl
     return self;
 }
 
-MacroGroupViewListItemController::~MacroGroupViewListItemController()
-{
-    // A row that never reached a list has no other owner.
-    if (i_macroViewListItem && !i_macroViewListItem->viewList())
-        delete i_macroViewListItem.data();
-}
-
 void MacroGroupViewListItemController::setMacroGroupEntry(const MMacroSerializedObject* entry)
 {
     if (i_disabledGroupHolder)
@@ -72,7 +51,7 @@ void MacroGroupViewListItemController::setMacroGroupEntry(const MMacroSerialized
     if (!i_macroViewListItem)
         return;
     i_macroViewListItem->setTitle(entry->GetName());
-    i_macroViewListItem->setImage(GroupRowImage(entry->GetXIconWithDisabledBadge()));
+    i_macroViewListItem->setImage(MacroViewListItemController::RowImage(entry->GetXIconWithDisabledBadge()));
     if (const MMacroGroup* group = entry->GetAsMacroGroup())
     {
         i_macroViewListItem->setItemEnabled(group->IsActiveForThisMac());
@@ -102,7 +81,7 @@ void MacroGroupViewListItemController::setDisabledGroupHolderDisabledGroupCount(
         return;
     const QString inner = MacrosWindowDisabledGroupHolder::Title(count, displayed);
     i_macroViewListItem->setTitle(QVFormat(qvr::localized(QStringLiteral("DisabledGroupNameFormat")), inner));
-    i_macroViewListItem->setImage(GroupHolderImage());
+    i_macroViewListItem->setImage(MacroViewListItemController::HolderImage());
     i_macroViewListItem->setItemEnabled(false);
 }
 
@@ -142,38 +121,11 @@ std::optional<QString> MacroGroupViewListItemController::name() const
     return entry ? std::optional<QString>(entry->GetName()) : std::nullopt;
 }
 
-MacrosWindowController* MacroGroupViewListItemController::viewListController() const
-{
-    return i_viewListController;
-}
-
-void MacroGroupViewListItemController::setViewListController(MacrosWindowController* window)
-{
-    i_viewListController = window;
-}
-
-ViewListItem* MacroGroupViewListItemController::view() const
-{
-    return i_macroViewListItem;
-}
-
-std::optional<QVView*> MacroGroupViewListItemController::viewListItemHitTest(const QPointF& point, QVView*)
-{
-    if (i_macroViewListItem && i_macroViewListItem->frame().contains(point))
-        return i_macroViewListItem.data();
-    return static_cast<QVView*>(nullptr);
-}
-
 void MacroGroupViewListItemController::viewListItemDidDoubleClick()
 {
     MacrosWindowController* window = i_viewListController;
     if (window && (i_disabledGroupHolder || macroGroupEntry()))
         window->doubleClickMacroGroup(this);
-}
-
-std::optional<bool> MacroGroupViewListItemController::viewListItemIsAccessibilitySelected()
-{
-    return i_macroViewListItem && i_macroViewListItem->selected();
 }
 
 std::optional<QString> MacroGroupViewListItemController::viewListItemAccessibilityString()
@@ -189,18 +141,3 @@ std::optional<QString> MacroGroupViewListItemController::viewListItemAccessibili
     return QStringLiteral("Smart Group");
 }
 
-std::optional<QString> MacroGroupViewListItemController::viewListItemTypeAheadString()
-{
-    return i_macroViewListItem ? std::optional<QString>(i_macroViewListItem->typeAheadText()) : std::nullopt;
-}
-
-double MacroGroupViewListItemController::desiredWidth()
-{
-    return i_macroViewListItem ? i_macroViewListItem->desiredWidth() : 0;
-}
-
-void MacroGroupViewListItemController::largeTextChanged()
-{
-    if (i_macroViewListItem)
-        i_macroViewListItem->largeTextChanged();
-}

@@ -13,8 +13,7 @@
 #include <QString>
 
 #include "Macros/MCachedMacroSerializedObject.h"
-#include "MacrosWindow/MacroViewListItemWidthProtocol.h"
-#include "Views/ViewListProtocol.h"
+#include "MacrosWindow/MacrosWindowListRowController.h"
 
 class MMacroGroup;
 class MMacroSerializedObject;
@@ -22,8 +21,7 @@ class MMacroSmartGroup;
 class MacroViewListItem;
 class MacrosWindowController;
 
-class MacroGroupViewListItemController : public ViewListItemProtocol,
-                                         public MacroViewListItemWidthProtocol,
+class MacroGroupViewListItemController : public MacrosWindowListRowController,
                                          public std::enable_shared_from_this<MacroGroupViewListItemController>
 {
 public:
@@ -40,7 +38,6 @@ public:
     {
         return initWithViewListController(window, nullptr);
     }
-    ~MacroGroupViewListItemController() override;
 
     void setMacroGroupEntry(const MMacroSerializedObject* entry);
     void doUpdateEnableDisplay();
@@ -60,28 +57,15 @@ public:
     // The stored UID, whether or not its object still exists.
     QString storedUID() const { return i_macroGroupEntry.GetUID(); }
 
-    MacrosWindowController* viewListController() const;
-    void setViewListController(MacrosWindowController* window);
-    MacroViewListItem* macroViewListItem() const { return i_macroViewListItem; }
 
     // ---- ViewListItemProtocol ----
-    ViewListItem* view() const override;
-    std::optional<QVView*> viewListItemHitTest(const QPointF& point, QVView* hitView) override;
     void viewListItemDidDoubleClick() override;
-    std::optional<bool> viewListItemIsAccessibilitySelected() override;
     std::optional<QString> viewListItemAccessibilityString() override;
     std::optional<QString> viewListItemAccessibilityRoleDescription() override;
-    std::optional<QString> viewListItemTypeAheadString() override;
-
-    // ---- MacroViewListItemWidthProtocol ----
-    double desiredWidth() override;
-    void largeTextChanged();
 
 private:
     MacroGroupViewListItemController() = default;
 
-    QPointer<MacroViewListItem> i_macroViewListItem;
-    QPointer<MacrosWindowController> i_viewListController;
     MCachedMacroSerializedObject i_macroGroupEntry;
     bool i_disabledGroupHolder = false;
 };

@@ -23,19 +23,19 @@ std::vector<std::shared_ptr<MacroViewListItemController>>& SpareMacroRows()
     static auto* spares = new std::vector<std::shared_ptr<MacroViewListItemController>>();
     return *spares;
 }
+} // namespace
 
-QImage MacroRowImage(const XIcon& icon)
+QImage MacroViewListItemController::RowImage(const XIcon& icon)
 {
     const std::optional<QVImage> image = icon.GetImageForDisplay();
     return image ? qvr::copyAsImageRef(*image) : QImage();
 }
 
-const QImage& MacroHolderImage()
+const QImage& MacroViewListItemController::HolderImage()
 {
-    static const QImage image = MacroRowImage(XIcon(QVIconRegistry::kGenericFolder).DimmedIcon());
+    static const QImage image = RowImage(XIcon(QVIconRegistry::kGenericFolder).DimmedIcon());
     return image;
 }
-} // namespace
 
 const QString& MacroViewListItemController::kFilteredMacroHolderUID()
 {
@@ -48,12 +48,6 @@ std::shared_ptr<MacroViewListItemController> MacroViewListItemController::Make()
     std::shared_ptr<MacroViewListItemController> self(new MacroViewListItemController());
     self->i_macroViewListItem = new MacroViewListItem(self);
     return self;
-}
-
-MacroViewListItemController::~MacroViewListItemController()
-{
-    if (i_macroViewListItem && !i_macroViewListItem->viewList() && !i_macroViewListItem->parentWidget())
-        delete i_macroViewListItem.data();
 }
 
 std::shared_ptr<MacroViewListItemController>
@@ -147,7 +141,7 @@ void MacroViewListItemController::setMacro(const MMacro* macro)
         i_macroViewListItem->setTrigger(qvr::localized(QStringLiteral("NoTrigger")));
     }
     i_macroViewListItem->setItemEnabled(found->IsActive());
-    i_macroViewListItem->setImage(MacroRowImage(found->GetXIconWithDisabledBadge()));
+    i_macroViewListItem->setImage(RowImage(found->GetXIconWithDisabledBadge()));
 }
 
 void MacroViewListItemController::doUpdateEnableDisplay()
@@ -171,7 +165,7 @@ void MacroViewListItemController::setFilteredMacroHolderFilteredMacroCount(int64
     i_macroViewListItem->setTitle(title);
     i_accessibility = title;
     i_macroViewListItem->setTrigger(QString());
-    i_macroViewListItem->setImage(MacroHolderImage());
+    i_macroViewListItem->setImage(HolderImage());
     i_macroViewListItem->setItemEnabled(false);
 }
 
@@ -199,42 +193,10 @@ std::optional<QString> MacroViewListItemController::uid() const
     return found ? std::optional<QString>(found->GetUID()) : std::nullopt;
 }
 
-MacrosWindowController* MacroViewListItemController::viewListController() const
-{
-    return i_viewListController;
-}
-
-void MacroViewListItemController::setViewListController(MacrosWindowController* window)
-{
-    i_viewListController = window;
-}
-
-ViewListItem* MacroViewListItemController::view() const
-{
-    return i_macroViewListItem;
-}
-
-std::optional<QVView*> MacroViewListItemController::viewListItemHitTest(const QPointF& point, QVView*)
-{
-    if (i_macroViewListItem && i_macroViewListItem->frame().contains(point))
-        return i_macroViewListItem.data();
-    return static_cast<QVView*>(nullptr);
-}
-
-std::optional<bool> MacroViewListItemController::viewListItemIsAccessibilitySelected()
-{
-    return i_macroViewListItem && i_macroViewListItem->selected();
-}
-
 std::optional<QString> MacroViewListItemController::viewListItemAccessibilityRoleDescription()
 {
     return i_macroViewListItem && i_macroViewListItem->itemEnabled() ? QStringLiteral("Macro")
                                                                      : QStringLiteral("Disabled Macro");
-}
-
-std::optional<QString> MacroViewListItemController::viewListItemTypeAheadString()
-{
-    return i_macroViewListItem ? std::optional<QString>(i_macroViewListItem->typeAheadText()) : std::nullopt;
 }
 
 void MacroViewListItemController::viewListItemWillBeRemovedFromViewList()
@@ -242,13 +204,3 @@ void MacroViewListItemController::viewListItemWillBeRemovedFromViewList()
     SpareMacroRows().push_back(shared_from_this());
 }
 
-double MacroViewListItemController::desiredWidth()
-{
-    return i_macroViewListItem ? i_macroViewListItem->desiredWidth() : 0;
-}
-
-void MacroViewListItemController::largeTextChanged()
-{
-    if (i_macroViewListItem)
-        i_macroViewListItem->largeTextChanged();
-}

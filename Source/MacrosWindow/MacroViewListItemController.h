@@ -12,17 +12,17 @@
 #include <QString>
 
 #include "Macros/MCachedMacroSerializedObject.h"
-#include "MacrosWindow/MacroViewListItemWidthProtocol.h"
-#include "Views/ViewListProtocol.h"
+#include "MacrosWindow/MacrosWindowListRowController.h"
 
 class MMacro;
+class QImage;
+class XIcon;
 class MacroViewListItem;
 class MacrosWindowController;
 class StringSearcher;
 
-class MacroViewListItemController : public ViewListItemProtocol,
-                                    public MacroViewListItemWidthProtocol,
-                                    public std::enable_shared_from_this<MacroViewListItemController>
+class MacroViewListItemController : public MacrosWindowListRowController,
+                                         public std::enable_shared_from_this<MacroViewListItemController>
 {
 public:
     static const QString& kFilteredMacroHolderUID();
@@ -43,7 +43,10 @@ public:
     static size_t spareCount();
     // Every spare measures itself again for the new text size.
     static void largeTextChangedForSpares();
-    ~MacroViewListItemController() override;
+    // The image a row of either list shows for an icon, and the dimmed folder of the holder rows
+    // (made once).
+    static QImage RowImage(const XIcon& icon);
+    static const QImage& HolderImage();
 
     void setupWithViewListController(MacrosWindowController* window, const MMacro* macro);
     void setMacro(const MMacro* macro);
@@ -57,31 +60,18 @@ public:
     bool isFilteredMacroHolder() const { return i_filteredMacroHolder; }
     std::optional<QString> uid() const;
     QString storedUID() const { return i_macro.GetUID(); }
-    MacroViewListItem* macroViewListItem() const { return i_macroViewListItem; }
-    MacrosWindowController* viewListController() const;
-    void setViewListController(MacrosWindowController* window);
     const QString& accessibility() const { return i_accessibility; }
 
     // ---- ViewListItemProtocol ----
-    ViewListItem* view() const override;
-    std::optional<QVView*> viewListItemHitTest(const QPointF& point, QVView* hitView) override;
-    std::optional<bool> viewListItemIsAccessibilitySelected() override;
     std::optional<QString> viewListItemAccessibilityString() override { return i_accessibility; }
     std::optional<QString> viewListItemAccessibilityRoleDescription() override;
-    std::optional<QString> viewListItemTypeAheadString() override;
     std::optional<bool> viewListItemDoesNotWantSelectAll() override { return i_filteredMacroHolder; }
     void viewListItemWillBeRemovedFromViewList() override;
-
-    // ---- MacroViewListItemWidthProtocol ----
-    double desiredWidth() override;
-    void largeTextChanged();
 
 private:
     MacroViewListItemController() = default;
     static std::shared_ptr<MacroViewListItemController> Make();
 
-    QPointer<MacroViewListItem> i_macroViewListItem;
-    QPointer<MacrosWindowController> i_viewListController;
     MCachedMacroSerializedObject i_macro;
     QString i_accessibility;
     bool i_filteredMacroHolder = false;
