@@ -57,6 +57,12 @@ public:
     // Smart groups, then groups, then macros; within a kind by name.
     static int CompareAlphabeticallyEntries(const MMacroSerializedObject* lhs, const MMacroSerializedObject* rhs,
                                             void* context = nullptr);
+    // The same order as a strict weak ordering, for std::sort.
+    static bool StrictWeakCompareAlphabeticallyEntries(const MMacroSerializedObject* lhs,
+                                                       const MMacroSerializedObject* rhs)
+    {
+        return CompareAlphabeticallyEntries(lhs, rhs) < 0;
+    }
 
     void DoForEveryMacro(const std::function<void(MMacro*)>& block) const;
     // Appends every matching macro and lowers `validity` to the searchers' smallest.

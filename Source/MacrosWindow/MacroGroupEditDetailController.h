@@ -2,6 +2,9 @@
 // keeps its container and lets go of its group when hidden.
 #pragma once
 
+#include "Macros/MCachedMacroSerializedObject.h"
+#include "Macros/MMacroGroup.h"
+
 class QVScrollView;
 
 class MacroGroupEditDetailController
@@ -10,9 +13,17 @@ public:
     explicit MacroGroupEditDetailController(QVScrollView* container) : mContainer(container) {}
     virtual ~MacroGroupEditDetailController() = default;
 
-    virtual void clearMacroGroup() {}
+    virtual void clearMacroGroup() { mEdited = nullptr; }
+    // The object being edited, held by its UID: none once it is gone.
+    void setMacroGroup(const MMacroGroup* edited) { mEdited = edited; }
+    MMacroGroup* macroGroup() const
+    {
+        MMacroSerializedObject* edited = mEdited.Get();
+        return edited ? edited->GetAsMacroGroup() : nullptr;
+    }
     QVScrollView* container() const { return mContainer; }
 
 private:
     QVScrollView* mContainer;
+    MCachedMacroSerializedObject mEdited;
 };

@@ -2,6 +2,9 @@
 // keeps its container and lets go of its smart group when hidden.
 #pragma once
 
+#include "Macros/MCachedMacroSerializedObject.h"
+#include "Macros/MMacroSmartGroup.h"
+
 class QVScrollView;
 
 class MacroSmartGroupEditDetailController
@@ -10,9 +13,17 @@ public:
     explicit MacroSmartGroupEditDetailController(QVScrollView* container) : mContainer(container) {}
     virtual ~MacroSmartGroupEditDetailController() = default;
 
-    virtual void clearMacroSmartGroup() {}
+    virtual void clearMacroSmartGroup() { mEdited = nullptr; }
+    // The object being edited, held by its UID: none once it is gone.
+    void setMacroSmartGroup(const MMacroSmartGroup* edited) { mEdited = edited; }
+    MMacroSmartGroup* macroSmartGroup() const
+    {
+        MMacroSerializedObject* edited = mEdited.Get();
+        return edited ? edited->GetAsMacroSmartGroup() : nullptr;
+    }
     QVScrollView* container() const { return mContainer; }
 
 private:
     QVScrollView* mContainer;
+    MCachedMacroSerializedObject mEdited;
 };

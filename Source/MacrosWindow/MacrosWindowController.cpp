@@ -270,7 +270,9 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     // 14. The permission checks themselves come with the window's commands; the accessibility
     // check repeats often for the first two minutes.
     i_slowDownCheckUniversalAccess = Platform::Clock::Get().AbsoluteTime() + 120;
-    // 15, 16: the rows come with the lists' own controllers.
+    // 15: the macro rows come with the macro list.
+    // 16.
+    reloadGroups(false);
     // 17.
     restoreSelectionFromSettings(settings);
     // 18.

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include <QPointer>
 #include <QVariantMap>
@@ -27,7 +29,10 @@
 #include "MacrosWindow/TzSplitView.h"
 #include "Views/ViewList.h"
 
+class MMacro;
+class MMacroSerializedObject;
 class MacroEditDetailController;
+class MacroGroupViewListItemController;
 class MacroGroupEditDetailController;
 class MacroSmartGroupEditDetailController;
 
@@ -117,6 +122,41 @@ public:
     void setSortMacros(int64_t sort);
     bool sortDisabledMacrosToBottom() const { return i_sortDisabledMacrosToBottom; }
     bool showDisabledMacroGroups() const { return i_showDisabledMacroGroups; }
+
+    // ---- The group list ----
+    using ConstEntrySet = std::unordered_set<const MMacroSerializedObject*>;
+    using EntrySet = std::unordered_set<MMacroSerializedObject*>;
+    using GroupControllers = std::vector<std::shared_ptr<MacroGroupViewListItemController>>;
+    // The holder row's place: after every group.
+    static constexpr int64_t kDisabledGroupsHolderIndex = 999999;
+    // Rebuilds the group list from the macro domain; with `select`, exactly the rows of those
+    // objects end up selected (disabled groups among them are revealed), without it the
+    // selection stays as it is.
+    void reloadGroups(bool animate, const std::optional<ConstEntrySet>& select);
+    void reloadGroups(bool animate) { reloadGroups(animate, std::optional<ConstEntrySet>()); }
+    void reloadGroups(bool animate, const std::optional<EntrySet>& select);
+    // 0 shown, 1 hidden inside the holder.
+    int groupIncludeStateForGroup(const MMacroSerializedObject* entry, const std::optional<ConstEntrySet>& selecting) const;
+    void updateDisabledGroupHolder();
+    void setSelectedGroupControllers(const GroupControllers& controllers);
+    void setSingleSelectedGroupController(const std::shared_ptr<MacroGroupViewListItemController>& controller);
+    // The macros the holder row stands for: those of every disabled group, in the domain's order.
+    std::vector<MMacro*> disabledGroupHolderMacros() const;
+    // A double click on a group row; on the holder it shows the disabled groups as rows.
+    void doubleClickMacroGroup(MacroGroupViewListItemController* controller);
+    void setShowDisabledMacroGroups(bool show);
+    MacroGroupViewListItemController* globalMacrosGroupController() const { return i_globalMacrosGroupController.get(); }
+    MacroGroupViewListItemController* disabledGroupsHolder() const { return i_disabledGroupsHolder.get(); }
+    // The group rows in list order, hidden ones included.
+    GroupControllers groupControllers() const;
+
+    // ---- The macro list ----
+    using MacroSet = std::unordered_set<MMacro*>;
+    // The macros of the selected group rows, each once; `needReload` becomes the seconds after
+    // which a smart group among them may match otherwise (StringSearcher::kNextChangeNever for
+    // never) and `filterReloadTimeSensitive` whether one of them ages by itself.
+    void getPotentiallyVisibleMacroSet(MacroSet& macros, double& needReload, bool& filterReloadTimeSensitive) const;
+    void getPotentiallyVisibleMacroSet(MacroSet& macros) const;
 
     // ---- Per-window settings ----
     QVariantMap settingsForNewEditorWindow(bool forNewWindow) const;
@@ -246,6 +286,8 @@ private:
     QPointer<ViewList> i_macrosViewList;
     std::optional<QVariant> i_actionCategoriesSettings;
     bool i_showDisabledMacroGroups = true;
+    std::shared_ptr<MacroGroupViewListItemController> i_globalMacrosGroupController;
+    std::shared_ptr<MacroGroupViewListItemController> i_disabledGroupsHolder;
     QPointer<TzSplitView> i_splitView;
     std::unique_ptr<TzSplitViewController> i_splitViewController;
     QPointer<DetailWebView> i_detailWebView;

@@ -8,9 +8,15 @@
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
+#include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/AnimatingSquareToggleCell.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "Views/MacroViewListItem.h"
+#include "Views/ViewList.h"
 #include "ScreenRegistry.h"
 #include "UITestSupport.h"
 #include "Utility/Colors/NamedColors.h"
@@ -26,13 +32,15 @@ enum class MacrosWindowDetail
 };
 
 // The window, owning its controller, showing `detail` with the dividers at 220 and 560.
-std::unique_ptr<QWidget> BuildMacrosWindow(MacrosWindowDetail detail, MacrosWindowController** outController = nullptr)
+std::unique_ptr<QWidget> BuildMacrosWindow(MacrosWindowDetail detail, MacrosWindowController** outController = nullptr,
+                                           bool showDisabledGroups = true)
 {
     QVLayoutLoader::InstallToolkitClasses();
     MacrosWindowController::InstallClasses();
     MacrosWindowController* controller = MacrosWindowController::Create(
         {{QStringLiteral("SplitView"), QVariantList{220.0, 560.0}},
-         {QStringLiteral("WindowPositionAndSize"), QStringLiteral("{{100, 100}, {1100, 640}}")}});
+         {QStringLiteral("WindowPositionAndSize"), QStringLiteral("{{100, 100}, {1100, 640}}")},
+         {QStringLiteral("ShowDisabledMacroGroups"), showDisabledGroups}});
     if (!controller)
         return std::make_unique<QWidget>();
     switch (detail)
@@ -81,6 +89,36 @@ protected:
     }
 };
 
+// The window over a domain with two disabled groups, "Old" revealed by being selected and
+// "Older" held by the holder row. The rows keep their texts past the domain.
+std::unique_ptr<QWidget> BuildGroupListWindow(MacrosWindowController** outController = nullptr)
+{
+    TTriggerManagerDomain::CreateTriggerManagers();
+    auto domain = std::make_unique<MMacroDomain>();
+    const auto group = [](const char* name, int n, bool active) {
+        QVariantMap entry{{QStringLiteral("Name"), QString::fromLatin1(name)},
+                          {QStringLiteral("UID"), QStringLiteral("7C2A0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'))},
+                          {QStringLiteral("Macros"), QVariantList()}};
+        if (!active)
+            entry.insert(QStringLiteral("IsActive"), false);
+        return entry;
+    };
+    const QVariantMap smart{{QStringLiteral("Name"), QStringLiteral("Recently Used")},
+                            {QStringLiteral("UID"), QStringLiteral("7C2A0000-0000-4000-8000-000000000009")},
+                            {QStringLiteral("SearchStrings"), QVariantList{QString()}}};
+    domain->LoadFromPropertyList(
+        QVariantMap{{QStringLiteral("MacroGroups"), QVariantList{group("Work", 1, true), group("Home", 2, true),
+                                                                 group("Old", 3, false), group("Older", 4, false), smart}}},
+        std::nullopt);
+    std::unique_ptr<QWidget> window = BuildMacrosWindow(MacrosWindowDetail::Page, outController, false);
+    for (const auto& row : (*outController)->groupControllers())
+        if (row->name() == QStringLiteral("Old"))
+            (*outController)->setSingleSelectedGroupController(row);
+    domain.reset();
+    TTriggerManagerDomain::Terminate();
+    return window;
+}
+
 QColor AccentFill()
 {
     return AnimatingSquareToggleCell::ColoursFor(false, true, 1, 0, AnimatingSquareToggleCell::AccentColour()).fill;
@@ -105,6 +143,12 @@ QV_REGISTER_SCREEN(MacrosWindowSmartGroupEditor, "MacrosWindowSmartGroupEditor")
 QV_REGISTER_SCREEN(MacrosWindowMacroEditor, "MacrosWindowMacroEditor")
 {
     return BuildMacrosWindow(MacrosWindowDetail::Macro);
+}
+
+QV_REGISTER_SCREEN(MacrosWindowGroupListRevealed, "MacrosWindowGroupListRevealed")
+{
+    MacrosWindowController* controller = nullptr;
+    return BuildGroupListWindow(&controller);
 }
 
 QV_REGISTER_SCREEN(MacrosWindowSquareToggles, "MacrosWindowSquareToggles")
@@ -152,4 +196,34 @@ TEST(MacrosWindowScreens, TheToggleShowsTheStrikeAtRestAndTheHighlightWhenOn)
     // Halfway: between the two, the strike half seen.
     EXPECT_NE(at(1, 10, 10).rgb(), QColor(Qt::white).rgb());
     EXPECT_NE(at(1, 10, 10).rgb(), AccentFill().rgb());
+}
+
+TEST(MacrosWindowScreens, TheHolderAndARevealedDisabledGroupDrawInTheDisabledTextColour)
+{
+    MacrosWindowController* controller = nullptr;
+    const std::unique_ptr<QWidget> window = BuildGroupListWindow(&controller);
+    ASSERT_NE(controller, nullptr);
+    window->show();
+    ViewList* list = controller->groupsViewList();
+    QStringList titles;
+    for (ViewListItem* row : list->visibleSubviews())
+        titles.append(static_cast<MacroViewListItem*>(row)->title());
+    EXPECT_EQ(titles, (QStringList{u"Recently Used"_qs, u"Global Macro Group"_qs, u"Home"_qs, u"Old"_qs, u"Work"_qs,
+                                   u"2 Disabled Groups (1 shown)"_qs}));
+    const QImage image = window->grab().toImage();
+    // The darkest pixel of a row's title: the text colour where the strokes are solid.
+    const auto darkest = [&](int index) {
+        auto* row = static_cast<MacroViewListItem*>(list->visibleSubviews().at(index));
+        row->updateLayoutRects();
+        const QRectF title = row->titleFrame();
+        int lightness = 255;
+        for (double x = title.left(); x < title.right(); x += 1)
+            for (double y = title.top(); y < title.bottom(); y += 1)
+                lightness = std::min(lightness, TestSupport::PixelAt(image, window.get(), row, QPointF(x, y)).lightness());
+        return lightness;
+    };
+    const int work = darkest(4);
+    EXPECT_LT(work, darkest(5)) << "the holder row";
+    // Selected rows draw on the highlight; "Home" is the unselected enabled peer of the holder.
+    EXPECT_LT(darkest(2), darkest(5));
 }

@@ -1,0 +1,206 @@
+#include "MacrosWindow/MacroViewListItemController.h"
+
+#include <vector>
+
+#include "MFramework/XIcon.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroSerializedObject.h"
+#include "MacrosWindow/MacrosWindowController.h"
+#include "Triggers/TBaseTrigger.h"
+#include "Utility/Images/QVImageExtensions.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVDisplayText.h"
+#include "Utility/Text/StringSearcher.h"
+#include "Views/MacroViewListItem.h"
+#include "Views/ViewList.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+// Never destroyed: spare rows are widgets, which must not outlive the application object.
+std::vector<std::shared_ptr<MacroViewListItemController>>& SpareMacroRows()
+{
+    static auto* spares = new std::vector<std::shared_ptr<MacroViewListItemController>>();
+    return *spares;
+}
+} // namespace
+
+QImage MacroViewListItemController::RowImage(const XIcon& icon)
+{
+    const std::optional<QVImage> image = icon.GetImageForDisplay();
+    return image ? qvr::copyAsImageRef(*image) : QImage();
+}
+
+const QImage& MacroViewListItemController::HolderImage()
+{
+    static const QImage image = RowImage(XIcon(QVIconRegistry::kGenericFolder).DimmedIcon());
+    return image;
+}
+
+const QString& MacroViewListItemController::kFilteredMacroHolderUID()
+{
+    static const QString uid = QStringLiteral("Filtered Macro Holder");
+    return uid;
+}
+
+std::shared_ptr<MacroViewListItemController> MacroViewListItemController::Make()
+{
+    std::shared_ptr<MacroViewListItemController> self(new MacroViewListItemController());
+    self->i_macroViewListItem = new MacroViewListItem(self);
+    return self;
+}
+
+std::shared_ptr<MacroViewListItemController>
+MacroViewListItemController::macroViewListItemControllerWithViewListController(MacrosWindowController* window,
+                                                                               const MMacro* macro)
+{
+    std::shared_ptr<MacroViewListItemController> controller;
+    auto& spares = SpareMacroRows();
+    // A row still on its way out of a list stays in the pool.
+    const auto free = std::find_if(spares.begin(), spares.end(), [](const auto& spare) {
+        return spare->i_macroViewListItem && !spare->i_macroViewListItem->parentWidget();
+    });
+    if (free != spares.end())
+    {
+        controller = *free;
+        spares.erase(free);
+    }
+    else
+    {
+        controller = Make();
+    }
+    controller->setupWithViewListController(window, macro);
+    return controller;
+}
+
+void MacroViewListItemController::cacheMacroViewListItemControllers(int64_t count)
+{
+    auto& spares = SpareMacroRows();
+    for (int64_t i = 0; i < count; ++i)
+        spares.push_back(Make());
+}
+
+size_t MacroViewListItemController::spareCount()
+{
+    return SpareMacroRows().size();
+}
+
+void MacroViewListItemController::largeTextChangedForSpares()
+{
+    for (const auto& spare : SpareMacroRows())
+        spare->largeTextChanged();
+}
+
+void MacroViewListItemController::setupWithViewListController(MacrosWindowController* window, const MMacro* macro)
+{
+    QVAssertText(i_macroViewListItem, "i_macroViewListItem");
+    QVAssertText(window, "inController");
+    QVAssertText(!i_macroViewListItem || !i_macroViewListItem->parentWidget(), "!i_macroViewListItem.superview");
+    i_viewListController = window;
+    i_filteredMacroHolder = macro == nullptr;
+    // Nothing of the row's former macro survives.
+    i_macro = nullptr;
+    i_accessibility.clear();
+    if (i_macroViewListItem)
+    {
+        i_macroViewListItem->setTag(0);
+        i_macroViewListItem->setSelected(false);
+        i_macroViewListItem->setDestinationIncludeState(0);
+    }
+    setMacro(macro);
+    if (i_filteredMacroHolder)
+        setFilteredMacroHolderFilteredMacroCount(kUnsetFilteredMacroCount);
+    if (ViewList* list = window ? window->macrosViewList() : nullptr; list && i_macroViewListItem)
+        list->addViewListItem(i_macroViewListItem);
+}
+
+void MacroViewListItemController::setMacro(const MMacro* macro)
+{
+    if (i_filteredMacroHolder)
+    {
+        QVAssertText(!macro, "!inMacro");
+        return;
+    }
+    QVAssertText(macro, "inMacro");
+    i_macro = macro;
+    i_accessibility = QStringLiteral("Nil");
+    const MMacro* found = this->macro();
+    if (!found || !i_macroViewListItem)
+        return;
+    const QString name = found->GetName();
+    i_macroViewListItem->setTitle(name);
+    i_accessibility = name;
+    if (const TBaseTrigger* trigger = found->GetDisplayTriggerFromMacro(true))
+    {
+        const QString description = trigger->GetShortDescription();
+        i_macroViewListItem->setTrigger(description);
+        i_accessibility = name + QStringLiteral(". ") + description;
+    }
+    else
+    {
+        i_macroViewListItem->setTrigger(qvr::localized(QStringLiteral("NoTrigger")));
+    }
+    i_macroViewListItem->setItemEnabled(found->IsActive());
+    i_macroViewListItem->setImage(RowImage(found->GetXIconWithDisabledBadge()));
+}
+
+void MacroViewListItemController::doUpdateEnableDisplay()
+{
+    QVAssertText(!i_filteredMacroHolder, "!i_filteredMacroHolder");
+    if (i_filteredMacroHolder)
+        return;
+    const MMacro* found = macro();
+    QVAssertText(found, "m");
+    if (found)
+        setMacro(found);
+}
+
+void MacroViewListItemController::setFilteredMacroHolderFilteredMacroCount(int64_t count)
+{
+    if (!i_macroViewListItem)
+        return;
+    const QString title = qvr::stringWithNumber(int32_t(std::clamp<int64_t>(count, 0, INT32_MAX)),
+                                                QStringLiteral("qvFilteredMacroHolder1"),
+                                                QStringLiteral("qvFilteredMacroHolderN"));
+    i_macroViewListItem->setTitle(title);
+    i_accessibility = title;
+    i_macroViewListItem->setTrigger(QString());
+    i_macroViewListItem->setImage(HolderImage());
+    i_macroViewListItem->setItemEnabled(false);
+}
+
+void MacroViewListItemController::setDestinationIncludeStateBasedOnSearch(StringSearcher& searcher)
+{
+    if (!i_macroViewListItem)
+        return;
+    bool shown = searcher.Useless();
+    if (!shown)
+        if (const MMacro* found = macro())
+            shown = found->MatchesTextSearch(searcher);
+    i_macroViewListItem->setDestinationIncludeState(shown ? 0 : 1);
+}
+
+MMacro* MacroViewListItemController::macro() const
+{
+    return MMacroSerializedObject::FindMacroByUID(i_macro.GetUID());
+}
+
+std::optional<QString> MacroViewListItemController::uid() const
+{
+    if (i_filteredMacroHolder)
+        return kFilteredMacroHolderUID();
+    const MMacro* found = macro();
+    return found ? std::optional<QString>(found->GetUID()) : std::nullopt;
+}
+
+std::optional<QString> MacroViewListItemController::viewListItemAccessibilityRoleDescription()
+{
+    return i_macroViewListItem && i_macroViewListItem->itemEnabled() ? QStringLiteral("Macro")
+                                                                     : QStringLiteral("Disabled Macro");
+}
+
+void MacroViewListItemController::viewListItemWillBeRemovedFromViewList()
+{
+    SpareMacroRows().push_back(shared_from_this());
+}
+
