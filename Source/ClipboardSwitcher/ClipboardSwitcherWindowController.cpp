@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWindow>
 
 #include "ClipboardSwitcher/ClipboardSwitcherRowOwner.h"
@@ -18,7 +19,9 @@
 #include "Platform/Desktop.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Views/ViewListProtocol.h"
+#include "MFramework/CSClipboardDomain.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 
 namespace
 {
@@ -109,6 +112,8 @@ ClipboardSwitcherWindowController::~ClipboardSwitcherWindowController()
 {
     if (mFocusWatch)
         disconnect(mFocusWatch);
+    XNotificationCenter::RemoveApplicationInternalObserver(this);
+    XNotificationCenter::RemoveEveryCocoaObserver(this);
     if (QVWindow* shown = window())
     {
         shown->removeEventFilter(this);
@@ -201,6 +206,7 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
     setUpPasteKeyButtons();
     i_onlyImages = false;
     i_onlyFavorites = false;
+    reloadData(false);
     list->setAllowMultipleSelections(true);
     if (ViewListItem* first = list->firstViewAllowingHidden(false))
         list->setSingleSelectedView(first);
@@ -212,6 +218,19 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
         handle->installEventFilter(this);
     qvr::addWindowController(this);
     qvr::openBackgroundFloatingPanel(this);
+    if (i_searchField)
+    {
+        connect(i_searchField, &QVTextField::textEdited, this, [this] { doSearchChangedAction(i_searchField); });
+        if (QLineEdit* edit = i_searchField->lineEdit())
+            edit->installEventFilter(this);
+    }
+    XNotificationCenter::AddCocoaObserver(
+        this, [this](const XNotification&) { notificationsClipboardHistoryChanged(); },
+        QStringLiteral("QV_ClipboardHistoryChanged"));
+    XNotificationCenter::AddCocoaObserver(
+        this, [this](const XNotification&) { notificationLargeTextChanged(); }, QStringLiteral("QV_LargeTextChanged"));
+    XNotificationCenter::AddApplicationInternalObserver(
+        this, [this](const XNotification&) { notificationsNamedClipboardsChanged(); }, kQVClipDataChangedNotification);
     // Queued: the paste key follows the focus once the change is complete.
     mFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this] { doFirstResponderChanged(); },
                           Qt::QueuedConnection);
@@ -234,8 +253,10 @@ void ClipboardSwitcherWindowController::ToggleWithHistory(bool history, const QU
     if (i_historyButton)
         i_historyButton->setState(history ? 1 : 0);
     i_executionGroup = executionGroup;
+    clearAllClipboardDataSets();
     i_selectClipboardIndex = -1;
     setWindowTitleFromKeyAndAction();
+    reloadData(false);
     setEnables();
 }
 
@@ -306,7 +327,10 @@ void ClipboardSwitcherWindowController::doFindAction(QObject*)
         window()->makeFirstResponder(i_searchField);
 }
 
-void ClipboardSwitcherWindowController::doSearchChangedAction(QObject*) {}
+void ClipboardSwitcherWindowController::doSearchChangedAction(QObject*)
+{
+    reloadData(true);
+}
 
 void ClipboardSwitcherWindowController::doInfoDisplayedAction(QObject*)
 {
@@ -316,6 +340,16 @@ void ClipboardSwitcherWindowController::doInfoDisplayedAction(QObject*)
     for (ViewListItem* row : i_clipboardViewList->allSubviews())
         if (auto controller = std::dynamic_pointer_cast<ClipboardSwitcherViewListItemController>(row->controller()))
             controller->infoDisplayedChanged();
+    i_clipboardViewList->swish(false, std::optional<QList<ViewListItem*>>());
+}
+
+void ClipboardSwitcherWindowController::notificationLargeTextChanged()
+{
+    if (!i_clipboardViewList)
+        return;
+    for (ViewListItem* row : i_clipboardViewList->visibleSubviews())
+        if (auto controller = std::dynamic_pointer_cast<ClipboardSwitcherViewListItemController>(row->controller()))
+            controller->largeTextChanged();
     i_clipboardViewList->swish(false, std::optional<QList<ViewListItem*>>());
 }
 
@@ -338,6 +372,38 @@ bool ClipboardSwitcherWindowController::viewListDidKeyDown(const QVKeyEvent& eve
         return true;
     }
     return false;
+}
+
+bool ClipboardSwitcherWindowController::searchFieldKey(int key)
+{
+    ViewList* list = i_clipboardViewList;
+    if (!list)
+        return false;
+    switch (key)
+    {
+    case Qt::Key_Up:
+        list->moveSelectionUp();
+        return true;
+    case Qt::Key_Down:
+        list->moveSelectionDown();
+        return true;
+    case Qt::Key_PageUp:
+        if (i_listScrollView)
+            i_listScrollView->pageUp(nullptr);
+        return true;
+    case Qt::Key_PageDown:
+        if (i_listScrollView)
+            i_listScrollView->pageDown(nullptr);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (SelectedCount(list) < 1)
+            return false;
+        mHost->doActionOnViews(list->selectedViews());
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ClipboardSwitcherWindowController::viewListDidSetSelection()
@@ -370,6 +436,9 @@ bool ClipboardSwitcherWindowController::eventFilter(QObject* watched, QEvent* ev
 {
     if (watched == window() && event->type() == QEvent::Close)
         windowWillClose();
+    if (event->type() == QEvent::KeyPress && i_searchField && watched == i_searchField->lineEdit() &&
+        searchFieldKey(static_cast<QKeyEvent*>(event)->key()))
+        return true;
     if (window() && watched == window()->windowHandle() && event->type() == QEvent::Expose &&
         window()->windowHandle()->isExposed())
         JoinEveryDesktop();
@@ -397,6 +466,8 @@ void ClipboardSwitcherWindowController::windowWillClose()
         --gClipboardSwitcherWindows;
     if (mFocusWatch)
         disconnect(mFocusWatch);
+    XNotificationCenter::RemoveApplicationInternalObserver(this);
+    XNotificationCenter::RemoveEveryCocoaObserver(this);
     if (i_clipboardViewList)
         i_clipboardViewList->setDelegate(nullptr);
     if (i_closeOnActionButton)

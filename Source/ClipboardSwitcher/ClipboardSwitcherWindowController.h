@@ -62,6 +62,21 @@ public:
     std::shared_ptr<ClipboardSwitcherRowOwner> rowOwner() const;
     ViewList* clipboardViewList() const { return i_clipboardViewList; }
 
+    // ---- The list
+    void reloadData(bool animate);
+    void historyReloadData(bool animate);
+    void namedReloadData(bool animate);
+    // Every row drops its clipboard, so that the next reload replaces them all.
+    void clearAllClipboardDataSets();
+    Q_INVOKABLE void doFavoritesOnly(QObject* sender);
+    Q_INVOKABLE void doImagesOnly(QObject* sender);
+    void notificationsClipboardHistoryChanged();
+    void notificationsNamedClipboardsChanged();
+    bool onlyFavorites() const { return i_onlyFavorites; }
+    bool onlyImages() const { return i_onlyImages; }
+    void setSelectClipboardIndex(int64_t index) { i_selectClipboardIndex = index; }
+    void setReloadSelectLast(bool select) { i_reloadSelectLast = select; }
+
     Q_INVOKABLE void doHistoryAction(QObject* sender);
     Q_INVOKABLE void doFindAction(QObject* sender);
     Q_INVOKABLE void doSearchChangedAction(QObject* sender);
@@ -71,6 +86,8 @@ public:
     // The list delegate's keys: true when the panel handled the key.
     bool viewListDidKeyDown(const QVKeyEvent& event);
     void viewListDidSetSelection();
+    // The search field's moving and Return keys act on the list; true when handled.
+    bool searchFieldKey(int key);
     // Gives the paste button "v" unless the search field has the keyboard.
     void doFirstResponderChanged();
 
@@ -114,6 +131,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString searchText() const;
+    void notificationLargeTextChanged();
     void windowWillClose();
     void JoinEveryDesktop();
 
