@@ -17,6 +17,7 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "Platform/Desktop.h"
+#include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Views/ViewListProtocol.h"
 #include "MFramework/CSClipboardDomain.h"
@@ -64,13 +65,37 @@ public:
 
     ViewList* clipboardViewList() override { return mPanel ? mPanel->clipboardViewList() : nullptr; }
     bool infoDisplayed() override { return mPanel && mPanel->infoDisplayed(); }
-    // The row commands act once the panel's commands exist; until then a row asks for nothing.
-    void doActionOnViews(const QList<ViewListItem*>&) override { Unavailable(); }
-    void handleCutCopyAction(char16_t, const QList<ViewListItem*>&, bool) override { Unavailable(); }
-    void handleFavoriteForViews(const QList<ViewListItem*>&) override { Unavailable(); }
-    void handleSendForViews(const QList<ViewListItem*>&) override { Unavailable(); }
-    void handleDeleteClipboardForViews(const QList<ViewListItem*>&) override { Unavailable(); }
-    void pasteClipboardForViews(const QList<ViewListItem*>&, bool, bool, bool, bool) override { Unavailable(); }
+    void doActionOnViews(const QList<ViewListItem*>& views) override
+    {
+        if (mPanel)
+            mPanel->doActionOnViews(views);
+    }
+    void handleCutCopyAction(char16_t action, const QList<ViewListItem*>& views, bool forceButton) override
+    {
+        if (mPanel)
+            mPanel->handleCutCopyAction(action, views, forceButton);
+    }
+    void handleFavoriteForViews(const QList<ViewListItem*>& views) override
+    {
+        if (mPanel)
+            mPanel->handleFavoriteForViews(views);
+    }
+    void handleSendForViews(const QList<ViewListItem*>& views) override
+    {
+        if (mPanel)
+            mPanel->handleSendForViews(views);
+    }
+    void handleDeleteClipboardForViews(const QList<ViewListItem*>& views) override
+    {
+        if (mPanel)
+            mPanel->handleDeleteClipboardForViews(views);
+    }
+    void pasteClipboardForViews(const QList<ViewListItem*>& views, bool plain, bool image, bool close,
+                                bool justset) override
+    {
+        if (mPanel)
+            mPanel->pasteClipboardForViews(views, plain, image, close, justset);
+    }
     ViewListControllers controllersForContextualMenuForItem(ClipboardSwitcherViewListItemController* row) override
     {
         ViewList* list = clipboardViewList();
@@ -93,13 +118,14 @@ public:
     }
     std::optional<bool> viewListCanTypeSelect(ViewList*) override { return true; }
     std::optional<bool> viewListCanDeleteSelection(ViewList* list) override { return SelectedCount(list) >= 1; }
-
-private:
-    static void Unavailable()
+    bool respondsToViewListDeleteSelection() const override { return true; }
+    void viewListDeleteSelection(ViewList* list) override
     {
-        QVLog("always", "The clipboard switcher's commands are not available on this system");
+        if (mPanel && list)
+            mPanel->handleDeleteClipboardForViews(list->selectedViews());
     }
 
+private:
     QPointer<ClipboardSwitcherWindowController> mPanel;
 };
 
@@ -301,11 +327,11 @@ void ClipboardSwitcherWindowController::setUpPasteKeyButtons()
             button->setKeyEquivalent(QString::number(digit));
             int mask = QVButton::kCommandKeyMask;
             if (k & 1)
-                mask |= int(Qt::AltModifier);
+                mask |= int(kCocoaOption);
             if (k & 2)
-                mask |= int(Qt::ShiftModifier);
+                mask |= int(kCocoaShift);
             if (k & 4)
-                mask |= int(Qt::MetaModifier);
+                mask |= int(kCocoaControl);
             button->setKeyEquivalentModifierMask(mask);
             button->setObjectName(QStringLiteral("pasteKey%1_%2").arg(digit).arg(k));
         }
@@ -355,6 +381,7 @@ void ClipboardSwitcherWindowController::notificationLargeTextChanged()
 
 bool ClipboardSwitcherWindowController::viewListDidKeyDown(const QVKeyEvent& event)
 {
+    const KeyScope scope(mHandlingKey);
     const QString key = event.charactersIgnoringModifiers();
     if (key.size() != 1)
         return false;
@@ -363,7 +390,7 @@ bool ClipboardSwitcherWindowController::viewListDidKeyDown(const QVKeyEvent& eve
     {
         if (SelectedCount(i_clipboardViewList) < 1)
             return false;
-        mHost->doActionOnViews(i_clipboardViewList->selectedViews());
+        doActionOnViews(i_clipboardViewList->selectedViews());
         return true;
     }
     if ((c == u'w' && (event.modifierFlags() & uint64_t(QVButton::kCommandKeyMask))) || c == 27)
@@ -376,6 +403,7 @@ bool ClipboardSwitcherWindowController::viewListDidKeyDown(const QVKeyEvent& eve
 
 bool ClipboardSwitcherWindowController::searchFieldKey(int key)
 {
+    const KeyScope scope(mHandlingKey);
     ViewList* list = i_clipboardViewList;
     if (!list)
         return false;
@@ -399,7 +427,7 @@ bool ClipboardSwitcherWindowController::searchFieldKey(int key)
     case Qt::Key_Enter:
         if (SelectedCount(list) < 1)
             return false;
-        mHost->doActionOnViews(list->selectedViews());
+        doActionOnViews(list->selectedViews());
         return true;
     default:
         return false;
@@ -436,6 +464,8 @@ bool ClipboardSwitcherWindowController::eventFilter(QObject* watched, QEvent* ev
 {
     if (watched == window() && event->type() == QEvent::Close)
         windowWillClose();
+    if (event->type() == QEvent::KeyPress && watched == window() && pasteKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::KeyPress && i_searchField && watched == i_searchField->lineEdit() &&
         searchFieldKey(static_cast<QKeyEvent*>(event)->key()))
         return true;

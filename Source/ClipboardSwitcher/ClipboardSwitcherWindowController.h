@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QPointer>
 #include <QUuid>
@@ -15,10 +16,12 @@
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindowController.h"
 #include "Platform/QVResult.h"
+#include "Utility/Keyboard/Modifiers.h"
 #include "Views/ViewList.h"
 
 class ClipboardSwitcherListHost;
 class ClipboardSwitcherRowOwner;
+class QKeyEvent;
 class QVKeyEvent;
 
 class ClipboardSwitcherWindowController : public QVWindowController
@@ -77,6 +80,36 @@ public:
     void setSelectClipboardIndex(int64_t index) { i_selectClipboardIndex = index; }
     void setReloadSelectLast(bool select) { i_reloadSelectLast = select; }
 
+    // ---- Commands
+    // Return, Enter, a double click: paste, or with Alt only set the clipboard.
+    void doActionOnViews(const QList<ViewListItem*>& views);
+    Q_INVOKABLE void doPasteAction(QObject* sender);
+    // The hidden paste-by-number buttons.
+    Q_INVOKABLE void doPasteKeyAction(QObject* sender);
+    void doPasteClipboardForViews(const QList<ViewListItem*>& views, bool canJustSet);
+    void pasteClipboardForViews(const QList<ViewListItem*>& views, bool plain, bool image, bool close, bool justset);
+    // Whether a clipboard was placed.
+    bool pasteClipboardForView(ViewListItem* view, bool plain, bool image, bool close, bool justset);
+    bool mergeViewsToClipboard(const QList<ViewListItem*>& views, bool plain, bool image);
+    // Gives the front back to the application that had it before the panel, then Ctrl plus the
+    // key of `character` in the panel's execution group.
+    void simulateEditKey(char16_t character);
+    Q_INVOKABLE void doCutAction(QObject* sender);
+    Q_INVOKABLE void doCopyAction(QObject* sender);
+    Q_INVOKABLE void doCopyKeyAction(QObject* sender);
+    void handleCutCopyAction(char16_t action, const QList<ViewListItem*>& views, bool forceButton);
+    Q_INVOKABLE void doDeleteAction(QObject* sender);
+    void handleDeleteClipboardForViews(const QList<ViewListItem*>& views);
+    Q_INVOKABLE void doAddAction(QObject* sender);
+    Q_INVOKABLE void doFavoriteAction(QObject* sender);
+    void handleFavoriteForViews(const QList<ViewListItem*>& views);
+    Q_INVOKABLE void doSendAction(QObject* sender);
+    void handleSendForViews(const QList<ViewListItem*>& views);
+    // A Ctrl+digit press reaching the panel: the paste-by-number button of those keys.
+    bool pasteKey(const QKeyEvent& event);
+    // The modifiers of the event being handled, as the commands read them.
+    static void SetEventFlagsForTesting(std::optional<uint64_t> flags);
+
     Q_INVOKABLE void doHistoryAction(QObject* sender);
     Q_INVOKABLE void doFindAction(QObject* sender);
     Q_INVOKABLE void doSearchChangedAction(QObject* sender);
@@ -132,6 +165,19 @@ protected:
 
 private:
     QString searchText() const;
+    struct KeyScope
+    {
+        explicit KeyScope(bool& flag) : mFlag(flag), mWas(flag) { flag = true; }
+        ~KeyScope() { mFlag = mWas; }
+        bool& mFlag;
+        bool mWas;
+    };
+    Modifiers::Behaviour behaviour() const;
+    void historyCutCopyAction(char16_t action);
+    void namedCutCopyAction(char16_t action, const QList<ViewListItem*>& views);
+    void namedPoll(bool close, int64_t seed, int tries, QPointer<ViewListItem> target, bool hadTarget);
+    // A panel ordered out for a paste that placed nothing comes back rather than stay open unseen.
+    void showAgainIfOrderedOut();
     void notificationLargeTextChanged();
     void windowWillClose();
     void JoinEveryDesktop();
@@ -165,4 +211,6 @@ private:
     QMetaObject::Connection mFocusWatch;
     bool mClosing = false;
     bool mOnEveryDesktop = false;
+    bool mHandlingKey = false;
+    bool mOrderedOut = false;
 };

@@ -11,6 +11,7 @@
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "UITestSupport.h"
+#include "Utility/Keyboard/Modifiers.h"
 
 namespace
 {
@@ -148,7 +149,7 @@ TEST_F(SwitcherPanel, EightyHiddenPasteByNumberButtonsOneForEachDigitAndModifier
         }
     EXPECT_EQ(keys.size(), 80);
     EXPECT_TRUE(keys.contains({u"2"_qs, QVButton::kCommandKeyMask}));
-    EXPECT_TRUE(keys.contains({u"9"_qs, QVButton::kCommandKeyMask | int(Qt::ShiftModifier | Qt::MetaModifier)}));
+    EXPECT_TRUE(keys.contains({u"9"_qs, QVButton::kCommandKeyMask | int(kCocoaShift | kCocoaControl)}));
     EXPECT_GE(panel->hiddenButtonsView()->frame().x(), 10000);
 }
 
