@@ -60,6 +60,7 @@
 #include "Debugger/MacroDebuggerViewListItem.h"
 #include "Debugger/MacroDebuggerViewListItemController.h"
 #include "Debugger/MacroDebuggerWindowController.h"
+#include "ClipboardSwitcher/ClipboardSwitcherWindowController.h"
 #include "Prompts/QVAlertController.h"
 #include "Prompts/QVPromptForSnippetController.h"
 #include "Prompts/QVPromptForUserInputController.h"
@@ -435,6 +436,8 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterOwnerClass(MacroDebuggerWindowController::staticMetaObject, [] { return new MacroDebuggerWindowController; });
     RegisterOwnerClass(MacroDebuggerViewListItemController::staticMetaObject,
                        [] { return new MacroDebuggerViewListItemController; });
+    RegisterOwnerClass(ClipboardSwitcherWindowController::staticMetaObject,
+                       [] { return new ClipboardSwitcherWindowController; });
     RegisterClass<SpotlightLikeWindow>();
     RegisterClass<SpotlightLikeDisplayWindow>();
     RegisterClass<SpotlightLikeBackgroundView>();

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "Debugger/MacroDebugger.h"
+#include "ClipboardSwitcher/ClipboardSwitcherWindowController.h"
 
 #include "Actions/Sources/TempScriptHolder.h"
 #include "HIFramework/EngineWindowHandling.h"
@@ -405,4 +406,14 @@ QVResult<void> QVEngineWindows::ChangeGlobalMacroPalette(GlobalPaletteChange cha
         break;
     }
     return {};
+}
+
+QVResult<void> QVEngineWindows::ClipboardHistorySwitcherToggleOpen(const QUuid& group, bool underMouse)
+{
+    return ClipboardSwitcherWindowController::ClipboardSwitcher(true, group, underMouse);
+}
+
+QVResult<void> QVEngineWindows::ClipboardNamedSwitcherToggleOpen(const QUuid& group, bool underMouse)
+{
+    return ClipboardSwitcherWindowController::ClipboardSwitcher(false, group, underMouse);
 }

@@ -20,6 +20,8 @@ public:
     QVResult<std::unique_ptr<HEngineWindowController>> NewSearchWindow(const QString& title, const QString& url,
                                                                        const QString& defaultSearch) override;
     QVResult<void> OpenStatusMenu() override;
+    QVResult<void> ClipboardHistorySwitcherToggleOpen(const QUuid& group, bool underMouse) override;
+    QVResult<void> ClipboardNamedSwitcherToggleOpen(const QUuid& group, bool underMouse) override;
     bool IsConcealAll() override;
     QVResult<void> SetConcealAll(bool conceal) override;
     QVResult<void> SetConcealAllUntilSwitch() override;

@@ -128,7 +128,8 @@ TEST(X11EngineClipboardActions, EachActionLeavesWhatOtherProgramsRead)
     ASSERT_TRUE(RunMacroInX11EngineClipboardActions(runs, 16, QStringLiteral("Windows"),
                                                     QStringLiteral("Log: Switchers asked")));
     const QStringList lines = TestSupport::LogLines();
-    EXPECT_FALSE(lines.filter(QStringLiteral("The clipboard switcher is not available on this system")).isEmpty());
+    // The switcher opens on the history and the named switcher turns it to the named clipboards.
+    EXPECT_TRUE(lines.filter(QStringLiteral("The clipboard switcher is not available on this system")).isEmpty());
     EXPECT_FALSE(lines.filter(QStringLiteral("The shared find text is not available on this system")).isEmpty());
     // The find text never reached another program's clipboard.
     EXPECT_EQ(Clipboard(display, QStringLiteral("text/uri-list")).value_or(QByteArray()).trimmed(),
