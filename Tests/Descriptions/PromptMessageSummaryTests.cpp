@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QUuid>
+
 #include "Actions/Framework/HBaseAction.h"
+#include "Actions/Mail/ASetMailStatus.h"
+#include "Actions/Notifications/ASendPushoverNotification.h"
 #include "Actions/Prompts/AAlert.h"
+#include "Actions/Prompts/APromptWithList.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -167,4 +172,82 @@ TEST(MessageSummary, SavedSettingsGiveTheseBodies)
     });
 }
 
+TEST(PushoverKeys, WholeKeysAreTwentyToFortyLettersOrDigits)
+{
+    const struct
+    {
+        QString key;
+        bool valid;
+    } cases[] = {
+        {QString(19, u'a'), false},
+        {QString(20, u'a'), true},
+        {QStringLiteral("azGDORePK8gMaC0QOYAMyEEuzJnyUi"), true},
+        {QStringLiteral("azGDORePK8gMaC0QOYAM-EEuzJnyUi"), false},
+        {QString(40, u'Z'), true},
+        {QString(41, u'Z'), false},
+        {QStringLiteral("azGDORePK8gMaC0QOYAMyEEuzJnyUi\n"), false},
+        {QStringLiteral("äzGDORePK8gMaC0QOYAMyEEuzJnyUi"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key.toStdString());
+        EXPECT_EQ(ASendPushoverNotification::ValidToken(c.key), c.valid);
+        EXPECT_EQ(ASendPushoverNotification::ValidUser(c.key), c.valid);
+    }
+}
+
+TEST(MailStatusValue, OnlyPlainNumbersInTheCommandsRange)
+{
+    const struct
+    {
+        const char* command;
+        const char* value;
+        bool simple;
+        int64_t number;
+    } cases[] = {
+        {"FlagIndex", "7", true, 7},  {"FlagIndex", "8", false, 8},  {"FlagIndex", "07", false, -99},
+        {"FlagIndex", "x", false, -99}, {"FlagIndex", "0", true, 0}, {"FlagIndex", "-1", false, -1},
+        {"FlagIndex", " 3", false, -99}, {"Read", "0", true, 0},     {"Read", "1", true, 1},
+        {"Read", "2", false, 2},      {"Junk", "1", true, 1},        {"Flagged", "", false, -99},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.command) + " " + c.value);
+        const auto action = Load({{"MacroActionType", "SetMailStatus"}, {"Command", c.command}, {"Value", c.value}});
+        ASSERT_TRUE(action);
+        int64_t number = 12345;
+        EXPECT_EQ(static_cast<const ASetMailStatus&>(*action).IsSimpleValue(number), c.simple);
+        EXPECT_EQ(number, c.number);
+    }
+}
+
+TEST(PromptDefaults, AlertGetsTheDefaultTextUnlessTitled)
+{
+    auto fresh = Load({{"MacroActionType", "Alert"}, {"Title", ""}, {"Text", "kept?"}});
+    ASSERT_TRUE(fresh);
+    fresh->UpdateToDefaultValues(false);
+    const auto& alert = static_cast<const AAlert&>(*fresh);
+    EXPECT_EQ(alert.GetTitle().toStdString(), "Alert");
+    EXPECT_EQ(alert.GetText().toStdString(), "Something happened.");
+
+    auto titled = Load({{"MacroActionType", "Alert"}, {"Title", "Mine"}, {"Text", "Mine too"}});
+    ASSERT_TRUE(titled);
+    titled->UpdateToDefaultValues(false);
+    EXPECT_EQ(static_cast<const AAlert&>(*titled).GetText().toStdString(), "Mine too");
+    titled->UpdateToDefaultValues(true);
+    EXPECT_EQ(static_cast<const AAlert&>(*titled).GetTitle().toStdString(), "Alert");
+}
+
+TEST(PromptDefaults, APastedListPromptGetsAKeyOfItsOwn)
+{
+    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    auto action = Load({{"MacroActionType", "PromptWithList"}, {"PromptUID", uid}});
+    ASSERT_TRUE(action);
+    auto& list = static_cast<APromptWithList&>(*action);
+    ASSERT_EQ(list.GetPromptUID(), uid);
+    list.UpdateForPasteOrAdd();
+    EXPECT_NE(list.GetPromptUID(), uid);
+    EXPECT_FALSE(QUuid::fromString(list.GetPromptUID()).isNull());
+}
 } // namespace PromptMessageSummaryTests
