@@ -9,7 +9,9 @@
 #include "Actions/Media/AQuickTimePlayerControl.h"
 #include "Actions/Media/ASendMIDIMessage.h"
 #include "Actions/Media/AiTunesControl.h"
+#include "Actions/System/ASetNetworkLocation.h"
 #include "Descriptions/HBaseActionDescription.h"
+#include "Platform/NetworkLocation.h"
 #include "XCAF/XErrorHandler.h"
 
 // A namespace of its own: the unity build joins this folder's files.
@@ -194,5 +196,67 @@ TEST(MIDIPacket, WholeHexadecimalBytesAndALoneDigitWhileTyping)
         SCOPED_TRACE(c.text.left(20).toStdString() + (c.final ? " final" : " typing"));
         EXPECT_EQ(midi.PacketIsValid(c.text, c.final), c.valid);
     }
+}
+TEST(SpeechSummary, TheVoiceAndRateNameTheTitle)
+{
+    const QVariantMap speak{{"MacroActionType", "SpeakText"}, {"Text", "Hello"}, {"Volume", 70}};
+    const struct
+    {
+        const char* what;
+        const char* voice;
+        const char* rate;
+        const char* start;
+        const char* end;
+    } cases[] = {
+        {"an empty voice", "", "Slow", "Speak Text with the default voice (English", ") at a slow rate"},
+        {"a voice the library lacks", "xx-none", "Fast", "Speak Text with the default voice (English",
+         ") at a fast rate"},
+        {"a voice by identifier", "gmw/en-US", "Default", "Speak Text with English", " at the voice's own rate"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QVariantMap settings = speak;
+        settings.insert("Voice", c.voice);
+        settings.insert("Rate", c.rate);
+        const auto action = Load(settings);
+        ASSERT_TRUE(action);
+        const std::string title = HBaseActionDescription::GetActionHTMLDescriptionString(*action).toStdString();
+        EXPECT_TRUE(title.starts_with(c.start)) << title;
+        EXPECT_TRUE(title.ends_with(c.end)) << title;
+        EXPECT_EQ(HBaseActionDescription::GetActionExtraHTML(*action).toStdString(),
+                  "\nAt 70% volume.<br />\n" + kUserText + "Hello</div>\n");
+    }
+}
+
+class OfficeLocation : public Platform::NetworkLocation
+{
+public:
+    QVResult<QString> CurrentName() override { return QStringLiteral("Office"); }
+};
+
+TEST(NetworkLocationDefaults, ANewActionStartsFromTheCurrentLocation)
+{
+    Platform::NetworkLocation::Install(std::make_shared<OfficeLocation>());
+    const struct
+    {
+        const char* what;
+        const char* saved;
+        bool force;
+        const char* after;
+    } cases[] = {
+        {"empty, not forced", "", false, "Office"},
+        {"named, not forced", "Home", false, "Home"},
+        {"named, forced", "Home", true, "Office"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto action = Load({{"MacroActionType", "SetNetworkLocation"}, {"NetworkLocation", c.saved}});
+        ASSERT_TRUE(action);
+        action->UpdateToDefaultValues(c.force);
+        EXPECT_EQ(static_cast<const ASetNetworkLocation&>(*action).GetLocation().toStdString(), c.after);
+    }
+    Platform::NetworkLocation::Install(nullptr);
 }
 } // namespace MediaDeviceSummaryTests
