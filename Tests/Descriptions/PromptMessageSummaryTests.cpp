@@ -3,6 +3,8 @@
 #include <QUuid>
 
 #include "Actions/Framework/HBaseAction.h"
+#include "Actions/Mail/AMailSendMessage.h"
+#include "Actions/Mail/ASendSMS.h"
 #include "Actions/Mail/ASetMailStatus.h"
 #include "Actions/Notifications/ASendPushoverNotification.h"
 #include "Actions/Prompts/AAlert.h"
@@ -249,5 +251,17 @@ TEST(PromptDefaults, APastedListPromptGetsAKeyOfItsOwn)
     list.UpdateForPasteOrAdd();
     EXPECT_NE(list.GetPromptUID(), uid);
     EXPECT_FALSE(QUuid::fromString(list.GetPromptUID()).isNull());
+}
+} // namespace PromptMessageSummaryTests
+
+namespace PromptMessageSummaryTests
+{
+// Nothing here lists Messages correspondents or Mail senders: the panes get empty lists at once.
+TEST(MessageSources, CorrespondentsAndSendersAreEmptyAtOnce)
+{
+    ASendSMS::CacheBuddies(false);
+    EXPECT_TRUE(ASendSMS::GetBuddies().isEmpty());
+    EXPECT_TRUE(ASendSMS::GetBuddies().isEmpty());
+    EXPECT_TRUE(AMailSendMessage::GetFroms().isEmpty());
 }
 } // namespace PromptMessageSummaryTests
