@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "Actions/Framework/HBaseAction.h"
@@ -9,8 +10,10 @@
 #include "Actions/Media/AQuickTimePlayerControl.h"
 #include "Actions/Media/ASendMIDIMessage.h"
 #include "Actions/Media/AiTunesControl.h"
+#include "Actions/StreamDeck/AStreamDeckSetImage.h"
 #include "Actions/System/ASetNetworkLocation.h"
 #include "Descriptions/HBaseActionDescription.h"
+#include "MFramework/XIcon.h"
 #include "Platform/NetworkLocation.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -258,5 +261,38 @@ TEST(NetworkLocationDefaults, ANewActionStartsFromTheCurrentLocation)
         EXPECT_EQ(static_cast<const ASetNetworkLocation&>(*action).GetLocation().toStdString(), c.after);
     }
     Platform::NetworkLocation::Install(nullptr);
+}
+TEST(StreamDeckSummary, OnlyAFixedIconShowsItsImage)
+{
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const XIcon icon(*QVImage::FromQImage(red));
+    const struct
+    {
+        StreamDeckSetImageFromType from;
+        bool withIcon;
+        bool shows;
+    } cases[] = {
+        {StreamDeckSetImageFromType::Icon, true, true},
+        {StreamDeckSetImageFromType::Icon, false, false},
+        {StreamDeckSetImageFromType::Clipboard, true, false},
+        {StreamDeckSetImageFromType::ThisMacro, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.from));
+        AStreamDeckSetImage action;
+        action.SetFrom(c.from);
+        if (c.withIcon)
+            action.SetIcon(icon);
+        const std::string body = HBaseActionDescription::GetActionExtraHTML(action).toStdString();
+        if (c.shows)
+        {
+            EXPECT_TRUE(body.starts_with("\n<img src=")) << body;
+            EXPECT_TRUE(body.ends_with("  width=\"32\" height=\"32\" /><br />\n\n")) << body;
+        }
+        else
+            EXPECT_EQ(body, "\n\n");
+    }
 }
 } // namespace MediaDeviceSummaryTests
