@@ -200,38 +200,6 @@ TEST(MIDIPacket, WholeHexadecimalBytesAndALoneDigitWhileTyping)
         EXPECT_EQ(midi.PacketIsValid(c.text, c.final), c.valid);
     }
 }
-TEST(SpeechSummary, TheVoiceAndRateNameTheTitle)
-{
-    const QVariantMap speak{{"MacroActionType", "SpeakText"}, {"Text", "Hello"}, {"Volume", 70}};
-    const struct
-    {
-        const char* what;
-        const char* voice;
-        const char* rate;
-        const char* start;
-        const char* end;
-    } cases[] = {
-        {"an empty voice", "", "Slow", "Speak Text with the default voice (English", ") at a slow rate"},
-        {"a voice the library lacks", "xx-none", "Fast", "Speak Text with the default voice (English",
-         ") at a fast rate"},
-        {"a voice by identifier", "gmw/en-US", "Default", "Speak Text with English", " at the voice's own rate"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        QVariantMap settings = speak;
-        settings.insert("Voice", c.voice);
-        settings.insert("Rate", c.rate);
-        const auto action = Load(settings);
-        ASSERT_TRUE(action);
-        const std::string title = HBaseActionDescription::GetActionHTMLDescriptionString(*action).toStdString();
-        EXPECT_TRUE(title.starts_with(c.start)) << title;
-        EXPECT_TRUE(title.ends_with(c.end)) << title;
-        EXPECT_EQ(HBaseActionDescription::GetActionExtraHTML(*action).toStdString(),
-                  "\nAt 70% volume.<br />\n" + kUserText + "Hello</div>\n");
-    }
-}
-
 class OfficeLocation : public Platform::NetworkLocation
 {
 public:

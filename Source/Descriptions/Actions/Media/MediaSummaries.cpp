@@ -1,13 +1,9 @@
 // The describers of the media actions that describe themselves: the device a sound plays on and
-// at what volume, and the voice and rate a text is spoken with.
+// at what volume.
 #include "Actions/Media/APlaySound.h"
-#include "Actions/Media/ASpeakText.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "Descriptions/Template/TemplateEngine.h"
 #include "MFramework/QVAudioDevices.h"
-#include "Platform/QVFormat.h"
-#include "Platform/Speech.h"
-#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -45,58 +41,6 @@ public:
     }
 };
 
-// The speech library's voices, read once: opening the library for every summary would make a
-// long macro slow to show.
-const std::vector<Platform::SpeechVoice>& SpeechVoices()
-{
-    static const std::vector<Platform::SpeechVoice> voices = Platform::Speech::Voices();
-    return voices;
-}
-
-// The name the speech library gives a voice identifier or name; none when it has no such voice.
-std::optional<QString> SpeechVoiceName(const QString& voice)
-{
-    for (const Platform::SpeechVoice& known : SpeechVoices())
-        if (known.identifier == voice || known.name == voice)
-            return known.name;
-    return std::nullopt;
-}
-
-// The voice an empty or unknown voice speaks with; the library's own default is "en".
-QString DefaultSpeechVoiceName()
-{
-    for (const Platform::SpeechVoice& known : SpeechVoices())
-        if (known.identifier == QStringLiteral("en") || known.identifier.endsWith(QStringLiteral("/en")))
-            return known.name;
-    return QStringLiteral("en");
-}
-
-class ASpeakTextDescription : public HBaseActionDescription
-{
-public:
-    QString InternalHTMLTitle(const HBaseAction& action) const override
-    {
-        const auto& self = static_cast<const ASpeakText&>(action);
-        std::optional<QString> name;
-        if (!self.GetVoice().isEmpty())
-            name = SpeechVoiceName(self.GetVoice());
-        const QString key =
-            name ? QStringLiteral("hkSpeakTextVoiceTitle") : QStringLiteral("hkSpeakTextDefaultVoiceTitle");
-        const int rate = std::clamp(int(self.GetRate()), 0, 5);
-        const QString rateText = qvr::localized(
-            QVFormat(QStringLiteral("hkSpeakText%@Rate"), QString::fromUtf8(kSpeakRateTypeNames[rate])));
-        return QVFormat(qvr::localized(key), name.value_or(DefaultSpeechVoiceName()), rateText);
-    }
-    QString ExtraHTML(const HBaseAction& action) const override
-    {
-        const auto& self = static_cast<const ASpeakText&>(action);
-        static const QString text = QStringLiteral("\nAt {{ volume }}% volume.<br />\n{{ text }}\n");
-        return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
-            text, {{QStringLiteral("volume"), qint64(self.GetVolume())},
-                   {QStringLiteral("text"), UserTextForHTML(self.GetText(), false)}});
-    }
-};
 } // namespace
 
 QV_DEFINE_ACTION_DESCRIPTION(APlaySound, APlaySoundDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASpeakText, ASpeakTextDescription)
