@@ -15,43 +15,14 @@
 #include "Descriptions/HBaseActionDescription.h"
 #include "MFramework/XIcon.h"
 #include "Platform/NetworkLocation.h"
-#include "XCAF/XErrorHandler.h"
+#include "SummaryCases.h"
 
 // A namespace of its own: the unity build joins this folder's files.
 namespace MediaDeviceSummaryTests
 {
-std::unique_ptr<HBaseAction> Load(const QVariantMap& settings)
-{
-    try
-    {
-        auto action = HBaseAction::CreateFromPropertyList(settings);
-        EXPECT_TRUE(action) << settings.value("MacroActionType").toString().toStdString();
-        return action;
-    }
-    catch (const XException& exception)
-    {
-        ADD_FAILURE() << "refused: " << exception.Message().toStdString();
-        return nullptr;
-    }
-}
-
-struct SummaryCase
-{
-    const char* what;
-    QVariantMap settings;
-    std::string body;
-};
-
-void CheckBodies(const std::vector<SummaryCase>& cases)
-{
-    for (const SummaryCase& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        const auto action = Load(c.settings);
-        if (action)
-            EXPECT_EQ(HBaseActionDescription::GetActionExtraHTML(*action).toStdString(), c.body);
-    }
-}
+using SummaryCases::CheckSummaries;
+using SummaryCases::Load;
+using SummaryCases::With;
 
 const std::string kUserText = "<div class=\"UserText\">";
 
@@ -66,24 +37,18 @@ TEST(MediaSummary, SavedSettingsGiveTheseBodies)
                             {"DurationKind", "Hours"},
                             {"RecurringKind", "None"},
                             {"AlarmKind", "Minutes"}};
-    auto with = [](QVariantMap base, std::initializer_list<std::pair<const char*, QVariant>> more)
-    {
-        for (const auto& [key, value] : more)
-            base.insert(key, value);
-        return base;
-    };
-    CheckBodies({
-        {"the default output", with(sound, {{"DeviceID", "DEFAULT"}}),
+    CheckSummaries({
+        {"the default output", With(sound, {{"DeviceID", "DEFAULT"}}), "",
          "\nOut Default Output Device at 40% volume.<br />\n"},
-        {"the sound effects output", with(sound, {{"DeviceID", "SOUNDEFFECTS"}}),
+        {"the sound effects output", With(sound, {{"DeviceID", "SOUNDEFFECTS"}}), "",
          "\nOut Sound Effects Output Device at 40% volume.<br />\n"},
-        {"a device no longer connected", with(sound, {{"DeviceID", "usb-gone-0042"}}),
+        {"a device no longer connected", With(sound, {{"DeviceID", "usb-gone-0042"}}), "",
          "\nOut Unknown Device at 40% volume.<br />\n"},
-        {"an event for a duration", with(event, {{"DurationKind", "Hours"}}),
+        {"an event for a duration", With(event, {{"DurationKind", "Hours"}}), "",
          "\nCreate in calendar “Home”<br/>\nStart Date: today<br/>\nDuration: 2 hours<br/>\n\n\n\n\n\n"},
         {"an event to an end date, every week, with a note",
-         with(event, {{"DurationKind", "EndDate"}, {"RecurringKind", "Weekly"}, {"AllDay", true},
-                      {"Location", "Town"}, {"Description", "Bring card"}}),
+         With(event, {{"DurationKind", "EndDate"}, {"RecurringKind", "Weekly"}, {"AllDay", true},
+                      {"Location", "Town"}, {"Description", "Bring card"}}), "",
          "\nCreate in calendar “Home”<br/>\nStart Date: today<br/>\nEnd Date: 2<br/>\nAll Day<br/>\nRecurring: "
          "Weekly<br/>\nLocation: Town<br/>\n\nNote:<br/>\n " + kUserText + "Bring&#32;card</div>\n\n"},
     });

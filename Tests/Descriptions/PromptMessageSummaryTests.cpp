@@ -10,54 +10,14 @@
 #include "Actions/Prompts/AAlert.h"
 #include "Actions/Prompts/APromptWithList.h"
 #include "Descriptions/HBaseActionDescription.h"
-#include "XCAF/XErrorHandler.h"
+#include "SummaryCases.h"
 
 // A namespace of its own: the unity build joins this folder's files.
 namespace PromptMessageSummaryTests
 {
-struct SummaryCase
-{
-    const char* what;
-    QVariantMap settings;
-    std::string title; // empty: not checked
-    std::string body;
-};
-
-std::unique_ptr<HBaseAction> Load(const QVariantMap& settings)
-{
-    try
-    {
-        auto action = HBaseAction::CreateFromPropertyList(settings);
-        EXPECT_TRUE(action) << settings.value("MacroActionType").toString().toStdString();
-        return action;
-    }
-    catch (const XException& exception)
-    {
-        ADD_FAILURE() << "refused: " << exception.Message().toStdString();
-        return nullptr;
-    }
-}
-
-void CheckSummaries(const std::vector<SummaryCase>& cases)
-{
-    for (const SummaryCase& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        const auto action = Load(c.settings);
-        if (!action)
-            continue;
-        if (!c.title.empty())
-            EXPECT_EQ(HBaseActionDescription::GetActionHTMLDescriptionString(*action).toStdString(), c.title);
-        EXPECT_EQ(HBaseActionDescription::GetActionExtraHTML(*action).toStdString(), c.body);
-    }
-}
-
-QVariantMap With(QVariantMap base, std::initializer_list<std::pair<const char*, QVariant>> more)
-{
-    for (const auto& [key, value] : more)
-        base.insert(key, value);
-    return base;
-}
+using SummaryCases::CheckSummaries;
+using SummaryCases::Load;
+using SummaryCases::With;
 
 const std::string kUserText = "<div class=\"UserText\">";
 
