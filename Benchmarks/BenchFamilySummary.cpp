@@ -7,6 +7,8 @@
 // python3 reading and decoding the same file in a process of its own.
 //   Benchmarks/BenchFamilySummary   (both use the offscreen platform)
 // Counters: ours_median_ms, build_median_ms (the HTML alone), peer_median_ms, ratio (ours / peer's).
+// The same for a macro of 200 prompt, alert, notification and progress actions with user texts
+// of 1 KiB each.
 // Beside them, a macro of 200 find-image actions each holding its own 64x64 picture: cold (every
 // picture loaded afresh, so each is framed and encoded as a data URL for the first time) and warm
 // (the same pictures again, their encodings cached), against the same bare peer.
@@ -74,12 +76,13 @@ QVariantMap GroupOfFamilyMacro()
     return {{"Name", "Bench"}, {"UID", "5B1A0000-0000-4000-8000-0000000000C0"}, {"Macros", QVariantList{macro, subroutine}}};
 }
 
-void FamilyMacroSummaryOf200ActionsLaidOut(benchmark::State& state)
+// The summary of the macro named `name` in a group, built, laid out and drawn, against the peer.
+void MacroSummaryLaidOut(benchmark::State& state, const QVariantMap& saved, QLatin1String name)
 {
-    MMacroGroup group(GroupOfFamilyMacro());
+    MMacroGroup group(saved);
     MMacro* macro = nullptr;
     group.DoForEveryMacro([&](MMacro* each) {
-        if (each->GetName() == QLatin1String("Families"))
+        if (each->GetName() == name)
             macro = each;
     });
     if (!macro)
@@ -89,7 +92,61 @@ void FamilyMacroSummaryOf200ActionsLaidOut(benchmark::State& state)
     }
     TimeSummaryRounds(state, [&] { return MacroSummaries::MacroDisplayHTML(*macro); });
 }
+
+void FamilyMacroSummaryOf200ActionsLaidOut(benchmark::State& state)
+{
+    MacroSummaryLaidOut(state, GroupOfFamilyMacro(), QLatin1String("Families"));
+}
 BENCHMARK(FamilyMacroSummaryOf200ActionsLaidOut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+// 1 KiB of words, different for each action.
+QString KibibyteOfText(int index)
+{
+    QString text = QStringLiteral("Action %1: ").arg(index);
+    while (text.size() < 1024)
+        text += QStringLiteral("please check the report before noon ");
+    text.truncate(1024);
+    return text;
+}
+
+// Prompts, alerts, notifications, push notifications and progress, each with a user text of 1 KiB.
+QVariantMap PromptNotificationAction(int index)
+{
+    const QString text = KibibyteOfText(index);
+    switch (index % 5)
+    {
+    case 0:
+        return {{"MacroActionType", "PromptForUserInput"}, {"Prompt", text},
+                {"Variables", QVariantList{QVariantMap{{"Variable", "Name"}, {"Default", "Ann"}}}},
+                {"Buttons", QVariantList{QVariantMap{{"Button", "OK"}, {"Cancel", false}}}}};
+    case 1:
+        return {{"MacroActionType", "Alert"}, {"Title", "Note"}, {"Text", text}, {"SoundPath", "/tmp/bell.oga"}};
+    case 2:
+        return {{"MacroActionType", "Notification"}, {"Subtitle", "Report"}, {"Text", text}, {"SoundName", "Glass"}};
+    case 3:
+        return {{"MacroActionType", "SendPushoverNotification"}, {"Token", "azGDORePK8gMaC0QOYAMyEEuzJnyUi"},
+                {"User", "uQiRzpo4DXghDmr9QzzfQu27cmVRsG"}, {"Title", "Report"}, {"Message", text},
+                {"MessageKind", "Normal"}, {"Priority", 2}, {"EmergencyRetry", 300}, {"EmergencyExpire", 3600}};
+    default:
+        return {{"MacroActionType", "DisplayProgress"}, {"Title", text.left(40)}, {"Progress", QString::number(index)}};
+    }
+}
+
+QVariantMap GroupOfPromptNotificationMacro()
+{
+    QVariantList actions;
+    for (int index = 0; index < 200; ++index)
+        actions << PromptNotificationAction(index);
+    const QVariantMap macro{{"Name", "Prompts"}, {"UID", "5B1A0000-0000-4000-8000-0000000000E1"},
+                            {"Triggers", QVariantList{}}, {"Actions", actions}};
+    return {{"Name", "Bench Prompts"}, {"UID", "5B1A0000-0000-4000-8000-0000000000E0"}, {"Macros", QVariantList{macro}}};
+}
+
+void PromptNotificationMacroSummaryOf200ActionsLaidOut(benchmark::State& state)
+{
+    MacroSummaryLaidOut(state, GroupOfPromptNotificationMacro(), QLatin1String("Prompts"));
+}
+BENCHMARK(PromptNotificationMacroSummaryOf200ActionsLaidOut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 // A macro of 200 find-image actions, each with a picture of its own (a distinct colour).
 QVariantMap GroupOfImageMacro()

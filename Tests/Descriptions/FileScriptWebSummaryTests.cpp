@@ -23,55 +23,16 @@
 #include "Descriptions/HBaseActionDescription.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
+#include "SummaryCases.h"
 #include "XCAF/XErrorHandler.h"
 
 // A namespace of its own: the unity build joins this folder's files.
 namespace FileScriptWebSummaryTests
 {
-struct SummaryCase
-{
-    const char* what;
-    QVariantMap settings;
-    std::string title; // empty: not checked
-    std::string body;
-};
-
-std::unique_ptr<HBaseAction> Load(const QVariantMap& settings)
-{
-    try
-    {
-        auto action = HBaseAction::CreateFromPropertyList(settings);
-        EXPECT_TRUE(action) << settings.value("MacroActionType").toString().toStdString();
-        return action;
-    }
-    catch (const XException& exception)
-    {
-        ADD_FAILURE() << "refused: " << exception.Message().toStdString();
-        return nullptr;
-    }
-}
-
-void CheckSummaries(const std::vector<SummaryCase>& cases)
-{
-    for (const SummaryCase& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        const auto action = Load(c.settings);
-        if (!action)
-            continue;
-        if (!c.title.empty())
-            EXPECT_EQ(HBaseActionDescription::GetActionHTMLDescriptionString(*action).toStdString(), c.title);
-        EXPECT_EQ(HBaseActionDescription::GetActionExtraHTML(*action).toStdString(), c.body);
-    }
-}
-
-// `base` with `more` set over it.
-QVariantMap With(QVariantMap base, std::initializer_list<std::pair<const char*, QVariant>> more)
-{
-    for (const auto& [key, value] : more)
-        base.insert(key, value);
-    return base;
-}
+using SummaryCases::CheckSummaries;
+using SummaryCases::Load;
+using SummaryCases::SummaryCase;
+using SummaryCases::With;
 
 const std::string kWarning = "<strong>Warning: This can be very destructive. Use caution.</strong><br />";
 

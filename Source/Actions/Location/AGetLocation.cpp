@@ -96,3 +96,9 @@ bool AGetLocation::IsActionCompleted(std::unique_ptr<HBaseExecutionInfo>& info)
         pending.reset();
     return !pending;
 }
+
+void AGetLocation::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mDisplay.UpdateToDefaultValues(forNewAction);
+}

@@ -32,6 +32,8 @@ public:
     void SetVariable(const QString& name);
     const QString& GetSaveToPath() const { return mDisplay.GetSaveToPath(); }
     void SetSaveToPath(const QString& path);
+    const ::DisplayResults::Data& GetDisplayData() const { return mDisplay; }
+    void UpdateToDefaultValues(bool forNewAction) override;
 
 private:
     friend HActionOf;

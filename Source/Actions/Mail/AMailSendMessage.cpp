@@ -1,5 +1,7 @@
 #include "Actions/Mail/AMailSendMessage.h"
 
+#include <mutex>
+
 #include <QRegularExpression>
 
 #include "Utility/Files/FileReference.h"
@@ -151,4 +153,11 @@ float AMailSendMessage::DoAction()
     if (!started)
         QVLog("always", "%@", started.error());
     return 0;
+}
+
+QStringList AMailSendMessage::GetFroms()
+{
+    static std::once_flag logged;
+    std::call_once(logged, [] { QVLog("always", "Mail accounts are not available on this system"); });
+    return QStringList();
 }

@@ -30,6 +30,10 @@ class AMailSendMessage : public HActionOf<AMailSendMessage, HActionType::MailSen
 public:
     AMailSendMessage() = default;
 
+    // The sender addresses of the mail accounts that the editor offers. There are no Mail
+    // accounts here: none, and the first call logs so once; nothing is started.
+    static QStringList GetFroms();
+
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;

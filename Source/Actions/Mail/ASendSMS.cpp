@@ -1,8 +1,11 @@
 #include "Actions/Mail/ASendSMS.h"
 
+#include <mutex>
+
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Tokens/TokenText.h"
+#include "XCAF/XErrorHandler.h"
 
 const QString ASendSMS::kNotAvailable = QStringLiteral("Sending messages is not available on this system");
 
@@ -49,4 +52,17 @@ float ASendSMS::DoAction()
     TokenText::GetResult(mContent, &contentSaved, kNormal, kNo);
     ThisActionFailed(kNotAvailable);
     return toSaved + contentSaved + 2;
+}
+
+void ASendSMS::CacheBuddies(bool force)
+{
+    Q_UNUSED(force);
+    static std::once_flag logged;
+    std::call_once(logged, [] { QVLog("always", "Messages is not available on this system"); });
+}
+
+QStringList ASendSMS::GetBuddies()
+{
+    CacheBuddies(true);
+    return QStringList();
 }

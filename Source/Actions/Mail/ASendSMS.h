@@ -15,6 +15,12 @@ public:
 
     ASendSMS() = default;
 
+    // The names of the user's chats and correspondents that the editor offers. There is no
+    // Messages application here: the names stay empty and the first call logs so once; no
+    // script or process is started.
+    static void CacheBuddies(bool force);
+    static QStringList GetBuddies();
+
     QString InternalGetActionDescriptionString() const override;
     QString GetNewActionTitle() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;

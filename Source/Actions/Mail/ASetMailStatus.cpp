@@ -51,6 +51,16 @@ void ASetMailStatus::LoadOtherKeys(const QVariantMap& dictionary)
     mCommand = *command;
 }
 
+bool ASetMailStatus::IsSimpleValue(int64_t& value) const
+{
+    value = -99;
+    bool ok = false;
+    const qlonglong number = mValue.toLongLong(&ok);
+    if (ok && QString::number(number) == mValue)
+        value = number;
+    return value >= 0 && value <= MaximumValue();
+}
+
 std::optional<QString> ASetMailStatus::ValueNameForIndex(int64_t index) const
 {
     if (index < 0 || index > MaximumValue())

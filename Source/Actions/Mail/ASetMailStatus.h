@@ -54,6 +54,9 @@ public:
     // 7 for FlagIndex, 1 for the others.
     int64_t MaximumValue() const { return mCommand == MailCommand::FlagIndex ? 7 : 1; }
 
+    // Whether the value is a plain decimal number (no sign, space or leading zero) that is a
+    // status of the command; `value` gets the number, or -99 when the text is none.
+    bool IsSimpleValue(int64_t& value) const;
     MailCommand GetCommand() const { return mCommand; }
     void SetCommand(MailCommand command) { mCommand = command; }
     const QString& GetValue() const { return mValue; }

@@ -114,3 +114,11 @@ void APlaySound::ReleaseSound()
     mSound->Stop();
     mSound.reset();
 }
+
+void APlaySound::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    Q_UNUSED(forNewAction);
+    if (qvr::fileKind(mPath) != 1)
+        mPath = kBeepPath;
+}

@@ -24,6 +24,8 @@ public:
     APlaySound() = default;
     ~APlaySound() override;
 
+    // A sound that is no longer a plain file becomes the beep, forced or not.
+    void UpdateToDefaultValues(bool forNewAction) override;
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;

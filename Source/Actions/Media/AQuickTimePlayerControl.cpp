@@ -61,6 +61,14 @@ QV_DEFINE_ACTION_MAKER(AQuickTimePlayerControl)
     return std::make_unique<AQuickTimePlayerControl>();
 }
 
+AQuickTimePlayerControl::AQuickTimePlayerControl(QuickTimePlayerControlCommand command) : mCommand(command)
+{
+    if (command == kQuickTimeStepForward || command == kQuickTimeStepBackward)
+        mArgument = QStringLiteral("100");
+    else if (command == kQuickTimeSetVolume)
+        mArgument = QStringLiteral("50");
+}
+
 const PlistFields<AQuickTimePlayerControl>& AQuickTimePlayerControl::Fields()
 {
     static const PlistFields<AQuickTimePlayerControl> fields{

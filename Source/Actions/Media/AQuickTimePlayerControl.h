@@ -45,6 +45,9 @@ public:
 
     // The localized text of the command's description key, or of its new-action title key.
     static QString ActionDescriptionString(QuickTimePlayerControlCommand command, bool newActionTitle);
+    AQuickTimePlayerControl() = default;
+    // The catalogue's action of one command, with the argument that command starts from.
+    explicit AQuickTimePlayerControl(QuickTimePlayerControlCommand command);
     // The movie player's volume rules: up from nothing goes to a tenth, near the top to full;
     // down near nothing goes to silence, from full to nine tenths.
     static double IncreasedVolume(double volume);

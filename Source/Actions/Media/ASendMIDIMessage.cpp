@@ -7,6 +7,7 @@
 #include "Platform/QVFormat.h"
 #include "Utility/Devices/MIDISender.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XPropertyList.h"
@@ -85,6 +86,31 @@ QV_DEFINE_ACTION_MAKER(ASendMIDIMessage)
 ASendMIDIMessage::ASendMIDIMessage()
 {
     MIDISender::Start();
+}
+
+ASendMIDIMessage::ASendMIDIMessage(MIDIMessageType type) : ASendMIDIMessage()
+{
+    mType = type;
+    mChannel = QStringLiteral("1");
+    mNote = QStringLiteral("60");
+    mValue = QStringLiteral("63");
+    mPacket = QStringLiteral("90 3C 3F");
+}
+
+bool ASendMIDIMessage::PacketIsValid(const QString& text, bool final) const
+{
+    // A field that long is no packet; refusing it keeps the expansion and the match bounded.
+    constexpr qsizetype kMaxPacketText = 64 * 1024;
+    if (text.size() > kMaxPacketText)
+        return false;
+    const QString packet = TokenText::GetResult(text, nullptr, kNormal, kYes);
+    if (packet.size() > kMaxPacketText)
+        return false;
+    if (qvr::isMatchedByRegex(packet, QStringLiteral("\\A\\s*(?:[A-Fa-f0-9][A-Fa-f0-9]\\s*)+\\z")))
+        return true;
+    return !final &&
+           qvr::isMatchedByRegex(packet,
+                                 QStringLiteral("\\A\\s*(?:[A-Fa-f0-9][A-Fa-f0-9]\\s*)*(?:[A-Fa-f0-9]\\s*)\\z"));
 }
 
 const PlistFields<ASendMIDIMessage>& ASendMIDIMessage::Fields()

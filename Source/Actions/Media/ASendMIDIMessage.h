@@ -30,6 +30,8 @@ class ASendMIDIMessage : public HActionOf<ASendMIDIMessage, HActionType::SendMID
 public:
     // Makes our virtual source, so that listeners can connect to it before the first message.
     ASendMIDIMessage();
+    // The catalogue's action of one message type: middle C at a middle value on channel 1.
+    explicit ASendMIDIMessage(MIDIMessageType type);
 
     QString InternalGetActionDescriptionString() const override;
     QString GetNewActionTitle() const override;
@@ -39,6 +41,9 @@ public:
     // nullopt for any other text.
     static std::optional<QByteArray> PacketBytes(const QString& text);
 
+    // Whether a packet text, its tokens expanded, is whole bytes in hexadecimal; while the user
+    // is still typing (`final` false) one lone digit may end it.
+    bool PacketIsValid(const QString& text, bool final) const;
     MIDIMessageType GetMessageType() const { return mType; }
     void SetMessageType(MIDIMessageType type) { mType = type; }
     const QString& GetChannel() const { return mChannel; }

@@ -100,6 +100,19 @@ QV_DEFINE_ACTION_MAKER(AiTunesControl)
     return std::make_unique<AiTunesControl>();
 }
 
+AiTunesControl::AiTunesControl(iTunesControlCommand command) : mCommand(command)
+{
+    switch (command)
+    {
+    case kiTunesPlayNamedTrack:
+    case kiTunesPlayNamedPlaylist:
+    case kiTunesPlayRandomPlaylistTrack: mArgument = qvr::localized(QStringLiteral("iTunesCmd_Untitled")); break;
+    case kiTunesSetVolume: mArgument = QStringLiteral("50"); break;
+    case kiTunesSetRating: mArgument = QStringLiteral("100"); break;
+    default: break;
+    }
+}
+
 const PlistFields<AiTunesControl>& AiTunesControl::Fields()
 {
     static const PlistFields<AiTunesControl> fields{

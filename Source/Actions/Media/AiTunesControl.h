@@ -67,6 +67,10 @@ public:
     bool IsActionCompleted() override;
     void ActionAborted() override;
 
+    AiTunesControl() = default;
+    // The catalogue's action of one command, with the argument that command starts from.
+    explicit AiTunesControl(iTunesControlCommand command);
+
     // The localized text of the command's description key, or of its new-action title key.
     static QString ActionDescriptionStringFormat(iTunesControlCommand command, bool newActionTitle);
 

@@ -6,6 +6,7 @@
 
 #include "Actions/Notifications/QVPushover.h"
 #include "Platform/Clock.h"
+#include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
@@ -133,6 +134,17 @@ void ASendPushoverNotification::AddMatchStrings(StringSearchee& searchee) const
     HBaseAction::AddMatchStrings(searchee);
     for (const QString* text : {&mToken, &mUser, &mDevice, &mTitle, &mMessage, &mURL, &mURLTitle, &mSound, &mSoundTitle})
         searchee.Add(*text);
+}
+
+bool ASendPushoverNotification::ValidToken(const QString& text)
+{
+    // Checked before the regex so that a pasted document never reaches the match engine.
+    return text.size() <= 40 && qvr::isMatchedByRegex(text, QStringLiteral("\\A[A-Za-z0-9]{20,40}\\z"));
+}
+
+bool ASendPushoverNotification::ValidUser(const QString& text)
+{
+    return ValidToken(text);
 }
 
 bool ASendPushoverNotification::PotentiallyValidToken(const QString& text)

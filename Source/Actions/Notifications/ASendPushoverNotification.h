@@ -48,6 +48,9 @@ public:
 
     // Texts that may be valid once expanded: any text with a token, else only the characters
     // the service accepts.
+    // Whether a key is a whole application token or user key: 20 to 40 ASCII letters or digits.
+    static bool ValidToken(const QString& text);
+    static bool ValidUser(const QString& text);
     static bool PotentiallyValidToken(const QString& text);
     static bool PotentiallyValidUser(const QString& text);
     static bool PotentiallyValidDevice(const QString& text);

@@ -149,3 +149,13 @@ void AAlert::ActionAborted()
     mController.Destroy();
     mAlert = nullptr;
 }
+
+void AAlert::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    if (forNewAction || mTitle.isEmpty())
+    {
+        mTitle = qvr::localized(QStringLiteral("kAlertDefaultTitle"));
+        mText = qvr::localized(QStringLiteral("kAlertDefaultText"));
+    }
+}

@@ -17,6 +17,7 @@ class AAlert : public HActionOf<AAlert, HActionType::Alert>
 public:
     AAlert() = default;
 
+    void UpdateToDefaultValues(bool forNewAction) override;
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     QStringList GetAddActionByNameExtraSearchString() const override;

@@ -128,3 +128,9 @@ void APromptForFile::ActionAborted()
 {
     DropPanel();
 }
+
+void APromptForFile::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable.UpdateToDefaultValues(forNewAction);
+}

@@ -145,3 +145,9 @@ void APromptForRect::ActionAborted()
 {
     DropPicker();
 }
+
+void APromptForRect::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable.UpdateToDefaultValues(forNewAction);
+}

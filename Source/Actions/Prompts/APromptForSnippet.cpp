@@ -153,3 +153,9 @@ bool APromptForSnippetInfo::IsActionCompleted(const DisplayResults::Data& displa
         mInsertion.reset();
     return !mController && !mInsertion;
 }
+
+void APromptForSnippet::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mDisplay.UpdateToDefaultValues(forNewAction);
+}

@@ -41,6 +41,7 @@ public:
     APromptForSnippet() = default;
 
     void AddMatchStrings(StringSearchee& searchee) const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
     QStringList GetAddActionByNameExtraSearchString() const override;
 
     // Never called: the executor runs the action with its execution state.

@@ -161,3 +161,17 @@ void APromptWithList::ActionAborted()
         mWindow->Abandon();
     mWindow.reset();
 }
+
+void APromptWithList::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mSource.UpdateClipboardReference(true);
+    mDestination.UpdateClipboardReference(true);
+    Q_UNUSED(forNewAction);
+}
+
+void APromptWithList::UpdateForPasteOrAdd()
+{
+    HBaseAction::UpdateForPasteOrAdd();
+    mPromptUID = QVUUIDString();
+}

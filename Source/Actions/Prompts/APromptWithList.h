@@ -26,6 +26,9 @@ public:
     bool IsActionCompleted() override;
     void ActionAborted() override;
 
+    void UpdateToDefaultValues(bool forNewAction) override;
+    // A copy gets a key of its own for the search text the list window remembers.
+    void UpdateForPasteOrAdd() override;
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     QStringList GetAddActionByNameExtraSearchString() const override;

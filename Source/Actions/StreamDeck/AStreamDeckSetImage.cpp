@@ -245,3 +245,9 @@ float AStreamDeckSetImage::DoAction()
         QVariantMap{{StreamDeckMessages::kIDKey, buttonID}, {StreamDeckMessages::kImageKey, text}});
     return credit;
 }
+
+void AStreamDeckSetImage::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mClipboard.UpdateToDefaultValues(forNewAction);
+}

@@ -34,6 +34,7 @@ class AStreamDeckSetImage : public HActionOf<AStreamDeckSetImage, HActionType::S
 public:
     AStreamDeckSetImage() = default;
 
+    void UpdateToDefaultValues(bool forNewAction) override;
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;

@@ -30,3 +30,10 @@ float ASetNetworkLocation::DoAction()
     NetworkLocation::Set(TokenText::GetResult(mLocation, &timeSaved, true, kNo));
     return timeSaved;
 }
+
+void ASetNetworkLocation::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    if (forNewAction || mLocation.isEmpty())
+        mLocation = NetworkLocation::Get();
+}

@@ -3,5 +3,3 @@
 #include "Descriptions/HBaseActionDescription.h"
 
 QV_DEFINE_ACTION_DESCRIPTION(ASetMailStatus, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(AMailSendMessage, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASendSMS, HBaseActionDescription)

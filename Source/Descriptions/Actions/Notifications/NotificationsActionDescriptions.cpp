@@ -3,5 +3,3 @@
 #include "Descriptions/HBaseActionDescription.h"
 
 QV_DEFINE_ACTION_DESCRIPTION(AGrowl, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ANotification, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASendPushoverNotification, HBaseActionDescription)

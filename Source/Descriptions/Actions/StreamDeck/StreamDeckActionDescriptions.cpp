@@ -4,4 +4,3 @@
 
 QV_DEFINE_ACTION_DESCRIPTION(AStreamDeckShow, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(AStreamDeckSetTitle, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(AStreamDeckSetImage, HBaseActionDescription)
