@@ -137,7 +137,9 @@ TEST_F(NumberFieldTest, PlainNumbersAndCalculations)
             EXPECT_EQ(single->field->frame(), QRectF(34, 10, 60, 24));
             EXPECT_TRUE(single->strip->isHidden());
             if (single->stepper)
+            {
                 EXPECT_EQ(single->stepper->intValue(), qvr::qvr_intValue(c.typed));
+            }
         }
         single->container->deleteLater();
     }

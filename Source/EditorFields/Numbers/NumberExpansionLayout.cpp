@@ -18,23 +18,33 @@ QRectF WidenedFrame(const QVView* field, double left, double rightEnd)
     return frame;
 }
 
-void AddMovingViewsBelow(RyViewAnimation::Animations& animations, const QVView* field1, int delta,
-                         std::initializer_list<const QWidget*> excluded)
+QList<QVView*> AddMovingViewsBelow(RyViewAnimation::Animations& animations, const QVView* field1, int delta,
+                                   std::initializer_list<const QWidget*> excluded)
 {
+    QList<QVView*> below;
     if (!field1 || delta == 0)
-        return;
+        return below;
     QVView* container = field1->superview();
     if (!container)
-        return;
+        return below;
     const double bottom = field1->frame().bottom();
     for (QVView* view : container->subviews())
-    {
-        if (std::find(excluded.begin(), excluded.end(), view) != excluded.end())
-            continue;
-        if (view->frame().top() >= bottom)
+        if (std::find(excluded.begin(), excluded.end(), view) == excluded.end() && view->frame().top() >= bottom)
+            below.append(view);
+    AddMovingViews(animations, container, below, delta);
+    return below;
+}
+
+void AddMovingViews(RyViewAnimation::Animations& animations, QVView* container, const QList<QVView*>& views,
+                    int delta)
+{
+    if (delta == 0)
+        return;
+    for (QVView* view : views)
+        if (view)
             RyViewAnimation::addAnimationsForSlidingFrameDown(delta, view, animations);
-    }
-    RyViewAnimation::addAnimationsForSlidingHeightBy(delta, container, animations);
+    if (container)
+        RyViewAnimation::addAnimationsForSlidingHeightBy(delta, container, animations);
 }
 
 void AddSlidingDown(RyViewAnimation::Animations& animations, int distance, QVView* view)

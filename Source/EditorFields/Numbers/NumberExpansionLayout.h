@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include <QList>
 #include <QRectF>
 
 #include "HIFramework/RyViewAnimation.h"
@@ -26,9 +27,12 @@ inline constexpr double kTrailingGap = 6;
 QRectF WidenedFrame(const QVView* field, double left, double rightEnd = -1);
 // Every subview of field 1's container whose top edge lies below field 1's bottom edge (as they
 // stand now) moves down by `delta` (up when negative), except `excluded`; then the container's
-// height changes by `delta`.
-void AddMovingViewsBelow(RyViewAnimation::Animations& animations, const QVView* field1, int delta,
+// height changes by `delta`. Answers the views it moves.
+QList<QVView*> AddMovingViewsBelow(RyViewAnimation::Animations& animations, const QVView* field1, int delta,
                          std::initializer_list<const QWidget*> excluded = {});
+// `views` move by `delta` and `container`'s height changes by it.
+void AddMovingViews(RyViewAnimation::Animations& animations, QVView* container, const QList<QVView*>& views,
+                    int delta);
 // When the view exists, its frame moved down (or right) by `distance`.
 void AddSlidingDown(RyViewAnimation::Animations& animations, int distance, QVView* view);
 void AddSlidingAcross(RyViewAnimation::Animations& animations, int distance, QVView* view);
