@@ -1,5 +1,7 @@
 // Pairs and rectangles of number fields: stacking for a calculation, the 30-point rows, the
 // views below making room, and the groups shown and hidden as a pane's options change.
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -209,4 +211,109 @@ TEST_F(NumberGroupTest, HidingTheWholeRectangle)
         EXPECT_EQ(group->Below(), c.expanded ? 130 : 40);
         group->container->deleteLater();
     }
+}
+
+namespace
+{
+QString NumberScreensFolder()
+{
+    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QStringLiteral(QV_SCREENS_DIR));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// Pixels of `image` within `rect` near `color`.
+int NumberPixelsNear(const QImage& image, const QRect& rect, const QColor& color)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+        {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                    std::abs(pixel.blue() - color.blue()) <
+                90)
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+// Every hidden combination of a rectangle, narrow and stacked, drawn for looking at; the rows
+// are probed at their 30-point steps.
+TEST_F(NumberGroupTest, ScreensOfRectanglesInEveryHiddenCombination)
+{
+    const struct
+    {
+        const char* name;
+        bool first;
+        bool second;
+        bool keepLine;
+    } combinations[] = {{"Both", true, true, false},       {"FirstHidden", false, true, false},
+                        {"SecondHidden", true, false, false}, {"NoneKeepLine", false, false, true},
+                        {"None", false, false, false}};
+    for (bool expanded : {false, true})
+        for (const auto& c : combinations)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (expanded ? " stacked" : " narrow"));
+            auto group = Make(4);
+            group->rect->setKeepLine(c.keepLine);
+            group->rect->setPrefixArrowStyles(ArrowString::kRightDownWidthHeight);
+            EXPECT_EQ(group->prefix[2]->stringValue(), ArrowString::Width());
+            for (int i = 0; i < 4; ++i)
+                group->number[i]->setNumberValue(QString::number(10 * (i + 1)));
+            if (!c.first && !c.second)
+                group->rect->setHidden(true);
+            else if (!c.first)
+                group->rect->set12Hidden(true);
+            else if (!c.second)
+                group->rect->set34Hidden(true);
+            if (expanded)
+                group->number[c.first ? 0 : 2]->setNumberValue("5*2");
+            const int height = group->rect->GroupHeight();
+            const int expectedHeight = (c.first || c.second) ? (expanded ? 60 * (int(c.first) + int(c.second)) : 30)
+                                                             : (c.keepLine ? 30 : 0);
+            EXPECT_EQ(height, expectedHeight);
+            EXPECT_EQ(group->Below(), 10 + height);
+            if (expanded && c.first && c.second)
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_EQ(group->field[i]->frame().top(), 10 + 30 * i);
+            if (expanded && !c.first && c.second)
+            {
+                EXPECT_EQ(group->field[2]->frame().top(), 10);
+                EXPECT_EQ(group->field[3]->frame().top(), 40);
+            }
+            if (!expanded && !c.first && c.second)
+                EXPECT_EQ(group->field[2]->frame().left(), group->field[0]->frame().left());
+            EXPECT_TRUE(group->container->grab().toImage().save(
+                NumberScreensFolder() +
+                QStringLiteral("/NumberRect%1%2.png").arg(c.name, expanded ? "Stacked" : "Narrow")));
+            group->container->deleteLater();
+        }
+}
+
+TEST_F(NumberGroupTest, ScreensOfPairsAndTheErrorColour)
+{
+    auto group = Make(2);
+    group->pair->setPrefixArrowStyles(ArrowString::kRightDownRightDown);
+    EXPECT_EQ(group->prefix[1]->stringValue(), ArrowString::Down());
+    EXPECT_TRUE(group->container->grab().toImage().save(NumberScreensFolder() + "/NumberPairNarrow.png"));
+    group->number[0]->setNumberValue("1+)*2");
+    ASSERT_TRUE(group->pair->expanded());
+    group->field[0]->lineEdit()->setFocus();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return group->field[0]->lineEdit()->hasFocus(); }));
+    group->number[0]->updateCalculationDisplay();
+    QLineEdit* edit = group->field[0]->lineEdit();
+    const QImage image = edit->grab().toImage();
+    EXPECT_TRUE(group->container->grab().toImage().save(NumberScreensFolder() + "/NumberPairStackedError.png"));
+    const auto& range = group->number[0]->errorColorRange();
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->start, 2);
+    // The error colour is drawn, and only from the error on: the "1+" before it stays normal.
+    // The text starts a few pixels in: the "1" lies well before the error, the "*2" well after.
+    const QFontMetrics metrics = edit->fontMetrics();
+    const QRect before(0, 0, metrics.horizontalAdvance("1") + 2, image.height());
+    const QRect after(metrics.horizontalAdvance("1+)") + 4, 0, 60, image.height());
+    EXPECT_GT(NumberPixelsNear(image, after, range->color), 0);
+    EXPECT_EQ(NumberPixelsNear(image, before, range->color), 0);
 }
