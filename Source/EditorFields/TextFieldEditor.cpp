@@ -18,21 +18,32 @@ namespace
 {
 constexpr char kStyleProperty[] = "qvDisplayResultStyle";
 
-// A line edit draws formats over ranges of its text only as input-method formats; the text
-// itself is not touched.
 void ApplyFormat(QLineEdit* edit, const DisplayResultStyle& style)
 {
     QTextCharFormat format;
     format.setForeground(style.color);
     if (style.slanted)
         format.setFontItalic(true);
-    const QList<QInputMethodEvent::Attribute> attributes{
-        QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, int(style.location - edit->cursorPosition()),
-                                     int(style.length), format)};
+    QTextLayout::FormatRange range;
+    range.start = int(style.location);
+    range.length = int(style.length);
+    range.format = format;
+    setTextFormats(edit, {range});
+}
+} // namespace
+
+// A line edit draws formats over ranges of its text only as input-method formats, which count
+// from the caret; the text, the caret and the selection are not touched.
+void setTextFormats(QLineEdit* edit, const QList<QTextLayout::FormatRange>& ranges)
+{
+    QList<QInputMethodEvent::Attribute> attributes;
+    for (const QTextLayout::FormatRange& range : ranges)
+        attributes.append(QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat,
+                                                       range.start - edit->cursorPosition(), range.length,
+                                                       range.format));
     QInputMethodEvent event(QString(), attributes);
     QCoreApplication::sendEvent(edit, &event);
 }
-} // namespace
 
 QColor DisplayResultColor(CalculateErrorType errorState)
 {

@@ -7,10 +7,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
+#include <QTextLayout>
 
 #include "Utility/Tokens/CalculationEngine.h"
 
+class QLineEdit;
 class QVTextField;
 class QVTextView;
 
@@ -31,6 +34,9 @@ inline void setDisplayResult(QVTextField* field, const QString& result, Calculat
 {
     setDisplayResult(field, result, errorState != CalculateErrorType::kNone, errorState);
 }
+// Colours ranges of a line edit's text (character indexes), replacing the ranges given before;
+// an empty list takes them all away. The caret stays where it is.
+void setTextFormats(QLineEdit* edit, const QList<QTextLayout::FormatRange>& ranges);
 // The colour of a result in that error state (dull: the colour of a result without error).
 QColor DisplayResultColor(CalculateErrorType errorState);
 

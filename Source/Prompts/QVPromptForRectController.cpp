@@ -1,5 +1,6 @@
 #include "Prompts/QVPromptForRectController.h"
 
+#include <utility>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -236,6 +237,14 @@ QVPromptForRectController* QVPromptForRectController::newPromptForRect(bool want
         previous->Kill();
     auto* controller = new QVPromptForRectController(wantRect);
     controller->Setup();
+    return controller;
+}
+
+QVPromptForRectController* QVPromptForRectController::newPromptForRect(bool wantRect, Report report)
+{
+    QVPromptForRectController* controller = newPromptForRect(wantRect);
+    if (controller)
+        controller->mReport = std::move(report);
     return controller;
 }
 
@@ -494,6 +503,9 @@ void QVPromptForRectController::Kill()
     mOutcome->closed = true;
     mOutcome->good = mGood;
     mOutcome->resultRect = mResultRect.translated(-GlobalOrigin());
+    // Taken out first: the report may start a newer picker, which ends this one again.
+    if (Report report = std::exchange(mReport, nullptr))
+        report(mOutcome->good, mOutcome->resultRect);
 }
 
 std::unique_ptr<HPromptForRectController> QVPromptForRectController::NewHandle()

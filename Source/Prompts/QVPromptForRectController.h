@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,10 @@ public:
 
     // Ends any active picker, covers every screen and takes the pointer and the keyboard.
     static QVPromptForRectController* newPromptForRect(bool wantRect);
+    // The same, and `report` hears once how it ended (confirmed, and the global rectangle),
+    // whatever ended it.
+    using Report = std::function<void(bool good, const QRectF& rect)>;
+    static QVPromptForRectController* newPromptForRect(bool wantRect, Report report);
     ~QVPromptForRectController() override;
 
     bool IsComplete() const { return mClosed; }
@@ -123,4 +128,5 @@ private:
     std::unique_ptr<Platform::ClockTimer> mInitialCursorTimer;
     std::vector<QPointer<QVPromptForRectWindow>> mWindows;
     std::shared_ptr<Outcome> mOutcome;
+    Report mReport;
 };

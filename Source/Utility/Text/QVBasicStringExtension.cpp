@@ -1,5 +1,6 @@
 #include "Utility/Text/QVBasicStringExtension.h"
 
+#include <algorithm>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/stsearch.h>
@@ -613,4 +614,28 @@ void qvr_appendCharacter(QString& text, char16_t character)
     text += QChar(character);
 }
 
+} // namespace qvr
+
+namespace qvr
+{
+int32_t qvr_intValue(const QString& text)
+{
+    qsizetype at = 0;
+    const qsizetype length = text.size();
+    while (at < length && (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\n' || text[at] == u'\r'))
+        ++at;
+    bool negative = false;
+    if (at < length && (text[at] == u'-' || text[at] == u'+'))
+        negative = text[at++] == u'-';
+    int64_t value = 0;
+    for (; at < length && text[at] >= u'0' && text[at] <= u'9'; ++at)
+    {
+        value = value * 10 + (text[at].unicode() - u'0');
+        if (value > int64_t(INT32_MAX) + 1)
+            break;
+    }
+    if (negative)
+        value = -value;
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
 } // namespace qvr

@@ -57,6 +57,10 @@ bool entirelyCharactersInSet(const QString& text, const QVCharacterSet& set);
 // The text of `key` in the user's language table, else in the English table, else the key.
 QString localized(const QString& key);
 
+// The platform's leading-integer reading of a text: blanks, an optional sign, then digits as far
+// as they go; 0 when there are none; saturated at the ends of the 32-bit range.
+int32_t qvr_intValue(const QString& text);
+
 // Case-insensitive tests, with the one case folding of names and keys (QVCaseFolding.h). An
 // empty argument is never found (as the platform's searches behave); a null argument is a
 // caller error.

@@ -1,0 +1,61 @@
+#include "EditorFields/Numbers/NumberExpansionLayout.h"
+
+#include <algorithm>
+
+#include "HIFramework/QVView.h"
+
+namespace NumberExpansionLayout
+{
+QRectF WidenedFrame(const QVView* field, double left, double rightEnd)
+{
+    QRectF frame = field->frame();
+    const QVView* container = field->superview();
+    const double right = rightEnd >= 0 ? rightEnd
+                         : container   ? container->frame().width() - kRightMargin
+                                       : frame.right();
+    frame.setLeft(left);
+    frame.setRight(std::max(right, left));
+    return frame;
+}
+
+QList<QVView*> AddMovingViewsBelow(RyViewAnimation::Animations& animations, const QVView* field1, int delta,
+                                   std::initializer_list<const QWidget*> excluded)
+{
+    QList<QVView*> below;
+    if (!field1 || delta == 0)
+        return below;
+    QVView* container = field1->superview();
+    if (!container)
+        return below;
+    const double bottom = field1->frame().bottom();
+    for (QVView* view : container->subviews())
+        if (std::find(excluded.begin(), excluded.end(), view) == excluded.end() && view->frame().top() >= bottom)
+            below.append(view);
+    AddMovingViews(animations, container, below, delta);
+    return below;
+}
+
+void AddMovingViews(RyViewAnimation::Animations& animations, QVView* container, const QList<QVView*>& views,
+                    int delta)
+{
+    if (delta == 0)
+        return;
+    for (QVView* view : views)
+        if (view)
+            RyViewAnimation::addAnimationsForSlidingFrameDown(delta, view, animations);
+    if (container)
+        RyViewAnimation::addAnimationsForSlidingHeightBy(delta, container, animations);
+}
+
+void AddSlidingDown(RyViewAnimation::Animations& animations, int distance, QVView* view)
+{
+    if (view)
+        RyViewAnimation::addAnimationsForSlidingFrameDown(distance, view, animations);
+}
+
+void AddSlidingAcross(RyViewAnimation::Animations& animations, int distance, QVView* view)
+{
+    if (view)
+        RyViewAnimation::addAnimationsForSlidingFrameRight(distance, view, animations);
+}
+} // namespace NumberExpansionLayout
