@@ -24,7 +24,13 @@ namespace
 constexpr double kSecondsFrom1970To2001 = 978307200.0;
 
 std::mutex gClockMutex;
-std::shared_ptr<Clock> gClock;
+// Never destroyed: queue threads still ask for the clock while the process's statics go at exit,
+// and a clock destroyed under them ends the process with "pure virtual method called".
+std::shared_ptr<Clock>& ClockHolder()
+{
+    static auto* const holder = new std::shared_ptr<Clock>();
+    return *holder;
+}
 std::atomic<Clock*> gClockRaw{nullptr};
 
 double MonotonicSeconds()
@@ -152,19 +158,19 @@ Clock& Clock::Get()
     if (clock)
         return *clock;
     std::lock_guard lock(gClockMutex);
-    if (!gClock)
+    if (!ClockHolder())
     {
-        gClock = std::make_shared<RealClock>();
-        gClockRaw = gClock.get();
+        ClockHolder() = std::make_shared<RealClock>();
+        gClockRaw = ClockHolder().get();
     }
-    return *gClock;
+    return *ClockHolder();
 }
 
 std::shared_ptr<Clock> Clock::Current()
 {
     Get();
     std::lock_guard lock(gClockMutex);
-    return gClock;
+    return ClockHolder();
 }
 
 void Clock::Install(std::shared_ptr<Clock> clock)
@@ -173,8 +179,8 @@ void Clock::Install(std::shared_ptr<Clock> clock)
         std::lock_guard lock(gClockMutex);
         if (!clock)
             clock = std::make_shared<RealClock>();
-        gClock = std::move(clock);
-        gClockRaw = gClock.get();
+        ClockHolder() = std::move(clock);
+        gClockRaw = ClockHolder().get();
     }
     XDispatchQueue::NotifyClockChanged();
 }
