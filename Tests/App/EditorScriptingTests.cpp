@@ -35,6 +35,7 @@
 #include "Macros/MMacroSmartGroup.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
+#include "MFramework/HTimeSaved.h"
 #include "MFramework/QVBusService.h"
 #include "MFramework/QVScriptCommand.h"
 #include "Platform/Clock.h"
@@ -838,4 +839,124 @@ TEST_F(EditorScriptingTest, TheBusCarriesSpecifiersAndRefusesOtherUsers)
         "<annotation name=\"com.tollmere.quavrel.Arguments\" value=\"enable (b, default true)\"/>")));
     service.Stop();
     QDBusConnection::disconnectFromBus(clientName);
+}
+
+TEST_F(EditorScriptingTest, AMacroMadeWithoutANameHasTheEmptyNameAndIsEnabled)
+{
+    const auto detached = std::static_pointer_cast<QVASScriptingObject>(QVASApplication::NewObjectOfClass(QStringLiteral("macro")));
+    EXPECT_EQ(*detached->valueForProperty(QStringLiteral("name")), QVariant(QString()));
+    EXPECT_EQ(*detached->valueForProperty(QStringLiteral("enabled")), QVariant(true));
+    struct Case
+    {
+        const char* name;
+        QVariantMap properties;
+        bool enabled;
+    };
+    const Case cases[] = {{"no properties", {}, true}, {"disabled before insertion", {{QStringLiteral("enabled"), false}}, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ScrAnswer made = Call(QStringLiteral("Make"),
+                                    {{QStringLiteral("new"), QStringLiteral("macro")},
+                                     {QStringLiteral("at"), ScrSpec(QStringLiteral("macros"), QStringLiteral("position"), QStringLiteral("end"),
+                                                                    ScrGroupSpec(kScrBetaUID))},
+                                     {QStringLiteral("withProperties"), c.properties}});
+        ASSERT_EQ(made.number, 0) << made.text.toStdString();
+        const MMacro* macro = MMacroSerializedObject::FindMacroByUID(made.result.toMap().value(QStringLiteral("uniqueID")).toString());
+        ASSERT_NE(macro, nullptr);
+        // No name is stored: the model shows its derived title until a script sets one.
+        EXPECT_TRUE(macro->UntitledMacro());
+        EXPECT_EQ(macro->IsActive(), c.enabled);
+        EXPECT_EQ(macro->GetOwningGroup()->GetUID(), kScrBetaUID);
+    }
+}
+
+// The write's block runs after the stamp every macro change makes, so the script's date stays.
+TEST_F(EditorScriptingTest, AModificationDateInThePastIsKeptInOneStep)
+{
+    struct Case
+    {
+        const char* name;
+        QVariant date;
+        int number;
+        double kept;
+        std::vector<ScrCommit> commits;
+    };
+    const std::vector<ScrCommit> oneStep{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}};
+    const Case cases[] = {
+        {"a date in the past", QVariant(5.0), 0, 5.0, oneStep},
+        {"whole seconds", QVariant(qint64(7)), 0, 7.0, oneStep},
+        {"a text", QVariant(QStringLiteral("yesterday")), -2700, 10.0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MacrosWindowUndo::ResetForTesting();
+        MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->SetModificationTime(10.0);
+        commits.clear();
+        const ScrAnswer set = Call(QStringLiteral("Set"),
+                                   ScrDirect(ScrMacroSpec(kScrGlobalUID, kScrHelloUID),
+                                             {{QStringLiteral("property"), QStringLiteral("modificationDate")},
+                                              {QStringLiteral("to"), c.date}}));
+        EXPECT_EQ(set.number, c.number) << set.text.toStdString();
+        Advance(1.5);
+        EXPECT_EQ(commits, c.commits);
+        EXPECT_DOUBLE_EQ(MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetModificationTime(), c.kept);
+        EXPECT_EQ(MacrosWindowUndo::UndoStackForTesting().size(), c.commits.size());
+        if (!c.commits.empty())
+            EXPECT_EQ(Property(ScrMacroSpec(kScrGlobalUID, kScrHelloUID), QStringLiteral("modificationDate")), QVariant(c.kept));
+    }
+}
+
+TEST_F(EditorScriptingTest, ADetachedMacroAnswersNowForItsModificationDateAndKeepsItsCreationDate)
+{
+    const auto macro = std::static_pointer_cast<QVASScriptingObject>(QVASApplication::NewObjectOfClass(QStringLiteral("macro")));
+    const QVariant modified = *macro->valueForProperty(QStringLiteral("modificationDate"));
+    const QVariant created = *macro->valueForProperty(QStringLiteral("creationDate"));
+    const QVariant used = *macro->valueForProperty(QStringLiteral("usedDate"));
+    EXPECT_EQ(modified, QVariant(Platform::Clock::Get().AbsoluteTime()));
+    Advance(30);
+    EXPECT_EQ(*macro->valueForProperty(QStringLiteral("modificationDate")), QVariant(Platform::Clock::Get().AbsoluteTime()));
+    EXPECT_EQ(*macro->valueForProperty(QStringLiteral("creationDate")), created);
+    EXPECT_EQ(*macro->valueForProperty(QStringLiteral("usedDate")), used);
+    EXPECT_EQ(*macro->valueForProperty(QStringLiteral("xml")), QVariant(QString()));
+    EXPECT_EQ(*macro->valueForProperty(QStringLiteral("size")), QVariant(qint64(0)));
+    EXPECT_FALSE(macro->valueForProperty(QStringLiteral("macroGroupUID"))->isValid());
+    EXPECT_TRUE(macro->objectProperty(QStringLiteral("macroGroup"))->objects.empty());
+}
+
+TEST_F(EditorScriptingTest, AnAttachedMacroReadsItsPropertiesFromTheModel)
+{
+    HTimeSaved::SetReaderHook([](const QString& uid) -> std::optional<HTimeSaved::Entry> {
+        if (uid != kScrZedUID)
+            return std::nullopt;
+        return HTimeSaved::Entry{3, 42.0, 0};
+    });
+    const MMacro* zed = MMacroSerializedObject::FindMacroByUID(kScrZedUID);
+    const QVariantMap spec = ScrMacroSpec(kScrBetaUID, kScrZedUID);
+    struct Case
+    {
+        const char* key;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"usedDate", QVariant(42.0)},
+        {"creationDate", QVariant(10.0)},
+        {"modificationDate", QVariant(10.0)},
+        {"xml", QVariant(zed->GetXML())},
+        {"size", QVariant(qint64(zed->GetXML().size()))},
+        {"macroGroupUID", QVariant(kScrBetaUID)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Property(spec, QString::fromUtf8(c.key)), c.value);
+    }
+    const QVariantMap group = Property(spec, QStringLiteral("macroGroup")).toMap();
+    EXPECT_EQ(group.value(QStringLiteral("key")), QVariant(QStringLiteral("macroGroups")));
+    EXPECT_EQ(group.value(QStringLiteral("uniqueID")), QVariant(kScrBetaUID));
+    // A macro that never ran: the engine's statistics have no entry.
+    EXPECT_EQ(Property(ScrMacroSpec(kScrBetaUID, kScrTwinBUID), QStringLiteral("usedDate")), QVariant(0.0));
+    HTimeSaved::SetReaderHook({});
+    EXPECT_TRUE(zed->GetXML().contains(QStringLiteral("Zed")));
 }

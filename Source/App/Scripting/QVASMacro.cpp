@@ -7,6 +7,7 @@
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroInsertion.h"
 #include "MacrosWindow/MacrosWindowAppleScript.h"
+#include "MFramework/HTimeSaved.h"
 #include "MFramework/QVScriptCommand.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
@@ -62,13 +63,65 @@ std::optional<QVariant> QVASMacro::valueForProperty(const QString& key)
         return QVariant(uniqueID());
     if (key == QLatin1String("enabled"))
         return QVariant(macro ? macro->IsActive() : mEnabled);
+    if (key == QLatin1String("modificationDate"))
+        // A detached macro is not modified yet: it answers the time of asking.
+        return QVariant(macro ? macro->GetModificationTime() : Platform::Clock::Get().AbsoluteTime());
+    if (key == QLatin1String("creationDate"))
+        return DetachedDate(mCreationDate, macro ? std::optional<double>(macro->CreationTime()) : std::nullopt);
+    if (key == QLatin1String("usedDate"))
+        return DetachedDate(mUsedDate, macro ? std::optional<double>(HTimeSaved::GetLastExecuted(uniqueID())) : std::nullopt);
+    if (key == QLatin1String("xml"))
+        return QVariant(macro ? macro->GetXML() : QString());
+    if (key == QLatin1String("size"))
+        return QVariant(qint64(macro ? macro->GetSize() : 0));
     if (key == QLatin1String("selected"))
         return QVariant(macro && MacrosWindowAppleScript::IsSelected(uniqueID()));
+    if (key == QLatin1String("macroGroupUID"))
+        return macro && macro->GetOwningGroup() ? QVariant(macro->GetOwningGroup()->GetUID()) : QVariant();
     return std::nullopt;
 }
 
+std::optional<QVASEvaluated> QVASMacro::objectProperty(const QString& key)
+{
+    if (key != QLatin1String("macroGroup"))
+        return std::nullopt;
+    if (!hasContainer())
+        return QVASEvaluated{};
+    // The cached group object is dropped by every commit; its UID finds the current one.
+    QVASObjectPtr group = std::dynamic_pointer_cast<QVASScriptingObject>(container());
+    if (!group && !mGroupUID.isEmpty())
+        group = QVASApplication::Shared()->valueInMacroGroupsWithUniqueID(mGroupUID);
+    return group ? QVASEvaluated{{std::move(group)}, false} : QVASEvaluated{};
+}
+
+namespace
+{
+bool QVASMacroIsDate(const QVariant& value)
+{
+    switch (value.typeId())
+    {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool QVASMacro::setValueForProperty(const QString& key, const QVariant& value)
 {
+    if (key == QLatin1String("modificationDate"))
+    {
+        if (!QVASMacroIsDate(value))
+            return ReportCannotEvaluate();
+        mModificationDate = value.toDouble();
+        madeChange([date = *mModificationDate](MMacro& macro) { macro.SetModificationTime(date); });
+        return true;
+    }
     if (key != QLatin1String("name") && key != QLatin1String("enabled"))
         return false;
     const bool isName = key == QLatin1String("name");

@@ -1,6 +1,5 @@
-// Stand-in: the scripting object of a macro offers its name, unique ID, enabled flag and
-// group, insertion and removal; its triggers, actions, other properties and its move and
-// duplicate commands are not built yet.
+// Stand-in: the scripting object of a macro offers its properties, group, insertion and
+// removal; its triggers, actions and its move and duplicate commands are not built yet.
 // The scripting object of a macro: detached until a group inserts it, then a handle of the
 // macro it finds by UID. Its container is its macro group, wherever it is listed. Main thread
 // only.
@@ -26,6 +25,7 @@ public:
     MMacro* macro() const;
 
     std::optional<QVariant> valueForProperty(const QString& key) override;
+    std::optional<QVASEvaluated> objectProperty(const QString& key) override;
     bool setValueForProperty(const QString& key, const QVariant& value) override;
     void handleSelectCommand(const QVariant& directParameter) override;
     // Attached by unique ID under "macros" of its group's object. The specifier names the group
@@ -41,6 +41,9 @@ public:
     void madeChange(const std::function<void(MMacro&)>& block, const std::function<void()>& deferred = {});
 
 private:
+    std::optional<double> mCreationDate;
+    std::optional<double> mUsedDate;
+    std::optional<double> mModificationDate;
     bool mEnabled = true;
     QString mGroupUID;
 };
