@@ -331,6 +331,15 @@ TEST_F(ActionUIDRegistryTest, ProvisionalScriptingNumbers)
     EXPECT_EQ(HBaseAction::GetActionForActionUID(9001), holder.get());
 }
 
+TEST_F(ActionUIDRegistryTest, NamesAndNotesSetInTheEditorDropSurroundingBlanks)
+{
+    auto action = Load(Pause("1", 43));
+    action->SetActionName(QStringLiteral("  Padded\t"));
+    action->SetActionNotes(QStringLiteral("\n first\n  second  "));
+    EXPECT_EQ(action->GetActionName(), QStringLiteral("Padded"));
+    EXPECT_EQ(action->GetActionNotes(), QStringLiteral("first\n  second"));
+}
+
 TEST(ActionUIDsInTheEngine, AreAPlainStore)
 {
     ASSERT_FALSE(Platform::IsEditorBuild());
