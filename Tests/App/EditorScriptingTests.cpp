@@ -16,8 +16,12 @@
 #include <unistd.h>
 
 #include "../Macros/MacroTestSupport.h"
+#include "Actions/EngineControl/ALog.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
 #include "App/QVAppDelegate.h"
 #include "App/QVEditorBusService.h"
+#include "App/Scripting/QVASAction.h"
 #include "App/Scripting/QVASApplication.h"
 #include "App/Scripting/QVASMacro.h"
 #include "App/Scripting/QVASSmartGroup.h"
@@ -959,4 +963,196 @@ TEST_F(EditorScriptingTest, AnAttachedMacroReadsItsPropertiesFromTheModel)
     EXPECT_EQ(Property(ScrMacroSpec(kScrBetaUID, kScrTwinBUID), QStringLiteral("usedDate")), QVariant(0.0));
     HTimeSaved::SetReaderHook({});
     EXPECT_TRUE(zed->GetXML().contains(QStringLiteral("Zed")));
+}
+
+namespace
+{
+QVariantMap ScrActionSpec(const QString& groupUID, const QString& macroUID, const QString& actionUID)
+{
+    return ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), actionUID, ScrMacroSpec(groupUID, macroUID));
+}
+
+QVariantMap ScrMakeAction(const QString& groupUID, const QString& macroUID, const QVariantMap& properties)
+{
+    return {{QStringLiteral("new"), QStringLiteral("action")},
+            {QStringLiteral("at"), ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QStringLiteral("end"),
+                                           ScrMacroSpec(groupUID, macroUID))},
+            {QStringLiteral("withProperties"), properties}};
+}
+
+QString ScrLogXML(const QString& text)
+{
+    ALog log;
+    log.SetText(text);
+    return log.GetActionXML();
+}
+
+// Hello holds its comment and two more, so that positions show.
+void ScrGiveHelloThreeActions()
+{
+    const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList();
+    for (const char* text : {"second", "third"})
+    {
+        std::unique_ptr<HBaseAction> action = HBaseAction::CreateFromPropertyList(
+            QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")}, {QStringLiteral("Text"), QString::fromUtf8(text)}});
+        action->EnsureUniqueActionUID();
+        list->AppendAction(std::move(action));
+    }
+    QVASApplication::ClearCaches();
+}
+
+std::shared_ptr<QVASMacro> ScrHelloObject()
+{
+    const QVASObjectPtr group = QVASApplication::Shared()->valueInMacroGroupsWithUniqueID(kScrGlobalUID);
+    return std::dynamic_pointer_cast<QVASMacro>(group->valueWithUniqueID(QStringLiteral("macros"), kScrHelloUID));
+}
+} // namespace
+
+TEST_F(EditorScriptingTest, ANewActionTakesWhatTheScriptGaveItInOneStep)
+{
+    struct Case
+    {
+        const char* name;
+        QVariantMap properties;
+        HActionType type;
+        const char* actionName;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"no XML: the log action saying so",
+         {{QStringLiteral("name"), QStringLiteral("From the script")}, {QStringLiteral("enabled"), false}},
+         HActionType::Log, "From the script", false},
+        {"XML and a blank-padded name",
+         {{QStringLiteral("xml"), ScrLogXML(QStringLiteral("hi"))}, {QStringLiteral("name"), QStringLiteral("  Padded \t")}},
+         HActionType::Log, "Padded", true},
+        {"XML that gives no action", {{QStringLiteral("xml"), QStringLiteral("<plist><string>no</string></plist>")}},
+         HActionType::Log, "", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        const ScrAnswer made = Call(QStringLiteral("Make"), ScrMakeAction(kScrGlobalUID, kScrHelloUID, c.properties));
+        ASSERT_EQ(made.number, 0) << made.text.toStdString();
+        EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+        const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList();
+        const HBaseAction* action = list->GetAction(list->Count() - 1);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->GetActionType(), c.type);
+        EXPECT_EQ(action->GetActionName(), QString::fromUtf8(c.actionName));
+        EXPECT_EQ(action->IsActive(), c.enabled);
+        const QString text = static_cast<const ALog*>(action)->GetText();
+        EXPECT_EQ(text, c.properties.contains(QStringLiteral("xml")) && c.type == HActionType::Log && *c.actionName
+                            ? QStringLiteral("hi")
+                            : QStringLiteral("Invalid XML From AppleScript"));
+        // The reply's provisional number keeps finding the action after the commit.
+        const QString provisional = made.result.toMap().value(QStringLiteral("uniqueID")).toString();
+        EXPECT_NE(provisional, QString::number(action->GetActionUID()));
+        EXPECT_EQ(Property(ScrActionSpec(kScrGlobalUID, kScrHelloUID, provisional), QStringLiteral("enabled")), QVariant(c.enabled));
+    }
+    EXPECT_EQ(Call(QStringLiteral("Make"), {{QStringLiteral("new"), QStringLiteral("action")}}).number, -2700);
+}
+
+TEST_F(EditorScriptingTest, ActionPositionsAreThoseOfTheMacrosList)
+{
+    ScrGiveHelloThreeActions();
+    const std::shared_ptr<QVASMacro> hello = ScrHelloObject();
+    ASSERT_NE(hello, nullptr);
+    ASSERT_EQ(hello->elements(QStringLiteral("actions"))->size(), 3u);
+    {
+        QVScriptCommand command(QStringLiteral("Make"), {});
+        hello->insertInActions(std::make_shared<QVASAction>(), 5);
+        EXPECT_EQ(command.scriptErrorNumber(), -2700);
+        EXPECT_EQ(command.scriptErrorString(), QStringLiteral("action index too large, which should never happen"));
+    }
+    EXPECT_TRUE(commits.empty());
+    EXPECT_EQ(MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList()->Count(), 3);
+    {
+        QVScriptCommand command(QStringLiteral("Make"), {});
+        const auto added = std::make_shared<QVASAction>();
+        hello->insertInActions(added, -1);
+        EXPECT_FALSE(command.failed());
+        const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList();
+        ASSERT_EQ(list->Count(), 4);
+        EXPECT_EQ(list->IndexOfAction(added->action()), 3);
+    }
+    {
+        QVScriptCommand command(QStringLiteral("Delete"), {});
+        hello->removeFromActionsAtIndex(0);
+        EXPECT_FALSE(command.failed());
+        hello->removeFromActionsAtIndex(3);
+        EXPECT_EQ(command.scriptErrorString(), QStringLiteral("action index too large, which should never happen"));
+    }
+    const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList();
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(static_cast<const ALog*>(list->GetAction(0))->GetText(), QStringLiteral("second"));
+}
+
+TEST_F(EditorScriptingTest, ActionSettingsWritesReachTheModelWithoutAModificationStamp)
+{
+    const QVariantMap comment = ScrActionSpec(kScrGlobalUID, kScrHelloUID, QStringLiteral("504"));
+    HBaseAction* action = HBaseAction::GetActionForActionUID(504);
+    ASSERT_NE(action, nullptr);
+    ASSERT_FALSE(action->HasTimeOut());
+    action->SetStopOnFailure(kStopOnFailureClassDefault);
+    const bool typeDefault = action->EffectiveStopOnFailure();
+    const auto set = [&](const char* key, const QVariant& to) {
+        return Call(QStringLiteral("Set"), ScrDirect(comment, {{QStringLiteral("property"), QString::fromUtf8(key)},
+                                                               {QStringLiteral("to"), to}}));
+    };
+    EXPECT_FALSE(Property(comment, QStringLiteral("timeoutPeriod")).isValid());
+    struct Case
+    {
+        const char* key;
+        QVariant to;
+        std::function<bool(const HBaseAction&)> holds;
+    };
+    const Case cases[] = {
+        {"timeoutPeriod", QVariant(5.0), [](const HBaseAction& a) { return a.GetTimeOutPeriodSetting() == 0; }},
+        {"failureAborts", QVariant(typeDefault),
+         [typeDefault](const HBaseAction& a) { return a.GetStopOnFailure() == (typeDefault ? kStopOnFailureYes : kStopOnFailureNo); }},
+        {"notes", QVariant(QStringLiteral("  a note  ")), [](const HBaseAction& a) { return a.GetActionNotes() == QStringLiteral("a note"); }},
+        {"color", QVariant(QStringLiteral("Teal")), [](const HBaseAction& a) { return a.GetActionColor() == kActionColorTeal; }},
+        {"color", QVariant(QStringLiteral("plaid")), [](const HBaseAction& a) { return a.GetActionColor() == kActionColorNone; }},
+        {"enabled", QVariant(false), [](const HBaseAction& a) { return !a.IsActive(); }},
+        {"disclosed", QVariant(false), [](const HBaseAction& a) { return !a.IsDisclosed(); }},
+        {"failureNotifies", QVariant(false), [](const HBaseAction& a) { return !a.NotifyOnFailure(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        commits.clear();
+        MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->SetModificationTime(10.0);
+        const ScrAnswer answer = set(c.key, c.to);
+        EXPECT_EQ(answer.number, 0) << answer.text.toStdString();
+        EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+        EXPECT_TRUE(c.holds(*HBaseAction::GetActionForActionUID(504)));
+        EXPECT_DOUBLE_EQ(MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetModificationTime(), 10.0);
+    }
+    EXPECT_EQ(Property(comment, QStringLiteral("color")), QVariant(QStringLiteral("none")));
+    EXPECT_EQ(set("enabled", QStringLiteral("no")).number, -2700);
+}
+
+// The XML a script reads is the action's as of the moment the object was made or bound.
+TEST_F(EditorScriptingTest, SettingAnActionsXMLReplacesTheAction)
+{
+    const QVariantMap comment = ScrActionSpec(kScrGlobalUID, kScrHelloUID, QStringLiteral("504"));
+    const QString before = Property(comment, QStringLiteral("xml")).toString();
+    EXPECT_EQ(before, HBaseAction::GetActionForActionUID(504)->GetActionXML());
+    const std::shared_ptr<QVASMacro> hello = ScrHelloObject();
+    const QVASObjectPtr object = hello->valueWithUniqueID(QStringLiteral("actions"), QStringLiteral("504"));
+    ASSERT_NE(object, nullptr);
+    {
+        QVScriptCommand command(QStringLiteral("Set"), {});
+        ASSERT_TRUE(object->setValueForProperty(QStringLiteral("xml"), ScrLogXML(QStringLiteral("replaced"))));
+        EXPECT_FALSE(command.failed());
+    }
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+    const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList();
+    ASSERT_EQ(list->Count(), 1);
+    ASSERT_EQ(list->GetAction(0)->GetActionType(), HActionType::Log);
+    EXPECT_EQ(static_cast<const ALog*>(list->GetAction(0))->GetText(), QStringLiteral("replaced"));
+    const auto bound = std::static_pointer_cast<QVASAction>(object);
+    EXPECT_EQ(bound->action(), list->GetAction(0));
+    EXPECT_EQ(*object->valueForProperty(QStringLiteral("xml")), QVariant(list->GetAction(0)->GetActionXML()));
 }

@@ -2,6 +2,9 @@
 
 #include <set>
 
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "App/Scripting/QVASAction.h"
 #include "App/Scripting/QVASApplication.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
@@ -94,29 +97,11 @@ std::optional<QVASEvaluated> QVASMacro::objectProperty(const QString& key)
     return group ? QVASEvaluated{{std::move(group)}, false} : QVASEvaluated{};
 }
 
-namespace
-{
-bool QVASMacroIsDate(const QVariant& value)
-{
-    switch (value.typeId())
-    {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-} // namespace
-
 bool QVASMacro::setValueForProperty(const QString& key, const QVariant& value)
 {
     if (key == QLatin1String("modificationDate"))
     {
-        if (!QVASMacroIsDate(value))
+        if (!IsNumber(value))
             return ReportCannotEvaluate();
         mModificationDate = value.toDouble();
         madeChange([date = *mModificationDate](MMacro& macro) { macro.SetModificationTime(date); });
@@ -156,6 +141,8 @@ void QVASMacro::insertYourselfIn(MMacroGroup& group)
     MMacroInsertion::Finish(std::set<MMacro*>{inserted});
     QVASApplication::Commit(QStringLiteral("AppleScript Add Macros"),
                             MacrosWindowChange(kMacrosWindowChangeMacrosAdded, inserted));
+    // Built again from the new macro: what was added while detached is not carried over.
+    mActions.reset();
 }
 
 void QVASMacro::removeYourself()
@@ -193,4 +180,155 @@ void QVASMacro::handleEditScriptCommand()
 {
     if (macro())
         MacrosWindowAppleScript::EditMacro(uniqueID());
+}
+
+// ---- The actions collection
+
+namespace
+{
+const QString kMacroActionsKey = QStringLiteral("actions");
+
+bool QVASMacroIndexError(const QString& text)
+{
+    qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, text);
+    return true;
+}
+} // namespace
+
+void QVASMacro::lazySetupActions()
+{
+    if (mActions)
+        return;
+    mActions.emplace();
+    const MMacro* macro = this->macro();
+    if (!macro)
+        return;
+    const std::shared_ptr<const HActionList> list = macro->GetActionList();
+    mActions->reserve(size_t(list->Count()));
+    for (qsizetype i = 0; i < list->Count(); ++i)
+    {
+        auto object = std::make_shared<QVASAction>(*list->GetAction(i));
+        object->setUIDContainer(self(), kMacroActionsKey);
+        mActions->push_back(std::move(object));
+    }
+}
+
+std::optional<QVASObjectList> QVASMacro::elements(const QString& key)
+{
+    if (key != kMacroActionsKey)
+        return std::nullopt;
+    lazySetupActions();
+    return QVASObjectList(mActions->begin(), mActions->end());
+}
+
+QVASObjectPtr QVASMacro::valueWithUniqueID(const QString& key, const QString& uid)
+{
+    if (key != kMacroActionsKey)
+        return QVASScriptingObject::valueWithUniqueID(key, uid);
+    lazySetupActions();
+    if (uid.isEmpty())
+        return nullptr;
+    QString wanted = uid;
+    bool isNumber = false;
+    const qint64 number = uid.toLongLong(&isNumber);
+    // A provisional number handed out before the action was made stands for the real one.
+    if (isNumber && HBaseAction::GetReuseActionUID(number) != number)
+    {
+        wanted = QString::number(HBaseAction::GetReuseActionUID(number));
+        QVLog("AppleScript", "Action UID %@ stands for %@", uid, wanted);
+    }
+    for (const std::shared_ptr<QVASAction>& action : *mActions)
+        if (action->uniqueID() == wanted || QString::number(action->actionUID()) == wanted)
+            return action;
+    return nullptr;
+}
+
+bool QVASMacro::insertElement(const QString& key, const QVASObjectPtr& object)
+{
+    return insertElementAtIndex(key, object, -1);
+}
+
+bool QVASMacro::insertElementAtIndex(const QString& key, const QVASObjectPtr& object, qint64 index)
+{
+    if (key != kMacroActionsKey)
+        return false;
+    const std::shared_ptr<QVASAction> action = std::dynamic_pointer_cast<QVASAction>(object);
+    if (!action)
+        return QVASMacroIndexError(QStringLiteral("cannot insert not an action"));
+    insertInActions(action, index);
+    return true;
+}
+
+bool QVASMacro::removeElementAtIndex(const QString& key, qint64 index)
+{
+    if (key != kMacroActionsKey)
+        return false;
+    removeFromActionsAtIndex(index);
+    return true;
+}
+
+void QVASMacro::insertInActions(const std::shared_ptr<QVASAction>& action, qint64 index)
+{
+    lazySetupActions();
+    // -1 arrives from a 32-bit index with all bits set.
+    if (index == -1 || index == qint64(0xFFFFFFFF))
+        index = qint64(mActions->size());
+    if (index < 0 || index > qint64(mActions->size()))
+    {
+        QVASMacroIndexError(QStringLiteral("action index too large, which should never happen"));
+        return;
+    }
+    mActions->insert(mActions->begin() + index, action);
+    action->setUIDContainer(self(), kMacroActionsKey);
+    madeChange([&action, index](MMacro& macro) {
+        std::unique_ptr<HBaseAction> made = action->createActionFromMe();
+        if (!made)
+            return;
+        const std::shared_ptr<HActionList> list = macro.GetActionList();
+        QVAssertText(index <= list->Count(), "index <= list count");
+        const qsizetype at = std::min<qsizetype>(index, list->Count());
+        HBaseAction* inserted = made.get();
+        list->InsertActionAt(at, std::move(made));
+        action->updateToAction(*inserted);
+    });
+}
+
+void QVASMacro::removeFromActionsAtIndex(qint64 index)
+{
+    if (!mActions || index < 0 || index >= qint64(mActions->size()))
+    {
+        QVASMacroIndexError(mActions ? QStringLiteral("action index too large, which should never happen")
+                                     : QStringLiteral("action delete requested but no cached array of actions, help!"));
+        return;
+    }
+    mActions->erase(mActions->begin() + index);
+    madeChange([index](MMacro& macro) {
+        const std::shared_ptr<HActionList> list = macro.GetActionList();
+        if (index < list->Count())
+            list->RemoveActionAtIndex(index);
+    });
+}
+
+void QVASMacro::actionChangedToXML(QVASAction& action)
+{
+    lazySetupActions();
+    const auto found = std::find_if(mActions->begin(), mActions->end(),
+                                    [&](const std::shared_ptr<QVASAction>& object) { return object.get() == &action; });
+    if (found == mActions->end())
+    {
+        QVASMacroIndexError(QStringLiteral("action change, but action not found"));
+        return;
+    }
+    const qsizetype index = found - mActions->begin();
+    madeChange([&action, index](MMacro& macro) {
+        const std::shared_ptr<HActionList> list = macro.GetActionList();
+        if (index >= list->Count())
+            return;
+        std::unique_ptr<HBaseAction> made = action.createActionFromMe();
+        if (!made)
+            return;
+        HBaseAction* replacing = made.get();
+        list->SetActionAtIndex(index, std::move(made));
+        action.updateToAction(*replacing);
+    });
 }

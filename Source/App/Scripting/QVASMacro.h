@@ -1,5 +1,5 @@
-// Stand-in: the scripting object of a macro offers its properties, group, insertion and
-// removal; its triggers, actions and its move and duplicate commands are not built yet.
+// Stand-in: the scripting object of a macro offers its properties, group, actions, insertion
+// and removal; its triggers and its move and duplicate commands are not built yet.
 // The scripting object of a macro: detached until a group inserts it, then a handle of the
 // macro it finds by UID. Its container is its macro group, wherever it is listed. Main thread
 // only.
@@ -12,6 +12,7 @@
 
 class MMacro;
 class MMacroGroup;
+class QVASAction;
 
 class QVASMacro : public QVASScriptingObject
 {
@@ -28,6 +29,18 @@ public:
     std::optional<QVASEvaluated> objectProperty(const QString& key) override;
     bool setValueForProperty(const QString& key, const QVariant& value) override;
     void handleSelectCommand(const QVariant& directParameter) override;
+    std::optional<QVASObjectList> elements(const QString& key) override;
+    QVASObjectPtr valueWithUniqueID(const QString& key, const QString& uid) override;
+    bool insertElement(const QString& key, const QVASObjectPtr& object) override;
+    bool insertElementAtIndex(const QString& key, const QVASObjectPtr& object, qint64 index) override;
+    bool removeElementAtIndex(const QString& key, qint64 index) override;
+
+    // The actions collection, in the order of the macro's top-level list. -1 is the end.
+    void insertInActions(const std::shared_ptr<QVASAction>& action, qint64 index);
+    void removeFromActionsAtIndex(qint64 index);
+    // An action object of this macro was given new XML: its action is replaced by one made
+    // from it.
+    void actionChangedToXML(QVASAction& action);
     // Attached by unique ID under "macros" of its group's object. The specifier names the group
     // by UID even after that object is gone (a commit drops the cached group objects).
     void attachToGroup(const QVASObjectPtr& group);
@@ -41,9 +54,12 @@ public:
     void madeChange(const std::function<void(MMacro&)>& block, const std::function<void()>& deferred = {});
 
 private:
+    void lazySetupActions();
+
     std::optional<double> mCreationDate;
     std::optional<double> mUsedDate;
     std::optional<double> mModificationDate;
     bool mEnabled = true;
     QString mGroupUID;
+    std::optional<std::vector<std::shared_ptr<QVASAction>>> mActions;
 };

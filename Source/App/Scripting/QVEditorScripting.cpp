@@ -310,6 +310,7 @@ QVariant ScriptingMake(const QVScriptCommand& command)
     // Where it goes is worked out first: nothing reaches the model before every part has parsed.
     QVASObjectPtr container = QVASApplication::Shared();
     QString key = QVASApplication::DefaultCollectionOf(*object);
+    qint64 index = -1;
     const QVariant at = command.argument(QStringLiteral("at"));
     if (at.isValid())
     {
@@ -318,6 +319,7 @@ QVariant ScriptingMake(const QVScriptCommand& command)
             return QVariant();
         container = location->container;
         key = location->key;
+        index = location->insertionIndex;
     }
     if (!container->elements(key))
         return ScriptingFail(QVScriptCommand::kGenericError, QStringLiteral("cannot make elements in “%1”").arg(key));
@@ -330,7 +332,7 @@ QVariant ScriptingMake(const QVScriptCommand& command)
         if (command.failed())
             return QVariant();
     }
-    if (!container->insertElement(key, object) || command.failed())
+    if (!container->insertElementAtIndex(key, object, index) || command.failed())
         return QVariant();
     if (!object->hasContainer())
         return QVariant();
