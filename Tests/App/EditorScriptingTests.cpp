@@ -578,7 +578,6 @@ TEST_F(EditorScriptingTest, DuplicateTakesReceiversOfOneClassAndNoDestinationFor
     const Case refused[] = {
         {"a macro and a group", ScrDirect(QVariantList{ScrMacroSpec(kScrBetaUID, kScrZedUID), ScrGroupSpec(kScrBetaUID)}),
          "cannot use this set of objects"},
-        {"one macro", ScrDirect(ScrMacroSpec(kScrBetaUID, kScrZedUID)), "cannot use this kind of object"},
         {"nothing", {}, "cannot use this unknown object [1]"},
         {"an empty list", ScrDirect(QVariantList()), "no objects that can be used [1]"},
         {"groups to a place", ScrDirect(ScrGroupSpec(kScrBetaUID), {{QStringLiteral("ToLocation"), toEnd}}),
@@ -1155,4 +1154,82 @@ TEST_F(EditorScriptingTest, SettingAnActionsXMLReplacesTheAction)
     const auto bound = std::static_pointer_cast<QVASAction>(object);
     EXPECT_EQ(bound->action(), list->GetAction(0));
     EXPECT_EQ(*object->valueForProperty(QStringLiteral("xml")), QVariant(list->GetAction(0)->GetActionXML()));
+}
+
+TEST_F(EditorScriptingTest, MacrosMoveOnlyIntoGroupsAndKeepTheirUIDs)
+{
+    const auto at = [](const QVariantMap& container) {
+        return QVariantMap{{QStringLiteral("container"), container},
+                           {QStringLiteral("key"), QStringLiteral("macros")},
+                           {QStringLiteral("position"), QStringLiteral("end")}};
+    };
+    const QVariantList betaMacros{ScrMacroSpec(kScrBetaUID, kScrZedUID), ScrMacroSpec(kScrBetaUID, kScrTwinBUID)};
+    const ScrAnswer refused = Call(QStringLiteral("Move"),
+                                   ScrDirect(betaMacros, {{QStringLiteral("ToLocation"),
+                                                           at(ScrSpec(QStringLiteral("smartGroups"), QStringLiteral("uniqueID"), kScrEverythingUID))}}));
+    EXPECT_EQ(refused.number, -2700);
+    EXPECT_EQ(refused.text, QStringLiteral("toLocation is not a macro group"));
+    EXPECT_TRUE(commits.empty());
+
+    const ScrAnswer moved = Call(QStringLiteral("Move"), ScrDirect(betaMacros, {{QStringLiteral("ToLocation"), at(ScrGroupSpec(kScrSharedGroupUID))}}));
+    ASSERT_EQ(moved.number, 0) << moved.text.toStdString();
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Moved Macros"), kMacrosWindowChangeMacrosMoved}}));
+    const QVariantList specifiers = moved.result.toList();
+    ASSERT_EQ(specifiers.size(), 2);
+    for (const QString& uid : {kScrZedUID, kScrTwinBUID})
+        EXPECT_EQ(MMacroSerializedObject::FindMacroByUID(uid)->GetOwningGroup()->GetUID(), kScrSharedGroupUID);
+    EXPECT_EQ(specifiers[0].toMap().value(QStringLiteral("uniqueID")), QVariant(kScrZedUID));
+    EXPECT_EQ(specifiers[1].toMap().value(QStringLiteral("container")).toMap().value(QStringLiteral("uniqueID")),
+              QVariant(kScrSharedGroupUID));
+}
+
+TEST_F(EditorScriptingTest, DuplicatedMacrosGoToTheirOwnGroupOrTheDestination)
+{
+    const auto at = [](const QVariantMap& container, const QString& key) {
+        return QVariantMap{{QStringLiteral("container"), container},
+                           {QStringLiteral("key"), key},
+                           {QStringLiteral("position"), QStringLiteral("end")}};
+    };
+    const QVariantList receivers{ScrMacroSpec(kScrGlobalUID, kScrHelloUID), ScrMacroSpec(kScrBetaUID, kScrZedUID)};
+    struct Case
+    {
+        const char* name;
+        QVariant to;
+        int number;
+        const char* text;
+        std::vector<QString> groups;
+    };
+    const Case cases[] = {
+        {"no destination", {}, 0, "", {kScrGlobalUID, kScrBetaUID}},
+        {"the end of another group", at(ScrGroupSpec(kScrSharedGroupUID), QStringLiteral("macros")), 0, "",
+         {kScrSharedGroupUID, kScrSharedGroupUID}},
+        {"a place among actions", at(ScrMacroSpec(kScrGlobalUID, kScrHelloUID), QStringLiteral("actions")), -2700,
+         "specified destination for duplicating macro is not a macro group", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        QVariantMap more;
+        if (c.to.isValid())
+            more.insert(QStringLiteral("ToLocation"), c.to);
+        const ScrAnswer copied = Call(QStringLiteral("Duplicate"), ScrDirect(receivers, more));
+        EXPECT_EQ(copied.number, c.number);
+        EXPECT_EQ(copied.text, QString::fromUtf8(c.text));
+        const QVariantList specifiers = copied.result.toList();
+        ASSERT_EQ(size_t(specifiers.size()), c.groups.size());
+        EXPECT_EQ(commits.size(), c.groups.empty() ? 0u : 1u);
+        if (c.groups.empty())
+            continue;
+        EXPECT_EQ(commits.front(), (ScrCommit{QStringLiteral("AppleScript Add Macros"), kMacrosWindowChangeMacrosAdded}));
+        EXPECT_EQ(Names(specifiers), (QStringList{QStringLiteral("Hello"), QStringLiteral("Zed")}));
+        for (size_t i = 0; i < c.groups.size(); ++i)
+        {
+            const QString uid = specifiers[qsizetype(i)].toMap().value(QStringLiteral("uniqueID")).toString();
+            const MMacro* copy = MMacroSerializedObject::FindMacroByUID(uid);
+            ASSERT_NE(copy, nullptr);
+            EXPECT_NE(uid, i == 0 ? kScrHelloUID : kScrZedUID);
+            EXPECT_EQ(copy->GetOwningGroup()->GetUID(), c.groups[i]);
+        }
+    }
 }

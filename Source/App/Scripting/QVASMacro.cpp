@@ -6,6 +6,7 @@
 #include "Actions/Framework/HBaseAction.h"
 #include "App/Scripting/QVASAction.h"
 #include "App/Scripting/QVASApplication.h"
+#include "App/Scripting/QVASMacroGroup.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroInsertion.h"
@@ -331,4 +332,93 @@ void QVASMacro::actionChangedToXML(QVASAction& action)
         list->SetActionAtIndex(index, std::move(made));
         action.updateToAction(*replacing);
     });
+}
+
+// ---- Move and duplicate
+
+namespace
+{
+// The model group a location names; null for any other place.
+MMacroGroup* QVASMacroDestinationOf(const QVASSpecifier::Location& location)
+{
+    QVASObjectPtr destination;
+    if (!location.container && location.key == QLatin1String("macroGroups"))
+    {
+        const QVASObjectList groups = QVASApplication::Shared()->macroGroups();
+        if (location.insertionIndex >= 0 && location.insertionIndex < qint64(groups.size()))
+            destination = groups[size_t(location.insertionIndex)];
+    }
+    else if (std::dynamic_pointer_cast<QVASMacroGroup>(location.container))
+        destination = location.container;
+    if (const auto group = std::dynamic_pointer_cast<QVASMacroGroup>(destination))
+        return group->macroGroup();
+    return nullptr;
+}
+
+// Asked anew: the commit has dropped the cached objects, and the macros may sit elsewhere now.
+QVariantList QVASMacroSpecifiersOf(const std::vector<QString>& uids)
+{
+    QVariantList specifiers;
+    for (const QString& uid : uids)
+        if (const QVASObjectPtr object = QVASApplication::Shared()->valueInMacrosWithUniqueID(uid))
+            specifiers.append(QVASSpecifier::ReplySpecifier(*object));
+    return specifiers;
+}
+} // namespace
+
+QVariant QVASMacro::handleMove(const QVASObjectList& receivers, const QVASSpecifier::Location& location)
+{
+    MMacroGroup* destination = QVASMacroDestinationOf(location);
+    if (!destination)
+    {
+        QVASMacroIndexError(QStringLiteral("toLocation is not a macro group"));
+        return QVariant();
+    }
+    std::vector<QString> moved;
+    for (const QVASObjectPtr& receiver : receivers)
+    {
+        MMacro* macro = static_cast<QVASMacro*>(receiver.get())->macro();
+        QVAssertText(macro, "macro");
+        if (!macro || !macro->GetOwningGroup())
+            continue;
+        macro->GetOwningGroup()->RemoveMacro(macro);
+        destination->InsertMacro(macro);
+        moved.push_back(macro->GetUID());
+    }
+    QVASApplication::Commit(QStringLiteral("AppleScript Moved Macros"), MacrosWindowChange(kMacrosWindowChangeMacrosMoved));
+    return QVASMacroSpecifiersOf(moved);
+}
+
+QVariant QVASMacro::handleDuplicate(const QVASObjectList& receivers,
+                                    const std::optional<QVASSpecifier::Location>& location)
+{
+    MMacroGroup* destination = nullptr;
+    if (location)
+    {
+        destination = QVASMacroDestinationOf(*location);
+        if (!destination)
+        {
+            QVASMacroIndexError(QStringLiteral("specified destination for duplicating macro is not a macro group"));
+            return QVariant();
+        }
+    }
+    MMacroInsertion::Start();
+    std::vector<MMacro*> copies;
+    for (const QVASObjectPtr& receiver : receivers)
+    {
+        const MMacro* macro = static_cast<QVASMacro*>(receiver.get())->macro();
+        QVAssertText(macro, "macro");
+        MMacroGroup* target = destination ? destination : macro ? macro->GetOwningGroup() : nullptr;
+        if (!macro || !target)
+            continue;
+        MMacro* copy = macro->Clone(CloneFor::kInsertion).release();
+        target->InsertMacro(copy);
+        copies.push_back(copy);
+    }
+    MMacroInsertion::Finish(copies);
+    QVASApplication::Commit(QStringLiteral("AppleScript Add Macros"), MacrosWindowChange(kMacrosWindowChangeMacrosAdded));
+    std::vector<QString> uids;
+    for (const MMacro* copy : copies)
+        uids.push_back(copy->GetUID());
+    return QVASMacroSpecifiersOf(uids);
 }

@@ -1,5 +1,5 @@
-// Stand-in: the scripting object of a macro offers its properties, group, actions, insertion
-// and removal; its triggers and its move and duplicate commands are not built yet.
+// Stand-in: the scripting object of a macro offers its properties, group, actions, insertion,
+// removal, move and duplicate; its triggers are not built yet.
 // The scripting object of a macro: detached until a group inserts it, then a handle of the
 // macro it finds by UID. Its container is its macro group, wherever it is listed. Main thread
 // only.
@@ -8,13 +8,14 @@
 #include <functional>
 #include <optional>
 
+#include "App/Scripting/QVASCommands.h"
 #include "App/Scripting/QVASScriptingObject.h"
 
 class MMacro;
 class MMacroGroup;
 class QVASAction;
 
-class QVASMacro : public QVASScriptingObject
+class QVASMacro : public QVASScriptingObject, public QVASMoveProtocol, public QVASDuplicateProtocol
 {
 public:
     // A new, detached macro: an empty name and a fresh UUID.
@@ -46,6 +47,11 @@ public:
     void attachToGroup(const QVASObjectPtr& group);
     std::optional<QVariantMap> objectSpecifier() const override;
     void handleEditScriptCommand() override;
+    // Into a macro group: the macros keep their UIDs.
+    QVariant handleMove(const QVASObjectList& receivers, const QVASSpecifier::Location& location) override;
+    // Copies into the destination group, or each into its own group without one.
+    QVariant handleDuplicate(const QVASObjectList& receivers,
+                             const std::optional<QVASSpecifier::Location>& location) override;
 
     // A group object inserted it: the model macro is made in `group` and committed.
     void insertYourselfIn(MMacroGroup& group);
