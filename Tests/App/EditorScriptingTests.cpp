@@ -26,6 +26,7 @@
 #include "App/Scripting/QVASMacro.h"
 #include "App/Scripting/QVASSmartGroup.h"
 #include "App/Scripting/QVASSpecifier.h"
+#include "App/Scripting/QVASTrigger.h"
 #include "App/Scripting/QVASUtilities.h"
 #include "App/Scripting/QVEditorScripting.h"
 #include "Defines/QVMacroEnableOverrides.h"
@@ -45,6 +46,8 @@
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
+#include "Triggers/TBaseTrigger.h"
+#include "Triggers/TTriggerFactory.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "XCAF/XPropertyList.h"
 
@@ -1232,4 +1235,156 @@ TEST_F(EditorScriptingTest, DuplicatedMacrosGoToTheirOwnGroupOrTheDestination)
             EXPECT_EQ(copy->GetOwningGroup()->GetUID(), c.groups[i]);
         }
     }
+}
+
+namespace
+{
+// Zed gets three triggers of different types, so that each shows where it went.
+const TriggerType kScrZedTriggerTypes[] = {kTriggerTypeHotKey, kTriggerTypeEngineLaunch, kTriggerTypeLogin};
+
+void ScrGiveZedTriggers()
+{
+    TTriggerList triggers;
+    for (TriggerType type : kScrZedTriggerTypes)
+        triggers.push_back(TTriggerFactory::GetTriggerFactory(type)->CreateTrigger());
+    MMacroSerializedObject::FindMacroByUID(kScrZedUID)->SetTriggerList(std::move(triggers));
+    QVASApplication::ClearCaches();
+}
+
+std::vector<TriggerType> ScrTriggerTypesOf(const QString& macroUID)
+{
+    std::vector<TriggerType> types;
+    for (const auto& trigger : MMacroSerializedObject::FindMacroByUID(macroUID)->GetTriggerList())
+        types.push_back(trigger->GetTriggerType());
+    return types;
+}
+
+QVariantMap ScrTriggersOf(const QString& groupUID, const QString& macroUID)
+{
+    return ScrDirect(ScrMacroSpec(groupUID, macroUID), {{QStringLiteral("key"), QStringLiteral("triggers")}});
+}
+} // namespace
+
+TEST_F(EditorScriptingTest, RemovingATriggerLeavesTheOtherObjectsIndexesUntilReadAgain)
+{
+    ScrGiveZedTriggers();
+    const QVASObjectPtr beta = QVASApplication::Shared()->valueInMacroGroupsWithUniqueID(kScrBetaUID);
+    const auto zed = std::dynamic_pointer_cast<QVASMacro>(beta->valueWithUniqueID(QStringLiteral("macros"), kScrZedUID));
+    ASSERT_NE(zed, nullptr);
+    const QVASObjectList triggers = *zed->elements(QStringLiteral("triggers"));
+    ASSERT_EQ(triggers.size(), 3u);
+    {
+        QVScriptCommand command(QStringLiteral("Delete"), {});
+        zed->removeFromTriggersAtIndex(1);
+        EXPECT_FALSE(command.failed());
+        zed->removeFromTriggersAtIndex(2);
+        EXPECT_EQ(command.scriptErrorString(), QStringLiteral("trigger index too large, which should never happen"));
+    }
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+    EXPECT_EQ(ScrTriggerTypesOf(kScrZedUID), (std::vector<TriggerType>{kTriggerTypeHotKey, kTriggerTypeLogin}));
+    EXPECT_EQ(triggers[2]->containerIndex(), 2);
+    const QVariantList again = Call(QStringLiteral("Elements"), ScrTriggersOf(kScrBetaUID, kScrZedUID)).result.toList();
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_EQ(again[1].toMap().value(QStringLiteral("index")), QVariant(qint64(1)));
+    // The read names the trigger that is now second.
+    const QVariantMap second = again[1].toMap();
+    EXPECT_EQ(Property(second, QStringLiteral("xml")),
+              QVariant(MMacroSerializedObject::FindMacroByUID(kScrZedUID)->GetTriggerList()[1]->GetTriggerXML()));
+}
+
+TEST_F(EditorScriptingTest, TriggersMadeOrChangedFromXMLFallBackToAHotKey)
+{
+    ScrGiveZedTriggers();
+    const auto loginXML = TTriggerFactory::GetTriggerFactory(kTriggerTypeLogin)->CreateTrigger()->GetTriggerXML();
+    struct Case
+    {
+        const char* name;
+        QString xml;
+        TriggerType made;
+    };
+    const Case cases[] = {
+        {"no XML", QString(), kTriggerTypeHotKey},
+        {"XML of an action", ScrLogXML(QStringLiteral("not a trigger")), kTriggerTypeHotKey},
+        {"a type no trigger has", QStringLiteral("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>MacroTriggerType</key>"
+                                                 "<string>Nonesuch</string></dict></plist>"),
+         kTriggerTypeHotKey},
+        {"XML of a trigger", loginXML, kTriggerTypeLogin},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        QVariantMap properties;
+        if (!c.xml.isEmpty())
+            properties.insert(QStringLiteral("xml"), c.xml);
+        const ScrAnswer made = Call(QStringLiteral("Make"),
+                                    {{QStringLiteral("new"), QStringLiteral("trigger")},
+                                     {QStringLiteral("at"), ScrSpec(QStringLiteral("triggers"), QStringLiteral("position"), QStringLiteral("end"),
+                                                                    ScrMacroSpec(kScrBetaUID, kScrZedUID))},
+                                     {QStringLiteral("withProperties"), properties}});
+        ASSERT_EQ(made.number, 0) << made.text.toStdString();
+        EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+        EXPECT_EQ(ScrTriggerTypesOf(kScrZedUID).back(), c.made);
+        // The same text set on the first trigger replaces it.
+        ASSERT_EQ(Call(QStringLiteral("Set"), ScrDirect(ScrSpec(QStringLiteral("triggers"), QStringLiteral("index"), 0,
+                                                                ScrMacroSpec(kScrBetaUID, kScrZedUID)),
+                                                        {{QStringLiteral("property"), QStringLiteral("xml")},
+                                                         {QStringLiteral("to"), c.xml}}))
+                      .number,
+                  0);
+        EXPECT_EQ(ScrTriggerTypesOf(kScrZedUID).front(), c.made);
+    }
+}
+
+TEST_F(EditorScriptingTest, DuplicatedTriggersGoIntoTheNamedMacroAtItsPlace)
+{
+    ScrGiveZedTriggers();
+    const QVASObjectPtr beta = QVASApplication::Shared()->valueInMacroGroupsWithUniqueID(kScrBetaUID);
+    const QVASObjectPtr zed = beta->valueWithUniqueID(QStringLiteral("macros"), kScrZedUID);
+    const QVASObjectPtr twin = beta->valueWithUniqueID(QStringLiteral("macros"), kScrTwinBUID);
+    ASSERT_NE(twin, nullptr);
+    std::dynamic_pointer_cast<QVASMacro>(twin)->insertInTriggers(std::make_shared<QVASTrigger>());
+    std::dynamic_pointer_cast<QVASMacro>(twin)->insertInTriggers(std::make_shared<QVASTrigger>());
+    ASSERT_EQ(ScrTriggerTypesOf(kScrTwinBUID).size(), 2u);
+    const QVASObjectList zedTriggers = *zed->elements(QStringLiteral("triggers"));
+    const QVASObjectList receivers{zedTriggers[1], zedTriggers[2]};
+    const auto into = [&](qint64 index, QVASSpecifier::Location::Position position = QVASSpecifier::Location::Position::Beginning) {
+        QVASSpecifier::Location location;
+        location.container = twin;
+        location.key = QStringLiteral("triggers");
+        location.position = position;
+        location.insertionIndex = index;
+        return std::optional<QVASSpecifier::Location>(location);
+    };
+    struct Case
+    {
+        const char* name;
+        std::optional<QVASSpecifier::Location> location;
+        const char* text;
+    };
+    const Case refused[] = {
+        {"no destination", std::nullopt, "specified destination for duplicating trigger is not a macro"},
+        {"index 5 of two", into(5), "Trigger index out of range"},
+        {"replacing", into(0, QVASSpecifier::Location::Position::Replace),
+         "Destination must be before or after a trigger or beginning or end of triggers [not replacing]"},
+    };
+    commits.clear();
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        QVScriptCommand command(QStringLiteral("Duplicate"), {});
+        EXPECT_FALSE(std::dynamic_pointer_cast<QVASTrigger>(receivers[0])->handleDuplicate(receivers, c.location).isValid());
+        EXPECT_EQ(command.scriptErrorString(), QString::fromUtf8(c.text));
+    }
+    EXPECT_TRUE(commits.empty());
+    QVScriptCommand command(QStringLiteral("Duplicate"), {});
+    const QVariantList copies = std::dynamic_pointer_cast<QVASTrigger>(receivers[0])->handleDuplicate(receivers, into(0)).toList();
+    EXPECT_FALSE(command.failed());
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(copies[0].toMap().value(QStringLiteral("index")), QVariant(qint64(0)));
+    EXPECT_EQ(copies[1].toMap().value(QStringLiteral("index")), QVariant(qint64(1)));
+    EXPECT_EQ(ScrTriggerTypesOf(kScrTwinBUID), (std::vector<TriggerType>{kTriggerTypeEngineLaunch, kTriggerTypeLogin,
+                                                                          kTriggerTypeHotKey, kTriggerTypeHotKey}));
+    EXPECT_EQ(ScrTriggerTypesOf(kScrZedUID).size(), 3u);
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
 }

@@ -7,6 +7,7 @@
 #include "App/Scripting/QVASAction.h"
 #include "App/Scripting/QVASApplication.h"
 #include "App/Scripting/QVASMacroGroup.h"
+#include "App/Scripting/QVASTrigger.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroInsertion.h"
@@ -144,6 +145,7 @@ void QVASMacro::insertYourselfIn(MMacroGroup& group)
                             MacrosWindowChange(kMacrosWindowChangeMacrosAdded, inserted));
     // Built again from the new macro: what was added while detached is not carried over.
     mActions.reset();
+    mTriggers.reset();
 }
 
 void QVASMacro::removeYourself()
@@ -188,6 +190,7 @@ void QVASMacro::handleEditScriptCommand()
 namespace
 {
 const QString kMacroActionsKey = QStringLiteral("actions");
+const QString kMacroTriggersKey = QStringLiteral("triggers");
 
 bool QVASMacroIndexError(const QString& text)
 {
@@ -216,6 +219,11 @@ void QVASMacro::lazySetupActions()
 
 std::optional<QVASObjectList> QVASMacro::elements(const QString& key)
 {
+    if (key == kMacroTriggersKey)
+    {
+        lazySetupTriggers();
+        return QVASObjectList(mTriggers->begin(), mTriggers->end());
+    }
     if (key != kMacroActionsKey)
         return std::nullopt;
     lazySetupActions();
@@ -251,6 +259,14 @@ bool QVASMacro::insertElement(const QString& key, const QVASObjectPtr& object)
 
 bool QVASMacro::insertElementAtIndex(const QString& key, const QVASObjectPtr& object, qint64 index)
 {
+    if (key == kMacroTriggersKey)
+    {
+        const std::shared_ptr<QVASTrigger> trigger = std::dynamic_pointer_cast<QVASTrigger>(object);
+        if (!trigger)
+            return QVASMacroIndexError(QStringLiteral("cannot insert not a trigger"));
+        insertInTriggers(trigger);
+        return true;
+    }
     if (key != kMacroActionsKey)
         return false;
     const std::shared_ptr<QVASAction> action = std::dynamic_pointer_cast<QVASAction>(object);
@@ -262,6 +278,11 @@ bool QVASMacro::insertElementAtIndex(const QString& key, const QVASObjectPtr& ob
 
 bool QVASMacro::removeElementAtIndex(const QString& key, qint64 index)
 {
+    if (key == kMacroTriggersKey)
+    {
+        removeFromTriggersAtIndex(index);
+        return true;
+    }
     if (key != kMacroActionsKey)
         return false;
     removeFromActionsAtIndex(index);
@@ -331,6 +352,86 @@ void QVASMacro::actionChangedToXML(QVASAction& action)
         HBaseAction* replacing = made.get();
         list->SetActionAtIndex(index, std::move(made));
         action.updateToAction(*replacing);
+    });
+}
+
+// ---- The triggers collection
+
+TTriggerList QVASMacro::CopyOfTriggers(const MMacro& macro)
+{
+    TTriggerList copy;
+    copy.reserve(macro.GetTriggerList().size());
+    for (const std::unique_ptr<TBaseTrigger>& trigger : macro.GetTriggerList())
+        copy.push_back(trigger->Clone());
+    return copy;
+}
+
+void QVASMacro::lazySetupTriggers()
+{
+    if (mTriggers)
+        return;
+    mTriggers.emplace();
+    const MMacro* macro = this->macro();
+    if (!macro)
+        return;
+    for (const std::unique_ptr<TBaseTrigger>& trigger : macro->GetTriggerList())
+    {
+        auto object = std::make_shared<QVASTrigger>(*trigger);
+        object->setIndexContainer(self(), kMacroTriggersKey, qint64(mTriggers->size()));
+        mTriggers->push_back(std::move(object));
+    }
+}
+
+void QVASMacro::insertInTriggers(const std::shared_ptr<QVASTrigger>& trigger)
+{
+    lazySetupTriggers();
+    mTriggers->push_back(trigger);
+    trigger->setIndexContainer(self(), kMacroTriggersKey, qint64(mTriggers->size()) - 1);
+    madeChange([&trigger](MMacro& macro) {
+        TTriggerList triggers = CopyOfTriggers(macro);
+        if (std::unique_ptr<TBaseTrigger> made = trigger->createTriggerFromMe())
+        {
+            triggers.push_back(std::move(made));
+            macro.SetTriggerList(std::move(triggers));
+        }
+    });
+}
+
+void QVASMacro::removeFromTriggersAtIndex(qint64 index)
+{
+    if (!mTriggers || index < 0 || index >= qint64(mTriggers->size()))
+    {
+        QVASMacroIndexError(mTriggers ? QStringLiteral("trigger index too large, which should never happen")
+                                      : QStringLiteral("trigger delete requested but no cached array of triggers, help!"));
+        return;
+    }
+    mTriggers->erase(mTriggers->begin() + index);
+    madeChange([index](MMacro& macro) {
+        TTriggerList triggers = CopyOfTriggers(macro);
+        if (index < qint64(triggers.size()))
+            triggers.erase(triggers.begin() + index);
+        macro.SetTriggerList(std::move(triggers));
+    });
+}
+
+void QVASMacro::triggerChangedToXML(QVASTrigger& trigger)
+{
+    lazySetupTriggers();
+    const auto found = std::find_if(mTriggers->begin(), mTriggers->end(),
+                                    [&](const std::shared_ptr<QVASTrigger>& object) { return object.get() == &trigger; });
+    if (found == mTriggers->end())
+    {
+        QVASMacroIndexError(QStringLiteral("trigger change, but trigger not found"));
+        return;
+    }
+    const size_t index = size_t(found - mTriggers->begin());
+    madeChange([&trigger, index](MMacro& macro) {
+        TTriggerList triggers = CopyOfTriggers(macro);
+        std::unique_ptr<TBaseTrigger> made = trigger.createTriggerFromMe();
+        if (!made || index >= triggers.size())
+            return;
+        triggers[index] = std::move(made);
+        macro.SetTriggerList(std::move(triggers));
     });
 }
 

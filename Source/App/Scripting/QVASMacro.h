@@ -1,5 +1,3 @@
-// Stand-in: the scripting object of a macro offers its properties, group, actions, insertion,
-// removal, move and duplicate; its triggers are not built yet.
 // The scripting object of a macro: detached until a group inserts it, then a handle of the
 // macro it finds by UID. Its container is its macro group, wherever it is listed. Main thread
 // only.
@@ -10,10 +8,12 @@
 
 #include "App/Scripting/QVASCommands.h"
 #include "App/Scripting/QVASScriptingObject.h"
+#include "Triggers/TBaseTrigger.h"
 
 class MMacro;
 class MMacroGroup;
 class QVASAction;
+class QVASTrigger;
 
 class QVASMacro : public QVASScriptingObject, public QVASMoveProtocol, public QVASDuplicateProtocol
 {
@@ -42,6 +42,14 @@ public:
     // An action object of this macro was given new XML: its action is replaced by one made
     // from it.
     void actionChangedToXML(QVASAction& action);
+
+    // The triggers collection, by index. A removal leaves the other objects' indexes as they
+    // were: a script that asks again gets objects indexed afresh.
+    void insertInTriggers(const std::shared_ptr<QVASTrigger>& trigger);
+    void removeFromTriggersAtIndex(qint64 index);
+    void triggerChangedToXML(QVASTrigger& trigger);
+    // A copy of the macro's triggers, for a change that is set back as a whole.
+    static TTriggerList CopyOfTriggers(const MMacro& macro);
     // Attached by unique ID under "macros" of its group's object. The specifier names the group
     // by UID even after that object is gone (a commit drops the cached group objects).
     void attachToGroup(const QVASObjectPtr& group);
@@ -61,11 +69,13 @@ public:
 
 private:
     void lazySetupActions();
+    void lazySetupTriggers();
 
     std::optional<double> mCreationDate;
     std::optional<double> mUsedDate;
     std::optional<double> mModificationDate;
     bool mEnabled = true;
     QString mGroupUID;
+    std::optional<std::vector<std::shared_ptr<QVASTrigger>>> mTriggers;
     std::optional<std::vector<std::shared_ptr<QVASAction>>> mActions;
 };
