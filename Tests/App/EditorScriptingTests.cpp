@@ -1388,3 +1388,115 @@ TEST_F(EditorScriptingTest, DuplicatedTriggersGoIntoTheNamedMacroAtItsPlace)
     EXPECT_EQ(ScrTriggerTypesOf(kScrZedUID).size(), 3u);
     EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
 }
+
+namespace
+{
+QStringList ScrLogTextsOf(const QString& macroUID)
+{
+    QStringList texts;
+    MMacroSerializedObject::FindMacroByUID(macroUID)->GetActionList()->DoForEveryAction([&](HBaseAction& action) {
+        texts << (action.GetActionType() == HActionType::Log ? static_cast<const ALog&>(action).GetText() : QStringLiteral("comment"));
+    });
+    return texts;
+}
+
+QVariantMap ScrActionsPlace(const QString& groupUID, const QString& macroUID, const char* position)
+{
+    return ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QString::fromUtf8(position), ScrMacroSpec(groupUID, macroUID));
+}
+} // namespace
+
+TEST_F(EditorScriptingTest, MovedActionsKeepTheirNumbersAndTakeOneStep)
+{
+    struct Case
+    {
+        const char* name;
+        QString toGroup;
+        QString toMacro;
+        QStringList hello;
+        QStringList destination;
+        std::vector<ScrCommit> commits;
+    };
+    const Case cases[] = {
+        {"the first of three to the end", kScrGlobalUID, kScrHelloUID, {"second", "third", "comment"}, {"second", "third", "comment"},
+         {{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}},
+        {"to another macro", kScrBetaUID, kScrZedUID, {"second", "third"}, {"comment", "comment"},
+         {{QString(), kMacrosWindowChangeMacrosChanged}, {QStringLiteral("AppleScript Update Macros"), kMacrosWindowChangeMacrosChanged}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the file as loaded.
+        TearDown();
+        commits.clear();
+        SetUp();
+        ScrGiveHelloThreeActions();
+        const QVariantMap first = ScrActionSpec(kScrGlobalUID, kScrHelloUID, QStringLiteral("504"));
+        const ScrAnswer moved = Call(QStringLiteral("Move"),
+                                     ScrDirect(first, {{QStringLiteral("ToLocation"), ScrActionsPlace(c.toGroup, c.toMacro, "end")}}));
+        ASSERT_EQ(moved.number, 0) << moved.text.toStdString();
+        EXPECT_EQ(commits, c.commits);
+        EXPECT_EQ(MacrosWindowUndo::UndoStackForTesting().size(), 1u);
+        EXPECT_EQ(ScrLogTextsOf(kScrHelloUID), c.hello);
+        EXPECT_EQ(ScrLogTextsOf(c.toMacro), c.destination);
+        const QVariantList specifiers = moved.result.toList();
+        ASSERT_EQ(specifiers.size(), 1);
+        EXPECT_EQ(specifiers[0].toMap().value(QStringLiteral("uniqueID")), QVariant(QStringLiteral("504")));
+        EXPECT_EQ(specifiers[0].toMap().value(QStringLiteral("container")).toMap().value(QStringLiteral("uniqueID")), QVariant(c.toMacro));
+        // Read back through the bus in the new order.
+        const QVariantList listed =
+            Call(QStringLiteral("Elements"), ScrDirect(ScrMacroSpec(c.toGroup, c.toMacro), {{QStringLiteral("key"), QStringLiteral("actions")}}))
+                .result.toList();
+        EXPECT_EQ(listed.last().toMap().value(QStringLiteral("uniqueID")), QVariant(QStringLiteral("504")));
+    }
+}
+
+TEST_F(EditorScriptingTest, DuplicatedActionsFollowTheirSourcesOrGoToTheDestination)
+{
+    ScrGiveHelloThreeActions();
+    const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList();
+    const QString second = QString::number(list->GetAction(1)->GetActionUID());
+    const QVariantList both{ScrActionSpec(kScrGlobalUID, kScrHelloUID, QStringLiteral("504")),
+                            ScrActionSpec(kScrGlobalUID, kScrHelloUID, second)};
+    const ScrAnswer copied = Call(QStringLiteral("Duplicate"), ScrDirect(both));
+    ASSERT_EQ(copied.number, 0) << copied.text.toStdString();
+    EXPECT_EQ(ScrLogTextsOf(kScrHelloUID), (QStringList{"comment", "comment", "second", "second", "third"}));
+    const QVariantList specifiers = copied.result.toList();
+    ASSERT_EQ(specifiers.size(), 2);
+    EXPECT_EQ(specifiers[0].toMap().value(QStringLiteral("uniqueID")), QVariant(QString::number(list->GetAction(1)->GetActionUID())));
+    EXPECT_EQ(specifiers[1].toMap().value(QStringLiteral("uniqueID")), QVariant(QString::number(list->GetAction(3)->GetActionUID())));
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+
+    commits.clear();
+    const ScrAnswer elsewhere = Call(QStringLiteral("Duplicate"),
+                                     ScrDirect(both, {{QStringLiteral("ToLocation"), ScrActionsPlace(kScrBetaUID, kScrZedUID, "beginning")}}));
+    ASSERT_EQ(elsewhere.number, 0) << elsewhere.text.toStdString();
+    EXPECT_EQ(ScrLogTextsOf(kScrZedUID), (QStringList{"comment", "second", "comment"}));
+    EXPECT_EQ(commits.back(), (ScrCommit{QStringLiteral("AppleScript Update Macros"), kMacrosWindowChangeMacrosChanged}));
+
+    struct Case
+    {
+        const char* name;
+        QVariantMap to;
+        const char* text;
+    };
+    const Case refused[] = {
+        {"a group's macros", ScrSpec(QStringLiteral("macros"), QStringLiteral("position"), QStringLiteral("end"), ScrGroupSpec(kScrBetaUID)),
+         "toLocation is not an action list"},
+        {"in place of an action",
+         QVariantMap{{QStringLiteral("key"), QStringLiteral("actions")},
+                     {QStringLiteral("position"), QStringLiteral("replace")},
+                     {QStringLiteral("container"), ScrMacroSpec(kScrBetaUID, kScrZedUID)},
+                     {QStringLiteral("element"), ScrActionSpec(kScrBetaUID, kScrZedUID, QStringLiteral("501"))}},
+         "Destination must be before or after an action or beginning or end of actions [replacing]"},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        const ScrAnswer answer = Call(QStringLiteral("Move"), ScrDirect(both, {{QStringLiteral("ToLocation"), c.to}}));
+        EXPECT_EQ(answer.number, -2700);
+        EXPECT_EQ(answer.text, QString::fromUtf8(c.text));
+        EXPECT_TRUE(commits.empty());
+    }
+}

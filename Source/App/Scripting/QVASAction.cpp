@@ -1,7 +1,9 @@
 #include "App/Scripting/QVASAction.h"
 
 #include "Actions/EngineControl/ALog.h"
+#include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "App/Scripting/QVASUtilities.h"
 #include "App/Scripting/QVASApplication.h"
 #include "App/Scripting/QVASMacro.h"
 #include "Descriptions/ActionColor.h"
@@ -9,6 +11,7 @@
 #include "Macros/MMacroDomain.h"
 #include "MacrosWindow/MacrosWindowAppleScript.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
+#include "MFramework/QVScriptCommand.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -248,4 +251,134 @@ void QVASAction::updateToAction(HBaseAction& action)
     mFailureNotifies.value = action.NotifyOnFailure();
     mNotes.value = action.GetActionNotes();
     mColor.value = int32_t(action.GetActionColor());
+}
+
+std::shared_ptr<HActionList> QVASAction::getActionList()
+{
+    // Nested lists are reached once the list-holding actions offer them to scripting.
+    return nullptr;
+}
+
+ActionHolder::Builder QVASAction::getBuilder()
+{
+    auto* holder = dynamic_cast<ActionHolder*>(std::dynamic_pointer_cast<QVASScriptingObject>(container()).get());
+    if (!holder)
+        return [] { return QVASObjectPtr(); };
+    return [outer = holder->getBuilder(), uid = uniqueID()]() -> QVASObjectPtr {
+        const QVASObjectPtr found = outer();
+        return found ? found->valueWithUniqueID(QStringLiteral("actions"), uid) : nullptr;
+    };
+}
+
+namespace
+{
+// One step when the actions stay in their macro; else both macros are refreshed and the step is
+// the destination's.
+void QVASActionCommitMove(MMacro* source, MMacro* destination)
+{
+    if (source == destination)
+    {
+        QVASApplication::Commit(QStringLiteral("AppleScript Update Macro"),
+                                MacrosWindowChange(kMacrosWindowChangeMacrosChanged, destination));
+        return;
+    }
+    QVASApplication::Commit(QString(), MacrosWindowChange(kMacrosWindowChangeMacrosChanged, source));
+    QVASApplication::Commit(QStringLiteral("AppleScript Update Macros"),
+                            MacrosWindowChange(kMacrosWindowChangeMacrosChanged, destination));
+}
+
+// The parser reports every refusal but a place that holds no actions.
+QVariant QVASActionNoDestination()
+{
+    const QVScriptCommand* command = QVScriptCommand::currentCommand();
+    if (!command || !command->failed())
+        qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QStringLiteral("toLocation is not an action list"));
+    return QVariant();
+}
+
+QVariant QVASActionSpecifiersOf(const ActionHolder::Builder& builder, const QStringList& uids)
+{
+    const QVASObjectPtr holder = builder();
+    if (!holder)
+        return QVariant();
+    QVariantList specifiers;
+    for (const QString& uid : uids)
+        if (const QVASObjectPtr object = holder->valueWithUniqueID(QStringLiteral("actions"), uid))
+            specifiers.append(QVASSpecifier::ReplySpecifier(*object));
+    return specifiers;
+}
+} // namespace
+
+QVariant QVASAction::handleMove(const QVASObjectList& receivers, const QVASSpecifier::Location& location)
+{
+    const QVASUtilities::ActionSource source = QVASUtilities::ParseActionSource(receivers);
+    if (!source.macro)
+        return QVariant();
+    QVASUtilities::ActionDestination destination = QVASUtilities::ParseActionDestination(location);
+    if (!destination.macro)
+        return QVASActionNoDestination();
+    QVThrowIfNot(source.actionList);
+    QVThrowIfNot(!source.actionUIDs.isEmpty());
+    QVThrowIfNot(destination.actionList);
+    QVThrowIfNot(destination.index >= 0);
+    QVThrowIfNot(destination.index <= destination.actionList->Count());
+    // Taken first: the holder is found again after the commit dropped the cached objects.
+    const Builder builder = dynamic_cast<ActionHolder*>(destination.holder.get())->getBuilder();
+    for (const QString& uid : source.actionUIDs)
+    {
+        HBaseAction* action = HBaseAction::GetActionForActionUID(uid.toLongLong());
+        const int64_t from = source.actionList->IndexOfAction(action);
+        if (!action || from < 0 || from >= source.actionList->Count())
+            continue;
+        std::unique_ptr<HBaseAction> taken = source.actionList->ExtractAndRemoveAction(from);
+        if (source.actionList == destination.actionList && from < destination.index)
+            --destination.index;
+        destination.actionList->InsertActionAt(destination.index, std::move(taken));
+        ++destination.index;
+    }
+    QVASActionCommitMove(source.macro, destination.macro);
+    return QVASActionSpecifiersOf(builder, source.actionUIDs);
+}
+
+QVariant QVASAction::handleDuplicate(const QVASObjectList& receivers, const std::optional<QVASSpecifier::Location>& location)
+{
+    const QVASUtilities::ActionSource source = QVASUtilities::ParseActionSource(receivers);
+    if (!source.macro)
+        return QVariant();
+    QVASUtilities::ActionDestination destination;
+    if (location)
+    {
+        destination = QVASUtilities::ParseActionDestination(*location);
+        if (!destination.macro)
+            return QVASActionNoDestination();
+        QVThrowIfNot(destination.actionList);
+        QVThrowIfNot(destination.index >= 0);
+        QVThrowIfNot(destination.index <= destination.actionList->Count());
+    }
+    QVThrowIfNot(source.actionList);
+    QVThrowIfNot(!source.actionUIDs.isEmpty());
+    const QVASObjectPtr builderHolder = location ? destination.holder : source.holder;
+    const Builder builder = dynamic_cast<ActionHolder*>(builderHolder.get())->getBuilder();
+    QStringList copies;
+    for (const QString& uid : source.actionUIDs)
+    {
+        const HBaseAction* action = HBaseAction::GetActionForActionUID(uid.toLongLong());
+        if (!action)
+            continue;
+        std::unique_ptr<HBaseAction> copy = action->Clone();
+        copy->EnsureUniqueActionUID();
+        copies << QString::number(copy->GetActionUID());
+        if (location)
+        {
+            destination.actionList->InsertActionAt(destination.index, std::move(copy));
+            ++destination.index;
+            continue;
+        }
+        const int64_t from = source.actionList->IndexOfAction(action);
+        if (from < 0 || from >= source.actionList->Count())
+            QVThrow(QStringLiteral("from != NSNotFound"));
+        source.actionList->InsertActionAt(from + 1, std::move(copy));
+    }
+    QVASActionCommitMove(source.macro, location ? destination.macro : source.macro);
+    return QVASActionSpecifiersOf(builder, copies);
 }

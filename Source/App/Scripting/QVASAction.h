@@ -1,6 +1,6 @@
-// Stand-in: the scripting object of an action offers its settings, its XML and the change path
-// for actions of a macro's top-level list; nested lists, switch cases, move, duplicate and the
-// disclosure operations are not built yet.
+// Stand-in: the scripting object of an action offers its settings, its XML, the change path,
+// move and duplicate for actions of a macro's top-level list; nested lists, switch cases and
+// the disclosure operations are not built yet.
 // The scripting object of one action: a handle that keeps the action's number, detached (with a
 // provisional number) until a holder inserts it. Writes are kept in flagged fields, so that an
 // action made from a detached object takes over what the script gave. Main thread only.
@@ -10,13 +10,17 @@
 #include <functional>
 #include <memory>
 
+#include "App/Scripting/QVASCommands.h"
 #include "App/Scripting/QVASScriptingObject.h"
 
 class HBaseAction;
 class MMacro;
 class QVASMacro;
 
-class QVASAction : public QVASScriptingObject
+class QVASAction : public QVASScriptingObject,
+                   public ActionHolder,
+                   public QVASMoveProtocol,
+                   public QVASDuplicateProtocol
 {
 public:
     // A new, detached object holding a reserved provisional number.
@@ -32,6 +36,14 @@ public:
     std::optional<QVariant> valueForProperty(const QString& key) override;
     bool setValueForProperty(const QString& key, const QVariant& value) override;
     void handleSelectCommand(const QVariant& directParameter) override;
+    // The nested list of an action that holds one.
+    std::shared_ptr<HActionList> getActionList() override;
+    Builder getBuilder() override;
+    // Within or between action lists: the actions keep their numbers.
+    QVariant handleMove(const QVASObjectList& receivers, const QVASSpecifier::Location& location) override;
+    // Copies at the destination, or each right after its source without one.
+    QVariant handleDuplicate(const QVASObjectList& receivers,
+                             const std::optional<QVASSpecifier::Location>& location) override;
 
     // A new action: from the XML when it gives one, else a log action saying so; the flagged
     // values are applied to it. The caller owns it.

@@ -199,6 +199,23 @@ bool QVASMacroIndexError(const QString& text)
 }
 } // namespace
 
+std::shared_ptr<HActionList> QVASMacro::getActionList()
+{
+    MMacro* macro = this->macro();
+    return macro ? macro->GetActionList() : nullptr;
+}
+
+ActionHolder::Builder QVASMacro::getBuilder()
+{
+    return [uid = uniqueID()]() -> QVASObjectPtr {
+        const MMacro* macro = MMacroSerializedObject::FindMacroByUID(uid);
+        if (!macro || !macro->GetOwningGroup())
+            return nullptr;
+        const QVASObjectPtr group = QVASApplication::Shared()->valueInMacroGroupsWithUniqueID(macro->GetOwningGroup()->GetUID());
+        return group ? group->valueWithUniqueID(QStringLiteral("macros"), uid) : nullptr;
+    };
+}
+
 void QVASMacro::lazySetupActions()
 {
     if (mActions)

@@ -15,7 +15,10 @@ class MMacroGroup;
 class QVASAction;
 class QVASTrigger;
 
-class QVASMacro : public QVASScriptingObject, public QVASMoveProtocol, public QVASDuplicateProtocol
+class QVASMacro : public QVASScriptingObject,
+                  public ActionHolder,
+                  public QVASMoveProtocol,
+                  public QVASDuplicateProtocol
 {
 public:
     // A new, detached macro: an empty name and a fresh UUID.
@@ -30,6 +33,8 @@ public:
     std::optional<QVASEvaluated> objectProperty(const QString& key) override;
     bool setValueForProperty(const QString& key, const QVariant& value) override;
     void handleSelectCommand(const QVariant& directParameter) override;
+    std::shared_ptr<HActionList> getActionList() override;
+    Builder getBuilder() override;
     std::optional<QVASObjectList> elements(const QString& key) override;
     QVASObjectPtr valueWithUniqueID(const QString& key, const QString& uid) override;
     bool insertElement(const QString& key, const QVASObjectPtr& object) override;

@@ -454,7 +454,18 @@ void QVEditorScripting::Perform(const QString& method, const QVariantMap& argume
     QVScriptCommand command(method, arguments);
     QVariant result;
     if (QVASSpecifier::CheckPayload(arguments))
-        result = it->second(command);
+    {
+        // A broken invariant inside a command ends the command, never the editor.
+        try
+        {
+            result = it->second(command);
+        }
+        catch (const XException& exception)
+        {
+            exception.Log(method);
+            command.setScriptError(QVScriptCommand::kGenericError, exception.Message());
+        }
+    }
     if (command.failed())
         reply.Fail(command.scriptErrorNumber(), command.scriptErrorString());
     else
