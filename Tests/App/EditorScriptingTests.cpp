@@ -1500,3 +1500,53 @@ TEST_F(EditorScriptingTest, DuplicatedActionsFollowTheirSourcesOrGoToTheDestinat
         EXPECT_TRUE(commits.empty());
     }
 }
+
+namespace
+{
+QVariantMap ScrPlistWithoutUID(const QString& xml)
+{
+    QVariantMap dictionary = PlistFromData(xml.toUtf8()).value_or(QVariant()).toMap();
+    dictionary.remove(QStringLiteral("ActionUID"));
+    return dictionary;
+}
+} // namespace
+
+// Every action type and every trigger type goes through a script's XML and back unchanged.
+TEST_F(EditorScriptingTest, EveryTypesDefaultXMLSurvivesMakeAndRead)
+{
+    for (int i = 0; i < kHActionTypeCount; ++i)
+    {
+        std::unique_ptr<HBaseAction> original = HBaseAction::CreateActionOfType(static_cast<HActionType>(i));
+        ASSERT_NE(original, nullptr) << i;
+        const QString xml = original->GetActionXML();
+        // Gone first, so that an identity it holds (a quick macro's) is free for the new action.
+        original.reset();
+        const auto makeAndRead = [&](const QString& text) {
+            const ScrAnswer made = Call(QStringLiteral("Make"), ScrMakeAction(kScrBetaUID, kScrZedUID, {{QStringLiteral("xml"), text}}));
+            EXPECT_EQ(made.number, 0) << i << made.text.toStdString();
+            return ScrPlistWithoutUID(Property(made.result.toMap(), QStringLiteral("xml")).toString());
+        };
+        const QVariantMap read = makeAndRead(xml);
+        const QVariantMap given = ScrPlistWithoutUID(xml);
+        // A legacy form is stored as its successor; that form then goes through unchanged.
+        if (read.value(QStringLiteral("MacroActionType")) != given.value(QStringLiteral("MacroActionType")))
+            EXPECT_EQ(makeAndRead(QString::fromUtf8(*PlistToData(read, PlistFormat::XML))), read) << "action type " << i;
+        else
+            EXPECT_EQ(read, given) << "action type " << i;
+    }
+    for (int i = 0; i < kTriggerTypeCount; ++i)
+    {
+        const TTriggerFactory* factory = TTriggerFactory::GetTriggerFactory(static_cast<TriggerType>(i));
+        ASSERT_NE(factory, nullptr) << i;
+        const QString xml = factory->CreateTrigger()->GetTriggerXML();
+        const ScrAnswer made = Call(QStringLiteral("Make"),
+                                    {{QStringLiteral("new"), QStringLiteral("trigger")},
+                                     {QStringLiteral("at"), ScrSpec(QStringLiteral("triggers"), QStringLiteral("position"), QStringLiteral("end"),
+                                                                    ScrMacroSpec(kScrBetaUID, kScrZedUID))},
+                                     {QStringLiteral("withProperties"), QVariantMap{{QStringLiteral("xml"), xml}}}});
+        ASSERT_EQ(made.number, 0) << i << made.text.toStdString();
+        const QVariant read = Property(made.result.toMap(), QStringLiteral("xml"));
+        EXPECT_EQ(PlistFromData(read.toString().toUtf8()).value_or(QVariant()), PlistFromData(xml.toUtf8()).value_or(QVariant()))
+            << "trigger type " << i;
+    }
+}
