@@ -16,12 +16,17 @@
 #include <unistd.h>
 
 #include "../Macros/MacroTestSupport.h"
+#include "Actions/EngineControl/ALog.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
 #include "App/QVAppDelegate.h"
 #include "App/QVEditorBusService.h"
+#include "App/Scripting/QVASAction.h"
 #include "App/Scripting/QVASApplication.h"
 #include "App/Scripting/QVASMacro.h"
 #include "App/Scripting/QVASSmartGroup.h"
 #include "App/Scripting/QVASSpecifier.h"
+#include "App/Scripting/QVASTrigger.h"
 #include "App/Scripting/QVASUtilities.h"
 #include "App/Scripting/QVEditorScripting.h"
 #include "Defines/QVMacroEnableOverrides.h"
@@ -35,11 +40,14 @@
 #include "Macros/MMacroSmartGroup.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
+#include "MFramework/HTimeSaved.h"
 #include "MFramework/QVBusService.h"
 #include "MFramework/QVScriptCommand.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
+#include "Triggers/TBaseTrigger.h"
+#include "Triggers/TTriggerFactory.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "XCAF/XPropertyList.h"
 
@@ -573,7 +581,6 @@ TEST_F(EditorScriptingTest, DuplicateTakesReceiversOfOneClassAndNoDestinationFor
     const Case refused[] = {
         {"a macro and a group", ScrDirect(QVariantList{ScrMacroSpec(kScrBetaUID, kScrZedUID), ScrGroupSpec(kScrBetaUID)}),
          "cannot use this set of objects"},
-        {"one macro", ScrDirect(ScrMacroSpec(kScrBetaUID, kScrZedUID)), "cannot use this kind of object"},
         {"nothing", {}, "cannot use this unknown object [1]"},
         {"an empty list", ScrDirect(QVariantList()), "no objects that can be used [1]"},
         {"groups to a place", ScrDirect(ScrGroupSpec(kScrBetaUID), {{QStringLiteral("ToLocation"), toEnd}}),
@@ -838,4 +845,708 @@ TEST_F(EditorScriptingTest, TheBusCarriesSpecifiersAndRefusesOtherUsers)
         "<annotation name=\"com.tollmere.quavrel.Arguments\" value=\"enable (b, default true)\"/>")));
     service.Stop();
     QDBusConnection::disconnectFromBus(clientName);
+}
+
+TEST_F(EditorScriptingTest, AMacroMadeWithoutANameHasTheEmptyNameAndIsEnabled)
+{
+    const auto detached = std::static_pointer_cast<QVASScriptingObject>(QVASApplication::NewObjectOfClass(QStringLiteral("macro")));
+    EXPECT_EQ(*detached->valueForProperty(QStringLiteral("name")), QVariant(QString()));
+    EXPECT_EQ(*detached->valueForProperty(QStringLiteral("enabled")), QVariant(true));
+    struct Case
+    {
+        const char* name;
+        QVariantMap properties;
+        bool enabled;
+    };
+    const Case cases[] = {{"no properties", {}, true}, {"disabled before insertion", {{QStringLiteral("enabled"), false}}, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ScrAnswer made = Call(QStringLiteral("Make"),
+                                    {{QStringLiteral("new"), QStringLiteral("macro")},
+                                     {QStringLiteral("at"), ScrSpec(QStringLiteral("macros"), QStringLiteral("position"), QStringLiteral("end"),
+                                                                    ScrGroupSpec(kScrBetaUID))},
+                                     {QStringLiteral("withProperties"), c.properties}});
+        ASSERT_EQ(made.number, 0) << made.text.toStdString();
+        const MMacro* macro = MMacroSerializedObject::FindMacroByUID(made.result.toMap().value(QStringLiteral("uniqueID")).toString());
+        ASSERT_NE(macro, nullptr);
+        // No name is stored: the model shows its derived title until a script sets one.
+        EXPECT_TRUE(macro->UntitledMacro());
+        EXPECT_EQ(macro->IsActive(), c.enabled);
+        EXPECT_EQ(macro->GetOwningGroup()->GetUID(), kScrBetaUID);
+    }
+}
+
+// The write's block runs after the stamp every macro change makes, so the script's date stays.
+TEST_F(EditorScriptingTest, AModificationDateInThePastIsKeptInOneStep)
+{
+    struct Case
+    {
+        const char* name;
+        QVariant date;
+        int number;
+        double kept;
+        std::vector<ScrCommit> commits;
+    };
+    const std::vector<ScrCommit> oneStep{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}};
+    const Case cases[] = {
+        {"a date in the past", QVariant(5.0), 0, 5.0, oneStep},
+        {"whole seconds", QVariant(qint64(7)), 0, 7.0, oneStep},
+        {"a text", QVariant(QStringLiteral("yesterday")), -2700, 10.0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MacrosWindowUndo::ResetForTesting();
+        MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->SetModificationTime(10.0);
+        commits.clear();
+        const ScrAnswer set = Call(QStringLiteral("Set"),
+                                   ScrDirect(ScrMacroSpec(kScrGlobalUID, kScrHelloUID),
+                                             {{QStringLiteral("property"), QStringLiteral("modificationDate")},
+                                              {QStringLiteral("to"), c.date}}));
+        EXPECT_EQ(set.number, c.number) << set.text.toStdString();
+        Advance(1.5);
+        EXPECT_EQ(commits, c.commits);
+        EXPECT_DOUBLE_EQ(MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetModificationTime(), c.kept);
+        EXPECT_EQ(MacrosWindowUndo::UndoStackForTesting().size(), c.commits.size());
+        if (!c.commits.empty())
+            EXPECT_EQ(Property(ScrMacroSpec(kScrGlobalUID, kScrHelloUID), QStringLiteral("modificationDate")), QVariant(c.kept));
+    }
+}
+
+TEST_F(EditorScriptingTest, ADetachedMacroAnswersNowForItsModificationDateAndKeepsItsCreationDate)
+{
+    const auto macro = std::static_pointer_cast<QVASScriptingObject>(QVASApplication::NewObjectOfClass(QStringLiteral("macro")));
+    const QVariant modified = *macro->valueForProperty(QStringLiteral("modificationDate"));
+    const QVariant created = *macro->valueForProperty(QStringLiteral("creationDate"));
+    const QVariant used = *macro->valueForProperty(QStringLiteral("usedDate"));
+    EXPECT_EQ(modified, QVariant(Platform::Clock::Get().AbsoluteTime()));
+    Advance(30);
+    EXPECT_EQ(*macro->valueForProperty(QStringLiteral("modificationDate")), QVariant(Platform::Clock::Get().AbsoluteTime()));
+    EXPECT_EQ(*macro->valueForProperty(QStringLiteral("creationDate")), created);
+    EXPECT_EQ(*macro->valueForProperty(QStringLiteral("usedDate")), used);
+    EXPECT_EQ(*macro->valueForProperty(QStringLiteral("xml")), QVariant(QString()));
+    EXPECT_EQ(*macro->valueForProperty(QStringLiteral("size")), QVariant(qint64(0)));
+    EXPECT_FALSE(macro->valueForProperty(QStringLiteral("macroGroupUID"))->isValid());
+    EXPECT_TRUE(macro->objectProperty(QStringLiteral("macroGroup"))->objects.empty());
+}
+
+TEST_F(EditorScriptingTest, AnAttachedMacroReadsItsPropertiesFromTheModel)
+{
+    HTimeSaved::SetReaderHook([](const QString& uid) -> std::optional<HTimeSaved::Entry> {
+        if (uid != kScrZedUID)
+            return std::nullopt;
+        return HTimeSaved::Entry{3, 42.0, 0};
+    });
+    const MMacro* zed = MMacroSerializedObject::FindMacroByUID(kScrZedUID);
+    const QVariantMap spec = ScrMacroSpec(kScrBetaUID, kScrZedUID);
+    struct Case
+    {
+        const char* key;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"usedDate", QVariant(42.0)},
+        {"creationDate", QVariant(10.0)},
+        {"modificationDate", QVariant(10.0)},
+        {"xml", QVariant(zed->GetXML())},
+        {"size", QVariant(qint64(zed->GetXML().size()))},
+        {"macroGroupUID", QVariant(kScrBetaUID)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Property(spec, QString::fromUtf8(c.key)), c.value);
+    }
+    const QVariantMap group = Property(spec, QStringLiteral("macroGroup")).toMap();
+    EXPECT_EQ(group.value(QStringLiteral("key")), QVariant(QStringLiteral("macroGroups")));
+    EXPECT_EQ(group.value(QStringLiteral("uniqueID")), QVariant(kScrBetaUID));
+    // A macro that never ran: the engine's statistics have no entry.
+    EXPECT_EQ(Property(ScrMacroSpec(kScrBetaUID, kScrTwinBUID), QStringLiteral("usedDate")), QVariant(0.0));
+    HTimeSaved::SetReaderHook({});
+    EXPECT_TRUE(zed->GetXML().contains(QStringLiteral("Zed")));
+}
+
+namespace
+{
+QVariantMap ScrActionSpec(const QString& groupUID, const QString& macroUID, const QString& actionUID)
+{
+    return ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), actionUID, ScrMacroSpec(groupUID, macroUID));
+}
+
+QVariantMap ScrMakeAction(const QString& groupUID, const QString& macroUID, const QVariantMap& properties)
+{
+    return {{QStringLiteral("new"), QStringLiteral("action")},
+            {QStringLiteral("at"), ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QStringLiteral("end"),
+                                           ScrMacroSpec(groupUID, macroUID))},
+            {QStringLiteral("withProperties"), properties}};
+}
+
+QString ScrLogXML(const QString& text)
+{
+    ALog log;
+    log.SetText(text);
+    return log.GetActionXML();
+}
+
+// Hello holds its comment and two more, so that positions show.
+void ScrGiveHelloThreeActions()
+{
+    const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList();
+    for (const char* text : {"second", "third"})
+    {
+        std::unique_ptr<HBaseAction> action = HBaseAction::CreateFromPropertyList(
+            QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")}, {QStringLiteral("Text"), QString::fromUtf8(text)}});
+        action->EnsureUniqueActionUID();
+        list->AppendAction(std::move(action));
+    }
+    QVASApplication::ClearCaches();
+}
+
+std::shared_ptr<QVASMacro> ScrHelloObject()
+{
+    const QVASObjectPtr group = QVASApplication::Shared()->valueInMacroGroupsWithUniqueID(kScrGlobalUID);
+    return std::dynamic_pointer_cast<QVASMacro>(group->valueWithUniqueID(QStringLiteral("macros"), kScrHelloUID));
+}
+} // namespace
+
+TEST_F(EditorScriptingTest, ANewActionTakesWhatTheScriptGaveItInOneStep)
+{
+    struct Case
+    {
+        const char* name;
+        QVariantMap properties;
+        HActionType type;
+        const char* actionName;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"no XML: the log action saying so",
+         {{QStringLiteral("name"), QStringLiteral("From the script")}, {QStringLiteral("enabled"), false}},
+         HActionType::Log, "From the script", false},
+        {"XML and a blank-padded name",
+         {{QStringLiteral("xml"), ScrLogXML(QStringLiteral("hi"))}, {QStringLiteral("name"), QStringLiteral("  Padded \t")}},
+         HActionType::Log, "Padded", true},
+        {"XML that gives no action", {{QStringLiteral("xml"), QStringLiteral("<plist><string>no</string></plist>")}},
+         HActionType::Log, "", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        const ScrAnswer made = Call(QStringLiteral("Make"), ScrMakeAction(kScrGlobalUID, kScrHelloUID, c.properties));
+        ASSERT_EQ(made.number, 0) << made.text.toStdString();
+        EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+        const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList();
+        const HBaseAction* action = list->GetAction(list->Count() - 1);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->GetActionType(), c.type);
+        EXPECT_EQ(action->GetActionName(), QString::fromUtf8(c.actionName));
+        EXPECT_EQ(action->IsActive(), c.enabled);
+        const QString text = static_cast<const ALog*>(action)->GetText();
+        EXPECT_EQ(text, c.properties.contains(QStringLiteral("xml")) && c.type == HActionType::Log && *c.actionName
+                            ? QStringLiteral("hi")
+                            : QStringLiteral("Invalid XML From AppleScript"));
+        // The reply's provisional number keeps finding the action after the commit.
+        const QString provisional = made.result.toMap().value(QStringLiteral("uniqueID")).toString();
+        EXPECT_NE(provisional, QString::number(action->GetActionUID()));
+        EXPECT_EQ(Property(ScrActionSpec(kScrGlobalUID, kScrHelloUID, provisional), QStringLiteral("enabled")), QVariant(c.enabled));
+    }
+    EXPECT_EQ(Call(QStringLiteral("Make"), {{QStringLiteral("new"), QStringLiteral("action")}}).number, -2700);
+}
+
+TEST_F(EditorScriptingTest, ActionPositionsAreThoseOfTheMacrosList)
+{
+    ScrGiveHelloThreeActions();
+    const std::shared_ptr<QVASMacro> hello = ScrHelloObject();
+    ASSERT_NE(hello, nullptr);
+    ASSERT_EQ(hello->elements(QStringLiteral("actions"))->size(), 3u);
+    {
+        QVScriptCommand command(QStringLiteral("Make"), {});
+        hello->insertInActions(std::make_shared<QVASAction>(), 5);
+        EXPECT_EQ(command.scriptErrorNumber(), -2700);
+        EXPECT_EQ(command.scriptErrorString(), QStringLiteral("action index too large, which should never happen"));
+    }
+    EXPECT_TRUE(commits.empty());
+    EXPECT_EQ(MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList()->Count(), 3);
+    {
+        QVScriptCommand command(QStringLiteral("Make"), {});
+        const auto added = std::make_shared<QVASAction>();
+        hello->insertInActions(added, -1);
+        EXPECT_FALSE(command.failed());
+        const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList();
+        ASSERT_EQ(list->Count(), 4);
+        EXPECT_EQ(list->IndexOfAction(added->action()), 3);
+    }
+    {
+        QVScriptCommand command(QStringLiteral("Delete"), {});
+        hello->removeFromActionsAtIndex(0);
+        EXPECT_FALSE(command.failed());
+        hello->removeFromActionsAtIndex(3);
+        EXPECT_EQ(command.scriptErrorString(), QStringLiteral("action index too large, which should never happen"));
+    }
+    const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList();
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(static_cast<const ALog*>(list->GetAction(0))->GetText(), QStringLiteral("second"));
+}
+
+TEST_F(EditorScriptingTest, ActionSettingsWritesReachTheModelWithoutAModificationStamp)
+{
+    const QVariantMap comment = ScrActionSpec(kScrGlobalUID, kScrHelloUID, QStringLiteral("504"));
+    HBaseAction* action = HBaseAction::GetActionForActionUID(504);
+    ASSERT_NE(action, nullptr);
+    ASSERT_FALSE(action->HasTimeOut());
+    action->SetStopOnFailure(kStopOnFailureClassDefault);
+    const bool typeDefault = action->EffectiveStopOnFailure();
+    const auto set = [&](const char* key, const QVariant& to) {
+        return Call(QStringLiteral("Set"), ScrDirect(comment, {{QStringLiteral("property"), QString::fromUtf8(key)},
+                                                               {QStringLiteral("to"), to}}));
+    };
+    EXPECT_FALSE(Property(comment, QStringLiteral("timeoutPeriod")).isValid());
+    struct Case
+    {
+        const char* key;
+        QVariant to;
+        std::function<bool(const HBaseAction&)> holds;
+    };
+    const Case cases[] = {
+        {"timeoutPeriod", QVariant(5.0), [](const HBaseAction& a) { return a.GetTimeOutPeriodSetting() == 0; }},
+        {"failureAborts", QVariant(typeDefault),
+         [typeDefault](const HBaseAction& a) { return a.GetStopOnFailure() == (typeDefault ? kStopOnFailureYes : kStopOnFailureNo); }},
+        {"notes", QVariant(QStringLiteral("  a note  ")), [](const HBaseAction& a) { return a.GetActionNotes() == QStringLiteral("a note"); }},
+        {"color", QVariant(QStringLiteral("Teal")), [](const HBaseAction& a) { return a.GetActionColor() == kActionColorTeal; }},
+        {"color", QVariant(QStringLiteral("plaid")), [](const HBaseAction& a) { return a.GetActionColor() == kActionColorNone; }},
+        {"enabled", QVariant(false), [](const HBaseAction& a) { return !a.IsActive(); }},
+        {"disclosed", QVariant(false), [](const HBaseAction& a) { return !a.IsDisclosed(); }},
+        {"failureNotifies", QVariant(false), [](const HBaseAction& a) { return !a.NotifyOnFailure(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        commits.clear();
+        MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->SetModificationTime(10.0);
+        const ScrAnswer answer = set(c.key, c.to);
+        EXPECT_EQ(answer.number, 0) << answer.text.toStdString();
+        EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+        EXPECT_TRUE(c.holds(*HBaseAction::GetActionForActionUID(504)));
+        EXPECT_DOUBLE_EQ(MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetModificationTime(), 10.0);
+    }
+    EXPECT_EQ(Property(comment, QStringLiteral("color")), QVariant(QStringLiteral("none")));
+    EXPECT_EQ(set("enabled", QStringLiteral("no")).number, -2700);
+}
+
+// The XML a script reads is the action's as of the moment the object was made or bound.
+TEST_F(EditorScriptingTest, SettingAnActionsXMLReplacesTheAction)
+{
+    const QVariantMap comment = ScrActionSpec(kScrGlobalUID, kScrHelloUID, QStringLiteral("504"));
+    const QString before = Property(comment, QStringLiteral("xml")).toString();
+    EXPECT_EQ(before, HBaseAction::GetActionForActionUID(504)->GetActionXML());
+    const std::shared_ptr<QVASMacro> hello = ScrHelloObject();
+    const QVASObjectPtr object = hello->valueWithUniqueID(QStringLiteral("actions"), QStringLiteral("504"));
+    ASSERT_NE(object, nullptr);
+    {
+        QVScriptCommand command(QStringLiteral("Set"), {});
+        ASSERT_TRUE(object->setValueForProperty(QStringLiteral("xml"), ScrLogXML(QStringLiteral("replaced"))));
+        EXPECT_FALSE(command.failed());
+    }
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+    const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList();
+    ASSERT_EQ(list->Count(), 1);
+    ASSERT_EQ(list->GetAction(0)->GetActionType(), HActionType::Log);
+    EXPECT_EQ(static_cast<const ALog*>(list->GetAction(0))->GetText(), QStringLiteral("replaced"));
+    const auto bound = std::static_pointer_cast<QVASAction>(object);
+    EXPECT_EQ(bound->action(), list->GetAction(0));
+    EXPECT_EQ(*object->valueForProperty(QStringLiteral("xml")), QVariant(list->GetAction(0)->GetActionXML()));
+}
+
+TEST_F(EditorScriptingTest, MacrosMoveOnlyIntoGroupsAndKeepTheirUIDs)
+{
+    const auto at = [](const QVariantMap& container) {
+        return QVariantMap{{QStringLiteral("container"), container},
+                           {QStringLiteral("key"), QStringLiteral("macros")},
+                           {QStringLiteral("position"), QStringLiteral("end")}};
+    };
+    const QVariantList betaMacros{ScrMacroSpec(kScrBetaUID, kScrZedUID), ScrMacroSpec(kScrBetaUID, kScrTwinBUID)};
+    const ScrAnswer refused = Call(QStringLiteral("Move"),
+                                   ScrDirect(betaMacros, {{QStringLiteral("ToLocation"),
+                                                           at(ScrSpec(QStringLiteral("smartGroups"), QStringLiteral("uniqueID"), kScrEverythingUID))}}));
+    EXPECT_EQ(refused.number, -2700);
+    EXPECT_EQ(refused.text, QStringLiteral("toLocation is not a macro group"));
+    EXPECT_TRUE(commits.empty());
+
+    const ScrAnswer moved = Call(QStringLiteral("Move"), ScrDirect(betaMacros, {{QStringLiteral("ToLocation"), at(ScrGroupSpec(kScrSharedGroupUID))}}));
+    ASSERT_EQ(moved.number, 0) << moved.text.toStdString();
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Moved Macros"), kMacrosWindowChangeMacrosMoved}}));
+    const QVariantList specifiers = moved.result.toList();
+    ASSERT_EQ(specifiers.size(), 2);
+    for (const QString& uid : {kScrZedUID, kScrTwinBUID})
+        EXPECT_EQ(MMacroSerializedObject::FindMacroByUID(uid)->GetOwningGroup()->GetUID(), kScrSharedGroupUID);
+    EXPECT_EQ(specifiers[0].toMap().value(QStringLiteral("uniqueID")), QVariant(kScrZedUID));
+    EXPECT_EQ(specifiers[1].toMap().value(QStringLiteral("container")).toMap().value(QStringLiteral("uniqueID")),
+              QVariant(kScrSharedGroupUID));
+}
+
+TEST_F(EditorScriptingTest, DuplicatedMacrosGoToTheirOwnGroupOrTheDestination)
+{
+    const auto at = [](const QVariantMap& container, const QString& key) {
+        return QVariantMap{{QStringLiteral("container"), container},
+                           {QStringLiteral("key"), key},
+                           {QStringLiteral("position"), QStringLiteral("end")}};
+    };
+    const QVariantList receivers{ScrMacroSpec(kScrGlobalUID, kScrHelloUID), ScrMacroSpec(kScrBetaUID, kScrZedUID)};
+    struct Case
+    {
+        const char* name;
+        QVariant to;
+        int number;
+        const char* text;
+        std::vector<QString> groups;
+    };
+    const Case cases[] = {
+        {"no destination", {}, 0, "", {kScrGlobalUID, kScrBetaUID}},
+        {"the end of another group", at(ScrGroupSpec(kScrSharedGroupUID), QStringLiteral("macros")), 0, "",
+         {kScrSharedGroupUID, kScrSharedGroupUID}},
+        {"a place among actions", at(ScrMacroSpec(kScrGlobalUID, kScrHelloUID), QStringLiteral("actions")), -2700,
+         "specified destination for duplicating macro is not a macro group", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        QVariantMap more;
+        if (c.to.isValid())
+            more.insert(QStringLiteral("ToLocation"), c.to);
+        const ScrAnswer copied = Call(QStringLiteral("Duplicate"), ScrDirect(receivers, more));
+        EXPECT_EQ(copied.number, c.number);
+        EXPECT_EQ(copied.text, QString::fromUtf8(c.text));
+        const QVariantList specifiers = copied.result.toList();
+        ASSERT_EQ(size_t(specifiers.size()), c.groups.size());
+        EXPECT_EQ(commits.size(), c.groups.empty() ? 0u : 1u);
+        if (c.groups.empty())
+            continue;
+        EXPECT_EQ(commits.front(), (ScrCommit{QStringLiteral("AppleScript Add Macros"), kMacrosWindowChangeMacrosAdded}));
+        EXPECT_EQ(Names(specifiers), (QStringList{QStringLiteral("Hello"), QStringLiteral("Zed")}));
+        for (size_t i = 0; i < c.groups.size(); ++i)
+        {
+            const QString uid = specifiers[qsizetype(i)].toMap().value(QStringLiteral("uniqueID")).toString();
+            const MMacro* copy = MMacroSerializedObject::FindMacroByUID(uid);
+            ASSERT_NE(copy, nullptr);
+            EXPECT_NE(uid, i == 0 ? kScrHelloUID : kScrZedUID);
+            EXPECT_EQ(copy->GetOwningGroup()->GetUID(), c.groups[i]);
+        }
+    }
+}
+
+namespace
+{
+// Zed gets three triggers of different types, so that each shows where it went.
+const TriggerType kScrZedTriggerTypes[] = {kTriggerTypeHotKey, kTriggerTypeEngineLaunch, kTriggerTypeLogin};
+
+void ScrGiveZedTriggers()
+{
+    TTriggerList triggers;
+    for (TriggerType type : kScrZedTriggerTypes)
+        triggers.push_back(TTriggerFactory::GetTriggerFactory(type)->CreateTrigger());
+    MMacroSerializedObject::FindMacroByUID(kScrZedUID)->SetTriggerList(std::move(triggers));
+    QVASApplication::ClearCaches();
+}
+
+std::vector<TriggerType> ScrTriggerTypesOf(const QString& macroUID)
+{
+    std::vector<TriggerType> types;
+    for (const auto& trigger : MMacroSerializedObject::FindMacroByUID(macroUID)->GetTriggerList())
+        types.push_back(trigger->GetTriggerType());
+    return types;
+}
+
+QVariantMap ScrTriggersOf(const QString& groupUID, const QString& macroUID)
+{
+    return ScrDirect(ScrMacroSpec(groupUID, macroUID), {{QStringLiteral("key"), QStringLiteral("triggers")}});
+}
+} // namespace
+
+TEST_F(EditorScriptingTest, RemovingATriggerLeavesTheOtherObjectsIndexesUntilReadAgain)
+{
+    ScrGiveZedTriggers();
+    const QVASObjectPtr beta = QVASApplication::Shared()->valueInMacroGroupsWithUniqueID(kScrBetaUID);
+    const auto zed = std::dynamic_pointer_cast<QVASMacro>(beta->valueWithUniqueID(QStringLiteral("macros"), kScrZedUID));
+    ASSERT_NE(zed, nullptr);
+    const QVASObjectList triggers = *zed->elements(QStringLiteral("triggers"));
+    ASSERT_EQ(triggers.size(), 3u);
+    {
+        QVScriptCommand command(QStringLiteral("Delete"), {});
+        zed->removeFromTriggersAtIndex(1);
+        EXPECT_FALSE(command.failed());
+        zed->removeFromTriggersAtIndex(2);
+        EXPECT_EQ(command.scriptErrorString(), QStringLiteral("trigger index too large, which should never happen"));
+    }
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+    EXPECT_EQ(ScrTriggerTypesOf(kScrZedUID), (std::vector<TriggerType>{kTriggerTypeHotKey, kTriggerTypeLogin}));
+    EXPECT_EQ(triggers[2]->containerIndex(), 2);
+    const QVariantList again = Call(QStringLiteral("Elements"), ScrTriggersOf(kScrBetaUID, kScrZedUID)).result.toList();
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_EQ(again[1].toMap().value(QStringLiteral("index")), QVariant(qint64(1)));
+    // The read names the trigger that is now second.
+    const QVariantMap second = again[1].toMap();
+    EXPECT_EQ(Property(second, QStringLiteral("xml")),
+              QVariant(MMacroSerializedObject::FindMacroByUID(kScrZedUID)->GetTriggerList()[1]->GetTriggerXML()));
+}
+
+TEST_F(EditorScriptingTest, TriggersMadeOrChangedFromXMLFallBackToAHotKey)
+{
+    ScrGiveZedTriggers();
+    const auto loginXML = TTriggerFactory::GetTriggerFactory(kTriggerTypeLogin)->CreateTrigger()->GetTriggerXML();
+    struct Case
+    {
+        const char* name;
+        QString xml;
+        TriggerType made;
+    };
+    const Case cases[] = {
+        {"no XML", QString(), kTriggerTypeHotKey},
+        {"XML of an action", ScrLogXML(QStringLiteral("not a trigger")), kTriggerTypeHotKey},
+        {"a type no trigger has", QStringLiteral("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>MacroTriggerType</key>"
+                                                 "<string>Nonesuch</string></dict></plist>"),
+         kTriggerTypeHotKey},
+        {"XML of a trigger", loginXML, kTriggerTypeLogin},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        QVariantMap properties;
+        if (!c.xml.isEmpty())
+            properties.insert(QStringLiteral("xml"), c.xml);
+        const ScrAnswer made = Call(QStringLiteral("Make"),
+                                    {{QStringLiteral("new"), QStringLiteral("trigger")},
+                                     {QStringLiteral("at"), ScrSpec(QStringLiteral("triggers"), QStringLiteral("position"), QStringLiteral("end"),
+                                                                    ScrMacroSpec(kScrBetaUID, kScrZedUID))},
+                                     {QStringLiteral("withProperties"), properties}});
+        ASSERT_EQ(made.number, 0) << made.text.toStdString();
+        EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+        EXPECT_EQ(ScrTriggerTypesOf(kScrZedUID).back(), c.made);
+        // The same text set on the first trigger replaces it.
+        ASSERT_EQ(Call(QStringLiteral("Set"), ScrDirect(ScrSpec(QStringLiteral("triggers"), QStringLiteral("index"), 0,
+                                                                ScrMacroSpec(kScrBetaUID, kScrZedUID)),
+                                                        {{QStringLiteral("property"), QStringLiteral("xml")},
+                                                         {QStringLiteral("to"), c.xml}}))
+                      .number,
+                  0);
+        EXPECT_EQ(ScrTriggerTypesOf(kScrZedUID).front(), c.made);
+    }
+}
+
+TEST_F(EditorScriptingTest, DuplicatedTriggersGoIntoTheNamedMacroAtItsPlace)
+{
+    ScrGiveZedTriggers();
+    const QVASObjectPtr beta = QVASApplication::Shared()->valueInMacroGroupsWithUniqueID(kScrBetaUID);
+    const QVASObjectPtr zed = beta->valueWithUniqueID(QStringLiteral("macros"), kScrZedUID);
+    const QVASObjectPtr twin = beta->valueWithUniqueID(QStringLiteral("macros"), kScrTwinBUID);
+    ASSERT_NE(twin, nullptr);
+    std::dynamic_pointer_cast<QVASMacro>(twin)->insertInTriggers(std::make_shared<QVASTrigger>());
+    std::dynamic_pointer_cast<QVASMacro>(twin)->insertInTriggers(std::make_shared<QVASTrigger>());
+    ASSERT_EQ(ScrTriggerTypesOf(kScrTwinBUID).size(), 2u);
+    const QVASObjectList zedTriggers = *zed->elements(QStringLiteral("triggers"));
+    const QVASObjectList receivers{zedTriggers[1], zedTriggers[2]};
+    const auto into = [&](qint64 index, QVASSpecifier::Location::Position position = QVASSpecifier::Location::Position::Beginning) {
+        QVASSpecifier::Location location;
+        location.container = twin;
+        location.key = QStringLiteral("triggers");
+        location.position = position;
+        location.insertionIndex = index;
+        return std::optional<QVASSpecifier::Location>(location);
+    };
+    struct Case
+    {
+        const char* name;
+        std::optional<QVASSpecifier::Location> location;
+        const char* text;
+    };
+    const Case refused[] = {
+        {"no destination", std::nullopt, "specified destination for duplicating trigger is not a macro"},
+        {"index 5 of two", into(5), "Trigger index out of range"},
+        {"replacing", into(0, QVASSpecifier::Location::Position::Replace),
+         "Destination must be before or after a trigger or beginning or end of triggers [not replacing]"},
+    };
+    commits.clear();
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        QVScriptCommand command(QStringLiteral("Duplicate"), {});
+        EXPECT_FALSE(std::dynamic_pointer_cast<QVASTrigger>(receivers[0])->handleDuplicate(receivers, c.location).isValid());
+        EXPECT_EQ(command.scriptErrorString(), QString::fromUtf8(c.text));
+    }
+    EXPECT_TRUE(commits.empty());
+    QVScriptCommand command(QStringLiteral("Duplicate"), {});
+    const QVariantList copies = std::dynamic_pointer_cast<QVASTrigger>(receivers[0])->handleDuplicate(receivers, into(0)).toList();
+    EXPECT_FALSE(command.failed());
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(copies[0].toMap().value(QStringLiteral("index")), QVariant(qint64(0)));
+    EXPECT_EQ(copies[1].toMap().value(QStringLiteral("index")), QVariant(qint64(1)));
+    EXPECT_EQ(ScrTriggerTypesOf(kScrTwinBUID), (std::vector<TriggerType>{kTriggerTypeEngineLaunch, kTriggerTypeLogin,
+                                                                          kTriggerTypeHotKey, kTriggerTypeHotKey}));
+    EXPECT_EQ(ScrTriggerTypesOf(kScrZedUID).size(), 3u);
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+}
+
+namespace
+{
+QStringList ScrLogTextsOf(const QString& macroUID)
+{
+    QStringList texts;
+    MMacroSerializedObject::FindMacroByUID(macroUID)->GetActionList()->DoForEveryAction([&](HBaseAction& action) {
+        texts << (action.GetActionType() == HActionType::Log ? static_cast<const ALog&>(action).GetText() : QStringLiteral("comment"));
+    });
+    return texts;
+}
+
+QVariantMap ScrActionsPlace(const QString& groupUID, const QString& macroUID, const char* position)
+{
+    return ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QString::fromUtf8(position), ScrMacroSpec(groupUID, macroUID));
+}
+} // namespace
+
+TEST_F(EditorScriptingTest, MovedActionsKeepTheirNumbersAndTakeOneStep)
+{
+    struct Case
+    {
+        const char* name;
+        QString toGroup;
+        QString toMacro;
+        QStringList hello;
+        QStringList destination;
+        std::vector<ScrCommit> commits;
+    };
+    const Case cases[] = {
+        {"the first of three to the end", kScrGlobalUID, kScrHelloUID, {"second", "third", "comment"}, {"second", "third", "comment"},
+         {{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}},
+        {"to another macro", kScrBetaUID, kScrZedUID, {"second", "third"}, {"comment", "comment"},
+         {{QString(), kMacrosWindowChangeMacrosChanged}, {QStringLiteral("AppleScript Update Macros"), kMacrosWindowChangeMacrosChanged}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the file as loaded.
+        TearDown();
+        commits.clear();
+        SetUp();
+        ScrGiveHelloThreeActions();
+        const QVariantMap first = ScrActionSpec(kScrGlobalUID, kScrHelloUID, QStringLiteral("504"));
+        const ScrAnswer moved = Call(QStringLiteral("Move"),
+                                     ScrDirect(first, {{QStringLiteral("ToLocation"), ScrActionsPlace(c.toGroup, c.toMacro, "end")}}));
+        ASSERT_EQ(moved.number, 0) << moved.text.toStdString();
+        EXPECT_EQ(commits, c.commits);
+        EXPECT_EQ(MacrosWindowUndo::UndoStackForTesting().size(), 1u);
+        EXPECT_EQ(ScrLogTextsOf(kScrHelloUID), c.hello);
+        EXPECT_EQ(ScrLogTextsOf(c.toMacro), c.destination);
+        const QVariantList specifiers = moved.result.toList();
+        ASSERT_EQ(specifiers.size(), 1);
+        EXPECT_EQ(specifiers[0].toMap().value(QStringLiteral("uniqueID")), QVariant(QStringLiteral("504")));
+        EXPECT_EQ(specifiers[0].toMap().value(QStringLiteral("container")).toMap().value(QStringLiteral("uniqueID")), QVariant(c.toMacro));
+        // Read back through the bus in the new order.
+        const QVariantList listed =
+            Call(QStringLiteral("Elements"), ScrDirect(ScrMacroSpec(c.toGroup, c.toMacro), {{QStringLiteral("key"), QStringLiteral("actions")}}))
+                .result.toList();
+        EXPECT_EQ(listed.last().toMap().value(QStringLiteral("uniqueID")), QVariant(QStringLiteral("504")));
+    }
+}
+
+TEST_F(EditorScriptingTest, DuplicatedActionsFollowTheirSourcesOrGoToTheDestination)
+{
+    ScrGiveHelloThreeActions();
+    const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetActionList();
+    const QString second = QString::number(list->GetAction(1)->GetActionUID());
+    const QVariantList both{ScrActionSpec(kScrGlobalUID, kScrHelloUID, QStringLiteral("504")),
+                            ScrActionSpec(kScrGlobalUID, kScrHelloUID, second)};
+    const ScrAnswer copied = Call(QStringLiteral("Duplicate"), ScrDirect(both));
+    ASSERT_EQ(copied.number, 0) << copied.text.toStdString();
+    EXPECT_EQ(ScrLogTextsOf(kScrHelloUID), (QStringList{"comment", "comment", "second", "second", "third"}));
+    const QVariantList specifiers = copied.result.toList();
+    ASSERT_EQ(specifiers.size(), 2);
+    EXPECT_EQ(specifiers[0].toMap().value(QStringLiteral("uniqueID")), QVariant(QString::number(list->GetAction(1)->GetActionUID())));
+    EXPECT_EQ(specifiers[1].toMap().value(QStringLiteral("uniqueID")), QVariant(QString::number(list->GetAction(3)->GetActionUID())));
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+
+    commits.clear();
+    const ScrAnswer elsewhere = Call(QStringLiteral("Duplicate"),
+                                     ScrDirect(both, {{QStringLiteral("ToLocation"), ScrActionsPlace(kScrBetaUID, kScrZedUID, "beginning")}}));
+    ASSERT_EQ(elsewhere.number, 0) << elsewhere.text.toStdString();
+    EXPECT_EQ(ScrLogTextsOf(kScrZedUID), (QStringList{"comment", "second", "comment"}));
+    EXPECT_EQ(commits.back(), (ScrCommit{QStringLiteral("AppleScript Update Macros"), kMacrosWindowChangeMacrosChanged}));
+
+    struct Case
+    {
+        const char* name;
+        QVariantMap to;
+        const char* text;
+    };
+    const Case refused[] = {
+        {"a group's macros", ScrSpec(QStringLiteral("macros"), QStringLiteral("position"), QStringLiteral("end"), ScrGroupSpec(kScrBetaUID)),
+         "toLocation is not an action list"},
+        {"in place of an action",
+         QVariantMap{{QStringLiteral("key"), QStringLiteral("actions")},
+                     {QStringLiteral("position"), QStringLiteral("replace")},
+                     {QStringLiteral("container"), ScrMacroSpec(kScrBetaUID, kScrZedUID)},
+                     {QStringLiteral("element"), ScrActionSpec(kScrBetaUID, kScrZedUID, QStringLiteral("501"))}},
+         "Destination must be before or after an action or beginning or end of actions [replacing]"},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        const ScrAnswer answer = Call(QStringLiteral("Move"), ScrDirect(both, {{QStringLiteral("ToLocation"), c.to}}));
+        EXPECT_EQ(answer.number, -2700);
+        EXPECT_EQ(answer.text, QString::fromUtf8(c.text));
+        EXPECT_TRUE(commits.empty());
+    }
+}
+
+namespace
+{
+QVariantMap ScrPlistWithoutUID(const QString& xml)
+{
+    QVariantMap dictionary = PlistFromData(xml.toUtf8()).value_or(QVariant()).toMap();
+    dictionary.remove(QStringLiteral("ActionUID"));
+    return dictionary;
+}
+} // namespace
+
+// Every action type and every trigger type goes through a script's XML and back unchanged.
+TEST_F(EditorScriptingTest, EveryTypesDefaultXMLSurvivesMakeAndRead)
+{
+    for (int i = 0; i < kHActionTypeCount; ++i)
+    {
+        std::unique_ptr<HBaseAction> original = HBaseAction::CreateActionOfType(static_cast<HActionType>(i));
+        ASSERT_NE(original, nullptr) << i;
+        const QString xml = original->GetActionXML();
+        // Gone first, so that an identity it holds (a quick macro's) is free for the new action.
+        original.reset();
+        const auto makeAndRead = [&](const QString& text) {
+            const ScrAnswer made = Call(QStringLiteral("Make"), ScrMakeAction(kScrBetaUID, kScrZedUID, {{QStringLiteral("xml"), text}}));
+            EXPECT_EQ(made.number, 0) << i << made.text.toStdString();
+            return ScrPlistWithoutUID(Property(made.result.toMap(), QStringLiteral("xml")).toString());
+        };
+        const QVariantMap read = makeAndRead(xml);
+        const QVariantMap given = ScrPlistWithoutUID(xml);
+        // A legacy form is stored as its successor; that form then goes through unchanged.
+        if (read.value(QStringLiteral("MacroActionType")) != given.value(QStringLiteral("MacroActionType")))
+            EXPECT_EQ(makeAndRead(QString::fromUtf8(*PlistToData(read, PlistFormat::XML))), read) << "action type " << i;
+        else
+            EXPECT_EQ(read, given) << "action type " << i;
+    }
+    for (int i = 0; i < kTriggerTypeCount; ++i)
+    {
+        const TTriggerFactory* factory = TTriggerFactory::GetTriggerFactory(static_cast<TriggerType>(i));
+        ASSERT_NE(factory, nullptr) << i;
+        const QString xml = factory->CreateTrigger()->GetTriggerXML();
+        const ScrAnswer made = Call(QStringLiteral("Make"),
+                                    {{QStringLiteral("new"), QStringLiteral("trigger")},
+                                     {QStringLiteral("at"), ScrSpec(QStringLiteral("triggers"), QStringLiteral("position"), QStringLiteral("end"),
+                                                                    ScrMacroSpec(kScrBetaUID, kScrZedUID))},
+                                     {QStringLiteral("withProperties"), QVariantMap{{QStringLiteral("xml"), xml}}}});
+        ASSERT_EQ(made.number, 0) << i << made.text.toStdString();
+        const QVariant read = Property(made.result.toMap(), QStringLiteral("xml"));
+        EXPECT_EQ(PlistFromData(read.toString().toUtf8()).value_or(QVariant()), PlistFromData(xml.toUtf8()).value_or(QVariant()))
+            << "trigger type " << i;
+    }
 }

@@ -193,14 +193,15 @@ void HBaseAction::SetLabel(const QString& text)
         mLabels.reset();
 }
 
+// Both drop surrounding white space; loading keeps the saved text as it is.
 void HBaseAction::SetActionName(const QString& name)
 {
-    SetLabel<&Labels::name>(name);
+    SetLabel<&Labels::name>(name.trimmed());
 }
 
 void HBaseAction::SetActionNotes(const QString& notes)
 {
-    SetLabel<&Labels::notes>(notes);
+    SetLabel<&Labels::notes>(notes.trimmed());
 }
 
 const PlistFields<HBaseAction>& HBaseAction::Fields()

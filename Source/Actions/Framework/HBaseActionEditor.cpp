@@ -66,6 +66,9 @@ void HBaseAction::UseActionUID(int64_t identity)
     mActionUID = identity;
     if (identity == 0)
         return;
+    // A number an action holds is nobody's provisional stand-in any more (the numbering starts
+    // again after a reload, so an old mapping could otherwise send the script elsewhere).
+    ScriptingMap().erase(identity);
     Registry().emplace(identity, this);
     sActionUIDRegistryInUse = true;
     MMacroDomain::ActionUIDUsed(identity);

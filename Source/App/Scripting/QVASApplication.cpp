@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "App/Scripting/QVASDisabledGroupHolder.h"
+#include "App/Scripting/QVASAction.h"
 #include "App/Scripting/QVASMacro.h"
+#include "App/Scripting/QVASTrigger.h"
 #include "App/Scripting/QVASMacroGroup.h"
 #include "App/Scripting/QVASSmartGroup.h"
 #include "App/Scripting/QVASUtilities.h"
@@ -366,6 +368,10 @@ QVASObjectPtr QVASApplication::NewObjectOfClass(const QString& classKey)
         return std::make_shared<QVASSmartGroup>();
     if (classKey == QLatin1String("macro"))
         return std::make_shared<QVASMacro>();
+    if (classKey == QLatin1String("action"))
+        return std::make_shared<QVASAction>();
+    if (classKey == QLatin1String("trigger"))
+        return std::make_shared<QVASTrigger>();
     return nullptr;
 }
 
@@ -375,5 +381,10 @@ QString QVASApplication::DefaultCollectionOf(const QVASScriptingObject& object)
         return kAppMacroGroups;
     if (object.classKey() == QLatin1String("smartGroup"))
         return kAppSmartGroups;
+    // The application holds no actions: a new one needs a place among a holder's.
+    if (object.classKey() == QLatin1String("action"))
+        return QStringLiteral("actions");
+    if (object.classKey() == QLatin1String("trigger"))
+        return QStringLiteral("triggers");
     return kAppMacros;
 }

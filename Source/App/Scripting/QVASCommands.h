@@ -4,6 +4,7 @@
 // whose class does the work for all of them. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,10 @@ public:
     virtual ~ActionHolder() = default;
     // Empty when the model object is gone.
     virtual std::shared_ptr<HActionList> getActionList() = 0;
+    // Finds the same holder again from UIDs (the cached objects do not outlive a commit); it
+    // gives null when the holder is gone.
+    using Builder = std::function<QVASObjectPtr()>;
+    virtual Builder getBuilder() = 0;
 };
 
 class QVASMoveProtocol

@@ -2,11 +2,17 @@
 
 #include <set>
 
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "App/Scripting/QVASAction.h"
 #include "App/Scripting/QVASApplication.h"
+#include "App/Scripting/QVASMacroGroup.h"
+#include "App/Scripting/QVASTrigger.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroInsertion.h"
 #include "MacrosWindow/MacrosWindowAppleScript.h"
+#include "MFramework/HTimeSaved.h"
 #include "MFramework/QVScriptCommand.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
@@ -62,13 +68,47 @@ std::optional<QVariant> QVASMacro::valueForProperty(const QString& key)
         return QVariant(uniqueID());
     if (key == QLatin1String("enabled"))
         return QVariant(macro ? macro->IsActive() : mEnabled);
+    if (key == QLatin1String("modificationDate"))
+        // A detached macro is not modified yet: it answers the time of asking.
+        return QVariant(macro ? macro->GetModificationTime() : Platform::Clock::Get().AbsoluteTime());
+    if (key == QLatin1String("creationDate"))
+        return DetachedDate(mCreationDate, macro ? std::optional<double>(macro->CreationTime()) : std::nullopt);
+    if (key == QLatin1String("usedDate"))
+        return DetachedDate(mUsedDate, macro ? std::optional<double>(HTimeSaved::GetLastExecuted(uniqueID())) : std::nullopt);
+    if (key == QLatin1String("xml"))
+        return QVariant(macro ? macro->GetXML() : QString());
+    if (key == QLatin1String("size"))
+        return QVariant(qint64(macro ? macro->GetSize() : 0));
     if (key == QLatin1String("selected"))
         return QVariant(macro && MacrosWindowAppleScript::IsSelected(uniqueID()));
+    if (key == QLatin1String("macroGroupUID"))
+        return macro && macro->GetOwningGroup() ? QVariant(macro->GetOwningGroup()->GetUID()) : QVariant();
     return std::nullopt;
+}
+
+std::optional<QVASEvaluated> QVASMacro::objectProperty(const QString& key)
+{
+    if (key != QLatin1String("macroGroup"))
+        return std::nullopt;
+    if (!hasContainer())
+        return QVASEvaluated{};
+    // The cached group object is dropped by every commit; its UID finds the current one.
+    QVASObjectPtr group = std::dynamic_pointer_cast<QVASScriptingObject>(container());
+    if (!group && !mGroupUID.isEmpty())
+        group = QVASApplication::Shared()->valueInMacroGroupsWithUniqueID(mGroupUID);
+    return group ? QVASEvaluated{{std::move(group)}, false} : QVASEvaluated{};
 }
 
 bool QVASMacro::setValueForProperty(const QString& key, const QVariant& value)
 {
+    if (key == QLatin1String("modificationDate"))
+    {
+        if (!IsNumber(value))
+            return ReportCannotEvaluate();
+        mModificationDate = value.toDouble();
+        madeChange([date = *mModificationDate](MMacro& macro) { macro.SetModificationTime(date); });
+        return true;
+    }
     if (key != QLatin1String("name") && key != QLatin1String("enabled"))
         return false;
     const bool isName = key == QLatin1String("name");
@@ -103,6 +143,9 @@ void QVASMacro::insertYourselfIn(MMacroGroup& group)
     MMacroInsertion::Finish(std::set<MMacro*>{inserted});
     QVASApplication::Commit(QStringLiteral("AppleScript Add Macros"),
                             MacrosWindowChange(kMacrosWindowChangeMacrosAdded, inserted));
+    // Built again from the new macro: what was added while detached is not carried over.
+    mActions.reset();
+    mTriggers.reset();
 }
 
 void QVASMacro::removeYourself()
@@ -140,4 +183,360 @@ void QVASMacro::handleEditScriptCommand()
 {
     if (macro())
         MacrosWindowAppleScript::EditMacro(uniqueID());
+}
+
+// ---- The actions collection
+
+namespace
+{
+const QString kMacroActionsKey = QStringLiteral("actions");
+const QString kMacroTriggersKey = QStringLiteral("triggers");
+
+bool QVASMacroIndexError(const QString& text)
+{
+    qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, text);
+    return true;
+}
+} // namespace
+
+std::shared_ptr<HActionList> QVASMacro::getActionList()
+{
+    MMacro* macro = this->macro();
+    return macro ? macro->GetActionList() : nullptr;
+}
+
+ActionHolder::Builder QVASMacro::getBuilder()
+{
+    return [uid = uniqueID()]() -> QVASObjectPtr {
+        const MMacro* macro = MMacroSerializedObject::FindMacroByUID(uid);
+        if (!macro || !macro->GetOwningGroup())
+            return nullptr;
+        const QVASObjectPtr group = QVASApplication::Shared()->valueInMacroGroupsWithUniqueID(macro->GetOwningGroup()->GetUID());
+        return group ? group->valueWithUniqueID(QStringLiteral("macros"), uid) : nullptr;
+    };
+}
+
+void QVASMacro::lazySetupActions()
+{
+    if (mActions)
+        return;
+    mActions.emplace();
+    const MMacro* macro = this->macro();
+    if (!macro)
+        return;
+    const std::shared_ptr<const HActionList> list = macro->GetActionList();
+    mActions->reserve(size_t(list->Count()));
+    for (qsizetype i = 0; i < list->Count(); ++i)
+    {
+        auto object = std::make_shared<QVASAction>(*list->GetAction(i));
+        object->setUIDContainer(self(), kMacroActionsKey);
+        mActions->push_back(std::move(object));
+    }
+}
+
+std::optional<QVASObjectList> QVASMacro::elements(const QString& key)
+{
+    if (key == kMacroTriggersKey)
+    {
+        lazySetupTriggers();
+        return QVASObjectList(mTriggers->begin(), mTriggers->end());
+    }
+    if (key != kMacroActionsKey)
+        return std::nullopt;
+    lazySetupActions();
+    return QVASObjectList(mActions->begin(), mActions->end());
+}
+
+QVASObjectPtr QVASMacro::valueWithUniqueID(const QString& key, const QString& uid)
+{
+    if (key != kMacroActionsKey)
+        return QVASScriptingObject::valueWithUniqueID(key, uid);
+    lazySetupActions();
+    if (uid.isEmpty())
+        return nullptr;
+    QString wanted = uid;
+    bool isNumber = false;
+    const qint64 number = uid.toLongLong(&isNumber);
+    // A provisional number handed out before the action was made stands for the real one.
+    if (isNumber && HBaseAction::GetReuseActionUID(number) != number)
+    {
+        wanted = QString::number(HBaseAction::GetReuseActionUID(number));
+        QVLog("AppleScript", "Action UID %@ stands for %@", uid, wanted);
+    }
+    for (const std::shared_ptr<QVASAction>& action : *mActions)
+        if (action->uniqueID() == wanted || QString::number(action->actionUID()) == wanted)
+            return action;
+    return nullptr;
+}
+
+bool QVASMacro::insertElement(const QString& key, const QVASObjectPtr& object)
+{
+    return insertElementAtIndex(key, object, -1);
+}
+
+bool QVASMacro::insertElementAtIndex(const QString& key, const QVASObjectPtr& object, qint64 index)
+{
+    if (key == kMacroTriggersKey)
+    {
+        const std::shared_ptr<QVASTrigger> trigger = std::dynamic_pointer_cast<QVASTrigger>(object);
+        if (!trigger)
+            return QVASMacroIndexError(QStringLiteral("cannot insert not a trigger"));
+        insertInTriggers(trigger);
+        return true;
+    }
+    if (key != kMacroActionsKey)
+        return false;
+    const std::shared_ptr<QVASAction> action = std::dynamic_pointer_cast<QVASAction>(object);
+    if (!action)
+        return QVASMacroIndexError(QStringLiteral("cannot insert not an action"));
+    insertInActions(action, index);
+    return true;
+}
+
+bool QVASMacro::removeElementAtIndex(const QString& key, qint64 index)
+{
+    if (key == kMacroTriggersKey)
+    {
+        removeFromTriggersAtIndex(index);
+        return true;
+    }
+    if (key != kMacroActionsKey)
+        return false;
+    removeFromActionsAtIndex(index);
+    return true;
+}
+
+void QVASMacro::insertInActions(const std::shared_ptr<QVASAction>& action, qint64 index)
+{
+    lazySetupActions();
+    // -1 arrives from a 32-bit index with all bits set.
+    if (index == -1 || index == qint64(0xFFFFFFFF))
+        index = qint64(mActions->size());
+    if (index < 0 || index > qint64(mActions->size()))
+    {
+        QVASMacroIndexError(QStringLiteral("action index too large, which should never happen"));
+        return;
+    }
+    mActions->insert(mActions->begin() + index, action);
+    action->setUIDContainer(self(), kMacroActionsKey);
+    madeChange([&action, index](MMacro& macro) {
+        std::unique_ptr<HBaseAction> made = action->createActionFromMe();
+        if (!made)
+            return;
+        const std::shared_ptr<HActionList> list = macro.GetActionList();
+        QVAssertText(index <= list->Count(), "index <= list count");
+        const qsizetype at = std::min<qsizetype>(index, list->Count());
+        HBaseAction* inserted = made.get();
+        list->InsertActionAt(at, std::move(made));
+        action->updateToAction(*inserted);
+    });
+}
+
+void QVASMacro::removeFromActionsAtIndex(qint64 index)
+{
+    if (!mActions || index < 0 || index >= qint64(mActions->size()))
+    {
+        QVASMacroIndexError(mActions ? QStringLiteral("action index too large, which should never happen")
+                                     : QStringLiteral("action delete requested but no cached array of actions, help!"));
+        return;
+    }
+    mActions->erase(mActions->begin() + index);
+    madeChange([index](MMacro& macro) {
+        const std::shared_ptr<HActionList> list = macro.GetActionList();
+        if (index < list->Count())
+            list->RemoveActionAtIndex(index);
+    });
+}
+
+void QVASMacro::actionChangedToXML(QVASAction& action)
+{
+    lazySetupActions();
+    const auto found = std::find_if(mActions->begin(), mActions->end(),
+                                    [&](const std::shared_ptr<QVASAction>& object) { return object.get() == &action; });
+    if (found == mActions->end())
+    {
+        QVASMacroIndexError(QStringLiteral("action change, but action not found"));
+        return;
+    }
+    const qsizetype index = found - mActions->begin();
+    madeChange([&action, index](MMacro& macro) {
+        const std::shared_ptr<HActionList> list = macro.GetActionList();
+        if (index >= list->Count())
+            return;
+        std::unique_ptr<HBaseAction> made = action.createActionFromMe();
+        if (!made)
+            return;
+        HBaseAction* replacing = made.get();
+        list->SetActionAtIndex(index, std::move(made));
+        action.updateToAction(*replacing);
+    });
+}
+
+// ---- The triggers collection
+
+TTriggerList QVASMacro::CopyOfTriggers(const MMacro& macro)
+{
+    TTriggerList copy;
+    copy.reserve(macro.GetTriggerList().size());
+    for (const std::unique_ptr<TBaseTrigger>& trigger : macro.GetTriggerList())
+        copy.push_back(trigger->Clone());
+    return copy;
+}
+
+void QVASMacro::lazySetupTriggers()
+{
+    if (mTriggers)
+        return;
+    mTriggers.emplace();
+    const MMacro* macro = this->macro();
+    if (!macro)
+        return;
+    for (const std::unique_ptr<TBaseTrigger>& trigger : macro->GetTriggerList())
+    {
+        auto object = std::make_shared<QVASTrigger>(*trigger);
+        object->setIndexContainer(self(), kMacroTriggersKey, qint64(mTriggers->size()));
+        mTriggers->push_back(std::move(object));
+    }
+}
+
+void QVASMacro::insertInTriggers(const std::shared_ptr<QVASTrigger>& trigger)
+{
+    lazySetupTriggers();
+    mTriggers->push_back(trigger);
+    trigger->setIndexContainer(self(), kMacroTriggersKey, qint64(mTriggers->size()) - 1);
+    madeChange([&trigger](MMacro& macro) {
+        TTriggerList triggers = CopyOfTriggers(macro);
+        if (std::unique_ptr<TBaseTrigger> made = trigger->createTriggerFromMe())
+        {
+            triggers.push_back(std::move(made));
+            macro.SetTriggerList(std::move(triggers));
+        }
+    });
+}
+
+void QVASMacro::removeFromTriggersAtIndex(qint64 index)
+{
+    if (!mTriggers || index < 0 || index >= qint64(mTriggers->size()))
+    {
+        QVASMacroIndexError(mTriggers ? QStringLiteral("trigger index too large, which should never happen")
+                                      : QStringLiteral("trigger delete requested but no cached array of triggers, help!"));
+        return;
+    }
+    mTriggers->erase(mTriggers->begin() + index);
+    madeChange([index](MMacro& macro) {
+        TTriggerList triggers = CopyOfTriggers(macro);
+        if (index < qint64(triggers.size()))
+            triggers.erase(triggers.begin() + index);
+        macro.SetTriggerList(std::move(triggers));
+    });
+}
+
+void QVASMacro::triggerChangedToXML(QVASTrigger& trigger)
+{
+    lazySetupTriggers();
+    const auto found = std::find_if(mTriggers->begin(), mTriggers->end(),
+                                    [&](const std::shared_ptr<QVASTrigger>& object) { return object.get() == &trigger; });
+    if (found == mTriggers->end())
+    {
+        QVASMacroIndexError(QStringLiteral("trigger change, but trigger not found"));
+        return;
+    }
+    const size_t index = size_t(found - mTriggers->begin());
+    madeChange([&trigger, index](MMacro& macro) {
+        TTriggerList triggers = CopyOfTriggers(macro);
+        std::unique_ptr<TBaseTrigger> made = trigger.createTriggerFromMe();
+        if (!made || index >= triggers.size())
+            return;
+        triggers[index] = std::move(made);
+        macro.SetTriggerList(std::move(triggers));
+    });
+}
+
+// ---- Move and duplicate
+
+namespace
+{
+// The model group a location names; null for any other place.
+MMacroGroup* QVASMacroDestinationOf(const QVASSpecifier::Location& location)
+{
+    QVASObjectPtr destination;
+    if (!location.container && location.key == QLatin1String("macroGroups"))
+    {
+        const QVASObjectList groups = QVASApplication::Shared()->macroGroups();
+        if (location.insertionIndex >= 0 && location.insertionIndex < qint64(groups.size()))
+            destination = groups[size_t(location.insertionIndex)];
+    }
+    else if (std::dynamic_pointer_cast<QVASMacroGroup>(location.container))
+        destination = location.container;
+    if (const auto group = std::dynamic_pointer_cast<QVASMacroGroup>(destination))
+        return group->macroGroup();
+    return nullptr;
+}
+
+// Asked anew: the commit has dropped the cached objects, and the macros may sit elsewhere now.
+QVariantList QVASMacroSpecifiersOf(const std::vector<QString>& uids)
+{
+    QVariantList specifiers;
+    for (const QString& uid : uids)
+        if (const QVASObjectPtr object = QVASApplication::Shared()->valueInMacrosWithUniqueID(uid))
+            specifiers.append(QVASSpecifier::ReplySpecifier(*object));
+    return specifiers;
+}
+} // namespace
+
+QVariant QVASMacro::handleMove(const QVASObjectList& receivers, const QVASSpecifier::Location& location)
+{
+    MMacroGroup* destination = QVASMacroDestinationOf(location);
+    if (!destination)
+    {
+        QVASMacroIndexError(QStringLiteral("toLocation is not a macro group"));
+        return QVariant();
+    }
+    std::vector<QString> moved;
+    for (const QVASObjectPtr& receiver : receivers)
+    {
+        MMacro* macro = static_cast<QVASMacro*>(receiver.get())->macro();
+        QVAssertText(macro, "macro");
+        if (!macro || !macro->GetOwningGroup())
+            continue;
+        macro->GetOwningGroup()->RemoveMacro(macro);
+        destination->InsertMacro(macro);
+        moved.push_back(macro->GetUID());
+    }
+    QVASApplication::Commit(QStringLiteral("AppleScript Moved Macros"), MacrosWindowChange(kMacrosWindowChangeMacrosMoved));
+    return QVASMacroSpecifiersOf(moved);
+}
+
+QVariant QVASMacro::handleDuplicate(const QVASObjectList& receivers,
+                                    const std::optional<QVASSpecifier::Location>& location)
+{
+    MMacroGroup* destination = nullptr;
+    if (location)
+    {
+        destination = QVASMacroDestinationOf(*location);
+        if (!destination)
+        {
+            QVASMacroIndexError(QStringLiteral("specified destination for duplicating macro is not a macro group"));
+            return QVariant();
+        }
+    }
+    MMacroInsertion::Start();
+    std::vector<MMacro*> copies;
+    for (const QVASObjectPtr& receiver : receivers)
+    {
+        const MMacro* macro = static_cast<QVASMacro*>(receiver.get())->macro();
+        QVAssertText(macro, "macro");
+        MMacroGroup* target = destination ? destination : macro ? macro->GetOwningGroup() : nullptr;
+        if (!macro || !target)
+            continue;
+        MMacro* copy = macro->Clone(CloneFor::kInsertion).release();
+        target->InsertMacro(copy);
+        copies.push_back(copy);
+    }
+    MMacroInsertion::Finish(copies);
+    QVASApplication::Commit(QStringLiteral("AppleScript Add Macros"), MacrosWindowChange(kMacrosWindowChangeMacrosAdded));
+    std::vector<QString> uids;
+    for (const MMacro* copy : copies)
+        uids.push_back(copy->GetUID());
+    return QVASMacroSpecifiersOf(uids);
 }

@@ -18,6 +18,21 @@ QVariant QVASScriptingObject::DetachedDate(std::optional<double>& field, const s
     return *field;
 }
 
+bool QVASScriptingObject::IsNumber(const QVariant& value)
+{
+    switch (value.typeId())
+    {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<QVASObjectList> QVASScriptingObject::elements(const QString&)
 {
     return std::nullopt;
@@ -32,6 +47,11 @@ QVASObjectPtr QVASScriptingObject::valueWithUniqueID(const QString& key, const Q
             if (object->uniqueID() == uid)
                 return object;
     return nullptr;
+}
+
+bool QVASScriptingObject::insertElementAtIndex(const QString& key, const QVASObjectPtr& object, qint64)
+{
+    return insertElement(key, object);
 }
 
 std::optional<QVASEvaluated> QVASScriptingObject::objectProperty(const QString&)

@@ -48,6 +48,9 @@ public:
     // A new element at the collection's own place; false (no error set) when there is no such
     // collection; a refusal sets the script error.
     virtual bool insertElement(const QString& key, const QVASObjectPtr& object);
+    // The same at `index` of the collection (-1: its end), for collections kept in the model's
+    // order; others take the object at their own place.
+    virtual bool insertElementAtIndex(const QString& key, const QVASObjectPtr& object, qint64 index);
     // Removes the element at `index` of the array last built; false when there is no such
     // collection.
     virtual bool removeElementAtIndex(const QString& key, qint64 index);
@@ -64,4 +67,6 @@ protected:
     // A date property: the model's when attached, else the object's own field, which the first
     // read fills with the current date (so a detached object answers the same date twice).
     static QVariant DetachedDate(std::optional<double>& field, const std::optional<double>& model);
+    // Whether a script's value is a number (dates and periods arrive as seconds, whole or not).
+    static bool IsNumber(const QVariant& value);
 };

@@ -270,6 +270,10 @@ std::optional<QVASSpecifier::Location> QVASSpecifier::EvaluateLocation(const QVa
 QVariantMap QVASSpecifier::ReplySpecifier(const QVASScriptingObject& object)
 {
     QVariantMap specifier = object.objectSpecifier().value_or(QVariantMap());
+    // A name or unique ID beside an index would be taken as the selector when the script sends
+    // the reply back, and an element found by index (a trigger) is found by neither.
+    if (specifier.contains(kSpecIndex))
+        return specifier;
     specifier.insert(kSpecName, object.name());
     specifier.insert(kSpecUniqueID, object.uniqueID());
     return specifier;

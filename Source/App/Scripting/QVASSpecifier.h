@@ -57,7 +57,8 @@ public:
     // A positional specifier; none after setting the error.
     static std::optional<Location> EvaluateLocation(const QVariant& location);
 
-    // The object's specifier with "name" and "uniqueID" beside it, for replies.
+    // The object's specifier with "name" and "uniqueID" beside it, for replies; an index
+    // specifier stays as it is.
     static QVariantMap ReplySpecifier(const QVASScriptingObject& object);
     static QVariant ReplyValue(const QVASEvaluated& evaluated);
 

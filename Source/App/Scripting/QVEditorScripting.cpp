@@ -310,6 +310,7 @@ QVariant ScriptingMake(const QVScriptCommand& command)
     // Where it goes is worked out first: nothing reaches the model before every part has parsed.
     QVASObjectPtr container = QVASApplication::Shared();
     QString key = QVASApplication::DefaultCollectionOf(*object);
+    qint64 index = -1;
     const QVariant at = command.argument(QStringLiteral("at"));
     if (at.isValid())
     {
@@ -318,6 +319,7 @@ QVariant ScriptingMake(const QVScriptCommand& command)
             return QVariant();
         container = location->container;
         key = location->key;
+        index = location->insertionIndex;
     }
     if (!container->elements(key))
         return ScriptingFail(QVScriptCommand::kGenericError, QStringLiteral("cannot make elements in “%1”").arg(key));
@@ -330,7 +332,7 @@ QVariant ScriptingMake(const QVScriptCommand& command)
         if (command.failed())
             return QVariant();
     }
-    if (!container->insertElement(key, object) || command.failed())
+    if (!container->insertElementAtIndex(key, object, index) || command.failed())
         return QVariant();
     if (!object->hasContainer())
         return QVariant();
@@ -452,7 +454,18 @@ void QVEditorScripting::Perform(const QString& method, const QVariantMap& argume
     QVScriptCommand command(method, arguments);
     QVariant result;
     if (QVASSpecifier::CheckPayload(arguments))
-        result = it->second(command);
+    {
+        // A broken invariant inside a command ends the command, never the editor.
+        try
+        {
+            result = it->second(command);
+        }
+        catch (const XException& exception)
+        {
+            exception.Log(method);
+            command.setScriptError(QVScriptCommand::kGenericError, exception.Message());
+        }
+    }
     if (command.failed())
         reply.Fail(command.scriptErrorNumber(), command.scriptErrorString());
     else

@@ -324,6 +324,20 @@ TEST_F(ActionUIDRegistryTest, ProvisionalScriptingNumbers)
     EXPECT_EQ(HBaseAction::GetActionForActionUID(9001), action.get());
     action->ReuseAppleScriptActionUID(0); // asserts, records nothing
     EXPECT_EQ(HBaseAction::GetReuseActionUID(0), 0);
+    // Once an action holds the number itself (numbering starts again after a reload), the old
+    // mapping no longer sends a script to the other action.
+    auto holder = Load(Pause("2", 9001));
+    EXPECT_EQ(HBaseAction::GetReuseActionUID(9001), 9001);
+    EXPECT_EQ(HBaseAction::GetActionForActionUID(9001), holder.get());
+}
+
+TEST_F(ActionUIDRegistryTest, NamesAndNotesSetInTheEditorDropSurroundingBlanks)
+{
+    auto action = Load(Pause("1", 43));
+    action->SetActionName(QStringLiteral("  Padded\t"));
+    action->SetActionNotes(QStringLiteral("\n first\n  second  "));
+    EXPECT_EQ(action->GetActionName(), QStringLiteral("Padded"));
+    EXPECT_EQ(action->GetActionNotes(), QStringLiteral("first\n  second"));
 }
 
 TEST(ActionUIDsInTheEngine, AreAPlainStore)

@@ -1,0 +1,384 @@
+#include "App/Scripting/QVASAction.h"
+
+#include "Actions/EngineControl/ALog.h"
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "App/Scripting/QVASUtilities.h"
+#include "App/Scripting/QVASApplication.h"
+#include "App/Scripting/QVASMacro.h"
+#include "Descriptions/ActionColor.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroDomain.h"
+#include "MacrosWindow/MacrosWindowAppleScript.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
+#include "MFramework/QVScriptCommand.h"
+#include "Platform/Platform.h"
+#include "XCAF/XErrorHandler.h"
+
+QVASAction::QVASAction()
+{
+    mActionUID = MMacroDomain::ActionNeedsActionUID();
+    mFakeUID = true;
+    setUniqueID(QString::number(mActionUID));
+}
+
+QVASAction::QVASAction(HBaseAction& action)
+    : QVASScriptingObject(action.GetActionDescriptionString(), QString::number(action.GetActionUID()))
+{
+    updateToAction(action);
+}
+
+QString QVASAction::description() const
+{
+    return QVFormat("<QVASAction named %@ with UID %@>", name(), uniqueID());
+}
+
+HBaseAction* QVASAction::action() const
+{
+    return HBaseAction::GetActionForActionUID(mActionUID);
+}
+
+std::shared_ptr<QVASMacro> QVASAction::macroObject() const
+{
+    std::shared_ptr<QVASElement> holder = container();
+    while (holder)
+    {
+        if (auto macro = std::dynamic_pointer_cast<QVASMacro>(holder))
+            return macro;
+        holder = holder->container();
+    }
+    return nullptr;
+}
+
+void QVASAction::madeChange(const std::function<void(MMacro&, HBaseAction&)>& block)
+{
+    QVAssertMainThread();
+    HBaseAction* action = this->action();
+    if (!action || !hasContainer())
+        return;
+    const std::shared_ptr<QVASMacro> macroObject = this->macroObject();
+    if (!macroObject)
+        return;
+    MMacro* macro = MMacroSerializedObject::FindMacroByUID(macroObject->uniqueID());
+    if (!macro)
+    {
+        XErrorBeep("Could not find Macro for AppleScript Action Update");
+        return;
+    }
+    // Unlike a write to the macro itself, an action's change leaves the modification time alone.
+    block(*macro, *action);
+    QVASApplication::Commit(QStringLiteral("AppleScript Update Macro"),
+                            MacrosWindowChange(kMacrosWindowChangeMacrosChanged, macro));
+}
+
+std::optional<QVariant> QVASAction::valueForProperty(const QString& key)
+{
+    const HBaseAction* action = this->action();
+    if (key == QLatin1String("uniqueID"))
+        return QVariant(uniqueID());
+    if (key == QLatin1String("name"))
+        return QVariant(action && mActionUID != 0 && !mFakeUID ? action->GetActionDescriptionString() : name());
+    if (key == QLatin1String("enabled"))
+        return QVariant(action ? action->IsActive() : mEnabled.value);
+    if (key == QLatin1String("disclosed"))
+        return QVariant(action ? action->IsDisclosed() : mDisclosed.value);
+    if (key == QLatin1String("timeoutPeriod"))
+    {
+        if (action)
+            return action->HasTimeOut() ? QVariant(action->TimeOutPeriod()) : QVariant();
+        return mTimeoutPeriod.set ? QVariant(mTimeoutPeriod.value) : QVariant();
+    }
+    if (key == QLatin1String("timeoutAborts"))
+        return QVariant(action ? action->TimeOutAbortsMacro() : mTimeoutAborts.value);
+    if (key == QLatin1String("timeoutNotifies"))
+        return QVariant(action ? action->NotifyOnTimeOut() : mTimeoutNotifies.value);
+    if (key == QLatin1String("failureAborts"))
+        return QVariant(action ? action->EffectiveStopOnFailure() : mFailureAborts.value);
+    if (key == QLatin1String("failureNotifies"))
+        return QVariant(action ? action->NotifyOnFailure() : mFailureNotifies.value);
+    if (key == QLatin1String("notes"))
+        return QVariant(action ? action->GetActionNotes() : mNotes.value);
+    if (key == QLatin1String("color"))
+        return QVariant(ActionColor::ToAppleScriptString(action ? action->GetActionColor()
+                                                                : HActionColorType(mColor.value)));
+    // A snapshot: later changes of the action do not show in it.
+    if (key == QLatin1String("xml"))
+        return QVariant(mXML.value_or(QString()));
+    if (key == QLatin1String("selected"))
+        return QVariant(action && MacrosWindowAppleScript::IsSelected(uniqueID()));
+    return std::nullopt;
+}
+
+bool QVASAction::setValueForProperty(const QString& key, const QVariant& value)
+{
+    const bool isText = value.typeId() == QMetaType::QString;
+    const bool isBool = value.typeId() == QMetaType::Bool;
+    if (key == QLatin1String("name"))
+    {
+        if (!isText)
+            return ReportCannotEvaluate();
+        setName(value.toString());
+        mTitleSet = true;
+        madeChange([text = value.toString()](MMacro&, HBaseAction& action) { action.SetActionName(text); });
+        return true;
+    }
+    if (key == QLatin1String("notes") || key == QLatin1String("color"))
+    {
+        if (!isText)
+            return ReportCannotEvaluate();
+        if (key == QLatin1String("notes"))
+        {
+            mNotes = value.toString();
+            madeChange([text = value.toString()](MMacro&, HBaseAction& action) { action.SetActionNotes(text); });
+        }
+        else
+        {
+            mColor = int32_t(ActionColor::FromAppleScriptString(value.toString()));
+            madeChange([color = HActionColorType(mColor.value)](MMacro&, HBaseAction& action) { action.SetActionColor(color); });
+        }
+        return true;
+    }
+    if (key == QLatin1String("timeoutPeriod"))
+    {
+        if (!IsNumber(value))
+            return ReportCannotEvaluate();
+        mTimeoutPeriod = value.toDouble();
+        madeChange([seconds = mTimeoutPeriod.value](MMacro&, HBaseAction& action) {
+            if (action.HasTimeOut())
+                action.SetTimeOutPeriod(seconds);
+        });
+        return true;
+    }
+    if (key == QLatin1String("xml"))
+    {
+        if (!isText)
+            return ReportCannotEvaluate();
+        mXML = value.toString();
+        if (const std::shared_ptr<QVASMacro> holder = std::dynamic_pointer_cast<QVASMacro>(container()))
+            holder->actionChangedToXML(*this);
+        return true;
+    }
+    struct BoolProperty
+    {
+        const char* key;
+        Flagged<bool> QVASAction::*field;
+        void (*apply)(HBaseAction&, bool);
+    };
+    static const BoolProperty kBoolProperties[] = {
+        {"enabled", &QVASAction::mEnabled, [](HBaseAction& a, bool flag) { a.SetIsActive(flag); }},
+        {"disclosed", &QVASAction::mDisclosed, [](HBaseAction& a, bool flag) { a.SetIsDisclosed(flag); }},
+        {"timeoutAborts", &QVASAction::mTimeoutAborts, [](HBaseAction& a, bool flag) { a.SetTimeOutAbortsMacro(flag); }},
+        {"timeoutNotifies", &QVASAction::mTimeoutNotifies, [](HBaseAction& a, bool flag) { a.SetNotifyOnTimeOut(flag); }},
+        // Once a script sets it, the setting is explicit: never the type's default again.
+        {"failureAborts", &QVASAction::mFailureAborts,
+         [](HBaseAction& a, bool flag) { a.SetStopOnFailure(flag ? kStopOnFailureYes : kStopOnFailureNo); }},
+        {"failureNotifies", &QVASAction::mFailureNotifies, [](HBaseAction& a, bool flag) { a.SetNotifyOnFailure(flag); }},
+    };
+    for (const BoolProperty& property : kBoolProperties)
+        if (key == QLatin1String(property.key))
+        {
+            if (!isBool)
+                return ReportCannotEvaluate();
+            this->*property.field = value.toBool();
+            madeChange([apply = property.apply, flag = value.toBool()](MMacro&, HBaseAction& action) { apply(action, flag); });
+            return true;
+        }
+    return false;
+}
+
+void QVASAction::handleSelectCommand(const QVariant& directParameter)
+{
+    QVASApplication::Shared()->setValueForProperty(QStringLiteral("selection"), directParameter);
+}
+
+std::unique_ptr<HBaseAction> QVASAction::createActionFromMe()
+{
+    std::unique_ptr<HBaseAction> action;
+    if (mXML && !mXML->isEmpty())
+        action = HBaseAction::CreateActionFromXML(*mXML);
+    if (!action)
+    {
+        auto log = std::make_unique<ALog>();
+        log->SetText(QStringLiteral("Invalid XML From AppleScript"));
+        action = std::move(log);
+    }
+    action->EnsureUniqueActionUID();
+    if (mFakeUID)
+    {
+        // Specifiers a script received before the insertion keep finding the action.
+        action->ReuseAppleScriptActionUID(mActionUID);
+        mFakeUID = false;
+        mActionUID = action->GetActionUID();
+    }
+    if (mTitleSet)
+        action->SetActionName(name());
+    if (mEnabled.set)
+        action->SetIsActive(mEnabled.value);
+    if (mDisclosed.set)
+        action->SetIsDisclosed(mDisclosed.value);
+    if (mTimeoutPeriod.set)
+        action->SetTimeOutPeriod(mTimeoutPeriod.value);
+    if (mTimeoutAborts.set)
+        action->SetTimeOutAbortsMacro(mTimeoutAborts.value);
+    if (mTimeoutNotifies.set)
+        action->SetNotifyOnTimeOut(mTimeoutNotifies.value);
+    if (mFailureAborts.set)
+        action->SetStopOnFailure(mFailureAborts.value ? kStopOnFailureYes : kStopOnFailureNo);
+    if (mFailureNotifies.set)
+        action->SetNotifyOnFailure(mFailureNotifies.value);
+    if (mNotes.set)
+        action->SetActionNotes(mNotes.value);
+    if (mColor.set)
+        action->SetActionColor(HActionColorType(mColor.value));
+    return action;
+}
+
+void QVASAction::updateToAction(HBaseAction& action)
+{
+    if (mFakeUID)
+    {
+        action.ReuseAppleScriptActionUID(mActionUID);
+        mFakeUID = false;
+    }
+    mActionUID = action.GetActionUID();
+    mXML = action.GetActionXML();
+    mEnabled.value = action.IsActive();
+    mDisclosed.value = action.IsDisclosed();
+    mTimeoutPeriod.value = action.HasTimeOut() ? action.TimeOutPeriod() : 0;
+    mTimeoutAborts.value = action.TimeOutAbortsMacro();
+    mTimeoutNotifies.value = action.NotifyOnTimeOut();
+    mFailureAborts.value = action.EffectiveStopOnFailure();
+    mFailureNotifies.value = action.NotifyOnFailure();
+    mNotes.value = action.GetActionNotes();
+    mColor.value = int32_t(action.GetActionColor());
+}
+
+std::shared_ptr<HActionList> QVASAction::getActionList()
+{
+    // Nested lists are reached once the list-holding actions offer them to scripting.
+    return nullptr;
+}
+
+ActionHolder::Builder QVASAction::getBuilder()
+{
+    auto* holder = dynamic_cast<ActionHolder*>(std::dynamic_pointer_cast<QVASScriptingObject>(container()).get());
+    if (!holder)
+        return [] { return QVASObjectPtr(); };
+    return [outer = holder->getBuilder(), uid = uniqueID()]() -> QVASObjectPtr {
+        const QVASObjectPtr found = outer();
+        return found ? found->valueWithUniqueID(QStringLiteral("actions"), uid) : nullptr;
+    };
+}
+
+namespace
+{
+// One step when the actions stay in their macro; else both macros are refreshed and the step is
+// the destination's.
+void QVASActionCommitMove(MMacro* source, MMacro* destination)
+{
+    if (source == destination)
+    {
+        QVASApplication::Commit(QStringLiteral("AppleScript Update Macro"),
+                                MacrosWindowChange(kMacrosWindowChangeMacrosChanged, destination));
+        return;
+    }
+    QVASApplication::Commit(QString(), MacrosWindowChange(kMacrosWindowChangeMacrosChanged, source));
+    QVASApplication::Commit(QStringLiteral("AppleScript Update Macros"),
+                            MacrosWindowChange(kMacrosWindowChangeMacrosChanged, destination));
+}
+
+// The parser reports every refusal but a place that holds no actions.
+QVariant QVASActionNoDestination()
+{
+    const QVScriptCommand* command = QVScriptCommand::currentCommand();
+    if (!command || !command->failed())
+        qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QStringLiteral("toLocation is not an action list"));
+    return QVariant();
+}
+
+QVariant QVASActionSpecifiersOf(const ActionHolder::Builder& builder, const QStringList& uids)
+{
+    const QVASObjectPtr holder = builder();
+    if (!holder)
+        return QVariant();
+    QVariantList specifiers;
+    for (const QString& uid : uids)
+        if (const QVASObjectPtr object = holder->valueWithUniqueID(QStringLiteral("actions"), uid))
+            specifiers.append(QVASSpecifier::ReplySpecifier(*object));
+    return specifiers;
+}
+} // namespace
+
+QVariant QVASAction::handleMove(const QVASObjectList& receivers, const QVASSpecifier::Location& location)
+{
+    const QVASUtilities::ActionSource source = QVASUtilities::ParseActionSource(receivers);
+    if (!source.macro)
+        return QVariant();
+    QVASUtilities::ActionDestination destination = QVASUtilities::ParseActionDestination(location);
+    if (!destination.macro)
+        return QVASActionNoDestination();
+    QVThrowIfNot(source.actionList);
+    QVThrowIfNot(!source.actionUIDs.isEmpty());
+    QVThrowIfNot(destination.actionList);
+    QVThrowIfNot(destination.index >= 0);
+    QVThrowIfNot(destination.index <= destination.actionList->Count());
+    // Taken first: the holder is found again after the commit dropped the cached objects.
+    const Builder builder = dynamic_cast<ActionHolder*>(destination.holder.get())->getBuilder();
+    for (const QString& uid : source.actionUIDs)
+    {
+        HBaseAction* action = HBaseAction::GetActionForActionUID(uid.toLongLong());
+        const int64_t from = source.actionList->IndexOfAction(action);
+        if (!action || from < 0 || from >= source.actionList->Count())
+            continue;
+        std::unique_ptr<HBaseAction> taken = source.actionList->ExtractAndRemoveAction(from);
+        if (source.actionList == destination.actionList && from < destination.index)
+            --destination.index;
+        destination.actionList->InsertActionAt(destination.index, std::move(taken));
+        ++destination.index;
+    }
+    QVASActionCommitMove(source.macro, destination.macro);
+    return QVASActionSpecifiersOf(builder, source.actionUIDs);
+}
+
+QVariant QVASAction::handleDuplicate(const QVASObjectList& receivers, const std::optional<QVASSpecifier::Location>& location)
+{
+    const QVASUtilities::ActionSource source = QVASUtilities::ParseActionSource(receivers);
+    if (!source.macro)
+        return QVariant();
+    QVASUtilities::ActionDestination destination;
+    if (location)
+    {
+        destination = QVASUtilities::ParseActionDestination(*location);
+        if (!destination.macro)
+            return QVASActionNoDestination();
+        QVThrowIfNot(destination.actionList);
+        QVThrowIfNot(destination.index >= 0);
+        QVThrowIfNot(destination.index <= destination.actionList->Count());
+    }
+    QVThrowIfNot(source.actionList);
+    QVThrowIfNot(!source.actionUIDs.isEmpty());
+    const QVASObjectPtr builderHolder = location ? destination.holder : source.holder;
+    const Builder builder = dynamic_cast<ActionHolder*>(builderHolder.get())->getBuilder();
+    QStringList copies;
+    for (const QString& uid : source.actionUIDs)
+    {
+        const HBaseAction* action = HBaseAction::GetActionForActionUID(uid.toLongLong());
+        if (!action)
+            continue;
+        std::unique_ptr<HBaseAction> copy = action->Clone();
+        copy->EnsureUniqueActionUID();
+        copies << QString::number(copy->GetActionUID());
+        if (location)
+        {
+            destination.actionList->InsertActionAt(destination.index, std::move(copy));
+            ++destination.index;
+            continue;
+        }
+        const int64_t from = source.actionList->IndexOfAction(action);
+        if (from < 0 || from >= source.actionList->Count())
+            QVThrow(QStringLiteral("from != NSNotFound"));
+        source.actionList->InsertActionAt(from + 1, std::move(copy));
+    }
+    QVASActionCommitMove(source.macro, location ? destination.macro : source.macro);
+    return QVASActionSpecifiersOf(builder, copies);
+}
