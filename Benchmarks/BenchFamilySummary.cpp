@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
+#include "BenchEditorMain.h"
 #include "BenchSummarySupport.h"
 
 #include "Actions/Sources/ActionTextSource.h"
@@ -261,18 +262,5 @@ BENCHMARK(PreviewOfA1MBFile)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 
 int main(int argc, char** argv)
 {
-    Platform::RecordMainThread();
-    Platform::SetProcessRole(Platform::ProcessRole::Editor);
-    std::vector<char*> arguments(argv, argv + argc);
-    static char platform[] = "-platform";
-    static char offscreen[] = "offscreen";
-    arguments.push_back(platform);
-    arguments.push_back(offscreen);
-    int count = int(arguments.size());
-    QApplication app(count, arguments.data());
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVOffscreenEditorBenchmarkMain(argc, argv);
 }

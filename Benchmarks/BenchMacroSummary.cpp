@@ -5,6 +5,7 @@
 // given the same final HTML, in a process of its own in the same run.
 //   Benchmarks/BenchMacroSummary   (both use the offscreen platform)
 // Counters: ours_median_ms, build_median_ms (the HTML alone), peer_median_ms, ratio (ours / peer's).
+#include "BenchEditorMain.h"
 #include "BenchSummarySupport.h"
 #include <benchmark/benchmark.h>
 
@@ -99,18 +100,5 @@ BENCHMARK(MacroSummaryOf200NestedActionsLaidOut)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    Platform::RecordMainThread();
-    Platform::SetProcessRole(Platform::ProcessRole::Editor);
-    std::vector<char*> arguments(argv, argv + argc);
-    static char platform[] = "-platform";
-    static char offscreen[] = "offscreen";
-    arguments.push_back(platform);
-    arguments.push_back(offscreen);
-    int count = int(arguments.size());
-    QApplication app(count, arguments.data());
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVOffscreenEditorBenchmarkMain(argc, argv);
 }

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QProcess>
 
+#include "BenchEditorMain.h"
+
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/Numbers/NumberExpressionStepperController.h"
 #include "EditorFields/Numbers/NumberExpressionStepperExpansionController4.h"
@@ -137,18 +139,5 @@ BENCHMARK(FortyNumberFieldsLoadingCalculations)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    Platform::RecordMainThread();
-    Platform::SetProcessRole(Platform::ProcessRole::Editor);
-    std::vector<char*> arguments(argv, argv + argc);
-    static char platform[] = "-platform";
-    static char offscreen[] = "offscreen";
-    arguments.push_back(platform);
-    arguments.push_back(offscreen);
-    int count = int(arguments.size());
-    QApplication app(count, arguments.data());
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVOffscreenEditorBenchmarkMain(argc, argv);
 }

@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM= Benchmarks/BenchSummaries   (both use the offscreen platform)
 // Counters: ours_median_ms, build_median_ms (the summaries alone), peer_median_ms (the bare
 // program's median), ratio (ours / peer's).
+#include "BenchEditorMain.h"
 #include "BenchSummarySupport.h"
 #include <benchmark/benchmark.h>
 
@@ -103,18 +104,5 @@ BENCHMARK(OneWarmActionSummary)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    Platform::RecordMainThread();
-    Platform::SetProcessRole(Platform::ProcessRole::Editor);
-    std::vector<char*> arguments(argv, argv + argc);
-    static char platform[] = "-platform";
-    static char offscreen[] = "offscreen";
-    arguments.push_back(platform);
-    arguments.push_back(offscreen);
-    int count = int(arguments.size());
-    QApplication app(count, arguments.data());
-    InstallQuavrelHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QVOffscreenEditorBenchmarkMain(argc, argv);
 }
