@@ -57,6 +57,9 @@ class X11EngineByNameWindows : public ::testing::TestWithParam<AccessibleToolkit
 TEST_P(X11EngineByNameWindows, MenusAreSelectedAndClipboardsPastedIntoTheProgramInFront)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
+    // A desktop of its own: on the server its program's earlier tests had used, the switcher
+    // runs before it left a window holding the front that the program could not take back.
+    TestSupport::PrivateXServer::Stop();
     QV_PRIVATE_X_SERVER(display, true);
     if (GetParam() == AccessibleToolkit::Gtk)
     {
