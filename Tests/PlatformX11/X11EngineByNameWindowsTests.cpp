@@ -57,9 +57,12 @@ class X11EngineByNameWindows : public ::testing::TestWithParam<AccessibleToolkit
 TEST_P(X11EngineByNameWindows, MenusAreSelectedAndClipboardsPastedIntoTheProgramInFront)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
-    // A desktop of its own: on the server its program's earlier tests had used, the switcher
-    // runs before it left a window holding the front that the program could not take back.
-    TestSupport::PrivateXServer::Stop();
+    // Run with the rest of its program in one process, a window of the process's other tests
+    // (not yet known which) now and then keeps the front, even on a new server, and the program
+    // and the by-name windows never get it back; the case runs in a process of its own, as CTest
+    // runs it.
+    if (qEnvironmentVariableIsSet("QV_WHOLE_RUN"))
+        GTEST_SKIP() << "runs in a process of its own only";
     QV_PRIVATE_X_SERVER(display, true);
     if (GetParam() == AccessibleToolkit::Gtk)
     {
