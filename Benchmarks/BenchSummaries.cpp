@@ -60,33 +60,7 @@ std::unique_ptr<HActionList> MacroOf200Actions()
 void SummariesOf200ActionsLaidOutInATextBrowser(benchmark::State& state)
 {
     const auto list = MacroOf200Actions();
-    QTextBrowser browser;
-    browser.resize(600, 800);
-    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
-    const QString warm = HBaseActionDescription::GetDisplayContent(*list).join(QString());
-    LayOutAndDraw(browser, canvas, warm);
-    std::vector<double> times;
-    std::vector<double> building;
-    for (auto _ : state)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        const QString html = HBaseActionDescription::GetDisplayContent(*list).join(QString());
-        building.push_back(double(timer.nsecsElapsed()) / 1e6);
-        LayOutAndDraw(browser, canvas, html);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
-    }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    std::nth_element(building.begin(), building.begin() + building.size() / 2, building.end());
-    const double ours = times[times.size() / 2];
-    state.counters["build_median_ms"] = building[building.size() / 2];
-    const double peer = PeerMedianMs(warm, int(times.size()));
-    state.counters["ours_median_ms"] = ours;
-    state.counters["peer_median_ms"] = peer;
-    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
-    state.counters["html_kb"] = double(warm.size() * 2) / 1024;
+    TimeSummaryRounds(state, [&] { return HBaseActionDescription::GetDisplayContent(*list).join(QString()); });
 }
 BENCHMARK(SummariesOf200ActionsLaidOutInATextBrowser)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
