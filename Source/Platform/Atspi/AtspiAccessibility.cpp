@@ -12,6 +12,9 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
+
+#include <dlfcn.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -35,6 +38,11 @@ namespace Platform
 
 namespace
 {
+// The accessibility thread's own context, on that thread; null elsewhere.
+thread_local GMainContext* tAccessibilityContext = nullptr;
+// The connections set up on that context from the start (accessibility thread only).
+thread_local std::unordered_set<DBusConnection*> tSetUpHere;
+
 // A read waits this long for the accessibility thread; libatspi's own calls give up after a
 // second, so only a read of many calls can run over.
 constexpr int kReadWaitMilliseconds = 1500;
@@ -441,19 +449,24 @@ struct AtspiAccessibility::State
         DBusConnection* bus = atspi_get_a11y_bus();
         for (auto& [application, adopted] : connections)
             if (application->bus && application->bus != bus && application->bus != adopted &&
-                MoveToContext(application->bus, context))
+                (tSetUpHere.contains(application->bus) || MoveToContext(application->bus, context)))
                 adopted = application->bus;
     }
 
     // Moving a connection frees its watches on the default context, which the main thread may be
     // dispatching that very moment (libdbus then asserts on a watch gone): the move runs on the
     // main thread between two of its dispatches. This thread must not touch the connection while
-    // it moves either: a call of its own adds a time-out to the very watch set being replaced, and
-    // the engine crashed so at its first accessibility job. So it waits for the move. A main
-    // thread that is itself waiting for this thread, or does not come to the move in time, has
-    // the move called off: the connection stays where it was, and a later job moves it.
-    static constexpr auto kMoveWait = std::chrono::milliseconds(250);
+    // the main thread may dispatch it either: a call of its own adds a time-out to the very watch
+    // set the main thread reads, and the engine crashed so in its first accessibility jobs. So it
+    // waits for the move. While the main thread waits for this thread it dispatches nothing: the
+    // move is then made here, and the main thread's wait does not end until it is made. Only a
+    // main thread that neither comes to the move nor waits for this thread for a long time (busy,
+    // or waiting on another thread that waits for this one) has the move called off: the
+    // connection stays where it was, and a later job moves it.
+    static constexpr auto kMoveSlice = std::chrono::milliseconds(20);
+    static constexpr auto kMoveWait = std::chrono::seconds(2);
     std::atomic<int> mainThreadWaiting{0};
+    std::mutex selfMoveMutex;
 
     struct Move
     {
@@ -482,10 +495,8 @@ struct AtspiAccessibility::State
         std::condition_variable done;
     };
 
-    bool MoveToContext(DBusConnection* connection, GMainContext* target) const
+    static std::shared_ptr<Move> PostMove(DBusConnection* connection, GMainContext* target)
     {
-        if (mainThreadWaiting.load() > 0)
-            return false;
         auto move = std::make_shared<Move>(connection, target);
         g_main_context_invoke_full(
             g_main_context_default(), G_PRIORITY_DEFAULT,
@@ -505,17 +516,48 @@ struct AtspiAccessibility::State
                 return G_SOURCE_REMOVE;
             },
             new std::shared_ptr<Move>(move), [](gpointer data) { delete static_cast<std::shared_ptr<Move>*>(data); });
-        std::unique_lock lock(move->mutex);
-        if (move->done.wait_for(lock, kMoveWait, [&] { return move->phase.load() == Move::kDone; }))
-            return true;
-        int expected = Move::kPending;
-        if (move->phase.compare_exchange_strong(expected, Move::kCalledOff))
+        return move;
+    }
+
+    // The move made on this thread, while the main thread is held in its wait for this one.
+    bool MoveWhileMainThreadWaits(DBusConnection* connection, GMainContext* target)
+    {
+        std::lock_guard lock(selfMoveMutex);
+        if (mainThreadWaiting.load() == 0)
             return false;
-        move->done.wait(lock, [&] { return move->phase.load() == Move::kDone; });
+        atspi_dbus_connection_setup_with_g_main(connection, target);
         return true;
     }
 
-    // Counts the main thread's waits for this thread, during which it dispatches nothing.
+    bool MoveToContext(DBusConnection* connection, GMainContext* target)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kMoveWait;
+        for (;;)
+        {
+            const std::shared_ptr<Move> move = PostMove(connection, target);
+            std::unique_lock lock(move->mutex);
+            for (;;)
+            {
+                if (move->done.wait_for(lock, kMoveSlice, [&] { return move->phase.load() == Move::kDone; }))
+                    return true;
+                const bool waiting = mainThreadWaiting.load() > 0;
+                if (!waiting && std::chrono::steady_clock::now() < deadline)
+                    continue;
+                int expected = Move::kPending;
+                if (!move->phase.compare_exchange_strong(expected, Move::kCalledOff))
+                    continue; // the main thread is making it
+                if (!waiting)
+                    return false;
+                lock.unlock();
+                if (MoveWhileMainThreadWaits(connection, target))
+                    return true;
+                break; // the main thread came back from its wait: it makes the move
+            }
+        }
+    }
+
+    // Counts the main thread's waits for this thread, during which it dispatches nothing. The
+    // wait ends only once a move this thread makes meanwhile is made.
     class MainThreadWait
     {
     public:
@@ -526,8 +568,10 @@ struct AtspiAccessibility::State
         }
         ~MainThreadWait()
         {
-            if (mState)
-                mState->mainThreadWaiting.fetch_sub(1);
+            if (!mState)
+                return;
+            mState->mainThreadWaiting.fetch_sub(1);
+            const std::lock_guard lock(mState->selfMoveMutex);
         }
         MainThreadWait(const MainThreadWait&) = delete;
         MainThreadWait& operator=(const MainThreadWait&) = delete;
@@ -1444,6 +1488,7 @@ std::shared_ptr<AtspiAccessibility> AtspiAccessibility::Start()
         [state, go = std::move(go)]
         {
             go.wait();
+            tAccessibilityContext = state->context;
             // libatspi connects once per process: after a bus that never answered it reports
             // itself initialised, with no bus behind it.
             static std::atomic<bool> givenUp{false};
@@ -1920,3 +1965,28 @@ bool AtspiAccessibility::IsAccessibilityThread() const
 } // namespace Platform
 
 #include "AtspiAccessibility.moc"
+
+// libatspi sets up the connections it opens on this thread (the accessibility bus, and each
+// application's own) on the default context, which Qt's main thread dispatches: until they are
+// moved, a call of this thread races the main thread's dispatch of the same watches, and libdbus
+// aborts the process on a watch gone. Its own calls of this function go through the dynamic
+// linker, so the definition here comes first: on the accessibility thread the default context
+// becomes the thread's own, and nothing is ever moved. Where the library binds its calls
+// directly, connections are moved as before.
+extern "C" void atspi_dbus_connection_setup_with_g_main(DBusConnection* connection, GMainContext* context)
+{
+    using Setup = void (*)(DBusConnection*, GMainContext*);
+    static const auto kLibrary =
+        reinterpret_cast<Setup>(dlsym(RTLD_NEXT, "atspi_dbus_connection_setup_with_g_main"));
+    if (Platform::tAccessibilityContext && (!context || context == g_main_context_default()))
+    {
+        context = Platform::tAccessibilityContext;
+        // Stale entries are harmless (a connection set up here again is redirected again); the
+        // bound only keeps a long run from collecting them.
+        if (Platform::tSetUpHere.size() >= 4096)
+            Platform::tSetUpHere.clear();
+        Platform::tSetUpHere.insert(connection);
+    }
+    if (kLibrary)
+        kLibrary(connection, context);
+}
