@@ -57,12 +57,6 @@ class X11EngineByNameWindows : public ::testing::TestWithParam<AccessibleToolkit
 TEST_P(X11EngineByNameWindows, MenusAreSelectedAndClipboardsPastedIntoTheProgramInFront)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
-    // Run with the rest of its program in one process, a window of the process's other tests
-    // (not yet known which) now and then keeps the front, even on a new server, and the program
-    // and the by-name windows never get it back; the case runs in a process of its own, as CTest
-    // runs it.
-    if (qEnvironmentVariableIsSet("QV_WHOLE_RUN"))
-        GTEST_SKIP() << "runs in a process of its own only";
     QV_PRIVATE_X_SERVER(display, true);
     if (GetParam() == AccessibleToolkit::Gtk)
     {
@@ -70,10 +64,20 @@ TEST_P(X11EngineByNameWindows, MenusAreSelectedAndClipboardsPastedIntoTheProgram
     }
     const QString path = X11Prompt::WriteMacroFile(QStringLiteral("make-by-name-macros.py"));
     ASSERT_FALSE(path.isEmpty());
-    AccessibleTestApplication program(display, {QStringLiteral("--focus-field")}, GetParam());
+    // The program's own window, by its title: on a server earlier tests used, another client's
+    // window may be the active one until the program's takes over.
+    const QString programTitle = QStringLiteral("By Name Target");
+    AccessibleTestApplication program(
+        display, {QStringLiteral("--focus-field"), QStringLiteral("--window-title"), programTitle}, GetParam());
     ASSERT_TRUE(program.WaitUntilReady());
     uint32_t programWindow = 0;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (programWindow = X11Prompt::ActiveWindow(display)) != 0; }, 15));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            programWindow = X11Prompt::ShownWindow(display, programTitle);
+            return programWindow != 0 && X11Prompt::ActiveWindow(display) == programWindow;
+        },
+        15));
 
     TestSupport::EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = path}));
