@@ -1,6 +1,7 @@
 // What the benchmarks of engine windows that take the keyboard share: another client of the
 // private X server that holds the user's window, presses keys through XTest and watches which
-// window _NET_ACTIVE_WINDOW names; the timing of one showing of a window seen that way; the
+// window _NET_ACTIVE_WINDOW names (or, for windows that leave the keyboard alone, which windows
+// are mapped); the timing of one showing of a window seen that way; the
 // engine started on a macro file whose one macro runs on F6, beside a bare peer told over a
 // pipe what to show; and the loop that alternates the two showings.
 #pragma once
@@ -47,7 +48,7 @@ public:
         mScreen = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data;
         mActive = Atom("_NET_ACTIVE_WINDOW");
         mName = Atom("_NET_WM_NAME");
-        const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        const uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(mConnection, mScreen->root, XCB_CW_EVENT_MASK, &rootMask);
         mWindow = xcb_generate_id(mConnection);
         xcb_create_window(mConnection, XCB_COPY_FROM_PARENT, mWindow, mScreen->root, 40, 40, 500, 400, 0,
@@ -99,16 +100,9 @@ public:
             // Only a change of the root's properties can change the answer.
             for (;;)
             {
-                const int left = int(seconds * 1000 - double(timer.elapsed()));
-                if (left <= 0)
-                    return 0;
-                xcb_generic_event_t* event = xcb_poll_for_event(mConnection);
+                xcb_generic_event_t* event = NextEvent(timer, seconds);
                 if (!event)
-                {
-                    pollfd fd = {xcb_get_file_descriptor(mConnection), POLLIN, 0};
-                    ::poll(&fd, 1, left);
-                    continue;
-                }
+                    return 0;
                 const bool changed = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
                                      reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == mActive;
                 std::free(event);
@@ -116,6 +110,50 @@ public:
                     break;
             }
         }
+    }
+
+    // Drops the events that came so far, so that a wait sees only what follows.
+    void Drain()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(mConnection))
+            std::free(event);
+    }
+
+    // Waits until a window titled `title` is mapped on the root: that window, or the frame the
+    // window manager maps around it; 0 when none came within `seconds`.
+    xcb_window_t WaitForMapped(const QByteArray& title, double seconds)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (xcb_generic_event_t* event = NextEvent(timer, seconds))
+        {
+            xcb_window_t mapped = 0;
+            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                mapped = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            std::free(event);
+            if (mapped && (Title(mapped) == title || ChildTitled(mapped, title)))
+                return mapped;
+        }
+        return 0;
+    }
+
+    // Waits until the top-level `window` is unmapped or destroyed; false when it was not
+    // within `seconds`.
+    bool WaitForUnmapped(xcb_window_t window, double seconds)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (xcb_generic_event_t* event = NextEvent(timer, seconds))
+        {
+            const uint8_t type = event->response_type & 0x7f;
+            const bool gone =
+                (type == XCB_UNMAP_NOTIFY && reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window == window) ||
+                (type == XCB_DESTROY_NOTIFY && reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == window);
+            std::free(event);
+            if (gone)
+                return true;
+        }
+        return false;
     }
 
     QByteArray Title(xcb_window_t window)
@@ -140,6 +178,34 @@ public:
     }
 
 private:
+    // The next event, or null once `seconds` since `timer` started have passed.
+    xcb_generic_event_t* NextEvent(const QElapsedTimer& timer, double seconds)
+    {
+        for (;;)
+        {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(mConnection))
+                return event;
+            const int left = int(seconds * 1000 - double(timer.elapsed()));
+            if (left <= 0)
+                return nullptr;
+            pollfd fd = {xcb_get_file_descriptor(mConnection), POLLIN, 0};
+            ::poll(&fd, 1, left);
+        }
+    }
+
+    bool ChildTitled(xcb_window_t parent, const QByteArray& title)
+    {
+        auto* reply = xcb_query_tree_reply(mConnection, xcb_query_tree(mConnection, parent), nullptr);
+        if (!reply)
+            return false;
+        const xcb_window_t* children = xcb_query_tree_children(reply);
+        bool found = false;
+        for (int i = 0; i < xcb_query_tree_children_length(reply) && !found; ++i)
+            found = Title(children[i]) == title;
+        std::free(reply);
+        return found;
+    }
+
     xcb_atom_t Atom(const char* name)
     {
         auto* reply = xcb_intern_atom_reply(
@@ -188,6 +254,25 @@ inline double TimeShowing(DesktopWatcher& watcher, const std::function<void()>& 
     close();
     if (!watcher.WaitForActive([&](xcb_window_t active) { return active != window; }, 10) ||
         !watcher.FocusOwnWindow())
+        return -1;
+    return std::chrono::duration<double, std::milli>(shown - start).count();
+}
+
+// One showing of a window that leaves the keyboard where it is: the milliseconds from `show`
+// until the watcher sees a window titled `title` mapped (within `seconds`), or a negative value
+// when it did not come or `close` did not take it away again.
+inline double TimeMapping(DesktopWatcher& watcher, const std::function<void()>& show,
+                          const std::function<void()>& close, const QByteArray& title, double seconds = 10)
+{
+    watcher.Drain();
+    const auto start = std::chrono::steady_clock::now();
+    show();
+    const xcb_window_t window = watcher.WaitForMapped(title, seconds);
+    const auto shown = std::chrono::steady_clock::now();
+    if (!window)
+        return -1;
+    close();
+    if (!watcher.WaitForUnmapped(window, 10))
         return -1;
     return std::chrono::duration<double, std::milli>(shown - start).count();
 }
