@@ -15,7 +15,9 @@ public:
 
     virtual void clearMacroGroup() { mEdited = nullptr; }
     // The object being edited, held by its UID: none once it is gone.
-    void setMacroGroup(const MMacroGroup* edited) { mEdited = edited; }
+    virtual void setMacroGroup(const MMacroGroup* edited) { mEdited = edited; }
+    // Puts the focus into the name field with its text selected.
+    virtual void editName() {}
     MMacroGroup* macroGroup() const
     {
         MMacroSerializedObject* edited = mEdited.Get();
