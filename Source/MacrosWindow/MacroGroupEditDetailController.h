@@ -18,6 +18,8 @@ public:
     virtual void setMacroGroup(const MMacroGroup* edited) { mEdited = edited; }
     // Puts the focus into the name field with its text selected.
     virtual void editName() {}
+    // The group's palette theme changed.
+    virtual void updateForThemeChange() {}
     MMacroGroup* macroGroup() const
     {
         MMacroSerializedObject* edited = mEdited.Get();

@@ -344,6 +344,30 @@ TEST_F(MacrosWindowDetailTest, TheShownUIDsAndTheHistoryFollowTheDecision)
     EXPECT_TRUE(edit->filteredMacroHolderIsSelected());
 }
 
+TEST_F(MacrosWindowDetailTest, TheMacroEditorIsGivenItsMacroOnceAndAskedForTheNameOnRequest)
+{
+    const Window window = Open(true);
+    ASSERT_NE(window.controller, nullptr);
+    Select(window, {1}, {101}, window->macrosViewList());
+    ASSERT_TRUE(Decide(window));
+    EXPECT_EQ(window.macroEditor->given, 1);
+    // The same macro again only brings its group name up to date.
+    window->selectionChanged();
+    ASSERT_TRUE(Decide(window));
+    EXPECT_EQ(window.macroEditor->given, 1);
+    EXPECT_EQ(window.macroEditor->groupNames, 1);
+    EXPECT_EQ(window.macroEditor->names, 0);
+    // A request for the macro may start name editing, once: the request is gone afterwards.
+    window->selectMacro(Macro(102));
+    ASSERT_TRUE(Decide(window));
+    EXPECT_EQ(window.macroEditor->macro(), Macro(102));
+    EXPECT_EQ(window.macroEditor->names, 1);
+    EXPECT_TRUE(window->selectMacrosRequest().empty());
+    window->selectionChanged();
+    ASSERT_TRUE(Decide(window));
+    EXPECT_EQ(window.macroEditor->names, 1);
+}
+
 TEST_F(MacrosWindowDetailTest, TheSelectionStateNamesWhatIsSelectedAndComesBack)
 {
     const Window window = Open(true);
@@ -450,6 +474,206 @@ TEST_F(MacrosWindowDetailTest, AStateSavedWhileASaveIsPendingCountsOnlyAfterThat
     EXPECT_EQ(window->savedSelectionState(), first);
     window->didDeferredSaveAllMacros();
     EXPECT_EQ(window->savedSelectionState().value(u"SelectedMacroUIDs"_qs), QVariant(QVariantList{DetailUID(102)}));
+}
+
+TEST_F(MacrosWindowDetailTest, NavigationRequestsSelectWhatTheyNameOrNothing)
+{
+    const Window window = Open(false);
+    ASSERT_NE(window.controller, nullptr);
+    Select(window, {2}, {}, window->groupsViewList());
+    ASSERT_TRUE(Decide(window));
+
+    // A macro of a group that is not selected: the group first, then the macro.
+    window->selectMacro(Macro(102));
+    ASSERT_TRUE(Decide(window));
+    EXPECT_EQ(window->groupsViewList()->selectedViews(), QList<ViewListItem*>{GroupRow(window, 1)->view()});
+    EXPECT_EQ(window->macrosViewList()->selectedViews(), QList<ViewListItem*>{MacroRow(window, 102)});
+    EXPECT_FALSE(window->editState());
+    EXPECT_EQ(window->singleMacroSelectionUID(), DetailUID(102));
+
+    // A name that is a macro's and, ignoring case, a group's matches twice: nothing happens.
+    MMacro* beta = Macro(102);
+    beta->SetName(u"home"_qs);
+    window->editMacroMatching(u"HOME"_qs);
+    EXPECT_FALSE(window->editState());
+    EXPECT_EQ(window->groupsViewList()->selectedViews(), QList<ViewListItem*>{GroupRow(window, 1)->view()});
+    // One match by name edits it.
+    window->editMacroMatching(u"epsilon"_qs);
+    ASSERT_TRUE(Decide(window));
+    EXPECT_TRUE(window->editState());
+    EXPECT_EQ(window.macroEditor->macro(), Macro(202));
+    // One match by UID, a group: its editor, asked for the name.
+    window->editMacroMatching(DetailUID(1).toLower());
+    ASSERT_TRUE(Decide(window));
+    EXPECT_TRUE(window->isGroupEditDetail());
+    EXPECT_EQ(window.groupEditor->names, 1);
+
+    // An action UID that names no action answers false; an object of no known kind asserts.
+    EXPECT_FALSE(window->selectAction(987654321));
+    window->selectMacroObject(Macro(101));
+    ASSERT_TRUE(Decide(window));
+    EXPECT_EQ(window.macroEditor->macro(), Macro(101));
+    window->macroHistoryControllerSelectMacroUID(DetailUID(201));
+    ASSERT_TRUE(Decide(window));
+    EXPECT_EQ(window.macroEditor->macro(), Macro(201));
+    const ScopedLogPreferences log({});
+    window->macroHistoryControllerSelectMacroUID(DetailUID(9999));
+    EXPECT_TRUE(ScopedLogPreferences::Lines().join(u'\n').contains(u"foundMacro"_qs));
+}
+
+TEST_F(MacrosWindowDetailTest, TheActionsFilterWithTwoReadOnlyMacrosOnlyBringsTheWindowForward)
+{
+    const Window window = Open(false);
+    ASSERT_NE(window.controller, nullptr);
+    Select(window, {1}, {101, 102}, window->macrosViewList());
+    ASSERT_TRUE(Decide(window));
+    const ScopedLogPreferences log({});
+    window->setActionsFilter(u"Pause"_qs);
+    EXPECT_FALSE(window->editState());
+    EXPECT_EQ(window->addActionsButton()->state(), 0);
+    EXPECT_TRUE(ScopedLogPreferences::Lines().isEmpty());
+    // With exactly one macro it enters edit state and opens the actions library.
+    Select(window, {1}, {101}, window->macrosViewList());
+    ASSERT_TRUE(Decide(window));
+    window->setActionsFilter(u"Pause"_qs);
+    EXPECT_TRUE(window->editState());
+    EXPECT_TRUE(ScopedLogPreferences::Lines().join(u'\n').contains(u"The actions library is not available"_qs));
+}
+
+TEST_F(MacrosWindowDetailTest, ChangesSelectInTheirOwnWindowAndRefreshTheOthers)
+{
+    const Window a = Open(true);
+    const Window b = Open(false);
+    ASSERT_NE(a.controller, nullptr);
+    ASSERT_NE(b.controller, nullptr);
+    Select(a, {2}, {201}, a->macrosViewList());
+    ASSERT_TRUE(Decide(a));
+    Select(b, {1}, {101}, b->macrosViewList());
+    ASSERT_TRUE(Decide(b));
+    int deletedPosts = 0;
+    XNotificationCenter::AddApplicationInternalObserver(
+        &deletedPosts, [&deletedPosts](const XNotification&) { ++deletedPosts; }, u"MacrosDeleted"_qs);
+
+    // A new macro made in A, to edit: selected there in edit state, its group selected first;
+    // the focus stays where the editor puts it. B keeps its selection.
+    a->window()->makeFirstResponder(nullptr);
+    a->noteChange(MacrosWindowChange(kMacrosWindowChangeMacrosAdded, a.controller, kMacrosWindowChangeSelectAndEdit,
+                                     {Macro(103)}));
+    b->noteChange(MacrosWindowChange(kMacrosWindowChangeMacrosAdded, a.controller, kMacrosWindowChangeSelectAndEdit,
+                                     {Macro(103)}));
+    ASSERT_TRUE(Decide(a));
+    EXPECT_TRUE(a->editState());
+    EXPECT_EQ(a.macroEditor->macro(), Macro(103));
+    EXPECT_EQ(a.macroEditor->names, 1);
+    EXPECT_NE(a->window()->firstResponder(), a->macrosViewList());
+    EXPECT_EQ(a->groupsViewList()->selectedViews(), QList<ViewListItem*>{GroupRow(a, 1)->view()});
+    EXPECT_EQ(b->macrosViewList()->selectedViews(), QList<ViewListItem*>{MacroRow(b, 101)});
+
+    // Pasting two macros, one into the selected group and one into another: both groups, both
+    // macros, the macro list focused.
+    a->noteChange(MacrosWindowChange(kMacrosWindowChangeMacrosAdded, a.controller, kMacrosWindowChangeSelect,
+                                     {Macro(102), Macro(202)}));
+    ASSERT_TRUE(Decide(a));
+    EXPECT_EQ(a->groupsViewList()->countOfSelectedViews(), 2);
+    EXPECT_EQ(a->macrosViewList()->countOfSelectedViews(), 2);
+    EXPECT_EQ(a->window()->firstResponder(), a->macrosViewList());
+
+    // Pasting three into a group that is not selected selects that group alone.
+    Select(a, {2}, {}, a->groupsViewList());
+    ASSERT_TRUE(Decide(a));
+    a->noteChange(MacrosWindowChange(kMacrosWindowChangeMacrosAdded, a.controller, kMacrosWindowChangeSelect,
+                                     {Macro(101), Macro(102), Macro(103)}));
+    ASSERT_TRUE(Decide(a));
+    EXPECT_EQ(a->groupsViewList()->selectedViews(), QList<ViewListItem*>{GroupRow(a, 1)->view()});
+    EXPECT_EQ(a->macrosViewList()->countOfSelectedViews(), 3);
+
+    // A deletion posts "MacrosDeleted" in every window and starts no name editing.
+    const int names = a.macroEditor->names;
+    a->noteChange(MacrosWindowChange(kMacrosWindowChangeMacrosDeleted, a.controller, kMacrosWindowChangeSelect,
+                                     {Macro(101)}));
+    b->noteChange(MacrosWindowChange(kMacrosWindowChangeMacrosDeleted, a.controller, kMacrosWindowChangeSelect,
+                                     {Macro(101)}));
+    EXPECT_EQ(deletedPosts, 2);
+    Decide(a);
+    EXPECT_EQ(a.macroEditor->names, names);
+    XNotificationCenter::RemoveApplicationInternalObserver(&deletedPosts);
+}
+
+TEST_F(MacrosWindowDetailTest, ChangedObjectsAreReadAgainExceptByTheEditorThatChangedThem)
+{
+    const Window a = Open(true);
+    const Window b = Open(true);
+    ASSERT_NE(a.controller, nullptr);
+    ASSERT_NE(b.controller, nullptr);
+    for (const Window* w : {&a, &b})
+    {
+        Select(*w, {1}, {101}, (*w)->macrosViewList());
+        ASSERT_TRUE(Decide(*w));
+    }
+    const int aGiven = a.macroEditor->given;
+    const int bGiven = b.macroEditor->given;
+    Macro(101)->SetName(u"Alpha Renamed"_qs);
+    const MacrosWindowChange saved(kMacrosWindowChangeMacrosChanged, a.macroEditor, Macro(101));
+    a->noteChange(saved);
+    b->noteChange(saved);
+    EXPECT_EQ(a.macroEditor->given, aGiven);
+    EXPECT_EQ(b.macroEditor->given, bGiven + 1);
+    // Both windows' rows say the new name.
+    for (const Window* w : {&a, &b})
+        EXPECT_EQ(static_cast<MacroViewListItem*>(MacroRow(*w, 101))->title(), u"Alpha Renamed"_qs);
+
+    // A renamed smart group rebinds its row.
+    MMacroSmartGroup* smart = MMacroSerializedObject::FindMacroSmartGroupByUID(DetailUID(4));
+    ASSERT_NE(smart, nullptr);
+    smart->SetName(u"Clever"_qs);
+    a->noteChange(MacrosWindowChange(kMacrosWindowChangeSmartGroupsChanged, nullptr, smart));
+    EXPECT_EQ(GroupRow(a, 4)->macroViewListItem()->title(), u"Clever"_qs);
+
+    // A read-only page showing the changed group is drawn again.
+    const Window page = Open(false);
+    ASSERT_NE(page.controller, nullptr);
+    Select(page, {2}, {}, page->groupsViewList());
+    ASSERT_TRUE(Decide(page));
+    MMacroGroup* home = MMacroSerializedObject::FindMacroGroupByUID(DetailUID(2));
+    home->SetName(u"Home & <Garden>"_qs);
+    page->noteChange(MacrosWindowChange(kMacrosWindowChangeGroupsChanged, nullptr, home));
+    ASSERT_TRUE(Decide(page));
+    EXPECT_TRUE(Page(page).contains(u"Home &#38; &#60;Garden&#62;"_qs));
+    EXPECT_FALSE(Page(page).contains(u"<Garden>"_qs));
+}
+
+TEST_F(MacrosWindowDetailTest, DisablingASelectedGroupKeepsItListedAndCountsItInTheHolder)
+{
+    const Window window = Open(true, false);
+    ASSERT_NE(window.controller, nullptr);
+    EXPECT_EQ(window->disabledGroupsHolder()->macroViewListItem()->title(), u"1 Disabled Group"_qs);
+    Select(window, {2}, {}, window->groupsViewList());
+    ASSERT_TRUE(Decide(window));
+    MMacroGroup* home = MMacroSerializedObject::FindMacroGroupByUID(DetailUID(2));
+    home->SetIsActive(false);
+    window->noteChange(MacrosWindowChange(kMacrosWindowChangeGroupsChanged, window.groupEditor, home));
+    EXPECT_FALSE(GroupRow(window, 2)->view()->isRowHidden());
+    EXPECT_EQ(window->disabledGroupsHolder()->macroViewListItem()->title(), u"2 Disabled Groups (1 shown)"_qs);
+    // Deselected, it hides again at the next decision.
+    Select(window, {1}, {}, window->groupsViewList());
+    ASSERT_TRUE(Decide(window));
+    EXPECT_TRUE(GroupRow(window, 2)->view()->isRowHidden());
+}
+
+TEST_F(MacrosWindowDetailTest, AChangeOfAnUnknownKindOnlyUpdatesTheButtons)
+{
+    const Window window = Open(false);
+    ASSERT_NE(window.controller, nullptr);
+    QVButton* addGroup = window->button(u"addGroupButton"_qs);
+    ASSERT_NE(addGroup, nullptr);
+    addGroup->setEnabled(false);
+    const int64_t decisions = window->selectionDecisions();
+    window->noteChange(MacrosWindowChange(MacrosWindowChangeType(13)));
+    EXPECT_TRUE(addGroup->isEnabled());
+    DetailClock().Advance(0.01);
+    PerformCoalesced::WaitForQueue();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->selectionDecisions(), decisions);
 }
 
 TEST_F(MacrosWindowDetailTest, TheTitleNamesTheObjectTheWindowIsAbout)
