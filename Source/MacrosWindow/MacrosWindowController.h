@@ -411,6 +411,8 @@ private:
     std::optional<QVariantMap> i_deferredSavedSelectionState;
     std::unique_ptr<MacroHistoryController> i_macroHistoryController;
     int64_t mSelectionDecisions = 0;
+    // The latest request for a decision: a job sent on its way before a newer request is stale.
+    uint64_t mSelectionRequest = 0;
     std::shared_ptr<ViewListProtocol> mListsDelegate;
     // The history's own settings, kept as given until the history exists.
     std::optional<QVariantMap> mMacroHistorySettings;

@@ -203,9 +203,12 @@ void MacrosWindowController::selectionChanged()
                                  i_macroEditDetailScrollView.data()})
         if (scroll && scroll->documentView())
             scroll->documentView()->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    // The scheduler may send a job on its way while this pass of the main loop is still making
+    // requests; only the job of the last request decides, so a burst costs one decision.
+    const uint64_t request = ++mSelectionRequest;
     QPointer<MacrosWindowController> self(this);
-    performCoalesced(kDecisionKey, 0.001, [self] {
-        if (self)
+    performCoalesced(kDecisionKey, 0.001, [self, request] {
+        if (self && self->mSelectionRequest == request)
             self->deferredSelectionChanged();
     });
 }
@@ -213,6 +216,7 @@ void MacrosWindowController::selectionChanged()
 void MacrosWindowController::selectionChangedNow()
 {
     PerformCoalesced::Cancel(mCoalesceTarget, kDecisionKey);
+    ++mSelectionRequest;
     deferredSelectionChanged();
 }
 

@@ -258,6 +258,12 @@ TEST_F(MacrosWindowDetailTest, ABurstOfSelectionChangesMakesOneDecision)
             window->selectionChanged();
         EXPECT_TRUE(Decide(window));
     }
+    // A job already on its way to the main thread when the burst goes on decides nothing.
+    window->selectionChanged();
+    DetailClock().Advance(0.01);
+    PerformCoalesced::WaitForQueue();
+    window->selectionChanged();
+    EXPECT_TRUE(Decide(window));
     // Selecting a group and a macro row in one pass is one burst too.
     const int64_t before = window->selectionDecisions();
     Select(window, {1}, {101}, window->macrosViewList());
