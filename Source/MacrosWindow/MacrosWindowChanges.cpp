@@ -13,6 +13,7 @@
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowChange.h"
 #include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowRows.h"
 #include "HIFramework/QVWindow.h"
 #include "Views/ViewList.h"
 #include "Views/ViewListItem.h"
@@ -22,11 +23,6 @@
 namespace
 {
 const QString kMacrosDeletedNotification = QStringLiteral("MacrosDeleted");
-
-std::shared_ptr<MacroViewListItemController> ChangesMacroRow(const ViewListItem* row)
-{
-    return row ? std::dynamic_pointer_cast<MacroViewListItemController>(row->controller()) : nullptr;
-}
 
 // The macro list's rebuild and re-sort come with the macro list; until then the detail area
 // follows whatever the list shows.
@@ -199,7 +195,7 @@ void MacrosWindowController::noteObjectChange(const MacrosWindowChange& change)
     bool selectedSmartGroupChanged = false;
     if (change.Type() == kMacrosWindowChangeSmartGroupSearchChanged && i_groupsViewList)
         for (ViewListItem* row : i_groupsViewList->selectedViews())
-            if (const auto controller = std::dynamic_pointer_cast<MacroGroupViewListItemController>(row->controller()))
+            if (const auto controller = MacrosWindowGroupRow(row))
                 if (isChanged(controller->macroSmartGroup()))
                     selectedSmartGroupChanged = true;
     // 4.
@@ -208,7 +204,7 @@ void MacrosWindowController::noteObjectChange(const MacrosWindowChange& change)
             controller->setMacroGroupEntry(entry);
     if (i_macrosViewList)
         for (ViewListItem* row : i_macrosViewList->allSubviews())
-            if (const auto controller = ChangesMacroRow(row))
+            if (const auto controller = MacrosWindowMacroRow(row))
                 if (const MMacro* macro = controller->macro(); isChanged(macro))
                     controller->setMacro(macro);
     // 5. A rebuild when time or a changed smart group decides what is listed, else a re-sort.
@@ -291,7 +287,7 @@ void MacrosWindowController::ensureAllMacrosVisibleFromMacroSerializedObjectSet(
     // 4.
     if (someVisible && i_groupsViewList)
         for (ViewListItem* row : i_groupsViewList->selectedViews())
-            if (auto controller = std::dynamic_pointer_cast<MacroGroupViewListItemController>(row->controller()))
+            if (auto controller = MacrosWindowGroupRow(row))
                 if (std::find(needed.begin(), needed.end(), controller) == needed.end())
                     needed.push_back(controller);
     // 5.

@@ -14,6 +14,7 @@
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowRows.h"
 #include "Platform/QVFormat.h"
 #include "Views/ViewList.h"
 #include "Views/ViewListItem.h"
@@ -21,16 +22,6 @@
 
 namespace
 {
-std::shared_ptr<MacroGroupViewListItemController> ChromeGroupRow(const ViewListItem* row)
-{
-    return row ? std::dynamic_pointer_cast<MacroGroupViewListItemController>(row->controller()) : nullptr;
-}
-
-std::shared_ptr<MacroViewListItemController> ChromeMacroRow(const ViewListItem* row)
-{
-    return row ? std::dynamic_pointer_cast<MacroViewListItemController>(row->controller()) : nullptr;
-}
-
 void SetButtonEnabled(QWidget* button, bool enabled)
 {
     if (button)
@@ -103,7 +94,7 @@ bool MacrosWindowController::isSingleNormalMacroGroupSelected() const
 {
     if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
         return false;
-    const auto controller = ChromeGroupRow(i_groupsViewList->selectedViews().front());
+    const auto controller = MacrosWindowGroupRow(i_groupsViewList->selectedViews().front());
     return controller && controller->isMacroGroup();
 }
 
@@ -111,7 +102,7 @@ bool MacrosWindowController::isGlobalMacroGroupSelected() const
 {
     if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
         return false;
-    const auto controller = ChromeGroupRow(i_groupsViewList->selectedViews().front());
+    const auto controller = MacrosWindowGroupRow(i_groupsViewList->selectedViews().front());
     return controller && controller->isDefaultMacroGroup();
 }
 
@@ -125,7 +116,7 @@ bool MacrosWindowController::filteredMacroHolderIsSelected() const
     if (!i_macrosViewList)
         return false;
     for (ViewListItem* row : i_macrosViewList->selectedViews())
-        if (const auto controller = ChromeMacroRow(row); controller && controller->isFilteredMacroHolder())
+        if (const auto controller = MacrosWindowMacroRow(row); controller && controller->isFilteredMacroHolder())
             return true;
     return false;
 }
@@ -141,7 +132,7 @@ bool MacrosWindowController::hasDisablableGroupsSelection() const
         return false;
     for (ViewListItem* row : i_groupsViewList->selectedViews())
     {
-        const auto controller = ChromeGroupRow(row);
+        const auto controller = MacrosWindowGroupRow(row);
         if (!controller || controller->isDisabledGroupHolder() || controller->isMacroSmartGroup())
             return false;
         if (!controller->isMacroGroup())
@@ -161,7 +152,7 @@ bool MacrosWindowController::hasDeletableGroupsSelection() const
         return false;
     for (ViewListItem* row : i_groupsViewList->selectedViews())
     {
-        const auto controller = ChromeGroupRow(row);
+        const auto controller = MacrosWindowGroupRow(row);
         if (!controller || controller->isDisabledGroupHolder())
             return false;
         if (controller->isMacroSmartGroup())
@@ -184,7 +175,7 @@ bool MacrosWindowController::needParentMacroGroupDisplay() const
     int macroGroups = 0;
     for (ViewListItem* row : i_groupsViewList->selectedViews())
     {
-        const auto controller = ChromeGroupRow(row);
+        const auto controller = MacrosWindowGroupRow(row);
         if (!controller || controller->isDisabledGroupHolder() || controller->isMacroSmartGroup())
             return true;
         if (!controller->isMacroGroup())
@@ -206,7 +197,7 @@ bool MacrosWindowController::canRunSelectedMacro() const
 {
     if (!i_macrosViewList || i_macrosViewList->countOfSelectedViews() != 1)
         return false;
-    const auto controller = ChromeMacroRow(i_macrosViewList->selectedViews().front());
+    const auto controller = MacrosWindowMacroRow(i_macrosViewList->selectedViews().front());
     return controller && controller->macro();
 }
 
@@ -232,13 +223,13 @@ void MacrosWindowController::updateWindowTitle()
     const auto singleGroupName = [this]() -> std::optional<QString> {
         if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
             return std::nullopt;
-        const auto controller = ChromeGroupRow(i_groupsViewList->selectedViews().front());
+        const auto controller = MacrosWindowGroupRow(i_groupsViewList->selectedViews().front());
         return controller && !controller->isDisabledGroupHolder() ? controller->name() : std::nullopt;
     };
     const auto singleMacroName = [this]() -> std::optional<QString> {
         if (!i_macrosViewList || i_macrosViewList->countOfSelectedViews() != 1)
             return std::nullopt;
-        const auto controller = ChromeMacroRow(i_macrosViewList->selectedViews().front());
+        const auto controller = MacrosWindowMacroRow(i_macrosViewList->selectedViews().front());
         const MMacro* macro = controller ? controller->macro() : nullptr;
         return macro ? std::optional<QString>(macro->GetName()) : std::nullopt;
     };

@@ -11,17 +11,13 @@
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowRows.h"
 #include "Views/ViewList.h"
 #include "Views/ViewListItem.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
-std::shared_ptr<MacroViewListItemController> NavigationMacroRow(const ViewListItem* row)
-{
-    return row ? std::dynamic_pointer_cast<MacroViewListItemController>(row->controller()) : nullptr;
-}
-
 void BringToFront(QVWindow* window)
 {
     if (window)
@@ -39,26 +35,44 @@ ViewListItem* ShownRowOfMacro(ViewList* list, const MMacro* macro)
     ViewListItem* found = nullptr;
     if (list)
         for (ViewListItem* row : list->visibleSubviews())
-            if (const auto controller = NavigationMacroRow(row); controller && controller->macro() == macro)
+            if (const auto controller = MacrosWindowMacroRow(row); controller && controller->macro() == macro)
                 found = row;
     return found;
 }
-} // namespace
 
-void MacrosWindowController::selectMacro(const MMacro* macro)
+// The first group-list row standing for `object`.
+std::shared_ptr<MacroGroupViewListItemController>
+FirstRowOf(const MacrosWindowController::GroupControllers& rows, const MMacroSerializedObject* object)
+{
+    for (const auto& controller : rows)
+        if (object && controller->macroGroupEntry() == object)
+            return controller;
+    return nullptr;
+}
+
+// Shows `macro`, through its own group when the macro list does not list it; with `edit` the
+// window enters edit state on the way.
+void ShowMacro(MacrosWindowController& window, const MMacro* macro, bool edit)
 {
     if (!macro)
         return;
     // 1.
-    if (isMacroEditDetail() && i_macroEditDetailController && i_macroEditDetailController->macro() == macro)
-        return;
-    // 2.
-    if (ViewListItem* row = ShownRowOfMacro(i_macrosViewList, macro))
+    if (window.isMacroEditDetail() && window.macroEditDetailController() &&
+        window.macroEditDetailController()->macro() == macro)
     {
-        i_macrosViewList->setSingleSelectedView(row);
-        i_canSelectName = true;
-        setSelectMacrosRequest({macro});
-        selectionChanged();
+        if (edit)
+            window.setEditState(true);
+        return;
+    }
+    // 2.
+    if (ViewListItem* row = ShownRowOfMacro(window.macrosViewList(), macro))
+    {
+        window.macrosViewList()->setSingleSelectedView(row);
+        if (edit)
+            window.setEditState(true);
+        window.setCanSelectName(true);
+        window.setSelectMacrosRequest({macro});
+        window.selectionChanged();
         return;
     }
     // 3. Through the macro's own group: selecting its row rebuilds the macro list at once.
@@ -68,77 +82,38 @@ void MacrosWindowController::selectMacro(const MMacro* macro)
         QVAssertFailed("ownerGroup");
         return;
     }
-    std::shared_ptr<MacroGroupViewListItemController> groupRow;
-    for (const auto& controller : groupControllers())
-        if (controller->macroGroupEntry() == group)
-        {
-            groupRow = controller;
-            break;
-        }
+    const auto groupRow = FirstRowOf(window.groupControllers(), group);
     if (!groupRow)
     {
         QVAssertFailed("foundGroup");
         return;
     }
     const QString uid = macro->GetUID();
-    if (i_macrosViewList)
-        i_macrosViewList->setSelectedViews({});
-    i_canSelectName = true;
-    setSelectMacrosRequest({macro});
-    setSingleSelectedGroupController(groupRow);
+    if (window.macrosViewList())
+        window.macrosViewList()->setSelectedViews({});
+    window.setCanSelectName(true);
+    window.setSelectMacrosRequest({macro});
+    window.setSingleSelectedGroupController(groupRow);
+    if (edit)
+    {
+        window.setEditState(true);
+        window.setCanSelectName(true);
+    }
     // The rebuild may have consumed the request, and the macro itself may be gone by now.
     if (const MMacro* again = MMacroSerializedObject::FindMacroByUID(uid))
-        setSelectMacrosRequest({again});
-    selectionChanged();
+        window.setSelectMacrosRequest({again});
+    window.selectionChanged();
+}
+} // namespace
+
+void MacrosWindowController::selectMacro(const MMacro* macro)
+{
+    ShowMacro(*this, macro, false);
 }
 
 void MacrosWindowController::editMacro(const MMacro* macro)
 {
-    if (!macro)
-        return;
-    if (isMacroEditDetail() && i_macroEditDetailController && i_macroEditDetailController->macro() == macro)
-    {
-        setEditState(true);
-        return;
-    }
-    if (ViewListItem* row = ShownRowOfMacro(i_macrosViewList, macro))
-    {
-        i_macrosViewList->setSingleSelectedView(row);
-        setEditState(true);
-        i_canSelectName = true;
-        setSelectMacrosRequest({macro});
-        selectionChanged();
-        return;
-    }
-    const MMacroGroup* group = macro->GetOwningGroup();
-    if (!group)
-    {
-        QVAssertFailed("ownerGroup");
-        return;
-    }
-    std::shared_ptr<MacroGroupViewListItemController> groupRow;
-    for (const auto& controller : groupControllers())
-        if (controller->macroGroupEntry() == group)
-        {
-            groupRow = controller;
-            break;
-        }
-    if (!groupRow)
-    {
-        QVAssertFailed("foundGroup");
-        return;
-    }
-    const QString uid = macro->GetUID();
-    if (i_macrosViewList)
-        i_macrosViewList->setSelectedViews({});
-    i_canSelectName = true;
-    setSelectMacrosRequest({macro});
-    setSingleSelectedGroupController(groupRow);
-    setEditState(true);
-    i_canSelectName = true;
-    if (const MMacro* again = MMacroSerializedObject::FindMacroByUID(uid))
-        setSelectMacrosRequest({again});
-    selectionChanged();
+    ShowMacro(*this, macro, true);
 }
 
 bool MacrosWindowController::selectAction(uint64_t actionUID)
@@ -199,62 +174,42 @@ void MacrosWindowController::editMacroMatching(const QString& text)
 
 namespace
 {
-std::shared_ptr<MacroGroupViewListItemController>
-FirstRowOf(const MacrosWindowController::GroupControllers& rows, const MMacroSerializedObject* object)
+// Selects the first row of `object` alone; with `edit` its editor is shown, asked for the name.
+void ShowGroupRow(MacrosWindowController& window, const MMacroSerializedObject* object, bool edit)
 {
-    for (const auto& controller : rows)
-        if (object && controller->macroGroupEntry() == object)
-            return controller;
-    return nullptr;
+    BringToFront(window.window());
+    const auto row = FirstRowOf(window.groupControllers(), object);
+    if (!row)
+        return;
+    window.hideActionsList();
+    window.setSingleSelectedGroupController(row);
+    if (edit)
+    {
+        window.setEditState(true);
+        window.setSelectGroupRequest(true);
+    }
+    window.selectionChanged();
 }
 } // namespace
 
 void MacrosWindowController::selectMacroGroup(const MMacroGroup* group)
 {
-    BringToFront(window());
-    if (const auto row = FirstRowOf(groupControllers(), group))
-    {
-        hideActionsList();
-        setSingleSelectedGroupController(row);
-        selectionChanged();
-    }
+    ShowGroupRow(*this, group, false);
 }
 
 void MacrosWindowController::selectMacroSmartGroup(const MMacroSmartGroup* group)
 {
-    BringToFront(window());
-    if (const auto row = FirstRowOf(groupControllers(), group))
-    {
-        hideActionsList();
-        setSingleSelectedGroupController(row);
-        selectionChanged();
-    }
+    ShowGroupRow(*this, group, false);
 }
 
 void MacrosWindowController::editMacroGroup(const MMacroGroup* group)
 {
-    BringToFront(window());
-    if (const auto row = FirstRowOf(groupControllers(), group))
-    {
-        hideActionsList();
-        setSingleSelectedGroupController(row);
-        setEditState(true);
-        i_selectGroup = true;
-        selectionChanged();
-    }
+    ShowGroupRow(*this, group, true);
 }
 
 void MacrosWindowController::editMacroSmartGroup(const MMacroSmartGroup* group)
 {
-    BringToFront(window());
-    if (const auto row = FirstRowOf(groupControllers(), group))
-    {
-        hideActionsList();
-        setSingleSelectedGroupController(row);
-        setEditState(true);
-        i_selectGroup = true;
-        selectionChanged();
-    }
+    ShowGroupRow(*this, group, true);
 }
 
 void MacrosWindowController::selectMacroObject(const MMacroSerializedObject* object)
@@ -294,25 +249,30 @@ void MacrosWindowController::selectMacroGroup(const QString& nameOrUID, const QS
 
 // ---- The action catalogue ----
 
+namespace
+{
+// Whether the catalogue may open for the window's selection: the macro editor shows, or exactly
+// one macro is selected while the macro selection shows.
+bool CatalogueMayOpen(const MacrosWindowController& window)
+{
+    return window.isMacroEditDetail() ||
+           (!window.displayingGroups() && window.macrosViewList() && window.macrosViewList()->countOfSelectedViews() == 1);
+}
+} // namespace
+
 void MacrosWindowController::setActionsFilter(const QString& filter)
 {
-    BringToFront(window());
-    if (!isMacroEditDetail() && (i_displayingGroups || !i_macrosViewList || i_macrosViewList->countOfSelectedViews() != 1))
-        return;
-    setEditState(true);
-    showActionsList();
-    // The catalogue itself comes later: there is nothing to filter yet.
-    QVAssertFailed("i_actionCategoriesController");
-    Q_UNUSED(filter);
+    setActionsCategory(QString(), filter);
 }
 
 void MacrosWindowController::setActionsCategory(const QString& category, const QString& filter)
 {
     BringToFront(window());
-    if (!isMacroEditDetail() && (i_displayingGroups || !i_macrosViewList || i_macrosViewList->countOfSelectedViews() != 1))
+    if (!CatalogueMayOpen(*this))
         return;
     setEditState(true);
     showActionsList();
+    // The catalogue itself comes later: there is nothing to filter yet.
     QVAssertFailed("i_actionCategoriesController");
     Q_UNUSED(category);
     Q_UNUSED(filter);

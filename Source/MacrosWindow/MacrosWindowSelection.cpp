@@ -26,6 +26,7 @@
 #include "MacrosWindow/MacroSmartGroupEditDetailController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowRows.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
@@ -46,16 +47,6 @@ const QString kTextFieldViewPathKey = QStringLiteral("TextFieldViewPath");
 const QString kTextFieldSelectionRangeKey = QStringLiteral("TextFieldSelectionRange");
 const QString kDecisionKey = QStringLiteral("deferredSelectionChanged");
 const QString kSaveStateKey = QStringLiteral("saveSelectionState");
-
-std::shared_ptr<MacroGroupViewListItemController> SelectionGroupRow(const ViewListItem* row)
-{
-    return row ? std::dynamic_pointer_cast<MacroGroupViewListItemController>(row->controller()) : nullptr;
-}
-
-std::shared_ptr<MacroViewListItemController> SelectionMacroRow(const ViewListItem* row)
-{
-    return row ? std::dynamic_pointer_cast<MacroViewListItemController>(row->controller()) : nullptr;
-}
 
 // The lists' selection reaches the window through this; the window may be gone first.
 class MacrosWindowListsDelegate : public ViewListProtocol
@@ -235,7 +226,7 @@ void MacrosWindowController::deferredSelectionChanged()
     if (!i_showDisabledMacroGroups)
         for (ViewListItem* row : i_groupsViewList->visibleSubviews())
         {
-            const auto controller = SelectionGroupRow(row);
+            const auto controller = MacrosWindowGroupRow(row);
             const MMacroGroup* group = controller ? controller->macroGroup() : nullptr;
             if (group && !group->IsActive() && !row->selected())
             {
@@ -252,7 +243,7 @@ void MacrosWindowController::deferredSelectionChanged()
     if (!i_selectMacros.empty())
     {
         macroViews.removeIf([this](ViewListItem* row) {
-            const auto controller = SelectionMacroRow(row);
+            const auto controller = MacrosWindowMacroRow(row);
             const MMacro* macro = controller ? controller->macro() : nullptr;
             return !macro || std::find(i_selectMacros.begin(), i_selectMacros.end(), macro->GetUID()) == i_selectMacros.end();
         });
@@ -322,7 +313,7 @@ void MacrosWindowController::deferredSelectionChanged()
             }
             else
             {
-                const auto controller = SelectionGroupRow(groupViews.front());
+                const auto controller = MacrosWindowGroupRow(groupViews.front());
                 if (controller)
                     i_singleMacroEntrySelectionUID = controller->uid();
                 const bool startName = i_selectGroup && i_canSelectName;
@@ -372,7 +363,7 @@ void MacrosWindowController::deferredSelectionChanged()
         }
         else if (macroViews.size() == 1)
         {
-            const auto controller = SelectionMacroRow(macroViews.front());
+            const auto controller = MacrosWindowMacroRow(macroViews.front());
             if (controller)
                 i_singleMacroEntrySelectionUID = controller->uid();
             if (controller && controller->isFilteredMacroHolder())
@@ -450,11 +441,11 @@ QString MacrosWindowController::htmlForDisplayWithMacroViews(const QList<ViewLis
             return MacrosWindowHTML::NoSelection();
         bool oneMacroGroup = false;
         if (groupViews.size() == 1)
-            if (const auto group = SelectionGroupRow(groupViews.front()))
+            if (const auto group = MacrosWindowGroupRow(groupViews.front()))
                 oneMacroGroup = group->isMacroGroup();
         for (ViewListItem* row : macroViews)
         {
-            const auto controller = SelectionMacroRow(row);
+            const auto controller = MacrosWindowMacroRow(row);
             const MMacro* macro = controller ? controller->macro() : nullptr;
             if (!macro)
                 continue;
@@ -467,7 +458,7 @@ QString MacrosWindowController::htmlForDisplayWithMacroViews(const QList<ViewLis
     // 3.
     for (ViewListItem* row : groupViews)
     {
-        const auto controller = SelectionGroupRow(row);
+        const auto controller = MacrosWindowGroupRow(row);
         if (!controller)
             continue;
         QString piece;
@@ -491,7 +482,7 @@ QString MacrosWindowController::duplicateMacroEntrySelectionForMacroViews(const 
     std::optional<QString> groupUID;
     for (ViewListItem* row : macroViews)
     {
-        const auto controller = SelectionMacroRow(row);
+        const auto controller = MacrosWindowMacroRow(row);
         const MMacro* macro = controller ? controller->macro() : nullptr;
         const MMacroGroup* group = macro ? macro->GetOwningGroup() : nullptr;
         if (!group || (groupUID && *groupUID != group->GetUID()))
@@ -511,7 +502,7 @@ QVariantMap MacrosWindowController::currentSelectionState() const
     QVariantList groups;
     if (i_groupsViewList)
         for (ViewListItem* row : i_groupsViewList->selectedViews())
-            if (const auto controller = SelectionGroupRow(row))
+            if (const auto controller = MacrosWindowGroupRow(row))
                 groups.append(controller->isDisabledGroupHolder() ? MacroGroupViewListItemController::kDisabledGroupHolderUID()
                                                                   : controller->storedUID());
     state.insert(kSelectedMacroGroupUIDsKey, groups);
@@ -524,7 +515,7 @@ QVariantMap MacrosWindowController::currentSelectionState() const
     QVariantList macros;
     if (i_macrosViewList)
         for (ViewListItem* row : i_macrosViewList->selectedViews())
-            if (const auto controller = SelectionMacroRow(row); controller && !controller->isFilteredMacroHolder())
+            if (const auto controller = MacrosWindowMacroRow(row); controller && !controller->isFilteredMacroHolder())
                 macros.append(controller->storedUID());
     state.insert(kSelectedMacroUIDsKey, macros);
     if (responder && responder == i_macrosViewList.data())
@@ -584,7 +575,7 @@ void MacrosWindowController::restoreSelection(const QVariantMap& state)
     const QStringList macroUIDs = uidsOf(kSelectedMacroUIDsKey);
     QList<ViewListItem*> macroRows;
     for (ViewListItem* row : i_macrosViewList->visibleSubviews())
-        if (const auto controller = SelectionMacroRow(row); controller && controller->macro() &&
+        if (const auto controller = MacrosWindowMacroRow(row); controller && controller->macro() &&
                                                             macroUIDs.contains(controller->storedUID()))
             macroRows.append(row);
     i_macrosViewList->setSelectedViews(macroRows);
