@@ -31,6 +31,7 @@
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowDisabledGroupHolder.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
+#include "MacrosWindow/MacrosWindowRows.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
@@ -603,6 +604,69 @@ TEST_F(MacrosWindowDetailTest, ChangesSelectInTheirOwnWindowAndRefreshTheOthers)
     Decide(a);
     EXPECT_EQ(a.macroEditor->names, names);
     XNotificationCenter::RemoveApplicationInternalObserver(&deletedPosts);
+}
+
+TEST_F(MacrosWindowDetailTest, GroupChangesSelectInTheirOwnWindowOnly)
+{
+    const Window a = Open(true);
+    ASSERT_NE(a.controller, nullptr);
+    Select(a, {1}, {}, a->groupsViewList());
+    ASSERT_TRUE(Decide(a));
+    int deletedPosts = 0;
+    XNotificationCenter::AddApplicationInternalObserver(
+        &deletedPosts, [&deletedPosts](const XNotification&) { ++deletedPosts; }, u"MacrosDeleted"_qs);
+    const MMacroSerializedObject* home = MMacroSerializedObject::FindMacroGroupByUID(DetailUID(2));
+    const MMacroSerializedObject* work = MMacroSerializedObject::FindMacroGroupByUID(DetailUID(1));
+    const MMacroSerializedObject* smart = MMacroSerializedObject::FindMacroSmartGroupByUID(DetailUID(4));
+    const auto selected = [&] {
+        QStringList uids;
+        for (ViewListItem* row : a->groupsViewList()->selectedViews())
+            uids.append(MacrosWindowGroupRow(row)->storedUID());
+        uids.sort();
+        return uids;
+    };
+
+    // Made elsewhere: the list is rebuilt and the selection stays.
+    a->noteChange(MacrosWindowChange(kMacrosWindowChangeGroupsAdded, nullptr, kMacrosWindowChangeSelectAndEdit, {home}));
+    EXPECT_EQ(selected(), QStringList{DetailUID(1)});
+    // Made here, to edit: the group alone, its editor asked for the name; the focus stays.
+    a->window()->makeFirstResponder(nullptr);
+    a->noteChange(MacrosWindowChange(kMacrosWindowChangeGroupsAdded, a.controller, kMacrosWindowChangeSelectAndEdit, {home}));
+    ASSERT_TRUE(Decide(a));
+    EXPECT_EQ(selected(), QStringList{DetailUID(2)});
+    EXPECT_TRUE(a->isGroupEditDetail());
+    EXPECT_EQ(a.groupEditor->names, 1);
+    EXPECT_NE(a->window()->firstResponder(), a->groupsViewList());
+    // A smart group selected without editing takes the focus to the group list.
+    a->noteChange(MacrosWindowChange(kMacrosWindowChangeSmartGroupsAdded, a.controller, kMacrosWindowChangeSelect, {smart}));
+    ASSERT_TRUE(Decide(a));
+    EXPECT_EQ(selected(), QStringList{DetailUID(4)});
+    EXPECT_TRUE(a->isSmartGroupEditDetail());
+    EXPECT_EQ(a->window()->firstResponder(), a->groupsViewList());
+    // Deleting here selects what the change names, with the focus in the group list.
+    a->window()->makeFirstResponder(nullptr);
+    a->noteChange(MacrosWindowChange(kMacrosWindowChangeGroupsDeleted, a.controller, kMacrosWindowChangeSelect, {work, home}));
+    EXPECT_EQ(selected(), (QStringList{DetailUID(1), DetailUID(2)}));
+    EXPECT_EQ(a->window()->firstResponder(), a->groupsViewList());
+    EXPECT_EQ(deletedPosts, 1);
+    Decide(a);
+    XNotificationCenter::RemoveApplicationInternalObserver(&deletedPosts);
+
+    // A theme pasted onto the group a read-only page shows draws the page again; onto another
+    // group, or favourites changed, nothing is decided again.
+    const Window page = Open(false);
+    ASSERT_NE(page.controller, nullptr);
+    Select(page, {2}, {}, page->groupsViewList());
+    ASSERT_TRUE(Decide(page));
+    page->noteChange(MacrosWindowChange(kMacrosWindowChangeThemeChanged, nullptr, home));
+    EXPECT_TRUE(Decide(page));
+    const int64_t decisions = page->selectionDecisions();
+    page->noteChange(MacrosWindowChange(kMacrosWindowChangeThemeChanged, nullptr, work));
+    page->noteChange(MacrosWindowChange(kMacrosWindowChangeFavoriteActionsChanged));
+    DetailClock().Advance(0.01);
+    PerformCoalesced::WaitForQueue();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->selectionDecisions(), decisions);
 }
 
 TEST_F(MacrosWindowDetailTest, ChangedObjectsAreReadAgainExceptByTheEditorThatChangedThem)
