@@ -559,7 +559,10 @@ void MacrosWindowController::restoreSelection(const QVariantMap& state)
     {
         const QString uid = controller->isDisabledGroupHolder() ? MacroGroupViewListItemController::kDisabledGroupHolderUID()
                                                                 : controller->storedUID();
-        if (groupUIDs.contains(uid) && (controller->isDisabledGroupHolder() || controller->macroGroupEntry()))
+        // Only shown rows: a disabled group hidden now stays hidden.
+        const ViewListItem* row = controller->view();
+        if (row && !row->isRowHidden() && groupUIDs.contains(uid) &&
+            (controller->isDisabledGroupHolder() || controller->macroGroupEntry()))
             groups.push_back(controller);
     }
     setSelectedGroupControllers(groups);

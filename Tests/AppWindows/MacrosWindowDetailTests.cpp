@@ -415,6 +415,26 @@ TEST_F(MacrosWindowDetailTest, TheSelectionStateNamesWhatIsSelectedAndComesBack)
     EXPECT_TRUE(groupState.contains(u"MacroGroupViewListIsFirstResponder"_qs));
 }
 
+TEST_F(MacrosWindowDetailTest, ARestoredStateRevealsNoHiddenGroupAndSelectsTheHolderByItsUID)
+{
+    const Window window = Open(true, false);
+    ASSERT_NE(window.controller, nullptr);
+    ASSERT_TRUE(GroupRow(window, 3)->view()->isRowHidden());
+    window->restoreSelection({{u"SelectedMacroGroupUIDs"_qs, QVariantList{DetailUID(3), DetailUID(1)}},
+                              {u"MacroGroupViewListIsFirstResponder"_qs, true}});
+    EXPECT_EQ(window->groupsViewList()->selectedViews(), QList<ViewListItem*>{GroupRow(window, 1)->view()});
+    EXPECT_TRUE(GroupRow(window, 3)->view()->isRowHidden());
+    // The holder's row, in edit state, shows the disabled groups' page.
+    window->restoreSelection({{u"SelectedMacroGroupUIDs"_qs, QVariantList{u"Disabled Group Holder"_qs}},
+                              {u"MacroGroupViewListIsFirstResponder"_qs, true}});
+    EXPECT_TRUE(window->disabledMacroGroupIsSelected());
+    EXPECT_TRUE(window->isWebContentDetail());
+    EXPECT_TRUE(Page(window).contains(u"class=\"DisabledGroupsHolder\""_qs));
+    EXPECT_TRUE(Page(window).contains(u">Old</span>"_qs));
+    EXPECT_EQ(window->currentSelectionState().value(u"SelectedMacroGroupUIDs"_qs),
+              QVariant(QVariantList{u"Disabled Group Holder"_qs}));
+}
+
 TEST_F(MacrosWindowDetailTest, AFocusedTextFieldOfTheMacroEditorComesBackWithItsRange)
 {
     const Window window = Open(true);
