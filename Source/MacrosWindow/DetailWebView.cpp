@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "XCAF/XErrorHandler.h"
+
 DetailWebView::DetailWebView(QWidget* parent) : QTextBrowser(parent)
 {
     setReadOnly(true);
@@ -30,4 +32,18 @@ void DetailWebView::setAppearanceClass(const QString& appearance)
     mPage = page;
     ++mLoads;
     setHtml(mPage);
+}
+
+bool DetailWebView::evaluateJavaScript(const QString& script)
+{
+    static const QRegularExpression assignment(
+        QStringLiteral("^\\s*document\\.body\\.className\\s*=\\s*\"(LightMode|DarkMode)\"\\s*;?\\s*$"));
+    const QRegularExpressionMatch match = assignment.match(script);
+    if (!match.hasMatch())
+    {
+        QVLog("always", "Scripts in the detail page are not available on this system");
+        return false;
+    }
+    setAppearanceClass(match.captured(1));
+    return true;
 }

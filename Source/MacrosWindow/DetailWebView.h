@@ -16,6 +16,10 @@ public:
     bool loadHTMLString(const QString& html);
     // Gives the shown page's body the class `appearance` ("LightMode" or "DarkMode").
     void setAppearanceClass(const QString& appearance);
+    // Rich text runs no scripts: the one statement the window sends, an assignment of a quoted
+    // class name to the body's class, is carried out on the kept page; anything else is refused
+    // (false, logged).
+    bool evaluateJavaScript(const QString& script);
     const QString& pageText() const { return mPage; }
     // How many times a page went into the browser (tests).
     int loadCount() const { return mLoads; }

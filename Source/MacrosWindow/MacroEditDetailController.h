@@ -1,6 +1,10 @@
-// Stand-in: the macro editor of the Macros window's detail area shows no macro yet; it offers
-// only the show and hide steps and the clearing that the window drives.
+// Stand-in: the macro editor of the Macros window's detail area shows no fields yet; it keeps
+// the macro it is given (by UID) and offers the show and hide steps, the clearing and the name
+// editing request that the window drives.
 #pragma once
+
+#include "Macros/MCachedMacroSerializedObject.h"
+#include "Macros/MMacro.h"
 
 class MacrosWindowController;
 
@@ -15,10 +19,22 @@ public:
     virtual void viewWillHide() {}
     virtual void viewDidHide() {}
     // Lets go of the shown macro.
-    virtual void clearMacro() {}
+    virtual void clearMacro() { mMacro = nullptr; }
+    // Reads `macro` afresh, even when it is the one shown.
+    virtual void setMacro(const MMacro* macro) { mMacro = macro; }
+    MMacro* macro() const
+    {
+        MMacroSerializedObject* shown = mMacro.Get();
+        return shown ? shown->GetAsMacro() : nullptr;
+    }
+    // Puts the focus into the name field with its text selected.
+    virtual void editName() {}
+    // The group shown above the name follows the macro's group.
+    virtual void updateGroupName() {}
 
     MacrosWindowController* macrosWindowController() const { return mController; }
 
 private:
     MacrosWindowController* mController;
+    MCachedMacroSerializedObject mMacro;
 };

@@ -15,7 +15,11 @@ public:
 
     virtual void clearMacroGroup() { mEdited = nullptr; }
     // The object being edited, held by its UID: none once it is gone.
-    void setMacroGroup(const MMacroGroup* edited) { mEdited = edited; }
+    virtual void setMacroGroup(const MMacroGroup* edited) { mEdited = edited; }
+    // Puts the focus into the name field with its text selected.
+    virtual void editName() {}
+    // The group's palette theme changed.
+    virtual void updateForThemeChange() {}
     MMacroGroup* macroGroup() const
     {
         MMacroSerializedObject* edited = mEdited.Get();

@@ -15,7 +15,9 @@ public:
 
     virtual void clearMacroSmartGroup() { mEdited = nullptr; }
     // The object being edited, held by its UID: none once it is gone.
-    void setMacroSmartGroup(const MMacroSmartGroup* edited) { mEdited = edited; }
+    virtual void setMacroSmartGroup(const MMacroSmartGroup* edited) { mEdited = edited; }
+    // Puts the focus into the name field with its text selected.
+    virtual void editName() {}
     MMacroSmartGroup* macroSmartGroup() const
     {
         MMacroSerializedObject* edited = mEdited.Get();

@@ -26,6 +26,7 @@
 #include "MacrosWindow/IntegratedWindow.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacroGroupEditDetailController.h"
+#include "MacrosWindow/MacroHistoryController.h"
 #include "MacrosWindow/MacroSmartGroupEditDetailController.h"
 #include "MacrosWindow/MacroViewListItemWidthProtocol.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
@@ -112,7 +113,8 @@ const QStringList& MacrosWindowController::kCoalescedKeys()
 {
     static const QStringList keys{QStringLiteral("needReload"),         QStringLiteral("checkUniversalAccess"),
                                   QStringLiteral("checkSecureInput"),   QStringLiteral("screenRecording"),
-                                  QStringLiteral("deferredSaveAllMacros"), QStringLiteral("deferredSelectionChanged")};
+                                  QStringLiteral("deferredSaveAllMacros"), QStringLiteral("deferredSelectionChanged"),
+                                  QStringLiteral("saveSelectionState")};
     return keys;
 }
 
@@ -255,6 +257,7 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
         }
     if (i_groupsViewList)
         i_groupsViewList->registerForDraggedTypes(GroupDropTypes());
+    installListsDelegate();
     // 12.
     i_splitViewController = std::make_unique<TzSplitViewController>(i_splitView, this);
     restoreSplitViewFromSettings(settings);
@@ -435,7 +438,7 @@ void MacrosWindowController::displayDetailWebContent(const QString& fragment)
 void MacrosWindowController::setDetailWebViewAppearance()
 {
     if (i_detailWebView)
-        i_detailWebView->setAppearanceClass(QVAppearance::AppearanceClassName());
+        i_detailWebView->evaluateJavaScript(MacrosWindowHTML::JavaScriptToSetAppearance());
 }
 
 void MacrosWindowController::setGroupEditDetailController(std::unique_ptr<MacroGroupEditDetailController> controller)
@@ -546,12 +549,6 @@ int MacrosWindowController::dividerPosition(int divider) const
 }
 
 // ---- Edit state and sort ----
-
-void MacrosWindowController::setEditing(bool editing)
-{
-    // The selection-changed handling that follows comes with the lists' selection.
-    i_editing = editing;
-}
 
 void MacrosWindowController::setSortMacros(int64_t sort)
 {
@@ -668,8 +665,8 @@ void MacrosWindowController::restoreSelectionFromSettings(const QVariantMap& set
     const std::optional<QVariantMap> selection = PlistDictionary(settings.value(kSelectionKey));
     if (selection)
     {
-        // Selecting what it names comes with the lists' selection state.
         i_savedSelectionState = *selection;
+        restoreSelection(*selection);
         return;
     }
     if (QVWindow* shown = window(); shown && i_groupsViewList)

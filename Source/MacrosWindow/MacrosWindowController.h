@@ -30,7 +30,12 @@
 #include "Views/ViewList.h"
 
 class MMacro;
+class MMacroGroup;
 class MMacroSerializedObject;
+class MMacroSmartGroup;
+class MacroHistoryController;
+class MacrosWindowChange;
+class QVTextField;
 class MacroEditDetailController;
 class MacroGroupViewListItemController;
 class MacroGroupEditDetailController;
@@ -114,10 +119,15 @@ public:
     int dividerPosition(int divider) const;
 
     // ---- Edit state, sort, disabled groups ----
+    // The edit state: editors in the detail area rather than descriptions. `setEditState` only
+    // switches it; `setEditing` also lets the detail area follow when the state changed.
     bool editing() const { return i_editing; }
     void setEditing(bool editing);
     bool editState() const { return i_editing; }
-    void setEditState(bool editing) { setEditing(editing); }
+    void setEditState(bool editing);
+    Q_INVOKABLE void doEditAction(QObject* sender);
+    Q_INVOKABLE void doStartEditAction(QObject* sender);
+    Q_INVOKABLE void doStopEditAction(QObject* sender);
     int64_t sortMacros() const { return i_sortMacros; }
     void setSortMacros(int64_t sort);
     bool sortDisabledMacrosToBottom() const { return i_sortDisabledMacrosToBottom; }
@@ -157,6 +167,90 @@ public:
     // never) and `filterReloadTimeSensitive` whether one of them ages by itself.
     void getPotentiallyVisibleMacroSet(MacroSet& macros, double& needReload, bool& filterReloadTimeSensitive) const;
     void getPotentiallyVisibleMacroSet(MacroSet& macros) const;
+
+    // ---- The detail area follows the selection ----
+    // Asks for a decision of what the detail area shows, once per burst, a millisecond after the
+    // last request; until then clicks into the editors are ignored.
+    void selectionChanged();
+    void selectionChangedNow();
+    void deferredSelectionChanged();
+    // The page for the selection: `macroViews` (the selected macro rows) or the selected group
+    // rows, by what is shown; the UIDs of the objects it describes go into `resultingUIDs`.
+    QString htmlForDisplayWithMacroViews(const QList<ViewListItem*>& macroViews, QStringList* resultingUIDs);
+    QString htmlForDisplay();
+    QString duplicateMacroEntrySelectionForMacroViews(const QList<ViewListItem*>& macroViews) const;
+    // The selection as a dictionary (groups, macros, actions, focus, the focused text field and
+    // its selected range), and back.
+    QVariantMap currentSelectionState() const;
+    void restoreSelection(const QVariantMap& state);
+    // Keeps the current state as the one snapshots carry; held back while a save is pending.
+    void saveSelectionState();
+    void didDeferredSaveAllMacros();
+    Q_INVOKABLE void doClearUnnecessaryState(QObject* sender);
+    // A view's place below the window's content view as (index, class name) pairs; none for a
+    // view outside this window.
+    std::optional<QVariantList> pathToView(QWidget* view) const;
+    QWidget* viewFromPath(const QVariant& path) const;
+    bool displayingGroups() const { return i_displayingGroups; }
+    const std::optional<QString>& singleMacroEntrySelectionUID() const { return i_singleMacroEntrySelectionUID; }
+    const QStringList& webContentDisplayUIDs() const { return i_webContentDisplayUIDs; }
+    MacroHistoryController* macroHistoryController() const { return i_macroHistoryController.get(); }
+    // The one-shot requests the next decision consumes.
+    void setSelectGroupRequest(bool select) { i_selectGroup = select; }
+    void setSelectMacrosRequest(const std::vector<const MMacro*>& macros);
+    // The UIDs of the macros a rebuild of the macro list selects.
+    const std::vector<QString>& selectMacrosRequest() const { return i_selectMacros; }
+    void setCanSelectName(bool can) { i_canSelectName = can; }
+    // Decisions made so far (tests and the benchmark count them).
+    int64_t selectionDecisions() const { return mSelectionDecisions; }
+    // The lists tell the window of their selection through this.
+    void viewListDidSetSelection(ViewList* list);
+    void installListsDelegate();
+
+    // ---- Navigation requests ----
+    void selectMacro(const MMacro* macro);
+    void editMacro(const MMacro* macro);
+    bool selectAction(uint64_t actionUID);
+    void editMacroMatching(const QString& text);
+    void selectMacroGroup(const MMacroGroup* group);
+    void selectMacroSmartGroup(const MMacroSmartGroup* group);
+    void editMacroGroup(const MMacroGroup* group);
+    void editMacroSmartGroup(const MMacroSmartGroup* group);
+    void selectMacroObject(const MMacroSerializedObject* object);
+    void selectMacroGroup(const QString& nameOrUID, const QString& macrosFilter);
+    void setActionsFilter(const QString& filter);
+    void setActionsCategory(const QString& category, const QString& filter);
+    void macroHistoryControllerSelectMacroUID(const QString& uid);
+    std::optional<QString> singleMacroSelectionUID() const;
+
+    // ---- Change reception ----
+    void noteChange(const MacrosWindowChange& change);
+    void noteObjectChange(const MacrosWindowChange& change);
+    void noteThemeChange(const MacrosWindowChange& change);
+    void noteFavoriteActionsChange(const MacrosWindowChange& change);
+    void ensureAllMacrosVisibleFromMacroSerializedObjectSet(const std::vector<const MMacroSerializedObject*>& macros);
+
+    // ---- Title, buttons, status lines ----
+    bool hasMacroSelection() const;
+    bool isSingleNormalMacroGroupSelected() const;
+    bool isGlobalMacroGroupSelected() const;
+    bool disabledMacroGroupIsSelected() const;
+    bool filteredMacroHolderIsSelected() const;
+    bool hasCopyUIDGroupsSelection() const;
+    bool hasDisablableGroupsSelection() const;
+    bool hasThemePastableGroupsSelection() const { return hasDisablableGroupsSelection(); }
+    bool hasDeletableGroupsSelection() const;
+    bool needParentMacroGroupDisplay() const;
+    void updateWindowTitle();
+    void updateButtons();
+    void adjustMacroStatusLine();
+    // The title of the first window of the process, kept for the life of the process.
+    static const QString& baseWindowTitle();
+    // Stand-in: the export and run commands come later; these answer by the selection alone.
+    bool canExportMacros() const;
+    bool canRunSelectedMacro() const;
+    QVButton* button(const QString& outlet) const;
+    QVTextField* macroStatusLine() const;
 
     // ---- Per-window settings ----
     QVariantMap settingsForNewEditorWindow(bool forNewWindow) const;
@@ -306,6 +400,20 @@ private:
     bool i_toolbarIconAndText = true;
     bool i_needRemoveFirstResponderObserver = false;
     bool i_editing = false;
+    // The detail area's decision and the one-shot requests it consumes.
+    bool i_displayingGroups = false;
+    bool i_selectGroup = false;
+    std::vector<QString> i_selectMacros;
+    bool i_canSelectName = true;
+    bool i_deferReloadMacros = false;
+    std::optional<QString> i_singleMacroEntrySelectionUID;
+    QStringList i_webContentDisplayUIDs;
+    std::optional<QVariantMap> i_deferredSavedSelectionState;
+    std::unique_ptr<MacroHistoryController> i_macroHistoryController;
+    int64_t mSelectionDecisions = 0;
+    // The latest request for a decision: a job sent on its way before a newer request is stale.
+    uint64_t mSelectionRequest = 0;
+    std::shared_ptr<ViewListProtocol> mListsDelegate;
     // The history's own settings, kept as given until the history exists.
     std::optional<QVariantMap> mMacroHistorySettings;
 

@@ -4,6 +4,7 @@
 #include "Macros/MMacroGroup.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Platform/QVFormat.h"
+#include "XCAF/XErrorHandler.h"
 
 namespace MacrosWindowDisabledGroupHolder
 {
@@ -19,15 +20,22 @@ int CountDisabledGroups()
 
 QString Title(int count, int displayed)
 {
-    if (count <= 0)
+    if (displayed > count)
+        QVAssertText(displayed <= count, "displayed <= disabledGroups");
+    if (count == 0)
         return qvr::localized(QStringLiteral("DisabledGroupHolder0"));
-    if (count == 1)
-        return qvr::localized(displayed > 0 ? QStringLiteral("DisabledGroupHolder11")
-                                            : QStringLiteral("DisabledGroupHolder10"));
-    if (displayed <= 0)
+    if (count == 1 && displayed == 0)
+        return qvr::localized(QStringLiteral("DisabledGroupHolder10"));
+    if (count == 1 && displayed == 1)
+        return qvr::localized(QStringLiteral("DisabledGroupHolder11"));
+    if (displayed == 0)
         return QVFormat(qvr::localized(QStringLiteral("DisabledGroupHolderN0Format")), qint64(count));
     if (displayed >= count)
+    {
+        if (displayed != count)
+            QVAssertText(displayed == count, "displayed == disabledGroups");
         return QVFormat(qvr::localized(QStringLiteral("DisabledGroupHolderNNFormat")), qint64(count));
+    }
     return QVFormat(qvr::localized(QStringLiteral("DisabledGroupHolderNMFormat")), qint64(count), qint64(displayed));
 }
 } // namespace MacrosWindowDisabledGroupHolder

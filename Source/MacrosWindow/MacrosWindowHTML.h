@@ -1,5 +1,6 @@
-// Stand-in: of the detail area's pages only the page around a fragment and the two fixed
-// fragments; the disabled-groups page is not made yet.
+// The pages of the Macros window's detail area that no editor shows: the page around a fragment,
+// the two fixed messages, the disabled-groups page, and the script that switches a shown page
+// between light and dark.
 #pragma once
 
 #include <QString>
@@ -11,4 +12,8 @@ namespace MacrosWindowHTML
 QString DisplayContentForDetail(const QString& content);
 QString NoSelection();
 QString MultipleSelections();
+// The page fragment of the disabled-groups row: its title and every disabled group by name.
+QString DisplayContentForDisabledGroupHolder();
+// One statement giving the page's body the current appearance's class.
+QString JavaScriptToSetAppearance();
 } // namespace MacrosWindowHTML

@@ -405,7 +405,10 @@ TEST_F(MacrosWindowControllerTest, ANewWindowOpensBesideWithTheSameState)
     EXPECT_FALSE(second->showDisabledMacroGroups());
     EXPECT_TRUE(second->sortDisabledMacrosToBottom());
     EXPECT_TRUE(second->editState());
-    EXPECT_EQ(second->savedSelectionState(), selection);
+    // The saved selection is restored, and what it names that no longer exists selects nothing in
+    // either window.
+    EXPECT_EQ(second->savedSelectionState(), front->savedSelectionState());
+    EXPECT_EQ(second->savedSelectionState().value(u"SelectedMacroGroupUIDs"_qs), QVariant(QVariantList()));
     EXPECT_EQ(second->splitView()->dividerPositionsSettings(), (QVariantList{220.0, 500.0}));
     EXPECT_EQ(second->settings().value(u"CategoriesSelection"_qs), QVariant(QVariantList{u"Favorites"_qs}));
     // Quitting keeps the frame where it is.

@@ -1,0 +1,178 @@
+// Selecting a macro of 200 nested actions in a read-only Macros window until its summary page is
+// drawn: the row selected, the window's decision (the summary built and loaded into the detail
+// view), the page laid out and drawn at the pane's size. The peer is the bare Qt program of the
+// summary benchmarks (Peers/BareSummaryBrowser.cpp) given the page the window showed, in a
+// process of its own in the same run. A second benchmark makes bursts of 1,000 selection
+// changes and counts the decisions each burst costs.
+//   Benchmarks/BenchMacrosWindowSelection   (both use the offscreen platform)
+// Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's); decisions_per_burst.
+#include "BenchEditorMain.h"
+#include "BenchNestedMacro.h"
+#include "BenchSummarySupport.h"
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include "HIFramework/QVLayoutLoader.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
+#include "MacrosWindow/DetailWebView.h"
+#include "MacrosWindow/MacroGroupViewListItemController.h"
+#include "MacrosWindow/MacroViewListItemController.h"
+#include "MacrosWindow/MacrosWindowController.h"
+#include "Platform/Simulated/SimulatedDesktop.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "Views/ViewList.h"
+
+namespace
+{
+// A model file gives every action its own UID.
+QVariant WithActionUIDs(const QVariant& value, qint64& next)
+{
+    if (value.typeId() == QMetaType::QVariantList)
+    {
+        QVariantList list;
+        for (const QVariant& item : value.toList())
+            list.append(WithActionUIDs(item, next));
+        return list;
+    }
+    if (value.typeId() != QMetaType::QVariantMap)
+        return value;
+    QVariantMap map;
+    const QVariantMap source = value.toMap();
+    for (auto it = source.begin(); it != source.end(); ++it)
+        map.insert(it.key(), WithActionUIDs(it.value(), next));
+    if (map.contains(QStringLiteral("MacroActionType")))
+        map.insert(QStringLiteral("ActionUID"), next++);
+    return map;
+}
+
+// A read-only window over the one group of the nested macro, that group selected and the macro's
+// row listed.
+struct SelectionBench
+{
+    SelectionBench()
+    {
+        auto desktop = std::make_shared<Platform::SimulatedDesktop>();
+        desktop->SetScreens({Platform::DesktopScreen{QRectF(0, 0, 1920, 1080), true}});
+        Platform::XDesktop::Install(desktop);
+        TTriggerManagerDomain::CreateTriggerManagers();
+        QVLayoutLoader::InstallToolkitClasses();
+        MacrosWindowController::InstallClasses();
+        domain = std::make_unique<MMacroDomain>();
+        domain->LoadFromPropertyList(
+            QVariantMap{{QStringLiteral("MacroGroups"), QVariantList{WithActionUIDs(BenchNestedMacro::GroupOfOneNestedMacro(), nextActionUID)}}},
+            std::nullopt);
+        window = MacrosWindowController::Create({{QStringLiteral("EditState"), false}});
+        if (!window)
+            return;
+        MMacroDomain::DoForEveryMacro([this](MMacroGroup*, MMacro* each) { macro = each; });
+        for (const auto& row : window->groupControllers())
+            if (macro && row->macroGroupEntry() == macro->GetOwningGroup())
+                window->setSingleSelectedGroupController(row);
+        macroRow = MacroViewListItemController::macroViewListItemControllerWithViewListController(window, macro);
+        window->macrosViewList()->swish(false);
+    }
+    ~SelectionBench()
+    {
+        macroRow.reset();
+        delete window;
+        domain.reset();
+        TTriggerManagerDomain::Terminate();
+        Platform::XDesktop::Install(nullptr);
+    }
+    bool Ready() const { return window && macro && macroRow && macroRow->view(); }
+
+    qint64 nextActionUID = 7000001;
+    std::unique_ptr<MMacroDomain> domain;
+    MacrosWindowController* window = nullptr;
+    MMacro* macro = nullptr;
+    std::shared_ptr<MacroViewListItemController> macroRow;
+};
+
+void SelectAMacroOf200ActionsToItsDrawnSummary(benchmark::State& state)
+{
+    SelectionBench bench;
+    if (!bench.Ready())
+    {
+        state.SkipWithError("the window or its macro did not load");
+        return;
+    }
+    ViewList* macros = bench.window->macrosViewList();
+    DetailWebView* page = bench.window->detailWebView();
+    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
+    const auto drawPage = [&] {
+        page->document()->setTextWidth(580);
+        page->document()->documentLayout()->documentSize();
+        QPainter painter(&canvas);
+        page->document()->drawContents(&painter, QRectF(0, 0, 600, 800));
+    };
+    // The macro list is clicked into, as a user selects a macro.
+    bench.window->window()->makeFirstResponder(macros);
+    std::vector<double> times;
+    QString shown;
+    for (auto _ : state)
+    {
+        // Untimed: back to the group's own page, so each round loads the macro's page afresh.
+        macros->setSelectedViews({});
+        bench.window->selectionChangedNow();
+        QElapsedTimer timer;
+        timer.start();
+        macros->setSingleSelectedView(bench.macroRow->view());
+        bench.window->selectionChangedNow();
+        drawPage();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+        shown = page->pageText();
+    }
+    if (bench.window->webContentDisplayUIDs() != QStringList{bench.macro->GetUID()})
+    {
+        state.SkipWithError("the page did not show the macro");
+        return;
+    }
+    const double ours = Median(times);
+    const double peer = PeerMedianMs(shown, int(times.size()));
+    state.counters["ours_median_ms"] = ours;
+    state.counters["peer_median_ms"] = peer;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    state.counters["html_kb"] = double(shown.size() * 2) / 1024;
+}
+BENCHMARK(SelectAMacroOf200ActionsToItsDrawnSummary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+void ABurstOf1000SelectionChanges(benchmark::State& state)
+{
+    SelectionBench bench;
+    if (!bench.Ready())
+    {
+        state.SkipWithError("the window or its macro did not load");
+        return;
+    }
+    // What is pending from set-up runs first.
+    bench.window->selectionChangedNow();
+    int64_t decisions = 0;
+    int64_t bursts = 0;
+    for (auto _ : state)
+    {
+        const int64_t before = bench.window->selectionDecisions();
+        for (int i = 0; i < 1000; ++i)
+            bench.window->selectionChanged();
+        // The decision comes a millisecond after the last change; a while longer shows no second.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        decisions += bench.window->selectionDecisions() - before;
+        ++bursts;
+    }
+    state.counters["decisions_per_burst"] = bursts > 0 ? double(decisions) / double(bursts) : 0;
+}
+BENCHMARK(ABurstOf1000SelectionChanges)->Unit(benchmark::kMillisecond)->Iterations(10);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return QVOffscreenEditorBenchmarkMain(argc, argv);
+}

@@ -1,0 +1,343 @@
+// What surrounds the Macros window's lists and follows their selection: the predicates about the
+// selected rows, the window title, the buttons under the columns, the two status lines and the
+// edit state.
+#include <QFontMetricsF>
+
+#include "HIFramework/QVTextField.h"
+#include "HIFramework/QVViewExtensions.h"
+#include "HIFramework/QVWindow.h"
+#include "Actions/Framework/HActionList.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroGroup.h"
+#include "Macros/MMacroSmartGroup.h"
+#include "MacrosWindow/MacroEditDetailController.h"
+#include "MacrosWindow/MacroGroupViewListItemController.h"
+#include "MacrosWindow/MacroViewListItemController.h"
+#include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowRows.h"
+#include "Platform/QVFormat.h"
+#include "Views/ViewList.h"
+#include "Views/ViewListItem.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+void SetButtonEnabled(QWidget* button, bool enabled)
+{
+    if (button)
+        button->setEnabled(enabled);
+}
+
+// The two texts of one status line: n shown rows, s selected; each is formatted with n first,
+// which turns "%%d" into the "%d" the second pass fills with s.
+std::pair<QString, QString> StatusTexts(qsizetype shown, qsizetype selected, const QString& noun)
+{
+    QString longFormat;
+    QString shortFormat;
+    if (shown == 0)
+        return {};
+    if (shown == 1)
+    {
+        if (selected == 1)
+            return {QStringLiteral("1 selected"), QStringLiteral("1 of 1")};
+        return {QStringLiteral("1 ") + noun, QStringLiteral("1")};
+    }
+    if (selected == 0)
+    {
+        longFormat = QStringLiteral("%d ") + noun + QStringLiteral("s");
+        shortFormat = QStringLiteral("%d");
+    }
+    else if (selected == shown)
+    {
+        longFormat = shown == 2 ? QStringLiteral("Both selected") : QStringLiteral("All %d selected");
+        shortFormat = QStringLiteral("%%d of %d");
+    }
+    else
+    {
+        longFormat = QStringLiteral("%%d of %d selected");
+        shortFormat = QStringLiteral("%%d of %d");
+    }
+    const auto twice = [shown, selected](const QString& format) {
+        return QVFormat(QVFormat(format, qint64(shown)), qint64(selected));
+    };
+    return {twice(longFormat), twice(shortFormat)};
+}
+
+void AdjustStatusLine(QVTextField* field, const ViewList* list, const QString& noun)
+{
+    if (!field || !list)
+        return;
+    const auto [longText, shortText] = StatusTexts(list->visibleSubviews().size(), list->countOfSelectedViews(), noun);
+    const QFontMetricsF metrics(field->font());
+    const double width = field->frame().width();
+    const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) + 5 <= width; };
+    QString text = longText;
+    field->setStringValue(text);
+    if (!fits(text))
+    {
+        text.replace(QStringLiteral("macro group"), QStringLiteral("group"));
+        field->setStringValue(text);
+        if (!fits(text))
+            field->setStringValue(shortText);
+    }
+}
+} // namespace
+
+// ---- Selection predicates ----
+
+bool MacrosWindowController::hasMacroSelection() const
+{
+    return i_macrosViewList && i_macrosViewList->countOfSelectedViews() > 0;
+}
+
+bool MacrosWindowController::isSingleNormalMacroGroupSelected() const
+{
+    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
+        return false;
+    const auto controller = MacrosWindowGroupRow(i_groupsViewList->selectedViews().front());
+    return controller && controller->isMacroGroup();
+}
+
+bool MacrosWindowController::isGlobalMacroGroupSelected() const
+{
+    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
+        return false;
+    const auto controller = MacrosWindowGroupRow(i_groupsViewList->selectedViews().front());
+    return controller && controller->isDefaultMacroGroup();
+}
+
+bool MacrosWindowController::disabledMacroGroupIsSelected() const
+{
+    return i_disabledGroupsHolder && i_disabledGroupsHolder->view() && i_disabledGroupsHolder->view()->selected();
+}
+
+bool MacrosWindowController::filteredMacroHolderIsSelected() const
+{
+    if (!i_macrosViewList)
+        return false;
+    for (ViewListItem* row : i_macrosViewList->selectedViews())
+        if (const auto controller = MacrosWindowMacroRow(row); controller && controller->isFilteredMacroHolder())
+            return true;
+    return false;
+}
+
+bool MacrosWindowController::hasCopyUIDGroupsSelection() const
+{
+    return (i_groupsViewList && i_groupsViewList->countOfSelectedViews() > 0) || disabledMacroGroupIsSelected();
+}
+
+bool MacrosWindowController::hasDisablableGroupsSelection() const
+{
+    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() == 0)
+        return false;
+    for (ViewListItem* row : i_groupsViewList->selectedViews())
+    {
+        const auto controller = MacrosWindowGroupRow(row);
+        if (!controller || controller->isDisabledGroupHolder() || controller->isMacroSmartGroup())
+            return false;
+        if (!controller->isMacroGroup())
+        {
+            QVAssertFailed("controller.isMacroGroup");
+            return false;
+        }
+        if (controller->isDefaultMacroGroup())
+            return false;
+    }
+    return true;
+}
+
+bool MacrosWindowController::hasDeletableGroupsSelection() const
+{
+    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() == 0)
+        return false;
+    for (ViewListItem* row : i_groupsViewList->selectedViews())
+    {
+        const auto controller = MacrosWindowGroupRow(row);
+        if (!controller || controller->isDisabledGroupHolder())
+            return false;
+        if (controller->isMacroSmartGroup())
+            continue;
+        if (!controller->isMacroGroup())
+        {
+            QVAssertFailed("controller.isMacroGroup");
+            return false;
+        }
+        if (controller->isDefaultMacroGroup())
+            return false;
+    }
+    return true;
+}
+
+bool MacrosWindowController::needParentMacroGroupDisplay() const
+{
+    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() == 0)
+        return true;
+    int macroGroups = 0;
+    for (ViewListItem* row : i_groupsViewList->selectedViews())
+    {
+        const auto controller = MacrosWindowGroupRow(row);
+        if (!controller || controller->isDisabledGroupHolder() || controller->isMacroSmartGroup())
+            return true;
+        if (!controller->isMacroGroup())
+        {
+            QVAssertFailed("controller.isMacroGroup");
+            return true;
+        }
+        ++macroGroups;
+    }
+    return macroGroups != 1;
+}
+
+bool MacrosWindowController::canExportMacros() const
+{
+    return hasMacroSelection() || hasDisablableGroupsSelection();
+}
+
+bool MacrosWindowController::canRunSelectedMacro() const
+{
+    if (!i_macrosViewList || i_macrosViewList->countOfSelectedViews() != 1)
+        return false;
+    const auto controller = MacrosWindowMacroRow(i_macrosViewList->selectedViews().front());
+    return controller && controller->macro();
+}
+
+// ---- Title ----
+
+const QString& MacrosWindowController::baseWindowTitle()
+{
+    static QString title;
+    return title;
+}
+
+void MacrosWindowController::updateWindowTitle()
+{
+    QVWindow* shown = window();
+    if (!shown)
+        return;
+    static bool captured = false;
+    if (!captured)
+    {
+        captured = true;
+        const_cast<QString&>(baseWindowTitle()) = shown->windowTitle();
+    }
+    const auto singleGroupName = [this]() -> std::optional<QString> {
+        if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
+            return std::nullopt;
+        const auto controller = MacrosWindowGroupRow(i_groupsViewList->selectedViews().front());
+        return controller && !controller->isDisabledGroupHolder() ? controller->name() : std::nullopt;
+    };
+    const auto singleMacroName = [this]() -> std::optional<QString> {
+        if (!i_macrosViewList || i_macrosViewList->countOfSelectedViews() != 1)
+            return std::nullopt;
+        const auto controller = MacrosWindowMacroRow(i_macrosViewList->selectedViews().front());
+        const MMacro* macro = controller ? controller->macro() : nullptr;
+        return macro ? std::optional<QString>(macro->GetName()) : std::nullopt;
+    };
+    std::optional<QString> name;
+    if (qvr::isOrOwnsFirstResponder(i_groupsViewList) || qvr::isOrOwnsFirstResponder(i_groupEditDetailScrollView) ||
+        qvr::isOrOwnsFirstResponder(i_smartGroupEditDetailScrollView))
+        name = singleGroupName();
+    else if (qvr::isOrOwnsFirstResponder(i_macrosViewList) || qvr::isOrOwnsFirstResponder(i_macroEditDetailScrollView))
+        name = singleMacroName();
+    else
+        name = i_displayingGroups ? singleGroupName() : singleMacroName();
+    shown->setWindowTitle(name ? baseWindowTitle() + QStringLiteral(" \u2014 ") + *name : baseWindowTitle());
+}
+
+// ---- Buttons ----
+
+QVButton* MacrosWindowController::button(const QString& outlet) const
+{
+    const QVWindow* shown = window();
+    return shown ? shown->findChild<QVButton*>(outlet) : nullptr;
+}
+
+QVTextField* MacrosWindowController::macroStatusLine() const
+{
+    const QVWindow* shown = window();
+    return shown ? shown->findChild<QVTextField*>(QStringLiteral("macroStatusLine")) : nullptr;
+}
+
+void MacrosWindowController::updateButtons()
+{
+    const bool listsFree = !isActionsListVisible();
+    const bool macroEditor = isMacroEditDetail();
+    SetButtonEnabled(i_shareButton, canExportMacros());
+    SetButtonEnabled(i_runSelectedMacro, canRunSelectedMacro());
+    updateTouchbarButtons();
+    SetButtonEnabled(button(QStringLiteral("enableGroupsButton")), hasDisablableGroupsSelection() && listsFree);
+    SetButtonEnabled(button(QStringLiteral("enableMacrosButton")), hasMacroSelection() && listsFree);
+    // The macro editor's action list, and with it a selection of actions, comes with the editor.
+    SetButtonEnabled(button(QStringLiteral("enableActionsButton")), false);
+    SetButtonEnabled(button(QStringLiteral("deleteActionsButton")), false);
+    SetButtonEnabled(button(QStringLiteral("setTimeoutActionsButton")), false);
+    SetButtonEnabled(button(QStringLiteral("deleteGroupsButton")), hasDeletableGroupsSelection() && listsFree);
+    SetButtonEnabled(button(QStringLiteral("deleteMacrosButton")), hasMacroSelection() && listsFree);
+    SetButtonEnabled(button(QStringLiteral("addGroupButton")), listsFree);
+    SetButtonEnabled(button(QStringLiteral("addSmartGroupButton")), listsFree);
+    SetButtonEnabled(button(QStringLiteral("addMacroWizardButton")), listsFree);
+    SetButtonEnabled(button(QStringLiteral("addMacroButton")),
+                     listsFree && (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() <= 1));
+    SetButtonEnabled(i_addActionsButton, macroEditor);
+    QVButton* tryButton = button(QStringLiteral("tryButton"));
+    if (macroEditor)
+    {
+        const MMacro* edited = i_macroEditDetailController ? i_macroEditDetailController->macro() : nullptr;
+        SetButtonEnabled(tryButton, edited && edited->GetActionList() && !edited->GetActionList()->IsEmpty());
+    }
+    else
+    {
+        SetButtonEnabled(tryButton, false);
+        stopRecording();
+    }
+    for (QVButton* shownOnlyInEditor : {tryButton, button(QStringLiteral("recordButton"))})
+        if (shownOnlyInEditor)
+            shownOnlyInEditor->setHidden(!macroEditor);
+    updateWindowTitle();
+}
+
+// ---- Status lines ----
+
+void MacrosWindowController::adjustMacroStatusLine()
+{
+    AdjustStatusLine(macroStatusLine(), i_macrosViewList, QStringLiteral("macro"));
+    AdjustStatusLine(qobject_cast<QVTextField*>(i_macroGroupStatusLine.data()), i_groupsViewList,
+                     QStringLiteral("macro group"));
+}
+
+// ---- Edit state ----
+
+void MacrosWindowController::setEditState(bool editing)
+{
+    i_editing = editing;
+    if (QVButton* edit = button(QStringLiteral("editButton")))
+        edit->setState(editing ? 1 : 0);
+}
+
+void MacrosWindowController::setEditing(bool editing)
+{
+    const bool changed = editing != i_editing;
+    setEditState(editing);
+    if (changed)
+        selectionChanged();
+}
+
+void MacrosWindowController::doEditAction(QObject* sender)
+{
+    // The button toggled itself first.
+    if (auto* edit = qobject_cast<QVButton*>(sender))
+        i_editing = edit->state() != 0;
+    selectionChanged();
+}
+
+void MacrosWindowController::doStartEditAction(QObject*)
+{
+    setEditState(true);
+    selectionChanged();
+}
+
+void MacrosWindowController::doStopEditAction(QObject*)
+{
+    setEditState(false);
+    selectionChanged();
+}

@@ -1,0 +1,113 @@
+// The detail area's pages that no editor shows: the disabled-groups page and its title, the page
+// template with its appearance class and extra style, and the script that switches the class.
+#include <gtest/gtest.h>
+
+#include "Defines/QVAppearance.h"
+#include "Defines/QVPreferences.h"
+#include "LogTestSupport.h"
+#include "Macros/MMacroDomain.h"
+#include "MacrosWindow/DetailWebView.h"
+#include "MacrosWindow/MacrosWindowDisabledGroupHolder.h"
+#include "MacrosWindow/MacrosWindowHTML.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "UITestSupport.h"
+
+namespace
+{
+QVariantMap DetailPagesGroup(const QString& name, int n, bool active = true)
+{
+    QVariantMap group{{QStringLiteral("UID"), QStringLiteral("6C0F0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'))},
+                      {QStringLiteral("Name"), name},
+                      {QStringLiteral("Macros"), QVariantList()}};
+    if (!active)
+        group.insert(QStringLiteral("IsActive"), false);
+    return group;
+}
+
+TEST(MacrosWindowDetailPages, TheDisabledGroupsTitleByCountAndShown)
+{
+    const struct
+    {
+        int disabled, shown;
+        QString expected;
+    } cases[] = {
+        {0, 0, u"No Disabled Groups"_qs},          {1, 0, u"1 Disabled Group"_qs},
+        {1, 1, u"1 Disabled Group (shown)"_qs},    {3, 0, u"3 Disabled Groups"_qs},
+        {3, 1, u"3 Disabled Groups (1 shown)"_qs}, {3, 3, u"3 Disabled Groups (all shown)"_qs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MacrosWindowDisabledGroupHolder::Title(c.disabled, c.shown), c.expected) << c.disabled << c.shown;
+    // More shown than disabled is the caller's error: reported, and a title still comes.
+    const ScopedLogPreferences log({});
+    EXPECT_EQ(MacrosWindowDisabledGroupHolder::Title(1, 2), u"1 Disabled Groups (all shown)"_qs);
+    EXPECT_TRUE(ScopedLogPreferences::Lines().join(u'\n').contains(u"displayed <= disabledGroups"_qs));
+}
+
+TEST(MacrosWindowDetailPages, TheDisabledGroupsPageListsThemInNaturalOrderEncoded)
+{
+    TTriggerManagerDomain::CreateTriggerManagers();
+    {
+        MMacroDomain domain;
+        domain.LoadFromPropertyList(QVariantMap{{QStringLiteral("MacroGroups"), QVariantList{DetailPagesGroup(u"On"_qs, 1)}}},
+                                    std::nullopt);
+        const QString none = MacrosWindowHTML::DisplayContentForDisabledGroupHolder();
+        EXPECT_TRUE(none.contains(u"No Disabled Groups"_qs));
+        EXPECT_FALSE(none.contains(u"IconList"_qs));
+        EXPECT_TRUE(none.contains(u"class=\"DisabledGroupsHolder\""_qs));
+    }
+    {
+        MMacroDomain domain;
+        domain.LoadFromPropertyList(
+            QVariantMap{{QStringLiteral("MacroGroups"),
+                         QVariantList{DetailPagesGroup(u"Group 10"_qs, 1, false), DetailPagesGroup(u"Group 2"_qs, 2, false),
+                                      DetailPagesGroup(u"group 1"_qs, 3, false), DetailPagesGroup(u"A & <B>"_qs, 4, false),
+                                      DetailPagesGroup(u"Shown"_qs, 5)}}},
+            std::nullopt);
+        const QString page = MacrosWindowHTML::DisplayContentForDisabledGroupHolder();
+        EXPECT_TRUE(page.startsWith(u"<div class=\"MacroEntry MacroGroup\"><h1><img src=\"data"_qs));
+        EXPECT_TRUE(page.contains(u"4 Disabled Groups</h1>"_qs));
+        const qsizetype a = page.indexOf(u">A &#38; &#60;B&#62;</span>"_qs);
+        const qsizetype one = page.indexOf(u">group 1</span>"_qs);
+        const qsizetype two = page.indexOf(u">Group 2</span>"_qs);
+        const qsizetype ten = page.indexOf(u">Group 10</span>"_qs);
+        EXPECT_GE(a, 0);
+        EXPECT_LT(a, one);
+        EXPECT_LT(one, two);
+        EXPECT_LT(two, ten);
+        EXPECT_FALSE(page.contains(u"Shown"_qs));
+        EXPECT_FALSE(page.contains(u"<B>"_qs));
+        EXPECT_EQ(page.count(u"width=\"32\" height=\"32\""_qs), 5);
+    }
+    TTriggerManagerDomain::Terminate();
+}
+
+TEST(MacrosWindowDetailPages, TheAppearanceScriptSwapsTheBodyClassWithoutRenderingAgain)
+{
+    QVAppearance::DesktopAppearanceChanged(false);
+    EXPECT_EQ(MacrosWindowHTML::JavaScriptToSetAppearance(), u"document.body.className=\"LightMode\";"_qs);
+    DetailWebView view;
+    const QString light = MacrosWindowHTML::DisplayContentForDetail(MacrosWindowHTML::NoSelection());
+    EXPECT_TRUE(light.contains(u"<body class=\"LightMode\">"_qs));
+    EXPECT_TRUE(light.contains(u"<div class=\"Message\">\n\tNothing Selected\n</div>"_qs));
+    view.loadHTMLString(light);
+    QVAppearance::DesktopAppearanceChanged(true);
+    EXPECT_EQ(MacrosWindowHTML::JavaScriptToSetAppearance(), u"document.body.className=\"DarkMode\";"_qs);
+    const int loads = view.loadCount();
+    EXPECT_TRUE(view.evaluateJavaScript(MacrosWindowHTML::JavaScriptToSetAppearance()));
+    EXPECT_EQ(view.loadCount(), loads + 1);
+    QString dark = light;
+    dark.replace(u"class=\"LightMode\""_qs, u"class=\"DarkMode\""_qs);
+    EXPECT_EQ(view.pageText(), dark);
+    // Any other script is refused.
+    const ScopedLogPreferences log({});
+    EXPECT_FALSE(view.evaluateJavaScript(u"document.body.innerHTML=\"x\";"_qs));
+    EXPECT_EQ(view.pageText(), dark);
+    QVAppearance::DesktopAppearanceChanged(false);
+
+    // The extra style applies from the next page rendered.
+    QVPreferences::Set(QVPreferences::kDetailDisplayExtraStyleID, u"body { letter-spacing: 1px; }"_qs);
+    EXPECT_TRUE(MacrosWindowHTML::DisplayContentForDetail(u"x"_qs).contains(u"letter-spacing: 1px"_qs));
+    QVPreferences::Remove(QVPreferences::kDetailDisplayExtraStyleID);
+    EXPECT_FALSE(MacrosWindowHTML::DisplayContentForDetail(u"x"_qs).contains(u"letter-spacing"_qs));
+}
+} // namespace
