@@ -2118,3 +2118,23 @@ TEST_F(EditorScriptingTest, ActionSourcesAndDestinationsAreCheckedBeforeAnything
     EXPECT_EQ(beyond.index, -1);
     EXPECT_EQ(command.scriptErrorString(), QStringLiteral("Action index out of range"));
 }
+
+TEST_F(EditorScriptingTest, AnActionObjectsXMLStaysAsItWasWhenTheObjectWasMade)
+{
+    const std::shared_ptr<QVASMacro> hello = ScrHelloObject();
+    ASSERT_NE(hello, nullptr);
+    const QVASObjectPtr object = hello->valueWithUniqueID(QStringLiteral("actions"), QStringLiteral("504"));
+    ASSERT_NE(object, nullptr);
+    HBaseAction* action = HBaseAction::GetActionForActionUID(504);
+    const QString before = action->GetActionXML();
+    // Changed behind the object's back, before and after its XML is first read.
+    action->SetActionName(QStringLiteral("Renamed once"));
+    EXPECT_EQ(*object->valueForProperty(QStringLiteral("xml")), QVariant(before));
+    action->SetActionName(QStringLiteral("Renamed twice"));
+    EXPECT_EQ(*object->valueForProperty(QStringLiteral("xml")), QVariant(before));
+    // An object made afresh has the action as it is now.
+    QVASApplication::ClearCaches();
+    EXPECT_EQ(Property(ScrActionSpec(kScrGlobalUID, kScrHelloUID, QStringLiteral("504")), QStringLiteral("xml")),
+              QVariant(action->GetActionXML()));
+    EXPECT_NE(action->GetActionXML(), before);
+}

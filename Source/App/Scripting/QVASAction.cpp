@@ -21,6 +21,7 @@
 #include "MFramework/QVScriptCommand.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
 
 QVASAction::QVASAction()
 {
@@ -187,7 +188,7 @@ std::optional<QVariant> QVASAction::valueForProperty(const QString& key)
                                                                 : HActionColorType(mColor.value)));
     // A snapshot: later changes of the action do not show in it.
     if (key == QLatin1String("xml"))
-        return QVariant(mXML.value_or(QString()));
+        return QVariant(xml().value_or(QString()));
     if (key == QLatin1String("selected"))
         return QVariant(action && MacrosWindowAppleScript::IsSelected(uniqueID()));
     if (key == QLatin1String("actionsDisclosed"))
@@ -270,6 +271,7 @@ bool QVASAction::setValueForProperty(const QString& key, const QVariant& value)
         if (!isText)
             return ReportCannotEvaluate();
         mXML = value.toString();
+        mSnapshot.reset();
         if (auto* holder = dynamic_cast<ActionHolder*>(std::dynamic_pointer_cast<QVASScriptingObject>(container()).get()))
             holder->actionChangedToXML(*this);
         return true;
@@ -331,8 +333,8 @@ void QVASAction::handleSelectCommand(const QVariant& directParameter)
 std::unique_ptr<HBaseAction> QVASAction::createActionFromMe()
 {
     std::unique_ptr<HBaseAction> action;
-    if (mXML && !mXML->isEmpty())
-        action = HBaseAction::CreateActionFromXML(*mXML);
+    if (const std::optional<QString>& text = xml(); text && !text->isEmpty())
+        action = HBaseAction::CreateActionFromXML(*text);
     if (!action)
     {
         auto log = std::make_unique<ALog>();
@@ -378,7 +380,8 @@ void QVASAction::updateToAction(HBaseAction& action)
         mFakeUID = false;
     }
     mActionUID = action.GetActionUID();
-    mXML = action.GetActionXML();
+    mSnapshot = action.CopyToPropertyList(false);
+    mXML.reset();
     mEnabled.value = action.IsActive();
     mDisclosed.value = action.IsDisclosed();
     mTimeoutPeriod.value = action.HasTimeOut() ? action.TimeOutPeriod() : 0;
@@ -393,6 +396,17 @@ void QVASAction::updateToAction(HBaseAction& action)
     for (ListVariant variant : kActionListVariants)
         mListsDisclosed[int(variant)].value = ActionListDisclosure(&action, variant).value_or(false);
     dropNestedObjects();
+}
+
+const std::optional<QString>& QVASAction::xml()
+{
+    if (!mXML && mSnapshot)
+    {
+        // The same text as the action's own XML at the moment of the snapshot.
+        const QVResult<QByteArray> text = PlistToData(*mSnapshot, PlistFormat::XML);
+        mXML = text ? QString::fromUtf8(text.value()) : QString();
+    }
+    return mXML;
 }
 
 void QVASAction::dropNestedObjects()

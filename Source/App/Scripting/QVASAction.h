@@ -109,7 +109,12 @@ private:
         }
     };
 
+    // The XML, written out from the snapshot of the action's dictionary when first needed: the
+    // snapshot is taken when the object is bound, the text costs several times as much to make
+    // and most objects listed are never asked for it.
+    const std::optional<QString>& xml();
     std::optional<QString> mXML;
+    std::optional<QVariantMap> mSnapshot;
     int64_t mActionUID = 0;
     bool mFakeUID = false;
     bool mTitleSet = false;
