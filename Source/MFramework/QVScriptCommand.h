@@ -5,11 +5,15 @@
 // commands do not nest, but a command made while another runs hides it until it ends.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+
+class QVASElement;
 
 class QVScriptCommand
 {
@@ -38,12 +42,18 @@ public:
     int scriptErrorNumber() const { return mErrorNumber; }
     const QString& scriptErrorString() const { return mErrorText; }
 
+    // Keeps an element the command evaluated until the command ends. Elements hold their
+    // containers weakly, and a change committed midway drops the cached objects above them; a
+    // later step of the same command still reaches its macro through them.
+    void hold(std::shared_ptr<QVASElement> element) { mHeld.push_back(std::move(element)); }
+
 private:
     QString mName;
     QVariantMap mArguments;
     int mErrorNumber = 0;
     QString mErrorText;
     QVScriptCommand* mOuter = nullptr;
+    std::vector<std::shared_ptr<QVASElement>> mHeld;
 };
 
 namespace qvr

@@ -64,13 +64,13 @@ public:
     XIcon GetXIconSeenMacros(HMacroSeenSet* seen) const override;
     virtual std::shared_ptr<const HActionList> GetActionList() const { return mActionList; }
     // The list may be changed through this, so the kept search records are refilled.
-    virtual std::shared_ptr<HActionList> GetActionList()
+    std::shared_ptr<HActionList> GetActionList() override
     {
         ActionsChanged();
         return mActionList;
     }
-    virtual bool GetActionListDisclosed() const { return true; }
-    virtual void SetActionListDisclosed(bool disclosed);
+    bool GetActionListDisclosed() const override { return true; }
+    void SetActionListDisclosed(bool disclosed) override;
     virtual std::optional<QString> GetEditUID() const { return mEditUID; }
     virtual void SetEditUID(const std::optional<QString>& uid) { mEditUID = uid; }
     virtual bool GetHideExecution() const { return mHideExecution; }

@@ -16,13 +16,20 @@
 #include <unistd.h>
 
 #include "../Macros/MacroTestSupport.h"
+#include "Actions/ControlFlow/AGroup.h"
+#include "Actions/ControlFlow/AIfThenElse.h"
+#include "Actions/ControlFlow/ASwitch.h"
+#include "Actions/ControlFlow/ATryCatch.h"
+#include "Actions/ControlFlow/HCaseEntry.h"
 #include "Actions/EngineControl/ALog.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "App/QVAppDelegate.h"
 #include "App/QVEditorBusService.h"
 #include "App/Scripting/QVASAction.h"
+#include "App/Scripting/QVASActionList.h"
 #include "App/Scripting/QVASApplication.h"
+#include "App/Scripting/QVASCaseEntry.h"
 #include "App/Scripting/QVASMacro.h"
 #include "App/Scripting/QVASSmartGroup.h"
 #include "App/Scripting/QVASSpecifier.h"
@@ -1549,4 +1556,585 @@ TEST_F(EditorScriptingTest, EveryTypesDefaultXMLSurvivesMakeAndRead)
         EXPECT_EQ(PlistFromData(read.toString().toUtf8()).value_or(QVariant()), PlistFromData(xml.toUtf8()).value_or(QVariant()))
             << "trigger type " << i;
     }
+}
+
+// ---- Nested lists, switch cases and the disclosure that reveals an action
+
+namespace
+{
+QVariantMap ScrLogDict(qint64 uid, const QString& text)
+{
+    return {{QStringLiteral("MacroActionType"), QStringLiteral("Log")}, {QStringLiteral("ActionUID"), uid}, {QStringLiteral("Text"), text}};
+}
+
+const QVariantMap kScrCalculation{
+    {QStringLiteral("ConditionList"),
+     QVariantList{QVariantMap{{QStringLiteral("ConditionType"), QStringLiteral("Calculation")}, {QStringLiteral("Text"), QStringLiteral("2 > 1")}}}},
+    {QStringLiteral("ConditionListMatch"), QStringLiteral("All")}};
+
+// Twin (in Beta) gets, after its comment 502: if 42 (then: 61; else: nothing), try 43 (try: 62;
+// catch: nothing), switch 44 (a case holding 63, and an otherwise case), group 45 (64, 65, 66),
+// with every list but the try's closed.
+void ScrGiveTwinNestedActions()
+{
+    const QVariantList dictionaries{
+        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("IfThenElse")}, {QStringLiteral("ActionUID"), 42},
+                    {QStringLiteral("Conditions"), kScrCalculation},
+                    {QStringLiteral("ThenActions"), QVariantList{ScrLogDict(61, QStringLiteral("then one"))}},
+                    {QStringLiteral("ElseActions"), QVariantList()}},
+        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("TryCatch")}, {QStringLiteral("ActionUID"), 43},
+                    {QStringLiteral("TryActions"), QVariantList{ScrLogDict(62, QStringLiteral("try one"))}},
+                    {QStringLiteral("CatchActions"), QVariantList()}},
+        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Switch")}, {QStringLiteral("ActionUID"), 44},
+                    {QStringLiteral("Source"), QStringLiteral("Text")}, {QStringLiteral("Text"), QStringLiteral("apple pie")},
+                    {QStringLiteral("CaseEntries"),
+                     QVariantList{QVariantMap{{QStringLiteral("ConditionType"), QStringLiteral("Contains")},
+                                              {QStringLiteral("TestValue"), QStringLiteral("apple")},
+                                              {QStringLiteral("Actions"), QVariantList{ScrLogDict(63, QStringLiteral("case one"))}}},
+                                  QVariantMap{{QStringLiteral("ConditionType"), QStringLiteral("Otherwise")},
+                                              {QStringLiteral("TestValue"), QString()},
+                                              {QStringLiteral("Actions"), QVariantList()}}}}},
+        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Group")}, {QStringLiteral("ActionUID"), 45},
+                    {QStringLiteral("Actions"), QVariantList{ScrLogDict(64, QStringLiteral("a")), ScrLogDict(65, QStringLiteral("b")),
+                                                             ScrLogDict(66, QStringLiteral("c"))}}},
+    };
+    const std::shared_ptr<HActionList> list = MMacroSerializedObject::FindMacroByUID(kScrTwinBUID)->GetActionList();
+    for (const QVariant& dictionary : dictionaries)
+    {
+        std::unique_ptr<HBaseAction> action = HBaseAction::CreateFromPropertyList(dictionary);
+        ASSERT_NE(action, nullptr);
+        action->EnsureUniqueActionUID();
+        list->AppendAction(std::move(action));
+    }
+    auto* ifAction = dynamic_cast<AIfThenElse*>(HBaseAction::GetActionForActionUID(42));
+    auto* tryAction = dynamic_cast<ATryCatch*>(HBaseAction::GetActionForActionUID(43));
+    auto* switchAction = dynamic_cast<ASwitch*>(HBaseAction::GetActionForActionUID(44));
+    auto* group = dynamic_cast<AGroup*>(HBaseAction::GetActionForActionUID(45));
+    ASSERT_TRUE(ifAction && tryAction && switchAction && group);
+    ifAction->SetThenActionListDisclosed(false);
+    ifAction->SetElseActionListDisclosed(false);
+    tryAction->SetCatchActionListDisclosed(false);
+    switchAction->AppleScriptGetCaseEntryList()->GetCaseEntry(0)->SetDisclosed(false);
+    group->SetActionListDisclosed(false);
+    group->SetIsDisclosed(false);
+    QVASApplication::ClearCaches();
+}
+
+QVariantMap ScrTwinAction(qint64 uid)
+{
+    return ScrActionSpec(kScrBetaUID, kScrTwinBUID, QString::number(uid));
+}
+
+QVariantMap ScrListOf(qint64 uid, const char* key)
+{
+    return ScrSpec(QString::fromUtf8(key), QString(), QVariant(), ScrTwinAction(uid));
+}
+
+QVariantMap ScrMakeActionAt(const QVariantMap& holder, const QVariantMap& properties, const char* position = "end")
+{
+    return {{QStringLiteral("new"), QStringLiteral("action")},
+            {QStringLiteral("at"), ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QString::fromUtf8(position), holder)},
+            {QStringLiteral("withProperties"), properties}};
+}
+
+QVASObjectPtr ScrSpecObject(const QVariantMap& specifier)
+{
+    const std::optional<QVASEvaluated> evaluated = QVASSpecifier::Evaluate(specifier);
+    return evaluated && evaluated->objects.size() == 1 ? evaluated->objects.front() : nullptr;
+}
+
+QStringList ScrTextsOf(const std::shared_ptr<HActionList>& list)
+{
+    QStringList texts;
+    for (qsizetype i = 0; list && i < list->Count(); ++i)
+    {
+        const HBaseAction* action = list->GetAction(i);
+        texts << (action->GetActionType() == HActionType::Log ? static_cast<const ALog*>(action)->GetText()
+                                                               : HActionTypeName(action->GetActionType()));
+    }
+    return texts;
+}
+
+std::shared_ptr<HActionList> ScrThenList()
+{
+    return static_cast<AIfThenElse*>(HBaseAction::GetActionForActionUID(42))->AppleScriptGetThenActionList();
+}
+std::shared_ptr<HActionList> ScrGroupList()
+{
+    return static_cast<AGroup*>(HBaseAction::GetActionForActionUID(45))->GetActionList();
+}
+std::shared_ptr<HActionList> ScrCaseList(qsizetype index)
+{
+    return static_cast<ASwitch*>(HBaseAction::GetActionForActionUID(44))->AppleScriptGetCaseEntryList()->GetCaseEntry(index)->GetActionList();
+}
+} // namespace
+
+TEST_F(EditorScriptingTest, ListObjectsAreNamedByTheirActionsNumberAndVariant)
+{
+    struct Case
+    {
+        QVASActionList::Variant variant;
+        const char* uniqueID;
+        const char* name;
+    };
+    const Case cases[] = {
+        {QVASActionList::Variant::Then, "42t", "thenactions"},
+        {QVASActionList::Variant::Else, "42e", "elseactions"},
+        {QVASActionList::Variant::Try, "42t", "tryactions"},
+        {QVASActionList::Variant::Catch, "42c", "catchactions"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QVASActionList list(c.variant, 42, false);
+        EXPECT_EQ(list.uniqueID(), QString::fromUtf8(c.uniqueID));
+        EXPECT_EQ(list.name(), QString::fromUtf8(c.name));
+    }
+    ScrGiveTwinNestedActions();
+    EXPECT_EQ(Property(ScrListOf(42, "elseactions"), QStringLiteral("uniqueID")), QVariant(QStringLiteral("42e")));
+    EXPECT_EQ(Property(ScrListOf(43, "catchactions"), QStringLiteral("uniqueID")), QVariant(QStringLiteral("43c")));
+    // A reply names the list as the property it is, so that it can be sent back.
+    const ScrAnswer then = Call(QStringLiteral("Get"), ScrDirect(ScrTwinAction(42), {{QStringLiteral("property"), QStringLiteral("thenactions")}}));
+    ASSERT_EQ(then.number, 0) << then.text.toStdString();
+    EXPECT_FALSE(then.result.toMap().contains(QStringLiteral("uniqueID")));
+    EXPECT_EQ(Names(Call(QStringLiteral("Elements"), ScrDirect(then.result, {{QStringLiteral("key"), QStringLiteral("actions")}})).result),
+              QStringList{QStringLiteral("Log “then one”")});
+}
+
+TEST_F(EditorScriptingTest, NestedListsAndCasesAnswerOnlyForTheirKindOfAction)
+{
+    ScrGiveTwinNestedActions();
+    struct Case
+    {
+        const char* name;
+        QString method;
+        QVariantMap arguments;
+        int number;
+        const char* text;
+        QVariant result;
+    };
+    const QVariantMap newCase{{QStringLiteral("new"), QStringLiteral("caseEntry")},
+                              {QStringLiteral("at"), ScrSpec(QStringLiteral("caseEntries"), QStringLiteral("position"), QStringLiteral("end"),
+                                                             ScrTwinAction(45))}};
+    const Case cases[] = {
+        {"a raw action list", QStringLiteral("Make"), {{QStringLiteral("new"), QStringLiteral("actionList")}}, -2700,
+         "cannot create raw action lists", {}},
+        {"the then list of a group", QStringLiteral("Get"), ScrDirect(ScrTwinAction(45), {{QStringLiteral("property"), QStringLiteral("thenactions")}}),
+         0, "", {}},
+        {"the try list of an if", QStringLiteral("Get"), ScrDirect(ScrTwinAction(42), {{QStringLiteral("property"), QStringLiteral("tryactions")}}),
+         0, "", {}},
+        {"the list disclosure of an if", QStringLiteral("Get"),
+         ScrDirect(ScrTwinAction(42), {{QStringLiteral("property"), QStringLiteral("actionsDisclosed")}}), 0, "", {}},
+        {"the else disclosure of a try", QStringLiteral("Get"),
+         ScrDirect(ScrTwinAction(43), {{QStringLiteral("property"), QStringLiteral("elseactionsDisclosed")}}), 0, "", {}},
+        {"the cases of a group", QStringLiteral("Elements"), ScrDirect(ScrTwinAction(45), {{QStringLiteral("key"), QStringLiteral("caseEntries")}}),
+         0, "", QVariantList()},
+        {"a new case in a group", QStringLiteral("Make"), newCase, -2700, "action does not contain case entries", {}},
+        {"a new action in an if rather than its then list", QStringLiteral("Make"), ScrMakeActionAt(ScrTwinAction(42), {}), -2700,
+         "action does not contain actions", {}},
+        {"a new action in a switch", QStringLiteral("Make"), ScrMakeActionAt(ScrTwinAction(44), {}), -2700,
+         "action does not contain actions", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        const ScrAnswer answer = Call(c.method, c.arguments);
+        EXPECT_EQ(answer.number, c.number);
+        EXPECT_EQ(answer.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(answer.result, c.result);
+        EXPECT_TRUE(commits.empty());
+    }
+    EXPECT_EQ(ScrTextsOf(MMacroSerializedObject::FindMacroByUID(kScrTwinBUID)->GetActionList()),
+              (QStringList{"Comment", "IfThenElse", "TryCatch", "Switch", "Group"}));
+}
+
+TEST_F(EditorScriptingTest, NewNestedActionsLandInTheirListInOneStep)
+{
+    ScrGiveTwinNestedActions();
+    const QVariantMap firstCase = ScrSpec(QStringLiteral("caseEntries"), QStringLiteral("index"), 0, ScrTwinAction(44));
+    struct Case
+    {
+        const char* name;
+        QVariantMap holder;
+        const char* position;
+        std::function<std::shared_ptr<HActionList>()> list;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"a group's list, at its beginning", ScrTwinAction(45), "beginning", ScrGroupList, {"made", "a", "b", "c"}},
+        {"an if's then list", ScrListOf(42, "thenactions"), "end", ScrThenList, {"then one", "made"}},
+        {"a try's catch list", ScrListOf(43, "catchactions"), "end",
+         [] { return static_cast<ATryCatch*>(HBaseAction::GetActionForActionUID(43))->AppleScriptGetCatchActionList(); }, {"made"}},
+        {"a case read from the switch", firstCase, "end", [] { return ScrCaseList(0); }, {"case one", "made"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        const ScrAnswer made =
+            Call(QStringLiteral("Make"), ScrMakeActionAt(c.holder, {{QStringLiteral("xml"), ScrLogXML(QStringLiteral("made"))},
+                                                                    {QStringLiteral("enabled"), false}}, c.position));
+        ASSERT_EQ(made.number, 0) << made.text.toStdString();
+        EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+        EXPECT_EQ(ScrTextsOf(c.list()), c.texts);
+        // Read again, the list holds the new action, which took what the script gave.
+        const QVariantList listed = Call(QStringLiteral("Elements"), ScrDirect(c.holder, {{QStringLiteral("key"), QStringLiteral("actions")}})).result.toList();
+        ASSERT_EQ(listed.size(), c.texts.size());
+        const QVariant reread = listed[c.texts.indexOf(QStringLiteral("made"))];
+        EXPECT_EQ(Property(reread.toMap(), QStringLiteral("enabled")), QVariant(false));
+        EXPECT_EQ(Property(reread.toMap(), QStringLiteral("name")), QVariant(QStringLiteral("Log “made”")));
+    }
+    EXPECT_EQ(saves, 0);
+    Advance(1.5);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(EditorScriptingTest, NestedActionsAreRemovedAndReplacedInTheirList)
+{
+    ScrGiveTwinNestedActions();
+    const QVASObjectPtr macro = ScrSpecObject(ScrMacroSpec(kScrBetaUID, kScrTwinBUID));
+    ASSERT_NE(macro, nullptr);
+    const QVASObjectPtr group = macro->valueWithUniqueID(QStringLiteral("actions"), QStringLiteral("45"));
+    ASSERT_NE(group, nullptr);
+    {
+        QVScriptCommand command(QStringLiteral("Delete"), {});
+        EXPECT_TRUE(group->removeElementAtIndex(QStringLiteral("actions"), 3));
+        EXPECT_EQ(command.scriptErrorString(), QStringLiteral("action delete requested but no cached array of actions, help!"));
+    }
+    ASSERT_EQ(group->elements(QStringLiteral("actions"))->size(), 3u);
+    const QVASObjectPtr b = group->valueWithUniqueID(QStringLiteral("actions"), QStringLiteral("65"));
+    ASSERT_NE(b, nullptr);
+    {
+        QVScriptCommand command(QStringLiteral("Set"), {});
+        ASSERT_TRUE(b->setValueForProperty(QStringLiteral("xml"), ScrLogXML(QStringLiteral("replaced"))));
+        EXPECT_FALSE(command.failed());
+    }
+    EXPECT_EQ(ScrTextsOf(ScrGroupList()), (QStringList{"a", "replaced", "c"}));
+    // The object now reads the new action's settings.
+    EXPECT_EQ(std::static_pointer_cast<QVASAction>(b)->action(), ScrGroupList()->GetAction(1));
+    {
+        QVScriptCommand command(QStringLiteral("Delete"), {});
+        EXPECT_TRUE(group->removeElementAtIndex(QStringLiteral("actions"), 0));
+        EXPECT_TRUE(group->removeElementAtIndex(QStringLiteral("actions"), 2));
+        EXPECT_EQ(command.scriptErrorString(), QStringLiteral("action index too large, which should never happen"));
+    }
+    EXPECT_EQ(ScrTextsOf(ScrGroupList()), (QStringList{"replaced", "c"}));
+    EXPECT_EQ(commits.size(), 2u);
+
+    // The same through a then list, which changes the model itself and lets the if commit.
+    commits.clear();
+    const ScrAnswer removed = Call(QStringLiteral("Delete"), ScrDirect(ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"),
+                                                                               QStringLiteral("61"), ScrListOf(42, "thenactions"))));
+    EXPECT_EQ(removed.number, 0) << removed.text.toStdString();
+    EXPECT_TRUE(ScrThenList()->IsEmpty());
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+
+    // Two in one call: the first removal's commit drops the cached objects, and the second still
+    // reaches its macro.
+    commits.clear();
+    const QString left = QString::number(ScrGroupList()->GetAction(0)->GetActionUID());
+    const ScrAnswer both = Call(QStringLiteral("Delete"),
+                                ScrDirect(QVariantList{ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), left, ScrTwinAction(45)),
+                                                       ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), QStringLiteral("66"),
+                                                               ScrTwinAction(45))}));
+    EXPECT_EQ(both.number, 0) << both.text.toStdString();
+    EXPECT_TRUE(ScrGroupList()->IsEmpty());
+    EXPECT_EQ(commits.size(), 2u);
+}
+
+TEST_F(EditorScriptingTest, AThenListOfADeletedIfHasNoActions)
+{
+    ScrGiveTwinNestedActions();
+    const std::optional<QVASEvaluated> then = QVASSpecifier::Evaluate(ScrListOf(42, "thenactions"));
+    ASSERT_TRUE(then && then->objects.size() == 1);
+    const QVASObjectPtr list = then->objects.front();
+    EXPECT_EQ(Call(QStringLiteral("Delete"), ScrDirect(ScrTwinAction(42))).number, 0);
+    ASSERT_EQ(HBaseAction::GetActionForActionUID(42), nullptr);
+    for (const char* step : {"elements", "insert"})
+    {
+        SCOPED_TRACE(step);
+        QVScriptCommand command(QStringLiteral("Get"), {});
+        if (std::string(step) == "elements")
+            EXPECT_FALSE(list->elements(QStringLiteral("actions")));
+        else
+            list->insertElementAtIndex(QStringLiteral("actions"), std::make_shared<QVASAction>(), -1);
+        EXPECT_EQ(command.scriptErrorNumber(), -2700);
+        EXPECT_EQ(command.scriptErrorString(), QStringLiteral("action does not contain sub-actions"));
+    }
+}
+
+TEST_F(EditorScriptingTest, ListAndCaseDisclosureIsWrittenToTheModelInOneStep)
+{
+    ScrGiveTwinNestedActions();
+    const QVariantMap firstCase = ScrSpec(QStringLiteral("caseEntries"), QStringLiteral("index"), 0, ScrTwinAction(44));
+    struct Case
+    {
+        const char* name;
+        QVariantMap direct;
+        const char* property;
+        std::function<bool()> disclosed;
+    };
+    const Case cases[] = {
+        {"a then list", ScrListOf(42, "thenactions"), "actionsDisclosed",
+         [] { return static_cast<AIfThenElse*>(HBaseAction::GetActionForActionUID(42))->GetThenActionListDisclosed(); }},
+        {"an if's else list, through the if", ScrTwinAction(42), "elseactionsDisclosed",
+         [] { return static_cast<AIfThenElse*>(HBaseAction::GetActionForActionUID(42))->GetElseActionListDisclosed(); }},
+        {"a try's catch list", ScrListOf(43, "catchactions"), "actionsDisclosed",
+         [] { return static_cast<ATryCatch*>(HBaseAction::GetActionForActionUID(43))->GetCatchActionListDisclosed(); }},
+        {"a group's list", ScrTwinAction(45), "actionsDisclosed",
+         [] { return static_cast<AGroup*>(HBaseAction::GetActionForActionUID(45))->GetActionListDisclosed(); }},
+        {"a case", firstCase, "actionsDisclosed",
+         [] { return static_cast<ASwitch*>(HBaseAction::GetActionForActionUID(44))->AppleScriptGetCaseEntryList()->GetCaseEntry(0)->IsDisclosed(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        const QString key = QString::fromUtf8(c.property);
+        EXPECT_EQ(Property(c.direct, key), QVariant(false));
+        const ScrAnswer set = Call(QStringLiteral("Set"), ScrDirect(c.direct, {{QStringLiteral("property"), key}, {QStringLiteral("to"), true}}));
+        EXPECT_EQ(set.number, 0) << set.text.toStdString();
+        EXPECT_TRUE(c.disclosed());
+        EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+        EXPECT_EQ(Property(c.direct, key), QVariant(true));
+    }
+}
+
+TEST_F(EditorScriptingTest, ACaseObjectJustMadeTakesNoActionsUntilTheCasesAreReadAgain)
+{
+    ScrGiveTwinNestedActions();
+    const QVASObjectPtr switchObject = ScrSpecObject(ScrTwinAction(44));
+    ASSERT_NE(switchObject, nullptr);
+    ASSERT_EQ(switchObject->elements(QStringLiteral("caseEntries"))->size(), 2u);
+    const auto made = std::make_shared<QVASCaseEntry>();
+    {
+        QVScriptCommand command(QStringLiteral("Make"), {});
+        EXPECT_TRUE(switchObject->insertElementAtIndex(QStringLiteral("caseEntries"), made, 1));
+        EXPECT_FALSE(command.failed());
+    }
+    const auto* action = static_cast<ASwitch*>(HBaseAction::GetActionForActionUID(44));
+    ASSERT_EQ(action->AppleScriptGetCaseEntryList()->Count(), 3);
+    EXPECT_EQ(commits.size(), 1u);
+    commits.clear();
+    {
+        QVScriptCommand command(QStringLiteral("Make"), {});
+        EXPECT_TRUE(made->insertElementAtIndex(QStringLiteral("actions"), std::make_shared<QVASAction>(), -1));
+        EXPECT_FALSE(command.failed());
+    }
+    EXPECT_TRUE(commits.empty());
+    EXPECT_TRUE(ScrCaseList(1)->IsEmpty());
+    // Read again, the cases find theirs; an index past the end is refused before the model.
+    const QVASObjectPtr again = switchObject->elements(QStringLiteral("caseEntries"))->at(0);
+    {
+        QVScriptCommand command(QStringLiteral("Make"), {});
+        again->insertElementAtIndex(QStringLiteral("actions"), std::make_shared<QVASAction>(), 5);
+        EXPECT_EQ(command.scriptErrorString(), QStringLiteral("action index too large, which should never happen"));
+    }
+    EXPECT_EQ(ScrTextsOf(ScrCaseList(0)), QStringList{"case one"});
+    EXPECT_TRUE(commits.empty());
+}
+
+TEST_F(EditorScriptingTest, ACaseGivenNewXMLIsReplacedAndRemovedByIndex)
+{
+    ScrGiveTwinNestedActions();
+    const QVariantMap firstCase = ScrSpec(QStringLiteral("caseEntries"), QStringLiteral("index"), 0, ScrTwinAction(44));
+    const auto* action = static_cast<ASwitch*>(HBaseAction::GetActionForActionUID(44));
+    HCaseEntry replacement;
+    replacement.SetTestValue(QStringLiteral("pear"));
+    const ScrAnswer set = Call(QStringLiteral("Set"), ScrDirect(firstCase, {{QStringLiteral("property"), QStringLiteral("xml")},
+                                                                           {QStringLiteral("to"), replacement.GetCaseEntryXML()}}));
+    ASSERT_EQ(set.number, 0) << set.text.toStdString();
+    ASSERT_EQ(action->AppleScriptGetCaseEntryList()->Count(), 2);
+    EXPECT_EQ(action->AppleScriptGetCaseEntryList()->GetCaseEntry(0)->GetTestValue(), QStringLiteral("pear"));
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+    const ScrAnswer removed = Call(QStringLiteral("Delete"), ScrDirect(ScrSpec(QStringLiteral("caseEntries"), QStringLiteral("index"), 1,
+                                                                               ScrTwinAction(44))));
+    EXPECT_EQ(removed.number, 0) << removed.text.toStdString();
+    EXPECT_EQ(action->AppleScriptGetCaseEntryList()->Count(), 1);
+}
+
+TEST_F(EditorScriptingTest, NestedActionsMoveAcrossListsAndAreFoundWhereTheyWent)
+{
+    ScrGiveTwinNestedActions();
+    // The first action of the group to the end of the macro, read back in order.
+    const QVariantMap a = ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), QStringLiteral("64"), ScrTwinAction(45));
+    const ScrAnswer moved = Call(QStringLiteral("Move"), ScrDirect(a, {{QStringLiteral("ToLocation"), ScrActionsPlace(kScrBetaUID, kScrTwinBUID, "end")}}));
+    ASSERT_EQ(moved.number, 0) << moved.text.toStdString();
+    EXPECT_EQ(ScrTextsOf(ScrGroupList()), (QStringList{"b", "c"}));
+    EXPECT_EQ(ScrTextsOf(MMacroSerializedObject::FindMacroByUID(kScrTwinBUID)->GetActionList()),
+              (QStringList{"Comment", "IfThenElse", "TryCatch", "Switch", "Group", "a"}));
+    ASSERT_EQ(moved.result.toList().size(), 1);
+    EXPECT_EQ(moved.result.toList()[0].toMap().value(QStringLiteral("uniqueID")), QVariant(QStringLiteral("64")));
+    const QVariantList listed =
+        Call(QStringLiteral("Elements"), ScrDirect(ScrMacroSpec(kScrBetaUID, kScrTwinBUID), {{QStringLiteral("key"), QStringLiteral("actions")}}))
+            .result.toList();
+    EXPECT_EQ(listed.last().toMap().value(QStringLiteral("uniqueID")), QVariant(QStringLiteral("64")));
+    EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
+
+    // Into a then list and a case; the replies name the actions in their new lists.
+    struct Case
+    {
+        const char* name;
+        QVariantMap to;
+        std::function<std::shared_ptr<HActionList>()> list;
+        QStringList texts;
+    };
+    const QVariantMap firstCase = ScrSpec(QStringLiteral("caseEntries"), QStringLiteral("index"), 0, ScrTwinAction(44));
+    const Case cases[] = {
+        {"to the beginning of a then list",
+         ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QStringLiteral("beginning"), ScrListOf(42, "thenactions")), ScrThenList,
+         {"b", "then one"}},
+        {"to the end of a case", ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QStringLiteral("end"), firstCase),
+         [] { return ScrCaseList(0); }, {"case one", "b"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QVariantMap b = ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), QStringLiteral("65"), ScrTwinAction(45));
+        const ScrAnswer answer = Call(QStringLiteral("Duplicate"), ScrDirect(b, {{QStringLiteral("ToLocation"), c.to}}));
+        ASSERT_EQ(answer.number, 0) << answer.text.toStdString();
+        EXPECT_EQ(ScrTextsOf(c.list()), c.texts);
+        ASSERT_EQ(answer.result.toList().size(), 1);
+        const QVariantMap copy = answer.result.toList()[0].toMap();
+        EXPECT_NE(copy.value(QStringLiteral("uniqueID")), QVariant(QStringLiteral("65")));
+        EXPECT_NE(HBaseAction::GetActionForActionUID(copy.value(QStringLiteral("uniqueID")).toString().toLongLong()), nullptr);
+    }
+}
+
+TEST_F(EditorScriptingTest, SelectingANestedActionDisclosesWhatHoldsIt)
+{
+    ScrGiveTwinNestedActions();
+    const QVariantMap firstCase = ScrSpec(QStringLiteral("caseEntries"), QStringLiteral("index"), 0, ScrTwinAction(44));
+    const QVariantList nested{
+        ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), QStringLiteral("65"), ScrTwinAction(45)),
+        ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), QStringLiteral("61"), ScrListOf(42, "thenactions")),
+        ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), QStringLiteral("63"), firstCase),
+    };
+    // The window stand-in selects one row at most; what holds the actions is revealed first.
+    Call(QStringLiteral("Set"), {{QStringLiteral("property"), QStringLiteral("selection")}, {QStringLiteral("to"), nested}});
+    const auto* group = static_cast<AGroup*>(HBaseAction::GetActionForActionUID(45));
+    const auto* ifAction = static_cast<AIfThenElse*>(HBaseAction::GetActionForActionUID(42));
+    const auto* entry = static_cast<ASwitch*>(HBaseAction::GetActionForActionUID(44))->AppleScriptGetCaseEntryList()->GetCaseEntry(0);
+    EXPECT_TRUE(group->IsDisclosed());
+    EXPECT_TRUE(group->GetActionListDisclosed());
+    EXPECT_TRUE(ifAction->GetThenActionListDisclosed());
+    EXPECT_FALSE(ifAction->GetElseActionListDisclosed());
+    EXPECT_TRUE(entry->IsDisclosed());
+    // Nothing is left to disclose a second time.
+    commits.clear();
+    Call(QStringLiteral("Set"), {{QStringLiteral("property"), QStringLiteral("selection")}, {QStringLiteral("to"), nested}});
+    EXPECT_TRUE(commits.empty());
+}
+
+TEST_F(EditorScriptingTest, ASelectionIsSortedIntoGroupsMacrosAndActionsAndRefusesOtherObjects)
+{
+    ScrGiveTwinNestedActions();
+    const QVariantMap action = ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), QStringLiteral("61"), ScrListOf(42, "thenactions"));
+    const QVariantList mixed{action, ScrMacroSpec(kScrBetaUID, kScrZedUID), ScrGroupSpec(kScrBetaUID), ScrMacroSpec(kScrGlobalUID, kScrHelloUID)};
+    {
+        QVScriptCommand command(QStringLiteral("Select"), {});
+        const auto parsed = QVASUtilities::ParseSource(mixed);
+        ASSERT_TRUE(parsed);
+        ASSERT_EQ(parsed->groups.size(), 1u);
+        EXPECT_EQ(parsed->groups[0]->uniqueID(), kScrBetaUID);
+        ASSERT_EQ(parsed->macros.size(), 2u);
+        EXPECT_EQ(parsed->macros[0]->uniqueID(), kScrZedUID);
+        ASSERT_EQ(parsed->actions.size(), 1u);
+        EXPECT_EQ(parsed->actions[0]->uniqueID(), QStringLiteral("61"));
+    }
+    ScrGiveZedTriggers();
+    struct Case
+    {
+        const char* name;
+        QVariantMap reference;
+    };
+    const Case refused[] = {
+        {"a trigger", ScrSpec(QStringLiteral("triggers"), QStringLiteral("index"), 0, ScrMacroSpec(kScrBetaUID, kScrZedUID))},
+        {"a case entry", ScrSpec(QStringLiteral("caseEntries"), QStringLiteral("index"), 0, ScrTwinAction(44))},
+        {"an action list", ScrListOf(42, "thenactions")},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        const ScrAnswer answer =
+            Call(QStringLiteral("Set"), {{QStringLiteral("property"), QStringLiteral("selection")}, {QStringLiteral("to"), QVariantList{action, c.reference}}});
+        EXPECT_EQ(answer.number, -2700);
+        EXPECT_EQ(answer.text, QStringLiteral("Not a macro / group / action selector"));
+        EXPECT_TRUE(commits.empty());
+        EXPECT_FALSE(static_cast<AIfThenElse*>(HBaseAction::GetActionForActionUID(42))->GetThenActionListDisclosed());
+    }
+}
+
+TEST_F(EditorScriptingTest, ActionSourcesAndDestinationsAreCheckedBeforeAnythingMoves)
+{
+    ScrGiveTwinNestedActions();
+    ScrGiveZedTriggers();
+    const QVariantMap top = ScrTwinAction(502);
+    const QVariantMap inGroup = ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), QStringLiteral("64"), ScrTwinAction(45));
+    struct Case
+    {
+        const char* name;
+        QVariant direct;
+        QVariantMap to;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"actions from two lists", QVariantList{top, inGroup}, ScrActionsPlace(kScrBetaUID, kScrZedUID, "end"),
+         "All the actions you are moving must be in the same list, sorry"},
+        {"to the end of a macro's triggers", top,
+         ScrSpec(QStringLiteral("triggers"), QStringLiteral("position"), QStringLiteral("end"), ScrMacroSpec(kScrBetaUID, kScrZedUID)),
+         "Destination must be before or after an action or beginning or end of actions [not actions]"},
+        {"into the then list of a group, which has none", top,
+         ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QStringLiteral("end"), ScrListOf(45, "thenactions")),
+         "cannot evaluate descriptor"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commits.clear();
+        const ScrAnswer answer = Call(QStringLiteral("Move"), ScrDirect(c.direct, {{QStringLiteral("ToLocation"), c.to}}));
+        EXPECT_NE(answer.number, 0);
+        EXPECT_EQ(answer.text, QString::fromUtf8(c.text));
+        EXPECT_TRUE(commits.empty());
+    }
+    EXPECT_EQ(ScrTextsOf(ScrGroupList()), (QStringList{"a", "b", "c"}));
+    // The end of a list of three is index 3; index 4 there is out of range.
+    const QVASObjectPtr group = ScrSpecObject(ScrTwinAction(45));
+    ASSERT_NE(group, nullptr);
+    QVScriptCommand command(QStringLiteral("Move"), {});
+    QVASSpecifier::Location location;
+    location.container = group;
+    location.key = QStringLiteral("actions");
+    location.insertionIndex = 3;
+    const QVASUtilities::ActionDestination end = QVASUtilities::ParseActionDestination(location);
+    EXPECT_NE(end.macro, nullptr);
+    EXPECT_EQ(end.index, 3);
+    EXPECT_FALSE(command.failed());
+    location.insertionIndex = 4;
+    const QVASUtilities::ActionDestination beyond = QVASUtilities::ParseActionDestination(location);
+    EXPECT_EQ(beyond.macro, nullptr);
+    EXPECT_EQ(beyond.index, -1);
+    EXPECT_EQ(command.scriptErrorString(), QStringLiteral("Action index out of range"));
+}
+
+TEST_F(EditorScriptingTest, AnActionObjectsXMLStaysAsItWasWhenTheObjectWasMade)
+{
+    const std::shared_ptr<QVASMacro> hello = ScrHelloObject();
+    ASSERT_NE(hello, nullptr);
+    const QVASObjectPtr object = hello->valueWithUniqueID(QStringLiteral("actions"), QStringLiteral("504"));
+    ASSERT_NE(object, nullptr);
+    HBaseAction* action = HBaseAction::GetActionForActionUID(504);
+    const QString before = action->GetActionXML();
+    // Changed behind the object's back, before and after its XML is first read.
+    action->SetActionName(QStringLiteral("Renamed once"));
+    EXPECT_EQ(*object->valueForProperty(QStringLiteral("xml")), QVariant(before));
+    action->SetActionName(QStringLiteral("Renamed twice"));
+    EXPECT_EQ(*object->valueForProperty(QStringLiteral("xml")), QVariant(before));
+    // An object made afresh has the action as it is now.
+    QVASApplication::ClearCaches();
+    EXPECT_EQ(Property(ScrActionSpec(kScrGlobalUID, kScrHelloUID, QStringLiteral("504")), QStringLiteral("xml")),
+              QVariant(action->GetActionXML()));
+    EXPECT_NE(action->GetActionXML(), before);
 }

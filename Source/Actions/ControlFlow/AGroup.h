@@ -28,8 +28,9 @@ public:
     bool HasSubActions() const override { return true; }
 
     virtual std::shared_ptr<HActionList> GetActionList() const { return mActions.List(); }
-    virtual bool GetActionListDisclosed() const { return mActions.IsDisclosed(); }
-    virtual void SetActionListDisclosed(bool disclosed) { mActions.SetDisclosed(disclosed); }
+    std::shared_ptr<HActionList> GetActionList() override { return mActions.List(); }
+    bool GetActionListDisclosed() const override { return mActions.IsDisclosed(); }
+    void SetActionListDisclosed(bool disclosed) override { mActions.SetDisclosed(disclosed); }
     virtual bool GetDisplayProgress() const { return mDisplayProgress; }
     virtual void SetDisplayProgress(bool display) { mDisplayProgress = display; }
 

@@ -19,6 +19,10 @@ public:
     void UpdateToDefaultValues(bool forNewAction) override;
     std::shared_ptr<HActionList> AppleScriptGetThenActionList() const { return mThen.List(); }
     std::shared_ptr<HActionList> AppleScriptGetElseActionList() const { return mElse.List(); }
+    bool GetThenActionListDisclosed() const { return mThen.IsDisclosed(); }
+    void SetThenActionListDisclosed(bool disclosed) { mThen.SetDisclosed(disclosed); }
+    bool GetElseActionListDisclosed() const { return mElse.IsDisclosed(); }
+    void SetElseActionListDisclosed(bool disclosed) { mElse.SetDisclosed(disclosed); }
 
     float DoAction() override;
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;

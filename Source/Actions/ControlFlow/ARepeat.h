@@ -35,8 +35,9 @@ public:
     QString GetCountExpression() const { return mCountExpression; }
     void SetCountExpression(const QString& expression) { mCountExpression = expression; }
     virtual std::shared_ptr<HActionList> GetActionList() const { return mActions.List(); }
-    virtual bool GetActionListDisclosed() const { return mActions.IsDisclosed(); }
-    virtual void SetActionListDisclosed(bool disclosed) { mActions.SetDisclosed(disclosed); }
+    std::shared_ptr<HActionList> GetActionList() override { return mActions.List(); }
+    bool GetActionListDisclosed() const override { return mActions.IsDisclosed(); }
+    void SetActionListDisclosed(bool disclosed) override { mActions.SetDisclosed(disclosed); }
     virtual bool GetDisplayProgress() const { return mDisplayProgress; }
     virtual void SetDisplayProgress(bool display) { mDisplayProgress = display; }
 

@@ -30,6 +30,10 @@ public:
     void UpdateToDefaultValues(bool forNewAction) override;
     std::shared_ptr<HActionList> AppleScriptGetTryActionList() const { return mTry.List(); }
     std::shared_ptr<HActionList> AppleScriptGetCatchActionList() const { return mCatch.List(); }
+    bool GetTryActionListDisclosed() const { return mTry.IsDisclosed(); }
+    void SetTryActionListDisclosed(bool disclosed) { mTry.SetDisclosed(disclosed); }
+    bool GetCatchActionListDisclosed() const { return mCatch.IsDisclosed(); }
+    void SetCatchActionListDisclosed(bool disclosed) { mCatch.SetDisclosed(disclosed); }
 
     float DoAction() override;
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;

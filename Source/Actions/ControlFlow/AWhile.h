@@ -42,8 +42,9 @@ public:
     CConditionList& GetConditions() { return mConditions; }
     const CConditionList& GetConditions() const { return mConditions; }
     virtual std::shared_ptr<HActionList> GetActionList() const { return mActions.List(); }
-    virtual bool GetActionListDisclosed() const { return mActions.IsDisclosed(); }
-    virtual void SetActionListDisclosed(bool disclosed) { mActions.SetDisclosed(disclosed); }
+    std::shared_ptr<HActionList> GetActionList() override { return mActions.List(); }
+    bool GetActionListDisclosed() const override { return mActions.IsDisclosed(); }
+    void SetActionListDisclosed(bool disclosed) override { mActions.SetDisclosed(disclosed); }
 
 protected:
     // Starts a pass with the one identifier every pass shares.

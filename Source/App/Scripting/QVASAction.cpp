@@ -1,10 +1,17 @@
 #include "App/Scripting/QVASAction.h"
 
+#include "Actions/ControlFlow/AIfThenElse.h"
+#include "Actions/ControlFlow/ASwitch.h"
+#include "Actions/ControlFlow/ATryCatch.h"
+#include "Actions/ControlFlow/HCaseEntry.h"
+#include "Actions/ControlFlow/HCaseEntryList.h"
 #include "Actions/EngineControl/ALog.h"
+#include "Actions/Framework/HAppleScriptActionList.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "App/Scripting/QVASUtilities.h"
 #include "App/Scripting/QVASApplication.h"
+#include "App/Scripting/QVASCaseEntry.h"
 #include "App/Scripting/QVASMacro.h"
 #include "Descriptions/ActionColor.h"
 #include "Macros/MMacro.h"
@@ -14,6 +21,7 @@
 #include "MFramework/QVScriptCommand.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
 
 QVASAction::QVASAction()
 {
@@ -37,6 +45,83 @@ HBaseAction* QVASAction::action() const
 {
     return HBaseAction::GetActionForActionUID(mActionUID);
 }
+
+HAppleScriptActionList* QVASAction::actionListAction() const
+{
+    return dynamic_cast<HAppleScriptActionList*>(action());
+}
+
+AIfThenElse* QVASAction::ifThenElseAction() const
+{
+    return dynamic_cast<AIfThenElse*>(action());
+}
+
+ATryCatch* QVASAction::tryCatchAction() const
+{
+    return dynamic_cast<ATryCatch*>(action());
+}
+
+ASwitch* QVASAction::switchAction() const
+{
+    return dynamic_cast<ASwitch*>(action());
+}
+
+namespace
+{
+using ListVariant = QVASActionList::Variant;
+constexpr ListVariant kActionListVariants[] = {ListVariant::Then, ListVariant::Else, ListVariant::Try, ListVariant::Catch};
+
+// The disclosure of a named list in the model; none when the action is not of its kind.
+std::optional<bool> ActionListDisclosure(const HBaseAction* action, ListVariant variant)
+{
+    if (variant == ListVariant::Then || variant == ListVariant::Else)
+    {
+        const auto* ifThen = dynamic_cast<const AIfThenElse*>(action);
+        if (!ifThen)
+            return std::nullopt;
+        return variant == ListVariant::Then ? ifThen->GetThenActionListDisclosed() : ifThen->GetElseActionListDisclosed();
+    }
+    const auto* tryCatch = dynamic_cast<const ATryCatch*>(action);
+    if (!tryCatch)
+        return std::nullopt;
+    return variant == ListVariant::Try ? tryCatch->GetTryActionListDisclosed() : tryCatch->GetCatchActionListDisclosed();
+}
+
+void SetActionListDisclosure(HBaseAction& action, ListVariant variant, bool disclosed)
+{
+    if (auto* ifThen = dynamic_cast<AIfThenElse*>(&action))
+    {
+        if (variant == ListVariant::Then)
+            ifThen->SetThenActionListDisclosed(disclosed);
+        else if (variant == ListVariant::Else)
+            ifThen->SetElseActionListDisclosed(disclosed);
+    }
+    else if (auto* tryCatch = dynamic_cast<ATryCatch*>(&action))
+    {
+        if (variant == ListVariant::Try)
+            tryCatch->SetTryActionListDisclosed(disclosed);
+        else if (variant == ListVariant::Catch)
+            tryCatch->SetCatchActionListDisclosed(disclosed);
+    }
+}
+
+// "thenactionsDisclosed" and the like.
+std::optional<ListVariant> ActionListDisclosureKey(const QString& key)
+{
+    for (ListVariant variant : kActionListVariants)
+        if (key == QVASActionList::PropertyKey(variant) + QLatin1String("Disclosed"))
+            return variant;
+    return std::nullopt;
+}
+
+std::optional<ListVariant> ActionListKey(const QString& key)
+{
+    for (ListVariant variant : kActionListVariants)
+        if (key == QVASActionList::PropertyKey(variant))
+            return variant;
+    return std::nullopt;
+}
+} // namespace
 
 std::shared_ptr<QVASMacro> QVASAction::macroObject() const
 {
@@ -103,10 +188,42 @@ std::optional<QVariant> QVASAction::valueForProperty(const QString& key)
                                                                 : HActionColorType(mColor.value)));
     // A snapshot: later changes of the action do not show in it.
     if (key == QLatin1String("xml"))
-        return QVariant(mXML.value_or(QString()));
+        return QVariant(xml().value_or(QString()));
     if (key == QLatin1String("selected"))
         return QVariant(action && MacrosWindowAppleScript::IsSelected(uniqueID()));
+    if (key == QLatin1String("actionsDisclosed"))
+    {
+        if (!action)
+            return QVariant(mActionsDisclosed.value);
+        const auto* holder = dynamic_cast<const HAppleScriptActionList*>(action);
+        return holder ? QVariant(holder->GetActionListDisclosed()) : QVariant();
+    }
+    if (const std::optional<ListVariant> variant = ActionListDisclosureKey(key))
+    {
+        if (!action)
+            return QVariant(mListsDisclosed[int(*variant)].value);
+        const std::optional<bool> disclosed = ActionListDisclosure(action, *variant);
+        return disclosed ? QVariant(*disclosed) : QVariant();
+    }
     return std::nullopt;
+}
+
+std::optional<QVASEvaluated> QVASAction::objectProperty(const QString& key)
+{
+    const std::optional<ListVariant> variant = ActionListKey(key);
+    if (!variant)
+        return std::nullopt;
+    if (std::shared_ptr<QVASActionList> list = actionListObject(*variant))
+        return QVASEvaluated{{std::move(list)}, false};
+    return QVASEvaluated{};
+}
+
+std::shared_ptr<QVASActionList> QVASAction::actionListObject(QVASActionList::Variant variant)
+{
+    std::shared_ptr<QVASActionList>& kept = mLists[int(variant)];
+    if (!kept && ActionListDisclosure(action(), variant))
+        kept = QVASActionList::Make(variant, std::static_pointer_cast<QVASAction>(self()));
+    return kept;
 }
 
 bool QVASAction::setValueForProperty(const QString& key, const QVariant& value)
@@ -154,8 +271,30 @@ bool QVASAction::setValueForProperty(const QString& key, const QVariant& value)
         if (!isText)
             return ReportCannotEvaluate();
         mXML = value.toString();
-        if (const std::shared_ptr<QVASMacro> holder = std::dynamic_pointer_cast<QVASMacro>(container()))
+        mSnapshot.reset();
+        if (auto* holder = dynamic_cast<ActionHolder*>(std::dynamic_pointer_cast<QVASScriptingObject>(container()).get()))
             holder->actionChangedToXML(*this);
+        return true;
+    }
+    if (key == QLatin1String("actionsDisclosed"))
+    {
+        if (!isBool)
+            return ReportCannotEvaluate();
+        mActionsDisclosed = value.toBool();
+        madeChange([flag = value.toBool()](MMacro&, HBaseAction& action) {
+            if (auto* holder = dynamic_cast<HAppleScriptActionList*>(&action))
+                holder->SetActionListDisclosed(flag);
+        });
+        return true;
+    }
+    if (const std::optional<ListVariant> variant = ActionListDisclosureKey(key))
+    {
+        if (!isBool)
+            return ReportCannotEvaluate();
+        mListsDisclosed[int(*variant)] = value.toBool();
+        madeChange([variant = *variant, flag = value.toBool()](MMacro&, HBaseAction& action) {
+            SetActionListDisclosure(action, variant, flag);
+        });
         return true;
     }
     struct BoolProperty
@@ -194,8 +333,8 @@ void QVASAction::handleSelectCommand(const QVariant& directParameter)
 std::unique_ptr<HBaseAction> QVASAction::createActionFromMe()
 {
     std::unique_ptr<HBaseAction> action;
-    if (mXML && !mXML->isEmpty())
-        action = HBaseAction::CreateActionFromXML(*mXML);
+    if (const std::optional<QString>& text = xml(); text && !text->isEmpty())
+        action = HBaseAction::CreateActionFromXML(*text);
     if (!action)
     {
         auto log = std::make_unique<ALog>();
@@ -241,7 +380,8 @@ void QVASAction::updateToAction(HBaseAction& action)
         mFakeUID = false;
     }
     mActionUID = action.GetActionUID();
-    mXML = action.GetActionXML();
+    mSnapshot = action.CopyToPropertyList(false);
+    mXML.reset();
     mEnabled.value = action.IsActive();
     mDisclosed.value = action.IsDisclosed();
     mTimeoutPeriod.value = action.HasTimeOut() ? action.TimeOutPeriod() : 0;
@@ -251,12 +391,36 @@ void QVASAction::updateToAction(HBaseAction& action)
     mFailureNotifies.value = action.NotifyOnFailure();
     mNotes.value = action.GetActionNotes();
     mColor.value = int32_t(action.GetActionColor());
+    const auto* holder = dynamic_cast<const HAppleScriptActionList*>(&action);
+    mActionsDisclosed.value = holder && holder->GetActionListDisclosed();
+    for (ListVariant variant : kActionListVariants)
+        mListsDisclosed[int(variant)].value = ActionListDisclosure(&action, variant).value_or(false);
+    dropNestedObjects();
+}
+
+const std::optional<QString>& QVASAction::xml()
+{
+    if (!mXML && mSnapshot)
+    {
+        // The same text as the action's own XML at the moment of the snapshot.
+        const QVResult<QByteArray> text = PlistToData(*mSnapshot, PlistFormat::XML);
+        mXML = text ? QString::fromUtf8(text.value()) : QString();
+    }
+    return mXML;
+}
+
+void QVASAction::dropNestedObjects()
+{
+    mActions.Reset();
+    mCaseEntries.reset();
+    for (std::shared_ptr<QVASActionList>& list : mLists)
+        list.reset();
 }
 
 std::shared_ptr<HActionList> QVASAction::getActionList()
 {
-    // Nested lists are reached once the list-holding actions offer them to scripting.
-    return nullptr;
+    HAppleScriptActionList* holder = actionListAction();
+    return holder ? holder->GetActionList() : nullptr;
 }
 
 ActionHolder::Builder QVASAction::getBuilder()
@@ -381,4 +545,256 @@ QVariant QVASAction::handleDuplicate(const QVASObjectList& receivers, const std:
     }
     QVASActionCommitMove(source.macro, location ? destination.macro : source.macro);
     return QVASActionSpecifiersOf(builder, copies);
+}
+
+// ---- The nested collections
+
+namespace
+{
+const QString kNestedActionsKey = QStringLiteral("actions");
+const QString kNestedCaseEntriesKey = QStringLiteral("caseEntries");
+
+void NestedFail(const QString& text)
+{
+    qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, text);
+}
+
+// -1 (also as a 32-bit all-ones index) stands for the end.
+qint64 NestedIndex(qint64 index, qsizetype count)
+{
+    return index == -1 || index == qint64(0xFFFFFFFF) ? qint64(count) : index;
+}
+} // namespace
+
+void QVASAction::lazySetupActions()
+{
+    if (mActions.IsBuilt())
+        return;
+    if (HAppleScriptActionList* holder = actionListAction())
+        mActions.Build(holder->GetActionList(), self());
+}
+
+void QVASAction::lazySetupCaseEntries()
+{
+    if (mCaseEntries)
+        return;
+    const ASwitch* action = switchAction();
+    const std::shared_ptr<HCaseEntryList> cases = action ? action->AppleScriptGetCaseEntryList() : nullptr;
+    if (!cases)
+        return;
+    mCaseEntries.emplace();
+    for (qsizetype i = 0; i < cases->Count(); ++i)
+    {
+        auto object = std::make_shared<QVASCaseEntry>(*cases->GetCaseEntry(i));
+        object->setUIDContainer(self(), kNestedCaseEntriesKey);
+        mCaseEntries->push_back(std::move(object));
+    }
+}
+
+std::optional<QVASObjectList> QVASAction::elements(const QString& key)
+{
+    if (key == kNestedActionsKey)
+    {
+        lazySetupActions();
+        return mActions.Objects();
+    }
+    if (key != kNestedCaseEntriesKey)
+        return std::nullopt;
+    lazySetupCaseEntries();
+    return mCaseEntries ? QVASObjectList(mCaseEntries->begin(), mCaseEntries->end()) : QVASObjectList();
+}
+
+QVASObjectPtr QVASAction::valueWithUniqueID(const QString& key, const QString& uid)
+{
+    // Provisional numbers are the macro's to translate, not a nested list's.
+    if (key == kNestedActionsKey)
+    {
+        lazySetupActions();
+        return mActions.WithUniqueID(uid);
+    }
+    return QVASScriptingObject::valueWithUniqueID(key, uid);
+}
+
+bool QVASAction::insertElement(const QString& key, const QVASObjectPtr& object)
+{
+    return insertElementAtIndex(key, object, -1);
+}
+
+bool QVASAction::insertElementAtIndex(const QString& key, const QVASObjectPtr& object, qint64 index)
+{
+    if (key == kNestedActionsKey)
+    {
+        const auto action = std::dynamic_pointer_cast<QVASAction>(object);
+        if (!action)
+            NestedFail(QStringLiteral("cannot insert not an action"));
+        else
+            insertInActions(action, index);
+        return true;
+    }
+    if (key != kNestedCaseEntriesKey)
+        return false;
+    const auto entry = std::dynamic_pointer_cast<QVASCaseEntry>(object);
+    if (!entry)
+        NestedFail(QStringLiteral("cannot insert not a case entry"));
+    else
+        insertInCaseEntries(entry, index);
+    return true;
+}
+
+bool QVASAction::removeElementAtIndex(const QString& key, qint64 index)
+{
+    if (key == kNestedActionsKey)
+        removeFromActionsAtIndex(index);
+    else if (key == kNestedCaseEntriesKey)
+        removeFromCaseEntriesAtIndex(index);
+    else
+        return false;
+    return true;
+}
+
+void QVASAction::insertInActions(const std::shared_ptr<QVASAction>& action, qint64 index)
+{
+    lazySetupActions();
+    if (!mActions.IsBuilt())
+    {
+        NestedFail(QStringLiteral("action does not contain actions"));
+        return;
+    }
+    const std::optional<qint64> at = mActions.InsertionIndex(index);
+    if (!at)
+        return;
+    mActions.Insert(action, *at, self());
+    madeChange([&action, at = *at](MMacro&, HBaseAction& model) {
+        auto* holder = dynamic_cast<HAppleScriptActionList*>(&model);
+        if (holder && QVASActionArray::InsertMadeAction(*holder->GetActionList(), *action, at))
+            holder->AppleScriptChangedActionList();
+    });
+}
+
+void QVASAction::removeFromActionsAtIndex(qint64 index)
+{
+    if (!mActions.RemoveAt(index))
+        return;
+    madeChange([index](MMacro&, HBaseAction& model) {
+        auto* holder = dynamic_cast<HAppleScriptActionList*>(&model);
+        const std::shared_ptr<HActionList> list = holder ? holder->GetActionList() : nullptr;
+        if (!list || index >= list->Count())
+            return;
+        list->RemoveActionAtIndex(index);
+        holder->AppleScriptChangedActionList();
+    });
+}
+
+void QVASAction::actionChangedToXML(QVASAction& nested)
+{
+    lazySetupActions();
+    const std::optional<qsizetype> index = mActions.IndexOf(nested);
+    if (!index)
+        return;
+    madeChange([&nested, index = *index](MMacro&, HBaseAction& model) {
+        auto* holder = dynamic_cast<HAppleScriptActionList*>(&model);
+        if (holder && QVASActionArray::ReplaceWithMadeAction(*holder->GetActionList(), nested, index))
+            holder->AppleScriptChangedActionList();
+    });
+}
+
+void QVASAction::insertInCaseEntries(const std::shared_ptr<QVASCaseEntry>& entry, qint64 index)
+{
+    lazySetupCaseEntries();
+    if (!mCaseEntries)
+    {
+        NestedFail(QStringLiteral("action does not contain case entries"));
+        return;
+    }
+    index = NestedIndex(index, qsizetype(mCaseEntries->size()));
+    if (index < 0 || index > qint64(mCaseEntries->size()))
+    {
+        NestedFail(QStringLiteral("case entry index too large, which should never happen"));
+        return;
+    }
+    mCaseEntries->insert(mCaseEntries->begin() + index, entry);
+    entry->setUIDContainer(self(), kNestedCaseEntriesKey);
+    madeChange([&entry, index](MMacro&, HBaseAction& model) {
+        const auto* action = dynamic_cast<const ASwitch*>(&model);
+        const std::shared_ptr<HCaseEntryList> cases = action ? action->AppleScriptGetCaseEntryList() : nullptr;
+        if (!cases)
+            return;
+        cases->InsertEntryAt(std::min<qsizetype>(index, cases->Count()), entry->createCaseEntryFromMe());
+    });
+}
+
+void QVASAction::removeFromCaseEntriesAtIndex(qint64 index)
+{
+    if (!mCaseEntries || index < 0 || index >= qint64(mCaseEntries->size()))
+    {
+        NestedFail(mCaseEntries ? QStringLiteral("case entry index too large, which should never happen")
+                                : QStringLiteral("case entry delete requested but no cached array of case entries, help!"));
+        return;
+    }
+    mCaseEntries->erase(mCaseEntries->begin() + index);
+    madeChange([index](MMacro&, HBaseAction& model) {
+        const auto* action = dynamic_cast<const ASwitch*>(&model);
+        const std::shared_ptr<HCaseEntryList> cases = action ? action->AppleScriptGetCaseEntryList() : nullptr;
+        if (cases && index < cases->Count())
+            cases->RemoveEntryAtIndex(index);
+    });
+}
+
+void QVASAction::caseEntryChangedToXML(QVASCaseEntry& entry)
+{
+    lazySetupCaseEntries();
+    const auto found = mCaseEntries ? std::find_if(mCaseEntries->begin(), mCaseEntries->end(),
+                                                   [&](const std::shared_ptr<QVASCaseEntry>& held) { return held.get() == &entry; })
+                                    : decltype(mCaseEntries->begin())();
+    if (!mCaseEntries || found == mCaseEntries->end())
+    {
+        NestedFail(QStringLiteral("action change, but action not found"));
+        return;
+    }
+    const qsizetype index = found - mCaseEntries->begin();
+    madeChange([&entry, index](MMacro&, HBaseAction& model) {
+        const auto* action = dynamic_cast<const ASwitch*>(&model);
+        const std::shared_ptr<HCaseEntryList> cases = action ? action->AppleScriptGetCaseEntryList() : nullptr;
+        if (!cases || index >= cases->Count())
+            return;
+        std::unique_ptr<HCaseEntry> made = entry.createCaseEntryFromMe();
+        HCaseEntry* replacing = made.get();
+        cases->ReplaceEntryAtIndex(index, std::move(made));
+        entry.updateToCaseEntry(*replacing);
+    });
+}
+
+void QVASAction::actionListChanged(QVASActionList&)
+{
+    madeChange([](MMacro&, HBaseAction&) {});
+}
+
+void QVASAction::caseEntryChanged(QVASCaseEntry&)
+{
+    madeChange([](MMacro&, HBaseAction&) {});
+}
+
+// ---- Revealing the action in the editor
+
+void QVASAction::discloseSelf()
+{
+    const HBaseAction* action = this->action();
+    if (action && !action->IsDisclosed())
+        madeChange([](MMacro&, HBaseAction& model) { model.SetIsDisclosed(true); });
+}
+
+void QVASAction::discloseActions()
+{
+    const HAppleScriptActionList* holder = actionListAction();
+    QVAssertText(holder, "actionListAction");
+    if (holder && !holder->GetActionListDisclosed())
+        madeChange([](MMacro&, HBaseAction& model) {
+            if (auto* list = dynamic_cast<HAppleScriptActionList*>(&model))
+                list->SetActionListDisclosed(true);
+        });
+}
+
+void QVASAction::discloseActionList(QVASActionList& list)
+{
+    madeChange([variant = list.variant()](MMacro&, HBaseAction& model) { SetActionListDisclosure(model, variant, true); });
 }

@@ -4,6 +4,7 @@
 
 #include "App/Scripting/QVASDisabledGroupHolder.h"
 #include "App/Scripting/QVASAction.h"
+#include "App/Scripting/QVASCaseEntry.h"
 #include "App/Scripting/QVASMacro.h"
 #include "App/Scripting/QVASTrigger.h"
 #include "App/Scripting/QVASMacroGroup.h"
@@ -307,6 +308,41 @@ std::optional<QVariant> QVASApplication::valueForProperty(const QString& key)
     return std::nullopt;
 }
 
+namespace
+{
+// A selected action shows only once every action and list above it is disclosed. Every chain
+// is held, up to its macro, before the first disclosure: each one commits, and the commit drops
+// the cached objects that the chains hang from.
+void AppRevealActions(const QVASObjectList& actions)
+{
+    std::vector<std::shared_ptr<QVASElement>> chain;
+    for (const QVASObjectPtr& action : actions)
+        for (std::shared_ptr<QVASElement> holder = action->container(); holder; holder = holder->container())
+        {
+            chain.push_back(holder);
+            if (std::dynamic_pointer_cast<QVASMacro>(holder))
+                break;
+        }
+    for (const std::shared_ptr<QVASElement>& holder : chain)
+    {
+        if (const auto parent = std::dynamic_pointer_cast<QVASAction>(holder))
+        {
+            parent->discloseSelf();
+            if (parent->actionListAction())
+                parent->discloseActions();
+        }
+        else if (const auto list = std::dynamic_pointer_cast<QVASActionList>(holder))
+        {
+            const auto parent = std::dynamic_pointer_cast<QVASAction>(list->container());
+            if (parent && !list->actionsDisclosed())
+                parent->discloseActionList(*list);
+        }
+        else if (const auto entry = std::dynamic_pointer_cast<QVASCaseEntry>(holder))
+            entry->discloseActions();
+    }
+}
+} // namespace
+
 bool QVASApplication::setValueForProperty(const QString& key, const QVariant& value)
 {
     const bool selection = key == QLatin1String("selection");
@@ -329,6 +365,7 @@ bool QVASApplication::setValueForProperty(const QString& key, const QVariant& va
     }
     QStringList uids = AppUIDs(parsed->groups);
     uids << AppUIDs(parsed->macros) << AppUIDs(parsed->actions);
+    AppRevealActions(parsed->actions);
     if (const QVResult<void> selected = MacrosWindowAppleScript::SetSelection(uids); !selected)
         AppFail(selected.error());
     return true;
@@ -372,6 +409,11 @@ QVASObjectPtr QVASApplication::NewObjectOfClass(const QString& classKey)
         return std::make_shared<QVASAction>();
     if (classKey == QLatin1String("trigger"))
         return std::make_shared<QVASTrigger>();
+    if (classKey == QLatin1String("caseEntry"))
+        return std::make_shared<QVASCaseEntry>();
+    // The lists of if and try actions come with their action.
+    if (classKey == QLatin1String("actionList"))
+        qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QStringLiteral("cannot create raw action lists"));
     return nullptr;
 }
 
@@ -386,5 +428,7 @@ QString QVASApplication::DefaultCollectionOf(const QVASScriptingObject& object)
         return QStringLiteral("actions");
     if (object.classKey() == QLatin1String("trigger"))
         return QStringLiteral("triggers");
+    if (object.classKey() == QLatin1String("caseEntry"))
+        return QStringLiteral("caseEntries");
     return kAppMacros;
 }

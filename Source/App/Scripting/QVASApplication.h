@@ -42,7 +42,8 @@ public:
     bool insertElement(const QString& key, const QVASObjectPtr& object) override;
     bool removeElementAtIndex(const QString& key, qint64 index) override;
 
-    // A new, detached object of a Make call's class; null for an unknown class.
+    // A new, detached object of a Make call's class; null for an unknown class, or after
+    // -2700 for a class a script cannot make.
     static QVASObjectPtr NewObjectOfClass(const QString& classKey);
     // The collection of the application a new object of this class goes to by default.
     static QString DefaultCollectionOf(const QVASScriptingObject& object);

@@ -14,6 +14,7 @@
 #include "App/Scripting/QVASSpecifier.h"
 
 class HActionList;
+class QVASAction;
 
 // An object that holds an action list (a macro, an action with nested lists, a case).
 class ActionHolder
@@ -26,6 +27,9 @@ public:
     // gives null when the holder is gone.
     using Builder = std::function<QVASObjectPtr()>;
     virtual Builder getBuilder() = 0;
+    // An action object of this holder was given new XML: its action is replaced by one made
+    // from it.
+    virtual void actionChangedToXML(QVASAction& action) = 0;
 };
 
 class QVASMoveProtocol

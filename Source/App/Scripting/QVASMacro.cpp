@@ -144,7 +144,7 @@ void QVASMacro::insertYourselfIn(MMacroGroup& group)
     QVASApplication::Commit(QStringLiteral("AppleScript Add Macros"),
                             MacrosWindowChange(kMacrosWindowChangeMacrosAdded, inserted));
     // Built again from the new macro: what was added while detached is not carried over.
-    mActions.reset();
+    mActions.Reset();
     mTriggers.reset();
 }
 
@@ -218,20 +218,10 @@ ActionHolder::Builder QVASMacro::getBuilder()
 
 void QVASMacro::lazySetupActions()
 {
-    if (mActions)
+    if (mActions.IsBuilt())
         return;
-    mActions.emplace();
     const MMacro* macro = this->macro();
-    if (!macro)
-        return;
-    const std::shared_ptr<const HActionList> list = macro->GetActionList();
-    mActions->reserve(size_t(list->Count()));
-    for (qsizetype i = 0; i < list->Count(); ++i)
-    {
-        auto object = std::make_shared<QVASAction>(*list->GetAction(i));
-        object->setUIDContainer(self(), kMacroActionsKey);
-        mActions->push_back(std::move(object));
-    }
+    mActions.Build(macro ? macro->GetActionList() : nullptr, self());
 }
 
 std::optional<QVASObjectList> QVASMacro::elements(const QString& key)
@@ -244,7 +234,7 @@ std::optional<QVASObjectList> QVASMacro::elements(const QString& key)
     if (key != kMacroActionsKey)
         return std::nullopt;
     lazySetupActions();
-    return QVASObjectList(mActions->begin(), mActions->end());
+    return mActions.Objects();
 }
 
 QVASObjectPtr QVASMacro::valueWithUniqueID(const QString& key, const QString& uid)
@@ -263,9 +253,9 @@ QVASObjectPtr QVASMacro::valueWithUniqueID(const QString& key, const QString& ui
         wanted = QString::number(HBaseAction::GetReuseActionUID(number));
         QVLog("AppleScript", "Action UID %@ stands for %@", uid, wanted);
     }
-    for (const std::shared_ptr<QVASAction>& action : *mActions)
-        if (action->uniqueID() == wanted || QString::number(action->actionUID()) == wanted)
-            return action;
+    for (const QVASObjectPtr& object : mActions.Objects())
+        if (object->uniqueID() == wanted || QString::number(static_cast<const QVASAction&>(*object).actionUID()) == wanted)
+            return object;
     return nullptr;
 }
 
@@ -309,38 +299,20 @@ bool QVASMacro::removeElementAtIndex(const QString& key, qint64 index)
 void QVASMacro::insertInActions(const std::shared_ptr<QVASAction>& action, qint64 index)
 {
     lazySetupActions();
-    // -1 arrives from a 32-bit index with all bits set.
-    if (index == -1 || index == qint64(0xFFFFFFFF))
-        index = qint64(mActions->size());
-    if (index < 0 || index > qint64(mActions->size()))
-    {
-        QVASMacroIndexError(QStringLiteral("action index too large, which should never happen"));
+    const std::optional<qint64> at = mActions.InsertionIndex(index);
+    if (!at)
         return;
-    }
-    mActions->insert(mActions->begin() + index, action);
-    action->setUIDContainer(self(), kMacroActionsKey);
-    madeChange([&action, index](MMacro& macro) {
-        std::unique_ptr<HBaseAction> made = action->createActionFromMe();
-        if (!made)
-            return;
-        const std::shared_ptr<HActionList> list = macro.GetActionList();
-        QVAssertText(index <= list->Count(), "index <= list count");
-        const qsizetype at = std::min<qsizetype>(index, list->Count());
-        HBaseAction* inserted = made.get();
-        list->InsertActionAt(at, std::move(made));
-        action->updateToAction(*inserted);
+    mActions.Insert(action, *at, self());
+    madeChange([&action, at = *at](MMacro& macro) {
+        if (HBaseAction* inserted = QVASActionArray::InsertMadeAction(*macro.GetActionList(), *action, at))
+            action->updateToAction(*inserted);
     });
 }
 
 void QVASMacro::removeFromActionsAtIndex(qint64 index)
 {
-    if (!mActions || index < 0 || index >= qint64(mActions->size()))
-    {
-        QVASMacroIndexError(mActions ? QStringLiteral("action index too large, which should never happen")
-                                     : QStringLiteral("action delete requested but no cached array of actions, help!"));
+    if (!mActions.RemoveAt(index))
         return;
-    }
-    mActions->erase(mActions->begin() + index);
     madeChange([index](MMacro& macro) {
         const std::shared_ptr<HActionList> list = macro.GetActionList();
         if (index < list->Count())
@@ -351,24 +323,11 @@ void QVASMacro::removeFromActionsAtIndex(qint64 index)
 void QVASMacro::actionChangedToXML(QVASAction& action)
 {
     lazySetupActions();
-    const auto found = std::find_if(mActions->begin(), mActions->end(),
-                                    [&](const std::shared_ptr<QVASAction>& object) { return object.get() == &action; });
-    if (found == mActions->end())
-    {
-        QVASMacroIndexError(QStringLiteral("action change, but action not found"));
+    const std::optional<qsizetype> index = mActions.IndexOf(action);
+    if (!index)
         return;
-    }
-    const qsizetype index = found - mActions->begin();
-    madeChange([&action, index](MMacro& macro) {
-        const std::shared_ptr<HActionList> list = macro.GetActionList();
-        if (index >= list->Count())
-            return;
-        std::unique_ptr<HBaseAction> made = action.createActionFromMe();
-        if (!made)
-            return;
-        HBaseAction* replacing = made.get();
-        list->SetActionAtIndex(index, std::move(made));
-        action.updateToAction(*replacing);
+    madeChange([&action, index = *index](MMacro& macro) {
+        QVASActionArray::ReplaceWithMadeAction(*macro.GetActionList(), action, index);
     });
 }
 

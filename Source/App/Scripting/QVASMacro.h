@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "App/Scripting/QVASActionArray.h"
 #include "App/Scripting/QVASCommands.h"
 #include "App/Scripting/QVASScriptingObject.h"
 #include "Triggers/TBaseTrigger.h"
@@ -44,9 +45,7 @@ public:
     // The actions collection, in the order of the macro's top-level list. -1 is the end.
     void insertInActions(const std::shared_ptr<QVASAction>& action, qint64 index);
     void removeFromActionsAtIndex(qint64 index);
-    // An action object of this macro was given new XML: its action is replaced by one made
-    // from it.
-    void actionChangedToXML(QVASAction& action);
+    void actionChangedToXML(QVASAction& action) override;
 
     // The triggers collection, by index. A removal leaves the other objects' indexes as they
     // were: a script that asks again gets objects indexed afresh.
@@ -82,5 +81,5 @@ private:
     bool mEnabled = true;
     QString mGroupUID;
     std::optional<std::vector<std::shared_ptr<QVASTrigger>>> mTriggers;
-    std::optional<std::vector<std::shared_ptr<QVASAction>>> mActions;
+    QVASActionArray mActions;
 };

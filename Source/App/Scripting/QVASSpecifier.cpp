@@ -124,6 +124,8 @@ bool QVASSpecifier::EvaluateContainer(const QVariantMap& specifier, QVASObjectPt
     if (outer->isList || outer->objects.size() != 1)
         return SpecCannotEvaluate();
     container = outer->objects.front();
+    if (QVScriptCommand* command = QVScriptCommand::currentCommand())
+        command->hold(container);
     return true;
 }
 
@@ -271,8 +273,9 @@ QVariantMap QVASSpecifier::ReplySpecifier(const QVASScriptingObject& object)
 {
     QVariantMap specifier = object.objectSpecifier().value_or(QVariantMap());
     // A name or unique ID beside an index would be taken as the selector when the script sends
-    // the reply back, and an element found by index (a trigger) is found by neither.
-    if (specifier.contains(kSpecIndex))
+    // the reply back, and an element found by index (a trigger) or a property (an if action's
+    // then list) is found by neither.
+    if (specifier.contains(kSpecIndex) || object.specifierKind() == QVASElement::kSpecifierProperty)
         return specifier;
     specifier.insert(kSpecName, object.name());
     specifier.insert(kSpecUniqueID, object.uniqueID());

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "Actions/Framework/HActionList.h"
+#include "App/Scripting/QVASAction.h"
 #include "App/Scripting/QVASCommands.h"
 #include "App/Scripting/QVASDisabledGroupHolder.h"
 #include "App/Scripting/QVASMacro.h"
@@ -65,6 +66,8 @@ std::optional<QVASUtilities::SourceResults> QVASUtilities::ParseSource(const QVa
             results.macroGroups.push_back(object);
         else if (dynamic_cast<QVASDisabledGroupHolder*>(object.get()))
             results.holders.push_back(object);
+        else if (dynamic_cast<QVASAction*>(object.get()))
+            results.actions.push_back(object);
         else
         {
             qvr::qvr_returnScriptError(QVScriptCommand::kGenericError,

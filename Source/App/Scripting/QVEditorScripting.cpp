@@ -301,6 +301,8 @@ QVariant ScriptingMake(const QVScriptCommand& command)
     if (className.typeId() != QMetaType::QString)
         return ScriptingCannotEvaluate();
     const QVASObjectPtr object = QVASApplication::NewObjectOfClass(className.toString());
+    if (!object && command.failed())
+        return QVariant();
     if (!object)
         return ScriptingFail(QVScriptCommand::kGenericError,
                              QStringLiteral("cannot make a new “%1”").arg(className.toString()));
