@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "BenchSupport.h"
@@ -308,8 +309,10 @@ inline QVariant HotKeyMacroFile(const QVariantMap& action, const QString& macroN
 class EngineBesidePeer
 {
 public:
-    EngineBesidePeer(const QString& display, const QVariant& macroFile, const QString& peerProgram)
-        : mDisplay(display), mMacroFile(macroFile), mPeerProgram(peerProgram), mWatcher(display)
+    EngineBesidePeer(const QString& display, const QVariant& macroFile, const QString& peerProgram,
+                     const QStringList& peerArguments = {})
+        : mDisplay(display), mMacroFile(macroFile), mPeerProgram(peerProgram), mPeerArguments(peerArguments),
+          mWatcher(display)
     {
     }
     ~EngineBesidePeer()
@@ -390,7 +393,7 @@ private:
         mPeer.setProcessEnvironment(environment);
         mPeer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         mPeer.setReadChannel(QProcess::StandardOutput);
-        mPeer.start(mPeerProgram, {});
+        mPeer.start(mPeerProgram, mPeerArguments);
         return mPeer.waitForStarted() && mPeer.waitForReadyRead(30000) &&
                mPeer.readLine().startsWith("ready");
     }
@@ -398,6 +401,7 @@ private:
     QString mDisplay;
     QVariant mMacroFile;
     QString mPeerProgram;
+    QStringList mPeerArguments;
     DesktopWatcher mWatcher;
     QProcess mEngine;
     QProcess mPeer;
