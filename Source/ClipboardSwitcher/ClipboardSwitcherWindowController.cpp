@@ -19,6 +19,8 @@
 #include "Platform/Desktop.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Views/DragDestinationViewListItem.h"
+#include "Views/QVDragSession.h"
 #include "Views/ViewListProtocol.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "XCAF/XErrorHandler.h"
@@ -123,6 +125,34 @@ public:
     {
         if (mPanel && list)
             mPanel->handleDeleteClipboardForViews(list->selectedViews());
+    }
+
+    std::optional<Platform::PasteboardContents>
+    viewListControllersAsPasteboardItem(ViewList* list, const ViewListControllers& controllers) override
+    {
+        return mPanel ? mPanel->controllersAsPasteboardItem(list, controllers) : std::nullopt;
+    }
+    std::optional<uint64_t> viewListSourceOperationMaskForLocal(ViewList* list, bool) override
+    {
+        QVAssertText(!mPanel || list == mPanel->clipboardViewList(), "inViewList == i_clipboardViewList");
+        return kQVDragOperationCopy | kQVDragOperationGeneric | kQVDragOperationMove | kQVDragOperationDelete;
+    }
+    std::optional<uint64_t> viewListDraggingEntered(ViewList*, const QVDraggingInfo& info) override
+    {
+        return mPanel ? mPanel->clipboardDraggingOperation(info) : kQVDragOperationNone;
+    }
+    std::optional<uint64_t> viewListDraggingUpdated(ViewList*, const QVDraggingInfo& info) override
+    {
+        return mPanel ? mPanel->clipboardDraggingOperation(info) : kQVDragOperationNone;
+    }
+    bool viewListPerformDragOperation(ViewList* list, const QVDraggingInfo& info, int64_t index) override
+    {
+        return mPanel && mPanel->performDragOperation(list, info, index);
+    }
+    void viewListDraggingSessionEndedWithOperation(ViewList* list, uint64_t operation) override
+    {
+        if (mPanel)
+            mPanel->draggingSessionEnded(list, operation);
     }
 
 private:
@@ -230,6 +260,9 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
         i_hiddenButtonsView->setFrame(frame.translated(10000, 0));
     }
     setUpPasteKeyButtons();
+    list->registerForDraggedTypes({HistoryArrayDragType()});
+    if (const auto marker = DragDestinationViewListItemController::Create(1))
+        list->setDragDestinationView(marker->view());
     i_onlyImages = false;
     i_onlyFavorites = false;
     reloadData(false);

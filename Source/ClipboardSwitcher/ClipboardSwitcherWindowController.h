@@ -18,6 +18,7 @@
 #include "Platform/QVResult.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Views/ViewList.h"
+#include "Views/ViewListProtocol.h"
 
 class ClipboardSwitcherListHost;
 class ClipboardSwitcherRowOwner;
@@ -79,6 +80,21 @@ public:
     bool onlyImages() const { return i_onlyImages; }
     void setSelectClipboardIndex(int64_t index) { i_selectClipboardIndex = index; }
     void setReloadSelectLast(bool select) { i_reloadSelectLast = select; }
+
+    // ---- Dragging rows out, and within the history to reorder it
+    // The type that marks a drag of history rows that may be reordered; its value is YES.
+    static QString HistoryArrayDragType();
+    // Text, styled text, one image and, when the rows may be reordered, the private type; none
+    // when no dragged row has a clipboard.
+    std::optional<Platform::PasteboardContents> controllersAsPasteboardItem(ViewList* list,
+                                                                          const ViewListControllers& controllers);
+    // Only the whole, unfiltered history can be reordered.
+    bool canDragReorder() const;
+    // Moves the rows' history entries to `to`, keeping their order; whether anything moved.
+    bool dragMove(const ViewListControllers& controllers, int64_t to);
+    uint64_t clipboardDraggingOperation(const QVDraggingInfo& info) const;
+    bool performDragOperation(ViewList* list, const QVDraggingInfo& info, int64_t index);
+    void draggingSessionEnded(ViewList* list, uint64_t operation);
 
     // ---- Commands
     // Return, Enter, a double click: paste, or with Alt only set the clipboard.
