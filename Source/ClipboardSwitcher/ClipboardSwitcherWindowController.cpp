@@ -16,6 +16,7 @@
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
+#include "HIFramework/QuickLookController.h"
 #include "Platform/Desktop.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -51,6 +52,8 @@ const QVPreferences::PreferenceID& FrameID()
 
 int gSwitcherHeaderHeight = -1;
 int64_t gClipboardSwitcherWindows = 0;
+// The preview was open when the last panel closed: the next panel of the process opens it again.
+bool gReopenQuickLook = false;
 
 int SelectedCount(ViewList* list)
 {
@@ -298,7 +301,16 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
 
 void ClipboardSwitcherWindowController::Opened()
 {
-    ++gClipboardSwitcherWindows;
+    if (gClipboardSwitcherWindows++ == 0 && gReopenQuickLook)
+    {
+        if (!QuickLookController::controller())
+            if (QuickLookController* quickLook = QuickLookController::controllerCreating())
+            {
+                setQuickLookFromSelection(quickLook);
+                quickLook->show();
+            }
+        gReopenQuickLook = false;
+    }
 }
 
 void ClipboardSwitcherWindowController::ToggleWithHistory(bool history, const QUuid& executionGroup)
@@ -470,6 +482,12 @@ bool ClipboardSwitcherWindowController::searchFieldKey(int key)
 void ClipboardSwitcherWindowController::viewListDidSetSelection()
 {
     setEnables();
+    setQuickLookFromSelection();
+}
+
+void ClipboardSwitcherWindowController::windowDidBecomeKey()
+{
+    setQuickLookFromSelection();
 }
 
 void ClipboardSwitcherWindowController::doFirstResponderChanged()
@@ -502,6 +520,8 @@ bool ClipboardSwitcherWindowController::eventFilter(QObject* watched, QEvent* ev
     if (event->type() == QEvent::KeyPress && i_searchField && watched == i_searchField->lineEdit() &&
         searchFieldKey(static_cast<QKeyEvent*>(event)->key()))
         return true;
+    if (watched == window() && event->type() == QEvent::WindowActivate)
+        windowDidBecomeKey();
     if (window() && watched == window()->windowHandle() && event->type() == QEvent::Expose &&
         window()->windowHandle()->isExposed())
         JoinEveryDesktop();
@@ -525,8 +545,13 @@ void ClipboardSwitcherWindowController::windowWillClose()
     if (mClosing)
         return;
     mClosing = true;
-    if (gClipboardSwitcherWindows > 0)
-        --gClipboardSwitcherWindows;
+    if (gClipboardSwitcherWindows > 0 && --gClipboardSwitcherWindows == 0)
+    {
+        QuickLookController* quickLook = QuickLookController::controller();
+        gReopenQuickLook = quickLook != nullptr;
+        if (quickLook)
+            quickLook->closeWindow();
+    }
     if (mFocusWatch)
         disconnect(mFocusWatch);
     XNotificationCenter::RemoveApplicationInternalObserver(this);

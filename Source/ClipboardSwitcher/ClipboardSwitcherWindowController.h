@@ -21,6 +21,8 @@
 #include "Views/ViewListProtocol.h"
 
 class ClipboardSwitcherListHost;
+class ClipboardSwitcherViewListItemController;
+class QuickLookController;
 class ClipboardSwitcherRowOwner;
 class QKeyEvent;
 class QVKeyEvent;
@@ -121,6 +123,13 @@ public:
     void handleFavoriteForViews(const QList<ViewListItem*>& views);
     Q_INVOKABLE void doSendAction(QObject* sender);
     void handleSendForViews(const QList<ViewListItem*>& views);
+    // Opens the preview of the selection, or closes the open one.
+    Q_INVOKABLE void doQuickLookAction(QObject* sender);
+    // Gives the open preview, if any, the selection.
+    void setQuickLookFromSelection();
+    void setQuickLookFromSelection(QuickLookController* quickLook);
+    // The controller of the one selected row; none for no or several selected rows.
+    std::shared_ptr<ClipboardSwitcherViewListItemController> singleSelectedViewController() const;
     // A Ctrl+digit press reaching the panel: the paste-by-number button of those keys.
     bool pasteKey(const QKeyEvent& event);
     // The modifiers of the event being handled, as the commands read them.
@@ -196,6 +205,7 @@ private:
     void showAgainIfOrderedOut();
     void notificationLargeTextChanged();
     void windowWillClose();
+    void windowDidBecomeKey();
     void JoinEveryDesktop();
 
     QUuid i_executionGroup;

@@ -10,6 +10,7 @@
 #include "HIFramework/EngineWindowHandling.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVWindow.h"
+#include "HIFramework/QuickLookController.h"
 #include "MFramework/ApplicationTarget.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
@@ -470,4 +471,50 @@ void ClipboardSwitcherWindowController::handleSendForViews(const QList<ViewListI
     static bool logged = false;
     if (!std::exchange(logged, true))
         QVLog("always", "Sending clipboards to other machines is not available on this system");
+}
+
+std::shared_ptr<ClipboardSwitcherViewListItemController> ClipboardSwitcherWindowController::singleSelectedViewController() const
+{
+    if (!i_clipboardViewList)
+        return nullptr;
+    const QList<ViewListItem*> selected = i_clipboardViewList->selectedViews();
+    if (selected.size() != 1)
+        return nullptr;
+    return std::dynamic_pointer_cast<ClipboardSwitcherViewListItemController>(selected.front()->controller());
+}
+
+void ClipboardSwitcherWindowController::doQuickLookAction(QObject*)
+{
+    if (QuickLookController* open = QuickLookController::controller())
+    {
+        open->closeWindow();
+        return;
+    }
+    if (QuickLookController* quickLook = QuickLookController::controllerCreating())
+    {
+        setQuickLookFromSelection(quickLook);
+        quickLook->show();
+    }
+}
+
+void ClipboardSwitcherWindowController::setQuickLookFromSelection()
+{
+    if (QuickLookController* open = QuickLookController::controller())
+        setQuickLookFromSelection(open);
+}
+
+void ClipboardSwitcherWindowController::setQuickLookFromSelection(QuickLookController* quickLook)
+{
+    if (!quickLook)
+        return;
+    const qsizetype selected = i_clipboardViewList ? i_clipboardViewList->selectedViews().size() : 0;
+    if (selected == 0)
+        quickLook->setNothing();
+    else if (selected == 1)
+    {
+        const auto row = singleSelectedViewController();
+        quickLook->setContents(row ? row->xclipboardDataSet() : nullptr);
+    }
+    else
+        quickLook->setMultiple();
 }
