@@ -481,6 +481,7 @@ bool ClipboardSwitcherWindowController::searchFieldKey(int key)
 
 void ClipboardSwitcherWindowController::viewListDidSetSelection()
 {
+    CloseSendClipboardController();
     setEnables();
     setQuickLookFromSelection();
 }
@@ -545,6 +546,7 @@ void ClipboardSwitcherWindowController::windowWillClose()
     if (mClosing)
         return;
     mClosing = true;
+    CloseSendClipboardController();
     if (gClipboardSwitcherWindows > 0 && --gClipboardSwitcherWindows == 0)
     {
         QuickLookController* quickLook = QuickLookController::controller();

@@ -18,6 +18,7 @@
 #include "Platform/QVResult.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Views/ViewList.h"
+#include "Views/SendClipboardSheet.h"
 #include "Views/ViewListProtocol.h"
 
 class ClipboardSwitcherListHost;
@@ -27,7 +28,7 @@ class ClipboardSwitcherRowOwner;
 class QKeyEvent;
 class QVKeyEvent;
 
-class ClipboardSwitcherWindowController : public QVWindowController
+class ClipboardSwitcherWindowController : public QVWindowController, public SendClipboardViewDelegate
 {
     Q_OBJECT
     Q_PROPERTY(QVView* buttonView READ buttonView WRITE setButtonView)
@@ -123,6 +124,14 @@ public:
     void handleFavoriteForViews(const QList<ViewListItem*>& views);
     Q_INVOKABLE void doSendAction(QObject* sender);
     void handleSendForViews(const QList<ViewListItem*>& views);
+    // The send sheet, marking the destinations every one of the clipboards is being sent or was
+    // sent to.
+    void historySendForViews(const QList<ViewListItem*>& views);
+    void sendClipboardSheetSend(const QString& name) override;
+    void sendClipboardSheetDidClose() override;
+    // Cancels the open send sheet, if any.
+    void CloseSendClipboardController();
+    SendClipboardSheet* sendClipboardSheet() const { return i_sendClipboardSheet; }
     // Opens the preview of the selection, or closes the open one.
     Q_INVOKABLE void doQuickLookAction(QObject* sender);
     // Gives the open preview, if any, the selection.
@@ -208,6 +217,7 @@ private:
     void windowDidBecomeKey();
     void JoinEveryDesktop();
 
+    QPointer<SendClipboardSheet> i_sendClipboardSheet;
     QUuid i_executionGroup;
     bool i_onlyImages = false;
     bool i_onlyFavorites = false;

@@ -1,5 +1,8 @@
 // What the switcher does with its rows: paste into the application that was in front before the
 // panel, set the clipboard, cut and copy, delete, add, favourite and send.
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <utility>
 
 #include <QKeyEvent>
@@ -18,6 +21,7 @@
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Views/SendClipboardSheetTable.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -461,16 +465,75 @@ void ClipboardSwitcherWindowController::doSendAction(QObject*)
         handleSendForViews(i_clipboardViewList->selectedViews());
 }
 
-void ClipboardSwitcherWindowController::handleSendForViews(const QList<ViewListItem*>&)
+void ClipboardSwitcherWindowController::handleSendForViews(const QList<ViewListItem*>& views)
 {
     if (!i_displayingHistory)
     {
         QVAssertText(false, "self.displayingHistory");
         return;
     }
-    static bool logged = false;
-    if (!std::exchange(logged, true))
-        QVLog("always", "Sending clipboards to other machines is not available on this system");
+    historySendForViews(views);
+}
+
+void ClipboardSwitcherWindowController::historySendForViews(const QList<ViewListItem*>& views)
+{
+    CloseSendClipboardController();
+    // Only the destinations that hold for every clipboard are marked.
+    std::set<QString> sending;
+    std::set<QString> sent;
+    bool first = true;
+    const auto keepCommon = [](std::set<QString>& common, const std::set<QString>& marks) {
+        std::set<QString> both;
+        std::set_intersection(common.begin(), common.end(), marks.begin(), marks.end(),
+                              std::inserter(both, both.begin()));
+        common = std::move(both);
+    };
+    for (ViewListItem* view : views)
+    {
+        const auto row = RowFor(view);
+        const std::shared_ptr<XClipboardDataSet> set = row ? row->xclipboardDataSet() : nullptr;
+        if (!set)
+            continue;
+        const std::set<QString> isSending = XClipboardHistory::IsSending(set).value_or(std::set<QString>());
+        const std::set<QString> isSent = XClipboardHistory::IsSent(set).value_or(std::set<QString>());
+        if (std::exchange(first, false))
+        {
+            sending = isSending;
+            sent = isSent;
+            continue;
+        }
+        keepCommon(sending, isSending);
+        keepCommon(sent, isSent);
+    }
+    const auto toQSet = [](const std::set<QString>& names) { return QSet<QString>(names.begin(), names.end()); };
+    i_sendClipboardSheet = SendClipboardSheet::newControllerWithDelegate(this, toQSet(sending), toQSet(sent));
+    if (i_sendClipboardSheet && window())
+        i_sendClipboardSheet->beginSheet(window());
+}
+
+void ClipboardSwitcherWindowController::sendClipboardSheetSend(const QString& name)
+{
+    if (!i_displayingHistory)
+    {
+        QVAssertText(false, "self.displayingHistory");
+        return;
+    }
+    if (i_clipboardViewList)
+        for (ViewListItem* view : i_clipboardViewList->selectedViews())
+            if (const auto row = RowFor(view); row && row->xclipboardDataSet())
+                XClipboardHistory::Send(row->xclipboardDataSet(), name);
+    SendClipboardSheetTable::Send(name);
+}
+
+void ClipboardSwitcherWindowController::sendClipboardSheetDidClose()
+{
+    i_sendClipboardSheet = nullptr;
+}
+
+void ClipboardSwitcherWindowController::CloseSendClipboardController()
+{
+    if (QPointer<SendClipboardSheet> sheet = std::exchange(i_sendClipboardSheet, nullptr))
+        sheet->cancel(nullptr);
 }
 
 std::shared_ptr<ClipboardSwitcherViewListItemController> ClipboardSwitcherWindowController::singleSelectedViewController() const

@@ -48,6 +48,7 @@ void ClipboardSwitcherWindowController::historyReloadData(bool animate)
     if (!list)
         return;
     animate = animate && !HExecuteActionListManager::IsExecuting();
+    CloseSendClipboardController();
     if (!searchText().isEmpty())
         i_onlyImages = false;
     const StringSearcher searcher(searchText());
@@ -129,6 +130,7 @@ void ClipboardSwitcherWindowController::namedReloadData(bool animate)
     if (!list)
         return;
     QVAssertText(!i_displayingHistory, "!self.displayingHistory");
+    CloseSendClipboardController();
     const StringSearcher searcher(searchText());
 
     std::map<QString, std::shared_ptr<ClipboardSwitcherViewListItemController>> byUID;
