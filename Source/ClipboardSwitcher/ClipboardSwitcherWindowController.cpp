@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +15,10 @@
 #include "HIFramework/EngineWindowHandling.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVMenuLoader.h"
+#include "HIFramework/QVSelector.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "HIFramework/QuickLookController.h"
@@ -512,8 +517,51 @@ void ClipboardSwitcherWindowController::closeWindow(QObject*)
         windowWillClose();
 }
 
+bool ClipboardSwitcherWindowController::validateMenuItem(QVMenuItem* item)
+{
+    if (!item)
+        return false;
+    const QByteArray action = item->action();
+    if (action == "doFavoritesOnly:" || action == "doImagesOnly:")
+    {
+        const bool on = action == "doFavoritesOnly:" ? i_onlyFavorites : i_onlyImages;
+        item->setState(on ? QVMenuItem::OnState : QVMenuItem::OffState);
+        return true;
+    }
+    return QVSelector::RespondsTo(this, action);
+}
+
+QVMenu* ClipboardSwitcherWindowController::panelMenu()
+{
+    if (mPanelMenu)
+        return mPanelMenu.get();
+    QVResult<QVMenuLoader::Built> built = QVMenuLoader::Load(QStringLiteral("ClipboardSwitcherMenu"));
+    if (!built)
+    {
+        QVLog("always", "The clipboard switcher's menu could not be built: %@", built.error());
+        return nullptr;
+    }
+    QVMenu* menu = built->menusById.value(QStringLiteral("menu"));
+    for (QVMenu* other : built->menus)
+        if (other != menu)
+            delete other;
+    if (!menu)
+        return nullptr;
+    for (QVMenuItem* item : std::as_const(built->itemsById))
+        item->setTarget(this);
+    mPanelMenu.reset(menu);
+    return menu;
+}
+
 bool ClipboardSwitcherWindowController::eventFilter(QObject* watched, QEvent* event)
 {
+    // A right click that no row or field took: the panel's own menu.
+    if (watched == window() && event->type() == QEvent::ContextMenu)
+        if (QVMenu* menu = panelMenu())
+        {
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
     if (watched == window() && event->type() == QEvent::Close)
         windowWillClose();
     if (event->type() == QEvent::KeyPress && watched == window() && pasteKey(*static_cast<QKeyEvent*>(event)))

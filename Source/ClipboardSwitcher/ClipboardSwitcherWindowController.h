@@ -11,6 +11,8 @@
 #include <QUuid>
 
 #include "HIFramework/QVButton.h"
+// Complete for the menu validation, which checks the parameter type of validateMenuItem.
+#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
@@ -26,6 +28,7 @@ class ClipboardSwitcherViewListItemController;
 class QuickLookController;
 class ClipboardSwitcherRowOwner;
 class QKeyEvent;
+class QVMenu;
 class QVKeyEvent;
 
 class ClipboardSwitcherWindowController : public QVWindowController, public SendClipboardViewDelegate
@@ -149,6 +152,11 @@ public:
     Q_INVOKABLE void doSearchChangedAction(QObject* sender);
     Q_INVOKABLE void doInfoDisplayedAction(QObject* sender);
     Q_INVOKABLE void closeWindow(QObject* sender = nullptr);
+    // The filter items show their filter's state; any other item is enabled when the panel
+    // carries out its action.
+    Q_INVOKABLE bool validateMenuItem(QVMenuItem* item);
+    // The panel's own menu (the filters, find, preview), opened on a right click outside the rows.
+    QVMenu* panelMenu();
 
     // The list delegate's keys: true when the panel handled the key.
     bool viewListDidKeyDown(const QVKeyEvent& event);
@@ -244,6 +252,7 @@ private:
     QPointer<QVButton> i_commandKeyButton;
 
     std::shared_ptr<ClipboardSwitcherListHost> mHost;
+    std::unique_ptr<QVMenu> mPanelMenu;
     QMetaObject::Connection mFocusWatch;
     bool mClosing = false;
     bool mOnEveryDesktop = false;
