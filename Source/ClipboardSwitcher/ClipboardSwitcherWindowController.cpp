@@ -251,6 +251,8 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
     if (i_closeOnActionButton)
         i_closeOnActionButton->setState(QVPreferences::GetBoolean(KeepOpenID(), false) ? 0 : 1);
     setWindowTitleFromKeyAndAction();
+    // No document icon in the title bar here: the application's icon is the window's.
+    shown->setWindowIcon(qvr::iconForRegistryEntry(QVIconRegistry::kQuavrel));
     shown->makeFirstResponder(list);
     if (qvr::WindowPositionFromPref(FrameID()).height() > 1)
         qvr::SetWindowPositionAndSizeFromPref(shown, FrameID());

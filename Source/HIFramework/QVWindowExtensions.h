@@ -12,12 +12,14 @@
 #include <optional>
 #include <vector>
 
+#include <QIcon>
 #include <QRectF>
 #include <QString>
 #include <QVariant>
 
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVViewExtensions.h"
+#include "MFramework/QVIconRegistry.h"
 #include "MFramework/ScreenInfo.h"
 
 class QDialog;
@@ -97,5 +99,7 @@ Controller* windowControllerWithClass()
     return static_cast<Controller*>(windowControllerWithClass(Controller::staticMetaObject));
 }
 QVWindow* panel(const QVWindowController* controller);
+// The built-in icon as a window or button icon; empty when the entry has no image.
+QIcon iconForRegistryEntry(QVIconRegistry entry);
 void openBackgroundFloatingPanel(QVWindowController* controller);
 } // namespace qvr
