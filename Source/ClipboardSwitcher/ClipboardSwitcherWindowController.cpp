@@ -450,7 +450,8 @@ bool ClipboardSwitcherWindowController::viewListDidKeyDown(const QVKeyEvent& eve
         closeWindow();
         return true;
     }
-    return false;
+    // Before the list takes the letter for typing to a row.
+    return commandKey(key, event.modifierFlags());
 }
 
 bool ClipboardSwitcherWindowController::searchFieldKey(int key)
@@ -566,7 +567,8 @@ bool ClipboardSwitcherWindowController::eventFilter(QObject* watched, QEvent* ev
         }
     if (watched == window() && event->type() == QEvent::Close)
         windowWillClose();
-    if (event->type() == QEvent::KeyPress && watched == window() && pasteKey(*static_cast<QKeyEvent*>(event)))
+    if (event->type() == QEvent::KeyPress && watched == window() &&
+        (pasteKey(*static_cast<QKeyEvent*>(event)) || commandKey(*static_cast<QKeyEvent*>(event))))
         return true;
     if (event->type() == QEvent::KeyPress && i_searchField && watched == i_searchField->lineEdit() &&
         searchFieldKey(static_cast<QKeyEvent*>(event)->key()))

@@ -144,6 +144,11 @@ public:
     std::shared_ptr<ClipboardSwitcherViewListItemController> singleSelectedViewController() const;
     // A Ctrl+digit press reaching the panel: the paste-by-number button of those keys.
     bool pasteKey(const QKeyEvent& event);
+    // A key press no view took: the shown, enabled button whose key equivalent it is clicks.
+    // Whether one did.
+    bool commandKey(const QKeyEvent& event);
+    // The same for a character (ignoring modifiers) and Cocoa modifier flags.
+    bool commandKey(const QString& character, uint64_t flags);
     // The modifiers of the event being handled, as the commands read them.
     static void SetEventFlagsForTesting(std::optional<uint64_t> flags);
 

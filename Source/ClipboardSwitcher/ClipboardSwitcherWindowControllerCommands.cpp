@@ -212,6 +212,44 @@ void ClipboardSwitcherWindowController::doPasteKeyAction(QObject* sender)
                            close, option);
 }
 
+bool ClipboardSwitcherWindowController::commandKey(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (key < Qt::Key_A || key > Qt::Key_Z)
+        return false;
+    // Command is Ctrl here, Option Alt, Control the Super key.
+    uint64_t flags = 0;
+    if (event.modifiers() & Qt::ControlModifier)
+        flags |= kCocoaCommand;
+    if (event.modifiers() & Qt::AltModifier)
+        flags |= kCocoaOption;
+    if (event.modifiers() & Qt::ShiftModifier)
+        flags |= kCocoaShift;
+    if (event.modifiers() & Qt::MetaModifier)
+        flags |= kCocoaControl;
+    return commandKey(QString(QChar(u'a' + (key - Qt::Key_A))), flags);
+}
+
+bool ClipboardSwitcherWindowController::commandKey(const QString& character, uint64_t flags)
+{
+    QVWindow* shown = window();
+    const uint64_t mask = flags & (kCocoaCommand | kCocoaOption | kCocoaShift | kCocoaControl);
+    if (!shown || !(mask & kCocoaCommand) || character.size() != 1)
+        return false;
+    const QString key = character.toLower();
+    // The buttons of the commands that have no place in the button bar lie out of sight, shown.
+    for (QVButton* button : shown->findChildren<QVButton*>())
+    {
+        if (!button->isVisibleTo(shown) || !button->isEnabled() || button->keyEquivalent() != key ||
+            uint64_t(button->keyEquivalentModifierMask()) != mask)
+            continue;
+        const KeyScope scope(mHandlingKey);
+        button->performClick(nullptr);
+        return true;
+    }
+    return false;
+}
+
 bool ClipboardSwitcherWindowController::pasteKey(const QKeyEvent& event)
 {
     if (!i_hiddenButtonsView || !(event.modifiers() & Qt::ControlModifier))
