@@ -1,5 +1,6 @@
 #include "HIFramework/QVWindowExtensions.h"
 
+#include <QIcon>
 #include <QPixmap>
 
 #include <cmath>

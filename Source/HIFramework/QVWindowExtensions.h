@@ -12,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-#include <QIcon>
 #include <QRectF>
 #include <QString>
 #include <QVariant>
@@ -28,6 +27,8 @@ class QObject;
 class QVWindow;
 class QVWindowController;
 struct QMetaObject;
+
+class QIcon;
 
 namespace qvr
 {
