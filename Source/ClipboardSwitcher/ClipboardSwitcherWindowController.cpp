@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -270,6 +271,10 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
         i_hiddenButtonsView->setFrame(frame.translated(10000, 0));
     }
     setUpPasteKeyButtons();
+    // Clicked, the panel's buttons leave the keyboard with the list, as its keys expect.
+    for (QVButton* button : shown->findChildren<QVButton*>())
+        if (QAbstractButton* control = button->button())
+            control->setFocusPolicy(Qt::NoFocus);
     list->registerForDraggedTypes({HistoryArrayDragType()});
     if (const auto marker = DragDestinationViewListItemController::Create(1))
         list->setDragDestinationView(marker->view());
@@ -450,8 +455,8 @@ bool ClipboardSwitcherWindowController::viewListDidKeyDown(const QVKeyEvent& eve
         closeWindow();
         return true;
     }
-    // Before the list takes the letter for typing to a row.
-    return commandKey(key, event.modifierFlags());
+    // Before the list takes the key for typing to a row.
+    return pasteKey(key, event.modifierFlags()) || commandKey(key, event.modifierFlags());
 }
 
 bool ClipboardSwitcherWindowController::searchFieldKey(int key)
@@ -570,6 +575,13 @@ bool ClipboardSwitcherWindowController::eventFilter(QObject* watched, QEvent* ev
     if (event->type() == QEvent::KeyPress && watched == window() &&
         (pasteKey(*static_cast<QKeyEvent*>(event)) || commandKey(*static_cast<QKeyEvent*>(event))))
         return true;
+    // Escape that no view took closes the panel, as it does from the list.
+    if (event->type() == QEvent::KeyPress && watched == window() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+    {
+        closeWindow();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && i_searchField && watched == i_searchField->lineEdit() &&
         searchFieldKey(static_cast<QKeyEvent*>(event)->key()))
         return true;

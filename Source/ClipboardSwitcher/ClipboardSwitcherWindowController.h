@@ -144,6 +144,8 @@ public:
     std::shared_ptr<ClipboardSwitcherViewListItemController> singleSelectedViewController() const;
     // A Ctrl+digit press reaching the panel: the paste-by-number button of those keys.
     bool pasteKey(const QKeyEvent& event);
+    // The same for a digit and Cocoa modifier flags.
+    bool pasteKey(const QString& digit, uint64_t flags);
     // A key press no view took: the shown, enabled button whose key equivalent it is clicks.
     // Whether one did.
     bool commandKey(const QKeyEvent& event);

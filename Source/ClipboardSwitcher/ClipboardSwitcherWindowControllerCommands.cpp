@@ -252,7 +252,7 @@ bool ClipboardSwitcherWindowController::commandKey(const QString& character, uin
 
 bool ClipboardSwitcherWindowController::pasteKey(const QKeyEvent& event)
 {
-    if (!i_hiddenButtonsView || !(event.modifiers() & Qt::ControlModifier))
+    if (!(event.modifiers() & Qt::ControlModifier))
         return false;
     const int key = event.key();
     if (key < Qt::Key_0 || key > Qt::Key_9)
@@ -264,13 +264,21 @@ bool ClipboardSwitcherWindowController::pasteKey(const QKeyEvent& event)
     }
     const QString digit = (key >= Qt::Key_0 && key <= Qt::Key_9) ? QString(QChar(u'0' + (key - Qt::Key_0)))
                                                                  : QString(QChar(char16_t(event.nativeVirtualKey())));
-    uint64_t mask = uint64_t(QVButton::kCommandKeyMask);
+    uint64_t flags = kCocoaCommand;
     if (event.modifiers() & Qt::AltModifier)
-        mask |= kCocoaOption;
+        flags |= kCocoaOption;
     if (event.modifiers() & Qt::ShiftModifier)
-        mask |= kCocoaShift;
+        flags |= kCocoaShift;
     if (event.modifiers() & Qt::MetaModifier)
-        mask |= kCocoaControl;
+        flags |= kCocoaControl;
+    return pasteKey(digit, flags);
+}
+
+bool ClipboardSwitcherWindowController::pasteKey(const QString& digit, uint64_t flags)
+{
+    const uint64_t mask = flags & (kCocoaCommand | kCocoaOption | kCocoaShift | kCocoaControl);
+    if (!i_hiddenButtonsView || !(mask & kCocoaCommand) || digit.size() != 1 || !digit.at(0).isDigit())
+        return false;
     for (QVButton* button : i_hiddenButtonsView->findChildren<QVButton*>())
         if (button != i_commandKeyButton.data() && button->keyEquivalent() == digit &&
             uint64_t(button->keyEquivalentModifierMask()) == mask)

@@ -1,0 +1,199 @@
+// The engine program on a private X server with openbox and the accessibility bus, started on a
+// macro file python3's plistlib wrote, while a test program (Qt Widgets, then GTK) has the
+// keyboard in its text field: a hot key opens the clipboard history switcher over it, a screen
+// reader finds its rows, xdotool types a search and Return, and the program's field reports the
+// pasted clipboard; Ctrl+1 pastes the second row; a row dragged to the top with xdotool's mouse
+// becomes the clipboard xclip reads; the named switcher adds a clipboard with its Add button and
+// deletes it with the Delete key, and the named clipboards' file follows. Everything is read as
+// any other client reads it.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "AccessibleTestApplication.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "Utility/Files/ChunkedFileRead.h"
+#include "Utility/Files/ChunkedFileWrite.h"
+#include "PrivateXServer.h"
+#include "RealRunSupport.h"
+#include "TestSupport.h"
+#include "X11PromptTestSupport.h"
+#include "XCAF/XNotificationCenter.h"
+
+using TestSupport::AccessibleTestApplication;
+using TestSupport::AccessibleToolkit;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+const QString kSwitcherHistoryTitle = QStringLiteral("Clipboard History Switcher");
+const QString kSwitcherNamedTitle = QStringLiteral("Named Clipboard Switcher");
+
+// Waits until the window titled `title` shows and has the keyboard; its id, or 0.
+uint32_t WaitForSwitcherWindow(const QString& display, const QString& title)
+{
+    uint32_t window = 0;
+    RunMainLoopUntil(
+        [&]
+        {
+            window = X11Prompt::ShownWindow(display, title);
+            return window != 0 && X11Prompt::ActiveWindow(display) == window;
+        },
+        20);
+    return window;
+}
+
+::testing::AssertionResult SwitcherKeyboardBackIn(const QString& display, const QString& title, uint32_t program)
+{
+    if (RunMainLoopUntil(
+            [&] { return X11Prompt::ShownWindow(display, title) == 0 && X11Prompt::ActiveWindow(display) == program; },
+            15))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << title.toStdString() << " still shows or the keyboard is elsewhere";
+}
+
+// The screen places of the engine's elements titled `title`, as a screen reader finds them.
+std::optional<QRectF> SwitcherPlaceOf(qint64 engine, const QString& title)
+{
+    const std::optional<XAXUIElement> element = TestSupport::ElementTitled(engine, title);
+    QPointF position;
+    QSizeF size;
+    if (!element || !element->GetPosition(position) || !element->GetSize(size) || size.isEmpty())
+        return std::nullopt;
+    return QRectF(position, size);
+}
+
+QString SwitcherClipboardText(const QString& display)
+{
+    return TestSupport::RunOnDisplay(display, OutsideProgram("xclip"),
+                                     {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+        .output;
+}
+
+// How many named clipboards the file holds; -1 without a file.
+qsizetype NamedClipboardsOnDiskCount()
+{
+    if (!QFileInfo::exists(CSClipboardDomain::FilePath()))
+        return -1;
+    const QByteArray bytes = TestSupport::ReadFile(CSClipboardDomain::FilePath());
+    ChunkedFileRead reader(&bytes);
+    qsizetype count = 0;
+    while (!reader.Error() && reader.GetTag() != kChunkedFileEndTag)
+    {
+        CSClipboardDataSet::MakeShared(reader);
+        ++count;
+    }
+    return count;
+}
+
+class X11EngineClipboardSwitcher : public ::testing::TestWithParam<AccessibleToolkit>
+{
+};
+} // namespace
+
+TEST_P(X11EngineClipboardSwitcher, ClipboardsArePastedReorderedAndNamedFromTheSwitcher)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    // As the by-name windows' run: in one process with other window tests, a window of theirs
+    // may keep the front.
+    if (qEnvironmentVariableIsSet("QV_WHOLE_RUN"))
+        GTEST_SKIP() << "runs in a process of its own only";
+    QV_PRIVATE_X_SERVER(display, true);
+    if (GetParam() == AccessibleToolkit::Gtk)
+    {
+        QV_REQUIRE_GTK_TEST_PROGRAM();
+    }
+    TestSupport::ScreenReaderAccessibility reader;
+    ASSERT_TRUE(reader) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+    const QString path = X11Prompt::WriteMacroFile(QStringLiteral("make-clipboard-switcher-macros.py"));
+    ASSERT_FALSE(path.isEmpty());
+    AccessibleTestApplication program(display, {QStringLiteral("--focus-field")}, GetParam());
+    ASSERT_TRUE(program.WaitUntilReady());
+    uint32_t programWindow = 0;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (programWindow = X11Prompt::ActiveWindow(display)) != 0; }, 15));
+
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = path}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    const qint64 enginePid = engine.Process().processId();
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
+                                          QVariantMap{{QStringLiteral("UID"),
+                                                       QStringLiteral("5A1E4B00-0000-4000-8000-000000000020")}});
+    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Seeded")));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ActiveWindow(display) == programWindow; }, 15));
+
+    // A search and Return paste the clipboard found into the field that had the keyboard.
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherHistoryTitle), 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return SwitcherPlaceOf(enginePid, QStringLiteral("older words")).has_value(); }, 20))
+        << "no row a screen reader can find";
+    X11Prompt::Key(display, QStringLiteral("ctrl+f"));
+    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("pasted")});
+    X11Prompt::Key(display, QStringLiteral("Down"));
+    X11Prompt::Key(display, QStringLiteral("Return"));
+    EXPECT_TRUE(program.WaitForLine(QStringLiteral("text pasted words"), 20))
+        << program.Lines().join(" | ").toStdString();
+    EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherHistoryTitle, programWindow));
+
+    // Ctrl+1: the second row (newest words, below the pasted one now on top).
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherHistoryTitle), 0u);
+    X11Prompt::Key(display, QStringLiteral("ctrl+1"));
+    EXPECT_TRUE(program.WaitForLine(QStringLiteral("text pasted wordsnewest words"), 20))
+        << program.Lines().join(" | ").toStdString();
+    EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherHistoryTitle, programWindow));
+
+    // The bottom row dragged above the top one becomes the current clipboard.
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherHistoryTitle), 0u);
+    std::optional<QRectF> bottom;
+    std::optional<QRectF> top;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            bottom = SwitcherPlaceOf(enginePid, QStringLiteral("older words"));
+            top = SwitcherPlaceOf(enginePid, QStringLiteral("newest words"));
+            return bottom && top && bottom->top() > top->top();
+        },
+        20));
+    const QPoint from = bottom->center().toPoint();
+    const QPoint to(from.x(), int(top->top()) + 3);
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
+                                 QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 8; ++step)
+        X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
+                                     QString::number(from.y() + (to.y() - from.y()) * step / 8)});
+    X11Prompt::Xdotool(display, {QStringLiteral("mouseup"), QStringLiteral("1")});
+    EXPECT_TRUE(RunMainLoopUntil([&] { return SwitcherClipboardText(display) == QStringLiteral("older words"); }, 20))
+        << "the clipboard holds: " << SwitcherClipboardText(display).toStdString();
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherHistoryTitle, programWindow));
+
+    // The named switcher: Add makes a named clipboard of the current one, Delete removes it.
+    X11Prompt::Key(display, QStringLiteral("F7"));
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherNamedTitle), 0u);
+    const qsizetype before = NamedClipboardsOnDiskCount();
+    std::optional<XAXUIElement> add;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (add = TestSupport::ElementTitled(enginePid, QStringLiteral("Add"))).has_value(); },
+                                 20));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *add));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return NamedClipboardsOnDiskCount() == std::max<qsizetype>(before, 0) + 1; }, 20))
+        << "named clipboards on disk: " << NamedClipboardsOnDiskCount();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return SwitcherPlaceOf(enginePid, QStringLiteral("older words")).has_value(); }, 20));
+    X11Prompt::Key(display, QStringLiteral("Delete"));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return NamedClipboardsOnDiskCount() == std::max<qsizetype>(before, 0); }, 20))
+        << "named clipboards on disk: " << NamedClipboardsOnDiskCount();
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherNamedTitle, programWindow));
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: History asked")), 3);
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Named asked")), 1);
+
+    reader.Stop();
+    EXPECT_TRUE(engine.Quit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkits, X11EngineClipboardSwitcher,
+                         ::testing::Values(AccessibleToolkit::Qt, AccessibleToolkit::Gtk),
+                         [](const auto& info) { return std::string(TestSupport::ToolkitName(info.param)); });
