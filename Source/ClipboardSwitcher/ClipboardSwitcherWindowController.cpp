@@ -281,6 +281,7 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
     i_onlyImages = false;
     i_onlyFavorites = false;
     reloadData(false);
+    qvr::qvr_scrollToTop(list);
     list->setAllowMultipleSelections(true);
     if (ViewListItem* first = list->firstViewAllowingHidden(false))
         list->setSingleSelectedView(first);
@@ -292,6 +293,8 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
         handle->installEventFilter(this);
     qvr::addWindowController(this);
     qvr::openBackgroundFloatingPanel(this);
+    // Again once shown: the first layout of the shown window may have moved the list.
+    qvr::qvr_scrollToTop(list);
     if (i_searchField)
     {
         connect(i_searchField, &QVTextField::textEdited, this, [this] { doSearchChangedAction(i_searchField); });

@@ -59,6 +59,19 @@ TEST_F(SwitcherList, TheHistoryIsListedNewestFirstAndTheFirstRowIsSelected)
     EXPECT_EQ(SelectedTitles(panel), QStringList{u"three"_qs});
 }
 
+TEST_F(SwitcherList, ALongHistoryOpensScrolledToTheCurrentClipboard)
+{
+    QStringList texts;
+    for (int i = 0; i < 12; ++i)
+        texts << u"clipboard %1"_qs.arg(i);
+    ClipboardRowTest::ScopedHistory history(texts);
+    ClipboardSwitcherWindowController* panel = Open(true);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GT(panel->clipboardViewList()->frame().height(), panel->listScrollView()->documentVisibleRect().height());
+    EXPECT_EQ(panel->listScrollView()->documentVisibleRect().top(), 0);
+    EXPECT_EQ(SelectedTitles(panel), QStringList{u"clipboard 11"_qs});
+}
+
 TEST_F(SwitcherList, ACopyWhileOpenAddsARowAndKeepsTheOthers)
 {
     ClipboardRowTest::ScopedHistory history({u"one"_qs, u"two"_qs});
