@@ -1,6 +1,7 @@
 // Keys of the panel's buttons, pressed as the user presses them: Ctrl+F goes to the search, Ctrl+Y
-// opens and closes the preview, the copy key on a lower row makes it the clipboard, and a key
-// whose button is disabled does nothing.
+// opens and closes the preview, the copy key on a lower row makes it the clipboard, a digit with
+// Ctrl and Alt sets its row's clipboard from the list, and a key whose button is disabled does
+// nothing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,11 +35,12 @@ protected:
             EXPECT_TRUE(TestSupport::ActivateForTest(panel->window()));
         return panel;
     }
-    static void Press(ClipboardSwitcherWindowController* panel, Qt::Key key)
+    static void Press(ClipboardSwitcherWindowController* panel, Qt::Key key,
+                      Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == panel->window() ? focus : panel->clipboardViewList(), key,
-                        Qt::ControlModifier);
+                        modifiers);
     }
 };
 
@@ -74,5 +76,16 @@ TEST_F(SwitcherKeys, TheCopyKeyOnALowerRowMakesItTheClipboardAndAKeyOfADisabledB
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return ClipboardSwitcherWindowController::Current() == nullptr; }));
     ASSERT_NE(XClipboardHistory::Get(0), nullptr);
     EXPECT_EQ(XClipboardHistory::Get(0)->PlainText(), std::optional<QString>(u"one"_qs));
+}
+TEST_F(SwitcherKeys, ADigitWithCtrlAndAltReachesItsRowFromTheList)
+{
+    ClipboardRowTest::ScopedHistory history({u"one"_qs, u"two"_qs, u"three"_qs});
+    ClipboardSwitcherWindowController* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    panel->window()->makeFirstResponder(panel->clipboardViewList());
+    Press(panel, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [] { return XClipboardHistory::Get(0) && XClipboardHistory::Get(0)->PlainText() == u"two"_qs; }));
+    EXPECT_EQ(ClipboardSwitcherWindowController::Current(), panel);
 }
 } // namespace

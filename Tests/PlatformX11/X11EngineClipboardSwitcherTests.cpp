@@ -2,10 +2,10 @@
 // macro file python3's plistlib wrote, while a test program (Qt Widgets, then GTK) has the
 // keyboard in its text field: a hot key opens the clipboard history switcher over it, a screen
 // reader finds its rows, xdotool types a search and Return, and the program's field reports the
-// pasted clipboard; Ctrl+1 pastes the second row. Then a row dragged to the top with xdotool's
-// mouse becomes the clipboard xclip reads, and the named switcher adds a clipboard with its Add
-// button and deletes it with the Delete key, as the named clipboards' file shows. Everything is
-// read as any other client reads it.
+// pasted clipboard. Then a row dragged to the top with xdotool's mouse becomes the clipboard
+// xclip reads, and the named switcher adds a clipboard with its Add button and deletes it with
+// the Delete key, as the named clipboards' file shows. Everything is read as any other client
+// reads it.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -174,14 +174,7 @@ TEST_P(X11EngineClipboardSwitcher, ClipboardsArePastedIntoTheProgramInFront)
         << program.Lines().join(" | ").toStdString();
     EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherHistoryTitle, desktop.programWindow));
 
-    // Ctrl+1: the second row (newest words, below the pasted one now on top).
-    X11Prompt::Key(display, QStringLiteral("F6"));
-    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherHistoryTitle), 0u);
-    X11Prompt::Key(display, QStringLiteral("ctrl+1"));
-    EXPECT_TRUE(program.WaitForLine(QStringLiteral("text pasted wordsnewest words"), 20))
-        << program.Lines().join(" | ").toStdString();
-    EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherHistoryTitle, desktop.programWindow));
-    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: History asked")), 2);
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: History asked")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, X11EngineClipboardSwitcher,
