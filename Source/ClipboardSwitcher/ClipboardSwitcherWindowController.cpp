@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,11 +16,18 @@
 #include "HIFramework/EngineWindowHandling.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVMenuLoader.h"
+#include "HIFramework/QVSelector.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
+#include "HIFramework/QuickLookController.h"
 #include "Platform/Desktop.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Views/DragDestinationViewListItem.h"
+#include "Views/QVDragSession.h"
 #include "Views/ViewListProtocol.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "XCAF/XErrorHandler.h"
@@ -49,6 +58,8 @@ const QVPreferences::PreferenceID& FrameID()
 
 int gSwitcherHeaderHeight = -1;
 int64_t gClipboardSwitcherWindows = 0;
+// The preview was open when the last panel closed: the next panel of the process opens it again.
+bool gReopenQuickLook = false;
 
 int SelectedCount(ViewList* list)
 {
@@ -123,6 +134,34 @@ public:
     {
         if (mPanel && list)
             mPanel->handleDeleteClipboardForViews(list->selectedViews());
+    }
+
+    std::optional<Platform::PasteboardContents>
+    viewListControllersAsPasteboardItem(ViewList* list, const ViewListControllers& controllers) override
+    {
+        return mPanel ? mPanel->controllersAsPasteboardItem(list, controllers) : std::nullopt;
+    }
+    std::optional<uint64_t> viewListSourceOperationMaskForLocal(ViewList* list, bool) override
+    {
+        QVAssertText(!mPanel || list == mPanel->clipboardViewList(), "inViewList == i_clipboardViewList");
+        return kQVDragOperationCopy | kQVDragOperationGeneric | kQVDragOperationMove | kQVDragOperationDelete;
+    }
+    std::optional<uint64_t> viewListDraggingEntered(ViewList*, const QVDraggingInfo& info) override
+    {
+        return mPanel ? mPanel->clipboardDraggingOperation(info) : kQVDragOperationNone;
+    }
+    std::optional<uint64_t> viewListDraggingUpdated(ViewList*, const QVDraggingInfo& info) override
+    {
+        return mPanel ? mPanel->clipboardDraggingOperation(info) : kQVDragOperationNone;
+    }
+    bool viewListPerformDragOperation(ViewList* list, const QVDraggingInfo& info, int64_t index) override
+    {
+        return mPanel && mPanel->performDragOperation(list, info, index);
+    }
+    void viewListDraggingSessionEndedWithOperation(ViewList* list, uint64_t operation) override
+    {
+        if (mPanel)
+            mPanel->draggingSessionEnded(list, operation);
     }
 
 private:
@@ -213,6 +252,8 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
     if (i_closeOnActionButton)
         i_closeOnActionButton->setState(QVPreferences::GetBoolean(KeepOpenID(), false) ? 0 : 1);
     setWindowTitleFromKeyAndAction();
+    // No document icon in the title bar here: the application's icon is the window's.
+    shown->setWindowIcon(qvr::iconForRegistryEntry(QVIconRegistry::kQuavrel));
     shown->makeFirstResponder(list);
     if (qvr::WindowPositionFromPref(FrameID()).height() > 1)
         qvr::SetWindowPositionAndSizeFromPref(shown, FrameID());
@@ -230,9 +271,17 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
         i_hiddenButtonsView->setFrame(frame.translated(10000, 0));
     }
     setUpPasteKeyButtons();
+    // Clicked, the panel's buttons leave the keyboard with the list, as its keys expect.
+    for (QVButton* button : shown->findChildren<QVButton*>())
+        if (QAbstractButton* control = button->button())
+            control->setFocusPolicy(Qt::NoFocus);
+    list->registerForDraggedTypes({HistoryArrayDragType()});
+    if (const auto marker = DragDestinationViewListItemController::Create(1))
+        list->setDragDestinationView(marker->view());
     i_onlyImages = false;
     i_onlyFavorites = false;
     reloadData(false);
+    qvr::qvr_scrollToTop(list);
     list->setAllowMultipleSelections(true);
     if (ViewListItem* first = list->firstViewAllowingHidden(false))
         list->setSingleSelectedView(first);
@@ -244,6 +293,8 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
         handle->installEventFilter(this);
     qvr::addWindowController(this);
     qvr::openBackgroundFloatingPanel(this);
+    // Again once shown: the first layout of the shown window may have moved the list.
+    qvr::qvr_scrollToTop(list);
     if (i_searchField)
     {
         connect(i_searchField, &QVTextField::textEdited, this, [this] { doSearchChangedAction(i_searchField); });
@@ -265,7 +316,16 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
 
 void ClipboardSwitcherWindowController::Opened()
 {
-    ++gClipboardSwitcherWindows;
+    if (gClipboardSwitcherWindows++ == 0 && gReopenQuickLook)
+    {
+        if (!QuickLookController::controller())
+            if (QuickLookController* quickLook = QuickLookController::controllerCreating())
+            {
+                setQuickLookFromSelection(quickLook);
+                quickLook->show();
+            }
+        gReopenQuickLook = false;
+    }
 }
 
 void ClipboardSwitcherWindowController::ToggleWithHistory(bool history, const QUuid& executionGroup)
@@ -398,7 +458,8 @@ bool ClipboardSwitcherWindowController::viewListDidKeyDown(const QVKeyEvent& eve
         closeWindow();
         return true;
     }
-    return false;
+    // Before the list takes the key for typing to a row.
+    return pasteKey(key, event.modifierFlags()) || commandKey(key, event.modifierFlags());
 }
 
 bool ClipboardSwitcherWindowController::searchFieldKey(int key)
@@ -436,7 +497,14 @@ bool ClipboardSwitcherWindowController::searchFieldKey(int key)
 
 void ClipboardSwitcherWindowController::viewListDidSetSelection()
 {
+    CloseSendClipboardController();
     setEnables();
+    setQuickLookFromSelection();
+}
+
+void ClipboardSwitcherWindowController::windowDidBecomeKey()
+{
+    setQuickLookFromSelection();
 }
 
 void ClipboardSwitcherWindowController::doFirstResponderChanged()
@@ -460,15 +528,68 @@ void ClipboardSwitcherWindowController::closeWindow(QObject*)
         windowWillClose();
 }
 
+bool ClipboardSwitcherWindowController::validateMenuItem(QVMenuItem* item)
+{
+    if (!item)
+        return false;
+    const QByteArray action = item->action();
+    if (action == "doFavoritesOnly:" || action == "doImagesOnly:")
+    {
+        const bool on = action == "doFavoritesOnly:" ? i_onlyFavorites : i_onlyImages;
+        item->setState(on ? QVMenuItem::OnState : QVMenuItem::OffState);
+        return true;
+    }
+    return QVSelector::RespondsTo(this, action);
+}
+
+QVMenu* ClipboardSwitcherWindowController::panelMenu()
+{
+    if (mPanelMenu)
+        return mPanelMenu.get();
+    QVResult<QVMenuLoader::Built> built = QVMenuLoader::Load(QStringLiteral("ClipboardSwitcherMenu"));
+    if (!built)
+    {
+        QVLog("always", "The clipboard switcher's menu could not be built: %@", built.error());
+        return nullptr;
+    }
+    QVMenu* menu = built->menusById.value(QStringLiteral("menu"));
+    for (QVMenu* other : built->menus)
+        if (other != menu)
+            delete other;
+    if (!menu)
+        return nullptr;
+    for (QVMenuItem* item : std::as_const(built->itemsById))
+        item->setTarget(this);
+    mPanelMenu.reset(menu);
+    return menu;
+}
+
 bool ClipboardSwitcherWindowController::eventFilter(QObject* watched, QEvent* event)
 {
+    // A right click that no row or field took: the panel's own menu.
+    if (watched == window() && event->type() == QEvent::ContextMenu)
+        if (QVMenu* menu = panelMenu())
+        {
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
     if (watched == window() && event->type() == QEvent::Close)
         windowWillClose();
-    if (event->type() == QEvent::KeyPress && watched == window() && pasteKey(*static_cast<QKeyEvent*>(event)))
+    if (event->type() == QEvent::KeyPress && watched == window() &&
+        (pasteKey(*static_cast<QKeyEvent*>(event)) || commandKey(*static_cast<QKeyEvent*>(event))))
         return true;
+    // Escape that no view took closes the panel, as it does from the list.
+    if (event->type() == QEvent::KeyPress && watched == window() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+    {
+        closeWindow();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && i_searchField && watched == i_searchField->lineEdit() &&
         searchFieldKey(static_cast<QKeyEvent*>(event)->key()))
         return true;
+    if (watched == window() && event->type() == QEvent::WindowActivate)
+        windowDidBecomeKey();
     if (window() && watched == window()->windowHandle() && event->type() == QEvent::Expose &&
         window()->windowHandle()->isExposed())
         JoinEveryDesktop();
@@ -492,8 +613,14 @@ void ClipboardSwitcherWindowController::windowWillClose()
     if (mClosing)
         return;
     mClosing = true;
-    if (gClipboardSwitcherWindows > 0)
-        --gClipboardSwitcherWindows;
+    CloseSendClipboardController();
+    if (gClipboardSwitcherWindows > 0 && --gClipboardSwitcherWindows == 0)
+    {
+        QuickLookController* quickLook = QuickLookController::controller();
+        gReopenQuickLook = quickLook != nullptr;
+        if (quickLook)
+            quickLook->closeWindow();
+    }
     if (mFocusWatch)
         disconnect(mFocusWatch);
     XNotificationCenter::RemoveApplicationInternalObserver(this);

@@ -11,6 +11,8 @@
 #include <QUuid>
 
 #include "HIFramework/QVButton.h"
+// Complete for the menu validation, which checks the parameter type of validateMenuItem.
+#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
@@ -18,13 +20,18 @@
 #include "Platform/QVResult.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Views/ViewList.h"
+#include "Views/SendClipboardSheet.h"
+#include "Views/ViewListProtocol.h"
 
 class ClipboardSwitcherListHost;
+class ClipboardSwitcherViewListItemController;
+class QuickLookController;
 class ClipboardSwitcherRowOwner;
 class QKeyEvent;
+class QVMenu;
 class QVKeyEvent;
 
-class ClipboardSwitcherWindowController : public QVWindowController
+class ClipboardSwitcherWindowController : public QVWindowController, public SendClipboardViewDelegate
 {
     Q_OBJECT
     Q_PROPERTY(QVView* buttonView READ buttonView WRITE setButtonView)
@@ -80,6 +87,21 @@ public:
     void setSelectClipboardIndex(int64_t index) { i_selectClipboardIndex = index; }
     void setReloadSelectLast(bool select) { i_reloadSelectLast = select; }
 
+    // ---- Dragging rows out, and within the history to reorder it
+    // The type that marks a drag of history rows that may be reordered; its value is YES.
+    static QString HistoryArrayDragType();
+    // Text, styled text, one image and, when the rows may be reordered, the private type; none
+    // when no dragged row has a clipboard.
+    std::optional<Platform::PasteboardContents> controllersAsPasteboardItem(ViewList* list,
+                                                                          const ViewListControllers& controllers);
+    // Only the whole, unfiltered history can be reordered.
+    bool canDragReorder() const;
+    // Moves the rows' history entries to `to`, keeping their order; whether anything moved.
+    bool dragMove(const ViewListControllers& controllers, int64_t to);
+    uint64_t clipboardDraggingOperation(const QVDraggingInfo& info) const;
+    bool performDragOperation(ViewList* list, const QVDraggingInfo& info, int64_t index);
+    void draggingSessionEnded(ViewList* list, uint64_t operation);
+
     // ---- Commands
     // Return, Enter, a double click: paste, or with Alt only set the clipboard.
     void doActionOnViews(const QList<ViewListItem*>& views);
@@ -105,8 +127,30 @@ public:
     void handleFavoriteForViews(const QList<ViewListItem*>& views);
     Q_INVOKABLE void doSendAction(QObject* sender);
     void handleSendForViews(const QList<ViewListItem*>& views);
+    // The send sheet, marking the destinations every one of the clipboards is being sent or was
+    // sent to.
+    void historySendForViews(const QList<ViewListItem*>& views);
+    void sendClipboardSheetSend(const QString& name) override;
+    void sendClipboardSheetDidClose() override;
+    // Cancels the open send sheet, if any.
+    void CloseSendClipboardController();
+    SendClipboardSheet* sendClipboardSheet() const { return i_sendClipboardSheet; }
+    // Opens the preview of the selection, or closes the open one.
+    Q_INVOKABLE void doQuickLookAction(QObject* sender);
+    // Gives the open preview, if any, the selection.
+    void setQuickLookFromSelection();
+    void setQuickLookFromSelection(QuickLookController* quickLook);
+    // The controller of the one selected row; none for no or several selected rows.
+    std::shared_ptr<ClipboardSwitcherViewListItemController> singleSelectedViewController() const;
     // A Ctrl+digit press reaching the panel: the paste-by-number button of those keys.
     bool pasteKey(const QKeyEvent& event);
+    // The same for a digit and Cocoa modifier flags.
+    bool pasteKey(const QString& digit, uint64_t flags);
+    // A key press no view took: the shown, enabled button whose key equivalent it is clicks.
+    // Whether one did.
+    bool commandKey(const QKeyEvent& event);
+    // The same for a character (ignoring modifiers) and Cocoa modifier flags.
+    bool commandKey(const QString& character, uint64_t flags);
     // The modifiers of the event being handled, as the commands read them.
     static void SetEventFlagsForTesting(std::optional<uint64_t> flags);
 
@@ -115,6 +159,11 @@ public:
     Q_INVOKABLE void doSearchChangedAction(QObject* sender);
     Q_INVOKABLE void doInfoDisplayedAction(QObject* sender);
     Q_INVOKABLE void closeWindow(QObject* sender = nullptr);
+    // The filter items show their filter's state; any other item is enabled when the panel
+    // carries out its action.
+    Q_INVOKABLE bool validateMenuItem(QVMenuItem* item);
+    // The panel's own menu (the filters, find, preview), opened on a right click outside the rows.
+    QVMenu* panelMenu();
 
     // The list delegate's keys: true when the panel handled the key.
     bool viewListDidKeyDown(const QVKeyEvent& event);
@@ -180,8 +229,10 @@ private:
     void showAgainIfOrderedOut();
     void notificationLargeTextChanged();
     void windowWillClose();
+    void windowDidBecomeKey();
     void JoinEveryDesktop();
 
+    QPointer<SendClipboardSheet> i_sendClipboardSheet;
     QUuid i_executionGroup;
     bool i_onlyImages = false;
     bool i_onlyFavorites = false;
@@ -208,6 +259,7 @@ private:
     QPointer<QVButton> i_commandKeyButton;
 
     std::shared_ptr<ClipboardSwitcherListHost> mHost;
+    std::unique_ptr<QVMenu> mPanelMenu;
     QMetaObject::Connection mFocusWatch;
     bool mClosing = false;
     bool mOnEveryDesktop = false;

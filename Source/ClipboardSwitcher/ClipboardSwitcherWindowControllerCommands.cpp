@@ -1,5 +1,8 @@
 // What the switcher does with its rows: paste into the application that was in front before the
 // panel, set the clipboard, cut and copy, delete, add, favourite and send.
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <utility>
 
 #include <QKeyEvent>
@@ -10,6 +13,7 @@
 #include "HIFramework/EngineWindowHandling.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVWindow.h"
+#include "HIFramework/QuickLookController.h"
 #include "MFramework/ApplicationTarget.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
@@ -17,6 +21,7 @@
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Views/SendClipboardSheetTable.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -207,9 +212,47 @@ void ClipboardSwitcherWindowController::doPasteKeyAction(QObject* sender)
                            close, option);
 }
 
+bool ClipboardSwitcherWindowController::commandKey(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (key < Qt::Key_A || key > Qt::Key_Z)
+        return false;
+    // Command is Ctrl here, Option Alt, Control the Super key.
+    uint64_t flags = 0;
+    if (event.modifiers() & Qt::ControlModifier)
+        flags |= kCocoaCommand;
+    if (event.modifiers() & Qt::AltModifier)
+        flags |= kCocoaOption;
+    if (event.modifiers() & Qt::ShiftModifier)
+        flags |= kCocoaShift;
+    if (event.modifiers() & Qt::MetaModifier)
+        flags |= kCocoaControl;
+    return commandKey(QString(QChar(u'a' + (key - Qt::Key_A))), flags);
+}
+
+bool ClipboardSwitcherWindowController::commandKey(const QString& character, uint64_t flags)
+{
+    QVWindow* shown = window();
+    const uint64_t mask = flags & (kCocoaCommand | kCocoaOption | kCocoaShift | kCocoaControl);
+    if (!shown || !(mask & kCocoaCommand) || character.size() != 1)
+        return false;
+    const QString key = character.toLower();
+    // The buttons of the commands that have no place in the button bar lie out of sight, shown.
+    for (QVButton* button : shown->findChildren<QVButton*>())
+    {
+        if (!button->isVisibleTo(shown) || !button->isEnabled() || button->keyEquivalent() != key ||
+            uint64_t(button->keyEquivalentModifierMask()) != mask)
+            continue;
+        const KeyScope scope(mHandlingKey);
+        button->performClick(nullptr);
+        return true;
+    }
+    return false;
+}
+
 bool ClipboardSwitcherWindowController::pasteKey(const QKeyEvent& event)
 {
-    if (!i_hiddenButtonsView || !(event.modifiers() & Qt::ControlModifier))
+    if (!(event.modifiers() & Qt::ControlModifier))
         return false;
     const int key = event.key();
     if (key < Qt::Key_0 || key > Qt::Key_9)
@@ -221,13 +264,21 @@ bool ClipboardSwitcherWindowController::pasteKey(const QKeyEvent& event)
     }
     const QString digit = (key >= Qt::Key_0 && key <= Qt::Key_9) ? QString(QChar(u'0' + (key - Qt::Key_0)))
                                                                  : QString(QChar(char16_t(event.nativeVirtualKey())));
-    uint64_t mask = uint64_t(QVButton::kCommandKeyMask);
+    uint64_t flags = kCocoaCommand;
     if (event.modifiers() & Qt::AltModifier)
-        mask |= kCocoaOption;
+        flags |= kCocoaOption;
     if (event.modifiers() & Qt::ShiftModifier)
-        mask |= kCocoaShift;
+        flags |= kCocoaShift;
     if (event.modifiers() & Qt::MetaModifier)
-        mask |= kCocoaControl;
+        flags |= kCocoaControl;
+    return pasteKey(digit, flags);
+}
+
+bool ClipboardSwitcherWindowController::pasteKey(const QString& digit, uint64_t flags)
+{
+    const uint64_t mask = flags & (kCocoaCommand | kCocoaOption | kCocoaShift | kCocoaControl);
+    if (!i_hiddenButtonsView || !(mask & kCocoaCommand) || digit.size() != 1 || !digit.at(0).isDigit())
+        return false;
     for (QVButton* button : i_hiddenButtonsView->findChildren<QVButton*>())
         if (button != i_commandKeyButton.data() && button->keyEquivalent() == digit &&
             uint64_t(button->keyEquivalentModifierMask()) == mask)
@@ -460,14 +511,119 @@ void ClipboardSwitcherWindowController::doSendAction(QObject*)
         handleSendForViews(i_clipboardViewList->selectedViews());
 }
 
-void ClipboardSwitcherWindowController::handleSendForViews(const QList<ViewListItem*>&)
+void ClipboardSwitcherWindowController::handleSendForViews(const QList<ViewListItem*>& views)
 {
     if (!i_displayingHistory)
     {
         QVAssertText(false, "self.displayingHistory");
         return;
     }
-    static bool logged = false;
-    if (!std::exchange(logged, true))
-        QVLog("always", "Sending clipboards to other machines is not available on this system");
+    historySendForViews(views);
+}
+
+void ClipboardSwitcherWindowController::historySendForViews(const QList<ViewListItem*>& views)
+{
+    CloseSendClipboardController();
+    // Only the destinations that hold for every clipboard are marked.
+    std::set<QString> sending;
+    std::set<QString> sent;
+    bool first = true;
+    const auto keepCommon = [](std::set<QString>& common, const std::set<QString>& marks) {
+        std::set<QString> both;
+        std::set_intersection(common.begin(), common.end(), marks.begin(), marks.end(),
+                              std::inserter(both, both.begin()));
+        common = std::move(both);
+    };
+    for (ViewListItem* view : views)
+    {
+        const auto row = RowFor(view);
+        const std::shared_ptr<XClipboardDataSet> set = row ? row->xclipboardDataSet() : nullptr;
+        if (!set)
+            continue;
+        const std::set<QString> isSending = XClipboardHistory::IsSending(set).value_or(std::set<QString>());
+        const std::set<QString> isSent = XClipboardHistory::IsSent(set).value_or(std::set<QString>());
+        if (std::exchange(first, false))
+        {
+            sending = isSending;
+            sent = isSent;
+            continue;
+        }
+        keepCommon(sending, isSending);
+        keepCommon(sent, isSent);
+    }
+    const auto toQSet = [](const std::set<QString>& names) { return QSet<QString>(names.begin(), names.end()); };
+    i_sendClipboardSheet = SendClipboardSheet::newControllerWithDelegate(this, toQSet(sending), toQSet(sent));
+    if (i_sendClipboardSheet && window())
+        i_sendClipboardSheet->beginSheet(window());
+}
+
+void ClipboardSwitcherWindowController::sendClipboardSheetSend(const QString& name)
+{
+    if (!i_displayingHistory)
+    {
+        QVAssertText(false, "self.displayingHistory");
+        return;
+    }
+    if (i_clipboardViewList)
+        for (ViewListItem* view : i_clipboardViewList->selectedViews())
+            if (const auto row = RowFor(view); row && row->xclipboardDataSet())
+                XClipboardHistory::Send(row->xclipboardDataSet(), name);
+    SendClipboardSheetTable::Send(name);
+}
+
+void ClipboardSwitcherWindowController::sendClipboardSheetDidClose()
+{
+    i_sendClipboardSheet = nullptr;
+}
+
+void ClipboardSwitcherWindowController::CloseSendClipboardController()
+{
+    if (QPointer<SendClipboardSheet> sheet = std::exchange(i_sendClipboardSheet, nullptr))
+        sheet->cancel(nullptr);
+}
+
+std::shared_ptr<ClipboardSwitcherViewListItemController> ClipboardSwitcherWindowController::singleSelectedViewController() const
+{
+    if (!i_clipboardViewList)
+        return nullptr;
+    const QList<ViewListItem*> selected = i_clipboardViewList->selectedViews();
+    if (selected.size() != 1)
+        return nullptr;
+    return std::dynamic_pointer_cast<ClipboardSwitcherViewListItemController>(selected.front()->controller());
+}
+
+void ClipboardSwitcherWindowController::doQuickLookAction(QObject*)
+{
+    if (QuickLookController* open = QuickLookController::controller())
+    {
+        open->closeWindow();
+        return;
+    }
+    if (QuickLookController* quickLook = QuickLookController::controllerCreating())
+    {
+        setQuickLookFromSelection(quickLook);
+        quickLook->show();
+    }
+}
+
+void ClipboardSwitcherWindowController::setQuickLookFromSelection()
+{
+    if (QuickLookController* open = QuickLookController::controller())
+        setQuickLookFromSelection(open);
+}
+
+void ClipboardSwitcherWindowController::setQuickLookFromSelection(QuickLookController* quickLook)
+{
+    if (!quickLook)
+        return;
+    const qsizetype selected = i_clipboardViewList ? i_clipboardViewList->selectedViews().size() : 0;
+    if (selected == 0)
+        quickLook->setNothing();
+    else if (selected == 1)
+    {
+        const auto row = singleSelectedViewController();
+        quickLook->setContents(row ? row->xclipboardDataSet() : nullptr);
+    }
+    else
+        quickLook->setMultiple();
 }

@@ -1,9 +1,11 @@
 // How the switcher fills its list: rows keep their identity across reloads while their
 // clipboard stays in the source, are ordered by history index or name, and are hidden by the
-// search and the filters.
+// search and the filters, and are dragged out or, on the whole history, to another place in it.
 #include <algorithm>
 #include <map>
 #include <set>
+
+#include <QMimeData>
 
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "ClipboardSwitcher/ClipboardSwitcherViewListItemController.h"
@@ -11,8 +13,12 @@
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "MFramework/XClipboardHistory.h"
+#include "Platform/Pasteboard.h"
+#include "Utility/Images/QVImageExtensions.h"
 #include "Utility/Text/StringSearcher.h"
+#include "Views/QVDragSession.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XPropertyList.h"
 
 namespace
 {
@@ -42,6 +48,7 @@ void ClipboardSwitcherWindowController::historyReloadData(bool animate)
     if (!list)
         return;
     animate = animate && !HExecuteActionListManager::IsExecuting();
+    CloseSendClipboardController();
     if (!searchText().isEmpty())
         i_onlyImages = false;
     const StringSearcher searcher(searchText());
@@ -123,6 +130,7 @@ void ClipboardSwitcherWindowController::namedReloadData(bool animate)
     if (!list)
         return;
     QVAssertText(!i_displayingHistory, "!self.displayingHistory");
+    CloseSendClipboardController();
     const StringSearcher searcher(searchText());
 
     std::map<QString, std::shared_ptr<ClipboardSwitcherViewListItemController>> byUID;
@@ -228,4 +236,127 @@ void ClipboardSwitcherWindowController::notificationsNamedClipboardsChanged()
 {
     if (!i_displayingHistory)
         namedReloadData(true);
+}
+
+QString ClipboardSwitcherWindowController::HistoryArrayDragType()
+{
+    return QStringLiteral("com.tollmere.quavrel.clipboardhistoryarray");
+}
+
+std::optional<Platform::PasteboardContents>
+ClipboardSwitcherWindowController::controllersAsPasteboardItem(ViewList* list, const ViewListControllers& controllers)
+{
+    QVAssertText(list == i_clipboardViewList, "inViewList == i_clipboardViewList");
+    if (controllers.empty())
+        return std::nullopt;
+    QString text;
+    QVStyledText styled;
+    std::optional<QVImage> image;
+    int images = 0;
+    bool anyClipboard = false;
+    for (const auto& controller : controllers)
+    {
+        const auto row = std::dynamic_pointer_cast<ClipboardSwitcherViewListItemController>(controller);
+        const std::shared_ptr<XClipboardDataSet> set = row ? row->xclipboardDataSet() : nullptr;
+        if (!set)
+            continue;
+        anyClipboard = true;
+        if (const std::optional<QString> plain = set->PlainText())
+            text += *plain;
+        if (const std::optional<QVStyledText> attributed = set->AttributedString(false))
+            styled.Append(*attributed);
+        if (std::optional<QVImage> picture = set->Image())
+        {
+            ++images;
+            image = std::move(picture);
+        }
+    }
+    Platform::PasteboardContents contents;
+    if (!text.isEmpty())
+        contents.push_back({QStringLiteral("text/plain"), text.toUtf8()});
+    if (!styled.IsEmpty())
+        contents.push_back({Platform::MimeTypeForFlavour(ClipboardType::kFlatRTFD), styled.qvr_RTFDData()});
+    // Two pictures have no one meaning as one image: none then.
+    if (images == 1 && image)
+        contents.push_back({Platform::MimeTypeForFlavour(ClipboardType::kTIFF), qvr::qvr_compressedTIFFRepresentation(*image)});
+    if (anyClipboard && canDragReorder())
+        if (const QVResult<QByteArray> yes = PlistToData(QVariant(true)))
+            contents.push_back({HistoryArrayDragType(), *yes});
+    if (contents.empty())
+        return std::nullopt;
+    return contents;
+}
+
+bool ClipboardSwitcherWindowController::canDragReorder() const
+{
+    if (!i_displayingHistory || !i_clipboardViewList)
+        return false;
+    const qsizetype rows = i_clipboardViewList->allSubviews().size();
+    return rows >= 1 && rows == i_clipboardViewList->visibleSubviews().size();
+}
+
+uint64_t ClipboardSwitcherWindowController::clipboardDraggingOperation(const QVDraggingInfo& info) const
+{
+    // Only rows of this panel's own list are moved: the private type alone could come from anyone.
+    const bool ours = info.data && info.data->hasFormat(HistoryArrayDragType()) && info.source &&
+                      info.source == i_clipboardViewList.data();
+    if (ours && (info.sourceOperationMask & (kQVDragOperationGeneric | kQVDragOperationMove)))
+        return kQVDragOperationMove;
+    return kQVDragOperationNone;
+}
+
+bool ClipboardSwitcherWindowController::performDragOperation(ViewList*, const QVDraggingInfo& info, int64_t index)
+{
+    if (clipboardDraggingOperation(info) != kQVDragOperationMove)
+        return false;
+    auto* source = qobject_cast<ViewList*>(info.source);
+    if (!source)
+        return false;
+    return dragMove(source->draggedControllers(), index);
+}
+
+void ClipboardSwitcherWindowController::draggingSessionEnded(ViewList* list, uint64_t operation)
+{
+    if (operation != kQVDragOperationDelete || !list)
+        return;
+    handleDeleteClipboardForViews(qvr::qvr_arrayByMapingControllersToViews(list->draggedControllers()));
+}
+
+bool ClipboardSwitcherWindowController::dragMove(const ViewListControllers& controllers, int64_t to)
+{
+    QVAssertText(i_displayingHistory, "self.displayingHistory");
+    if (!i_displayingHistory)
+        return false;
+    bool moved = false;
+    // One reload follows the whole move.
+    XClipboardHistory::CoalesceNotifications();
+    for (const auto& controller : controllers)
+    {
+        const auto row = std::dynamic_pointer_cast<ClipboardSwitcherViewListItemController>(controller);
+        const std::shared_ptr<XClipboardDataSet> set = row ? row->xclipboardDataSet() : nullptr;
+        if (!set)
+            continue;
+        const int index = XClipboardHistory::IndexOfClip(set);
+        QVAssertText(index != -1, "i != kCFNotFound");
+        QVAssertText(index < XClipboardHistory::Count(), "i < XClipboardHistory::Count()");
+        if (index < 0 || index >= XClipboardHistory::Count())
+            continue;
+        if (index == to)
+            ++to;
+        else if (index == to - 1)
+            ;
+        else if (index < to - 1)
+        {
+            XClipboardHistory::Relocate(index, int(to - 1));
+            moved = true;
+        }
+        else
+        {
+            XClipboardHistory::Relocate(index, int(to));
+            ++to;
+            moved = true;
+        }
+    }
+    XClipboardHistory::ReleaseNotifications();
+    return moved;
 }

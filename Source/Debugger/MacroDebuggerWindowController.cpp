@@ -19,6 +19,7 @@
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
+#include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/QVIconRegistry.h"
 #include "Platform/Desktop.h"
 #include "Views/ViewList.h"
@@ -27,14 +28,6 @@
 namespace
 {
 bool gOffscreenCountsAsShown = false;
-
-QIcon RegistryIcon(QVIconRegistry entry)
-{
-    const std::optional<QVImage> image = QVIconRegistryImageWithName(entry);
-    if (!image || image->Representations().empty())
-        return {};
-    return QIcon(QPixmap::fromImage(image->Representations().front().pixels));
-}
 } // namespace
 
 MacroDebuggerWindowController::MacroDebuggerWindowController() = default;
@@ -100,10 +93,10 @@ void MacroDebuggerWindowController::Setup()
     i_debuggerViewList = list;
     list->setForceFullWidth(true);
 
-    shown->setWindowIcon(RegistryIcon(QVIconRegistry::kQuavrel));
+    shown->setWindowIcon(qvr::iconForRegistryEntry(QVIconRegistry::kQuavrel));
     setNewMactoPaused(QVPreferences::GetBoolean(QVPreferences::kNewMacrosPausedID, true));
     if (QAbstractButton* toggle = i_viewVariableButton->button())
-        toggle->setIcon(RegistryIcon(QVIconRegistry::kDebuggerViewVariable));
+        toggle->setIcon(qvr::iconForRegistryEntry(QVIconRegistry::kDebuggerViewVariable));
     i_viewVariableButton->setState(
         QVPreferences::GetBoolean(QVPreferences::kDebugDisplayVariablesID, false) ? 1 : 0);
     reload();

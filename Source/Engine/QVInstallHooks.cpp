@@ -14,6 +14,7 @@
 #include "Actions/Sources/MatchImage.h"
 
 #include "ClipboardTransfer/ClipboardDestinations.h"
+#include "ClipboardTransfer/ClipboardSender.h"
 #include "Defines/QVPreferences.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -138,6 +139,7 @@ void InstallQuavrelHooks()
     SendClipboardSheetTable::SetDestinationsHook(&ClipboardDestinations::Destinations);
     SendClipboardSheetTable::SetIsSecureHook(&ClipboardDestinations::IsSecure);
     SendClipboardSheetTable::SetUsedHostHook(&ClipboardDestinations::UsedHost);
+    SendClipboardSheetTable::SetSendHook(&ClipboardSender::Send);
     InstallFoundationHooks();
     // Images on our clipboards are TIFF; other programs mostly paste PNG.
     Platform::InstallTiffToPngConverter(

@@ -153,20 +153,26 @@ void DisplayImageController::updateAttributedString()
 {
     if (!i_sourceAttributedString)
         return;
-    bool needsBackground = false;
-    QVStyledText display =
-        i_sourceAttributedString->qvr_displayStringTrimed(false, 0, false, false, true, &needsBackground);
     i_image->setHidden(true);
-    QTextEdit* edit = i_textView->textEdit();
+    mNeedsBackground = ShowStyledText(i_textView, *i_sourceAttributedString, false);
+    i_textScrollView->setHidden(false);
+}
+
+bool DisplayImageController::ShowStyledText(TextResultsTextView* view, const QVStyledText& source, bool conceal)
+{
+    if (!view)
+        return false;
+    bool needsBackground = false;
+    QVStyledText display = source.qvr_displayStringTrimed(false, 0, conceal, false, true, &needsBackground);
+    QTextEdit* edit = view->textEdit();
     QVStyledTextDocument::SetDocument(*edit->document(), display);
-    if (i_sourceAttributedString->wasPlainText())
+    if (source.wasPlainText())
     {
         QFont font = edit->document()->defaultFont();
         font.setPointSizeF(LargeText::Scale(12));
         edit->document()->setDefaultFont(font);
         edit->setFont(font);
     }
-    mNeedsBackground = needsBackground;
     if (needsBackground)
     {
         // Coloured text that needs it gets the light background in either appearance.
@@ -180,8 +186,8 @@ void DisplayImageController::updateAttributedString()
         edit->setPalette(QPalette());
         edit->viewport()->setAutoFillBackground(false);
     }
-    i_textScrollView->setHidden(false);
     edit->viewport()->update();
+    return needsBackground;
 }
 
 void DisplayImageController::notificationLargeTextChanged003()

@@ -42,6 +42,10 @@ public:
 
     void SetupWithImage(const std::optional<QVImage>& image, const std::optional<QVStyledText>& text);
     void updateAttributedString();
+    // Shows `source` in `view` as a clipboard's text is shown in the engine's windows: its display
+    // form, concealed on request, at the user's text size when it was plain, on a light background
+    // when its colours need one. Whether it needed that background.
+    static bool ShowStyledText(TextResultsTextView* view, const QVStyledText& source, bool conceal);
     void notificationLargeTextChanged003();
     // Whether the text shown needed the light background.
     bool ShowsTextBackground() const { return mNeedsBackground; }

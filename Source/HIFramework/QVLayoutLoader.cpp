@@ -15,6 +15,8 @@
 
 #include "HIFramework/BasicColorView.h"
 #include "HIFramework/DisplayImageController.h"
+#include "HIFramework/QuickLookController.h"
+#include "HIFramework/QuickLookWindow.h"
 #include "HIFramework/DisplayImageWindow.h"
 #include "HIFramework/FlippedView.h"
 #include "HIFramework/RenameContainerFocusRing.h"
@@ -428,6 +430,8 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<DisplayImageWindow>();
     RegisterOwnerClass(SearchWindowController::staticMetaObject, [] { return new SearchWindowController; });
     RegisterOwnerClass(DisplayImageController::staticMetaObject, [] { return new DisplayImageController; });
+    RegisterClass<QuickLookWindow>();
+    RegisterOwnerClass(QuickLookController::staticMetaObject, [] { return new QuickLookController; });
     RegisterClass<DragDestinationViewListItem>();
     RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,
                        [] { return new DragDestinationViewListItemController; });

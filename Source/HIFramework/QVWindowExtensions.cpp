@@ -1,5 +1,8 @@
 #include "HIFramework/QVWindowExtensions.h"
 
+#include <QIcon>
+#include <QPixmap>
+
 #include <cmath>
 #include <mutex>
 #include <set>
@@ -454,5 +457,12 @@ void openBackgroundFloatingPanel(QVWindowController* controller)
     window->setWindowModality(Qt::NonModal);
     window->setAttribute(Qt::WA_ShowWithoutActivating, false);
     EngineWindowHandling::ActivateAndMakeKey(window);
+}
+QIcon iconForRegistryEntry(QVIconRegistry entry)
+{
+    const std::optional<QVImage> image = QVIconRegistryImageWithName(entry);
+    if (!image || image->Representations().empty())
+        return {};
+    return QIcon(QPixmap::fromImage(image->Representations().front().pixels));
 }
 } // namespace qvr

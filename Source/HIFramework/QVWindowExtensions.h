@@ -18,6 +18,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVViewExtensions.h"
+#include "MFramework/QVIconRegistry.h"
 #include "MFramework/ScreenInfo.h"
 
 class QDialog;
@@ -26,6 +27,8 @@ class QObject;
 class QVWindow;
 class QVWindowController;
 struct QMetaObject;
+
+class QIcon;
 
 namespace qvr
 {
@@ -97,5 +100,7 @@ Controller* windowControllerWithClass()
     return static_cast<Controller*>(windowControllerWithClass(Controller::staticMetaObject));
 }
 QVWindow* panel(const QVWindowController* controller);
+// The built-in icon as a window or button icon; empty when the entry has no image.
+QIcon iconForRegistryEntry(QVIconRegistry entry);
 void openBackgroundFloatingPanel(QVWindowController* controller);
 } // namespace qvr

@@ -67,14 +67,6 @@ const QStringList& GroupDropTypes()
     return types;
 }
 
-QIcon RegistryWindowIcon(QVIconRegistry entry)
-{
-    const std::optional<QVImage> image = QVIconRegistryImageWithName(entry);
-    if (!image || image->Representations().empty())
-        return {};
-    return QIcon(QPixmap::fromImage(image->Representations().front().pixels));
-}
-
 // An empty history in the history's own form, for a window whose history was never given.
 QVariantMap EmptyMacroHistory()
 {
@@ -236,7 +228,7 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     // 4.
     restoreMacroHistoryFromSettings(settings);
     // 5. No represented file here: the document icon is the window's icon.
-    shown->setWindowIcon(RegistryWindowIcon(QVIconRegistry::kQuavrel));
+    shown->setWindowIcon(qvr::iconForRegistryEntry(QVIconRegistry::kQuavrel));
     // 6.
     restoreShowDisabledMacroGroupsFromSettings(settings);
     // 7. A transparent title bar means nothing to the window manager's frame here.

@@ -1,5 +1,9 @@
 #include "Views/SendClipboardSheetTable.h"
 
+#include <utility>
+
+#include "XCAF/XErrorHandler.h"
+
 namespace
 {
 struct Hooks
@@ -7,6 +11,7 @@ struct Hooks
     std::function<QVariantMap()> destinations;
     std::function<bool(const QString&)> isSecure;
     std::function<std::optional<QString>(const QString&, bool)> usedHost;
+    std::function<void(const QString&)> send;
 };
 Hooks& gHooks()
 {
@@ -30,6 +35,11 @@ void SendClipboardSheetTable::SetUsedHostHook(std::function<std::optional<QStrin
     gHooks().usedHost = std::move(hook);
 }
 
+void SendClipboardSheetTable::SetSendHook(std::function<void(const QString& name)> hook)
+{
+    gHooks().send = std::move(hook);
+}
+
 QVariantMap SendClipboardSheetTable::Destinations()
 {
     return gHooks().destinations ? gHooks().destinations() : QVariantMap();
@@ -43,4 +53,16 @@ bool SendClipboardSheetTable::IsSecure(const QString& name)
 std::optional<QString> SendClipboardSheetTable::UsedHost(const QString& host, bool secure)
 {
     return gHooks().usedHost ? gHooks().usedHost(host, secure) : std::nullopt;
+}
+
+void SendClipboardSheetTable::Send(const QString& name)
+{
+    if (gHooks().send)
+    {
+        gHooks().send(name);
+        return;
+    }
+    static bool logged = false;
+    if (!std::exchange(logged, true))
+        QVLog("always", "Sending clipboards to other machines is not available on this system");
 }

@@ -1536,16 +1536,18 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
     RenumberRows();
 
     // Adding a row adds its controller, so the set is the rows' controllers already unless a row
-    // left or changed its controller since the last rebuild.
+    // left or changed its controller since the last rebuild. Rows hold their controllers weakly and
+    // the set may be their only owner, so the new set is read while the old one keeps them alive.
     if (std::exchange(mControllersStale, false))
     {
-        mViewListItemControllers.clear();
-        mViewListItemControllers.reserve(mRows.size() + 1);
+        std::unordered_set<std::shared_ptr<ViewListItemProtocol>> controllers;
+        controllers.reserve(mRows.size() + 1);
         for (ViewListItem* row : mRows)
             if (const auto controller = row->controller())
-                mViewListItemControllers.insert(controller);
+                controllers.insert(controller);
         if (mDragDestinationViewController)
-            mViewListItemControllers.insert(mDragDestinationViewController);
+            controllers.insert(mDragDestinationViewController);
+        mViewListItemControllers.swap(controllers);
     }
 
     if (selectViews)

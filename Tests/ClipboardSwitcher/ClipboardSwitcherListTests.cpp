@@ -59,6 +59,19 @@ TEST_F(SwitcherList, TheHistoryIsListedNewestFirstAndTheFirstRowIsSelected)
     EXPECT_EQ(SelectedTitles(panel), QStringList{u"three"_qs});
 }
 
+TEST_F(SwitcherList, ALongHistoryOpensScrolledToTheCurrentClipboard)
+{
+    QStringList texts;
+    for (int i = 0; i < 12; ++i)
+        texts << u"clipboard %1"_qs.arg(i);
+    ClipboardRowTest::ScopedHistory history(texts);
+    ClipboardSwitcherWindowController* panel = Open(true);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GT(panel->clipboardViewList()->frame().height(), panel->listScrollView()->documentVisibleRect().height());
+    EXPECT_EQ(panel->listScrollView()->documentVisibleRect().top(), 0);
+    EXPECT_EQ(SelectedTitles(panel), QStringList{u"clipboard 11"_qs});
+}
+
 TEST_F(SwitcherList, ACopyWhileOpenAddsARowAndKeepsTheOthers)
 {
     ClipboardRowTest::ScopedHistory history({u"one"_qs, u"two"_qs});
@@ -115,6 +128,28 @@ TEST_F(SwitcherList, AfterTheCurrentClipboardIsDeletedTheRowThatTookItsIndexIsSe
     XClipboardHistory::Delete(0);
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return Shown(panel).size() == 2; }));
     EXPECT_EQ(SelectedTitles(panel), QStringList{u"two"_qs});
+}
+
+// The list alone holds the row controllers: the row a delete removes must not take the others'
+// with it at the reload after.
+TEST_F(SwitcherList, ADeleteThroughThePanelSelectsTheNextRowAndLaterReloadsKeepEveryRow)
+{
+    ClipboardRowTest::ScopedHistory history({u"one"_qs, u"two"_qs, u"three"_qs});
+    ClipboardSwitcherWindowController* panel = Open(true);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(SelectedTitles(panel), QStringList{u"three"_qs});
+    panel->doDeleteAction(nullptr);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return Shown(panel).size() == 2; }));
+    EXPECT_EQ(SelectedTitles(panel), QStringList{u"two"_qs});
+
+    history.Copy(u"four"_qs);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return Shown(panel).contains(u"four"_qs); }));
+    EXPECT_EQ(Shown(panel), (QStringList{u"four"_qs, u"two"_qs, u"one"_qs}));
+    EXPECT_EQ(SelectedTitles(panel), QStringList{u"two"_qs});
+    panel->doDeleteAction(nullptr);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return Shown(panel).size() == 2; }));
+    EXPECT_EQ(Shown(panel), (QStringList{u"four"_qs, u"one"_qs}));
+    EXPECT_EQ(SelectedTitles(panel), QStringList{u"one"_qs});
 }
 
 TEST_F(SwitcherList, NamedClipboardsAreListedByNameThenUIDIgnoringCaseAndSwitchingReplacesEveryRow)

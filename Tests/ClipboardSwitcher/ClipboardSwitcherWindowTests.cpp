@@ -79,6 +79,8 @@ TEST_F(SwitcherPanel, TheCloseAfterActionBoxStartsOnAndItsInverseIsStoredOnClose
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->closeOnActionButton()->state(), 1);
     EXPECT_TRUE(panel->infoDisplayed());
+    // The application's icon stands where a document icon would.
+    EXPECT_FALSE(panel->window()->windowIcon().isNull());
     panel->closeOnActionButton()->setState(0);
     panel->closeWindow();
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return ClipboardSwitcherWindowController::Current() == nullptr; }));

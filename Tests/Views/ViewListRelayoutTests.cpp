@@ -82,6 +82,28 @@ TEST(ListRelayout, HideShowAgainAndRemove)
     EXPECT_EQ(w.Row(2)->frame().y(), 0);
 }
 
+// Owners that make their rows and let go of the controllers leave the list as their only holder:
+// a row leaving must not take the others' controllers with it at the next relayout.
+TEST(ListRelayout, ControllersHeldOnlyByTheListOutliveARowLeaving)
+{
+    ListWindow w(kThree);
+    QPointer<ViewListItem> bravo = w.Row(2);
+    QPointer<ViewListItem> charlie = w.Row(3);
+    std::weak_ptr<ViewListTest::RowController> bravoController = w.controllers[1];
+    w.controllers.resize(1);
+    ASSERT_FALSE(bravoController.expired());
+
+    w.Relayout({2});
+    bravo->setDestinationIndex(1);
+    charlie->setDestinationIndex(2);
+    w.list->swish(false, QList<ViewListItem*>{bravo.data()});
+    ASSERT_TRUE(bravo && charlie);
+    EXPECT_NE(bravo->controller(), nullptr);
+    EXPECT_NE(charlie->controller(), nullptr);
+    EXPECT_EQ(w.list->selectedViews(), QList<ViewListItem*>{bravo.data()});
+    EXPECT_EQ(w.list->subviewControllers().size(), 2u);
+}
+
 TEST(ListRelayout, TheRequestedSelectionAndOneNotification)
 {
     ListWindow w(kThree);

@@ -1,0 +1,238 @@
+// The engine program on a private X server with openbox and the accessibility bus, started on a
+// macro file python3's plistlib wrote, while a test program (Qt Widgets, then GTK) has the
+// keyboard in its text field: a hot key opens the clipboard history switcher over it, a screen
+// reader finds its rows, xdotool types a search and Return, and the program's field reports the
+// pasted clipboard. Then a row dragged to the top with xdotool's mouse becomes the clipboard
+// xclip reads, and the named switcher adds a clipboard with its Add button and deletes it with
+// the Delete key, as the named clipboards' file shows. Everything is read as any other client
+// reads it.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "AccessibleTestApplication.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "Utility/Files/ChunkedFileRead.h"
+#include "Utility/Files/ChunkedFileWrite.h"
+#include "PrivateXServer.h"
+#include "RealRunSupport.h"
+#include "TestSupport.h"
+#include "X11PromptTestSupport.h"
+#include "XCAF/XNotificationCenter.h"
+
+using TestSupport::AccessibleTestApplication;
+using TestSupport::AccessibleToolkit;
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+const QString kSwitcherHistoryTitle = QStringLiteral("Clipboard History Switcher");
+const QString kSwitcherNamedTitle = QStringLiteral("Named Clipboard Switcher");
+
+// Waits until the window titled `title` shows and has the keyboard; its id, or 0.
+uint32_t WaitForSwitcherWindow(const QString& display, const QString& title)
+{
+    uint32_t window = 0;
+    RunMainLoopUntil(
+        [&]
+        {
+            window = X11Prompt::ShownWindow(display, title);
+            // The keyboard's focus too, or the first key still goes to the program behind.
+            return window != 0 && X11Prompt::ActiveWindow(display) == window &&
+                   X11Prompt::FocusWindow(display) == window;
+        },
+        20);
+    return window;
+}
+
+::testing::AssertionResult SwitcherKeyboardBackIn(const QString& display, const QString& title, uint32_t program)
+{
+    if (RunMainLoopUntil(
+            [&] { return X11Prompt::ShownWindow(display, title) == 0 && X11Prompt::ActiveWindow(display) == program; },
+            15))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << title.toStdString() << " still shows or the keyboard is elsewhere";
+}
+
+// The screen places of the engine's elements titled `title`, as a screen reader finds them.
+std::optional<QRectF> SwitcherPlaceOf(qint64 engine, const QString& title)
+{
+    const std::optional<XAXUIElement> element = TestSupport::ElementTitled(engine, title);
+    QPointF position;
+    QSizeF size;
+    if (!element || !element->GetPosition(position) || !element->GetSize(size) || size.isEmpty())
+        return std::nullopt;
+    return QRectF(position, size);
+}
+
+QString SwitcherClipboardText(const QString& display)
+{
+    return TestSupport::RunOnDisplay(display, OutsideProgram("xclip"),
+                                     {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+        .output;
+}
+
+// How many named clipboards the file holds; -1 without a file.
+qsizetype NamedClipboardsOnDiskCount()
+{
+    if (!QFileInfo::exists(CSClipboardDomain::FilePath()))
+        return -1;
+    const QByteArray bytes = TestSupport::ReadFile(CSClipboardDomain::FilePath());
+    ChunkedFileRead reader(&bytes);
+    qsizetype count = 0;
+    while (!reader.Error() && reader.GetTag() != kChunkedFileEndTag)
+    {
+        CSClipboardDataSet::MakeShared(reader);
+        ++count;
+    }
+    return count;
+}
+
+// The engine beside the test program, which has the keyboard, with the clipboards seeded.
+struct SwitcherDesktop
+{
+    explicit SwitcherDesktop(const QString& display, AccessibleToolkit toolkit)
+        : display(display), program(display, {QStringLiteral("--focus-field")}, toolkit)
+    {
+    }
+    ::testing::AssertionResult Start()
+    {
+        if (!reader)
+            return ::testing::AssertionFailure() << "libatspi could not reach the accessibility bus";
+        if (!Platform::Accessibility::Current().SetEnabled(true))
+            return ::testing::AssertionFailure() << "accessibility could not be turned on";
+        const QString path = X11Prompt::WriteMacroFile(QStringLiteral("make-clipboard-switcher-macros.py"));
+        if (path.isEmpty())
+            return ::testing::AssertionFailure() << "no macro file";
+        if (!program.WaitUntilReady())
+            return ::testing::AssertionFailure() << "the test program did not start";
+        if (!RunMainLoopUntil([&] { return (programWindow = X11Prompt::ActiveWindow(display)) != 0; }, 15))
+            return ::testing::AssertionFailure() << "the test program never had the keyboard";
+        if (!TestSupport::StartEngineOnX11(engine, {.path = path}) || !engine.WaitUntilLaunched())
+            return ::testing::AssertionFailure() << "the engine did not start";
+        enginePid = engine.Process().processId();
+        XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
+                                              QVariantMap{{QStringLiteral("UID"),
+                                                           QStringLiteral("5A1E4B00-0000-4000-8000-000000000020")}});
+        if (!X11Prompt::Logged(QStringLiteral("Log: Seeded")))
+            return ::testing::AssertionFailure() << "the clipboards were not seeded";
+        if (!RunMainLoopUntil([&] { return X11Prompt::ActiveWindow(display) == programWindow; }, 15))
+            return ::testing::AssertionFailure() << "the keyboard did not come back to the test program";
+        return ::testing::AssertionSuccess();
+    }
+    ~SwitcherDesktop()
+    {
+        reader.Stop();
+        EXPECT_TRUE(engine.Quit());
+    }
+
+    QString display;
+    TestSupport::ScreenReaderAccessibility reader;
+    AccessibleTestApplication program;
+    TestSupport::EngineOnX11 engine;
+    uint32_t programWindow = 0;
+    qint64 enginePid = 0;
+};
+
+class X11EngineClipboardSwitcher : public ::testing::TestWithParam<AccessibleToolkit>
+{
+};
+} // namespace
+
+// In one process with other window tests, a window of theirs may keep the front (as in the
+// by-name windows' run): these run in processes of their own.
+#define QV_SWITCHER_RUN_ALONE()                                                                              \
+    if (qEnvironmentVariableIsSet("QV_WHOLE_RUN"))                                                           \
+    GTEST_SKIP() << "runs in a process of its own only"
+
+TEST_P(X11EngineClipboardSwitcher, ClipboardsArePastedIntoTheProgramInFront)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_SWITCHER_RUN_ALONE();
+    QV_PRIVATE_X_SERVER(display, true);
+    if (GetParam() == AccessibleToolkit::Gtk)
+    {
+        QV_REQUIRE_GTK_TEST_PROGRAM();
+    }
+    SwitcherDesktop desktop(display, GetParam());
+    ASSERT_TRUE(desktop.Start());
+    AccessibleTestApplication& program = desktop.program;
+
+    // A screen reader finds the rows; a search and Return paste the clipboard found into the
+    // field that had the keyboard.
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherHistoryTitle), 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return SwitcherPlaceOf(desktop.enginePid, QStringLiteral("older words")).has_value(); }, 20))
+        << "no row a screen reader can find";
+    X11Prompt::Key(display, QStringLiteral("ctrl+f"));
+    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("pasted")});
+    X11Prompt::Key(display, QStringLiteral("Down"));
+    X11Prompt::Key(display, QStringLiteral("Return"));
+    EXPECT_TRUE(program.WaitForLine(QStringLiteral("text pasted words"), 20))
+        << program.Lines().join(" | ").toStdString();
+    EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherHistoryTitle, desktop.programWindow));
+
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: History asked")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkits, X11EngineClipboardSwitcher,
+                         ::testing::Values(AccessibleToolkit::Qt, AccessibleToolkit::Gtk),
+                         [](const auto& info) { return std::string(TestSupport::ToolkitName(info.param)); });
+
+// Nothing here is typed into the program: one toolkit serves.
+TEST(X11EngineClipboardSwitcherRows, ARowDraggedToTheTopIsTheClipboardAndNamedOnesAreAddedAndDeleted)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_SWITCHER_RUN_ALONE();
+    QV_PRIVATE_X_SERVER(display, true);
+    SwitcherDesktop desktop(display, AccessibleToolkit::Qt);
+    ASSERT_TRUE(desktop.Start());
+
+    // The bottom row dragged above the top one becomes the current clipboard.
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherHistoryTitle), 0u);
+    std::optional<QRectF> bottom;
+    std::optional<QRectF> top;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            bottom = SwitcherPlaceOf(desktop.enginePid, QStringLiteral("older words"));
+            top = SwitcherPlaceOf(desktop.enginePid, QStringLiteral("newest words"));
+            return bottom && top && bottom->top() > top->top();
+        },
+        20));
+    const QPoint from = bottom->center().toPoint();
+    const QPoint to(from.x(), int(top->top()) + 3);
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
+                                 QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 8; ++step)
+        X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
+                                     QString::number(from.y() + (to.y() - from.y()) * step / 8)});
+    X11Prompt::Xdotool(display, {QStringLiteral("mouseup"), QStringLiteral("1")});
+    EXPECT_TRUE(RunMainLoopUntil([&] { return SwitcherClipboardText(display) == QStringLiteral("older words"); }, 20))
+        << "the clipboard holds: " << SwitcherClipboardText(display).toStdString();
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherHistoryTitle, desktop.programWindow));
+
+    // The named switcher: Add makes a named clipboard of the current one, Delete removes it.
+    X11Prompt::Key(display, QStringLiteral("F7"));
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherNamedTitle), 0u);
+    const qsizetype before = std::max<qsizetype>(NamedClipboardsOnDiskCount(), 0);
+    std::optional<XAXUIElement> add;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (add = TestSupport::ElementTitled(desktop.enginePid, QStringLiteral("Add"))).has_value(); }, 20));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *add));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return NamedClipboardsOnDiskCount() == before + 1; }, 20))
+        << "named clipboards on disk: " << NamedClipboardsOnDiskCount();
+    // The new one is selected; the list keeps the keyboard.
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return SwitcherPlaceOf(desktop.enginePid, QStringLiteral("older words")).has_value(); }, 20));
+    X11Prompt::Key(display, QStringLiteral("Delete"));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return NamedClipboardsOnDiskCount() == before; }, 20))
+        << "named clipboards on disk: " << NamedClipboardsOnDiskCount();
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherNamedTitle, desktop.programWindow));
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Named asked")), 1);
+}
