@@ -89,7 +89,9 @@ TEST(EditorPromptMediaSummary, EveryFamilyShowsItsBodies)
           "Push words", "Priority: Emergency, retry every 5 minutes , expire after 2 hours", "Default Sound"}},
         {"Mail Family", {"Message words", "Send Mail Message", "To: ann", "Subject: Report", "From: default",
                          "Mail words"}},
-        {"Media Family", {"Out Default Output Device at 40% volume."}},
+        {"Media Family",
+         {"Out Default Output Device at 40% volume.",
+          "Speak Text with the default voice (English (Great Britain)) at the voice's own rate", "Spoken words"}},
         {"Devices Family",
          {"Create in calendar \u201CHome\u201D", "Start Date: today", "Duration: 2 hours", "Recurring: Weekly"}},
     };
