@@ -38,7 +38,7 @@ public:
             mProcess.kill();
     }
 
-    ::testing::AssertionResult Start(const QString& display)
+    ::testing::AssertionResult Start(const QString& display, const QStringList& arguments = {})
     {
         QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
         // As a user's session: no Qt platform named, the display given.
@@ -50,7 +50,7 @@ public:
         QObject::connect(&mProcess, &QProcess::readyReadStandardOutput, [this] {
             mOutput += QString::fromUtf8(mProcess.readAllStandardOutput());
         });
-        mProcess.start(QStringLiteral(QV_FIELDS_SAMPLER), {QStringLiteral("--desktop=x11")});
+        mProcess.start(QStringLiteral(QV_FIELDS_SAMPLER), QStringList{QStringLiteral("--desktop=x11")} + arguments);
         if (!mProcess.waitForStarted(10000))
             return ::testing::AssertionFailure() << "the sampler did not start";
         return WaitForLine(QStringLiteral("sampler ready"), 40);
@@ -216,7 +216,7 @@ TEST(FieldsSampler, CalculationsStackAndTheGetButtonsFillTheRectangle)
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
 
     Sampler sampler;
-    ASSERT_TRUE(sampler.Start(display));
+    ASSERT_TRUE(sampler.Start(display, {QStringLiteral("--numbers")}));
     const qint64 pid = sampler.ProcessIdentifier();
     // Each walk of the sampler's elements asks it over the bus for each of them: the fields are
     // found once and read directly after that.

@@ -9,9 +9,9 @@
 //   got <x>,<y>,<width>,<height>   (what a Get button captured)
 //   picker ready                   (the rectangle picker holds the pointer)
 //
-// and "sampler ready" once its windows are shown. A second window holds number fields: one with
-// its result strip, a rectangle of four with steppers, and the point and rectangle Get buttons
-// that fill the rectangle's fields.
+// and "sampler ready" once its window is shown. With --numbers it shows instead a window of number
+// fields: one with its result strip, a rectangle of four with steppers, and the point and
+// rectangle Get buttons that fill the rectangle's fields.
 #include <cstdio>
 
 #include <QApplication>
@@ -286,9 +286,15 @@ int main(int argc, char** argv)
     auto* window = qobject_cast<QVWindow*>(built->objectsById.value(QStringLiteral("window")));
     if (!window)
         return 2;
-    NumberSampler numbers;
-    numbers.window->makeKeyAndOrderFront(nullptr);
-    window->makeKeyAndOrderFront(nullptr);
+    // One window at a time, so that the window manager's focus is never in doubt.
+    std::unique_ptr<NumberSampler> numbers;
+    if (commandLine.contains(QStringLiteral("--numbers")))
+    {
+        numbers = std::make_unique<NumberSampler>();
+        numbers->window->makeKeyAndOrderFront(nullptr);
+    }
+    else
+        window->makeKeyAndOrderFront(nullptr);
     std::fprintf(stderr, "sampler: shown\n");
     std::printf("sampler ready\n");
     std::fflush(stdout);
