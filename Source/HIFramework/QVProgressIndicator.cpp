@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,9 +18,55 @@ const QColor kProgressFillColor(0x2F, 0x7C, 0xE8);
 const QColor kProgressStripeColor(0x8C, 0xB8, 0xF2);
 // The stripes repeat every this many pixels.
 constexpr int kProgressStripePeriod = 16;
+
+// A progress bar to a screen reader, with the value the bar shows. An indeterminate one has no
+// value, as busy indicators answer (a range of 0 to 0).
+class AccessibleProgressIndicator final : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit AccessibleProgressIndicator(QVProgressIndicator* indicator)
+        : QAccessibleWidget(indicator, QAccessible::ProgressBar)
+    {
+    }
+    QVProgressIndicator* indicator() const { return static_cast<QVProgressIndicator*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override
+    {
+        return indicator()->isIndeterminate() ? 0.0 : std::clamp(indicator()->doubleValue(), minimum(), maximum());
+    }
+    // Only the program sets it.
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return maximum(); }
+    QVariant minimumValue() const override { return minimum(); }
+    QVariant minimumStepSize() const override { return 0.0; }
+
+private:
+    double minimum() const { return indicator()->isIndeterminate() ? 0.0 : indicator()->minValue(); }
+    double maximum() const
+    {
+        return indicator()->isIndeterminate() ? 0.0 : std::max(indicator()->minValue(), indicator()->maxValue());
+    }
+};
+
+QAccessibleInterface* AccessibleProgressIndicatorFactory(const QString&, QObject* object)
+{
+    if (auto* indicator = qobject_cast<QVProgressIndicator*>(object))
+        return new AccessibleProgressIndicator(indicator);
+    return nullptr;
+}
 } // namespace
 
-QVProgressIndicator::QVProgressIndicator(const QRectF& frame, QWidget* parent) : QVView(frame, parent) {}
+QVProgressIndicator::QVProgressIndicator(const QRectF& frame, QWidget* parent) : QVView(frame, parent)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(AccessibleProgressIndicatorFactory); });
+}
 
 QVProgressIndicator::~QVProgressIndicator() = default;
 
@@ -33,8 +81,15 @@ void QVProgressIndicator::setIndeterminate(bool indeterminate)
 
 void QVProgressIndicator::setDoubleValue(double value)
 {
+    if (mValue == value)
+        return;
     mValue = value;
     update();
+    if (QAccessible::isActive())
+    {
+        QAccessibleValueChangeEvent changed(this, value);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void QVProgressIndicator::setMinValue(double value)

@@ -12,8 +12,6 @@ namespace Platform
 {
 namespace
 {
-// The voice the library itself falls back to.
-constexpr const char* kDefaultSpeechVoice = "en";
 // Seconds the queue keeps the library after the last text.
 constexpr double kSpeechIdleTime = 10;
 
@@ -147,7 +145,7 @@ struct SpeechSynthesis
         }
         const QByteArray voice = request.voice.toUtf8();
         if (voice.isEmpty() || voice.contains('\0') || espeak->setVoice(voice.constData()) != EE_OK)
-            espeak->setVoice(kDefaultSpeechVoice);
+            espeak->setVoice(Speech::kDefaultVoice);
         espeak->setParameter(espeakRATE,
                              request.wordsPerMinute > 0 ? request.wordsPerMinute : espeak->getParameter(espeakRATE, 0),
                              0);
@@ -252,6 +250,25 @@ std::vector<SpeechVoice> Speech::Voices()
             SpeechSynthesis::ScheduleRelease();
         });
     return voices;
+}
+
+const SpeechVoice* Speech::VoiceMatching(const std::vector<SpeechVoice>& voices, const QString& voice)
+{
+    const QString wanted = voice.section(QLatin1Char('+'), 0, 0);
+    if (wanted.isEmpty())
+        return nullptr;
+    const auto first = [&](auto&& matches) -> const SpeechVoice* {
+        for (const SpeechVoice& known : voices)
+            if (matches(known))
+                return &known;
+        return nullptr;
+    };
+    const auto same = [&](const QString& text) { return text.compare(wanted, Qt::CaseInsensitive) == 0; };
+    if (const SpeechVoice* byName = first([&](const SpeechVoice& known) { return same(known.name); }))
+        return byName;
+    if (const SpeechVoice* byIdentifier = first([&](const SpeechVoice& known) { return same(known.identifier); }))
+        return byIdentifier;
+    return first([&](const SpeechVoice& known) { return same(known.identifier.section(QLatin1Char('/'), -1)); });
 }
 
 bool Speech::IsInitialised()

@@ -59,11 +59,17 @@ public:
     };
     // At most this much text (UTF-8 bytes) is spoken.
     static constexpr int kMaxTextBytes = 1 << 20;
+    // What an empty or unknown voice speaks with (the library's own fallback).
+    static constexpr const char* kDefaultVoice = "en";
 
     // Starts speaking and returns at once.
     static std::shared_ptr<SpeechUtterance> Speak(const Request& request);
     // The library's voices (waits for the queue); empty when it cannot be opened.
     static std::vector<SpeechVoice> Voices();
+    // The voice of `voices` that the library speaks a request's voice text with, found as the
+    // library finds it: a "+variant" suffix set aside, the name, else the identifier, else the
+    // identifier's last part ("en-us" for "gmw/en-US"), each in any case. Null when none is.
+    static const SpeechVoice* VoiceMatching(const std::vector<SpeechVoice>& voices, const QString& voice);
     // Whether the library is initialised now (the queue lets it go when idle).
     static bool IsInitialised();
     // Waits until the queue has done what was asked of it before (tests, benchmarks).

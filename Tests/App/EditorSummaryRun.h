@@ -85,5 +85,8 @@ inline void ExpectFamiliesShown(const QString& display, const char* script, cons
     // The reader lets go of the editor before it quits, so that no call to it is left waiting.
     accessibility.Stop();
     ASSERT_TRUE(editor.Quit());
+    // A summary may have opened a library whose threads outlive the window (speech voices).
+    EXPECT_EQ(editor.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.Process().exitCode(), 0);
 }
 } // namespace EditorSummaryRun

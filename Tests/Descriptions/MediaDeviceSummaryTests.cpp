@@ -165,6 +165,41 @@ TEST(MIDIPacket, WholeHexadecimalBytesAndALoneDigitWhileTyping)
         EXPECT_EQ(midi.PacketIsValid(c.text, c.final), c.valid);
     }
 }
+// The voice names are the speech library's own (espeak-ng's English voices).
+TEST(SpeechSummary, TheVoiceAndRateNameTheTitle)
+{
+    const QVariantMap speak{{"MacroActionType", "SpeakText"}, {"Text", "Hello"}, {"Volume", 70}};
+    const struct
+    {
+        const char* what;
+        const char* voice;
+        const char* rate;
+        const char* title;
+    } cases[] = {
+        {"an empty voice", "", "Slow", "Speak Text with the default voice (English (Great Britain)) at a slow rate"},
+        {"a voice the library lacks", "xx-none", "Fast",
+         "Speak Text with the default voice (English (Great Britain)) at a fast rate"},
+        {"a voice by identifier", "gmw/en-US", "Default", "Speak Text with English (America) at the voice's own rate"},
+        {"the identifier's last part in another case", "EN-us", "Normal",
+         "Speak Text with English (America) at a normal rate"},
+        {"a name with a variant", "english (scotland)+f2", "Quick",
+         "Speak Text with English (Scotland) at a quick rate"},
+        {"a moderate rate", "gmw/en", "Moderate", "Speak Text with English (Great Britain) at a moderate rate"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QVariantMap settings = speak;
+        settings.insert("Voice", c.voice);
+        settings.insert("Rate", c.rate);
+        const auto action = Load(settings);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(HBaseActionDescription::GetActionHTMLDescriptionString(*action).toStdString(), c.title);
+        EXPECT_EQ(HBaseActionDescription::GetActionExtraHTML(*action).toStdString(),
+                  "\nAt 70% volume.<br />\n" + kUserText + "Hello</div>\n");
+    }
+}
+
 class OfficeLocation : public Platform::NetworkLocation
 {
 public:

@@ -2,6 +2,8 @@
 // server with openbox and the private session and accessibility buses. xdotool types into its
 // fields from another X client, a screen reader's view (AT-SPI) reads their texts and the
 // completion list, and the sampler's own output says what each control reported.
+#include <map>
+
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -36,7 +38,7 @@ public:
             mProcess.kill();
     }
 
-    ::testing::AssertionResult Start(const QString& display)
+    ::testing::AssertionResult Start(const QString& display, const QStringList& arguments = {})
     {
         QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
         // As a user's session: no Qt platform named, the display given.
@@ -48,7 +50,7 @@ public:
         QObject::connect(&mProcess, &QProcess::readyReadStandardOutput, [this] {
             mOutput += QString::fromUtf8(mProcess.readAllStandardOutput());
         });
-        mProcess.start(QStringLiteral(QV_FIELDS_SAMPLER), {QStringLiteral("--desktop=x11")});
+        mProcess.start(QStringLiteral(QV_FIELDS_SAMPLER), QStringList{QStringLiteral("--desktop=x11")} + arguments);
         if (!mProcess.waitForStarted(10000))
             return ::testing::AssertionFailure() << "the sampler did not start";
         return WaitForLine(QStringLiteral("sampler ready"), 40);
@@ -199,4 +201,89 @@ TEST(FieldsSampler, TheInsertTokenPopUpSwapsItsItemsSearchesAndInserts)
     const QString expected = QStringLiteral("A ") + first->token();
     ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change tokenField ") + expected));
     EXPECT_TRUE(RunMainLoopUntil([&] { return token->GetAttributeValueAsString(QStringLiteral("AXValue")) == expected; }));
+}
+
+// The number fields as a user meets them: a calculation typed into a field with a stepper shows
+// its result in the strip below; typed into a rectangle's field it stacks the four fields one per
+// row. Get with its countdown reads the pointer where the user has moved it meanwhile, and the
+// rectangle Get takes a rectangle dragged across the picker; the fields show what was captured.
+TEST(FieldsSampler, CalculationsStackAndTheGetButtonsFillTheRectangle)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    Sampler sampler;
+    ASSERT_TRUE(sampler.Start(display, {QStringLiteral("--numbers")}));
+    const qint64 pid = sampler.ProcessIdentifier();
+    // Each walk of the sampler's elements asks it over the bus for each of them: the fields are
+    // found once and read directly after that.
+    std::map<std::string, XAXUIElement> elements;
+    for (const char* name : {"numberField", "numberResult", "rectX", "rectY", "rectWidth", "rectHeight", "getPoint", "getRect"})
+    {
+        const auto found = FindTitled(pid, QString::fromLatin1(name));
+        ASSERT_TRUE(found) << name << " is not among the sampler's elements";
+        elements.emplace(name, *found);
+    }
+    const auto valueOf = [&](const char* name)
+    { return elements.at(name).GetAttributeValueAsString(QStringLiteral("AXValue")); };
+    const auto typeInto = [&](const char* name, const char* text)
+    {
+        ASSERT_TRUE(TestSupport::ClickOnElement(display, elements.at(name)));
+        ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                       QString::fromLatin1(text)}),
+                  0);
+    };
+
+    typeInto("numberField", "10+5");
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change numberField 10+5")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return valueOf("numberResult") == QStringLiteral("→ 15"); }, 20))
+        << valueOf("numberResult").toStdString();
+
+    // Side by side on one row until the calculation; then one field a row, 30 points apart.
+    const auto topOf = [&](const char* name)
+    {
+        QPointF position(-1, -1);
+        elements.at(name).GetPosition(position);
+        return position;
+    };
+    EXPECT_EQ(topOf("rectY").y(), topOf("rectX").y());
+    typeInto("rectX", "10+5");
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change rectX 10+5")));
+    const char* rows[] = {"rectX", "rectY", "rectWidth", "rectHeight"};
+    for (int row = 1; row < 4; ++row)
+    {
+        SCOPED_TRACE(rows[row]);
+        EXPECT_EQ(topOf(rows[row]).y() - topOf(rows[row - 1]).y(), 30);
+        EXPECT_EQ(topOf(rows[row]).x(), topOf("rectX").x());
+    }
+
+    // The pointer leaves the button during the countdown: the point is where it went.
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, elements.at("getPoint")));
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("300"),
+                                   QStringLiteral("200")}),
+              0);
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("got 300,200,0,0")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return valueOf("rectX") == QStringLiteral("300") && valueOf("rectY") == QStringLiteral("200"); }, 20))
+        << valueOf("rectX").toStdString() << ", " << valueOf("rectY").toStdString();
+
+    // A drag across the picker, once it holds the pointer.
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, elements.at("getRect")));
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("picker ready")));
+    for (const QStringList& step : {QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("100"), QStringLiteral("120")},
+                                    QStringList{QStringLiteral("mousedown"), QStringLiteral("1")},
+                                    QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("260"), QStringLiteral("220")},
+                                    QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}})
+        ASSERT_EQ(RunXdotool(display, step), 0) << step.join(u' ').toStdString();
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("got 100,120,160,100")));
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            return QStringList{valueOf("rectX"), valueOf("rectY"), valueOf("rectWidth"), valueOf("rectHeight")} ==
+                   QStringList{QStringLiteral("100"), QStringLiteral("120"), QStringLiteral("160"), QStringLiteral("100")};
+        },
+        20))
+        << valueOf("rectWidth").toStdString() << ", " << valueOf("rectHeight").toStdString();
 }

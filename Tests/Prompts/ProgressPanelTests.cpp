@@ -2,6 +2,8 @@
 // a bar filled in proportion from 0, closed at 100, and a fresh panel after that.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include "HIFramework/QVProgressIndicator.h"
 #include "HIFramework/QVWindow.h"
 #include "Prompts/DisplayProgressPanelController.h"
@@ -83,4 +85,42 @@ TEST(ProgressPanel, ThePoleTimerExistsOnlyWhileThePoleShowsAndAnimates)
     pole->startAnimation(nullptr);
     pole->setIndeterminate(false);
     EXPECT_FALSE(pole->HasAnimationTimer());
+}
+
+// A screen reader finds the panel's bars as progress bars with the value drawn; a barber pole
+// has none.
+TEST(ProgressPanel, AScreenReaderReadsTheBarsValue)
+{
+    TestSupport::ScopedTestClock clock;
+    CloseProgressPanelForTest();
+    ASSERT_TRUE(DisplayProgressPanelController::DisplayWithTitle(QStringLiteral("Copying"), 40));
+    DisplayProgressPanelController* panel = DisplayProgressPanelController::Current();
+    ASSERT_TRUE(panel);
+    const struct
+    {
+        const char* what;
+        QVProgressIndicator* indicator;
+        double value;
+        double maximum;
+    } cases[] = {
+        {"the bar", panel->progressIndicator(), 40, 100},
+        {"the pole", panel->indeterminateProgressIndicator(), 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.indicator);
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->role(), QAccessible::ProgressBar);
+        QAccessibleValueInterface* value = accessible->valueInterface();
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->currentValue().toDouble(), c.value);
+        EXPECT_EQ(value->minimumValue().toDouble(), 0);
+        EXPECT_EQ(value->maximumValue().toDouble(), c.maximum);
+    }
+    // A value past the end reads as the end, as the bar draws it.
+    panel->progressIndicator()->setDoubleValue(140);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel->progressIndicator())->valueInterface()->currentValue().toDouble(),
+              100);
+    CloseProgressPanelForTest();
 }

@@ -6,8 +6,12 @@
 //                                  fields, the text they show)
 //   completions <control> <a>|<b>  (the completion list opened with those entries)
 //   menu <a>|<b>                   (the Insert Token menu's items shown after a modifier change)
+//   got <x>,<y>,<width>,<height>   (what a Get button captured)
+//   picker ready                   (the rectangle picker holds the pointer)
 //
-// and "sampler ready" once its window is shown.
+// and "sampler ready" once its window is shown. With --numbers it shows instead a window of number
+// fields: one with its result strip, a rectangle of four with steppers, and the point and
+// rectangle Get buttons that fill the rectangle's fields.
 #include <cstdio>
 
 #include <QApplication>
@@ -18,20 +22,29 @@
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/CompletionPopup.h"
+#include "EditorFields/Numbers/NumberExpressionStepperController.h"
+#include "EditorFields/Numbers/NumberExpressionStepperExpansionController1.h"
+#include "EditorFields/Numbers/NumberExpressionStepperExpansionController4.h"
+#include "EditorFields/QVPromptForRectGetButtonController.h"
 #include "EditorFields/InsertTokenPopupMenuController.h"
 #include "EditorFields/Recording/GestureView.h"
 #include "EditorFields/Recording/HotKeyView.h"
+#include "HIFramework/FlippedView.h"
 #include "HIFramework/QVApplication.h"
+#include "HIFramework/QVButton.h"
 #include "HIFramework/QVControl.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVPopUpButton.h"
+#include "HIFramework/QVSlider.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
+#include "Platform/Clock.h"
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Platform.h"
+#include "Prompts/QVPromptForRectController.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -70,6 +83,120 @@ public:
         Report(view->objectName(), gesture.value_or(QString()));
     }
     void doTextChanged(ActionOnChangeTextView* view) override { Report(view->objectName(), view->actionStringValue()); }
+};
+
+// The number fields' window: the owner of each field and the receiver of the Get buttons, which
+// puts what they capture into the rectangle's fields as a pane does.
+class NumberSampler final : public QObject, public NumberExpressionStepperProtocol, public QVPromptForRectReceiver
+{
+    Q_OBJECT
+public:
+    NumberSampler()
+    {
+        window = std::make_unique<QVWindow>(QRectF(560, 100, 400, 260));
+        window->setWindowTitle(QStringLiteral("Number Sampler"));
+        auto* container = new FlippedView(QRectF(0, 0, 400, 260));
+        window->contentView()->addSubview(container);
+
+        // One field with its result strip below it.
+        mSingle = AddNumber(container, QStringLiteral("numberField"), 10, 10);
+        auto* strip = new QVView(QRectF(10, 36, 330, 20));
+        auto* display = new QVTextField(QRectF(0, 0, 330, 20), strip);
+        display->textEditor()->setAccessibleName(QStringLiteral("numberResult"));
+        container->addSubview(strip);
+        strip->setHidden(true);
+        mSingle->setCalculationDisplay(strip, display);
+        mSingleExpansion = std::make_unique<NumberExpressionStepperExpansionController1>(mSingle.get());
+        mSingle->setExpansionController(mSingleExpansion.get());
+
+        // A rectangle: two pairs on one row, the Get buttons on the row below.
+        const char* names[4] = {"rectX", "rectY", "rectWidth", "rectHeight"};
+        for (int i = 0; i < 4; ++i)
+            mRect[i] = AddNumber(container, QString::fromLatin1(names[i]), 10 + (i / 2) * 190 + (i % 2) * 95, 70);
+        mRectExpansion = std::make_unique<NumberExpressionStepperExpansionController4>(mRect[0].get(), mRect[1].get(),
+                                                                                      mRect[2].get(), mRect[3].get());
+        for (const auto& number : mRect)
+            number->setExpansionController(mRectExpansion.get());
+        mRectExpansion->setPrefixArrowStyles(ArrowString::kRightDownWidthHeight);
+        mRectExpansion->finishSetup();
+        mPointButton = AddButton(container, QStringLiteral("getPoint"), 10, "getPoint:");
+        mRectButton = AddButton(container, QStringLiteral("getRect"), 90, "getRect:");
+    }
+
+    void numberExpressionStepperValueChangedTo(NumberExpressionStepperController* controller, const QString& text) override
+    {
+        Report(controller->text()->objectName(), text);
+    }
+    void promptForRectGetButtonControllerGotRect(QVPromptForRectGetButtonController*, const QRectF& rect) override
+    {
+        const double values[4] = {rect.x(), rect.y(), rect.width(), rect.height()};
+        QStringList shown;
+        for (int i = 0; i < 4; ++i)
+        {
+            mRect[i]->setNumberValue(QString::number(qint64(values[i])));
+            shown << QString::number(qint64(values[i]));
+        }
+        std::printf("got %s\n", shown.join(u',').toUtf8().constData());
+        std::fflush(stdout);
+    }
+
+    // The point after the countdown; the rectangle from the picker, said once it has the pointer
+    // so that a drag from outside reaches it.
+    Q_INVOKABLE void getPoint(QObject*)
+    {
+        mCapture = QVPromptForRectGetButtonController::newPromptForRectGetButtonController(mPointButton, false, true, this);
+    }
+    Q_INVOKABLE void getRect(QObject*)
+    {
+        mCapture = QVPromptForRectGetButtonController::newPromptForRectGetButtonController(mRectButton, true, false, this);
+        mPickerWatch = Platform::Clock::Get().CreateMainTimer(
+            [this]
+            {
+                QVPromptForRectController* picker = QVPromptForRectController::active();
+                if (!picker || !picker->holdsPointer())
+                    return;
+                mPickerWatch->Disarm();
+                std::printf("picker ready\n");
+                std::fflush(stdout);
+            });
+        mPickerWatch->Arm(0.01, 0.01);
+    }
+
+    std::unique_ptr<QVWindow> window;
+
+private:
+    std::unique_ptr<NumberExpressionStepperController> AddNumber(QVView* container, const QString& name, double x, double y)
+    {
+        auto* prefix = new QVTextField(QRectF(x, y, 14, 24));
+        auto* field = new ActionOnChangeTextField(QRectF(x + 16, y, 50, 24));
+        auto* stepper = new QVSlider(QRectF(x + 68, y, 12, 24));
+        stepper->setMinValue(0);
+        stepper->setMaxValue(10000);
+        for (QVView* view : {static_cast<QVView*>(prefix), static_cast<QVView*>(field), static_cast<QVView*>(stepper)})
+            container->addSubview(view);
+        field->setObjectName(name);
+        field->textEditor()->setAccessibleName(name);
+        return std::make_unique<NumberExpressionStepperController>(this, field, stepper, prefix);
+    }
+    QVButton* AddButton(QVView* container, const QString& name, double x, const char* action)
+    {
+        auto* button = new QVButton(QRectF(x, 110, 70, 24));
+        button->setTitle(QStringLiteral("Get"));
+        button->setAccessibleName(name);
+        button->setTarget(this);
+        button->setAction(action);
+        container->addSubview(button);
+        return button;
+    }
+
+    std::unique_ptr<NumberExpressionStepperController> mSingle;
+    std::unique_ptr<NumberExpressionStepperExpansionController1> mSingleExpansion;
+    std::unique_ptr<NumberExpressionStepperController> mRect[4];
+    std::unique_ptr<NumberExpressionStepperExpansionController4> mRectExpansion;
+    QVButton* mPointButton = nullptr;
+    QVButton* mRectButton = nullptr;
+    std::shared_ptr<QVPromptForRectGetButtonController> mCapture;
+    std::unique_ptr<Platform::ClockTimer> mPickerWatch;
 };
 } // namespace
 
@@ -159,7 +286,15 @@ int main(int argc, char** argv)
     auto* window = qobject_cast<QVWindow*>(built->objectsById.value(QStringLiteral("window")));
     if (!window)
         return 2;
-    window->makeKeyAndOrderFront(nullptr);
+    // One window at a time, so that the window manager's focus is never in doubt.
+    std::unique_ptr<NumberSampler> numbers;
+    if (commandLine.contains(QStringLiteral("--numbers")))
+    {
+        numbers = std::make_unique<NumberSampler>();
+        numbers->window->makeKeyAndOrderFront(nullptr);
+    }
+    else
+        window->makeKeyAndOrderFront(nullptr);
     std::fprintf(stderr, "sampler: shown\n");
     std::printf("sampler ready\n");
     std::fflush(stdout);

@@ -4,7 +4,6 @@
 
 QV_DEFINE_ACTION_DESCRIPTION(AiTunesControl, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(AQuickTimePlayerControl, HBaseActionDescription)
-QV_DEFINE_ACTION_DESCRIPTION(ASpeakText, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASystemVolume, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASendMIDIMessage, HBaseActionDescription)
 QV_DEFINE_ACTION_DESCRIPTION(ASetAudioDevice, HBaseActionDescription)
