@@ -1539,13 +1539,16 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
     // left or changed its controller since the last rebuild.
     if (std::exchange(mControllersStale, false))
     {
-        mViewListItemControllers.clear();
-        mViewListItemControllers.reserve(mRows.size() + 1);
+        // The set may be a row's controller's only owner: the old set goes only once the new
+        // one holds every row's controller.
+        std::unordered_set<std::shared_ptr<ViewListItemProtocol>> controllers;
+        controllers.reserve(mRows.size() + 1);
         for (ViewListItem* row : mRows)
-            if (const auto controller = row->controller())
-                mViewListItemControllers.insert(controller);
+            if (auto controller = row->controller())
+                controllers.insert(std::move(controller));
         if (mDragDestinationViewController)
-            mViewListItemControllers.insert(mDragDestinationViewController);
+            controllers.insert(mDragDestinationViewController);
+        mViewListItemControllers.swap(controllers);
     }
 
     if (selectViews)
