@@ -255,6 +255,9 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
         }
     if (i_groupsViewList)
         i_groupsViewList->registerForDraggedTypes(GroupDropTypes());
+    // The macro list follows the search as it is typed.
+    if (i_searchField)
+        connect(i_searchField, &QVTextField::textEdited, this, [this] { doSearchChangedAction(); });
     // 12.
     i_splitViewController = std::make_unique<TzSplitViewController>(i_splitView, this);
     restoreSplitViewFromSettings(settings);
@@ -551,11 +554,6 @@ void MacrosWindowController::setEditing(bool editing)
 {
     // The selection-changed handling that follows comes with the lists' selection.
     i_editing = editing;
-}
-
-void MacrosWindowController::setSortMacros(int64_t sort)
-{
-    i_sortMacros = sort >= 0 && sort < kMacroSortArrayNames().size() ? sort : 0;
 }
 
 // ---- Per-window settings ----

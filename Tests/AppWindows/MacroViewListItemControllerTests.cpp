@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
@@ -52,6 +53,7 @@ protected:
     void SetUp() override
     {
         QVLayoutLoader::InstallToolkitClasses();
+        EditorFields::InstallClasses();
         MacrosWindowController::InstallClasses();
         Platform::SetProcessRole(Platform::ProcessRole::Editor);
         auto desktop = std::make_shared<Platform::SimulatedDesktop>();

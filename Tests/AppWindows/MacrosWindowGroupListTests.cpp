@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "Defines/QVPreferences.h"
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "LogTestSupport.h"
 #include "Macros/MMacro.h"
@@ -61,6 +62,7 @@ protected:
     void SetUp() override
     {
         QVLayoutLoader::InstallToolkitClasses();
+        EditorFields::InstallClasses();
         MacrosWindowController::InstallClasses();
         Platform::SetProcessRole(Platform::ProcessRole::Editor);
         auto desktop = std::make_shared<Platform::SimulatedDesktop>();

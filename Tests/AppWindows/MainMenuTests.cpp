@@ -4,6 +4,8 @@
 // items; and the commands that change preferences or post to the engine.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenuBar>
 
 #include "App/QVAboutController.h"

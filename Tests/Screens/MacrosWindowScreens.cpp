@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
@@ -36,6 +37,7 @@ std::unique_ptr<QWidget> BuildMacrosWindow(MacrosWindowDetail detail, MacrosWind
                                            bool showDisabledGroups = true)
 {
     QVLayoutLoader::InstallToolkitClasses();
+    EditorFields::InstallClasses();
     MacrosWindowController::InstallClasses();
     MacrosWindowController* controller = MacrosWindowController::Create(
         {{QStringLiteral("SplitView"), QVariantList{220.0, 560.0}},
