@@ -7,6 +7,7 @@
 
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVButton.h"
+#include "HIFramework/QVTextField.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "Macros/MMacroDomain.h"
@@ -121,6 +122,55 @@ std::unique_ptr<QWidget> BuildGroupListWindow(MacrosWindowController** outContro
     return window;
 }
 
+// Both lists with their holders: "Old" and "Older" disabled behind the group holder, "Work"
+// selected with the search "mail" hiding two of its four macros behind the macro holder
+// (unless `search` is empty), sorted by `sort`.
+std::unique_ptr<QWidget> BuildMacroListWindow(MacrosWindowController** outController, const QString& search,
+                                              int64_t sort = 0)
+{
+    TTriggerManagerDomain::CreateTriggerManagers();
+    auto domain = std::make_unique<MMacroDomain>();
+    const auto uid = [](int n)
+    { return QStringLiteral("7C2B0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')); };
+    const auto macro = [&uid](const char* name, int n, bool active)
+    {
+        QVariantMap entry{{QStringLiteral("Name"), QString::fromLatin1(name)},
+                          {QStringLiteral("UID"), uid(n)},
+                          {QStringLiteral("Actions"), QVariantList()},
+                          {QStringLiteral("Triggers"), QVariantList()}};
+        if (!active)
+            entry.insert(QStringLiteral("IsActive"), false);
+        return entry;
+    };
+    const auto group = [&uid](const char* name, int n, bool active, const QVariantList& macros)
+    {
+        QVariantMap entry{{QStringLiteral("Name"), QString::fromLatin1(name)},
+                          {QStringLiteral("UID"), uid(n)},
+                          {QStringLiteral("Macros"), macros}};
+        if (!active)
+            entry.insert(QStringLiteral("IsActive"), false);
+        return entry;
+    };
+    domain->LoadFromPropertyList(
+        QVariantMap{{QStringLiteral("MacroGroups"),
+                     QVariantList{group("Work", 1, true,
+                                        {macro("Archive", 11, false), macro("Backup", 12, true),
+                                         macro("Mail Check", 13, true), macro("Mail Send", 14, true)}),
+                                  group("Old", 2, false, {}), group("Older", 3, false, {})}}},
+        std::nullopt);
+    std::unique_ptr<QWidget> window = BuildMacrosWindow(MacrosWindowDetail::Page, outController, false);
+    MacrosWindowController* controller = *outController;
+    controller->setSortMacros(sort);
+    for (const auto& row : controller->groupControllers())
+        if (row->name() == QStringLiteral("Work"))
+            controller->setSingleSelectedGroupController(row);
+    controller->searchField()->setStringValue(search);
+    controller->reloadMacros(false);
+    domain.reset();
+    TTriggerManagerDomain::Terminate();
+    return window;
+}
+
 QColor AccentFill()
 {
     return AnimatingSquareToggleCell::ColoursFor(false, true, 1, 0, AnimatingSquareToggleCell::AccentColour()).fill;
@@ -151,6 +201,18 @@ QV_REGISTER_SCREEN(MacrosWindowGroupListRevealed, "MacrosWindowGroupListRevealed
 {
     MacrosWindowController* controller = nullptr;
     return BuildGroupListWindow(&controller);
+}
+
+QV_REGISTER_SCREEN(MacrosWindowMacroListFiltered, "MacrosWindowMacroListFiltered")
+{
+    MacrosWindowController* controller = nullptr;
+    return BuildMacroListWindow(&controller, QStringLiteral("mail"));
+}
+
+QV_REGISTER_SCREEN(MacrosWindowMacroListByTrigger, "MacrosWindowMacroListByTrigger")
+{
+    MacrosWindowController* controller = nullptr;
+    return BuildMacroListWindow(&controller, QString(), 1);
 }
 
 QV_REGISTER_SCREEN(MacrosWindowSquareToggles, "MacrosWindowSquareToggles")
@@ -228,4 +290,80 @@ TEST(MacrosWindowScreens, TheHolderAndARevealedDisabledGroupDrawInTheDisabledTex
     EXPECT_LT(work, darkest(5)) << "the holder row";
     // Selected rows draw on the highlight; "Home" is the unselected enabled peer of the holder.
     EXPECT_LT(darkest(2), darkest(5));
+}
+
+TEST(MacrosWindowScreens, BothListsEndWithTheirHoldersAndADisabledMacroDrawsDimmed)
+{
+    MacrosWindowController* controller = nullptr;
+    const std::unique_ptr<QWidget> window = BuildMacroListWindow(&controller, QStringLiteral("mail"));
+    ASSERT_NE(controller, nullptr);
+    window->show();
+    const auto titles = [](ViewList* list)
+    {
+        QStringList shown;
+        for (ViewListItem* row : list->visibleSubviews())
+            shown.append(static_cast<MacroViewListItem*>(row)->title());
+        return shown;
+    };
+    EXPECT_EQ(titles(controller->groupsViewList()),
+              (QStringList{u"Global Macro Group"_qs, u"Work"_qs, u"2 Disabled Groups"_qs}));
+    EXPECT_EQ(titles(controller->macrosViewList()),
+              (QStringList{u"Mail Check"_qs, u"Mail Send"_qs, u"2 Hidden Macros"_qs}));
+}
+
+TEST(MacrosWindowScreens, ADisabledMacroDrawsItsTitleInTheDisabledTextColour)
+{
+    MacrosWindowController* controller = nullptr;
+    const std::unique_ptr<QWidget> window = BuildMacroListWindow(&controller, QString());
+    ASSERT_NE(controller, nullptr);
+    window->show();
+    ViewList* list = controller->macrosViewList();
+    QStringList shown;
+    for (ViewListItem* row : list->visibleSubviews())
+        shown.append(static_cast<MacroViewListItem*>(row)->title());
+    ASSERT_EQ(shown, (QStringList{u"Archive"_qs, u"Backup"_qs, u"Mail Check"_qs, u"Mail Send"_qs}));
+    const QImage image = window->grab().toImage();
+    const auto darkest = [&](int index)
+    {
+        auto* row = static_cast<MacroViewListItem*>(list->visibleSubviews().at(index));
+        row->updateLayoutRects();
+        const QRectF title = row->titleFrame();
+        int lightness = 255;
+        for (double x = title.left(); x < title.right(); x += 1)
+            for (double y = title.top(); y < title.bottom(); y += 1)
+                lightness = std::min(
+                    lightness, TestSupport::PixelAt(image, window.get(), row, QPointF(x, y)).lightness());
+        return lightness;
+    };
+    EXPECT_LT(darkest(1), darkest(0)) << "the disabled macro";
+}
+
+TEST(MacrosWindowScreens, TheCurrentSortKindsHeaderButtonShowsTheFilledTriangle)
+{
+    MacrosWindowController* controller = nullptr;
+    const std::unique_ptr<QWidget> window = BuildMacroListWindow(&controller, QString());
+    ASSERT_NE(controller, nullptr);
+    window->show();
+    // The dark pixels of a button.
+    const auto dark = [&](QVButton* button)
+    {
+        const QImage image = button->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y).lightness() < 96;
+        return count;
+    };
+    QVButton* name = controller->sortMacrosByNameButton();
+    QVButton* trigger = controller->sortMacrosByTriggerButton();
+    // The current kind's button is disabled, which dims its title but not its triangle: the
+    // probe looks at the triangles alone.
+    name->setTitle(QString());
+    trigger->setTitle(QString());
+    const int nameFilled = dark(name), triggerHollow = dark(trigger);
+    controller->setSortMacros(1);
+    const int nameHollow = dark(name), triggerFilled = dark(trigger);
+    // Filling the triangle darkens the button.
+    EXPECT_GT(nameFilled, nameHollow);
+    EXPECT_GT(triggerFilled, triggerHollow);
 }
