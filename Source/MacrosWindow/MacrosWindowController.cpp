@@ -21,12 +21,15 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/QVIconRegistry.h"
 #include "MFramework/XClipboardDataSet.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
 #include "MacrosWindow/BackgroundSplitView.h"
 #include "MacrosWindow/DetailWebView.h"
 #include "MacrosWindow/IntegratedWindow.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacroGroupEditDetailController.h"
 #include "MacrosWindow/MacroSmartGroupEditDetailController.h"
+#include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemWidthProtocol.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
@@ -273,7 +276,10 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     // 14. The permission checks themselves come with the window's commands; the accessibility
     // check repeats often for the first two minutes.
     i_slowDownCheckUniversalAccess = Platform::Clock::Get().AbsoluteTime() + 120;
-    // 15: the macro rows come with the macro list.
+    // 15. The first macro list takes its rows from the spares rather than making them one by one.
+    int64_t macros = 0;
+    MMacroDomain::DoForEveryMacroGroup([&macros](MMacroGroup* group) { macros += int64_t(group->MacroCount()); });
+    MacroViewListItemController::cacheMacroViewListItemControllers(macros);
     // 16.
     reloadGroups(false);
     // 17.

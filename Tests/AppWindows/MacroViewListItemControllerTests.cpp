@@ -197,9 +197,10 @@ TEST_F(MacroViewListItemControllerTest, SelectAllPassesTheHolder)
 TEST_F(MacroViewListItemControllerTest, ARowLeavingTheListIsReusedWithNothingOfItsFormerMacro)
 {
     ViewList* list = mWindow->macrosViewList();
-    const size_t sparesBefore = MacroViewListItemController::spareCount();
     std::weak_ptr<MacroViewListItemController> holder =
         MacroViewListItemController::macroViewListFilteredMacroHolderItemControllerWithViewListController(mWindow);
+    // Counted once the row is taken: the window's set-up made spares, and the row may be one.
+    const size_t sparesBefore = MacroViewListItemController::spareCount();
     list->swish(false);
     holder.lock()->view()->setDestinationIncludeState(2);
     list->swish(false);

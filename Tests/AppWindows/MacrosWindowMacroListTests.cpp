@@ -213,6 +213,15 @@ TEST_F(MacrosWindowMacroListTest, TheSelectedGroupsMacrosShowOnceInTheWindowsSor
     }
 }
 
+TEST_F(MacrosWindowMacroListTest, TheWindowPreMakesARowPerMacroThatTheFirstListTakes)
+{
+    const size_t before = MacroViewListItemController::spareCount();
+    ASSERT_NE(OpenWork(), nullptr);
+    EXPECT_EQ(MacroViewListItemController::spareCount(), before + 7);
+    SelectGroups({1});
+    EXPECT_EQ(MacroViewListItemController::spareCount(), before + 1);
+}
+
 TEST_F(MacrosWindowMacroListTest, SortCommandsReloadOnlyForANewKindAndMarkTheHeaderButtons)
 {
     ASSERT_NE(OpenWork(), nullptr);
