@@ -18,6 +18,7 @@
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowController.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVTitleMatching.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Views/ViewList.h"
@@ -103,6 +104,34 @@ MacrosWindowController::MacroStrictCompare MacrosWindowController::StrictCompare
 void MacrosWindowController::sortMacros(std::vector<MMacro*>& macros) const
 {
     const MacroStrictCompare compare = StrictCompareForSortKind(i_sortMacros);
+    if (compare == MMacro::StrictWeakCompareAlphabetically)
+    {
+        // The same order, each name collated once: the names' keys first, the whole comparison
+        // only between equal names.
+        struct Keyed
+        {
+            QByteArray key;
+            MMacro* macro;
+            bool active;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(macros.size());
+        for (MMacro* macro : macros)
+            keyed.push_back({QVLocalizedStandardSortKey(macro->GetName()), macro, macro->IsActive()});
+        const bool bottom = i_sortDisabledMacrosToBottom;
+        std::sort(keyed.begin(), keyed.end(),
+                  [bottom](const Keyed& lhs, const Keyed& rhs)
+                  {
+                      if (bottom && lhs.active != rhs.active)
+                          return lhs.active;
+                      if (const int c = lhs.key.compare(rhs.key))
+                          return c < 0;
+                      return MMacro::CompareAlphabetically(lhs.macro, rhs.macro) < 0;
+                  });
+        for (size_t index = 0; index < keyed.size(); ++index)
+            macros[index] = keyed[index].macro;
+        return;
+    }
     if (!i_sortDisabledMacrosToBottom)
     {
         std::sort(macros.begin(), macros.end(), compare);

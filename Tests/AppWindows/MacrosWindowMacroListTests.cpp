@@ -213,6 +213,35 @@ TEST_F(MacrosWindowMacroListTest, TheSelectedGroupsMacrosShowOnceInTheWindowsSor
     }
 }
 
+TEST_F(MacrosWindowMacroListTest, EqualNamesKeepTheirSerialOrderAndNumbersSortByValue)
+{
+    // Loaded in this order, so the serial numbers follow it.
+    ASSERT_NE(Open({MacroListGroup(u"Numbers"_qs, 1,
+                                   {{11, u"Macro 10"_qs},
+                                    {12, u"Twin"_qs},
+                                    {13, u"macro 9"_qs},
+                                    {14, u"Twin"_qs},
+                                    {15, u"Éclair"_qs},
+                                    {16, u"Eclair"_qs}})}),
+              nullptr);
+    for (const char* kind : {"Name", "Trigger"})
+    {
+        SCOPED_TRACE(kind);
+        delete mWindow;
+        mWindow = MacrosWindowController::Create({{QStringLiteral("SortMacros"), QString::fromLatin1(kind)}});
+        ASSERT_NE(mWindow, nullptr);
+        SelectGroups({1});
+        EXPECT_EQ(Shown(), (QStringList{u"Eclair"_qs, u"Éclair"_qs, u"macro 9"_qs, u"Macro 10"_qs, u"Twin"_qs,
+                                        u"Twin"_qs}));
+        QStringList inOrder;
+        for (ViewListItem* row : mWindow->macrosViewList()->visibleSubviews())
+            if (static_cast<MacroViewListItem*>(row)->title() == u"Twin"_qs)
+                inOrder.append(
+                    std::dynamic_pointer_cast<MacroViewListItemController>(row->controller())->storedUID());
+        EXPECT_EQ(inOrder, (QStringList{MacroListUID(12), MacroListUID(14)}));
+    }
+}
+
 TEST_F(MacrosWindowMacroListTest, TheWindowPreMakesARowPerMacroThatTheFirstListTakes)
 {
     const size_t before = MacroViewListItemController::spareCount();
