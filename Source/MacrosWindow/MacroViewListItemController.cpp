@@ -101,6 +101,7 @@ void MacroViewListItemController::setupWithViewListController(MacrosWindowContro
     // Nothing of the row's former macro survives.
     i_macro = nullptr;
     i_accessibility.clear();
+    mImageKey = QVariant();
     if (i_macroViewListItem)
     {
         i_macroViewListItem->setTag(0);
@@ -141,7 +142,15 @@ void MacroViewListItemController::setMacro(const MMacro* macro)
         i_macroViewListItem->setTrigger(qvr::localized(QStringLiteral("NoTrigger")));
     }
     i_macroViewListItem->setItemEnabled(found->IsActive());
-    i_macroViewListItem->setImage(RowImage(found->GetXIconWithDisabledBadge()));
+    // Every rebuild binds every row again: an icon drawn already for this row is not drawn again.
+    const XIcon icon = found->GetXIconWithDisabledBadge();
+    QVariant key = icon.GetSavedData();
+    if (!key.isValid() || key != mImageKey || icon.IsDimmed() != mImageDimmed)
+    {
+        i_macroViewListItem->setImage(RowImage(icon));
+        mImageDimmed = icon.IsDimmed();
+        mImageKey = std::move(key);
+    }
 }
 
 void MacroViewListItemController::doUpdateEnableDisplay()
@@ -166,6 +175,7 @@ void MacroViewListItemController::setFilteredMacroHolderFilteredMacroCount(int64
     i_accessibility = title;
     i_macroViewListItem->setTrigger(QString());
     i_macroViewListItem->setImage(HolderImage());
+    mImageKey = QVariant();
     i_macroViewListItem->setItemEnabled(false);
 }
 

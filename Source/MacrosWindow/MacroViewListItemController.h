@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include "Macros/MCachedMacroSerializedObject.h"
 #include "MacrosWindow/MacrosWindowListRowController.h"
@@ -75,4 +76,7 @@ private:
     MCachedMacroSerializedObject i_macro;
     QString i_accessibility;
     bool i_filteredMacroHolder = false;
+    // What the shown image was drawn from (invalid: nothing to compare with).
+    QVariant mImageKey;
+    bool mImageDimmed = false;
 };
