@@ -251,6 +251,27 @@ TEST_F(MacrosWindowMacroListTest, TheWindowPreMakesARowPerMacroThatTheFirstListT
     EXPECT_EQ(MacroViewListItemController::spareCount(), before + 1);
 }
 
+TEST_F(MacrosWindowMacroListTest, ARebuildRedrawsARowsIconOnlyWhenItChanged)
+{
+    ASSERT_NE(OpenWork(), nullptr);
+    SelectGroups({1});
+    const auto row = MacroRow(u"Backup"_qs);
+    ASSERT_NE(row, nullptr);
+    const QImage enabled = row->macroViewListItem()->image();
+    ASSERT_FALSE(enabled.isNull());
+    // The same icon: the row keeps the very image it had.
+    mWindow->reloadMacros(false);
+    EXPECT_EQ(row->macroViewListItem()->image().cacheKey(), enabled.cacheKey());
+    // Switched off, the icon dims; switched on again, it is the enabled one.
+    MMacro* macro = MMacroSerializedObject::FindMacroByUID(MacroListUID(13));
+    macro->SetIsActive(false);
+    mWindow->reloadMacros(false);
+    EXPECT_NE(row->macroViewListItem()->image(), enabled);
+    macro->SetIsActive(true);
+    mWindow->reloadMacros(false);
+    EXPECT_EQ(row->macroViewListItem()->image(), enabled);
+}
+
 TEST_F(MacrosWindowMacroListTest, SortCommandsReloadOnlyForANewKindAndMarkTheHeaderButtons)
 {
     ASSERT_NE(OpenWork(), nullptr);
