@@ -214,3 +214,9 @@ void MacroViewListItemController::viewListItemWillBeRemovedFromViewList()
     SpareMacroRows().push_back(shared_from_this());
 }
 
+void MacroViewListItemController::viewListItemDidDoubleClick()
+{
+    MacrosWindowController* window = i_viewListController;
+    if (window && !i_filteredMacroHolder && macro())
+        window->doubleClickMacro(this);
+}

@@ -68,6 +68,8 @@ public:
     std::optional<QString> viewListItemAccessibilityRoleDescription() override;
     std::optional<bool> viewListItemDoesNotWantSelectAll() override { return i_filteredMacroHolder; }
     void viewListItemWillBeRemovedFromViewList() override;
+    // A row whose macro is gone, and the holder, ignore double clicks.
+    void viewListItemDidDoubleClick() override;
 
 private:
     MacroViewListItemController() = default;

@@ -149,7 +149,7 @@ public:
     void setSingleSelectedGroupController(const std::shared_ptr<MacroGroupViewListItemController>& controller);
     // The macros the holder row stands for: those of every disabled group, in the domain's order.
     std::vector<MMacro*> disabledGroupHolderMacros() const;
-    // A double click on a group row; on the holder it shows the disabled groups as rows.
+    // A double click on a group row; on the holder it selects every disabled group.
     void doubleClickMacroGroup(MacroGroupViewListItemController* controller);
     void setShowDisabledMacroGroups(bool show);
     MacroGroupViewListItemController* globalMacrosGroupController() const { return i_globalMacrosGroupController.get(); }
@@ -189,6 +189,9 @@ public:
     MacroControllers allMacroViewControllersIncludingFiltered() const;
     // The UIDs of the selected macros, the holder expanded; rows whose macro is gone are skipped.
     QStringList selectedMacros() const;
+    // A double click on a macro row: the row alone is selected (renaming it comes with the
+    // window's commands).
+    void doubleClickMacro(MacroViewListItemController* controller);
     // The holder's page: the names and icons of the hidden macros.
     QString displayContentForFilteredMacroHolder() const;
     void setMacrosFilter(const QString& text);

@@ -320,6 +320,14 @@ QString MacrosWindowController::displayContentForFilteredMacroHolder() const
                                                                      {QStringLiteral("macros"), macros}});
 }
 
+void MacrosWindowController::doubleClickMacro(MacroViewListItemController* controller)
+{
+    if (!controller || controller->isFilteredMacroHolder() || !i_macrosViewList)
+        return;
+    i_macrosViewList->setSingleSelectedView(controller->view());
+    QVLog("always", "Renaming a macro in the list is not available on this system");
+}
+
 void MacrosWindowController::setMacrosFilter(const QString& text)
 {
     if (QVWindow* shown = window())

@@ -421,6 +421,26 @@ TEST_F(MacrosWindowMacroListTest, ATimeDependentSearchRebuildsTheListWhenAMatchA
     }
 }
 
+TEST_F(MacrosWindowMacroListTest, ADoubleClickedMacroRowIsSelectedAloneAndTheHolderIgnoresIt)
+{
+    ASSERT_NE(OpenWork(), nullptr);
+    SelectGroups({1});
+    Search(u"mail"_qs);
+    const ScopedLogPreferences log({});
+    mWindow->filteredMacroHolder()->viewListItemDidDoubleClick();
+    EXPECT_TRUE(mWindow->macrosViewList()->selectedViews().isEmpty());
+    MacroRow(u"Mail Send"_qs)->viewListItemDidDoubleClick();
+    ASSERT_EQ(mWindow->macrosViewList()->selectedViews().size(), 1);
+    EXPECT_EQ(mWindow->macrosViewList()->selectedViews().front(), MacroRow(u"Mail Send"_qs)->view());
+    EXPECT_TRUE(ScopedLogPreferences::Lines().join(u'\n').contains(u"not available on this system"_qs));
+    // A row whose macro is gone ignores it.
+    const auto check = MacroRow(u"Mail Check"_qs);
+    MMacro* macro = check->macro();
+    macro->GetOwningGroup()->DeleteMacro(macro);
+    check->viewListItemDidDoubleClick();
+    EXPECT_EQ(mWindow->macrosViewList()->selectedViews().front(), MacroRow(u"Mail Send"_qs)->view());
+}
+
 TEST_F(MacrosWindowMacroListTest, ARebuildWhileASelectionIsRestoredChangesNothing)
 {
     ASSERT_NE(OpenWork(), nullptr);
