@@ -5,6 +5,7 @@
 #include "MFramework/XIcon.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroSerializedObject.h"
+#include "MacrosWindow/MacroMenuController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Utility/Images/QVImageExtensions.h"
@@ -219,4 +220,9 @@ void MacroViewListItemController::viewListItemDidDoubleClick()
     MacrosWindowController* window = i_viewListController;
     if (window && !i_filteredMacroHolder && macro())
         window->doubleClickMacro(this);
+}
+
+void MacroViewListItemController::updateContextualMenu(QVMenu* menu, const ViewListControllers& controllers)
+{
+    MacroMenuController::sharedMacroMenuController().menuNeedsUpdateForControllers(menu, controllers);
 }

@@ -71,6 +71,9 @@ public:
     // A row whose macro is gone, and the holder, ignore double clicks.
     void viewListItemDidDoubleClick() override;
 
+protected:
+    void updateContextualMenu(QVMenu* menu, const ViewListControllers& controllers) override;
+
 private:
     MacroViewListItemController() = default;
     static std::shared_ptr<MacroViewListItemController> Make();

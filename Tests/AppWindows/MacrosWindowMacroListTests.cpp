@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenu.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "LogTestSupport.h"
@@ -17,7 +19,9 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "MacrosWindow/MacroEditDetailController.h"
+#include "MacrosWindow/MacroGroupMenuController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
+#include "MacrosWindow/MacroMenuController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "Platform/Clock.h"
@@ -439,6 +443,44 @@ TEST_F(MacrosWindowMacroListTest, ADoubleClickedMacroRowIsSelectedAloneAndTheHol
     macro->GetOwningGroup()->DeleteMacro(macro);
     check->viewListItemDidDoubleClick();
     EXPECT_EQ(mWindow->macrosViewList()->selectedViews().front(), MacroRow(u"Mail Send"_qs)->view());
+}
+
+TEST_F(MacrosWindowMacroListTest, ARightClickOpensTheRowsMenuForTheSelectionItIsInOrItselfAlone)
+{
+    ASSERT_NE(OpenWork(), nullptr);
+    mWindow->window()->show();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mWindow->window()->isVisible(); }));
+    SelectGroups({1});
+    ViewList* list = mWindow->macrosViewList();
+    list->setSelectedViews({MacroRow(u"Backup"_qs)->view(), MacroRow(u"Calendar"_qs)->view()});
+    const auto rightClick = [](MacrosWindowListRowController& row)
+    {
+        QWidget* widget = row.view();
+        QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, QPoint(10, widget->height() / 2));
+        QVMenu* menu = row.viewListItemContextualMenu();
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([menu] { return menu->isVisible(); }));
+        menu->close();
+    };
+    const auto names = [](const ViewListControllers& controllers)
+    {
+        QStringList titles;
+        for (const auto& controller : controllers)
+            titles.append(static_cast<MacroViewListItem*>(controller->view())->title());
+        return titles;
+    };
+    // On a selected row: the whole selection, and the selection stays.
+    rightClick(*MacroRow(u"Calendar"_qs));
+    EXPECT_EQ(names(MacroMenuController::sharedMacroMenuController().lastControllers()),
+              (QStringList{u"Backup"_qs, u"Calendar"_qs}));
+    // On another row: that row alone.
+    rightClick(*MacroRow(u"Deploy"_qs));
+    EXPECT_EQ(names(MacroMenuController::sharedMacroMenuController().lastControllers()),
+              QStringList{u"Deploy"_qs});
+    EXPECT_EQ(list->countOfSelectedViews(), 2);
+    // A group row asks the group menu's controller.
+    rightClick(*GroupRow(4));
+    EXPECT_EQ(names(MacroGroupMenuController::sharedMacroGroupMenuController().lastControllers()),
+              QStringList{u"Other"_qs});
 }
 
 TEST_F(MacrosWindowMacroListTest, ARebuildWhileASelectionIsRestoredChangesNothing)
