@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -443,6 +444,33 @@ TEST_F(MacrosWindowMacroListTest, ADoubleClickedMacroRowIsSelectedAloneAndTheHol
     macro->GetOwningGroup()->DeleteMacro(macro);
     check->viewListItemDidDoubleClick();
     EXPECT_EQ(mWindow->macrosViewList()->selectedViews().front(), MacroRow(u"Mail Send"_qs)->view());
+}
+
+TEST_F(MacrosWindowMacroListTest, UseSelectionForFindSearchesTheSelectedTextOfAnEditorField)
+{
+    ASSERT_NE(OpenWork(), nullptr);
+    mWindow->window()->show();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mWindow->window()->isVisible(); }));
+    SelectGroups({1});
+    // An editable field of the editor with "Send" of its text selected.
+    auto* field = new ActionOnChangeTextField(QRectF(10, 10, 200, 22), mWindow->macroEditDetailScrollView());
+    field->setStringValue(u"Mail Send now"_qs);
+    field->show();
+    mWindow->window()->makeFirstResponder(field);
+    field->setSelectedRange(QVRange(5, 4));
+    ASSERT_EQ(qvr::realFirstResponder(mWindow->window()), field);
+    EXPECT_EQ(mWindow->getSelectionForFind(), u"Send"_qs);
+    EXPECT_TRUE(mWindow->canDoUseSelectionForFind());
+    mWindow->doUseSelectionForFind();
+    EXPECT_EQ(mWindow->searchText(), u"Send"_qs);
+    EXPECT_EQ(Shown(), (QStringList{u"Mail Send"_qs, u"5 Hidden Macros"_qs}));
+
+    // Nothing selected, or the focus in the search field: nothing to use.
+    mWindow->window()->makeFirstResponder(field);
+    field->setSelectedRange(QVRange(0, 0));
+    EXPECT_FALSE(mWindow->canDoUseSelectionForFind());
+    mWindow->window()->makeFirstResponder(mWindow->searchField());
+    EXPECT_EQ(mWindow->getSelectionForFind(), std::nullopt);
 }
 
 TEST_F(MacrosWindowMacroListTest, ARightClickOpensTheRowsMenuForTheSelectionItIsInOrItselfAlone)
