@@ -346,6 +346,8 @@ protected:
 private:
     void ObserveFirstResponder();
     void FocusChanged(QWidget* now);
+    // The window in front with `text` in its search field, the field focused.
+    void SearchFieldForFilter(const QString& text);
 
     // Outlets.
     QPointer<QVView> i_backgroundBox;

@@ -330,26 +330,24 @@ void MacrosWindowController::doubleClickMacro(MacroViewListItemController* contr
 
 void MacrosWindowController::setMacrosFilter(const QString& text)
 {
-    if (QVWindow* shown = window())
-        shown->makeKeyAndOrderFront(nullptr);
-    if (i_searchField)
-    {
-        i_searchField->setStringValue(text);
-        if (QVWindow* shown = window())
-            shown->makeFirstResponder(i_searchField);
-    }
+    SearchFieldForFilter(text);
     reloadMacros(true);
 }
 
 void MacrosWindowController::setAllMacrosFilter(const QString& text)
 {
-    if (QVWindow* shown = window())
-        shown->makeKeyAndOrderFront(nullptr);
-    if (i_searchField)
-    {
-        i_searchField->setStringValue(text);
-        if (QVWindow* shown = window())
-            shown->makeFirstResponder(i_searchField);
-    }
+    SearchFieldForFilter(text);
     displayAllMacros(true);
+}
+
+void MacrosWindowController::SearchFieldForFilter(const QString& text)
+{
+    QVWindow* shown = window();
+    if (shown)
+        shown->makeKeyAndOrderFront(nullptr);
+    if (!i_searchField)
+        return;
+    i_searchField->setStringValue(text);
+    if (shown)
+        shown->makeFirstResponder(i_searchField);
 }

@@ -446,6 +446,23 @@ TEST_F(MacrosWindowMacroListTest, ADoubleClickedMacroRowIsSelectedAloneAndTheHol
     EXPECT_EQ(mWindow->macrosViewList()->selectedViews().front(), MacroRow(u"Mail Send"_qs)->view());
 }
 
+TEST_F(MacrosWindowMacroListTest, AFilterRequestSearchesTheShownGroupsOrAllMacros)
+{
+    ASSERT_NE(OpenWork(), nullptr);
+    mWindow->window()->show();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mWindow->window()->isVisible(); }));
+    SelectGroups({1});
+    mWindow->setMacrosFilter(u"backup"_qs);
+    EXPECT_EQ(mWindow->searchText(), u"backup"_qs);
+    EXPECT_EQ(qvr::realFirstResponder(mWindow->window()), mWindow->searchField());
+    EXPECT_EQ(Shown(), (QStringList{u"Backup"_qs, u"5 Hidden Macros"_qs}));
+    // In all macros: the all-macros group alone, the other group's macro found too.
+    SelectGroups({4});
+    mWindow->setAllMacrosFilter(u"u"_qs);
+    EXPECT_EQ(mWindow->groupsViewList()->selectedViews(), QList<ViewListItem*>{GroupRow(3)->view()});
+    EXPECT_EQ(Shown(), (QStringList{u"Backup"_qs, u"Zulu"_qs, u"5 Hidden Macros"_qs}));
+}
+
 TEST_F(MacrosWindowMacroListTest, UseSelectionForFindSearchesTheSelectedTextOfAnEditorField)
 {
     ASSERT_NE(OpenWork(), nullptr);

@@ -171,6 +171,20 @@ std::unique_ptr<QWidget> BuildMacroListWindow(MacrosWindowController** outContro
     return window;
 }
 
+// The darkest pixel of the title of the list's shown row at `index` in `image` (a grab of
+// `window`): the text colour where the strokes are solid.
+int DarkestTitleLightness(const QImage& image, QWidget* window, ViewList* list, int index)
+{
+    auto* row = static_cast<MacroViewListItem*>(list->visibleSubviews().at(index));
+    row->updateLayoutRects();
+    const QRectF title = row->titleFrame();
+    int lightness = 255;
+    for (double x = title.left(); x < title.right(); x += 1)
+        for (double y = title.top(); y < title.bottom(); y += 1)
+            lightness = std::min(lightness, TestSupport::PixelAt(image, window, row, QPointF(x, y)).lightness());
+    return lightness;
+}
+
 QColor AccentFill()
 {
     return AnimatingSquareToggleCell::ColoursFor(false, true, 1, 0, AnimatingSquareToggleCell::AccentColour()).fill;
@@ -275,17 +289,7 @@ TEST(MacrosWindowScreens, TheHolderAndARevealedDisabledGroupDrawInTheDisabledTex
     EXPECT_EQ(titles, (QStringList{u"Recently Used"_qs, u"Global Macro Group"_qs, u"Home"_qs, u"Old"_qs, u"Work"_qs,
                                    u"2 Disabled Groups (1 shown)"_qs}));
     const QImage image = window->grab().toImage();
-    // The darkest pixel of a row's title: the text colour where the strokes are solid.
-    const auto darkest = [&](int index) {
-        auto* row = static_cast<MacroViewListItem*>(list->visibleSubviews().at(index));
-        row->updateLayoutRects();
-        const QRectF title = row->titleFrame();
-        int lightness = 255;
-        for (double x = title.left(); x < title.right(); x += 1)
-            for (double y = title.top(); y < title.bottom(); y += 1)
-                lightness = std::min(lightness, TestSupport::PixelAt(image, window.get(), row, QPointF(x, y)).lightness());
-        return lightness;
-    };
+    const auto darkest = [&](int index) { return DarkestTitleLightness(image, window.get(), list, index); };
     const int work = darkest(4);
     EXPECT_LT(work, darkest(5)) << "the holder row";
     // Selected rows draw on the highlight; "Home" is the unselected enabled peer of the holder.
@@ -323,18 +327,7 @@ TEST(MacrosWindowScreens, ADisabledMacroDrawsItsTitleInTheDisabledTextColour)
         shown.append(static_cast<MacroViewListItem*>(row)->title());
     ASSERT_EQ(shown, (QStringList{u"Archive"_qs, u"Backup"_qs, u"Mail Check"_qs, u"Mail Send"_qs}));
     const QImage image = window->grab().toImage();
-    const auto darkest = [&](int index)
-    {
-        auto* row = static_cast<MacroViewListItem*>(list->visibleSubviews().at(index));
-        row->updateLayoutRects();
-        const QRectF title = row->titleFrame();
-        int lightness = 255;
-        for (double x = title.left(); x < title.right(); x += 1)
-            for (double y = title.top(); y < title.bottom(); y += 1)
-                lightness = std::min(
-                    lightness, TestSupport::PixelAt(image, window.get(), row, QPointF(x, y)).lightness());
-        return lightness;
-    };
+    const auto darkest = [&](int index) { return DarkestTitleLightness(image, window.get(), list, index); };
     EXPECT_LT(darkest(1), darkest(0)) << "the disabled macro";
 }
 
