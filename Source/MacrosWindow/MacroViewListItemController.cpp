@@ -126,7 +126,8 @@ void MacroViewListItemController::setMacro(const MMacro* macro)
     QVAssertText(macro, "inMacro");
     i_macro = macro;
     i_accessibility = QStringLiteral("Nil");
-    const MMacro* found = this->macro();
+    // The macro given is the live one: no need to look it up again by its UID.
+    const MMacro* found = macro;
     if (!found || !i_macroViewListItem)
         return;
     const QString name = found->GetName();
@@ -182,12 +183,16 @@ void MacroViewListItemController::setFilteredMacroHolderFilteredMacroCount(int64
 
 void MacroViewListItemController::setDestinationIncludeStateBasedOnSearch(StringSearcher& searcher)
 {
+    setDestinationIncludeStateBasedOnSearch(searcher, macro());
+}
+
+void MacroViewListItemController::setDestinationIncludeStateBasedOnSearch(StringSearcher& searcher, const MMacro* found)
+{
     if (!i_macroViewListItem)
         return;
     bool shown = searcher.Useless();
-    if (!shown)
-        if (const MMacro* found = macro())
-            shown = found->MatchesTextSearch(searcher);
+    if (!shown && found)
+        shown = found->MatchesTextSearch(searcher);
     i_macroViewListItem->setDestinationIncludeState(shown ? 0 : 1);
 }
 

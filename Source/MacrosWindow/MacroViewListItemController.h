@@ -56,6 +56,8 @@ public:
     void setFilteredMacroHolderFilteredMacroCount(int64_t count);
     // 0 when the search holds no term or the macro matches it, else 1.
     void setDestinationIncludeStateBasedOnSearch(StringSearcher& searcher);
+    // The same for the row's macro found already (the rebuild has it at hand).
+    void setDestinationIncludeStateBasedOnSearch(StringSearcher& searcher, const MMacro* found);
 
     MMacro* macro() const;
     bool isFilteredMacroHolder() const { return i_filteredMacroHolder; }

@@ -111,7 +111,7 @@ void MacrosWindowController::reloadMacros(bool)
     const auto place = [&](MacroViewListItemController& controller, ViewListItem& row, const MMacro* macro)
     {
         row.setDestinationIndex(positions[macro]);
-        controller.setDestinationIncludeStateBasedOnSearch(searcher);
+        controller.setDestinationIncludeStateBasedOnSearch(searcher, macro);
         if (row.destinationIncludeState() == kMacroRowFiltered)
             ++hidden;
         else if (macro == edited)
