@@ -24,6 +24,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "MacrosWindow/BackgroundSplitView.h"
+#include "MacrosWindow/ColumnHeaderView.h"
 #include "MacrosWindow/DetailWebView.h"
 #include "MacrosWindow/IntegratedWindow.h"
 #include "MacrosWindow/MacroEditDetailController.h"
@@ -143,6 +144,7 @@ void MacrosWindowController::InstallClasses()
     installed = true;
     QVLayoutLoader::RegisterClass<TzSplitView>();
     QVLayoutLoader::RegisterClass<BackgroundSplitView>();
+    QVLayoutLoader::RegisterClass<ColumnHeaderView>();
     QVLayoutLoader::RegisterClass<IntegratedWindow>();
     QVLayoutLoader::RegisterClass<IntegratedPanel>();
     QVLayoutLoader::RegisterOwnerClass(MacrosWindowController::staticMetaObject,

@@ -360,3 +360,18 @@ TEST(MacrosWindowScreens, TheCurrentSortKindsHeaderButtonShowsTheFilledTriangle)
     EXPECT_GT(nameFilled, nameHollow);
     EXPECT_GT(triggerFilled, triggerHollow);
 }
+
+TEST(MacrosWindowScreens, TheColumnHeaderIsFilledWithAStrokeAlongItsBottom)
+{
+    MacrosWindowController* controller = nullptr;
+    const std::unique_ptr<QWidget> window = BuildMacroListWindow(&controller, QString());
+    ASSERT_NE(controller, nullptr);
+    window->show();
+    auto* header = qobject_cast<QWidget*>(controller->sortMacrosByNameButton()->parentWidget());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(QString::fromLatin1(header->metaObject()->className()), u"ColumnHeaderView"_qs);
+    const QImage image = header->grab().toImage();
+    // The stroke shows below the buttons, along the whole width.
+    for (const int x : {5, header->width() / 2, header->width() - 5})
+        EXPECT_EQ(image.pixelColor(x, image.height() - 1).rgb(), NamedColors::columnHeaderStroke().Resolve().rgb()) << x;
+}
