@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 
 #include "BenchGuiSupport.h"
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
@@ -33,6 +34,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, const QPointF& at, Qt::MouseB
 void DividerDragStep(benchmark::State& state)
 {
     QVLayoutLoader::InstallToolkitClasses();
+    EditorFields::InstallClasses();
     MacrosWindowController::InstallClasses();
     MacrosWindowController* controller =
         MacrosWindowController::Create({{QStringLiteral("SplitView"), QVariantList{220.0, 560.0}}});

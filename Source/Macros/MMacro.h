@@ -167,6 +167,17 @@ public:
     // Macros without a display trigger first, then the triggers' order; ties by name, then the
     // older macro first.
     static int CompareByTrigger(const MMacro* lhs, const MMacro* rhs, void* context = nullptr);
+    // The same orders as strict weak orderings, for std::sort: true exactly when the three-way
+    // comparison is negative.
+    static bool StrictWeakCompareAlphabetically(const MMacro* lhs, const MMacro* rhs);
+    static bool StrictWeakCompareByTrigger(const MMacro* lhs, const MMacro* rhs);
+    static bool StrictWeakCompareByCreation(const MMacro* lhs, const MMacro* rhs);
+    static bool StrictWeakCompareByModification(const MMacro* lhs, const MMacro* rhs);
+    static bool StrictWeakCompareByExecution(const MMacro* lhs, const MMacro* rhs);
+    static bool StrictWeakCompareByEnabled(const MMacro* lhs, const MMacro* rhs);
+    static bool StrictWeakCompareBySize(const MMacro* lhs, const MMacro* rhs);
+    static bool StrictWeakCompareByUseCount(const MMacro* lhs, const MMacro* rhs);
+    static bool StrictWeakCompareByTimeSaved(const MMacro* lhs, const MMacro* rhs);
 
     // ---- Searching
 

@@ -115,6 +115,51 @@ int MMacro::CompareByTrigger(const MMacro* lhs, const MMacro* rhs, void*)
     return lhs->SerialNumber() < rhs->SerialNumber() ? -1 : 1;
 }
 
+bool MMacro::StrictWeakCompareAlphabetically(const MMacro* lhs, const MMacro* rhs)
+{
+    return CompareAlphabetically(lhs, rhs) < 0;
+}
+
+bool MMacro::StrictWeakCompareByTrigger(const MMacro* lhs, const MMacro* rhs)
+{
+    return CompareByTrigger(lhs, rhs) < 0;
+}
+
+bool MMacro::StrictWeakCompareByCreation(const MMacro* lhs, const MMacro* rhs)
+{
+    return MMacroSerializedObject::CompareByCreation(lhs, rhs) < 0;
+}
+
+bool MMacro::StrictWeakCompareByModification(const MMacro* lhs, const MMacro* rhs)
+{
+    return CompareByModification(lhs, rhs) < 0;
+}
+
+bool MMacro::StrictWeakCompareByExecution(const MMacro* lhs, const MMacro* rhs)
+{
+    return CompareByExecution(lhs, rhs) < 0;
+}
+
+bool MMacro::StrictWeakCompareByEnabled(const MMacro* lhs, const MMacro* rhs)
+{
+    return CompareByEnabled(lhs, rhs) < 0;
+}
+
+bool MMacro::StrictWeakCompareBySize(const MMacro* lhs, const MMacro* rhs)
+{
+    return CompareBySize(lhs, rhs) < 0;
+}
+
+bool MMacro::StrictWeakCompareByUseCount(const MMacro* lhs, const MMacro* rhs)
+{
+    return CompareByUseCount(lhs, rhs) < 0;
+}
+
+bool MMacro::StrictWeakCompareByTimeSaved(const MMacro* lhs, const MMacro* rhs)
+{
+    return CompareByTimeSaved(lhs, rhs) < 0;
+}
+
 MacroPaletteItem MMacro::LoosePaletteItem(std::shared_ptr<MMacro> macro)
 {
     QVAssertText(!macro->GetOwningGroup(), "!macro->GetOwningGroup()");

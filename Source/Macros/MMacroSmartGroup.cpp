@@ -173,6 +173,16 @@ bool MMacroSmartGroup::IsTimeSensitive() const
     return false;
 }
 
+bool MMacroSmartGroup::IsAllMacrosName(const QString& name)
+{
+    return name == QLatin1String("All Macros");
+}
+
+bool MMacroSmartGroup::IsAllMacros() const
+{
+    return IsAllMacrosName(GetName()) && mSearchStrings.size() == 1 && mSearchStrings.front() == QLatin1String("all:");
+}
+
 QString MMacroSmartGroup::GetXML() const
 {
     const QVResult<QByteArray> xml = PlistToData(CopyToPropertyList(), PlistFormat::XML);

@@ -53,6 +53,9 @@ public:
     std::unique_ptr<MMacroSmartGroup> Clone(CloneFor what) const;
     // Any of its searches ages by itself.
     bool IsTimeSensitive() const;
+    // The built-in group of every macro: named "All Macros" with the one search "all:".
+    bool IsAllMacros() const;
+    static bool IsAllMacrosName(const QString& name);
     QString GetXML() const;
     // Smart groups, then groups, then macros; within a kind by name.
     static int CompareAlphabeticallyEntries(const MMacroSerializedObject* lhs, const MMacroSerializedObject* rhs,

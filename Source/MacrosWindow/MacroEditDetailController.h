@@ -1,12 +1,13 @@
 // Stand-in: the macro editor of the Macros window's detail area shows no fields yet; it keeps
-// the macro it is given (by UID) and offers the show and hide steps, the clearing and the name
-// editing request that the window drives.
+// the macro it is given (by UID) and offers the show and hide steps, the clearing, the name
+// editing request and the search marking that the window drives.
 #pragma once
 
 #include "Macros/MCachedMacroSerializedObject.h"
 #include "Macros/MMacro.h"
 
 class MacrosWindowController;
+class StringSearcher;
 
 class MacroEditDetailController
 {
@@ -31,6 +32,9 @@ public:
     virtual void editName() {}
     // The group shown above the name follows the macro's group.
     virtual void updateGroupName() {}
+    // The search changed while the macro shows: the editor marks what matches it.
+    virtual void updateForSearchChanged(StringSearcher&) {}
+    bool hasMacro() const { return !mMacro.GetUID().isEmpty(); }
 
     MacrosWindowController* macrosWindowController() const { return mController; }
 

@@ -6,6 +6,7 @@
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "MacrosWindow/MacroGroupMenuController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowDisabledGroupHolder.h"
@@ -141,3 +142,12 @@ std::optional<QString> MacroGroupViewListItemController::viewListItemAccessibili
     return QStringLiteral("Smart Group");
 }
 
+void MacroGroupViewListItemController::updateContextualMenu(QVMenu* menu, const ViewListControllers& controllers)
+{
+    MacroGroupMenuController::sharedMacroGroupMenuController().menuNeedsUpdateForControllers(menu, controllers);
+}
+
+void MacroGroupViewListItemController::menuDidClose(QVMenu* menu)
+{
+    MacroGroupMenuController::sharedMacroGroupMenuController().menuDidClose(menu);
+}

@@ -63,6 +63,11 @@ public:
     std::optional<QString> viewListItemAccessibilityString() override;
     std::optional<QString> viewListItemAccessibilityRoleDescription() override;
 
+    void menuDidClose(QVMenu* menu) override;
+
+protected:
+    void updateContextualMenu(QVMenu* menu, const ViewListControllers& controllers) override;
+
 private:
     MacroGroupViewListItemController() = default;
 

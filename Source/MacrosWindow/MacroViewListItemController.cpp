@@ -5,6 +5,7 @@
 #include "MFramework/XIcon.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroSerializedObject.h"
+#include "MacrosWindow/MacroMenuController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Utility/Images/QVImageExtensions.h"
@@ -101,6 +102,7 @@ void MacroViewListItemController::setupWithViewListController(MacrosWindowContro
     // Nothing of the row's former macro survives.
     i_macro = nullptr;
     i_accessibility.clear();
+    mImageKey = QVariant();
     if (i_macroViewListItem)
     {
         i_macroViewListItem->setTag(0);
@@ -124,7 +126,8 @@ void MacroViewListItemController::setMacro(const MMacro* macro)
     QVAssertText(macro, "inMacro");
     i_macro = macro;
     i_accessibility = QStringLiteral("Nil");
-    const MMacro* found = this->macro();
+    // The macro given is the live one: no need to look it up again by its UID.
+    const MMacro* found = macro;
     if (!found || !i_macroViewListItem)
         return;
     const QString name = found->GetName();
@@ -141,7 +144,15 @@ void MacroViewListItemController::setMacro(const MMacro* macro)
         i_macroViewListItem->setTrigger(qvr::localized(QStringLiteral("NoTrigger")));
     }
     i_macroViewListItem->setItemEnabled(found->IsActive());
-    i_macroViewListItem->setImage(RowImage(found->GetXIconWithDisabledBadge()));
+    // Every rebuild binds every row again: an icon drawn already for this row is not drawn again.
+    const XIcon icon = found->GetXIconWithDisabledBadge();
+    QVariant key = icon.GetSavedData();
+    if (!key.isValid() || key != mImageKey || icon.IsDimmed() != mImageDimmed)
+    {
+        i_macroViewListItem->setImage(RowImage(icon));
+        mImageDimmed = icon.IsDimmed();
+        mImageKey = std::move(key);
+    }
 }
 
 void MacroViewListItemController::doUpdateEnableDisplay()
@@ -166,17 +177,22 @@ void MacroViewListItemController::setFilteredMacroHolderFilteredMacroCount(int64
     i_accessibility = title;
     i_macroViewListItem->setTrigger(QString());
     i_macroViewListItem->setImage(HolderImage());
+    mImageKey = QVariant();
     i_macroViewListItem->setItemEnabled(false);
 }
 
 void MacroViewListItemController::setDestinationIncludeStateBasedOnSearch(StringSearcher& searcher)
 {
+    setDestinationIncludeStateBasedOnSearch(searcher, macro());
+}
+
+void MacroViewListItemController::setDestinationIncludeStateBasedOnSearch(StringSearcher& searcher, const MMacro* found)
+{
     if (!i_macroViewListItem)
         return;
     bool shown = searcher.Useless();
-    if (!shown)
-        if (const MMacro* found = macro())
-            shown = found->MatchesTextSearch(searcher);
+    if (!shown && found)
+        shown = found->MatchesTextSearch(searcher);
     i_macroViewListItem->setDestinationIncludeState(shown ? 0 : 1);
 }
 
@@ -204,3 +220,14 @@ void MacroViewListItemController::viewListItemWillBeRemovedFromViewList()
     SpareMacroRows().push_back(shared_from_this());
 }
 
+void MacroViewListItemController::viewListItemDidDoubleClick()
+{
+    MacrosWindowController* window = i_viewListController;
+    if (window && !i_filteredMacroHolder && macro())
+        window->doubleClickMacro(this);
+}
+
+void MacroViewListItemController::updateContextualMenu(QVMenu* menu, const ViewListControllers& controllers)
+{
+    MacroMenuController::sharedMacroMenuController().menuNeedsUpdateForControllers(menu, controllers);
+}

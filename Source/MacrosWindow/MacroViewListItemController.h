@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include "Macros/MCachedMacroSerializedObject.h"
 #include "MacrosWindow/MacrosWindowListRowController.h"
@@ -55,6 +56,8 @@ public:
     void setFilteredMacroHolderFilteredMacroCount(int64_t count);
     // 0 when the search holds no term or the macro matches it, else 1.
     void setDestinationIncludeStateBasedOnSearch(StringSearcher& searcher);
+    // The same for the row's macro found already (the rebuild has it at hand).
+    void setDestinationIncludeStateBasedOnSearch(StringSearcher& searcher, const MMacro* found);
 
     MMacro* macro() const;
     bool isFilteredMacroHolder() const { return i_filteredMacroHolder; }
@@ -67,6 +70,11 @@ public:
     std::optional<QString> viewListItemAccessibilityRoleDescription() override;
     std::optional<bool> viewListItemDoesNotWantSelectAll() override { return i_filteredMacroHolder; }
     void viewListItemWillBeRemovedFromViewList() override;
+    // A row whose macro is gone, and the holder, ignore double clicks.
+    void viewListItemDidDoubleClick() override;
+
+protected:
+    void updateContextualMenu(QVMenu* menu, const ViewListControllers& controllers) override;
 
 private:
     MacroViewListItemController() = default;
@@ -75,4 +83,7 @@ private:
     MCachedMacroSerializedObject i_macro;
     QString i_accessibility;
     bool i_filteredMacroHolder = false;
+    // What the shown image was drawn from (invalid: nothing to compare with).
+    QVariant mImageKey;
+    bool mImageDimmed = false;
 };

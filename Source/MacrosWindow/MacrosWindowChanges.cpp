@@ -60,7 +60,7 @@ void MacrosWindowController::noteChange(const MacrosWindowChange& change)
                 QVAssertFailed("m->GetAsMacro()");
                 continue;
             }
-            i_selectMacros.push_back(macro->GetUID());
+            i_selectMacros.insert(macro->GetUID());
         }
     };
     switch (change.Type())

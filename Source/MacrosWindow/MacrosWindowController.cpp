@@ -21,13 +21,17 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/QVIconRegistry.h"
 #include "MFramework/XClipboardDataSet.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
 #include "MacrosWindow/BackgroundSplitView.h"
+#include "MacrosWindow/ColumnHeaderView.h"
 #include "MacrosWindow/DetailWebView.h"
 #include "MacrosWindow/IntegratedWindow.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacroGroupEditDetailController.h"
 #include "MacrosWindow/MacroHistoryController.h"
 #include "MacrosWindow/MacroSmartGroupEditDetailController.h"
+#include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemWidthProtocol.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
@@ -134,6 +138,7 @@ void MacrosWindowController::InstallClasses()
     installed = true;
     QVLayoutLoader::RegisterClass<TzSplitView>();
     QVLayoutLoader::RegisterClass<BackgroundSplitView>();
+    QVLayoutLoader::RegisterClass<ColumnHeaderView>();
     QVLayoutLoader::RegisterClass<IntegratedWindow>();
     QVLayoutLoader::RegisterClass<IntegratedPanel>();
     QVLayoutLoader::RegisterOwnerClass(MacrosWindowController::staticMetaObject,
@@ -250,6 +255,9 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     if (i_groupsViewList)
         i_groupsViewList->registerForDraggedTypes(GroupDropTypes());
     installListsDelegate();
+    // The macro list follows the search as it is typed.
+    if (i_searchField)
+        connect(i_searchField, &QVTextField::textEdited, this, [this] { doSearchChangedAction(); });
     // 12.
     i_splitViewController = std::make_unique<TzSplitViewController>(i_splitView, this);
     restoreSplitViewFromSettings(settings);
@@ -265,7 +273,10 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     // 14. The permission checks themselves come with the window's commands; the accessibility
     // check repeats often for the first two minutes.
     i_slowDownCheckUniversalAccess = Platform::Clock::Get().AbsoluteTime() + 120;
-    // 15: the macro rows come with the macro list.
+    // 15. The first macro list takes its rows from the spares rather than making them one by one.
+    int64_t macros = 0;
+    MMacroDomain::DoForEveryMacroGroup([&macros](MMacroGroup* group) { macros += int64_t(group->MacroCount()); });
+    MacroViewListItemController::cacheMacroViewListItemControllers(macros);
     // 16.
     reloadGroups(false);
     // 17.
@@ -538,13 +549,6 @@ int MacrosWindowController::dividerPosition(int divider) const
         return 0;
     }
     return i_splitView ? int(std::trunc(i_splitView->myPositionOfDividerAt(divider))) : 0;
-}
-
-// ---- Edit state and sort ----
-
-void MacrosWindowController::setSortMacros(int64_t sort)
-{
-    i_sortMacros = sort >= 0 && sort < kMacroSortArrayNames().size() ? sort : 0;
 }
 
 // ---- Per-window settings ----

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 
 // The outlets' classes are whole: Qt's properties need them.
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVSegmentedControl.h"
+#include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindowController.h"
 #include "MacrosWindow/DetailWebView.h"
@@ -38,6 +40,8 @@ class MacrosWindowChange;
 class QVTextField;
 class MacroEditDetailController;
 class MacroGroupViewListItemController;
+class MacroViewListItemController;
+class StringSearcher;
 class MacroGroupEditDetailController;
 class MacroSmartGroupEditDetailController;
 
@@ -66,6 +70,9 @@ class MacrosWindowController : public QVWindowController, public TzSplitViewProt
     Q_PROPERTY(QVSegmentedControl* recentUsedMacrosControl READ recentUsedMacrosControl WRITE
                    setRecentUsedMacrosControl)
     Q_PROPERTY(QVButton* addActionsButton READ addActionsButton WRITE setAddActionsButton)
+    Q_PROPERTY(QVTextField* searchField READ searchField WRITE setSearchField)
+    Q_PROPERTY(QVButton* sortMacrosByNameButton READ sortMacrosByNameButton WRITE setSortMacrosByNameButton)
+    Q_PROPERTY(QVButton* sortMacrosByTriggerButton READ sortMacrosByTriggerButton WRITE setSortMacrosByTriggerButton)
 public:
     // The sort kinds by their saved names, in index order.
     static const QStringList& kMacroSortArrayNames();
@@ -152,7 +159,7 @@ public:
     void setSingleSelectedGroupController(const std::shared_ptr<MacroGroupViewListItemController>& controller);
     // The macros the holder row stands for: those of every disabled group, in the domain's order.
     std::vector<MMacro*> disabledGroupHolderMacros() const;
-    // A double click on a group row; on the holder it shows the disabled groups as rows.
+    // A double click on a group row; on the holder it selects every disabled group.
     void doubleClickMacroGroup(MacroGroupViewListItemController* controller);
     void setShowDisabledMacroGroups(bool show);
     MacroGroupViewListItemController* globalMacrosGroupController() const { return i_globalMacrosGroupController.get(); }
@@ -199,7 +206,7 @@ public:
     void setSelectGroupRequest(bool select) { i_selectGroup = select; }
     void setSelectMacrosRequest(const std::vector<const MMacro*>& macros);
     // The UIDs of the macros a rebuild of the macro list selects.
-    const std::vector<QString>& selectMacrosRequest() const { return i_selectMacros; }
+    const QSet<QString>& selectMacrosRequest() const { return i_selectMacros; }
     void setCanSelectName(bool can) { i_canSelectName = can; }
     // Decisions made so far (tests and the benchmark count them).
     int64_t selectionDecisions() const { return mSelectionDecisions; }
@@ -251,6 +258,76 @@ public:
     bool canRunSelectedMacro() const;
     QVButton* button(const QString& outlet) const;
     QVTextField* macroStatusLine() const;
+
+    // ---- The macro list: rebuilding, the search and the filtered-macro holder ----
+    using MacroControllers = std::vector<std::shared_ptr<MacroViewListItemController>>;
+    // The filtered-macro holder's place: after every macro.
+    static constexpr int64_t kFilteredMacroHolderIndex = 999999;
+    // Rebuilds the macro list from the selected groups, the sort kind and the search; the list
+    // is laid out without animation whatever `animate` says.
+    void reloadMacros(bool animate);
+    // While set (a saved selection being restored), reloadMacros does nothing.
+    bool deferReloadMacros() const { return i_deferReloadMacros; }
+    void setDeferReloadMacros(bool defer) { i_deferReloadMacros = defer; }
+    // Whether the last rebuild depended on the current time.
+    bool filterReloadTimeSensitive() const { return i_filterReloadTimeSensitive; }
+    // The macros (by UID) the next rebuild selects; the selection change consumes them.
+    const QSet<QString>& selectMacros() const { return i_selectMacros; }
+    void setSelectMacros(const QSet<QString>& uids) { i_selectMacros = uids; }
+    MacroViewListItemController* filteredMacroHolder() const { return i_filteredMacroHolder.get(); }
+    // The macro rows in list order, hidden ones and the holder included.
+    MacroControllers macroControllers() const;
+    // `controllers` with the holder, when among them, replaced by the rows the search hides.
+    MacroControllers expandControllersArrayIncludingFiltered(const MacroControllers& controllers) const;
+    MacroControllers selectedMacroViewControllersIncludingFiltered() const;
+    MacroControllers allMacroViewControllersIncludingFiltered() const;
+    // The UIDs of the selected macros, the holder expanded; rows whose macro is gone are skipped.
+    QStringList selectedMacros() const;
+    // A double click on a macro row: the row alone is selected (renaming it comes with the
+    // window's commands).
+    void doubleClickMacro(MacroViewListItemController* controller);
+    // The holder's page: the names and icons of the hidden macros.
+    QString displayContentForFilteredMacroHolder() const;
+    void setMacrosFilter(const QString& text);
+    void setAllMacrosFilter(const QString& text);
+    // The search text of the most recent rebuild in any window of the process.
+    static const QString& lastSearch();
+    static void setLastSearchForTesting(const QString& text);
+    // How many times the macro editor was told of a changed search (for tests and tools).
+    int searchChangedUpdates() const { return mSearchChangedUpdates; }
+
+    // ---- Sorting and find ----
+    using MacroStrictCompare = bool (*)(const MMacro*, const MMacro*);
+    // The strict orders of the sort kinds 1-8, indexed by kind minus 1.
+    static const MacroStrictCompare kMacroStrictCompares[8];
+    static MacroStrictCompare StrictCompareForSortKind(int64_t kind);
+    void sortMacros(std::vector<MMacro*>& macros) const;
+    // Re-sorts the rows already shown, moving them only when some position changed; true when
+    // the list was laid out again.
+    bool resortMacros();
+    void doSortMacrosBy(int64_t kind);
+    Q_INVOKABLE void doSortMacrosByName(QObject* sender = nullptr);
+    Q_INVOKABLE void doSortMacrosByTrigger(QObject* sender = nullptr);
+    Q_INVOKABLE void doSortMacrosByCreation(QObject* sender = nullptr);
+    Q_INVOKABLE void doSortMacrosByModification(QObject* sender = nullptr);
+    Q_INVOKABLE void doSortMacrosByExecution(QObject* sender = nullptr);
+    Q_INVOKABLE void doSortMacrosByEnabled(QObject* sender = nullptr);
+    Q_INVOKABLE void doSortMacrosBySize(QObject* sender = nullptr);
+    Q_INVOKABLE void doSortMacrosByUseCount(QObject* sender = nullptr);
+    Q_INVOKABLE void doSortMacrosByTimeSaved(QObject* sender = nullptr);
+    Q_INVOKABLE void doSortDisabledMacrosToBottom(QObject* sender = nullptr);
+    void doResortForMacroStatsChanged();
+    QString searchText() const;
+    QString canonicalSearchString() const;
+    StringSearcher copyOfStringSearcher() const;
+    void checkIfSearchNeedsClearing();
+    void displayAllMacros(bool reload);
+    Q_INVOKABLE void doSearchChangedAction(QObject* sender = nullptr);
+    Q_INVOKABLE void doFind(QObject* sender = nullptr);
+    Q_INVOKABLE void doFindInAllMacros(QObject* sender = nullptr);
+    std::optional<QString> getSelectionForFind() const;
+    bool canDoUseSelectionForFind() const;
+    Q_INVOKABLE void doUseSelectionForFind(QObject* sender = nullptr);
 
     // ---- Per-window settings ----
     QVariantMap settingsForNewEditorWindow(bool forNewWindow) const;
@@ -342,6 +419,12 @@ public:
     void setRecentUsedMacrosControl(QVSegmentedControl* control) { mRecentUsedMacrosControl = control; }
     QVButton* addActionsButton() const { return i_addActionsButton; }
     void setAddActionsButton(QVButton* button) { i_addActionsButton = button; }
+    QVTextField* searchField() const { return i_searchField; }
+    void setSearchField(QVTextField* field) { i_searchField = field; }
+    QVButton* sortMacrosByNameButton() const { return i_sortMacrosByNameButton; }
+    void setSortMacrosByNameButton(QVButton* button) { i_sortMacrosByNameButton = button; }
+    QVButton* sortMacrosByTriggerButton() const { return i_sortMacrosByTriggerButton; }
+    void setSortMacrosByTriggerButton(QVButton* button) { i_sortMacrosByTriggerButton = button; }
 
     // Gives the one segment of `control` the spoken text `description`.
     static void fixAccessibilityLabelForSegmentedControl(QVSegmentedControl* control, const QString& description);
@@ -357,6 +440,8 @@ protected:
 private:
     void ObserveFirstResponder();
     void FocusChanged(QWidget* now);
+    // The window in front with `text` in its search field, the field focused.
+    void SearchFieldForFilter(const QString& text);
 
     // Outlets.
     QPointer<QVView> i_backgroundBox;
@@ -403,9 +488,7 @@ private:
     // The detail area's decision and the one-shot requests it consumes.
     bool i_displayingGroups = false;
     bool i_selectGroup = false;
-    std::vector<QString> i_selectMacros;
     bool i_canSelectName = true;
-    bool i_deferReloadMacros = false;
     std::optional<QString> i_singleMacroEntrySelectionUID;
     QStringList i_webContentDisplayUIDs;
     std::optional<QVariantMap> i_deferredSavedSelectionState;
@@ -414,6 +497,15 @@ private:
     // The latest request for a decision: a job sent on its way before a newer request is stale.
     uint64_t mSelectionRequest = 0;
     std::shared_ptr<ViewListProtocol> mListsDelegate;
+    // The macro list's own state.
+    QPointer<QVTextField> i_searchField;
+    QPointer<QVButton> i_sortMacrosByNameButton;
+    QPointer<QVButton> i_sortMacrosByTriggerButton;
+    std::shared_ptr<MacroViewListItemController> i_filteredMacroHolder;
+    bool i_deferReloadMacros = false;
+    bool i_filterReloadTimeSensitive = false;
+    QSet<QString> i_selectMacros;
+    int mSearchChangedUpdates = 0;
     // The history's own settings, kept as given until the history exists.
     std::optional<QVariantMap> mMacroHistorySettings;
 

@@ -260,8 +260,20 @@ void MacrosWindowController::setShowDisabledMacroGroups(bool show)
 
 void MacrosWindowController::doubleClickMacroGroup(MacroGroupViewListItemController* controller)
 {
-    if (controller && controller->isDisabledGroupHolder())
-        setShowDisabledMacroGroups(true);
+    if (!controller)
+        return;
+    if (!controller->isDisabledGroupHolder())
+    {
+        QVLog("always", "Renaming a group in the list is not available on this system");
+        return;
+    }
+    // The holder's groups come out selected, each revealed by its selection.
+    ConstEntrySet disabled;
+    MMacroDomain::DoForEveryMacroGroup([&disabled](MMacroGroup* group) {
+        if (!group->IsActive())
+            disabled.insert(group);
+    });
+    reloadGroups(false, std::optional<ConstEntrySet>(std::move(disabled)));
 }
 
 void MacrosWindowController::getPotentiallyVisibleMacroSet(MacroSet& macros, double& needReload,

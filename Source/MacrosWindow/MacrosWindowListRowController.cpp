@@ -5,6 +5,9 @@
 
 MacrosWindowListRowController::~MacrosWindowListRowController()
 {
+    // The menu may outlive its row's controller (it goes with the row view).
+    if (i_menu)
+        i_menu->setDelegate(nullptr);
     // A row out of every list has no other owner.
     if (i_macroViewListItem && !i_macroViewListItem->viewList() && !i_macroViewListItem->parentWidget())
         delete i_macroViewListItem.data();
@@ -46,4 +49,21 @@ void MacrosWindowListRowController::largeTextChanged()
 {
     if (i_macroViewListItem)
         i_macroViewListItem->largeTextChanged();
+}
+
+QVMenu* MacrosWindowListRowController::viewListItemContextualMenu()
+{
+    if (!i_menu && i_macroViewListItem)
+    {
+        i_menu = new QVMenu(QString(), i_macroViewListItem);
+        i_menu->setDelegate(this);
+    }
+    return i_menu;
+}
+
+void MacrosWindowListRowController::menuNeedsUpdate(QVMenu* menu)
+{
+    ViewList* list = i_macroViewListItem ? i_macroViewListItem->viewList() : nullptr;
+    updateContextualMenu(menu, list ? list->controllersForContextualMenuClickOnView(i_macroViewListItem)
+                                    : ViewListControllers());
 }

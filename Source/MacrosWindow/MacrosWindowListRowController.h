@@ -7,13 +7,17 @@
 
 #include <QPointer>
 
+#include "HIFramework/QVMenu.h"
 #include "MacrosWindow/MacroViewListItemWidthProtocol.h"
 #include "Views/MacroViewListItem.h"
+#include "Views/ViewList.h"
 #include "Views/ViewListProtocol.h"
 
 class MacrosWindowController;
 
-class MacrosWindowListRowController : public ViewListItemProtocol, public MacroViewListItemWidthProtocol
+class MacrosWindowListRowController : public ViewListItemProtocol,
+                                      public MacroViewListItemWidthProtocol,
+                                      public QVMenuDelegate
 {
 public:
     ~MacrosWindowListRowController() override;
@@ -30,7 +34,16 @@ public:
     double desiredWidth() override;
     void largeTextChanged();
 
+    // The row's contextual menu, made on first use; as it opens it is filled for the rows a
+    // click on this row stands for.
+    QVMenu* viewListItemContextualMenu() override;
+    void menuNeedsUpdate(QVMenu* menu) override;
+
 protected:
+    // The shared menu controller of the row's kind fills the menu.
+    virtual void updateContextualMenu(QVMenu* menu, const ViewListControllers& controllers) = 0;
+
     QPointer<MacroViewListItem> i_macroViewListItem;
+    QPointer<QVMenu> i_menu;
     QPointer<MacrosWindowController> i_viewListController;
 };

@@ -182,7 +182,7 @@ void MacrosWindowController::setSelectMacrosRequest(const std::vector<const MMac
     i_selectMacros.clear();
     for (const MMacro* macro : macros)
         if (macro)
-            i_selectMacros.push_back(macro->GetUID());
+            i_selectMacros.insert(macro->GetUID());
 }
 
 // ---- The decision ----
@@ -245,7 +245,7 @@ void MacrosWindowController::deferredSelectionChanged()
         macroViews.removeIf([this](ViewListItem* row) {
             const auto controller = MacrosWindowMacroRow(row);
             const MMacro* macro = controller ? controller->macro() : nullptr;
-            return !macro || std::find(i_selectMacros.begin(), i_selectMacros.end(), macro->GetUID()) == i_selectMacros.end();
+            return !macro || !i_selectMacros.contains(macro->GetUID());
         });
         selectingMacros = !macroViews.isEmpty();
     }

@@ -6,9 +6,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QPainter>
 #include <QPalette>
 
+#include "HIFramework/QVMenu.h"
 #include "HIFramework/QVWindow.h"
 #include "Platform/Clock.h"
 #include "Utility/Keyboard/Modifiers.h"
@@ -231,6 +233,18 @@ void ViewListItem::startShiftSelection()
         list->setSingleSelectedView(this);
         mSelectionLast = this;
     }
+}
+
+void ViewListItem::rightMouseDown(const QVMouseEvent& event)
+{
+    // The menu asks, as it opens, which rows it is for.
+    if (const auto controller = this->controller())
+        if (QVMenu* menu = controller->viewListItemContextualMenu())
+        {
+            menu->popup(QCursor::pos());
+            return;
+        }
+    QVView::rightMouseDown(event);
 }
 
 void ViewListItem::mouseDown(const QVMouseEvent& event)

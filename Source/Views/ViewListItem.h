@@ -69,6 +69,8 @@ public:
 
     // ---- Mouse gestures: selecting, toggling, ranges, dragging out, clicks ----
     void mouseDown(const QVMouseEvent& event) override;
+    // Opens the controller's contextual menu under the pointer, when it has one.
+    void rightMouseDown(const QVMouseEvent& event) override;
     void mouseDragged(const QVMouseEvent& event) override;
     void mouseUp(const QVMouseEvent& event) override;
     // The delayed end of a click: the owner hears of the selection before the controller acts.

@@ -16,6 +16,7 @@ class QMimeData;
 class QObject;
 class QVEvent;
 class QVKeyEvent;
+class QVMenu;
 class QVView;
 class ViewList;
 class ViewListItem;
@@ -128,5 +129,7 @@ public:
     virtual void viewListItemWillBeRemovedFromViewList() {}
     // After the row reset its cursor rectangles: the controller adds its own to view().
     virtual void viewListItemResetCursorRects() {}
+    // The row's contextual menu (a right or control click opens it); none: the click goes on.
+    virtual QVMenu* viewListItemContextualMenu() { return nullptr; }
     virtual std::optional<bool> viewListItemDoesNotWantSelectAll() { return std::nullopt; }
 };

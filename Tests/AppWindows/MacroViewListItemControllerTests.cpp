@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
@@ -52,6 +53,7 @@ protected:
     void SetUp() override
     {
         QVLayoutLoader::InstallToolkitClasses();
+        EditorFields::InstallClasses();
         MacrosWindowController::InstallClasses();
         Platform::SetProcessRole(Platform::ProcessRole::Editor);
         auto desktop = std::make_shared<Platform::SimulatedDesktop>();
@@ -195,9 +197,10 @@ TEST_F(MacroViewListItemControllerTest, SelectAllPassesTheHolder)
 TEST_F(MacroViewListItemControllerTest, ARowLeavingTheListIsReusedWithNothingOfItsFormerMacro)
 {
     ViewList* list = mWindow->macrosViewList();
-    const size_t sparesBefore = MacroViewListItemController::spareCount();
     std::weak_ptr<MacroViewListItemController> holder =
         MacroViewListItemController::macroViewListFilteredMacroHolderItemControllerWithViewListController(mWindow);
+    // Counted once the row is taken: the window's set-up made spares, and the row may be one.
+    const size_t sparesBefore = MacroViewListItemController::spareCount();
     list->swish(false);
     holder.lock()->view()->setDestinationIncludeState(2);
     list->swish(false);

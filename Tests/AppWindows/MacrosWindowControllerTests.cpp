@@ -15,6 +15,7 @@
 #include "App/QVAppDelegate.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVWindowExtensions.h"
@@ -68,6 +69,7 @@ protected:
     void SetUp() override
     {
         QVLayoutLoader::InstallToolkitClasses();
+        EditorFields::InstallClasses();
         MacrosWindowController::InstallClasses();
         // The window reads the old single-window preferences as the editor does.
         Platform::SetProcessRole(Platform::ProcessRole::Editor);

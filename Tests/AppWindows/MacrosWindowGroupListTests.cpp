@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "Defines/QVPreferences.h"
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "LogTestSupport.h"
 #include "Macros/MMacro.h"
@@ -61,6 +62,7 @@ protected:
     void SetUp() override
     {
         QVLayoutLoader::InstallToolkitClasses();
+        EditorFields::InstallClasses();
         MacrosWindowController::InstallClasses();
         Platform::SetProcessRole(Platform::ProcessRole::Editor);
         auto desktop = std::make_shared<Platform::SimulatedDesktop>();
@@ -195,10 +197,27 @@ TEST_F(MacrosWindowGroupListTest, ADisabledGroupHidesUntilSelectedAndCountsInThe
 TEST_F(MacrosWindowGroupListTest, ShownDisabledGroupsAreOrdinaryRowsAndTheHolderHides)
 {
     ASSERT_NE(Open({GroupListGroup(u"Work"_qs, 1), GroupListGroup(u"Old"_qs, 2, false)}), nullptr);
-    mWindow->doubleClickMacroGroup(mWindow->disabledGroupsHolder());
+    mWindow->setShowDisabledMacroGroups(true);
     EXPECT_TRUE(mWindow->showDisabledMacroGroups());
     EXPECT_EQ(Shown(), (QStringList{u"Global Macro Group"_qs, u"Old"_qs, u"Work"_qs}));
     EXPECT_FALSE(RowOf(GroupListUID(2))->macroViewListItem()->itemEnabled());
+}
+
+TEST_F(MacrosWindowGroupListTest, DoubleClickingTheHolderSelectsEveryDisabledGroup)
+{
+    ASSERT_NE(Open({GroupListGroup(u"Work"_qs, 1), GroupListGroup(u"Old"_qs, 2, false),
+                    GroupListGroup(u"Older"_qs, 3, false)}),
+              nullptr);
+    mWindow->disabledGroupsHolder()->viewListItemDidDoubleClick();
+    EXPECT_FALSE(mWindow->showDisabledMacroGroups());
+    EXPECT_EQ(Selected(), (QStringList{u"Old"_qs, u"Older"_qs}));
+    EXPECT_EQ(Shown(), (QStringList{u"Global Macro Group"_qs, u"Old"_qs, u"Older"_qs, u"Work"_qs,
+                                    u"2 Disabled Groups (all shown)"_qs}));
+    // Another row's double click renames nothing here and changes nothing.
+    const ScopedLogPreferences log({});
+    RowOf(GroupListUID(1))->viewListItemDidDoubleClick();
+    EXPECT_EQ(Selected(), (QStringList{u"Old"_qs, u"Older"_qs}));
+    EXPECT_TRUE(ScopedLogPreferences::Lines().join(u'\n').contains(u"not available on this system"_qs));
 }
 
 TEST_F(MacrosWindowGroupListTest, ASetToSelectReplacesTheSelectionAndNoSetKeepsIt)

@@ -5,7 +5,9 @@
 
 #include <QPainter>
 
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVButton.h"
+#include "HIFramework/QVTextField.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "Macros/MMacroDomain.h"
@@ -36,6 +38,7 @@ std::unique_ptr<QWidget> BuildMacrosWindow(MacrosWindowDetail detail, MacrosWind
                                            bool showDisabledGroups = true)
 {
     QVLayoutLoader::InstallToolkitClasses();
+    EditorFields::InstallClasses();
     MacrosWindowController::InstallClasses();
     MacrosWindowController* controller = MacrosWindowController::Create(
         {{QStringLiteral("SplitView"), QVariantList{220.0, 560.0}},
@@ -119,6 +122,69 @@ std::unique_ptr<QWidget> BuildGroupListWindow(MacrosWindowController** outContro
     return window;
 }
 
+// Both lists with their holders: "Old" and "Older" disabled behind the group holder, "Work"
+// selected with the search "mail" hiding two of its four macros behind the macro holder
+// (unless `search` is empty), sorted by `sort`.
+std::unique_ptr<QWidget> BuildMacroListWindow(MacrosWindowController** outController, const QString& search,
+                                              int64_t sort = 0)
+{
+    TTriggerManagerDomain::CreateTriggerManagers();
+    auto domain = std::make_unique<MMacroDomain>();
+    const auto uid = [](int n)
+    { return QStringLiteral("7C2B0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')); };
+    const auto macro = [&uid](const char* name, int n, bool active)
+    {
+        QVariantMap entry{{QStringLiteral("Name"), QString::fromLatin1(name)},
+                          {QStringLiteral("UID"), uid(n)},
+                          {QStringLiteral("Actions"), QVariantList()},
+                          {QStringLiteral("Triggers"), QVariantList()}};
+        if (!active)
+            entry.insert(QStringLiteral("IsActive"), false);
+        return entry;
+    };
+    const auto group = [&uid](const char* name, int n, bool active, const QVariantList& macros)
+    {
+        QVariantMap entry{{QStringLiteral("Name"), QString::fromLatin1(name)},
+                          {QStringLiteral("UID"), uid(n)},
+                          {QStringLiteral("Macros"), macros}};
+        if (!active)
+            entry.insert(QStringLiteral("IsActive"), false);
+        return entry;
+    };
+    domain->LoadFromPropertyList(
+        QVariantMap{{QStringLiteral("MacroGroups"),
+                     QVariantList{group("Work", 1, true,
+                                        {macro("Archive", 11, false), macro("Backup", 12, true),
+                                         macro("Mail Check", 13, true), macro("Mail Send", 14, true)}),
+                                  group("Old", 2, false, {}), group("Older", 3, false, {})}}},
+        std::nullopt);
+    std::unique_ptr<QWidget> window = BuildMacrosWindow(MacrosWindowDetail::Page, outController, false);
+    MacrosWindowController* controller = *outController;
+    controller->setSortMacros(sort);
+    for (const auto& row : controller->groupControllers())
+        if (row->name() == QStringLiteral("Work"))
+            controller->setSingleSelectedGroupController(row);
+    controller->searchField()->setStringValue(search);
+    controller->reloadMacros(false);
+    domain.reset();
+    TTriggerManagerDomain::Terminate();
+    return window;
+}
+
+// The darkest pixel of the title of the list's shown row at `index` in `image` (a grab of
+// `window`): the text colour where the strokes are solid.
+int DarkestTitleLightness(const QImage& image, QWidget* window, ViewList* list, int index)
+{
+    auto* row = static_cast<MacroViewListItem*>(list->visibleSubviews().at(index));
+    row->updateLayoutRects();
+    const QRectF title = row->titleFrame();
+    int lightness = 255;
+    for (double x = title.left(); x < title.right(); x += 1)
+        for (double y = title.top(); y < title.bottom(); y += 1)
+            lightness = std::min(lightness, TestSupport::PixelAt(image, window, row, QPointF(x, y)).lightness());
+    return lightness;
+}
+
 QColor AccentFill()
 {
     return AnimatingSquareToggleCell::ColoursFor(false, true, 1, 0, AnimatingSquareToggleCell::AccentColour()).fill;
@@ -149,6 +215,18 @@ QV_REGISTER_SCREEN(MacrosWindowGroupListRevealed, "MacrosWindowGroupListRevealed
 {
     MacrosWindowController* controller = nullptr;
     return BuildGroupListWindow(&controller);
+}
+
+QV_REGISTER_SCREEN(MacrosWindowMacroListFiltered, "MacrosWindowMacroListFiltered")
+{
+    MacrosWindowController* controller = nullptr;
+    return BuildMacroListWindow(&controller, QStringLiteral("mail"));
+}
+
+QV_REGISTER_SCREEN(MacrosWindowMacroListByTrigger, "MacrosWindowMacroListByTrigger")
+{
+    MacrosWindowController* controller = nullptr;
+    return BuildMacroListWindow(&controller, QString(), 1);
 }
 
 QV_REGISTER_SCREEN(MacrosWindowSquareToggles, "MacrosWindowSquareToggles")
@@ -211,19 +289,89 @@ TEST(MacrosWindowScreens, TheHolderAndARevealedDisabledGroupDrawInTheDisabledTex
     EXPECT_EQ(titles, (QStringList{u"Recently Used"_qs, u"Global Macro Group"_qs, u"Home"_qs, u"Old"_qs, u"Work"_qs,
                                    u"2 Disabled Groups (1 shown)"_qs}));
     const QImage image = window->grab().toImage();
-    // The darkest pixel of a row's title: the text colour where the strokes are solid.
-    const auto darkest = [&](int index) {
-        auto* row = static_cast<MacroViewListItem*>(list->visibleSubviews().at(index));
-        row->updateLayoutRects();
-        const QRectF title = row->titleFrame();
-        int lightness = 255;
-        for (double x = title.left(); x < title.right(); x += 1)
-            for (double y = title.top(); y < title.bottom(); y += 1)
-                lightness = std::min(lightness, TestSupport::PixelAt(image, window.get(), row, QPointF(x, y)).lightness());
-        return lightness;
-    };
+    const auto darkest = [&](int index) { return DarkestTitleLightness(image, window.get(), list, index); };
     const int work = darkest(4);
     EXPECT_LT(work, darkest(5)) << "the holder row";
     // Selected rows draw on the highlight; "Home" is the unselected enabled peer of the holder.
     EXPECT_LT(darkest(2), darkest(5));
+}
+
+TEST(MacrosWindowScreens, BothListsEndWithTheirHoldersAndADisabledMacroDrawsDimmed)
+{
+    MacrosWindowController* controller = nullptr;
+    const std::unique_ptr<QWidget> window = BuildMacroListWindow(&controller, QStringLiteral("mail"));
+    ASSERT_NE(controller, nullptr);
+    window->show();
+    const auto titles = [](ViewList* list)
+    {
+        QStringList shown;
+        for (ViewListItem* row : list->visibleSubviews())
+            shown.append(static_cast<MacroViewListItem*>(row)->title());
+        return shown;
+    };
+    EXPECT_EQ(titles(controller->groupsViewList()),
+              (QStringList{u"Global Macro Group"_qs, u"Work"_qs, u"2 Disabled Groups"_qs}));
+    EXPECT_EQ(titles(controller->macrosViewList()),
+              (QStringList{u"Mail Check"_qs, u"Mail Send"_qs, u"2 Hidden Macros"_qs}));
+}
+
+TEST(MacrosWindowScreens, ADisabledMacroDrawsItsTitleInTheDisabledTextColour)
+{
+    MacrosWindowController* controller = nullptr;
+    const std::unique_ptr<QWidget> window = BuildMacroListWindow(&controller, QString());
+    ASSERT_NE(controller, nullptr);
+    window->show();
+    ViewList* list = controller->macrosViewList();
+    QStringList shown;
+    for (ViewListItem* row : list->visibleSubviews())
+        shown.append(static_cast<MacroViewListItem*>(row)->title());
+    ASSERT_EQ(shown, (QStringList{u"Archive"_qs, u"Backup"_qs, u"Mail Check"_qs, u"Mail Send"_qs}));
+    const QImage image = window->grab().toImage();
+    const auto darkest = [&](int index) { return DarkestTitleLightness(image, window.get(), list, index); };
+    EXPECT_LT(darkest(1), darkest(0)) << "the disabled macro";
+}
+
+TEST(MacrosWindowScreens, TheCurrentSortKindsHeaderButtonShowsTheFilledTriangle)
+{
+    MacrosWindowController* controller = nullptr;
+    const std::unique_ptr<QWidget> window = BuildMacroListWindow(&controller, QString());
+    ASSERT_NE(controller, nullptr);
+    window->show();
+    // The dark pixels of a button.
+    const auto dark = [&](QVButton* button)
+    {
+        const QImage image = button->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y).lightness() < 96;
+        return count;
+    };
+    QVButton* name = controller->sortMacrosByNameButton();
+    QVButton* trigger = controller->sortMacrosByTriggerButton();
+    // The current kind's button is disabled, which dims its title but not its triangle: the
+    // probe looks at the triangles alone.
+    name->setTitle(QString());
+    trigger->setTitle(QString());
+    const int nameFilled = dark(name), triggerHollow = dark(trigger);
+    controller->setSortMacros(1);
+    const int nameHollow = dark(name), triggerFilled = dark(trigger);
+    // Filling the triangle darkens the button.
+    EXPECT_GT(nameFilled, nameHollow);
+    EXPECT_GT(triggerFilled, triggerHollow);
+}
+
+TEST(MacrosWindowScreens, TheColumnHeaderIsFilledWithAStrokeAlongItsBottom)
+{
+    MacrosWindowController* controller = nullptr;
+    const std::unique_ptr<QWidget> window = BuildMacroListWindow(&controller, QString());
+    ASSERT_NE(controller, nullptr);
+    window->show();
+    auto* header = qobject_cast<QWidget*>(controller->sortMacrosByNameButton()->parentWidget());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(QString::fromLatin1(header->metaObject()->className()), u"ColumnHeaderView"_qs);
+    const QImage image = header->grab().toImage();
+    // The stroke shows below the buttons, along the whole width.
+    for (const int x : {5, header->width() / 2, header->width() - 5})
+        EXPECT_EQ(image.pixelColor(x, image.height() - 1).rgb(), NamedColors::columnHeaderStroke().Resolve().rgb()) << x;
 }

@@ -156,10 +156,46 @@ QString QVUUIDString()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-int QVLocalizedStandardCompare(const QString& a, const QString& b)
+namespace
+{
+const icu::Collator* StandardCollator()
 {
     static const icu::Collator* collator = MakeCollator(true, false);
-    return Collate(collator, a, b);
+    return collator;
+}
+} // namespace
+
+int QVLocalizedStandardCompare(const QString& a, const QString& b)
+{
+    return Collate(StandardCollator(), a, b);
+}
+
+QByteArray QVLocalizedStandardSortKey(const QString& text)
+{
+    const icu::Collator* collator = StandardCollator();
+    if (!collator)
+    {
+        // Code-unit order, as the comparison without a collator: big-endian UTF-16.
+        QByteArray key;
+        key.reserve(text.size() * 2);
+        for (const QChar c : text)
+        {
+            key.append(char(c.unicode() >> 8));
+            key.append(char(c.unicode() & 0xff));
+        }
+        return key;
+    }
+    QByteArray key(int(std::max<qsizetype>(32, text.size() * 4)), Qt::Uninitialized);
+    int32_t length = collator->getSortKey(U(text), int32_t(text.size()), reinterpret_cast<uint8_t*>(key.data()),
+                                          int32_t(key.size()));
+    if (length > key.size())
+    {
+        key.resize(length);
+        length = collator->getSortKey(U(text), int32_t(text.size()), reinterpret_cast<uint8_t*>(key.data()),
+                                      int32_t(key.size()));
+    }
+    key.resize(std::max<int32_t>(0, length));
+    return key;
 }
 
 int QVLocalizedCaseInsensitiveCompare(const QString& a, const QString& b)

@@ -15,6 +15,9 @@ QString QVUUIDString();
 // The localised standard order (file-browser order): an ICU collator for the current locale
 // with numeric ordering. Returns <0, 0 or >0.
 int QVLocalizedStandardCompare(const QString& a, const QString& b);
+// A key whose byte order (memcmp, shorter first on a tie) is QVLocalizedStandardCompare's order,
+// for sorting many texts: each is collated once rather than at every comparison.
+QByteArray QVLocalizedStandardSortKey(const QString& text);
 // The locale-aware case-insensitive order: an ICU collator for the current locale at secondary
 // strength (accents count, case does not). Returns <0, 0 or >0.
 int QVLocalizedCaseInsensitiveCompare(const QString& a, const QString& b);
