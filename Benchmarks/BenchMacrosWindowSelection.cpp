@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
@@ -60,6 +61,7 @@ struct SelectionBench
         Platform::XDesktop::Install(desktop);
         TTriggerManagerDomain::CreateTriggerManagers();
         QVLayoutLoader::InstallToolkitClasses();
+        EditorFields::InstallClasses();
         MacrosWindowController::InstallClasses();
         domain = std::make_unique<MMacroDomain>();
         domain->LoadFromPropertyList(

@@ -24,11 +24,10 @@ namespace
 {
 const QString kMacrosDeletedNotification = QStringLiteral("MacrosDeleted");
 
-// The macro list's rebuild and re-sort come with the macro list; until then the detail area
-// follows whatever the list shows.
+// The rebuild asks for the detail area's decision itself.
 void ChangesReloadMacros(MacrosWindowController* window)
 {
-    window->selectionChanged();
+    window->reloadMacros(false);
 }
 
 void PostMacrosDeleted()

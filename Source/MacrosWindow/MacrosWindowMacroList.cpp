@@ -15,6 +15,7 @@
 #include "Macros/MMacro.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
+#include "MacrosWindow/MacrosWindowRows.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -35,11 +36,6 @@ QString& LastSearchOfAnyWindow()
 {
     static QString last;
     return last;
-}
-
-std::shared_ptr<MacroViewListItemController> MacroRowController(const ViewListItem* row)
-{
-    return row ? std::dynamic_pointer_cast<MacroViewListItemController>(row->controller()) : nullptr;
 }
 
 const char* const kFilteredMacroHolderTemplate =
@@ -70,7 +66,7 @@ MacrosWindowController::MacroControllers MacrosWindowController::macroController
     if (!i_macrosViewList)
         return controllers;
     for (ViewListItem* row : i_macrosViewList->allSubviews())
-        if (auto controller = MacroRowController(row))
+        if (auto controller = MacrosWindowMacroRow(row))
             controllers.push_back(std::move(controller));
     return controllers;
 }
@@ -123,7 +119,7 @@ void MacrosWindowController::reloadMacros(bool)
     present.reserve(sorted.size());
     for (ViewListItem* row : i_macrosViewList->allSubviews())
     {
-        const auto controller = MacroRowController(row);
+        const auto controller = MacrosWindowMacroRow(row);
         if (!controller)
             continue;
         if (controller->isFilteredMacroHolder())
@@ -181,7 +177,7 @@ void MacrosWindowController::reloadMacros(bool)
         selectViews.emplace();
         for (ViewListItem* row : i_macrosViewList->allSubviews())
         {
-            const auto controller = MacroRowController(row);
+            const auto controller = MacrosWindowMacroRow(row);
             if (!controller || controller->isFilteredMacroHolder() ||
                 !i_selectMacros.contains(controller->storedUID()))
                 continue;
@@ -207,7 +203,8 @@ void MacrosWindowController::reloadMacros(bool)
 
     // 13. Never animated: a rebuild may move every row.
     i_macrosViewList->swish(false, selectViews);
-    // 14: the detail area follows the selection once the selection state exists.
+    // 14.
+    selectionChanged();
 
     // 15. Matching may have lowered the searcher's interval.
     const double interval = std::min(searcher.NextChange(), needReload);
@@ -245,7 +242,7 @@ MacrosWindowController::expandControllersArrayIncludingFiltered(const MacroContr
     if (i_macrosViewList)
         for (ViewListItem* row : i_macrosViewList->allSubviews())
         {
-            auto controller = MacroRowController(row);
+            auto controller = MacrosWindowMacroRow(row);
             if (controller && !controller->isFilteredMacroHolder() &&
                 row->destinationIncludeState() == kMacroRowFiltered && !taken.contains(controller.get()))
                 expanded.push_back(std::move(controller));
@@ -260,7 +257,7 @@ MacrosWindowController::selectedMacroViewControllersIncludingFiltered() const
     if (i_macrosViewList)
         for (ViewListItem* row : i_macrosViewList->allSubviews())
             if (row->selected())
-                if (auto controller = MacroRowController(row))
+                if (auto controller = MacrosWindowMacroRow(row))
                     selected.push_back(std::move(controller));
     return expandControllersArrayIncludingFiltered(selected);
 }
@@ -274,6 +271,14 @@ MacrosWindowController::allMacroViewControllersIncludingFiltered() const
 QStringList MacrosWindowController::selectedMacros() const
 {
     QStringList uids;
+    if (i_displayingGroups)
+    {
+        if (i_groupsViewList)
+            for (const ViewListItem* row : i_groupsViewList->selectedViews())
+                if (const auto controller = MacrosWindowGroupRow(row); controller && controller->macroGroupEntry())
+                    uids.append(controller->storedUID());
+        return uids;
+    }
     for (const auto& controller : selectedMacroViewControllersIncludingFiltered())
         if (!controller->isFilteredMacroHolder())
             if (const MMacro* macro = controller->macro())
@@ -288,7 +293,7 @@ QString MacrosWindowController::displayContentForFilteredMacroHolder() const
     if (i_macrosViewList)
         for (ViewListItem* row : i_macrosViewList->allSubviews())
         {
-            const auto controller = MacroRowController(row);
+            const auto controller = MacrosWindowMacroRow(row);
             if (!controller || controller->isFilteredMacroHolder() ||
                 row->destinationIncludeState() != kMacroRowFiltered)
                 continue;

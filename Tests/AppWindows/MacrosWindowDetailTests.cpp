@@ -10,6 +10,7 @@
 
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVScrollView.h"
@@ -149,6 +150,7 @@ protected:
     void SetUp() override
     {
         QVLayoutLoader::InstallToolkitClasses();
+        EditorFields::InstallClasses();
         MacrosWindowController::InstallClasses();
         Platform::SetProcessRole(Platform::ProcessRole::Editor);
         auto desktop = std::make_shared<Platform::SimulatedDesktop>();
