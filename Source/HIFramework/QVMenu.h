@@ -39,7 +39,8 @@ public:
 
     QList<QVMenuItem*> items() const;
     QVMenuItem* addItem(QVMenuItem* item);
-    QVMenuItem* addItemWithTitle(const QString& title, const QByteArray& action, const QString& keyEquivalent = QString());
+    QVMenuItem* addItemWithTitle(const QString& title, const QByteArray& action,
+                                 const QString& keyEquivalent = QString());
     void removeItem(QVMenuItem* item);
     QVMenuItem* itemWithTag(int64_t tag) const;
     QVMenuItem* itemWithTitle(const QString& title) const;
@@ -69,6 +70,9 @@ public:
 signals:
     // The shown items changed with the modifiers held (after each UpdateAlternates).
     void alternatesUpdated(uint64_t modifierFlags);
+    // A chosen item of this menu is about to send its action: a pop-up button selects it first,
+    // so the action sees (and may change) the selection as the user left it.
+    void itemWillSendAction(QVMenuItem* item);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -57,7 +57,8 @@ int QtKeyOf(QChar character)
 }
 } // namespace
 
-QVMenuItem::QVMenuItem(const QString& title, const QByteArray& action, const QString& keyEquivalent, QObject* parent)
+QVMenuItem::QVMenuItem(const QString& title, const QByteArray& action, const QString& keyEquivalent,
+                       QObject* parent)
     : QAction(title, parent), mAction(action), mKeyModifiers(kCocoaCommand)
 {
     connect(this, &QAction::triggered, this, &QVMenuItem::Choose);
@@ -141,7 +142,8 @@ void QVMenuItem::UpdateShortcut()
     uint64_t flags = mKeyModifiers;
     if (mKeyEquivalent.at(0).isUpper())
         flags |= kCocoaShift;
-    setShortcut(QKeySequence(QKeyCombination(Qt::KeyboardModifiers(QVEvent::QtModifiersFromFlags(flags)), Qt::Key(key))));
+    setShortcut(QKeySequence(
+        QKeyCombination(Qt::KeyboardModifiers(QVEvent::QtModifiersFromFlags(flags)), Qt::Key(key))));
 }
 
 void QVMenuItem::setAlternate(bool alternate)
@@ -171,6 +173,8 @@ QVMenu* QVMenuItem::menu() const
 
 void QVMenuItem::Choose()
 {
+    if (QVMenu* owner = menu())
+        emit owner->itemWillSendAction(this);
     if (!mAction.isEmpty())
         SendAction(mAction, mTarget, this);
 }
