@@ -2,20 +2,24 @@
 // server with openbox and the private session and accessibility buses. xdotool types into its
 // fields from another X client, a screen reader's view (AT-SPI) reads their texts and the
 // completion list, and the sampler's own output says what each control reported.
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include "AccessibleTestApplication.h"
 #include "Defines/QVPreferences.h"
-#include "Utility/Tokens/TokenEntry.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/Folders.h"
 #include "PrivateXServer.h"
 #include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
+#include "Utility/Tokens/TokenEntry.h"
 
 using Platform::AccessibleElement;
 using TestSupport::OutsideProgram;
@@ -45,9 +49,8 @@ public:
         mProcess.setProcessEnvironment(environment);
         mProcess.setProcessChannelMode(QProcess::SeparateChannels);
         mProcess.setReadChannel(QProcess::StandardOutput);
-        QObject::connect(&mProcess, &QProcess::readyReadStandardOutput, [this] {
-            mOutput += QString::fromUtf8(mProcess.readAllStandardOutput());
-        });
+        QObject::connect(&mProcess, &QProcess::readyReadStandardOutput,
+                         [this] { mOutput += QString::fromUtf8(mProcess.readAllStandardOutput()); });
         mProcess.start(QStringLiteral(QV_FIELDS_SAMPLER), {QStringLiteral("--desktop=x11")});
         if (!mProcess.waitForStarted(10000))
             return ::testing::AssertionFailure() << "the sampler did not start";
@@ -56,12 +59,13 @@ public:
 
     ::testing::AssertionResult WaitForLine(const QString& line, double seconds = 20)
     {
-        if (RunMainLoopUntil([&] { return Lines().contains(line) || mProcess.state() != QProcess::Running; }, seconds) &&
+        if (RunMainLoopUntil([&] { return Lines().contains(line) || mProcess.state() != QProcess::Running; },
+                             seconds) &&
             Lines().contains(line))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no line \"" << line.toStdString() << "\" in:\n"
-                                             << mOutput.toStdString()
-                                             << QString::fromUtf8(mProcess.readAllStandardError()).toStdString();
+        return ::testing::AssertionFailure()
+               << "no line \"" << line.toStdString() << "\" in:\n"
+               << mOutput.toStdString() << QString::fromUtf8(mProcess.readAllStandardError()).toStdString();
     }
 
     QStringList Lines() const { return mOutput.split(u'\n', Qt::SkipEmptyParts); }
@@ -117,7 +121,11 @@ TEST(FieldsSampler, TypedTextIsReportedReadAndCompleted)
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
     ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change tokenField Hi %CurrentClipboard%")));
     EXPECT_TRUE(RunMainLoopUntil(
-        [&] { return token->GetAttributeValueAsString(QStringLiteral("AXValue")) == QStringLiteral("Hi %CurrentClipboard%"); }));
+        [&]
+        {
+            return token->GetAttributeValueAsString(QStringLiteral("AXValue")) ==
+                   QStringLiteral("Hi %CurrentClipboard%");
+        }));
 
     // The text view reports its typing too, line breaks included.
     const auto view = FindTitled(pid, QStringLiteral("textView"));
@@ -167,36 +175,248 @@ TEST(FieldsSampler, TheInsertTokenPopUpSwapsItsItemsSearchesAndInserts)
     // The menu is built as it opens; Alt held shows the help items in place of the entries,
     // released brings them back.
     const QString plain = QStringLiteral("menu Insert Token|Dictionary|Named Clipboard|Variable|All|");
-    const QString help = QStringLiteral("menu Insert Token|Help: Dictionary|Help: Named Clipboard|Help: Variable|All|");
-    const auto lineStarting = [&](const QString& start) {
-        return RunMainLoopUntil([&] {
-            for (const QString& line : sampler.Lines())
-                if (line.startsWith(start))
-                    return true;
-            return false;
-        }, 20);
+    const QString help =
+        QStringLiteral("menu Insert Token|Help: Dictionary|Help: Named Clipboard|Help: Variable|All|");
+    const auto lineStarting = [&](const QString& start)
+    {
+        return RunMainLoopUntil(
+            [&]
+            {
+                for (const QString& line : sampler.Lines())
+                    if (line.startsWith(start))
+                        return true;
+                return false;
+            },
+            20);
     };
     ASSERT_TRUE(lineStarting(plain)) << sampler.Lines().join(u'\n').toStdString();
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("keydown"), QStringLiteral("alt")}), 0);
     EXPECT_TRUE(lineStarting(help)) << sampler.Lines().join(u'\n').toStdString();
     const qsizetype before = sampler.Lines().size();
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("keyup"), QStringLiteral("alt")}), 0);
-    EXPECT_TRUE(RunMainLoopUntil([&] { return sampler.Lines().size() > before && sampler.Lines().last().startsWith(plain); }, 20));
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return sampler.Lines().size() > before && sampler.Lines().last().startsWith(plain); }, 20));
 
     // Down through the title item to "All", into its submenu, whose search field takes the typing.
     for (const char* key : {"Down", "Down", "Down", "Down", "Down", "Right"})
         ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QString::fromLatin1(key)}), 0);
-    ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("clip")}), 0);
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                   QStringLiteral("clip")}),
+              0);
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Down")}), 0);
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
 
     // The first token by name whose name holds "clip".
     std::vector<TokenEntry> entries = *TokenEntry::tokens();
-    std::stable_sort(entries.begin(), entries.end(), [](const TokenEntry& a, const TokenEntry& b) { return a.compareName(b) < 0; });
-    const auto first = std::find_if(entries.begin(), entries.end(),
-                                    [](const TokenEntry& e) { return e.name().contains(QLatin1String("clip"), Qt::CaseInsensitive); });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TokenEntry& a, const TokenEntry& b) { return a.compareName(b) < 0; });
+    const auto first = std::find_if(
+        entries.begin(), entries.end(),
+        [](const TokenEntry& e) { return e.name().contains(QLatin1String("clip"), Qt::CaseInsensitive); });
     ASSERT_NE(first, entries.end());
     const QString expected = QStringLiteral("A ") + first->token();
     ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change tokenField ") + expected));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return token->GetAttributeValueAsString(QStringLiteral("AXValue")) == expected; }));
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return token->GetAttributeValueAsString(QStringLiteral("AXValue")) == expected; }));
+}
+
+namespace
+{
+// The items of the last "menu <popup> …" line the sampler printed, after `after` lines.
+std::optional<QStringList> PopupOpened(const Sampler& sampler, const QString& popup, qsizetype after)
+{
+    const QStringList lines = sampler.Lines();
+    const QString start = QStringLiteral("menu ") + popup + u' ';
+    for (qsizetype i = lines.size() - 1; i >= after; --i)
+        if (lines[i].startsWith(start))
+            return lines[i].mid(start.size()).split(u'|');
+    return std::nullopt;
+}
+
+std::optional<QStringList> WaitForPopup(const Sampler& sampler, const QString& popup, qsizetype after)
+{
+    std::optional<QStringList> items;
+    RunMainLoopUntil([&] { return (items = PopupOpened(sampler, popup, after)).has_value(); }, 20);
+    return items;
+}
+
+// Chooses `title` of the open menu from the keyboard, as a user without a mouse does: the menu
+// opens with no item active, so the first Down reaches the first item; then down past the items
+// above it (separators are passed over), then Return.
+::testing::AssertionResult ChooseFromKeyboard(const QString& display, const QStringList& items,
+                                              const QString& title)
+{
+    const qsizetype index = items.indexOf(title);
+    if (index < 0)
+        return ::testing::AssertionFailure()
+               << "no item " << title.toStdString() << " in " << items.join(u'|').toStdString();
+    QStringList keys{QStringLiteral("Down")};
+    for (qsizetype i = 0; i < index; ++i)
+        if (items[i] != QLatin1String("-"))
+            keys << QStringLiteral("Down");
+    keys << QStringLiteral("Return");
+    for (const QString& key : keys)
+        if (RunXdotool(display, {QStringLiteral("key"), key}) != 0)
+            return ::testing::AssertionFailure() << "xdotool could not press " << key.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// xmessage clients standing for applications, each started from a desktop entry of the test's.
+class PopupClients
+{
+public:
+    explicit PopupClients(const QString& display) : mDisplay(display)
+    {
+        QDir().mkpath(Folder());
+        // A program file of its own for each: a running application is known by its program.
+        QDir().mkpath(Programs());
+        for (const char* name : {"QvpOne", "QvpTwo", "QvpThree"})
+        {
+            const QString program = Programs() + u'/' + QString::fromLatin1(name).toLower();
+            QFile::copy(QStandardPaths::findExecutable(OutsideProgram("xmessage")), program);
+            Write(QString::fromLatin1(name), QStringLiteral("Exec=%2 -name %1 %1\nStartupWMClass=%1\n")
+                                                 .arg(QString::fromLatin1(name), program));
+        }
+        // Installed, never running.
+        Write(QStringLiteral("QvpIdle"), QStringLiteral("Exec=/bin/false\n"));
+    }
+    ~PopupClients()
+    {
+        for (auto& [name, process] : mProcesses)
+        {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+        for (const QString& path : mEntries)
+            QFile::remove(path);
+    }
+    static QString Folder() { return Platform::DataHomeFolder() + QStringLiteral("/applications"); }
+    static QString Programs() { return QDir::homePath() + QStringLiteral("/qvpop-programs"); }
+    static QString Entry(const QString& name)
+    {
+        return Folder() + QStringLiteral("/qvpop-%1.desktop").arg(name.toLower());
+    }
+
+    // Starts the client and brings its window to the front.
+    ::testing::AssertionResult StartInFront(const QString& name)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), mDisplay);
+        process->setProcessEnvironment(environment);
+        process->start(Programs() + u'/' + name.toLower(), {QStringLiteral("-name"), name, name});
+        if (!process->waitForStarted(10000))
+            return ::testing::AssertionFailure() << "xmessage did not start";
+        mProcesses.emplace_back(name, std::move(process));
+        QString window;
+        if (!RunMainLoopUntil(
+                [&]
+                {
+                    window =
+                        TestSupport::RunOnDisplay(mDisplay, OutsideProgram("xdotool"),
+                                                  {QStringLiteral("search"), QStringLiteral("--classname"),
+                                                   QStringLiteral("^%1$").arg(name)})
+                            .output.section(u'\n', 0, 0)
+                            .trimmed();
+                    return !window.isEmpty();
+                },
+                20))
+            return ::testing::AssertionFailure() << name.toStdString() << " showed no window";
+        RunXdotool(mDisplay, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        return ::testing::AssertionSuccess();
+    }
+    void Quit(const QString& name)
+    {
+        for (auto& [client, process] : mProcesses)
+            if (client == name)
+            {
+                process->terminate();
+                process->waitForFinished(5000);
+            }
+    }
+
+private:
+    void Write(const QString& name, const QString& lines)
+    {
+        const QString path = Entry(name);
+        TestSupport::WriteFile(
+            path,
+            (QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n").arg(name) + lines).toUtf8());
+        mEntries << path;
+    }
+
+    QString mDisplay;
+    QStringList mEntries;
+    std::vector<std::pair<QString, std::unique_ptr<QProcess>>> mProcesses;
+};
+} // namespace
+
+TEST(FieldsSampler, TheApplicationAndSoundPopUpsListChooseAndReport)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+    // The test's folders are temporary ones, where a program reads as translocated.
+    QVPreferences::SetBoolean(QVPreferences::kFakeTranslocationID, false);
+    // A sound of the user's own sound folder.
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/Sounds"));
+    ASSERT_TRUE(TestSupport::WriteFile(QDir::homePath() + QStringLiteral("/Sounds/qvpop-chime.oga"),
+                                       QByteArray("OggS\x00\x02", 6) + QByteArray(22, '\0') +
+                                           QByteArray("\x01vorbis", 7)));
+
+    PopupClients clients(display);
+    Sampler sampler;
+    ASSERT_TRUE(sampler.Start(display));
+    const qint64 pid = sampler.ProcessIdentifier();
+    // Three applications used in turn; the last one quits, so it is no longer listed.
+    for (const char* name : {"QvpOne", "QvpTwo", "QvpThree"})
+    {
+        ASSERT_TRUE(clients.StartInFront(QString::fromLatin1(name)));
+        ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("front ") + QString::fromLatin1(name)));
+    }
+    clients.Quit(QStringLiteral("QvpThree"));
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("quit QvpThree")));
+
+    const auto button = FindTitled(pid, QStringLiteral("Front Application"));
+    ASSERT_TRUE(button) << "the application pop-up is not among the sampler's elements";
+    qsizetype seen = sampler.Lines().size();
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *button));
+    std::optional<QStringList> items = WaitForPopup(sampler, QStringLiteral("applicationPopup"), seen);
+    ASSERT_TRUE(items) << sampler.Lines().join(u'\n').toStdString();
+    EXPECT_EQ(items->value(0), QStringLiteral("Front Application"));
+    EXPECT_TRUE(items->contains(QStringLiteral("QvpOne")) && items->contains(QStringLiteral("QvpTwo")))
+        << items->join(u'|').toStdString();
+    EXPECT_FALSE(items->contains(QStringLiteral("QvpThree")));
+    EXPECT_FALSE(items->contains(QStringLiteral("QvpIdle")));
+    for (const char* title :
+         {"More…", "Other…", "Match by Default", "Match by Path", "Match by Application ID"})
+        EXPECT_TRUE(items->contains(QString::fromUtf8(title))) << title;
+
+    // More… opens the menu again, with every installed application.
+    seen = sampler.Lines().size();
+    ASSERT_TRUE(ChooseFromKeyboard(display, *items, QStringLiteral("More…")));
+    items = WaitForPopup(sampler, QStringLiteral("applicationPopup"), seen);
+    ASSERT_TRUE(items) << sampler.Lines().mid(seen).join(u'\n').toStdString();
+    EXPECT_TRUE(items->contains(QStringLiteral("QvpIdle"))) << items->join(u'|').toStdString();
+    EXPECT_FALSE(items->contains(QStringLiteral("More…")));
+    EXPECT_FALSE(items->contains(QStringLiteral("Recent>")));
+    ASSERT_TRUE(ChooseFromKeyboard(display, *items, QStringLiteral("QvpIdle")));
+    ASSERT_TRUE(sampler.WaitForLine(
+        QStringLiteral("application %1 0").arg(PopupClients::Entry(QStringLiteral("QvpIdle")))));
+    // The button shows the choice by its name.
+    EXPECT_TRUE(FindTitled(pid, QStringLiteral("QvpIdle")));
+
+    // The sound pop-up: the user's own sound, by its path as the folder is written.
+    const auto sound = FindTitled(pid, QStringLiteral("No Sound"));
+    ASSERT_TRUE(sound) << "the sound pop-up is not among the sampler's elements";
+    seen = sampler.Lines().size();
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *sound));
+    items = WaitForPopup(sampler, QStringLiteral("soundPopup"), seen);
+    ASSERT_TRUE(items);
+    EXPECT_TRUE(items->contains(QStringLiteral("Alert Sound")));
+    ASSERT_TRUE(ChooseFromKeyboard(display, *items, QStringLiteral("qvpop-chime")));
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("sound ~/Sounds/qvpop-chime.oga")));
+    QVPreferences::Remove(QVPreferences::kFakeTranslocationID);
 }

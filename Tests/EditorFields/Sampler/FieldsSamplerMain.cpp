@@ -6,6 +6,13 @@
 //                                  fields, the text they show)
 //   completions <control> <a>|<b>  (the completion list opened with those entries)
 //   menu <a>|<b>                   (the Insert Token menu's items shown after a modifier change)
+//   menu <pop-up> <a>|<b>          (an application, sound or clipboard pop-up's items as it
+//                                  opens; "-" a separator, "title>" a submenu)
+//   application <path> <match>     (the application pop-up's owner calls: a choice, or
+//   front application               the front application)
+//   sound <value>                  (the sound pop-up's owner receives a sound, "" for none)
+//   clipboard <uid>                (the clipboard pop-up's owner receives a clipboard)
+//   front <name> / quit <name>     (the running applications the pop-up lists changed)
 //
 // and "sampler ready" once its window is shown.
 #include <cstdio>
@@ -19,20 +26,28 @@
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/CompletionPopup.h"
 #include "EditorFields/InsertTokenPopupMenuController.h"
+#include "EditorFields/Popups/ApplicationPopupMenuController.h"
+#include "EditorFields/Popups/NamedClipboardPopupMenuController.h"
+#include "EditorFields/Popups/SoundPopupMenuController.h"
 #include "EditorFields/Recording/GestureView.h"
 #include "EditorFields/Recording/HotKeyView.h"
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVControl.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
+#include "MFramework/CSClipboardDomain.h"
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Platform.h"
+#include "XCAF/HandleAppChangedProtocol.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XRunningApplicatioNotification.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 namespace
 {
@@ -44,13 +59,80 @@ void Report(const QString& control, const QString& text)
     std::fflush(stdout);
 }
 
+void ReportLine(const QString& line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// What the application pop-up will list, as it changes, so that a test knows when it may look.
+class RunningReporter final : public HandleAppChangedProtocol
+{
+public:
+    void handleFrontAppChangedTo(const QVRRunningApplication& now, const QVRRunningApplication&) override
+    {
+        ReportLine(QStringLiteral("front ") + now.name());
+    }
+    void handleAppQuit(const QVRRunningApplication& application) override
+    {
+        ReportLine(QStringLiteral("quit ") + application.name());
+    }
+};
+
 class Reporter final : public QObject,
                        public ActionOnChangeTextViewDelegate,
                        public GestureViewDelegate,
-                       public InsertTokenPopupMenuProtocol
+                       public InsertTokenPopupMenuProtocol,
+                       public ApplicationPopupMenuProtocol,
+                       public SoundPopupMenuProtocol,
+                       public NamedClipboardPopupMenuProtocol
 {
     Q_OBJECT
 public:
+    // The pop-ups' owner: it stores each choice and shows it, as the panes do.
+    void applicationPopupMenuSelectApplication(ApplicationPopupMenuController* popup,
+                                               const XApplicationIdentifier& application) override
+    {
+        ReportLine(QStringLiteral("application %1 %2")
+                       .arg(application.GetPath().value_or(QString()))
+                       .arg(int(application.GetMatchType())));
+        popup->setApplication(application);
+    }
+    std::optional<QString>
+    applicationPopupMenuSelectFrontApplicationName(ApplicationPopupMenuController*) override
+    {
+        return QStringLiteral("Front Application");
+    }
+    void applicationPopupMenuSelectFrontApplicationEntry(ApplicationPopupMenuController* popup) override
+    {
+        ReportLine(QStringLiteral("front application"));
+        popup->selectFrontApplicationEntry();
+    }
+    QString systemBeepNameForSoundPopupMenuController(SoundPopupMenuController*) override
+    {
+        return QStringLiteral("SystemBeep");
+    }
+    QString systemBeepDisplayNameForSoundPopupMenuController(SoundPopupMenuController*) override
+    {
+        return QStringLiteral("Alert Sound");
+    }
+    QString currentSoundForSoundPopupMenuController(SoundPopupMenuController*) override { return sound; }
+    void soundPopupMenuControllerSetSound(SoundPopupMenuController*, const QString& chosen) override
+    {
+        sound = chosen;
+        ReportLine(QStringLiteral("sound ") + chosen);
+    }
+    bool namedClipboardPopupMenuDisplay(NamedClipboardPopupMenuController*, int32_t display) override
+    {
+        return display == kDisplaySystemClipboard;
+    }
+    void namedClipboardPopupMenuSelectNamedClipboard(NamedClipboardPopupMenuController*,
+                                                     const QString& uid) override
+    {
+        ReportLine(QStringLiteral("clipboard ") + uid);
+    }
+    QString sound;
+
     void insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController*, QWidget* text) override
     {
         if (auto* control = qobject_cast<QVControl*>(text))
@@ -64,12 +146,16 @@ public:
             Report(sender->objectName(), control->stringValue());
     }
     // The gesture field's owner: shows each gesture as it comes, and says it.
-    void gestureViewGotGesture(GestureView* view, const std::optional<QString>& gesture, uint32_t, int32_t) override
+    void gestureViewGotGesture(GestureView* view, const std::optional<QString>& gesture, uint32_t,
+                               int32_t) override
     {
         view->setGesture(gesture.value_or(QString()), false);
         Report(view->objectName(), gesture.value_or(QString()));
     }
-    void doTextChanged(ActionOnChangeTextView* view) override { Report(view->objectName(), view->actionStringValue()); }
+    void doTextChanged(ActionOnChangeTextView* view) override
+    {
+        Report(view->objectName(), view->actionStringValue());
+    }
 };
 } // namespace
 
@@ -81,7 +167,8 @@ int main(int argc, char** argv)
     QStringList commandLine;
     for (int i = 0; i < argc; ++i)
         commandLine << QString::fromLocal8Bit(argv[i]);
-    const auto app = QVApplication::CreateGuiApplication(argc, argv, QVApplication::PlatformForDesktop(commandLine));
+    const auto app =
+        QVApplication::CreateGuiApplication(argc, argv, QVApplication::PlatformForDesktop(commandLine));
     QCoreApplication::setApplicationName(QStringLiteral("Fields Sampler"));
     InstallEditorHooks();
     Platform::XDesktop::Install(Platform::XDesktop::Choose(QCoreApplication::arguments()));
@@ -121,10 +208,13 @@ int main(int argc, char** argv)
         if (auto* view = qobject_cast<ActionOnChangeTextView*>(object))
             popup = view->completionPopup();
         if (popup)
-            QObject::connect(popup, &CompletionPopup::opened, [name = it.key()](const QStringList& entries) {
-                std::printf("completions %s %s\n", name.toUtf8().constData(), entries.join(u'|').toUtf8().constData());
-                std::fflush(stdout);
-            });
+            QObject::connect(popup, &CompletionPopup::opened,
+                             [name = it.key()](const QStringList& entries)
+                             {
+                                 std::printf("completions %s %s\n", name.toUtf8().constData(),
+                                             entries.join(u'|').toUtf8().constData());
+                                 std::fflush(stdout);
+                             });
         if (auto* gesture = qobject_cast<GestureView*>(object))
             gesture->setDelegate(&reporter);
         if (auto* view = qobject_cast<ActionOnChangeTextView*>(object))
@@ -134,7 +224,8 @@ int main(int argc, char** argv)
         }
     }
     if (auto* hotKey = qobject_cast<HotKeyView*>(built->objectsById.value(QStringLiteral("hotKeyField"))))
-        hotKey->setOtherKeysPopUp(qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("hotKeyMenu"))));
+        hotKey->setOtherKeysPopUp(
+            qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("hotKeyMenu"))));
     // The Insert Token pop-up beside the token field, as action panes place it.
     auto* tokenField = qobject_cast<QVTextField*>(built->objectsById.value(QStringLiteral("tokenField")));
     std::unique_ptr<InsertTokenPopupMenuController> insertToken;
@@ -146,14 +237,70 @@ int main(int argc, char** argv)
         button->setItemTitles({QStringLiteral("Insert Token")});
         tokenField->superview()->addSubview(button);
         insertToken = std::make_unique<InsertTokenPopupMenuController>(button, tokenField, &reporter);
-        QObject::connect(button->menu(), &QVMenu::alternatesUpdated, [menu = button->menu()] {
-            QStringList shown;
-            for (QAction* action : menu->actions())
-                if (action->isVisible() && !action->isSeparator())
-                    shown << action->text();
-            std::printf("menu %s\n", shown.join(u'|').toUtf8().constData());
-            std::fflush(stdout);
-        });
+        QObject::connect(button->menu(), &QVMenu::alternatesUpdated,
+                         [menu = button->menu()]
+                         {
+                             QStringList shown;
+                             for (QAction* action : menu->actions())
+                                 if (action->isVisible() && !action->isSeparator())
+                                     shown << action->text();
+                             std::printf("menu %s\n", shown.join(u'|').toUtf8().constData());
+                             std::fflush(stdout);
+                         });
+    }
+    // The application, sound and clipboard pop-ups, each saying what it shows as it opens.
+    const auto reportOpening = [](const QString& name, QVMenu* menu)
+    {
+        QObject::connect(menu, &QMenu::aboutToShow,
+                         [name, menu]
+                         {
+                             QStringList shown;
+                             for (QAction* action : menu->actions())
+                                 if (action->isVisible())
+                                     shown << (action->isSeparator()
+                                                   ? QStringLiteral("-")
+                                                   : action->text() +
+                                                         (action->menu() ? QStringLiteral(">") : QString()));
+                             ReportLine(QStringLiteral("menu %1 %2").arg(name, shown.join(u'|')));
+                         });
+    };
+    XRunningApplicationsList::Start();
+    XRunningApplicatioNotification::AddFrontAppChangedWatcher(std::make_shared<RunningReporter>());
+    CSClipboardDomain::Start();
+    std::unique_ptr<ApplicationPopupMenuController> applications;
+    if (auto* button =
+            qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("applicationPopup"))))
+    {
+        applications = std::make_unique<ApplicationPopupMenuController>(button, &reporter);
+        applications->selectFrontApplicationEntry();
+        reportOpening(QStringLiteral("applicationPopup"), button->menu());
+    }
+    std::unique_ptr<SoundPopupMenuController> sounds;
+    if (auto* button = qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("soundPopup"))))
+    {
+        sounds = std::make_unique<SoundPopupMenuController>(button, &reporter);
+        // The layout's fixed items, below the sounds.
+        QVMenu* menu = button->menu();
+        menu->clear();
+        QVMenuItem* separator = QVMenuItem::separatorItem(menu);
+        separator->setTag(98);
+        menu->addItem(separator);
+        QVMenuItem* none = menu->addItemWithTitle(QStringLiteral("No Sound"), "doNoneSound:");
+        none->setTarget(sounds.get());
+        none->setTag(1);
+        QVMenuItem* other = menu->addItemWithTitle(QStringLiteral("Other…"), "doOtherSound:");
+        other->setTarget(sounds.get());
+        other->setTag(2);
+        sounds->setInitialButtonDisplayByName(false);
+        reportOpening(QStringLiteral("soundPopup"), menu);
+    }
+    std::unique_ptr<NamedClipboardPopupMenuController> clipboards;
+    if (auto* button =
+            qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("clipboardPopup"))))
+    {
+        clipboards = std::make_unique<NamedClipboardPopupMenuController>(button, &reporter);
+        clipboards->setNamedClipboardUID(QStringLiteral("SystemClipboard"));
+        reportOpening(QStringLiteral("clipboardPopup"), button->menu());
     }
     std::fprintf(stderr, "sampler: built\n");
     auto* window = qobject_cast<QVWindow*>(built->objectsById.value(QStringLiteral("window")));
