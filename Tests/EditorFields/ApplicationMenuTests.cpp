@@ -25,6 +25,7 @@
 #include "MFramework/XRecentApplicationsList.h"
 #include "Platform/Platform.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "PopupsTestSupport.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -218,6 +219,7 @@ TEST_F(ApplicationMenus, RunningApplicationsThenMoreListsEveryApplicationForGood
                            L("kApplicationMenuMore"), L("kApplicationMenuOther"), "-"}) +
                   MatchItems());
     EXPECT_EQ(mButton->indexOfSelectedItem(), 0);
+    PopupsTest::SaveScreen(mButton->menu(), QStringLiteral("ApplicationMenuRunning"));
     ClickAppMenuItem(mButton->menu(), L("kApplicationMenuMore"));
     // The menu opens again by itself, with every application.
     ASSERT_TRUE(RunMainLoopUntil(
@@ -235,6 +237,7 @@ TEST_F(ApplicationMenus, RunningApplicationsThenMoreListsEveryApplicationForGood
     EXPECT_TRUE(all.contains(writer) && all.contains(otherWriter)) << all.join(u'|').toStdString();
     EXPECT_FALSE(all.contains(L("kApplicationMenuMore")));
     EXPECT_TRUE(mPopup->listsAllApplications());
+    PopupsTest::SaveScreen(mButton->menu(), QStringLiteral("ApplicationMenuAll"));
 
     // Two entries of one name show their paths; once one is chosen the button shows the name.
     ASSERT_TRUE(driver.Choose(otherWriter));
@@ -369,6 +372,11 @@ TEST_F(ApplicationMenus, OtherApplicationsComeFromTheOpenPanel)
         EXPECT_EQ(panel->directory().absolutePath(), ApplicationMenuController::ApplicationsFolder());
         // The user walks to the folder and types the names.
         panel->setDirectory(mUser);
+        if (test.multiple)
+        {
+            ASSERT_TRUE(RunMainLoopUntil([&] { return panel->isVisible(); }, 5));
+            PopupsTest::SaveScreen(panel, QStringLiteral("OtherApplicationPanel"));
+        }
         if (test.typed.isEmpty())
             panel->reject();
         else

@@ -13,6 +13,7 @@
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "MFramework/XClipboardDataSet.h"
+#include "PopupsTestSupport.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -147,6 +148,8 @@ TEST_F(NamedClipboardPopup, ListsWhatTheOwnerOffersAndSelectsTheCurrentChoice)
         MenuDriver driver(mButton->menu());
         EXPECT_EQ(Open(driver), test.titles);
         EXPECT_EQ(mButton->indexOfSelectedItem(), test.selected);
+        if (test.shown.size() == 3)
+            PopupsTest::SaveScreen(mButton->menu(), QStringLiteral("NamedClipboardMenu"));
         driver.Close();
         // The stored choice stays until the user chooses.
         EXPECT_EQ(mPopup->namedClipboardUID(), test.uid);

@@ -15,6 +15,7 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "Platform/Platform.h"
+#include "PopupsTestSupport.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
 #include "XCAF/XErrorHandler.h"
@@ -173,6 +174,7 @@ TEST_F(SoundPopup, ByPathBothCopiesAreListedByName)
         EXPECT_EQ(item->font().italic(), item->title() == QStringLiteral("Chosen Alert"))
             << item->title().toStdString();
     EXPECT_EQ(mButton->titleOfSelectedItem(), QStringLiteral("Zap"));
+    PopupsTest::SaveScreen(mButton->menu(), QStringLiteral("SoundMenu"));
     ASSERT_TRUE(driver.Choose(QStringLiteral("chime")));
     EXPECT_EQ(mOwner.received, QStringList{mFolder + QStringLiteral("/chime")});
 
