@@ -370,7 +370,7 @@ TEST(FieldsSampler, TheApplicationAndSoundPopUpsListChooseAndReport)
     Sampler sampler;
     ASSERT_TRUE(sampler.Start(display));
     const qint64 pid = sampler.ProcessIdentifier();
-    // Three applications used in turn; the last one quits, so it is no longer listed.
+    // Three applications used in turn; the last one quits, so it is recent, not running.
     for (const char* name : {"QvpOne", "QvpTwo", "QvpThree"})
     {
         ASSERT_TRUE(clients.StartInFront(QString::fromLatin1(name)));
@@ -389,6 +389,7 @@ TEST(FieldsSampler, TheApplicationAndSoundPopUpsListChooseAndReport)
     EXPECT_TRUE(items->contains(QStringLiteral("QvpOne")) && items->contains(QStringLiteral("QvpTwo")))
         << items->join(u'|').toStdString();
     EXPECT_FALSE(items->contains(QStringLiteral("QvpThree")));
+    EXPECT_TRUE(items->contains(QStringLiteral("Recent>"))) << items->join(u'|').toStdString();
     EXPECT_FALSE(items->contains(QStringLiteral("QvpIdle")));
     for (const char* title :
          {"More…", "Other…", "Match by Default", "Match by Path", "Match by Application ID"})
