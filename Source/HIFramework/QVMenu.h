@@ -39,8 +39,7 @@ public:
 
     QList<QVMenuItem*> items() const;
     QVMenuItem* addItem(QVMenuItem* item);
-    QVMenuItem* addItemWithTitle(const QString& title, const QByteArray& action,
-                                 const QString& keyEquivalent = QString());
+    QVMenuItem* addItemWithTitle(const QString& title, const QByteArray& action, const QString& keyEquivalent = QString());
     void removeItem(QVMenuItem* item);
     QVMenuItem* itemWithTag(int64_t tag) const;
     QVMenuItem* itemWithTitle(const QString& title) const;

@@ -57,8 +57,7 @@ int QtKeyOf(QChar character)
 }
 } // namespace
 
-QVMenuItem::QVMenuItem(const QString& title, const QByteArray& action, const QString& keyEquivalent,
-                       QObject* parent)
+QVMenuItem::QVMenuItem(const QString& title, const QByteArray& action, const QString& keyEquivalent, QObject* parent)
     : QAction(title, parent), mAction(action), mKeyModifiers(kCocoaCommand)
 {
     connect(this, &QAction::triggered, this, &QVMenuItem::Choose);
@@ -142,8 +141,7 @@ void QVMenuItem::UpdateShortcut()
     uint64_t flags = mKeyModifiers;
     if (mKeyEquivalent.at(0).isUpper())
         flags |= kCocoaShift;
-    setShortcut(QKeySequence(
-        QKeyCombination(Qt::KeyboardModifiers(QVEvent::QtModifiersFromFlags(flags)), Qt::Key(key))));
+    setShortcut(QKeySequence(QKeyCombination(Qt::KeyboardModifiers(QVEvent::QtModifiersFromFlags(flags)), Qt::Key(key))));
 }
 
 void QVMenuItem::setAlternate(bool alternate)

@@ -11,6 +11,7 @@
 
 #include "AccessibleTestApplication.h"
 #include "Defines/QVPreferences.h"
+#include "Utility/Tokens/TokenEntry.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
@@ -19,7 +20,6 @@
 #include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
-#include "Utility/Tokens/TokenEntry.h"
 
 using Platform::AccessibleElement;
 using TestSupport::OutsideProgram;
@@ -49,8 +49,9 @@ public:
         mProcess.setProcessEnvironment(environment);
         mProcess.setProcessChannelMode(QProcess::SeparateChannels);
         mProcess.setReadChannel(QProcess::StandardOutput);
-        QObject::connect(&mProcess, &QProcess::readyReadStandardOutput,
-                         [this] { mOutput += QString::fromUtf8(mProcess.readAllStandardOutput()); });
+        QObject::connect(&mProcess, &QProcess::readyReadStandardOutput, [this] {
+            mOutput += QString::fromUtf8(mProcess.readAllStandardOutput());
+        });
         mProcess.start(QStringLiteral(QV_FIELDS_SAMPLER), {QStringLiteral("--desktop=x11")});
         if (!mProcess.waitForStarted(10000))
             return ::testing::AssertionFailure() << "the sampler did not start";
@@ -59,13 +60,12 @@ public:
 
     ::testing::AssertionResult WaitForLine(const QString& line, double seconds = 20)
     {
-        if (RunMainLoopUntil([&] { return Lines().contains(line) || mProcess.state() != QProcess::Running; },
-                             seconds) &&
+        if (RunMainLoopUntil([&] { return Lines().contains(line) || mProcess.state() != QProcess::Running; }, seconds) &&
             Lines().contains(line))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "no line \"" << line.toStdString() << "\" in:\n"
-               << mOutput.toStdString() << QString::fromUtf8(mProcess.readAllStandardError()).toStdString();
+        return ::testing::AssertionFailure() << "no line \"" << line.toStdString() << "\" in:\n"
+                                             << mOutput.toStdString()
+                                             << QString::fromUtf8(mProcess.readAllStandardError()).toStdString();
     }
 
     QStringList Lines() const { return mOutput.split(u'\n', Qt::SkipEmptyParts); }
@@ -121,11 +121,7 @@ TEST(FieldsSampler, TypedTextIsReportedReadAndCompleted)
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
     ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change tokenField Hi %CurrentClipboard%")));
     EXPECT_TRUE(RunMainLoopUntil(
-        [&]
-        {
-            return token->GetAttributeValueAsString(QStringLiteral("AXValue")) ==
-                   QStringLiteral("Hi %CurrentClipboard%");
-        }));
+        [&] { return token->GetAttributeValueAsString(QStringLiteral("AXValue")) == QStringLiteral("Hi %CurrentClipboard%"); }));
 
     // The text view reports its typing too, line breaks included.
     const auto view = FindTitled(pid, QStringLiteral("textView"));
@@ -175,49 +171,38 @@ TEST(FieldsSampler, TheInsertTokenPopUpSwapsItsItemsSearchesAndInserts)
     // The menu is built as it opens; Alt held shows the help items in place of the entries,
     // released brings them back.
     const QString plain = QStringLiteral("menu Insert Token|Dictionary|Named Clipboard|Variable|All|");
-    const QString help =
-        QStringLiteral("menu Insert Token|Help: Dictionary|Help: Named Clipboard|Help: Variable|All|");
-    const auto lineStarting = [&](const QString& start)
-    {
-        return RunMainLoopUntil(
-            [&]
-            {
-                for (const QString& line : sampler.Lines())
-                    if (line.startsWith(start))
-                        return true;
-                return false;
-            },
-            20);
+    const QString help = QStringLiteral("menu Insert Token|Help: Dictionary|Help: Named Clipboard|Help: Variable|All|");
+    const auto lineStarting = [&](const QString& start) {
+        return RunMainLoopUntil([&] {
+            for (const QString& line : sampler.Lines())
+                if (line.startsWith(start))
+                    return true;
+            return false;
+        }, 20);
     };
     ASSERT_TRUE(lineStarting(plain)) << sampler.Lines().join(u'\n').toStdString();
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("keydown"), QStringLiteral("alt")}), 0);
     EXPECT_TRUE(lineStarting(help)) << sampler.Lines().join(u'\n').toStdString();
     const qsizetype before = sampler.Lines().size();
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("keyup"), QStringLiteral("alt")}), 0);
-    EXPECT_TRUE(RunMainLoopUntil(
-        [&] { return sampler.Lines().size() > before && sampler.Lines().last().startsWith(plain); }, 20));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return sampler.Lines().size() > before && sampler.Lines().last().startsWith(plain); }, 20));
 
     // Down through the title item to "All", into its submenu, whose search field takes the typing.
     for (const char* key : {"Down", "Down", "Down", "Down", "Down", "Right"})
         ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QString::fromLatin1(key)}), 0);
-    ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                                   QStringLiteral("clip")}),
-              0);
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("clip")}), 0);
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Down")}), 0);
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
 
     // The first token by name whose name holds "clip".
     std::vector<TokenEntry> entries = *TokenEntry::tokens();
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const TokenEntry& a, const TokenEntry& b) { return a.compareName(b) < 0; });
-    const auto first = std::find_if(
-        entries.begin(), entries.end(),
-        [](const TokenEntry& e) { return e.name().contains(QLatin1String("clip"), Qt::CaseInsensitive); });
+    std::stable_sort(entries.begin(), entries.end(), [](const TokenEntry& a, const TokenEntry& b) { return a.compareName(b) < 0; });
+    const auto first = std::find_if(entries.begin(), entries.end(),
+                                    [](const TokenEntry& e) { return e.name().contains(QLatin1String("clip"), Qt::CaseInsensitive); });
     ASSERT_NE(first, entries.end());
     const QString expected = QStringLiteral("A ") + first->token();
     ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change tokenField ") + expected));
-    EXPECT_TRUE(RunMainLoopUntil(
-        [&] { return token->GetAttributeValueAsString(QStringLiteral("AXValue")) == expected; }));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return token->GetAttributeValueAsString(QStringLiteral("AXValue")) == expected; }));
 }
 
 namespace

@@ -146,16 +146,12 @@ public:
             Report(sender->objectName(), control->stringValue());
     }
     // The gesture field's owner: shows each gesture as it comes, and says it.
-    void gestureViewGotGesture(GestureView* view, const std::optional<QString>& gesture, uint32_t,
-                               int32_t) override
+    void gestureViewGotGesture(GestureView* view, const std::optional<QString>& gesture, uint32_t, int32_t) override
     {
         view->setGesture(gesture.value_or(QString()), false);
         Report(view->objectName(), gesture.value_or(QString()));
     }
-    void doTextChanged(ActionOnChangeTextView* view) override
-    {
-        Report(view->objectName(), view->actionStringValue());
-    }
+    void doTextChanged(ActionOnChangeTextView* view) override { Report(view->objectName(), view->actionStringValue()); }
 };
 } // namespace
 
@@ -167,8 +163,7 @@ int main(int argc, char** argv)
     QStringList commandLine;
     for (int i = 0; i < argc; ++i)
         commandLine << QString::fromLocal8Bit(argv[i]);
-    const auto app =
-        QVApplication::CreateGuiApplication(argc, argv, QVApplication::PlatformForDesktop(commandLine));
+    const auto app = QVApplication::CreateGuiApplication(argc, argv, QVApplication::PlatformForDesktop(commandLine));
     QCoreApplication::setApplicationName(QStringLiteral("Fields Sampler"));
     InstallEditorHooks();
     Platform::XDesktop::Install(Platform::XDesktop::Choose(QCoreApplication::arguments()));
@@ -208,13 +203,10 @@ int main(int argc, char** argv)
         if (auto* view = qobject_cast<ActionOnChangeTextView*>(object))
             popup = view->completionPopup();
         if (popup)
-            QObject::connect(popup, &CompletionPopup::opened,
-                             [name = it.key()](const QStringList& entries)
-                             {
-                                 std::printf("completions %s %s\n", name.toUtf8().constData(),
-                                             entries.join(u'|').toUtf8().constData());
-                                 std::fflush(stdout);
-                             });
+            QObject::connect(popup, &CompletionPopup::opened, [name = it.key()](const QStringList& entries) {
+                std::printf("completions %s %s\n", name.toUtf8().constData(), entries.join(u'|').toUtf8().constData());
+                std::fflush(stdout);
+            });
         if (auto* gesture = qobject_cast<GestureView*>(object))
             gesture->setDelegate(&reporter);
         if (auto* view = qobject_cast<ActionOnChangeTextView*>(object))
@@ -224,8 +216,7 @@ int main(int argc, char** argv)
         }
     }
     if (auto* hotKey = qobject_cast<HotKeyView*>(built->objectsById.value(QStringLiteral("hotKeyField"))))
-        hotKey->setOtherKeysPopUp(
-            qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("hotKeyMenu"))));
+        hotKey->setOtherKeysPopUp(qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("hotKeyMenu"))));
     // The Insert Token pop-up beside the token field, as action panes place it.
     auto* tokenField = qobject_cast<QVTextField*>(built->objectsById.value(QStringLiteral("tokenField")));
     std::unique_ptr<InsertTokenPopupMenuController> insertToken;
@@ -237,16 +228,14 @@ int main(int argc, char** argv)
         button->setItemTitles({QStringLiteral("Insert Token")});
         tokenField->superview()->addSubview(button);
         insertToken = std::make_unique<InsertTokenPopupMenuController>(button, tokenField, &reporter);
-        QObject::connect(button->menu(), &QVMenu::alternatesUpdated,
-                         [menu = button->menu()]
-                         {
-                             QStringList shown;
-                             for (QAction* action : menu->actions())
-                                 if (action->isVisible() && !action->isSeparator())
-                                     shown << action->text();
-                             std::printf("menu %s\n", shown.join(u'|').toUtf8().constData());
-                             std::fflush(stdout);
-                         });
+        QObject::connect(button->menu(), &QVMenu::alternatesUpdated, [menu = button->menu()] {
+            QStringList shown;
+            for (QAction* action : menu->actions())
+                if (action->isVisible() && !action->isSeparator())
+                    shown << action->text();
+            std::printf("menu %s\n", shown.join(u'|').toUtf8().constData());
+            std::fflush(stdout);
+        });
     }
     // The application, sound and clipboard pop-ups, each saying what it shows as it opens.
     const auto reportOpening = [](const QString& name, QVMenu* menu)
