@@ -24,6 +24,7 @@
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVWindow.h"
 #include "MFramework/HTimeSaved.h"
+#include "MFramework/XRecentApplicationsList.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -141,6 +142,8 @@ void InstallEditorHooks()
     ScrollViewWithScrollWheel::Start();
     EditorFields::InstallClasses();
     HTimeSaved::SetResortHook(&MacrosWindowInterface::DoResortForMacroStatsChanged);
+    // The application menus offer the recently quit applications the editor's own list keeps.
+    XRecentApplicationsList::InstallRunningApplicationsHooks();
 
     MMacroPreferenceFile::EditorHooks hooks;
     hooks.bannerSeen = &YellowAlert::Seen;

@@ -189,13 +189,7 @@ void InstallQuavrelHooks()
                                            HExecuteActionListManager::SafeGetThisExecutionMacroInstance());
     });
     // The running-applications list feeds the recently quit list and matches names by pattern.
-    XRunningApplicationsList::SetHooks({
-        .startRecentApplications = &XRecentApplicationsList::Start,
-        .stopRecentApplications = &XRecentApplicationsList::Stop,
-        .applicationLaunched = &XRecentApplicationsList::Remove,
-        .applicationQuit = &XRecentApplicationsList::Add,
-        .matchesPattern = [](const QString& text, const QString& pattern) { return qvr::isMatchedByRegex(text, pattern); },
-    });
+    XRecentApplicationsList::InstallRunningApplicationsHooks();
     // The unlock trigger follows every front application the desktop reports, the engine's too.
     XRunningApplicationsList::SetLowLevelFrontApplicationHook([](const QString& bundleIdentifier) {
         if (TUnlockTriggerManager* manager = TUnlockTriggerManager::GetManager())

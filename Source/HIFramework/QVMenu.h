@@ -69,6 +69,9 @@ public:
 signals:
     // The shown items changed with the modifiers held (after each UpdateAlternates).
     void alternatesUpdated(uint64_t modifierFlags);
+    // A chosen item of this menu is about to send its action: a pop-up button selects it first,
+    // so the action sees (and may change) the selection as the user left it.
+    void itemWillSendAction(QVMenuItem* item);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -171,6 +171,8 @@ QVMenu* QVMenuItem::menu() const
 
 void QVMenuItem::Choose()
 {
+    if (QVMenu* owner = menu())
+        emit owner->itemWillSendAction(this);
     if (!mAction.isEmpty())
         SendAction(mAction, mTarget, this);
 }

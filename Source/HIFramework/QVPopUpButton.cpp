@@ -19,13 +19,26 @@ QVPopUpButton::QVPopUpButton(const QRectF& frame, QWidget* parent)
     // The items are chosen in the menu, never enabled by the responder chain.
     mMenu->setAutoenablesItems(false);
     connect(mButton, &QPushButton::clicked, this, [this] { performClick(nullptr); });
+    // The chosen item is selected before its own action runs, which may select another.
+    connect(mMenu, &QVMenu::itemWillSendAction, this, [this](QVMenuItem* item) {
+        const int index = int(mMenu->actions().indexOf(item));
+        if (index < 0 || mPullsDown)
+            return;
+        mSelected = index;
+        mChosenBeforeAction = item;
+        ShowSelection();
+    });
     // triggered comes from the user's choice only.
     connect(mMenu, &QMenu::triggered, this, [this](QAction* action) {
         const int index = int(mMenu->actions().indexOf(action));
         if (index < 0 || mPullsDown)
             return;
-        mSelected = index;
-        ShowSelection();
+        if (mChosenBeforeAction != action)
+        {
+            mSelected = index;
+            ShowSelection();
+        }
+        mChosenBeforeAction = nullptr;
         UserChangedValue();
     });
 }

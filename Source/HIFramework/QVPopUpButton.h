@@ -5,9 +5,12 @@
 
 #include <optional>
 
+#include <QPointer>
+
 #include "HIFramework/QVControl.h"
 #include "Utility/Images/QVImage.h"
 
+class QAction;
 class QPushButton;
 class QVMenu;
 class QVMenuItem;
@@ -64,5 +67,7 @@ private:
     QVMenu* mMenu;
     int mSelected = -1;
     bool mPullsDown = false;
+    // The item selected as it was chosen, so its action's own selection stands.
+    QPointer<QAction> mChosenBeforeAction;
     std::optional<QVImage> mImage;
 };

@@ -72,6 +72,9 @@ public:
     std::optional<QString> GetPath() const;
     QUrl GetURL() const;
     bool Exists() const { return GetPath().has_value(); }
+    // GetPath, else the remembered path: applications of another machine (or of the simulated
+    // desktop, or uninstalled since) still compare, and show, by where they were.
+    std::optional<QString> ComparablePath() const;
     // The icon of the application's desktop entry (the application file, else the entry
     // installed for the identifier), else the built-in GenericApplication.
     XIcon GetXIcon() const;
@@ -130,9 +133,6 @@ private:
     void InitializeFromAppFile(const QString& path);
     void RefindApplicationAlias();
     void QuitOrForceQuit(bool force, bool relaunch, const QString& watchUUID) const;
-    // GetPath, else the remembered path: applications of another machine (or of the simulated
-    // desktop) still compare by where they were.
-    std::optional<QString> ComparablePath() const;
 
     QString mBundleIdentifier;
     XAlias mApplicationFile;

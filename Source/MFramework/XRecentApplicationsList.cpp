@@ -7,9 +7,11 @@
 #include "Defines/QVPreferences.h"
 #include "MFramework/XApplicationList.h"
 #include "Platform/Platform.h"
+#include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 namespace
 {
@@ -183,4 +185,16 @@ void XRecentApplicationsList::RemoveRecentlyQuitApplication(const XApplicationId
 QStringList XRecentApplicationsList::Paths()
 {
     return Current() ? Current()->recent : QStringList();
+}
+
+void XRecentApplicationsList::InstallRunningApplicationsHooks()
+{
+    XRunningApplicationsList::SetHooks({
+        .startRecentApplications = &XRecentApplicationsList::Start,
+        .stopRecentApplications = &XRecentApplicationsList::Stop,
+        .applicationLaunched = &XRecentApplicationsList::Remove,
+        .applicationQuit = &XRecentApplicationsList::Add,
+        .matchesPattern = [](const QString& text, const QString& pattern)
+        { return qvr::isMatchedByRegex(text, pattern); },
+    });
 }

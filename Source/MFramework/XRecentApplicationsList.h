@@ -19,6 +19,9 @@ public:
     // Called by XRunningApplicationsList::Start and Stop.
     static void Start();
     static void Stop();
+    // Binds the running-applications list to this one (and to pattern matching), as each
+    // program's start binds its hooks: both the engine and the editor keep a list.
+    static void InstallRunningApplicationsHooks();
 
     // An application quit; recorded only when it was ever a foreground application.
     static void Add(const QVRRunningApplication& application);

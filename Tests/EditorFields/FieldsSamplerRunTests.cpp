@@ -4,7 +4,10 @@
 // completion list, and the sampler's own output says what each control reported.
 #include <map>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/Folders.h"
 #include "PrivateXServer.h"
 #include "RealRunSupport.h"
 #include "StartEngine.h"
@@ -286,4 +290,206 @@ TEST(FieldsSampler, CalculationsStackAndTheGetButtonsFillTheRectangle)
         },
         20))
         << valueOf("rectWidth").toStdString() << ", " << valueOf("rectHeight").toStdString();
+}
+
+namespace
+{
+// The items of the last "menu <popup> …" line the sampler printed, after `after` lines.
+std::optional<QStringList> PopupOpened(const Sampler& sampler, const QString& popup, qsizetype after)
+{
+    const QStringList lines = sampler.Lines();
+    const QString start = QStringLiteral("menu ") + popup + u' ';
+    for (qsizetype i = lines.size() - 1; i >= after; --i)
+        if (lines[i].startsWith(start))
+            return lines[i].mid(start.size()).split(u'|');
+    return std::nullopt;
+}
+
+std::optional<QStringList> WaitForPopup(const Sampler& sampler, const QString& popup, qsizetype after)
+{
+    std::optional<QStringList> items;
+    RunMainLoopUntil([&] { return (items = PopupOpened(sampler, popup, after)).has_value(); }, 20);
+    return items;
+}
+
+// Chooses `title` of the open menu from the keyboard, as a user without a mouse does: the menu
+// opens with no item active, so the first Down reaches the first item; then down past the items
+// above it (separators are passed over), then Return.
+::testing::AssertionResult ChooseFromKeyboard(const QString& display, const QStringList& items,
+                                              const QString& title)
+{
+    const qsizetype index = items.indexOf(title);
+    if (index < 0)
+        return ::testing::AssertionFailure()
+               << "no item " << title.toStdString() << " in " << items.join(u'|').toStdString();
+    QStringList keys{QStringLiteral("Down")};
+    for (qsizetype i = 0; i < index; ++i)
+        if (items[i] != QLatin1String("-"))
+            keys << QStringLiteral("Down");
+    keys << QStringLiteral("Return");
+    for (const QString& key : keys)
+        if (RunXdotool(display, {QStringLiteral("key"), key}) != 0)
+            return ::testing::AssertionFailure() << "xdotool could not press " << key.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// xmessage clients standing for applications, each started from a desktop entry of the test's.
+class PopupClients
+{
+public:
+    explicit PopupClients(const QString& display) : mDisplay(display)
+    {
+        QDir().mkpath(Folder());
+        // A program file of its own for each: a running application is known by its program.
+        QDir().mkpath(Programs());
+        for (const char* name : {"QvpOne", "QvpTwo", "QvpThree"})
+        {
+            const QString program = Programs() + u'/' + QString::fromLatin1(name).toLower();
+            QFile::copy(QStandardPaths::findExecutable(OutsideProgram("xmessage")), program);
+            Write(QString::fromLatin1(name), QStringLiteral("Exec=%2 -name %1 %1\nStartupWMClass=%1\n")
+                                                 .arg(QString::fromLatin1(name), program));
+        }
+        // Installed, never running.
+        Write(QStringLiteral("QvpIdle"), QStringLiteral("Exec=/bin/false\n"));
+    }
+    ~PopupClients()
+    {
+        for (auto& [name, process] : mProcesses)
+        {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+        for (const QString& path : mEntries)
+            QFile::remove(path);
+    }
+    static QString Folder() { return Platform::DataHomeFolder() + QStringLiteral("/applications"); }
+    static QString Programs() { return QDir::homePath() + QStringLiteral("/qvpop-programs"); }
+    static QString Entry(const QString& name)
+    {
+        return Folder() + QStringLiteral("/qvpop-%1.desktop").arg(name.toLower());
+    }
+
+    // Starts the client and brings its window to the front.
+    ::testing::AssertionResult StartInFront(const QString& name)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), mDisplay);
+        process->setProcessEnvironment(environment);
+        process->start(Programs() + u'/' + name.toLower(), {QStringLiteral("-name"), name, name});
+        if (!process->waitForStarted(10000))
+            return ::testing::AssertionFailure() << "xmessage did not start";
+        mProcesses.emplace_back(name, std::move(process));
+        QString window;
+        if (!RunMainLoopUntil(
+                [&]
+                {
+                    window =
+                        TestSupport::RunOnDisplay(mDisplay, OutsideProgram("xdotool"),
+                                                  {QStringLiteral("search"), QStringLiteral("--classname"),
+                                                   QStringLiteral("^%1$").arg(name)})
+                            .output.section(u'\n', 0, 0)
+                            .trimmed();
+                    return !window.isEmpty();
+                },
+                20))
+            return ::testing::AssertionFailure() << name.toStdString() << " showed no window";
+        RunXdotool(mDisplay, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        return ::testing::AssertionSuccess();
+    }
+    void Quit(const QString& name)
+    {
+        for (auto& [client, process] : mProcesses)
+            if (client == name)
+            {
+                process->terminate();
+                process->waitForFinished(5000);
+            }
+    }
+
+private:
+    void Write(const QString& name, const QString& lines)
+    {
+        const QString path = Entry(name);
+        TestSupport::WriteFile(
+            path,
+            (QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n").arg(name) + lines).toUtf8());
+        mEntries << path;
+    }
+
+    QString mDisplay;
+    QStringList mEntries;
+    std::vector<std::pair<QString, std::unique_ptr<QProcess>>> mProcesses;
+};
+} // namespace
+
+TEST(FieldsSampler, TheApplicationAndSoundPopUpsListChooseAndReport)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+    // The test's folders are temporary ones, where a program reads as translocated.
+    QVPreferences::SetBoolean(QVPreferences::kFakeTranslocationID, false);
+    // A sound of the user's own sound folder.
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/Sounds"));
+    ASSERT_TRUE(TestSupport::WriteFile(QDir::homePath() + QStringLiteral("/Sounds/qvpop-chime.oga"),
+                                       QByteArray("OggS\x00\x02", 6) + QByteArray(22, '\0') +
+                                           QByteArray("\x01vorbis", 7)));
+
+    PopupClients clients(display);
+    Sampler sampler;
+    ASSERT_TRUE(sampler.Start(display));
+    const qint64 pid = sampler.ProcessIdentifier();
+    // Three applications used in turn; the last one quits, so it is recent, not running.
+    for (const char* name : {"QvpOne", "QvpTwo", "QvpThree"})
+    {
+        ASSERT_TRUE(clients.StartInFront(QString::fromLatin1(name)));
+        ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("front ") + QString::fromLatin1(name)));
+    }
+    clients.Quit(QStringLiteral("QvpThree"));
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("quit QvpThree")));
+
+    const auto button = FindTitled(pid, QStringLiteral("Front Application"));
+    ASSERT_TRUE(button) << "the application pop-up is not among the sampler's elements";
+    qsizetype seen = sampler.Lines().size();
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *button));
+    std::optional<QStringList> items = WaitForPopup(sampler, QStringLiteral("applicationPopup"), seen);
+    ASSERT_TRUE(items) << sampler.Lines().join(u'\n').toStdString();
+    EXPECT_EQ(items->value(0), QStringLiteral("Front Application"));
+    EXPECT_TRUE(items->contains(QStringLiteral("QvpOne")) && items->contains(QStringLiteral("QvpTwo")))
+        << items->join(u'|').toStdString();
+    EXPECT_FALSE(items->contains(QStringLiteral("QvpThree")));
+    EXPECT_TRUE(items->contains(QStringLiteral("Recent>"))) << items->join(u'|').toStdString();
+    EXPECT_FALSE(items->contains(QStringLiteral("QvpIdle")));
+    for (const char* title :
+         {"More…", "Other…", "Match by Default", "Match by Path", "Match by Application ID"})
+        EXPECT_TRUE(items->contains(QString::fromUtf8(title))) << title;
+
+    // More… opens the menu again, with every installed application.
+    seen = sampler.Lines().size();
+    ASSERT_TRUE(ChooseFromKeyboard(display, *items, QStringLiteral("More…")));
+    items = WaitForPopup(sampler, QStringLiteral("applicationPopup"), seen);
+    ASSERT_TRUE(items) << sampler.Lines().mid(seen).join(u'\n').toStdString();
+    EXPECT_TRUE(items->contains(QStringLiteral("QvpIdle"))) << items->join(u'|').toStdString();
+    EXPECT_FALSE(items->contains(QStringLiteral("More…")));
+    EXPECT_FALSE(items->contains(QStringLiteral("Recent>")));
+    ASSERT_TRUE(ChooseFromKeyboard(display, *items, QStringLiteral("QvpIdle")));
+    ASSERT_TRUE(sampler.WaitForLine(
+        QStringLiteral("application %1 0").arg(PopupClients::Entry(QStringLiteral("QvpIdle")))));
+    // The button shows the choice by its name.
+    EXPECT_TRUE(FindTitled(pid, QStringLiteral("QvpIdle")));
+
+    // The sound pop-up: the user's own sound, by its path as the folder is written.
+    const auto sound = FindTitled(pid, QStringLiteral("No Sound"));
+    ASSERT_TRUE(sound) << "the sound pop-up is not among the sampler's elements";
+    seen = sampler.Lines().size();
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *sound));
+    items = WaitForPopup(sampler, QStringLiteral("soundPopup"), seen);
+    ASSERT_TRUE(items);
+    EXPECT_TRUE(items->contains(QStringLiteral("Alert Sound")));
+    ASSERT_TRUE(ChooseFromKeyboard(display, *items, QStringLiteral("qvpop-chime")));
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("sound ~/Sounds/qvpop-chime.oga")));
+    QVPreferences::Remove(QVPreferences::kFakeTranslocationID);
 }

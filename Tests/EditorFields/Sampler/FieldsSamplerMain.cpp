@@ -8,6 +8,13 @@
 //   menu <a>|<b>                   (the Insert Token menu's items shown after a modifier change)
 //   got <x>,<y>,<width>,<height>   (what a Get button captured)
 //   picker ready                   (the rectangle picker holds the pointer)
+//   menu <pop-up> <a>|<b>          (an application, sound or clipboard pop-up's items as it
+//                                  opens; "-" a separator, "title>" a submenu)
+//   application <path> <match>     (the application pop-up's owner calls: a choice, or
+//   front application               the front application)
+//   sound <value>                  (the sound pop-up's owner receives a sound, "" for none)
+//   clipboard <uid>                (the clipboard pop-up's owner receives a clipboard)
+//   front <name> / quit <name>     (the running applications the pop-up lists changed)
 //
 // and "sampler ready" once its window is shown. With --numbers it shows instead a window of number
 // fields: one with its result strip, a rectangle of four with steppers, and the point and
@@ -27,6 +34,9 @@
 #include "EditorFields/Numbers/NumberExpressionStepperExpansionController4.h"
 #include "EditorFields/QVPromptForRectGetButtonController.h"
 #include "EditorFields/InsertTokenPopupMenuController.h"
+#include "EditorFields/Popups/ApplicationPopupMenuController.h"
+#include "EditorFields/Popups/NamedClipboardPopupMenuController.h"
+#include "EditorFields/Popups/SoundPopupMenuController.h"
 #include "EditorFields/Recording/GestureView.h"
 #include "EditorFields/Recording/HotKeyView.h"
 #include "HIFramework/FlippedView.h"
@@ -35,17 +45,22 @@
 #include "HIFramework/QVControl.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVSlider.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
+#include "MFramework/CSClipboardDomain.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Platform.h"
 #include "Prompts/QVPromptForRectController.h"
+#include "XCAF/HandleAppChangedProtocol.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XRunningApplicatioNotification.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 namespace
 {
@@ -57,13 +72,80 @@ void Report(const QString& control, const QString& text)
     std::fflush(stdout);
 }
 
+void ReportLine(const QString& line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// What the application pop-up will list, as it changes, so that a test knows when it may look.
+class RunningReporter final : public HandleAppChangedProtocol
+{
+public:
+    void handleFrontAppChangedTo(const QVRRunningApplication& now, const QVRRunningApplication&) override
+    {
+        ReportLine(QStringLiteral("front ") + now.name());
+    }
+    void handleAppQuit(const QVRRunningApplication& application) override
+    {
+        ReportLine(QStringLiteral("quit ") + application.name());
+    }
+};
+
 class Reporter final : public QObject,
                        public ActionOnChangeTextViewDelegate,
                        public GestureViewDelegate,
-                       public InsertTokenPopupMenuProtocol
+                       public InsertTokenPopupMenuProtocol,
+                       public ApplicationPopupMenuProtocol,
+                       public SoundPopupMenuProtocol,
+                       public NamedClipboardPopupMenuProtocol
 {
     Q_OBJECT
 public:
+    // The pop-ups' owner: it stores each choice and shows it, as the panes do.
+    void applicationPopupMenuSelectApplication(ApplicationPopupMenuController* popup,
+                                               const XApplicationIdentifier& application) override
+    {
+        ReportLine(QStringLiteral("application %1 %2")
+                       .arg(application.GetPath().value_or(QString()))
+                       .arg(int(application.GetMatchType())));
+        popup->setApplication(application);
+    }
+    std::optional<QString>
+    applicationPopupMenuSelectFrontApplicationName(ApplicationPopupMenuController*) override
+    {
+        return QStringLiteral("Front Application");
+    }
+    void applicationPopupMenuSelectFrontApplicationEntry(ApplicationPopupMenuController* popup) override
+    {
+        ReportLine(QStringLiteral("front application"));
+        popup->selectFrontApplicationEntry();
+    }
+    QString systemBeepNameForSoundPopupMenuController(SoundPopupMenuController*) override
+    {
+        return QStringLiteral("SystemBeep");
+    }
+    QString systemBeepDisplayNameForSoundPopupMenuController(SoundPopupMenuController*) override
+    {
+        return QStringLiteral("Alert Sound");
+    }
+    QString currentSoundForSoundPopupMenuController(SoundPopupMenuController*) override { return sound; }
+    void soundPopupMenuControllerSetSound(SoundPopupMenuController*, const QString& chosen) override
+    {
+        sound = chosen;
+        ReportLine(QStringLiteral("sound ") + chosen);
+    }
+    bool namedClipboardPopupMenuDisplay(NamedClipboardPopupMenuController*, int32_t display) override
+    {
+        return display == kDisplaySystemClipboard;
+    }
+    void namedClipboardPopupMenuSelectNamedClipboard(NamedClipboardPopupMenuController*,
+                                                     const QString& uid) override
+    {
+        ReportLine(QStringLiteral("clipboard ") + uid);
+    }
+    QString sound;
+
     void insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController*, QWidget* text) override
     {
         if (auto* control = qobject_cast<QVControl*>(text))
@@ -281,6 +363,60 @@ int main(int argc, char** argv)
             std::printf("menu %s\n", shown.join(u'|').toUtf8().constData());
             std::fflush(stdout);
         });
+    }
+    // The application, sound and clipboard pop-ups, each saying what it shows as it opens.
+    const auto reportOpening = [](const QString& name, QVMenu* menu)
+    {
+        QObject::connect(menu, &QMenu::aboutToShow,
+                         [name, menu]
+                         {
+                             QStringList shown;
+                             for (QAction* action : menu->actions())
+                                 if (action->isVisible())
+                                     shown << (action->isSeparator()
+                                                   ? QStringLiteral("-")
+                                                   : action->text() +
+                                                         (action->menu() ? QStringLiteral(">") : QString()));
+                             ReportLine(QStringLiteral("menu %1 %2").arg(name, shown.join(u'|')));
+                         });
+    };
+    XRunningApplicationsList::Start();
+    XRunningApplicatioNotification::AddFrontAppChangedWatcher(std::make_shared<RunningReporter>());
+    CSClipboardDomain::Start();
+    std::unique_ptr<ApplicationPopupMenuController> applications;
+    if (auto* button =
+            qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("applicationPopup"))))
+    {
+        applications = std::make_unique<ApplicationPopupMenuController>(button, &reporter);
+        applications->selectFrontApplicationEntry();
+        reportOpening(QStringLiteral("applicationPopup"), button->menu());
+    }
+    std::unique_ptr<SoundPopupMenuController> sounds;
+    if (auto* button = qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("soundPopup"))))
+    {
+        sounds = std::make_unique<SoundPopupMenuController>(button, &reporter);
+        // The layout's fixed items, below the sounds.
+        QVMenu* menu = button->menu();
+        menu->clear();
+        QVMenuItem* separator = QVMenuItem::separatorItem(menu);
+        separator->setTag(98);
+        menu->addItem(separator);
+        QVMenuItem* none = menu->addItemWithTitle(QStringLiteral("No Sound"), "doNoneSound:");
+        none->setTarget(sounds.get());
+        none->setTag(1);
+        QVMenuItem* other = menu->addItemWithTitle(QStringLiteral("Other…"), "doOtherSound:");
+        other->setTarget(sounds.get());
+        other->setTag(2);
+        sounds->setInitialButtonDisplayByName(false);
+        reportOpening(QStringLiteral("soundPopup"), menu);
+    }
+    std::unique_ptr<NamedClipboardPopupMenuController> clipboards;
+    if (auto* button =
+            qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("clipboardPopup"))))
+    {
+        clipboards = std::make_unique<NamedClipboardPopupMenuController>(button, &reporter);
+        clipboards->setNamedClipboardUID(QStringLiteral("SystemClipboard"));
+        reportOpening(QStringLiteral("clipboardPopup"), button->menu());
     }
     std::fprintf(stderr, "sampler: built\n");
     auto* window = qobject_cast<QVWindow*>(built->objectsById.value(QStringLiteral("window")));
