@@ -3,6 +3,7 @@
 #include "EditorFields/ActionOnChangeSecureTextField.h"
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/ActionOnChangeTextView.h"
+#include "EditorFields/Files/FileReferenceButton.h"
 #include "EditorFields/HeightResizingTextField.h"
 #include "EditorFields/InlinePopUpButton.h"
 #include "EditorFields/Recording/GestureView.h"
@@ -26,5 +27,6 @@ void InstallClasses()
     QVLayoutLoader::RegisterClass<GestureView>();
     QVLayoutLoader::RegisterClass<HIDView>();
     QVLayoutLoader::RegisterClass<InlinePopUpButton>();
+    QVLayoutLoader::RegisterClass<FileReferenceButton>();
 }
 } // namespace EditorFields
