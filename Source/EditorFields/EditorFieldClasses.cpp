@@ -5,6 +5,8 @@
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/Files/FileReferenceButton.h"
 #include "EditorFields/HeightResizingTextField.h"
+#include "EditorFields/Icons/IconChooserImageView.h"
+#include "EditorFields/Icons/ImageViewWithQuickLook.h"
 #include "EditorFields/InlinePopUpButton.h"
 #include "EditorFields/Recording/GestureView.h"
 #include "EditorFields/Recording/HIDView.h"
@@ -28,5 +30,7 @@ void InstallClasses()
     QVLayoutLoader::RegisterClass<HIDView>();
     QVLayoutLoader::RegisterClass<InlinePopUpButton>();
     QVLayoutLoader::RegisterClass<FileReferenceButton>();
+    QVLayoutLoader::RegisterClass<IconChooserImageView>();
+    QVLayoutLoader::RegisterClass<ImageViewWithQuickLook>();
 }
 } // namespace EditorFields
