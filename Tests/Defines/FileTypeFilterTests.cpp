@@ -133,12 +133,16 @@ TEST(FileTypeConformance, ExtensionsAreValidForTheTypesTheyAreFiledUnder)
         const char* identifier;
         bool valid;
     } cases[] = {
-        {"sh", "public.shell-script", true},   {"txt", "public.shell-script", false},
-        {"c", "public.text", true},            {"html", "public.text", true},
-        {"png", "public.text", false},         {"htm", "public.html", true},
+        {"sh", "public.shell-script", true},
+        {"txt", "public.shell-script", false},
+        {"c", "public.text", true},
+        {"html", "public.text", true},
+        {"png", "public.text", false},
+        {"htm", "public.html", true},
         {"mjs", "com.netscape.javascript-source", true},
         {"desktop", "com.apple.application-bundle", true},
-        {"", "public.text", false},            {"txt", "public.no-such-type", false},
+        {"", "public.text", false},
+        {"txt", "public.no-such-type", false},
     };
     for (const Case& c : cases)
     {

@@ -42,7 +42,10 @@ namespace FileButtonTest
 class PathOwner : public QObject, public FileReferenceButtonDelegate, public FileReferenceSaveButtonDelegate
 {
 public:
-    void fileReferenceButtonSetPath(FileReferenceButtonController*, const QString& path) override { paths << path; }
+    void fileReferenceButtonSetPath(FileReferenceButtonController*, const QString& path) override
+    {
+        paths << path;
+    }
     void fileReferenceButtonSetPath(FileReferenceSaveButtonController*, const QString& path) override
     {
         paths << path;
@@ -107,7 +110,10 @@ protected:
     {
         opener = std::make_unique<FileReferenceButtonController>(&owner, field, button, dontProcessTokens);
     }
-    void MakeSaveController() { saver = std::make_unique<FileReferenceSaveButtonController>(&owner, field, button); }
+    void MakeSaveController()
+    {
+        saver = std::make_unique<FileReferenceSaveButtonController>(&owner, field, button);
+    }
 
     // Clicks the button as the user does, with Alt held or not.
     void Click(bool alt)
@@ -232,7 +238,8 @@ TEST_F(FileButtons, ThePanelOffersOnlyWhatTheOwnersFilterTakes)
     ASSERT_TRUE(proxy);
     auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
     ASSERT_TRUE(files);
-    const auto enabled = [&](const QString& name) -> std::optional<bool> {
+    const auto enabled = [&](const QString& name) -> std::optional<bool>
+    {
         const QModelIndex index = proxy->mapFromSource(files->index(root + "/Folder/" + name));
         if (!index.isValid())
             return std::nullopt;
@@ -296,7 +303,8 @@ TEST_F(FileButtons, WithoutAWindowThePanelIsNotShownAndNothingChanges)
     // The editor's alerts reach the user; the engine's only beep.
     Platform::SetProcessRole(Platform::ProcessRole::Editor);
     QStringList alerts;
-    XErrorHandler::SetEditorAlertHook([&](const QString& title, const QString& text) { alerts << title + text; });
+    XErrorHandler::SetEditorAlertHook([&](const QString& title, const QString& text)
+                                      { alerts << title + text; });
     auto* orphanField = new ActionOnChangeTextField(QRectF(0, 0, 100, 20));
     orphanField->setCompletionFieldKind(Completions::kFieldKindPath);
     FileReferenceButtonController orphan(&owner, orphanField, button);
@@ -327,7 +335,9 @@ TEST_F(FileButtons, ADropIsTakenOnlyWhenTheOwnerWouldChooseIt)
         {"a folder, owner allows folders", {QUrl::fromLocalFile(root + "/Folder")}, true, true},
         {"a file the owner takes", {QUrl::fromLocalFile(root + "/Folder/notes.txt")}, false, true},
         {"a remote URL", {QUrl("https://example.com/notes.txt")}, true, false},
-        {"two files", {QUrl::fromLocalFile(root + "/Folder"), QUrl::fromLocalFile(root + "/Folder/notes.txt")}, true,
+        {"two files",
+         {QUrl::fromLocalFile(root + "/Folder"), QUrl::fromLocalFile(root + "/Folder/notes.txt")},
+         true,
          false},
     };
     for (const Case& c : cases)
@@ -353,7 +363,8 @@ TEST(FileAttributeMenu, ListsTheGivenTypesInOrderAndSelectsTheCurrentOne)
     QVPopUpButton popup(QRectF(0, 0, 200, 26));
     popup.addItemWithTitle(QStringLiteral("stale"));
     QObject receiver;
-    const std::vector<FileAttributeType> types = {kFileAttributeName, kFileAttributeFileSize, kFileAttributeTags};
+    const std::vector<FileAttributeType> types = {kFileAttributeName, kFileAttributeFileSize,
+                                                  kFileAttributeTags};
     FileAttributesEditor::FillFileAttributeTypeMenu(&popup, &receiver, kFileAttributeFileSize, types);
     const QList<QVMenuItem*> items = popup.menu()->items();
     ASSERT_EQ(items.size(), 3);

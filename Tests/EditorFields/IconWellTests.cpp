@@ -85,7 +85,8 @@ protected:
             for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
             {
                 QMouseEvent event(type, centre, global, Qt::LeftButton,
-                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier);
                 event.setTimestamp(++time);
                 QCoreApplication::sendEvent(well, &event);
             }
@@ -93,7 +94,8 @@ protected:
     void Focus(IconChooserImageView* well) { ASSERT_TRUE(window->makeFirstResponder(well)); }
     void PutText(const QString& text)
     {
-        ASSERT_TRUE(Platform::XPasteboard::Current().Write({{Platform::Utf8TextMimeType(), text.toUtf8()}}).ok());
+        ASSERT_TRUE(
+            Platform::XPasteboard::Current().Write({{Platform::Utf8TextMimeType(), text.toUtf8()}}).ok());
     }
     bool Validates(IconChooserImageView* well, const char* action)
     {
@@ -128,7 +130,8 @@ TEST_F(IconWells, ACopiedIconPastesIntoAnotherWellInItsSavedForm)
         const QVResult<QStringList> types = Platform::XPasteboard::Current().Types();
         ASSERT_TRUE(types.ok());
         EXPECT_TRUE(types->contains(QStringLiteral("image/tiff")));
-        EXPECT_EQ(*Platform::XPasteboard::Current().Read(IconChooserImageView::kHasXIconImageType), QByteArray("1"));
+        EXPECT_EQ(*Platform::XPasteboard::Current().Read(IconChooserImageView::kHasXIconImageType),
+                  QByteArray("1"));
         EXPECT_EQ(types->contains(IconChooserImageView::kXIconType),
                   c.icon.GetSavedData(OnlySimpleSavedData::kTextFormsOnly).isValid());
 
@@ -149,7 +152,8 @@ TEST_F(IconWells, OneGraphemeBecomesACharacterIconAndTwoCharactersAreRefused)
     QStringList alerts;
     XErrorHandler::SetEditorAlertHook([&](const QString&, const QString& text) { alerts << text; });
     // An existing character icon keeps its shape and colours.
-    const XIcon styled = XIcon::FromSavedData(QStringLiteral("QVEC=Circle=QVCOLOR:10,200,30,255=Z=120=0=0=0=QVCOLOR:0,0,0,255"));
+    const XIcon styled = XIcon::FromSavedData(
+        QStringLiteral("QVEC=Circle=QVCOLOR:10,200,30,255=Z=120=0=0=0=QVCOLOR:0,0,0,255"));
     ASSERT_TRUE(styled.IsCustomShapeIcon());
     struct Case
     {

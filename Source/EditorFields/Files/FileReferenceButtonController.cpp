@@ -124,8 +124,8 @@ bool FileReferenceButtonController::panelShouldEnableURL(const QString& path) co
     const int kind = qvr::fileKind(path);
     if (kind == kQVFileKindNone || kind == kQVFileKindFolder)
         return true;
-    return i_delegate &&
-           i_delegate->fileReferenceButtonShouldShowFilename(const_cast<FileReferenceButtonController*>(this), path);
+    return i_delegate && i_delegate->fileReferenceButtonShouldShowFilename(
+                             const_cast<FileReferenceButtonController*>(this), path);
 }
 
 void FileReferenceButtonController::doFileAction(QObject*)
@@ -143,7 +143,8 @@ void FileReferenceButtonController::doFileAction(QObject*)
     mPanel = panel;
     panel->setCanChooseDirectories(i_delegate && i_delegate->fileReferenceButtonCanChooseDirectory(this));
     QPointer<FileReferenceButtonController> self(this);
-    panel->setShouldEnableURL([self](const QString& path) { return self && self->panelShouldEnableURL(path); });
+    panel->setShouldEnableURL([self](const QString& path)
+                              { return self && self->panelShouldEnableURL(path); });
 
     std::optional<QString> start;
     if (const std::optional<QString> actual = actualPath(); actual && qvr::existsPath(*actual))
@@ -157,12 +158,14 @@ void FileReferenceButtonController::doFileAction(QObject*)
         panel->setNameFieldStringValue(info.fileName());
     }
     QVWindow* window = i_filePathTextField ? i_filePathTextField->qvWindow() : nullptr;
-    qvr::qvr_safeBeginSheetModalForWindow(panel, window, [self, panel](int response) {
-        if (self)
-            self->PanelEnded(response);
-        panel->hide();
-        panel->deleteLater();
-    });
+    qvr::qvr_safeBeginSheetModalForWindow(panel, window,
+                                          [self, panel](int response)
+                                          {
+                                              if (self)
+                                                  self->PanelEnded(response);
+                                              panel->hide();
+                                              panel->deleteLater();
+                                          });
 }
 
 void FileReferenceButtonController::PanelEnded(int response)

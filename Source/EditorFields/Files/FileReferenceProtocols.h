@@ -36,7 +36,8 @@ class FileReferenceButtonDelegate
 {
 public:
     virtual ~FileReferenceButtonDelegate() = default;
-    virtual void fileReferenceButtonSetPath(FileReferenceButtonController* controller, const QString& path) = 0;
+    virtual void fileReferenceButtonSetPath(FileReferenceButtonController* controller,
+                                            const QString& path) = 0;
     virtual bool fileReferenceButtonCanChooseDirectory(FileReferenceButtonController* controller) = 0;
     virtual bool fileReferenceButtonShouldShowFilename(FileReferenceButtonController* controller,
                                                        const QString& path) = 0;
@@ -47,5 +48,6 @@ class FileReferenceSaveButtonDelegate
 {
 public:
     virtual ~FileReferenceSaveButtonDelegate() = default;
-    virtual void fileReferenceButtonSetPath(FileReferenceSaveButtonController* controller, const QString& path) = 0;
+    virtual void fileReferenceButtonSetPath(FileReferenceSaveButtonController* controller,
+                                            const QString& path) = 0;
 };

@@ -12,8 +12,8 @@
 #include "Utility/Keyboard/Modifiers.h"
 #include "XCAF/XErrorHandler.h"
 
-FileReferenceSaveButtonController::FileReferenceSaveButtonController(FileReferenceSaveButtonDelegate* delegate,
-                                                                     QVTextField* field, QVButton* button)
+FileReferenceSaveButtonController::FileReferenceSaveButtonController(
+    FileReferenceSaveButtonDelegate* delegate, QVTextField* field, QVButton* button)
     : i_filePathTextField(field), i_delegate(delegate), i_fileReferenceButton(button)
 {
     if (field)
@@ -98,15 +98,17 @@ void FileReferenceSaveButtonController::doFileAction(QObject*)
     panel->setNameFieldStringValue(name.isEmpty() ? QStringLiteral("Untitled") : name);
     QPointer<FileReferenceSaveButtonController> self(this);
     QVWindow* window = i_filePathTextField ? i_filePathTextField->qvWindow() : nullptr;
-    qvr::qvr_safeBeginSheetModalForWindow(panel, window, [self, panel](int response) {
-        if (self)
-        {
-            self->mPanel = nullptr;
-            if (response == QDialog::Accepted)
-                if (const std::optional<QString> chosen = panel->URL())
-                    self->setSelectedRealPath(*chosen);
-        }
-        panel->hide();
-        panel->deleteLater();
-    });
+    qvr::qvr_safeBeginSheetModalForWindow(panel, window,
+                                          [self, panel](int response)
+                                          {
+                                              if (self)
+                                              {
+                                                  self->mPanel = nullptr;
+                                                  if (response == QDialog::Accepted)
+                                                      if (const std::optional<QString> chosen = panel->URL())
+                                                          self->setSelectedRealPath(*chosen);
+                                              }
+                                              panel->hide();
+                                              panel->deleteLater();
+                                          });
 }

@@ -173,8 +173,8 @@ void IconChooserImageView::setQuickLookImage(QuickLookController* panel)
     if (!panel)
         return;
     IconChooserImageViewProtocol* receiver = owner();
-    if (const std::optional<IconClickWhere> where = receiver ? receiver->iconChooserImageViewGetClickWhere(this)
-                                                             : std::nullopt)
+    if (const std::optional<IconClickWhere> where =
+            receiver ? receiver->iconChooserImageViewGetClickWhere(this) : std::nullopt)
         panel->setImage(myImage(), where->clickWhere, where->xoff, where->yoff);
     else
         panel->setImage(myImage());
@@ -267,7 +267,8 @@ bool IconChooserImageView::pasteXIconFromText()
     if (!character)
         return false;
     // A character icon keeps its shape, colours and font; anything else starts from the default.
-    const XIcon base = i_icon.IsCustomShapeIcon() ? i_icon : IconChooserCharacterController::defaultCharacterIcon();
+    const XIcon base =
+        i_icon.IsCustomShapeIcon() ? i_icon : IconChooserCharacterController::defaultCharacterIcon();
     chooseXIcon(base.WithNewTextCharacter(*character));
     return true;
 }

@@ -3,7 +3,8 @@
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QuickLookController.h"
 
-ImageViewWithQuickLook::ImageViewWithQuickLook(const QRectF& frame, QWidget* parent) : QVImageView(frame, parent)
+ImageViewWithQuickLook::ImageViewWithQuickLook(const QRectF& frame, QWidget* parent)
+    : QVImageView(frame, parent)
 {
     setObjectName(QStringLiteral("ImageViewWithQuickLook"));
     setFocusPolicy(Qt::ClickFocus);
