@@ -77,6 +77,9 @@ void QuickLookController::setImage(const std::optional<QVImage>& image)
     QImage canvas(size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
+    // Images draw in bottom-up coordinates.
+    painter.translate(0, canvas.height());
+    painter.scale(1, -1);
     image->Draw(painter, QRectF(QPointF(0, 0), canvas.size()), QPainter::CompositionMode_SourceOver);
     painter.end();
     mLabel->setPixmap(QPixmap::fromImage(canvas));

@@ -332,5 +332,10 @@ void IconChooserImageView::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5));
     if (const std::optional<QVImage> image = myImage())
+    {
+        // Images draw in bottom-up coordinates; the inset is the same from either edge.
+        painter.translate(0, height());
+        painter.scale(1, -1);
         image->Draw(painter, inner, QPainter::CompositionMode_SourceOver);
+    }
 }
