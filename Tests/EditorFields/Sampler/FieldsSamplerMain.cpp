@@ -6,11 +6,17 @@
 //                                  fields, the text they show)
 //   completions <control> <a>|<b>  (the completion list opened with those entries)
 //   menu <a>|<b>                   (the Insert Token menu's items shown after a modifier change)
+//   path fileField <text>          (the path the file button stored in its field)
+//   icon iconWell <saved form>     (the icon the icon well handed on)
+//
+// Ctrl+C sends copy: to the focused control, as the editor's Edit menu does.
 //
 // and "sampler ready" once its window is shown.
 #include <cstdio>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QShortcut>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -18,6 +24,9 @@
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/CompletionPopup.h"
+#include "EditorFields/Files/FileReferenceButton.h"
+#include "EditorFields/Files/FileReferenceButtonController.h"
+#include "EditorFields/Icons/IconChooserImageView.h"
 #include "EditorFields/InsertTokenPopupMenuController.h"
 #include "EditorFields/Recording/GestureView.h"
 #include "EditorFields/Recording/HotKeyView.h"
@@ -47,10 +56,27 @@ void Report(const QString& control, const QString& text)
 class Reporter final : public QObject,
                        public ActionOnChangeTextViewDelegate,
                        public GestureViewDelegate,
-                       public InsertTokenPopupMenuProtocol
+                       public InsertTokenPopupMenuProtocol,
+                       public FileReferenceButtonDelegate,
+                       public IconChooserImageViewProtocol
 {
     Q_OBJECT
 public:
+    // The file button's owner: any file or folder, each stored path said.
+    void fileReferenceButtonSetPath(FileReferenceButtonController*, const QString& path) override
+    {
+        std::printf("path fileField %s\n", path.toUtf8().constData());
+        std::fflush(stdout);
+    }
+    bool fileReferenceButtonCanChooseDirectory(FileReferenceButtonController*) override { return true; }
+    bool fileReferenceButtonShouldShowFilename(FileReferenceButtonController*, const QString&) override { return true; }
+    // The icon well's owner: takes every icon it is handed, and says it.
+    void iconChooserImageViewChooseXIcon(IconChooserImageView* well, const XIcon& icon) override
+    {
+        well->setIcon(icon, true);
+        std::printf("icon iconWell %s\n", icon.GetSavedData().toString().toUtf8().constData());
+        std::fflush(stdout);
+    }
     void insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController*, QWidget* text) override
     {
         if (auto* control = qobject_cast<QVControl*>(text))
@@ -155,10 +181,27 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         });
     }
+    // The path field and its button, as a file action's pane ties them.
+    std::unique_ptr<FileReferenceButtonController> fileButton;
+    if (auto* field = qobject_cast<QVTextField*>(built->objectsById.value(QStringLiteral("fileField"))))
+        if (auto* button = qobject_cast<FileReferenceButton*>(built->objectsById.value(QStringLiteral("fileButton"))))
+        {
+            fileButton = std::make_unique<FileReferenceButtonController>(&reporter, field, button);
+            button->button()->setAccessibleName(QStringLiteral("fileButton"));
+        }
+    if (auto* well = qobject_cast<IconChooserImageView*>(built->objectsById.value(QStringLiteral("iconWell"))))
+    {
+        well->setIcon(XIcon::PlainTextIcon(), true);
+        well->setAccessibleName(QStringLiteral("iconWell"));
+    }
     std::fprintf(stderr, "sampler: built\n");
     auto* window = qobject_cast<QVWindow*>(built->objectsById.value(QStringLiteral("window")));
     if (!window)
         return 2;
+    // The Edit menu's Copy: to whoever has the focus.
+    QShortcut copy(QKeySequence::Copy, window);
+    QObject::connect(&copy, &QShortcut::activated,
+                     [window] { QVApplication::shared()->sendAction("copy:", nullptr, window); });
     window->makeKeyAndOrderFront(nullptr);
     std::fprintf(stderr, "sampler: shown\n");
     std::printf("sampler ready\n");
