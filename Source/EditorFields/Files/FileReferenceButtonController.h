@@ -12,9 +12,9 @@
 #include <QPointer>
 
 #include "EditorFields/Files/FileReferenceProtocols.h"
+#include "HIFramework/QVOpenPanel.h"
 
 class QVButton;
-#include "HIFramework/QVOpenPanel.h"
 
 class FileReferenceButtonController : public QObject,
                                       public FileReferenceControllerProtocol,

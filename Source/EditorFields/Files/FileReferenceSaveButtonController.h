@@ -8,9 +8,9 @@
 #include <QPointer>
 
 #include "EditorFields/Files/FileReferenceProtocols.h"
+#include "HIFramework/QVSavePanel.h"
 
 class QVButton;
-#include "HIFramework/QVSavePanel.h"
 
 class FileReferenceSaveButtonController : public QObject,
                                           public FileReferenceControllerProtocol,
