@@ -1,9 +1,17 @@
 #include "Defines/QVFileTypes.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
+
+#include "Utility/Files/QVPathExtension.h"
 
 namespace
 {
@@ -76,45 +84,275 @@ bool QVFileTypes::IsAppleScriptFilename(const QString& path)
 
 namespace
 {
-bool HasOneOf(const QString& path, std::initializer_list<const char*> extensions)
+// The type identifiers that panels and parameters may name, as the MIME types this system files
+// them under. A type ending in "/*" takes every type of that family.
+struct FileTypeIdentifier
 {
-    const QString lower = QFileInfo(path).suffix().toLower();
-    if (lower.isEmpty())
+    const char* identifier;
+    const char* mimeType;
+};
+constexpr FileTypeIdentifier kFileTypeIdentifiers[] = {
+    {"public.image", "image/*"},
+    {"public.jpeg", "image/jpeg"},
+    {"public.png", "image/png"},
+    {"public.tiff", "image/tiff"},
+    {"com.compuserve.gif", "image/gif"},
+    {"com.microsoft.bmp", "image/bmp"},
+    {"public.heic", "image/heic"},
+    {"public.svg-image", "image/svg+xml"},
+    {"public.text", "text/plain"},
+    {"public.plain-text", "text/plain"},
+    {"public.utf8-plain-text", "text/plain"},
+    {"public.html", "text/html"},
+    {"public.xml", "application/xml"},
+    {"public.json", "application/json"},
+    {"public.comma-separated-values-text", "text/csv"},
+    {"public.rtf", "text/rtf"},
+    {"net.daringfireball.markdown", "text/markdown"},
+    {"public.shell-script", "application/x-shellscript"},
+    {"public.python-script", "text/x-python"},
+    {"public.swift-source", "text/x-swift"},
+    {"com.netscape.javascript-source", "application/javascript"},
+    // A desktop entry is what starts an application here.
+    {"com.apple.application-bundle", "application/x-desktop"},
+    {"public.movie", "video/*"},
+    {"public.video", "video/*"},
+    {"public.mpeg-4", "video/mp4"},
+    {"com.apple.quicktime-movie", "video/quicktime"},
+    {"public.audio", "audio/*"},
+    {"public.mp3", "audio/mpeg"},
+    {"com.microsoft.waveform-audio", "audio/x-wav"},
+    {"public.aiff-audio", "audio/x-aiff"},
+    {"com.adobe.pdf", "application/pdf"},
+    {"public.zip-archive", "application/zip"},
+    {"org.gnu.gnu-zip-archive", "application/gzip"},
+};
+
+const QMimeDatabase& MimeDatabase()
+{
+    static const QMimeDatabase database;
+    return database;
+}
+
+// Exactly as written: "Sh" is not "sh".
+bool ExtensionIsOneOf(const QString& extension, std::initializer_list<const char*> extensions)
+{
+    if (extension.isEmpty())
         return false;
-    for (const char* extension : extensions)
-        if (lower == QLatin1String(extension))
+    for (const char* candidate : extensions)
+        if (extension == QLatin1String(candidate))
             return true;
     return false;
 }
+
+QString ExtensionOf(const QString& path)
+{
+    return QFileInfo(path).suffix();
+}
+
+bool ExecutableByUser(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), X_OK) == 0;
+}
+
+constexpr std::initializer_list<const char*> kScriptExtensions = {"pl", "sh", "tcl", "tk", "py", "rb", "ruby"};
 } // namespace
+
+std::optional<QString> QVFileTypes::MimeTypeForIdentifier(const QString& identifier)
+{
+    for (const FileTypeIdentifier& entry : kFileTypeIdentifiers)
+        if (identifier == QLatin1String(entry.identifier))
+            return QString::fromLatin1(entry.mimeType);
+    return std::nullopt;
+}
+
+bool QVFileTypes::MimeTypeConformsTo(const QMimeType& type, const QString& wanted)
+{
+    if (!wanted.endsWith(QLatin1String("/*")))
+        return type.inherits(wanted);
+    const QString family = wanted.chopped(1);
+    if (type.name().startsWith(family))
+        return true;
+    for (const QString& ancestor : type.allAncestors())
+        if (ancestor.startsWith(family))
+            return true;
+    return false;
+}
+
+bool QVFileTypes::ExtensionIsValidForType(const QString& extension, const QString& identifier)
+{
+    if (extension.isEmpty() || extension.size() > 64)
+        return false;
+    const std::optional<QString> wanted = MimeTypeForIdentifier(identifier);
+    if (!wanted)
+        return false;
+    // Panels ask for every file of a folder, mostly with a handful of extensions.
+    static std::mutex mutex;
+    static QHash<QString, bool> known;
+    const QString key = identifier + QLatin1Char('\n') + extension;
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = known.constFind(key); found != known.constEnd())
+            return *found;
+    }
+    bool valid = false;
+    for (const QMimeType& type : MimeDatabase().mimeTypesForFileName(QStringLiteral("x.") + extension))
+        if ((valid = MimeTypeConformsTo(type, *wanted)))
+            break;
+    const std::lock_guard lock(mutex);
+    if (known.size() > 4096)
+        known.clear();
+    known.insert(key, valid);
+    return valid;
+}
+
+bool QVFileTypes::ShouldShowFolder(const QString& path)
+{
+    return !path.isEmpty() && qvr::fileKind(path) == kQVFileKindFolder;
+}
+
+bool QVFileTypes::ShouldShowFileOrPackage(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const int kind = qvr::fileKind(path);
+    return kind == kQVFileKindFile || kind == kQVFileKindPackage;
+}
 
 bool QVFileTypes::ShouldShowAppleScriptFilename(const QString& path)
 {
-    return IsAppleScriptFilename(path);
-}
-
-bool QVFileTypes::ShouldShowWorkflowFilename(const QString& path)
-{
-    return HasOneOf(path, {"workflow"});
-}
-
-bool QVFileTypes::ShouldShowApplication(const QString& path)
-{
-    // Desktop entries are this platform's applications.
-    return HasOneOf(path, {"app", "desktop"});
-}
-
-bool QVFileTypes::ShouldShowSwiftScriptFilename(const QString& path)
-{
-    return HasOneOf(path, {"swift"});
-}
-
-bool QVFileTypes::ShouldShowJavaScriptFilename(const QString& path)
-{
-    return HasOneOf(path, {"js", "jxa"});
+    if (path.isEmpty())
+        return false;
+    switch (qvr::fileKind(path))
+    {
+    case kQVFileKindFile:
+    case kQVFileKindPackage:
+        return IsAppleScriptFilename(path);
+    default:
+        return true;
+    }
 }
 
 bool QVFileTypes::ShouldShowShellScriptFilename(const QString& path)
 {
-    return HasOneOf(path, {"sh", "bash", "zsh", "command", "tool"});
+    if (path.isEmpty())
+        return false;
+    switch (qvr::fileKind(path))
+    {
+    case kQVFileKindFile:
+    {
+        if (!ExecutableByUser(path))
+            return false;
+        const QString extension = ExtensionOf(path);
+        if (ExtensionIsValidForType(extension, QStringLiteral("public.shell-script")) ||
+            ExtensionIsOneOf(extension, kScriptExtensions))
+            return true;
+        // With no type code to read, what the file holds says whether it is a script.
+        return extension.isEmpty() &&
+               MimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent).inherits(
+                   QStringLiteral("application/x-shellscript"));
+    }
+    case kQVFileKindPackage:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool QVFileTypes::ShouldShowSwiftScriptFilename(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    switch (qvr::fileKind(path))
+    {
+    case kQVFileKindFile:
+    {
+        const QString extension = ExtensionOf(path);
+        return ExtensionIsValidForType(extension, QStringLiteral("public.swift-source")) ||
+               ExtensionIsOneOf(extension, {"swift"});
+    }
+    case kQVFileKindPackage:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool QVFileTypes::ShouldShowJavaScriptFilename(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    switch (qvr::fileKind(path))
+    {
+    case kQVFileKindFile:
+    {
+        const QString extension = ExtensionOf(path);
+        return ExtensionIsValidForType(extension, QStringLiteral("com.netscape.javascript-source")) ||
+               ExtensionIsOneOf(extension, {"js", "javascript", "jscript"}) || IsAppleScriptFilename(path);
+    }
+    case kQVFileKindPackage:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool QVFileTypes::ShouldShowTextFilename(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    switch (qvr::fileKind(path))
+    {
+    case kQVFileKindFile:
+    {
+        const QString extension = ExtensionOf(path);
+        return ExtensionIsValidForType(extension, QStringLiteral("public.text")) ||
+               ExtensionIsOneOf(extension, kScriptExtensions) ||
+               ExtensionIsOneOf(extension, {"txt", "text", "js", "javascript", "jscript", "swift", "htm", "html"});
+    }
+    case kQVFileKindPackage:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool QVFileTypes::ShouldShowHTMLFilename(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    switch (qvr::fileKind(path))
+    {
+    case kQVFileKindFile:
+    {
+        const QString extension = ExtensionOf(path);
+        return ExtensionIsValidForType(extension, QStringLiteral("public.text")) ||
+               ExtensionIsValidForType(extension, QStringLiteral("public.html")) ||
+               ExtensionIsOneOf(extension, {"html", "htm"});
+    }
+    case kQVFileKindPackage:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool QVFileTypes::ShouldShowTextFactoryFilename(const QString& path)
+{
+    return !path.isEmpty() && ExtensionIsOneOf(ExtensionOf(path), {"textfactory"});
+}
+
+bool QVFileTypes::ShouldShowWorkflowFilename(const QString& path)
+{
+    return !path.isEmpty() && qvr::fileKind(path) == kQVFileKindPackage &&
+           ExtensionIsOneOf(ExtensionOf(path), {"workflow", "wflow"});
+}
+
+bool QVFileTypes::ShouldShowApplication(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString extension = ExtensionOf(path);
+    return ExtensionIsValidForType(extension, QStringLiteral("com.apple.application-bundle")) ||
+           ExtensionIsOneOf(extension, {"app"});
 }

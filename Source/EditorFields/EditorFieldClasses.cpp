@@ -3,7 +3,10 @@
 #include "EditorFields/ActionOnChangeSecureTextField.h"
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/ActionOnChangeTextView.h"
+#include "EditorFields/Files/FileReferenceButton.h"
 #include "EditorFields/HeightResizingTextField.h"
+#include "EditorFields/Icons/IconChooserImageView.h"
+#include "EditorFields/Icons/ImageViewWithQuickLook.h"
 #include "EditorFields/InlinePopUpButton.h"
 #include "EditorFields/Recording/GestureView.h"
 #include "EditorFields/Recording/HIDView.h"
@@ -26,5 +29,8 @@ void InstallClasses()
     QVLayoutLoader::RegisterClass<GestureView>();
     QVLayoutLoader::RegisterClass<HIDView>();
     QVLayoutLoader::RegisterClass<InlinePopUpButton>();
+    QVLayoutLoader::RegisterClass<FileReferenceButton>();
+    QVLayoutLoader::RegisterClass<IconChooserImageView>();
+    QVLayoutLoader::RegisterClass<ImageViewWithQuickLook>();
 }
 } // namespace EditorFields

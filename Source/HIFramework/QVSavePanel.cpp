@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QSortFilterProxyModel>
 
 // Greys the files the panel's owner refuses, so they stay visible as the folder's contents but
@@ -50,6 +51,15 @@ void QVSavePanel::setDirectoryURL(const QString& folder)
 void QVSavePanel::setNameFieldStringValue(const QString& name)
 {
     selectFile(name);
+}
+
+QString QVSavePanel::nameFieldStringValue() const
+{
+    // The toolkit's own dialog names its field; the chosen file stands in where it has none.
+    if (const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        return field->text();
+    const QStringList files = selectedFiles();
+    return files.isEmpty() ? QString() : QFileInfo(files.first()).fileName();
 }
 
 void QVSavePanel::setShouldEnableURL(ShouldEnableURL filter)

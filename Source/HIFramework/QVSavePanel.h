@@ -38,6 +38,8 @@ public:
     // What the user chose, as file URLs, in the order chosen.
     QList<QUrl> URLs() const;
     QUrl URL() const;
+    // The name in the panel's name field.
+    QString nameFieldStringValue() const;
     // Hides the panel without answering again.
     void orderOut();
 

@@ -58,6 +58,8 @@ public:
     QVTextField* notDisplaying() const { return i_notDisplaying; }
     void setNotDisplaying(QVTextField* field) { i_notDisplaying = field; }
     QVImageView* imageView() const { return i_image; }
+    // The image shown, if any.
+    std::optional<QVImage> image() const { return i_image ? i_image->image() : std::nullopt; }
     void setImageView(QVImageView* view) { i_image = view; }
     QVView* textScrollView() const { return i_textScrollView; }
     void setTextScrollView(QVView* view) { i_textScrollView = view; }

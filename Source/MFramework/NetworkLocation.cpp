@@ -42,3 +42,13 @@ void NetworkLocation::Set(const std::optional<QString>& name)
     if (const auto done = source.Activate(identifier); !done)
         QVLog("always", "Setting the network location failed: %@", done.error());
 }
+
+QSet<QString> NetworkLocation::List()
+{
+    QSet<QString> names;
+    if (const auto saved = Platform::NetworkLocation::Current().SavedLocations())
+        for (const Platform::NetworkLocation::Saved& location : *saved)
+            if (!location.name.isEmpty())
+                names.insert(location.name);
+    return names;
+}

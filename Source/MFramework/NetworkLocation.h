@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include <QSet>
 #include <QString>
 
 class NetworkLocation
@@ -13,6 +14,8 @@ public:
     static QString Get();
     // The name and the set identifier ("" when there is none).
     static QString Get(QString& identifier);
+    // The names of every location that can be chosen, in no order (empty when they cannot be read).
+    static QSet<QString> List();
     // Switches to the location named `name` exactly, else to the one whose identifier is `name`.
     static void Set(const std::optional<QString>& name);
 };

@@ -509,3 +509,15 @@ std::optional<QString> ScreenInfo::SetScreenResolution(const std::optional<Displ
         }
     return QStringLiteral("matching display mode not found");
 }
+
+std::optional<std::vector<ScreenResolutionData>> ScreenInfo::GetScreenResolutionsForDisplay(int64_t index)
+{
+    const std::optional<Display> display = Screen(index);
+    if (!display)
+        return std::nullopt;
+    std::optional<std::vector<ScreenResolutionData>> modes = ScreenModes(*display);
+    if (modes)
+        for (ScreenResolutionData& mode : *modes)
+            mode.clearScreenMode();
+    return modes;
+}

@@ -125,6 +125,9 @@ public:
     // The usable modes of the screen, filtered and largest first; nullopt when they cannot be
     // read.
     static std::optional<std::vector<ScreenResolutionData>> ScreenModes(const Display& display);
+    // The usable modes of the screen with that index as descriptions only (no desktop mode
+    // behind them), for a menu; nullopt when there is no such screen or its modes cannot be read.
+    static std::optional<std::vector<ScreenResolutionData>> GetScreenResolutionsForDisplay(int64_t index);
     // The filtering of ScreenModes on a list sorted with compare(): bogus and suspect modes.
     static void ExcludeBogusModes(std::vector<ScreenResolutionData>& modes);
 };

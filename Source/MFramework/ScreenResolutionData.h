@@ -19,6 +19,8 @@ public:
     qint64 pixelheight() const { return mMode.pixelHeight; }
     double refresh() const { return mMode.refresh; }
     const Platform::DesktopDisplayMode& mode() const { return mMode; }
+    // Forgets the desktop's own mode: what is left only describes it (sizes and rate).
+    void clearScreenMode() { mMode.id = 0; }
 
     // "width,height,pixelwidth,pixelheight,refresh", the rate to hundredths, e.g.
     // "1920,1080,3840,2160,60".

@@ -197,3 +197,43 @@ void WirelessNetwork::ResetForTesting()
     gWirelessNetworks.clear();
     gAreListening = false;
 }
+
+namespace
+{
+// The entries of `a` that `b` does not hold.
+WirelessNetwork::Networks Minus(const WirelessNetwork::Networks& a, const WirelessNetwork::Networks& b)
+{
+    WirelessNetwork::Networks left;
+    for (const WirelessNetworkEntry& entry : a)
+        if (std::find(b.begin(), b.end(), entry) == b.end() &&
+            std::find(left.begin(), left.end(), entry) == left.end())
+            left.push_back(entry);
+    return left;
+}
+} // namespace
+
+std::optional<WirelessNetworkEntry> WirelessNetwork::Change(const Networks& before, const Networks& after,
+                                                            bool& joined)
+{
+    const Networks added = Minus(after, before);
+    const Networks removed = Minus(before, after);
+    if (added.size() == 1 && removed.empty())
+    {
+        joined = true;
+        return added.front();
+    }
+    if (added.empty() && removed.size() == 1)
+    {
+        joined = false;
+        return removed.front();
+    }
+    return std::nullopt;
+}
+
+QSet<QString> WirelessNetwork::ListRemembered()
+{
+    const QVResult<QStringList> names = Platform::WirelessNetworks::Current().RememberedSSIDs();
+    if (!names)
+        return {};
+    return QSet<QString>(names->begin(), names->end());
+}

@@ -8,6 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include <QSet>
+#include <QString>
+
 #include "Platform/WirelessNetworks.h"
 
 using WirelessNetworkEntry = Platform::WirelessNetworkEntry;
@@ -38,6 +41,13 @@ public:
     static int ListenForChanges(ChangeHandler handler);
     // Only removes the handler: listening goes on.
     static void StopReportingChanges(int token);
+
+    // The network joined or left between two sets: exactly one added and none removed is a join
+    // (`joined` true), none added and exactly one removed a leave (false); anything else is none,
+    // and `joined` is left alone.
+    static std::optional<WirelessNetworkEntry> Change(const Networks& before, const Networks& after, bool& joined);
+    // The names of every remembered Wi-Fi network, in no order (empty when they cannot be read).
+    static QSet<QString> ListRemembered();
 
     // Whether two sets hold the same networks, in any order.
     static bool SameNetworks(const Networks& a, const Networks& b);

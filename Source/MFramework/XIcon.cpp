@@ -539,6 +539,15 @@ XIcon XIcon::FromSavedCharacterData(const QString& data)
                  XIconCustomIconSelection::kNoSelection);
 }
 
+XIcon XIcon::WithNewTextCharacter(const QString& text) const
+{
+    CharacterParameters p;
+    if (!IsCustomShapeIcon() || !mCustomData || !GetSavedDataFromCharacterString(*mCustomData, p))
+        return *this;
+    return XIcon(p.shape, p.fillColour, p.style, text, p.textColour, p.size, p.horizontalOffset, p.verticalOffset,
+                 XIconCustomIconSelection::kNoSelection);
+}
+
 bool XIcon::CustomDataNeedsUpdating(const QVariant& data)
 {
     return data.typeId() == QMetaType::QString && data.toString().startsWith(QLatin1String("QVEC-"));

@@ -130,6 +130,12 @@ public:
     };
     static bool GetSavedDataFromCharacterString(const QString& data, CharacterParameters& parameters);
 
+    // A custom character or shape icon.
+    bool IsCustomShapeIcon() const { return mSaveFormat == XIconSaveFormat::kCustomCharacter; }
+    // A copy of a character icon with its text replaced by `text` (shape, colours, font, size
+    // and offsets kept); any other icon is returned unchanged.
+    XIcon WithNewTextCharacter(const QString& text) const;
+
     // The dimmed image once dimmed, else the image.
     std::optional<QVImage> GetImageForDisplay() const;
     XIcon DimmedIcon() const;

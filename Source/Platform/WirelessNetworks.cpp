@@ -27,6 +27,11 @@ QVResult<QStringList> WirelessNetworks::Interfaces()
     return QVFailure(DesktopNotAvailable(QStringLiteral("Listing Wi-Fi interfaces")));
 }
 
+QVResult<QStringList> WirelessNetworks::RememberedSSIDs()
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Listing remembered Wi-Fi networks")));
+}
+
 std::shared_ptr<WirelessNetworks> WirelessNetworks::Choose()
 {
     std::shared_ptr<WirelessNetworks> networks;

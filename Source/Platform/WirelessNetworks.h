@@ -43,6 +43,9 @@ public:
     virtual QVResult<std::vector<WirelessNetworkEntry>> Joined();
     // The Wi-Fi interfaces (device names or paths).
     virtual QVResult<QStringList> Interfaces();
+    // The names of the networks the machine keeps settings for, in no order; profiles without a
+    // name are left out. No permission is needed for them here.
+    virtual QVResult<QStringList> RememberedSSIDs();
     // From now until StopWatching, calls `changed` on the main thread whenever the joined networks
     // may have changed. 0: no word will come. Main thread.
     virtual int Watch(std::function<void()> /*changed*/) { return 0; }

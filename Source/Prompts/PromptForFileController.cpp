@@ -8,51 +8,12 @@
 #include <QMimeDatabase>
 #include <QRegularExpression>
 
+#include "Defines/QVFileTypes.h"
 #include "Platform/Workspace.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
-// The type identifiers the parameter may name, as the MIME types this system files them
-// under. A type ending in "/*" takes every type of that family.
-struct FileTypeIdentifier
-{
-    const char* identifier;
-    const char* mimeType;
-};
-constexpr FileTypeIdentifier kFileTypeIdentifiers[] = {
-    {"public.image", "image/*"},
-    {"public.jpeg", "image/jpeg"},
-    {"public.png", "image/png"},
-    {"public.tiff", "image/tiff"},
-    {"com.compuserve.gif", "image/gif"},
-    {"com.microsoft.bmp", "image/bmp"},
-    {"public.heic", "image/heic"},
-    {"public.svg-image", "image/svg+xml"},
-    {"public.text", "text/plain"},
-    {"public.plain-text", "text/plain"},
-    {"public.utf8-plain-text", "text/plain"},
-    {"public.html", "text/html"},
-    {"public.xml", "application/xml"},
-    {"public.json", "application/json"},
-    {"public.comma-separated-values-text", "text/csv"},
-    {"public.rtf", "text/rtf"},
-    {"net.daringfireball.markdown", "text/markdown"},
-    {"public.shell-script", "application/x-shellscript"},
-    {"public.python-script", "text/x-python"},
-    {"public.movie", "video/*"},
-    {"public.video", "video/*"},
-    {"public.mpeg-4", "video/mp4"},
-    {"com.apple.quicktime-movie", "video/quicktime"},
-    {"public.audio", "audio/*"},
-    {"public.mp3", "audio/mpeg"},
-    {"com.microsoft.waveform-audio", "audio/x-wav"},
-    {"public.aiff-audio", "audio/x-aiff"},
-    {"com.adobe.pdf", "application/pdf"},
-    {"public.zip-archive", "application/zip"},
-    {"org.gnu.gnu-zip-archive", "application/gzip"},
-};
-
 bool IsSavePanelType(PromptForFileType type)
 {
     return type == PromptForFileType::NewFile || type == PromptForFileType::NewFolder ||
@@ -89,26 +50,11 @@ public:
     }
 };
 
-bool MimeTypeIsOrInherits(const QMimeType& type, const QString& wanted)
-{
-    if (!wanted.endsWith(QLatin1String("/*")))
-        return type.inherits(wanted);
-    const QString family = wanted.chopped(1);
-    if (type.name().startsWith(family))
-        return true;
-    for (const QString& ancestor : type.allAncestors())
-        if (ancestor.startsWith(family))
-            return true;
-    return false;
-}
 } // namespace
 
 std::optional<QString> PromptForFileController::MimeTypeForIdentifier(const QString& identifier)
 {
-    for (const FileTypeIdentifier& entry : kFileTypeIdentifiers)
-        if (identifier == QLatin1String(entry.identifier))
-            return QString::fromLatin1(entry.mimeType);
-    return std::nullopt;
+    return QVFileTypes::MimeTypeForIdentifier(identifier);
 }
 
 bool PromptForFileController::FileNameConformsTo(const QString& fileName, const QString& identifier)
@@ -126,7 +72,7 @@ bool PromptForFileController::FileNameConformsTo(const QString& fileName, const 
         return false;
     }
     static const QMimeDatabase database;
-    return MimeTypeIsOrInherits(database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension), *wanted);
+    return QVFileTypes::MimeTypeConformsTo(database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension), *wanted);
 }
 
 PromptForFileController::PromptForFileController(PromptForFileType type, const QString& parameter) : mFileType(type)

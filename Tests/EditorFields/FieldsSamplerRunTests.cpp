@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "AccessibleTestApplication.h"
+#include "SamplerProcess.h"
 #include "Defines/QVPreferences.h"
 #include "Utility/Tokens/TokenEntry.h"
 #include "MFramework/XAXApplicationElement.h"
@@ -27,70 +28,9 @@ using Platform::AccessibleElement;
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
-namespace
-{
-// The sampler, ended when the object goes.
-class Sampler
-{
-public:
-    ~Sampler()
-    {
-        if (mProcess.state() == QProcess::NotRunning)
-            return;
-        mProcess.terminate();
-        if (!mProcess.waitForFinished(10000))
-            mProcess.kill();
-    }
-
-    ::testing::AssertionResult Start(const QString& display, const QStringList& arguments = {})
-    {
-        QProcessEnvironment environment = TestSupport::EngineStartEnvironment();
-        // As a user's session: no Qt platform named, the display given.
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        mProcess.setProcessEnvironment(environment);
-        mProcess.setProcessChannelMode(QProcess::SeparateChannels);
-        mProcess.setReadChannel(QProcess::StandardOutput);
-        QObject::connect(&mProcess, &QProcess::readyReadStandardOutput, [this] {
-            mOutput += QString::fromUtf8(mProcess.readAllStandardOutput());
-        });
-        mProcess.start(QStringLiteral(QV_FIELDS_SAMPLER), QStringList{QStringLiteral("--desktop=x11")} + arguments);
-        if (!mProcess.waitForStarted(10000))
-            return ::testing::AssertionFailure() << "the sampler did not start";
-        return WaitForLine(QStringLiteral("sampler ready"), 40);
-    }
-
-    ::testing::AssertionResult WaitForLine(const QString& line, double seconds = 20)
-    {
-        if (RunMainLoopUntil([&] { return Lines().contains(line) || mProcess.state() != QProcess::Running; }, seconds) &&
-            Lines().contains(line))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no line \"" << line.toStdString() << "\" in:\n"
-                                             << mOutput.toStdString()
-                                             << QString::fromUtf8(mProcess.readAllStandardError()).toStdString();
-    }
-
-    QStringList Lines() const { return mOutput.split(u'\n', Qt::SkipEmptyParts); }
-    qint64 ProcessIdentifier() const { return mProcess.processId(); }
-
-private:
-    QProcess mProcess;
-    QString mOutput;
-};
-
-// Waits for the sampler's element titled `title`.
-std::optional<XAXUIElement> FindTitled(qint64 pid, const QString& title, double seconds = 20)
-{
-    std::optional<XAXUIElement> found;
-    RunMainLoopUntil([&] { return (found = TestSupport::ElementTitled(pid, title)).has_value(); }, seconds);
-    return found;
-}
-
-int RunXdotool(const QString& display, const QStringList& arguments)
-{
-    return TestSupport::RunOnDisplay(display, OutsideProgram("xdotool"), arguments).exitCode;
-}
-} // namespace
+using FieldsTest::FindTitled;
+using FieldsTest::RunXdotool;
+using FieldsTest::Sampler;
 
 TEST(FieldsSampler, TypedTextIsReportedReadAndCompleted)
 {

@@ -276,3 +276,23 @@ TEST_F(ScreenInfoTest, ListingAndSwitchingModes)
               QStringLiteral("screen modes could not be read"));
     EXPECT_EQ(ScreenInfo::ScreenResolutions(0), QString());
 }
+
+TEST_F(ScreenInfoTest, ModesForAMenuDescribeAndHoldNoDesktopMode)
+{
+    mDesktop->SetDisplayModes(0,
+                              {DesktopDisplayMode{1280, 720, 1280, 720, 60, true, 7},
+                               DesktopDisplayMode{1920, 1080, 1920, 1080, 60, true, 8},
+                               DesktopDisplayMode{800, 600, 800, 600, 60, false, 9}},
+                              0);
+    const auto modes = ScreenInfo::GetScreenResolutionsForDisplay(0);
+    ASSERT_TRUE(modes);
+    std::vector<QString> outputs;
+    for (const ScreenResolutionData& mode : *modes)
+    {
+        outputs.push_back(mode.output());
+        EXPECT_EQ(mode.mode().id, 0u) << "only the describing values are left";
+    }
+    EXPECT_EQ(outputs, (std::vector<QString>{"1920,1080,1920,1080,60", "1280,720,1280,720,60"}));
+    EXPECT_FALSE(ScreenInfo::GetScreenResolutionsForDisplay(5)) << "no such screen";
+}
+

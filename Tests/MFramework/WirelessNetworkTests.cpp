@@ -85,6 +85,37 @@ TEST_F(WirelessNetworkTest, ReportsEachChangeOfTheJoinedSetOnceAndNothingElse)
     WirelessNetwork::ResetForTesting();
 }
 
+TEST(WirelessNetworkChange, OnlyOneNetworkJoinedOrLeftIsAChange)
+{
+    const WirelessNetworkEntry home = Entry("Home", "aa:aa:aa:aa:aa:01");
+    const WirelessNetworkEntry cafe = Entry("Cafe", "bb:bb:bb:bb:bb:01");
+    const WirelessNetworkEntry office = Entry("Office", "cc:cc:cc:cc:cc:01");
+    struct Case
+    {
+        const char* what;
+        WirelessNetwork::Networks before;
+        WirelessNetwork::Networks after;
+        std::optional<WirelessNetworkEntry> network;
+        std::optional<bool> joined;
+    } cases[] = {
+        {"one joined", {home}, {home, cafe}, cafe, true},
+        {"one left", {home, cafe}, {cafe}, home, false},
+        {"one replaced by another", {home}, {cafe}, std::nullopt, std::nullopt},
+        {"two joined", {}, {cafe, office}, std::nullopt, std::nullopt},
+        {"two left", {cafe, office}, {}, std::nullopt, std::nullopt},
+        {"nothing changed", {home}, {home}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases)
+        for (const bool start : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (start ? ", flag set before" : ", flag clear before"));
+            bool joined = start;
+            EXPECT_EQ(WirelessNetwork::Change(c.before, c.after, joined), c.network);
+            // Without a change the flag is left as it was.
+            EXPECT_EQ(joined, c.joined.value_or(start));
+        }
+}
+
 // NetworkManager as dbusmock plays it: a Wi-Fi device whose active access point the test sets
 // (the template sets only the active connection), a saved profile and the primary connection.
 class NetworkManagerTest : public ::testing::Test
@@ -222,5 +253,29 @@ TEST_F(NetworkManagerTest, TheLocationIsThePrimaryConnectionsProfile)
     qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant().value<QDBusArgument>() >> activations;
     EXPECT_EQ(activations.size(), 2) << "the profile, by name and by identifier";
     Platform::NetworkLocation::Install(nullptr);
+}
+
+TEST_F(NetworkManagerTest, RememberedNetworksAndLocationsAreTheSavedProfiles)
+{
+    Platform::WirelessNetworks::Install(std::make_shared<Platform::NMWirelessNetworks>());
+    Platform::NetworkLocation::Install(std::make_shared<Platform::NMNetworkLocation>());
+    EXPECT_TRUE(WirelessNetwork::ListRemembered().isEmpty());
+    EXPECT_TRUE(NetworkLocation::List().isEmpty());
+    // The template saves a profile only for a network it can see.
+    const QString cafe = QString::fromUtf8("Caf\u00e9 Lumi\u00e8re");
+    ASSERT_FALSE(MockCall(kManagerPath, QStringLiteral("AddAccessPoint"),
+                          {mDevice, QStringLiteral("ap2"), cafe, QStringLiteral("00:11:22:33:44:66"), uint(2),
+                           uint(2437), uint(54000), uchar(60), uint(0)})
+                     .isEmpty());
+    for (const auto& [profile, ssid] : {std::pair{QStringLiteral("office_profile"), QStringLiteral("Office")},
+                                        std::pair{QStringLiteral("cafe_profile"), cafe}})
+        ASSERT_FALSE(MockCall(kManagerPath, QStringLiteral("AddWiFiConnection"), {mDevice, profile, ssid, QString()})
+                         .isEmpty());
+    EXPECT_EQ(WirelessNetwork::ListRemembered(), (QSet<QString>{QStringLiteral("Office"), cafe}));
+    // The template names each profile after its network.
+    EXPECT_EQ(NetworkLocation::List(), (QSet<QString>{QStringLiteral("Office"), cafe}));
+    Platform::WirelessNetworks::Install(nullptr);
+    Platform::NetworkLocation::Install(nullptr);
+    EXPECT_TRUE(WirelessNetwork::ListRemembered().isEmpty()) << "no source: nothing remembered";
 }
 } // namespace

@@ -95,7 +95,10 @@ QString AppendForFile(HActionList& list, const QString& path)
         }
         return Quoted("Open \u201C%1\u201D", last);
     }
-    if (QVFileTypes::ShouldShowAppleScriptFilename(path) &&
+    // The panels' filters let missing names through so the user can type one; a dropped name
+    // that is gone is no script to run.
+    const bool exists = info.exists();
+    if (exists && QVFileTypes::ShouldShowAppleScriptFilename(path) &&
         AppendScript<AExecuteAppleScript>(list, HActionType::ExecuteAppleScript, abbreviated))
         return Quoted("Execute \u201C%1\u201D", last);
     if (QVFileTypes::ShouldShowWorkflowFilename(path))
@@ -120,13 +123,13 @@ QString AppendForFile(HActionList& list, const QString& path)
                 return Quoted("Activate \u201C%1\u201D", name);
             }
     }
-    if (QVFileTypes::ShouldShowSwiftScriptFilename(path) &&
+    if (exists && QVFileTypes::ShouldShowSwiftScriptFilename(path) &&
         AppendScript<AExecuteSwiftScript>(list, HActionType::ExecuteSwift, path))
         return Quoted("Execute \u201C%1\u201D", last);
-    if (QVFileTypes::ShouldShowJavaScriptFilename(path) &&
+    if (exists && QVFileTypes::ShouldShowJavaScriptFilename(path) &&
         AppendScript<AExecuteJavaScriptForAutomation>(list, HActionType::ExecuteJavaScriptForAutomation, path))
         return Quoted("Execute \u201C%1\u201D", last);
-    if (QVFileTypes::ShouldShowShellScriptFilename(path) &&
+    if (exists && QVFileTypes::ShouldShowShellScriptFilename(path) &&
         AppendScript<AExecuteShellScript>(list, HActionType::ExecuteShellScript, path))
         return Quoted("Execute \u201C%1\u201D", last);
     AppendOpen(list, path);

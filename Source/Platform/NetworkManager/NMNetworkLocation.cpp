@@ -12,25 +12,12 @@ namespace
 const QString kActive = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
 const QString kSettings = QStringLiteral("org.freedesktop.NetworkManager.Settings");
 const QString kSettingsPath = QStringLiteral("/org/freedesktop/NetworkManager/Settings");
-const QString kConnection = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
 
 QString NoAnswer()
 {
     return QStringLiteral("NetworkManager did not answer");
 }
 
-// The "connection" group of a profile's settings (a{sa{sv}}).
-QVariantMap ConnectionGroup(const QVariant& reply)
-{
-    if (reply.userType() != qMetaTypeId<QDBusArgument>())
-        return {};
-    const QDBusArgument argument = reply.value<QDBusArgument>();
-    if (argument.currentSignature() != QLatin1String("a{sa{sv}}"))
-        return {};
-    QMap<QString, QVariantMap> settings;
-    argument >> settings;
-    return settings.value(QStringLiteral("connection"));
-}
 } // namespace
 
 QVResult<QString> NMNetworkLocation::PrimaryProperty(const QString& name)
@@ -54,20 +41,13 @@ QVResult<QString> NMNetworkLocation::CurrentIdentifier()
 
 QVResult<std::vector<NetworkLocation::Saved>> NMNetworkLocation::SavedLocations()
 {
-    const auto reply = NetworkManagerCall(kSettingsPath, kSettings, QStringLiteral("ListConnections"), {},
-                                          QStringLiteral("ao"));
-    if (!reply)
+    const auto profiles = NetworkManagerSavedProfiles();
+    if (!profiles)
         return QVFailure(NoAnswer());
-    QList<QDBusObjectPath> paths;
-    reply->value(0).value<QDBusArgument>() >> paths;
     std::vector<Saved> saved;
-    for (const QDBusObjectPath& path : paths)
+    for (const QMap<QString, QVariantMap>& profile : *profiles)
     {
-        const auto settings = NetworkManagerCall(path.path(), kConnection, QStringLiteral("GetSettings"), {},
-                                                 QStringLiteral("a{sa{sv}}"));
-        if (!settings)
-            continue;
-        const QVariantMap group = ConnectionGroup(settings->value(0));
+        const QVariantMap group = profile.value(QStringLiteral("connection"));
         const QVariant id = group.value(QStringLiteral("id"));
         const QVariant uuid = group.value(QStringLiteral("uuid"));
         if (id.typeId() == QMetaType::QString && uuid.typeId() == QMetaType::QString)

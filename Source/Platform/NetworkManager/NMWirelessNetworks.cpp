@@ -173,6 +173,21 @@ void NMWirelessNetworks::Changed()
     for (const auto& [token, changed] : watchers)
         changed();
 }
+QVResult<QStringList> NMWirelessNetworks::RememberedSSIDs()
+{
+    const auto profiles = NetworkManagerSavedProfiles();
+    if (!profiles)
+        return QVFailure(QStringLiteral("NetworkManager did not answer"));
+    QStringList names;
+    for (const QMap<QString, QVariantMap>& profile : *profiles)
+    {
+        const QVariant ssid = profile.value(QStringLiteral("802-11-wireless")).value(QStringLiteral("ssid"));
+        if (ssid.typeId() != QMetaType::QByteArray || ssid.toByteArray().isEmpty())
+            continue;
+        names << SSIDText(ssid.toByteArray());
+    }
+    return names;
+}
 } // namespace Platform
 
 #include "NMWirelessNetworks.moc"

@@ -23,6 +23,8 @@ public:
     QString Name() const override { return QStringLiteral("networkmanager"); }
     QVResult<std::vector<WirelessNetworkEntry>> Joined() override;
     QVResult<QStringList> Interfaces() override;
+    // The SSIDs of the saved Wi-Fi profiles.
+    QVResult<QStringList> RememberedSSIDs() override;
     int Watch(std::function<void()> changed) override;
     void StopWatching(int token) override;
 

@@ -62,4 +62,32 @@ QString SSIDText(const QByteArray& ssid)
     bytes.replace('\0', QByteArray());
     return QString::fromUtf8(bytes);
 }
+std::optional<std::vector<QMap<QString, QVariantMap>>> NetworkManagerSavedProfiles()
+{
+    static const QString settingsPath = QStringLiteral("/org/freedesktop/NetworkManager/Settings");
+    static const QString settingsInterface = QStringLiteral("org.freedesktop.NetworkManager.Settings");
+    static const QString connectionInterface = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
+    constexpr qsizetype kMaximumProfiles = 1000;
+    const auto reply = NetworkManagerCall(settingsPath, settingsInterface, QStringLiteral("ListConnections"), {},
+                                          QStringLiteral("ao"));
+    if (!reply)
+        return std::nullopt;
+    QList<QDBusObjectPath> paths;
+    reply->value(0).value<QDBusArgument>() >> paths;
+    std::vector<QMap<QString, QVariantMap>> profiles;
+    for (const QDBusObjectPath& path : paths.mid(0, kMaximumProfiles))
+    {
+        const auto settings = NetworkManagerCall(path.path(), connectionInterface, QStringLiteral("GetSettings"), {},
+                                                 QStringLiteral("a{sa{sv}}"));
+        if (!settings || settings->value(0).userType() != qMetaTypeId<QDBusArgument>())
+            continue;
+        const QDBusArgument argument = settings->value(0).value<QDBusArgument>();
+        if (argument.currentSignature() != QLatin1String("a{sa{sv}}"))
+            continue;
+        QMap<QString, QVariantMap> groups;
+        argument >> groups;
+        profiles.push_back(std::move(groups));
+    }
+    return profiles;
+}
 } // namespace Platform

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -29,6 +31,11 @@ std::optional<QString> NetworkManagerObject(const QString& path, const QString& 
 // reply whose signature is not `signature`.
 std::optional<QVariantList> NetworkManagerCall(const QString& path, const QString& interface, const QString& method,
                                                const QVariantList& arguments, const QString& signature);
+
+// The settings of every saved connection profile (its groups by name, as GetSettings gives them),
+// in NetworkManager's order, at most 1,000; profiles whose settings cannot be read are left out.
+// Nullopt when NetworkManager does not answer.
+std::optional<std::vector<QMap<QString, QVariantMap>>> NetworkManagerSavedProfiles();
 
 // An SSID is up to 32 bytes of anything: read as UTF-8 with replacement characters, NULs dropped.
 QString SSIDText(const QByteArray& ssid);

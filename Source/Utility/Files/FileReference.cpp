@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Platform/FileOpener.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XAlias.h"
 #include "XCAF/XPropertyList.h"
@@ -24,6 +25,14 @@ std::optional<QString> FileReference::PathToActualPath(const QString& text, cons
     if (!path.startsWith(QLatin1Char('/')))
         return std::nullopt;
     return path;
+}
+
+QVResult<void> FileReference::Reveal(const QString& text)
+{
+    const std::optional<QString> path = PathToActualPath(text);
+    if (!path)
+        return QVFailure(QStringLiteral("The path \u201C%1\u201D names no file").arg(text));
+    return Platform::RevealInFileManager(*path);
 }
 
 QString FileReference::PathForActualPath(const QString& path)

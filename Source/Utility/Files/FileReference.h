@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "Platform/QVResult.h"
+
 class FileReference
 {
 public:
@@ -17,6 +19,9 @@ public:
                                                    const std::optional<QString>& baseFolder = std::nullopt);
     // The path text that expands to `path`: every "%" and "\" doubled.
     static QString PathForActualPath(const QString& path);
+    // Shows the file that the text resolves to (no base folder) selected in the file manager; the
+    // text is only resolved, never run or opened.
+    static QVResult<void> Reveal(const QString& text);
     // The display name of the resolved path, or "Unknown".
     static QString PathToName(const QString& text);
 

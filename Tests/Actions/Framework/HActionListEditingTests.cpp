@@ -368,6 +368,8 @@ TEST(ActionsFromDrops, EachKindOfDropMakesItsAction)
     const QString root = TestSupport::TestRoot() + "/drops";
     ASSERT_TRUE(QDir().mkpath(root + "/Folder"));
     ASSERT_TRUE(WriteFile(root + "/run.sh", "echo hi\n"));
+    // Only a script the user may run becomes a shell-script action.
+    ASSERT_TRUE(QFile::setPermissions(root + "/run.sh", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     ASSERT_TRUE(WriteFile(root + "/notes.txt", "plain"));
     ASSERT_TRUE(WriteFile(root + "/script.applescript", "beep"));
     ASSERT_TRUE(WriteFile(root + "/Editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n"));

@@ -15,13 +15,19 @@
 //   sound <value>                  (the sound pop-up's owner receives a sound, "" for none)
 //   clipboard <uid>                (the clipboard pop-up's owner receives a clipboard)
 //   front <name> / quit <name>     (the running applications the pop-up lists changed)
+//   path fileField <text>          (the path the file button stored in its field)
+//   icon iconWell <saved form>     (the icon the icon well handed on)
+//
+// Ctrl+C sends copy: to the focused control, as the editor's Edit menu does.
 //
 // and "sampler ready" once its window is shown. With --numbers it shows instead a window of number
 // fields: one with its result strip, a rectangle of four with steppers, and the point and
 // rectangle Get buttons that fill the rectangle's fields.
 #include <cstdio>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QShortcut>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -33,6 +39,9 @@
 #include "EditorFields/Numbers/NumberExpressionStepperExpansionController1.h"
 #include "EditorFields/Numbers/NumberExpressionStepperExpansionController4.h"
 #include "EditorFields/QVPromptForRectGetButtonController.h"
+#include "EditorFields/Files/FileReferenceButton.h"
+#include "EditorFields/Files/FileReferenceButtonController.h"
+#include "EditorFields/Icons/IconChooserImageView.h"
 #include "EditorFields/InsertTokenPopupMenuController.h"
 #include "EditorFields/Popups/ApplicationPopupMenuController.h"
 #include "EditorFields/Popups/NamedClipboardPopupMenuController.h"
@@ -98,7 +107,9 @@ class Reporter final : public QObject,
                        public InsertTokenPopupMenuProtocol,
                        public ApplicationPopupMenuProtocol,
                        public SoundPopupMenuProtocol,
-                       public NamedClipboardPopupMenuProtocol
+                       public NamedClipboardPopupMenuProtocol,
+                       public FileReferenceButtonDelegate,
+                       public IconChooserImageViewProtocol
 {
     Q_OBJECT
 public:
@@ -146,6 +157,21 @@ public:
     }
     QString sound;
 
+    // The file button's owner: any file or folder, each stored path said.
+    void fileReferenceButtonSetPath(FileReferenceButtonController*, const QString& path) override
+    {
+        std::printf("path fileField %s\n", path.toUtf8().constData());
+        std::fflush(stdout);
+    }
+    bool fileReferenceButtonCanChooseDirectory(FileReferenceButtonController*) override { return true; }
+    bool fileReferenceButtonShouldShowFilename(FileReferenceButtonController*, const QString&) override { return true; }
+    // The icon well's owner: takes every icon it is handed, and says it.
+    void iconChooserImageViewChooseXIcon(IconChooserImageView* well, const XIcon& icon) override
+    {
+        well->setIcon(icon, true);
+        std::printf("icon iconWell %s\n", icon.GetSavedData().toString().toUtf8().constData());
+        std::fflush(stdout);
+    }
     void insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController*, QWidget* text) override
     {
         if (auto* control = qobject_cast<QVControl*>(text))
@@ -418,10 +444,27 @@ int main(int argc, char** argv)
         clipboards->setNamedClipboardUID(QStringLiteral("SystemClipboard"));
         reportOpening(QStringLiteral("clipboardPopup"), button->menu());
     }
+    // The path field and its button, as a file action's pane ties them.
+    std::unique_ptr<FileReferenceButtonController> fileButton;
+    if (auto* field = qobject_cast<QVTextField*>(built->objectsById.value(QStringLiteral("fileField"))))
+        if (auto* button = qobject_cast<FileReferenceButton*>(built->objectsById.value(QStringLiteral("fileButton"))))
+        {
+            fileButton = std::make_unique<FileReferenceButtonController>(&reporter, field, button);
+            button->button()->setAccessibleName(QStringLiteral("fileButton"));
+        }
+    if (auto* well = qobject_cast<IconChooserImageView*>(built->objectsById.value(QStringLiteral("iconWell"))))
+    {
+        well->setIcon(XIcon::PlainTextIcon(), true);
+        well->setAccessibleName(QStringLiteral("iconWell"));
+    }
     std::fprintf(stderr, "sampler: built\n");
     auto* window = qobject_cast<QVWindow*>(built->objectsById.value(QStringLiteral("window")));
     if (!window)
         return 2;
+    // The Edit menu's Copy: to whoever has the focus.
+    QShortcut copy(QKeySequence::Copy, window);
+    QObject::connect(&copy, &QShortcut::activated,
+                     [window] { QVApplication::shared()->sendAction("copy:", nullptr, window); });
     // One window at a time, so that the window manager's focus is never in doubt.
     std::unique_ptr<NumberSampler> numbers;
     if (commandLine.contains(QStringLiteral("--numbers")))

@@ -1,0 +1,114 @@
+#include "EditorFields/Files/FileReferenceSaveButtonController.h"
+
+#include <QFileInfo>
+
+#include "App/EditorExtensions.h"
+#include "EditorFields/Files/FileReferenceButton.h"
+#include "HIFramework/QVButton.h"
+#include "HIFramework/QVEvent.h"
+#include "HIFramework/QVSavePanel.h"
+#include "HIFramework/QVTextField.h"
+#include "Utility/Files/FileReference.h"
+#include "Utility/Keyboard/Modifiers.h"
+#include "XCAF/XErrorHandler.h"
+
+FileReferenceSaveButtonController::FileReferenceSaveButtonController(
+    FileReferenceSaveButtonDelegate* delegate, QVTextField* field, QVButton* button)
+    : i_filePathTextField(field), i_delegate(delegate), i_fileReferenceButton(button)
+{
+    if (field)
+    {
+        field->setTarget(this);
+        field->setAction("pathChanged:");
+    }
+    if (button)
+    {
+        button->setTarget(this);
+        button->setAction("doFileAction:");
+        if (auto* drop = qobject_cast<FileReferenceButton*>(button))
+            drop->setDelegate(this);
+    }
+}
+
+FileReferenceSaveButtonController::~FileReferenceSaveButtonController()
+{
+    if (mPanel)
+        mPanel->deleteLater();
+}
+
+QVTextField* FileReferenceSaveButtonController::desiredFirstResponder() const
+{
+    return i_filePathTextField;
+}
+
+QString FileReferenceSaveButtonController::path() const
+{
+    return i_filePathTextField ? i_filePathTextField->stringValue() : QString();
+}
+
+void FileReferenceSaveButtonController::setPath(const QString& path)
+{
+    if (i_filePathTextField)
+        i_filePathTextField->setStringValue(path);
+}
+
+void FileReferenceSaveButtonController::pathChanged(QObject*)
+{
+    if (i_delegate)
+        i_delegate->fileReferenceButtonSetPath(this, path());
+}
+
+bool FileReferenceSaveButtonController::isHidden() const
+{
+    return i_filePathTextField && i_filePathTextField->isHidden();
+}
+
+void FileReferenceSaveButtonController::setHidden(bool hidden)
+{
+    if (i_filePathTextField)
+        i_filePathTextField->setHidden(hidden);
+    if (i_fileReferenceButton)
+        i_fileReferenceButton->setHidden(hidden);
+}
+
+void FileReferenceSaveButtonController::setSelectedRealPath(const QString& realPath)
+{
+    const QString stored = FileReference::PathForActualPath(realPath);
+    setPath(stored);
+    if (i_delegate)
+        i_delegate->fileReferenceButtonSetPath(this, stored);
+}
+
+void FileReferenceSaveButtonController::doFileAction(QObject*)
+{
+    if (QVEvent::CurrentModifierFlags() & kCocoaOption)
+    {
+        if (const QVResult<void> shown = FileReference::Reveal(path()); !shown)
+            QVLog("always", "File button: %@", shown.error());
+        return;
+    }
+    if (mPanel)
+        return;
+    auto* panel = new QVSavePanel();
+    mPanel = panel;
+    QString name;
+    if (!path().isEmpty())
+        if (const std::optional<QString> actual = FileReference::PathToActualPath(path()))
+            name = QFileInfo(*actual).fileName();
+    panel->setNameFieldStringValue(name.isEmpty() ? QStringLiteral("Untitled") : name);
+    QPointer<FileReferenceSaveButtonController> self(this);
+    QVWindow* window = i_filePathTextField ? i_filePathTextField->qvWindow() : nullptr;
+    qvr::qvr_safeBeginSheetModalForWindow(panel, window,
+                                          [self, panel](int response)
+                                          {
+                                              if (self)
+                                              {
+                                                  self->mPanel = nullptr;
+                                                  if (response == QDialog::Accepted)
+                                                      if (const QUrl chosen = panel->URL(); chosen.isLocalFile())
+                                                          self->setSelectedRealPath(chosen.toLocalFile());
+                                              }
+                                              panel->hide();
+                                              panel->deleteLater();
+                                          });
+}

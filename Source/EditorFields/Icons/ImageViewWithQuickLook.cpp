@@ -1,0 +1,69 @@
+#include "EditorFields/Icons/ImageViewWithQuickLook.h"
+
+#include "HIFramework/QVEvent.h"
+#include "HIFramework/QuickLookController.h"
+
+ImageViewWithQuickLook::ImageViewWithQuickLook(const QRectF& frame, QWidget* parent)
+    : QVImageView(frame, parent)
+{
+    setObjectName(QStringLiteral("ImageViewWithQuickLook"));
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void ImageViewWithQuickLook::setImage(const std::optional<QVImage>& image)
+{
+    QVImageView::setImage(image);
+    if (i_closeQuickLook)
+        setQuickLookImage(QuickLookController::controller());
+}
+
+void ImageViewWithQuickLook::setQuickLookImage(QuickLookController* panel)
+{
+    if (!panel)
+        return;
+    auto* receiver = dynamic_cast<ImageViewWithQuickLookProtocol*>(target());
+    if (const std::optional<IconClickWhere> where =
+            receiver ? receiver->imageViewWithQuickLookGetClickWhere(this) : std::nullopt;
+        where && image())
+        panel->setImage(*image(), where->clickWhere, where->xoff, where->yoff);
+    else
+        panel->setImage(image());
+}
+
+bool ImageViewWithQuickLook::becomeFirstResponder()
+{
+    QuickLookController* panel = QuickLookController::controller();
+    i_quickLookWasOpen = panel != nullptr;
+    if (panel)
+        setQuickLookImage(panel);
+    return QVImageView::becomeFirstResponder();
+}
+
+bool ImageViewWithQuickLook::resignFirstResponder()
+{
+    if (!i_quickLookWasOpen && i_closeQuickLook)
+        if (QuickLookController* panel = QuickLookController::controller())
+            panel->closeWindow();
+    i_closeQuickLook = false;
+    return QVImageView::resignFirstResponder();
+}
+
+void ImageViewWithQuickLook::keyDown(const QVKeyEvent& event)
+{
+    if (event.charactersIgnoringModifiers() == QLatin1String(" "))
+    {
+        if (QuickLookController* panel = QuickLookController::controller())
+        {
+            panel->closeWindow();
+            i_closeQuickLook = false;
+        }
+        else
+        {
+            panel = QuickLookController::controllerCreating();
+            setQuickLookImage(panel);
+            panel->show();
+            i_closeQuickLook = true;
+        }
+    }
+    QVImageView::keyDown(event);
+}
