@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -58,7 +59,16 @@ ActionOnChangeTextView::ActionOnChangeTextView(const QRectF& frame, QWidget* par
     edit->setContextMenuPolicy(Qt::DefaultContextMenu);
     connect(edit->document(), &QTextDocument::contentsChange, this,
             [this](int position, int removed, int added) { ContentsChanged(position, removed, added); });
-    connect(edit, &QPlainTextEdit::textChanged, this, [this] { doTextChangedAction(); });
+    connect(edit, &QPlainTextEdit::textChanged, this, [this] {
+        // A syntax highlighter on the document re-sets formats only: with the text unchanged
+        // that is no edit of the user's and reports nothing.
+        QString text = textEdit()->toPlainText();
+        if (text == mReportedText &&
+            textEdit()->document()->findChild<QSyntaxHighlighter*>(QString(), Qt::FindDirectChildrenOnly))
+            return;
+        mReportedText = std::move(text);
+        doTextChangedAction();
+    });
     connect(edit, &QPlainTextEdit::cursorPositionChanged, this, [this] { CaretMoved(); });
     CompletionPopup::Editor access;
     access.text = [this] { return textEdit()->toPlainText(); };

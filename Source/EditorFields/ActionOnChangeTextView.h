@@ -132,6 +132,7 @@ private:
     QVRange mSelectionBefore{0, 0};
     FieldKindDisplay* mFieldKindDisplay = nullptr;
     bool mPreserveSelectedRange = false;
+    QString mReportedText;
     Completions::FieldKind mCompletionFieldKind = Completions::kFieldKindUnset;
     CompletionPopup* mPopup = nullptr;
     std::unique_ptr<Platform::ClockTimer> mAdjustRetry;
