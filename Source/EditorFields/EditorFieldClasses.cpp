@@ -9,6 +9,7 @@
 #include "EditorFields/Recording/HIDView.h"
 #include "EditorFields/Recording/HotKeyView.h"
 #include "EditorFields/SampleTextView.h"
+#include "EditorFields/Scripts/ScriptResultController.h"
 #include "EditorFields/Scripts/ScriptSourceController.h"
 #include "EditorFields/SearchFieldWithCompletions.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -28,5 +29,6 @@ void InstallClasses()
     QVLayoutLoader::RegisterClass<HIDView>();
     QVLayoutLoader::RegisterClass<InlinePopUpButton>();
     QVLayoutLoader::RegisterOwnerClass(ScriptSourceController::staticMetaObject, [] { return new ScriptSourceController; });
+    QVLayoutLoader::RegisterOwnerClass(ScriptResultController::staticMetaObject, [] { return new ScriptResultController; });
 }
 } // namespace EditorFields
