@@ -2,6 +2,7 @@
 // extra controls each kind needs and how the view's height follows, and the variable field that
 // stores only valid names.
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 #include "Actions/Executor/DisplayResults.h"
