@@ -9,6 +9,7 @@
 #include "EditorFields/EditorFieldClasses.h"
 #include "EditorFields/Scripts/ScriptResultController.h"
 #include "FieldsTestSupport.h"
+#include "ScriptTestOwners.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenuItem.h"
 #include "UITestSupport.h"
@@ -18,37 +19,10 @@
 #include "MFramework/CSClipboardDomain.h"
 
 using namespace FieldsTest;
+using ScriptTestOwners::ResultOwner;
 
 namespace
 {
-class ResultOwner : public ScriptResultProtocol
-{
-public:
-    int32_t kind = kDisplayResultsVariable;
-    QString variable = "Result";
-    QString clipboard = "SystemClipboard";
-    QString path = "~/out.txt";
-    QList<int32_t> allowed = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    int clipboardsChanged = 0;
-
-    void scriptResultControllerNamedClipboardsChanged(ScriptResultController*) override { ++clipboardsChanged; }
-    bool scriptResultControllerAllowableResultsKind(ScriptResultController*, int32_t k) override
-    {
-        return allowed.contains(k);
-    }
-    int32_t scriptResultControllerResultsKind(ScriptResultController*) override { return kind; }
-    void scriptResultControllerSetResultsKind(ScriptResultController*, int32_t k) override { kind = k; }
-    QString scriptResultControllerVariable(ScriptResultController*) override { return variable; }
-    void scriptResultControllerSetVariable(ScriptResultController*, const QString& v) override { variable = v; }
-    QString scriptResultControllerGenericClipboard(ScriptResultController*) override { return clipboard; }
-    void scriptResultControllerSetGenericClipboard(ScriptResultController*, const QString& uid) override
-    {
-        clipboard = uid;
-    }
-    QString scriptResultControllerSaveToPath(ScriptResultController*) override { return path; }
-    void scriptResultControllerSetSaveToPath(ScriptResultController*, const QString& p) override { path = p; }
-};
-
 class ScriptResultTest : public FieldsFixture
 {
 protected:

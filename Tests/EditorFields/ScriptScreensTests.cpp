@@ -17,6 +17,7 @@
 #include "EditorFields/Scripts/ScriptSourceController.h"
 #include "EditorFields/Scripts/ScriptSyntaxHighlighter.h"
 #include "FieldsTestSupport.h"
+#include "ScriptTestOwners.h"
 #include "HIFramework/QVWindow.h"
 #include "UITestSupport.h"
 #include "XCAF/XNotificationCenter.h"
@@ -32,44 +33,7 @@ QString Folder()
     return folder;
 }
 
-class Source : public ScriptSourceProtocol
-{
-public:
-    bool text = true;
-    bool javaScript = false;
-    QString script;
-    bool scriptSourceControllerIsText(ScriptSourceController*) override { return text; }
-    bool scriptSourceControllerIsJavaScript(ScriptSourceController*) override { return javaScript; }
-    bool scriptSourceControllerIsAppleScript(ScriptSourceController*) override { return !javaScript; }
-    QString scriptSourceControllerPath(ScriptSourceController*) override { return "~/Scripts/tidy.scpt"; }
-    void scriptSourceControllerSetPath(ScriptSourceController*, const QString&) override {}
-    bool scriptSourceControllerShouldShowFilename(ScriptSourceController*, const QString&) override { return true; }
-    QString scriptSourceControllerScriptText(ScriptSourceController*) override { return script; }
-    void scriptSourceControllerSetScriptText(ScriptSourceController*, const QString& t) override { script = t; }
-    int32_t scriptSourceControllerScriptFontType(ScriptSourceController*) override { return 0; }
-    bool scriptSourceControllerCanStyleText(ScriptSourceController*) override { return true; }
-    bool scriptSourceControllerCanUseModernSyntax(ScriptSourceController*) override { return javaScript; }
-    int32_t scriptSourceControllerUseModernSyntax(ScriptSourceController*) override { return 1; }
-    void scriptSourceControllerSetUseModernSyntax(ScriptSourceController*, int32_t) override {}
-    QStringList scriptSourceControllerIncludedVariables(ScriptSourceController*) override { return {}; }
-    void scriptSourceControllerSetIncludedVariables(ScriptSourceController*, const QStringList&) override {}
-};
 
-class Result : public ScriptResultProtocol
-{
-public:
-    int32_t kind = kDisplayResultsNone;
-    void scriptResultControllerNamedClipboardsChanged(ScriptResultController*) override {}
-    bool scriptResultControllerAllowableResultsKind(ScriptResultController*, int32_t) override { return true; }
-    int32_t scriptResultControllerResultsKind(ScriptResultController*) override { return kind; }
-    void scriptResultControllerSetResultsKind(ScriptResultController*, int32_t k) override { kind = k; }
-    QString scriptResultControllerVariable(ScriptResultController*) override { return "Script Result"; }
-    void scriptResultControllerSetVariable(ScriptResultController*, const QString&) override {}
-    QString scriptResultControllerGenericClipboard(ScriptResultController*) override { return "SystemClipboard"; }
-    void scriptResultControllerSetGenericClipboard(ScriptResultController*, const QString&) override {}
-    QString scriptResultControllerSaveToPath(ScriptResultController*) override { return "~/Desktop/result.txt"; }
-    void scriptResultControllerSetSaveToPath(ScriptResultController*, const QString&) override {}
-};
 
 class Conditions : public ConditionDisplayProtocol
 {
@@ -129,9 +93,11 @@ TEST(ScriptScreens, TheSourceAsColouredTextAndAsAFile)
         QVWindow window(QRectF(100, 100, 420, 170));
         auto* placeholder = new QVView(QRectF(10, 10, 400, 26));
         window.contentView()->addSubview(placeholder);
-        Source owner;
+        ScriptTestOwners::SourceOwner owner;
         owner.javaScript = c.javaScript;
-        owner.script = c.script;
+        owner.appleScript = !c.javaScript;
+        owner.text = c.script;
+        owner.path = "~/Scripts/tidy.scpt";
         ScriptSourceController controller;
         controller.setView(placeholder);
         controller.setDelegate(&owner);
@@ -155,7 +121,7 @@ TEST(ScriptScreens, TheSourceAsColouredTextAndAsAFile)
         EXPECT_FALSE(DrawnIn(edit, image, plain, plain + int(c.plain.size()),
                              ScriptSyntaxHighlighter::ColorForSpan(Span::Keyword)));
 
-        owner.text = false;
+        owner.isText = false;
         controller.setDisplayedViewIsText();
         EXPECT_TRUE(window.grab().toImage().save(Folder() + "/ScriptSourceFile.png"));
     }
@@ -173,8 +139,10 @@ TEST(ScriptScreens, TheResultEditorInEachRowState)
         auto* placeholder = new QVView(QRectF(10, 10, 400, 40));
         window.contentView()->addSubview(popup);
         window.contentView()->addSubview(placeholder);
-        Result owner;
+        ScriptTestOwners::ResultOwner owner;
         owner.kind = kind;
+        owner.variable = "Script Result";
+        owner.path = "~/Desktop/result.txt";
         ScriptResultController controller;
         controller.setView(placeholder);
         controller.setResultsKindPopupButton(popup);

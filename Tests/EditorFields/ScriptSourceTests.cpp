@@ -11,6 +11,7 @@
 #include "EditorFields/Scripts/ScriptSourceController.h"
 #include "EditorFields/Scripts/ScriptSyntaxHighlighter.h"
 #include "FieldsTestSupport.h"
+#include "ScriptTestOwners.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/RyViewAnimation.h"
 #include "UITestSupport.h"
@@ -18,45 +19,10 @@
 #include "XCAF/XNotificationCenter.h"
 
 using namespace FieldsTest;
+using ScriptTestOwners::SourceOwner;
 
 namespace
 {
-class SourceOwner : public ScriptSourceProtocol
-{
-public:
-    bool isText = true;
-    bool javaScript = false;
-    bool appleScript = true;
-    bool canStyle = true;
-    QString path;
-    QString text;
-    int32_t modern = 0;
-    QStringList included;
-    QStringList textsStored;
-
-    bool scriptSourceControllerIsText(ScriptSourceController*) override { return isText; }
-    bool scriptSourceControllerIsJavaScript(ScriptSourceController*) override { return javaScript; }
-    bool scriptSourceControllerIsAppleScript(ScriptSourceController*) override { return appleScript; }
-    QString scriptSourceControllerPath(ScriptSourceController*) override { return path; }
-    void scriptSourceControllerSetPath(ScriptSourceController*, const QString& p) override { path = p; }
-    bool scriptSourceControllerShouldShowFilename(ScriptSourceController*, const QString&) override { return true; }
-    QString scriptSourceControllerScriptText(ScriptSourceController*) override { return text; }
-    void scriptSourceControllerSetScriptText(ScriptSourceController*, const QString& t) override
-    {
-        text = t;
-        textsStored.append(t);
-    }
-    int32_t scriptSourceControllerScriptFontType(ScriptSourceController*) override { return 0; }
-    bool scriptSourceControllerCanStyleText(ScriptSourceController*) override { return canStyle; }
-    bool scriptSourceControllerCanUseModernSyntax(ScriptSourceController*) override { return javaScript; }
-    int32_t scriptSourceControllerUseModernSyntax(ScriptSourceController*) override { return modern; }
-    void scriptSourceControllerSetUseModernSyntax(ScriptSourceController*, int32_t m) override { modern = m; }
-    QStringList scriptSourceControllerIncludedVariables(ScriptSourceController*) override { return included; }
-    void scriptSourceControllerSetIncludedVariables(ScriptSourceController*, const QStringList& v) override
-    {
-        included = v;
-    }
-};
 
 class ScriptSourceTest : public FieldsFixture
 {
