@@ -84,8 +84,10 @@ QString ConditionShown(qint64 pid)
         [&] { return (button = TestSupport::ElementTitled(pid, QStringLiteral("Update Conditions"))).has_value(); }, 20);
     if (!button)
         return ::testing::AssertionFailure() << "no Update Conditions button";
-    if (auto clicked = TestSupport::ClickOnElement(display, *button); !clicked)
-        return clicked;
+    // Pressed as a screen reader presses it: no process to start for each press.
+    (void)display;
+    if (const int error = button->PerformAction(QStringLiteral("AXPress")); error != 0)
+        return ::testing::AssertionFailure() << "pressing the button failed (" << error << ")";
     if (RunMainLoopUntil([&] { return ConditionShown(pid) == shown; }, 20))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the display shows \"" << ConditionShown(pid).toStdString()
@@ -150,7 +152,8 @@ TEST(ConditionSamplerRun, TheButtonSearchListsTheControlsOfQtAndGtkPrograms)
     ASSERT_TRUE(qtProgram.WaitUntilReady());
     QStringList pids{QString::number(qtProgram.ProcessIdentifier())};
     std::unique_ptr<TestSupport::AccessibleTestApplication> gtkProgram;
-    if (TestSupport::GtkTestProgramProblem().isEmpty())
+    const QString gtkProblem = TestSupport::GtkTestProgramProblem();
+    if (gtkProblem.isEmpty())
     {
         gtkProgram = std::make_unique<TestSupport::AccessibleTestApplication>(display, QStringList(),
                                                                             TestSupport::AccessibleToolkit::Gtk);
@@ -158,7 +161,7 @@ TEST(ConditionSamplerRun, TheButtonSearchListsTheControlsOfQtAndGtkPrograms)
         pids << QString::number(gtkProgram->ProcessIdentifier());
     }
     else if (TestSupport::PrivateXServer::Required())
-        ADD_FAILURE() << "the GTK test program cannot run: " << TestSupport::GtkTestProgramProblem().toStdString();
+        ADD_FAILURE() << gtkProblem.toStdString();
 
     EngineSampler sampler;
     ASSERT_TRUE(sampler.Start(display, {QStringLiteral("--find-buttons-of=") + pids.join(u',')}));
@@ -167,7 +170,7 @@ TEST(ConditionSamplerRun, TheButtonSearchListsTheControlsOfQtAndGtkPrograms)
     RunMainLoopUntil([&] { return (find = TestSupport::ElementTitled(pid, QStringLiteral("Find Buttons"))).has_value(); },
                      20);
     ASSERT_TRUE(find);
-    ASSERT_TRUE(TestSupport::ClickOnElement(display, *find));
+    ASSERT_EQ(find->PerformAction(QStringLiteral("AXPress")), 0);
     for (const QString& program : pids)
     {
         SCOPED_TRACE(program.toStdString());
