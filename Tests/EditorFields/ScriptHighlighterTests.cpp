@@ -167,3 +167,41 @@ TEST_F(ScriptHighlighterViewTest, RecoloursWithoutChangingTextOrSelection)
     EXPECT_EQ(ForegroundAt(document, 21), ScriptSyntaxHighlighter::ColorForSpan(Span::Comment));
     EXPECT_GT(delegate.changes, 0);
 }
+
+TEST_F(ScriptHighlighterViewTest, EditsOfTheSameLengthAreStillReported)
+{
+    auto* view = new ActionOnChangeTextView(QRectF(10, 20, 300, 120));
+    window->contentView()->addSubview(view);
+    HighlighterDelegate delegate;
+    view->setDelegate(&delegate);
+    ASSERT_TRUE(TestSupport::ActivateForTest(window.get()));
+    ASSERT_TRUE(window->makeFirstResponder(view));
+    view->setActionStringValue("var a = 1;\nlet b = 2;");
+    ScriptSyntaxHighlighter highlighter(Language::JavaScript, view->textEdit()->document());
+    TestSupport::RunPendingEvents();
+    struct Case
+    {
+        const char* name;
+        QVRange selection;
+        QString typed;
+        QString text;
+    };
+    // Each replaces exactly as many characters as it removes, which colouring alone also does.
+    const Case cases[] = {
+        {"one character over another", {4, 1}, "z", "var z = 1;\nlet b = 2;"},
+        {"a whole line over a whole line", {11, 10}, "for(;;){};", "var z = 1;\nfor(;;){};"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int before = delegate.changes;
+        view->setSelectedRange(c.selection);
+        view->textEdit()->insertPlainText(c.typed);
+        EXPECT_EQ(view->actionStringValue(), c.text);
+        EXPECT_EQ(delegate.changes, before + 1);
+    }
+    // Colouring everything again still reports nothing.
+    const int before = delegate.changes;
+    highlighter.setLanguage(Language::AppleScript);
+    EXPECT_EQ(delegate.changes, before);
+}
