@@ -1,6 +1,8 @@
 #include "EditorFields/ActionOnChangeTextView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -58,7 +61,15 @@ ActionOnChangeTextView::ActionOnChangeTextView(const QRectF& frame, QWidget* par
     edit->setContextMenuPolicy(Qt::DefaultContextMenu);
     connect(edit->document(), &QTextDocument::contentsChange, this,
             [this](int position, int removed, int added) { ContentsChanged(position, removed, added); });
-    connect(edit, &QPlainTextEdit::textChanged, this, [this] { doTextChangedAction(); });
+    connect(edit, &QPlainTextEdit::textChanged, this, [this] {
+        // A syntax highlighter on the document re-sets formats only: with the text unchanged
+        // that is no edit of the user's and reports nothing.
+        const bool textChanged = std::exchange(mTextChangedSinceReport, false);
+        if (!textChanged &&
+            textEdit()->document()->findChild<QSyntaxHighlighter*>(QString(), Qt::FindDirectChildrenOnly))
+            return;
+        doTextChangedAction();
+    });
     connect(edit, &QPlainTextEdit::cursorPositionChanged, this, [this] { CaretMoved(); });
     CompletionPopup::Editor access;
     access.text = [this] { return textEdit()->toPlainText(); };
@@ -251,8 +262,34 @@ void ActionOnChangeTextView::doTextChangedAction()
         mDelegate->doTextChanged(this);
 }
 
-void ActionOnChangeTextView::ContentsChanged(int, int, int)
+void ActionOnChangeTextView::MirrorChange(int position, int removed, int added)
 {
+    // The mirror holds the text as the document's changes left it (paragraph separators as the
+    // cursor reads them), so a change is seen to alter the text by its range alone, whatever the
+    // length of the whole text. The document's last paragraph separator is never in it.
+    QTextDocument* document = textEdit()->document();
+    const int length = std::max(0, document->characterCount() - 1);
+    const qsizetype from = std::clamp<qsizetype>(position, 0, mMirror.size());
+    const qsizetype oldCount = std::clamp<qsizetype>(removed, 0, mMirror.size() - from);
+    const int start = std::clamp(position, 0, length);
+    const int end = std::clamp(position + added, start, length);
+    QString segment;
+    if (end > start)
+    {
+        QTextCursor cursor(document);
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        segment = cursor.selectedText();
+    }
+    if (QStringView(mMirror).sliced(from, oldCount) == segment)
+        return;
+    mMirror.replace(from, oldCount, segment);
+    mTextChangedSinceReport = true;
+}
+
+void ActionOnChangeTextView::ContentsChanged(int position, int removed, int added)
+{
+    MirrorChange(position, removed, added);
     if (mIgnoreChanges > 0)
         return;
     // Typing or pasting at a caret starts the timer; replacing a selection does not. The edit's

@@ -117,6 +117,7 @@ private:
     void FocusedIn();
     void FocusedOut();
     void ContentsChanged(int position, int removed, int added);
+    void MirrorChange(int position, int removed, int added);
     void CaretMoved();
     bool KeyPressed(QKeyEvent* event);
     void UpdateEnclosingViewDarkModeRequirements();
@@ -132,6 +133,9 @@ private:
     QVRange mSelectionBefore{0, 0};
     FieldKindDisplay* mFieldKindDisplay = nullptr;
     bool mPreserveSelectedRange = false;
+    // What the document holds, kept up by its changes: tells text edits from format changes.
+    QString mMirror;
+    bool mTextChangedSinceReport = false;
     Completions::FieldKind mCompletionFieldKind = Completions::kFieldKindUnset;
     CompletionPopup* mPopup = nullptr;
     std::unique_ptr<Platform::ClockTimer> mAdjustRetry;

@@ -12,6 +12,8 @@
 #include "EditorFields/Recording/HIDView.h"
 #include "EditorFields/Recording/HotKeyView.h"
 #include "EditorFields/SampleTextView.h"
+#include "EditorFields/Scripts/ScriptResultController.h"
+#include "EditorFields/Scripts/ScriptSourceController.h"
 #include "EditorFields/SearchFieldWithCompletions.h"
 #include "HIFramework/QVLayoutLoader.h"
 
@@ -32,5 +34,7 @@ void InstallClasses()
     QVLayoutLoader::RegisterClass<FileReferenceButton>();
     QVLayoutLoader::RegisterClass<IconChooserImageView>();
     QVLayoutLoader::RegisterClass<ImageViewWithQuickLook>();
+    QVLayoutLoader::RegisterOwnerClass(ScriptSourceController::staticMetaObject, [] { return new ScriptSourceController; });
+    QVLayoutLoader::RegisterOwnerClass(ScriptResultController::staticMetaObject, [] { return new ScriptResultController; });
 }
 } // namespace EditorFields

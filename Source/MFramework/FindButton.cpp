@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <QRegularExpression>
@@ -13,7 +14,9 @@
 #include "Utility/Text/QVTitleMatching.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "MFramework/XAXWindowElement.h"
+#include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 
 using Platform::AccessibleElement;
 
@@ -56,6 +59,34 @@ void ClearEntry(WaitingEntry& entry)
     entry.identifier.store(0);
     entry.key.clear();
     entry.inUse.store(false);
+}
+
+// Main thread: a free waiting entry for `key`; 0 when every entry is busy.
+int64_t StartWaiting(const QString& key)
+{
+    QVLog("FindButtonWaiting", "StartWaiting for %@", key);
+    for (int attempt = 0; attempt < kRegistrationTries; ++attempt)
+    {
+        const int64_t candidate = gNextIdentifier.fetch_add(1);
+        WaitingEntry& entry = EntryFor(candidate);
+        bool expected = false;
+        if (entry.inUse.compare_exchange_strong(expected, true))
+        {
+            entry.identifier.store(candidate);
+            entry.key = key;
+            return candidate;
+        }
+    }
+    return 0;
+}
+
+// Main thread: releases the entry when it is still this search's.
+void StopWaiting(int64_t identifier)
+{
+    QVAssertText(Platform::IsMainThread(), "[NSThread isMainThread]");
+    QVLog("FindButtonWaiting", "StopWaiting for %lld", (long long)identifier);
+    if (StillWaiting(identifier))
+        ClearEntry(EntryFor(identifier));
 }
 
 const QStringList& ButtonLikeRoles()
@@ -103,6 +134,9 @@ struct SearchState
     double lastWindowCheck = 0;
     XAXWindowElement window;
     std::vector<FindButtonEntry>* all = nullptr;
+    // The window the search belongs in now, looked up again while it walks; the front window
+    // unless the search is of one application.
+    std::function<XAXWindowElement()> currentWindow;
     std::shared_ptr<Platform::Accessibility> accessibility = Platform::Accessibility::CurrentShared();
 };
 
@@ -263,7 +297,7 @@ std::optional<AccessibleElement> SearchSubtree(const XAXUIElement& element, int 
             const double now = Platform::Clock::Get().EventTime();
             if (now - state.lastWindowCheck > kWindowCheckInterval)
             {
-                const XAXWindowElement front = FrontWindow();
+                const XAXWindowElement front = state.currentWindow ? state.currentWindow() : FrontWindow();
                 if (front.IsEmpty() || !state.window.IsEqual(front.Element()))
                     state.windowChanged = true;
                 state.lastWindowCheck = now;
@@ -324,11 +358,45 @@ void RunSearch(int64_t identifier, unsigned long long token, FindButton::ResultR
                 else
                     receiver->FindButtonResult(found, sawDisabled);
             }
-            QVAssertText(Platform::IsMainThread(), "[NSThread isMainThread]");
-            QVLog("FindButtonWaiting", "StopWaiting for %lld", (long long)identifier);
-            if (StillWaiting(identifier))
-                ClearEntry(EntryFor(identifier));
+            StopWaiting(identifier);
         });
+}
+
+void RunFindAll(int64_t identifier, const std::optional<QVRRunningApplication>& application, const QString& uuid)
+{
+    std::optional<std::vector<FindButtonEntry>> found;
+    if (application)
+    {
+        const XAXApplicationElement element(*application);
+        SearchState state;
+        state.identifier = identifier;
+        // Without an entry (all were busy) the search runs unwatched, to its end.
+        state.watchEntry = identifier != 0;
+        state.checkWindow = true;
+        state.selection = FindButton::kPrivateAll;
+        state.currentWindow = [element] { return element.GetFocusedOrMainWindow(); };
+        for (;;)
+        {
+            state.window = state.currentWindow();
+            if (state.window.IsEmpty())
+                break;
+            found.emplace();
+            state.all = &*found;
+            Prepare(state);
+            state.windowChanged = state.stop = state.sawDisabled = false;
+            state.lastWindowCheck = Platform::Clock::Get().EventTime();
+            SearchSubtree(state.window, 0, state);
+            if (!state.windowChanged)
+                break;
+        }
+    }
+    Platform::RunOnMainThread([identifier, uuid, buttons = found.value_or(std::vector<FindButtonEntry>())] {
+        StopWaiting(identifier);
+        XNotificationCenter::PostApplicationInternalNotification(
+            QVNotifications::kFindButtonResultsNotification, QVariant(),
+            QVariantMap{{QVNotifications::kFindButtonResultsUUIDKey, uuid},
+                        {QVNotifications::kFindButtonResultsButtonsKey, QVariant::fromValue(buttons)}});
+    });
 }
 
 } // namespace
@@ -351,21 +419,7 @@ void FindButton::Find(unsigned long long token, const QString& waitingKey, Selec
                       bool requireEnabled, ResultReceiver* receiver)
 {
     QVAssertText(Platform::IsMainThread(), "[NSThread isMainThread]");
-    QVLog("FindButtonWaiting", "StartWaiting for %@", waitingKey);
-    int64_t identifier = 0;
-    for (int attempt = 0; attempt < kRegistrationTries; ++attempt)
-    {
-        const int64_t candidate = gNextIdentifier.fetch_add(1);
-        WaitingEntry& entry = EntryFor(candidate);
-        if (!entry.inUse.load())
-        {
-            entry.inUse.store(true);
-            entry.identifier.store(candidate);
-            entry.key = waitingKey;
-            identifier = candidate;
-            break;
-        }
-    }
+    const int64_t identifier = StartWaiting(waitingKey);
     if (identifier == 0)
     {
         // Every entry is busy: the search reports nothing and its owner's time-out decides.
@@ -386,6 +440,14 @@ void FindButton::Abandon(const QString& waitingKey)
     for (WaitingEntry& entry : gWaiting)
         if (entry.inUse.load() && entry.key == waitingKey)
             ClearEntry(entry);
+}
+
+void FindButton::FindAll(const std::optional<QVRRunningApplication>& application, const QString& uuid)
+{
+    QVAssertText(Platform::IsMainThread(), "[NSThread isMainThread]");
+    const int64_t identifier = StartWaiting(uuid);
+    // libatspi is single-threaded: the walk is a job of the accessibility thread.
+    Platform::Accessibility::Current().Async([identifier, application, uuid] { RunFindAll(identifier, application, uuid); });
 }
 
 size_t FindButton::PendingCount()

@@ -19,7 +19,16 @@
 
 #include "Platform/Accessibility.h"
 
+class QVRRunningApplication;
 class XAXWindowElement;
+
+namespace QVNotifications
+{
+// In-process, on the main thread: the controls a FindButton::FindAll request found.
+inline const QString kFindButtonResultsNotification = QStringLiteral("QV_FindButtonResults");
+inline const QString kFindButtonResultsUUIDKey = QStringLiteral("UUID");       // the request's UUID
+inline const QString kFindButtonResultsButtonsKey = QStringLiteral("Buttons"); // std::vector<FindButtonEntry>
+} // namespace QVNotifications
 
 // One control the walk considered, as the all-controls search collects them.
 struct FindButtonEntry
@@ -71,6 +80,11 @@ public:
     // arrives or the search is abandoned.
     static void Find(unsigned long long token, const QString& waitingKey, Selection selection, const QString& name,
                      bool requireEnabled, ResultReceiver* receiver);
+    // Main thread. Collects every control of the application's focused (else main) window and
+    // posts QV_FindButtonResults with `uuid` on the main thread; an application that is none or
+    // has no window gives an empty list. The search holds a waiting entry keyed by `uuid` while
+    // it runs and ends early when the entry is released.
+    static void FindAll(const std::optional<QVRRunningApplication>& application, const QString& uuid);
     // Main thread: releases every waiting entry with the key; an empty key does nothing.
     static void Abandon(const QString& waitingKey);
     // Waiting entries in use (tests and diagnostics).

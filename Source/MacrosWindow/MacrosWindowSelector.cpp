@@ -1,5 +1,6 @@
 #include "MacrosWindow/MacrosWindowSelector.h"
 
+#include "Defines/QVPreferences.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
@@ -54,6 +55,20 @@ bool MacrosWindowSelector::selectMacroObject(const QString& uid) const
 {
     MacrosWindowStandIn* resolved = controller();
     return resolved && resolved->SelectObject(uid);
+}
+
+bool MacrosWindowSelector::selectAction(int64_t) const
+{
+    // The window's action list cannot select an action by UID yet.
+    return false;
+}
+
+void MacrosWindowSelector::toggleEvaluateConditionResultsWithSheet() const
+{
+    if (!controller())
+        return;
+    QVPreferences::SetBoolean(QVPreferences::kEvaluateConditionResultsID,
+                              !QVPreferences::GetBoolean(QVPreferences::kEvaluateConditionResultsID, true));
 }
 
 QString MacrosWindowSelector::singleSelectionUID() const

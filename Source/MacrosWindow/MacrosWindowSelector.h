@@ -3,6 +3,8 @@
 // value, once it is gone. Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include <QPointer>
 #include <QString>
 
@@ -29,6 +31,11 @@ public:
     // Forwarded to the window; false or empty without one.
     bool selectMacroObject(const QString& uid) const;
     QString singleSelectionUID() const;
+    // Opens the macro that holds the action with that UID and selects the action; false while
+    // the window cannot select actions, or when no loaded macro holds it.
+    bool selectAction(int64_t actionUID) const;
+    // Turns the live condition results on or off for the editor.
+    void toggleEvaluateConditionResultsWithSheet() const;
 
 private:
     QPointer<MacrosWindowStandIn> mController;

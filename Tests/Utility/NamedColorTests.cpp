@@ -46,7 +46,7 @@ TEST_F(NamedColorTest, EveryRowIsInTheShippedCatalogueWithBothValues)
 #undef QV_BRIGHTENED
 #undef QV_BLENDED
     EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
-    EXPECT_EQ(catalogue.size(), 125);
+    EXPECT_EQ(catalogue.size(), 130);
     EXPECT_EQ(Reports(log, "result"), 0);
 }
 

@@ -13,6 +13,8 @@ class ASendMessageToEditor : public HActionOf<ASendMessageToEditor, HActionType:
 {
 public:
     ASendMessageToEditor() = default;
+    // The editor's own: an answer the engine sends back for the request `uid`.
+    ASendMessageToEditor(const QString& uid, const QString& result) : mMessageUID(uid), mMessageResult(result) {}
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;

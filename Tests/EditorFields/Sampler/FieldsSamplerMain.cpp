@@ -17,6 +17,11 @@
 //   front <name> / quit <name>     (the running applications the pop-up lists changed)
 //   path fileField <text>          (the path the file button stored in its field)
 //   icon iconWell <saved form>     (the icon the icon well handed on)
+//   buttons <pid> <a>|<b>          (the names of the controls "Find Buttons" found in the window
+//                                  of each program given by --find-buttons-of=<pid>,<pid>…)
+//
+// Its condition display shows whether the variable Foo is 1 now, as the engine answers, each
+// time "Update Conditions" is pressed.
 //
 // Ctrl+C sends copy: to the focused control, as the editor's Edit menu does.
 //
@@ -27,11 +32,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
 #include <QShortcut>
 #include <QPlainTextEdit>
 #include <QWidget>
 
 #include "App/QVEditorHooks.h"
+#include "Conditions/CBaseCondition.h"
+#include "Conditions/CConditionList.h"
+#include "EditorFields/Displays/ConditionDisplay.h"
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/CompletionPopup.h"
@@ -61,13 +70,18 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
 #include "MFramework/CSClipboardDomain.h"
+#include "MFramework/FindButton.h"
+#include "Platform/Accessibility.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Platform.h"
 #include "Prompts/QVPromptForRectController.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/HandleAppChangedProtocol.h"
+#include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XRunningApplicatioNotification.h"
 #include "XCAF/XRunningApplicationsList.h"
 
@@ -102,6 +116,7 @@ public:
 };
 
 class Reporter final : public QObject,
+                       public ConditionDisplayProtocol,
                        public ActionOnChangeTextViewDelegate,
                        public GestureViewDelegate,
                        public InsertTokenPopupMenuProtocol,
@@ -177,8 +192,32 @@ public:
         if (auto* control = qobject_cast<QVControl*>(text))
             Report(text->objectName(), control->stringValue());
     }
+    ConditionDisplay conditionDisplay;
+    CConditionList conditions;
+    QList<qint64> findButtonsOf;
+    // Each search's program, by its request's UUID.
+    QHash<QString, qint64> searches;
+    const CConditionList* conditionDisplayConditionList(ConditionDisplay*) override { return &conditions; }
+
     Q_INVOKABLE void changed(QObject* sender)
     {
+        if (sender->objectName() == QLatin1String("updateConditions"))
+        {
+            conditionDisplay.actionListUpdaterUpdate();
+            return;
+        }
+        if (sender->objectName() == QLatin1String("findButtons"))
+        {
+            for (const qint64 pid : findButtonsOf)
+            {
+                Platform::DesktopApplication application;
+                application.processIdentifier = pid;
+                const QString uuid = QVUUIDString();
+                searches.insert(uuid, pid);
+                FindButton::FindAll(QVRRunningApplication(application), uuid);
+            }
+            return;
+        }
         if (auto* field = qobject_cast<KeySelectionView*>(sender))
             Report(sender->objectName(), field->accessibilityLabel());
         else if (auto* control = qobject_cast<QVControl*>(sender))
@@ -320,6 +359,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Fields Sampler"));
     InstallEditorHooks();
     Platform::XDesktop::Install(Platform::XDesktop::Choose(QCoreApplication::arguments()));
+    Platform::Accessibility::Install(Platform::Accessibility::Choose(Platform::XDesktop::Current().Name()));
 
     // The tests that record gestures and device keys start the engine before the sampler.
     KeySelectionView::SetEngineIsRunningHook([] { return true; });
@@ -338,6 +378,30 @@ int main(int argc, char** argv)
         return 2;
     }
     Reporter reporter;
+    for (const QString& argument : QCoreApplication::arguments())
+        if (argument.startsWith(QLatin1String("--find-buttons-of=")))
+            for (const QString& pid : argument.section(u'=', 1).split(u','))
+                reporter.findButtonsOf << pid.toLongLong();
+    reporter.conditions.AppendCondition(CBaseCondition::CreateFromPropertyList(
+        QVariantMap{{QStringLiteral("ConditionType"), QStringLiteral("Variable")},
+                    {QStringLiteral("Variable"), QStringLiteral("Foo")},
+                    {QStringLiteral("VariableConditionType"), QStringLiteral("Is")},
+                    {QStringLiteral("VariableValue"), QStringLiteral("1")}}));
+    reporter.conditionDisplay.setDisplay(qobject_cast<QVTextField*>(built->objectsById.value(QStringLiteral("conditionDisplay"))));
+    reporter.conditionDisplay.setDelegate(&reporter);
+    XNotificationCenter::AddApplicationInternalObserver(
+        &reporter,
+        [&reporter](const XNotification& notification) {
+            const QVariantMap info = notification.userInfo.value_or(QVariantMap());
+            QStringList names;
+            for (const FindButtonEntry& entry :
+                 info.value(QVNotifications::kFindButtonResultsButtonsKey).value<std::vector<FindButtonEntry>>())
+                names << entry.name.value_or(QString());
+            const qint64 pid = reporter.searches.take(info.value(QVNotifications::kFindButtonResultsUUIDKey).toString());
+            std::printf("buttons %lld %s\n", (long long)pid, names.join(u'|').toUtf8().constData());
+            std::fflush(stdout);
+        },
+        QVNotifications::kFindButtonResultsNotification);
     for (auto it = built->objectsById.begin(); it != built->objectsById.end(); ++it)
     {
         QObject* object = it.value();
