@@ -156,6 +156,24 @@ bool ExecutableByUser(const QString& path)
 }
 
 constexpr std::initializer_list<const char*> kScriptExtensions = {"pl", "sh", "tcl", "tk", "py", "rb", "ruby"};
+
+// A file answers `file`, a package never, anything else (a folder, to open) always; no path never.
+template <typename FileTest>
+bool ShowsFileByKind(const QString& path, FileTest file)
+{
+    if (path.isEmpty())
+        return false;
+    switch (qvr::fileKind(path))
+    {
+    case kQVFileKindFile:
+        return file();
+    case kQVFileKindPackage:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 std::optional<QString> QVFileTypes::MimeTypeForIdentifier(const QString& identifier)
@@ -235,106 +253,71 @@ bool QVFileTypes::ShouldShowAppleScriptFilename(const QString& path)
 
 bool QVFileTypes::ShouldShowShellScriptFilename(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    switch (qvr::fileKind(path))
-    {
-    case kQVFileKindFile:
-    {
-        if (!ExecutableByUser(path))
-            return false;
-        const QString extension = ExtensionOf(path);
-        if (ExtensionIsValidForType(extension, QStringLiteral("public.shell-script")) ||
-            ExtensionIsOneOf(extension, kScriptExtensions))
-            return true;
-        // With no type code to read, what the file holds says whether it is a script.
-        return extension.isEmpty() &&
-               MimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent).inherits(
-                   QStringLiteral("application/x-shellscript"));
-    }
-    case kQVFileKindPackage:
-        return false;
-    default:
-        return true;
-    }
+    return ShowsFileByKind(
+        path,
+        [&]
+        {
+            if (!ExecutableByUser(path))
+                return false;
+            const QString extension = ExtensionOf(path);
+            if (ExtensionIsValidForType(extension, QStringLiteral("public.shell-script")) ||
+                ExtensionIsOneOf(extension, kScriptExtensions))
+                return true;
+            // With no type code to read, what the file holds says whether it is a script.
+            return extension.isEmpty() && MimeDatabase()
+                                              .mimeTypeForFile(path, QMimeDatabase::MatchContent)
+                                              .inherits(QStringLiteral("application/x-shellscript"));
+        });
 }
 
 bool QVFileTypes::ShouldShowSwiftScriptFilename(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    switch (qvr::fileKind(path))
-    {
-    case kQVFileKindFile:
-    {
-        const QString extension = ExtensionOf(path);
-        return ExtensionIsValidForType(extension, QStringLiteral("public.swift-source")) ||
-               ExtensionIsOneOf(extension, {"swift"});
-    }
-    case kQVFileKindPackage:
-        return false;
-    default:
-        return true;
-    }
+    return ShowsFileByKind(path,
+                           [&]
+                           {
+                               const QString extension = ExtensionOf(path);
+                               return ExtensionIsValidForType(extension,
+                                                              QStringLiteral("public.swift-source")) ||
+                                      ExtensionIsOneOf(extension, {"swift"});
+                           });
 }
 
 bool QVFileTypes::ShouldShowJavaScriptFilename(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    switch (qvr::fileKind(path))
-    {
-    case kQVFileKindFile:
-    {
-        const QString extension = ExtensionOf(path);
-        return ExtensionIsValidForType(extension, QStringLiteral("com.netscape.javascript-source")) ||
-               ExtensionIsOneOf(extension, {"js", "javascript", "jscript"}) || IsAppleScriptFilename(path);
-    }
-    case kQVFileKindPackage:
-        return false;
-    default:
-        return true;
-    }
+    return ShowsFileByKind(path,
+                           [&]
+                           {
+                               const QString extension = ExtensionOf(path);
+                               return ExtensionIsValidForType(
+                                          extension, QStringLiteral("com.netscape.javascript-source")) ||
+                                      ExtensionIsOneOf(extension, {"js", "javascript", "jscript"}) ||
+                                      IsAppleScriptFilename(path);
+                           });
 }
 
 bool QVFileTypes::ShouldShowTextFilename(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    switch (qvr::fileKind(path))
-    {
-    case kQVFileKindFile:
-    {
-        const QString extension = ExtensionOf(path);
-        return ExtensionIsValidForType(extension, QStringLiteral("public.text")) ||
-               ExtensionIsOneOf(extension, kScriptExtensions) ||
-               ExtensionIsOneOf(extension, {"txt", "text", "js", "javascript", "jscript", "swift", "htm", "html"});
-    }
-    case kQVFileKindPackage:
-        return false;
-    default:
-        return true;
-    }
+    return ShowsFileByKind(path,
+                           [&]
+                           {
+                               const QString extension = ExtensionOf(path);
+                               return ExtensionIsValidForType(extension, QStringLiteral("public.text")) ||
+                                      ExtensionIsOneOf(extension, kScriptExtensions) ||
+                                      ExtensionIsOneOf(extension, {"txt", "text", "js", "javascript",
+                                                                   "jscript", "swift", "htm", "html"});
+                           });
 }
 
 bool QVFileTypes::ShouldShowHTMLFilename(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    switch (qvr::fileKind(path))
-    {
-    case kQVFileKindFile:
-    {
-        const QString extension = ExtensionOf(path);
-        return ExtensionIsValidForType(extension, QStringLiteral("public.text")) ||
-               ExtensionIsValidForType(extension, QStringLiteral("public.html")) ||
-               ExtensionIsOneOf(extension, {"html", "htm"});
-    }
-    case kQVFileKindPackage:
-        return false;
-    default:
-        return true;
-    }
+    return ShowsFileByKind(path,
+                           [&]
+                           {
+                               const QString extension = ExtensionOf(path);
+                               return ExtensionIsValidForType(extension, QStringLiteral("public.text")) ||
+                                      ExtensionIsValidForType(extension, QStringLiteral("public.html")) ||
+                                      ExtensionIsOneOf(extension, {"html", "htm"});
+                           });
 }
 
 bool QVFileTypes::ShouldShowTextFactoryFilename(const QString& path)

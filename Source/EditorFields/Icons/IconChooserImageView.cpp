@@ -8,6 +8,7 @@
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVWindow.h"
+#include "EditorFields/Icons/QuickLookToggle.h"
 #include "HIFramework/QuickLookController.h"
 #include "IconChooser/IconChooserCharacterController.h"
 #include "Utility/Colors/NamedColors.h"
@@ -106,10 +107,7 @@ bool IconChooserImageView::connected() const
 
 bool IconChooserImageView::becomeFirstResponder()
 {
-    QuickLookController* panel = QuickLookController::controller();
-    i_quickLookWasOpen = panel != nullptr;
-    if (panel)
-        setQuickLookImage(panel);
+    QuickLookToggle::TookFocus(i_quickLookWasOpen, [this](QuickLookController* panel) { setQuickLookImage(panel); });
     i_connected = true;
     update();
     return QVControl::becomeFirstResponder();
@@ -117,10 +115,7 @@ bool IconChooserImageView::becomeFirstResponder()
 
 bool IconChooserImageView::resignFirstResponder()
 {
-    if (!i_quickLookWasOpen && i_closeQuickLook)
-        if (QuickLookController* panel = QuickLookController::controller())
-            panel->closeWindow();
-    i_closeQuickLook = false;
+    QuickLookToggle::LostFocus(i_quickLookWasOpen, i_closeQuickLook);
     i_connected = false;
     update();
     return QVControl::resignFirstResponder();
@@ -150,20 +145,7 @@ void IconChooserImageView::keyDown(const QVKeyEvent& event)
     if (character == 127)
         delete_(this);
     else if (character == 32)
-    {
-        if (QuickLookController* panel = QuickLookController::controller())
-        {
-            panel->closeWindow();
-            i_closeQuickLook = false;
-        }
-        else
-        {
-            panel = QuickLookController::controllerCreating();
-            setQuickLookImage(panel);
-            panel->show();
-            i_closeQuickLook = true;
-        }
-    }
+        QuickLookToggle::Toggle(i_closeQuickLook, [this](QuickLookController* panel) { setQuickLookImage(panel); });
     else
         QVControl::keyDown(event);
 }

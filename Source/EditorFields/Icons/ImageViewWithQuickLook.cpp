@@ -1,6 +1,7 @@
 #include "EditorFields/Icons/ImageViewWithQuickLook.h"
 
 #include "HIFramework/QVEvent.h"
+#include "EditorFields/Icons/QuickLookToggle.h"
 #include "HIFramework/QuickLookController.h"
 
 ImageViewWithQuickLook::ImageViewWithQuickLook(const QRectF& frame, QWidget* parent)
@@ -32,38 +33,19 @@ void ImageViewWithQuickLook::setQuickLookImage(QuickLookController* panel)
 
 bool ImageViewWithQuickLook::becomeFirstResponder()
 {
-    QuickLookController* panel = QuickLookController::controller();
-    i_quickLookWasOpen = panel != nullptr;
-    if (panel)
-        setQuickLookImage(panel);
+    QuickLookToggle::TookFocus(i_quickLookWasOpen, [this](QuickLookController* panel) { setQuickLookImage(panel); });
     return QVImageView::becomeFirstResponder();
 }
 
 bool ImageViewWithQuickLook::resignFirstResponder()
 {
-    if (!i_quickLookWasOpen && i_closeQuickLook)
-        if (QuickLookController* panel = QuickLookController::controller())
-            panel->closeWindow();
-    i_closeQuickLook = false;
+    QuickLookToggle::LostFocus(i_quickLookWasOpen, i_closeQuickLook);
     return QVImageView::resignFirstResponder();
 }
 
 void ImageViewWithQuickLook::keyDown(const QVKeyEvent& event)
 {
     if (event.charactersIgnoringModifiers() == QLatin1String(" "))
-    {
-        if (QuickLookController* panel = QuickLookController::controller())
-        {
-            panel->closeWindow();
-            i_closeQuickLook = false;
-        }
-        else
-        {
-            panel = QuickLookController::controllerCreating();
-            setQuickLookImage(panel);
-            panel->show();
-            i_closeQuickLook = true;
-        }
-    }
+        QuickLookToggle::Toggle(i_closeQuickLook, [this](QuickLookController* panel) { setQuickLookImage(panel); });
     QVImageView::keyDown(event);
 }
