@@ -278,6 +278,15 @@ inline double TimeMapping(DesktopWatcher& watcher, const std::function<void()>& 
     return std::chrono::duration<double, std::milli>(shown - start).count();
 }
 
+// A hot-key trigger on F6, as the macro file stores its virtual key code.
+inline QVariantMap F6HotKey()
+{
+    return {{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+            {QStringLiteral("KeyCode"), qint64(97)},
+            {QStringLiteral("Modifiers"), qint64(0)},
+            {QStringLiteral("FireType"), QStringLiteral("Pressed")}};
+}
+
 // A macro file with one group holding one macro whose one action is `action`, run by a hot key
 // on F6; the group's, the file's and the macro's UIDs end in `uidBase`, +1 and +2.
 inline QVariant HotKeyMacroFile(const QVariantMap& action, const QString& macroName, const QString& groupName,
@@ -285,11 +294,7 @@ inline QVariant HotKeyMacroFile(const QVariantMap& action, const QString& macroN
 {
     const auto uid = [uidBase](int offset)
     { return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(uidBase + offset, 12, 10, QLatin1Char('0')); };
-    // F6, as the macro file stores its virtual key code.
-    const QVariantMap hotKey{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
-                             {QStringLiteral("KeyCode"), qint64(97)},
-                             {QStringLiteral("Modifiers"), qint64(0)},
-                             {QStringLiteral("FireType"), QStringLiteral("Pressed")}};
+    const QVariantMap hotKey = F6HotKey();
     const QVariantMap macro{{QStringLiteral("Name"), macroName},
                             {QStringLiteral("UID"), uid(1)},
                             {QStringLiteral("Triggers"), QVariantList{hotKey}},
@@ -435,9 +440,35 @@ inline bool MeasureBesidePeer(benchmark::State& state, const std::function<doubl
     return true;
 }
 
-// The engine's window that F6 shows and Return closes, as a user meets it, beside the peer's
-// window of the same size (told "show WIDTH HEIGHT"); the counters also hold that size. `what`
-// names the window in the messages.
+// The engine's window titled `title` that F6 shows and `close` takes away, as a user meets it,
+// beside the peer's window of the same size (told "show WIDTH HEIGHT"); the counters also hold
+// that size. `what` names the window in the messages.
+inline void SizedWindowBesidePeer(benchmark::State& state, EngineBesidePeer& desktop,
+                                  const std::function<void()>& close, const QByteArray& title,
+                                  const std::string& what)
+{
+    auto& watcher = desktop.Watcher();
+    const auto ours = [&] { watcher.Tap(KEY_F6); };
+    // A first showing of each, not counted, which also tells the peer the window's size.
+    QSize size;
+    if (TimeShowing(watcher, ours, close, &size, title) < 0 || size.isEmpty())
+        return state.SkipWithError(("the " + what + " did not take the keyboard and close").c_str());
+    const auto show =
+        desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
+    const auto closePeer = desktop.TellPeer("close\n");
+    if (TimeShowing(watcher, show, closePeer, nullptr, title) < 0)
+        return state.SkipWithError("the peer's window did not take the keyboard and close");
+
+    if (!MeasureBesidePeer(
+            state, [&] { return TimeShowing(watcher, ours, close, nullptr, title); },
+            [&] { return TimeShowing(watcher, show, closePeer, nullptr, title); }))
+        return;
+    state.counters["width"] = size.width();
+    state.counters["height"] = size.height();
+}
+
+// The engine's window that F6 shows and Return closes, titled "Quavrel", beside the peer's
+// window of the same size.
 inline void HotKeyWindowBesideSizedPeer(benchmark::State& state, const QString& display,
                                         const QVariant& macroFile, const QString& peerProgram,
                                         const std::string& what)
@@ -445,27 +476,35 @@ inline void HotKeyWindowBesideSizedPeer(benchmark::State& state, const QString& 
     EngineBesidePeer desktop(display, macroFile, peerProgram);
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
-    auto& watcher = desktop.Watcher();
+    SizedWindowBesidePeer(state, desktop, [&] { desktop.Watcher().Tap(KEY_ENTER); }, "Quavrel", what);
+}
 
-    const auto ours = [&] { watcher.Tap(KEY_F6); };
-    const auto answer = [&] { watcher.Tap(KEY_ENTER); };
-    // A first showing of each, not counted, which also tells the peer the window's size.
-    QSize size;
-    if (TimeShowing(watcher, ours, answer, &size) < 0 || size.isEmpty())
-        return state.SkipWithError(
-            ("the " + what + " did not take the keyboard and close on Return").c_str());
-    const auto show =
-        desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
-    const auto close = desktop.TellPeer("close\n");
-    if (TimeShowing(watcher, show, close) < 0)
-        return state.SkipWithError("the peer's window did not take the keyboard and close");
+// The UIDs the benchmarks' macro files give: numbered, in one range of their own.
+inline QString NumberedUID(int number)
+{
+    return QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(number, 12, 10, QLatin1Char('0'));
+}
 
-    if (!MeasureBesidePeer(
-            state, [&] { return TimeShowing(watcher, ours, answer); },
-            [&] { return TimeShowing(watcher, show, close); }))
-        return;
-    state.counters["width"] = size.width();
-    state.counters["height"] = size.height();
+// A macro whose one action logs its name.
+inline QVariantMap LogMacro(const QString& name, int uidNumber, const QVariantList& triggers = {})
+{
+    const QVariantMap log{{QStringLiteral("MacroActionType"), QStringLiteral("Log")}, {QStringLiteral("Text"), name}};
+    return QVariantMap{{QStringLiteral("Name"), name},
+                       {QStringLiteral("UID"), NumberedUID(uidNumber)},
+                       {QStringLiteral("Triggers"), triggers},
+                       {QStringLiteral("Actions"), QVariantList{log}}};
+}
+
+// `macroFile` (as HotKeyMacroFile makes it) with `macros` added to its group after its macro.
+inline QVariant WithMoreMacros(const QVariant& macroFile, const QVariantList& macros)
+{
+    QVariantMap root = macroFile.toMap();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    QVariantMap group = groups.value(0).toMap();
+    group.insert(QStringLiteral("Macros"), group.value(QStringLiteral("Macros")).toList() + macros);
+    groups[0] = group;
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    return root;
 }
 
 } // namespace BenchActiveWindow

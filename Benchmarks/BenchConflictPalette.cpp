@@ -28,27 +28,12 @@ QVariant ConflictMacroFile()
     const QStringList titles = ConflictPaletteEntries::Titles();
     const QVariantMap firstLog{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
                                {QStringLiteral("Text"), titles.first()}};
-    QVariantMap root = BenchActiveWindow::HotKeyMacroFile(firstLog, titles.first(), QStringLiteral("Conflicts"), 800)
-                           .toMap();
-    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
-    QVariantMap group = groups.value(0).toMap();
-    QVariantList macros = group.value(QStringLiteral("Macros")).toList();
-    const QVariantMap first = macros.value(0).toMap();
+    QVariantList macros;
     for (int n = 1; n < titles.size(); ++n)
-    {
-        QVariantMap macro = first;
-        macro.insert(QStringLiteral("Name"), titles[n]);
-        macro.insert(QStringLiteral("UID"),
-                     QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(810 + n, 12, 10, QLatin1Char('0')));
-        macro.insert(QStringLiteral("Actions"),
-                     QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
-                                              {QStringLiteral("Text"), titles[n]}}});
-        macros << macro;
-    }
-    group.insert(QStringLiteral("Macros"), macros);
-    groups[0] = group;
-    root.insert(QStringLiteral("MacroGroups"), groups);
-    return root;
+        macros << BenchActiveWindow::LogMacro(titles[n], 810 + n, {BenchActiveWindow::F6HotKey()});
+    return BenchActiveWindow::WithMoreMacros(
+        BenchActiveWindow::HotKeyMacroFile(firstLog, titles.first(), QStringLiteral("Conflicts"), 800),
+        macros);
 }
 
 void HotKeyToConflictPaletteBesideBareGrabbingList(benchmark::State& state)

@@ -3,13 +3,12 @@
 // program runs on a private X server with openbox, on the history this process saved, a window
 // of another client has the keyboard, and a hot key runs a macro whose one action is Paste by
 // Name with an initial search every clipboard matches (with a search that matches everything,
-// a history this long lists nothing until the user types). Measured from the key press until another X client sees _NET_ACTIVE_WINDOW name the
-// window titled "Paste By Name"; Escape then closes it and the other client's window takes the
-// keyboard back, outside the measurement. (Cancelling, the engine logs that the action was
-// cancelled, once a showing.)
-// The peer is the bare Qt Widgets program of the pick-by-name window (Peers/BarePickByNameWindow
-// .cpp), started beforehand with the same title and the same 999 summaries, told over a pipe to
-// map a window of the same size with a QLineEdit and a QListView of them; measured from the
+// a history this long lists nothing until the user types). Measured from the key press until another X client
+// sees _NET_ACTIVE_WINDOW name the window titled "Paste By Name"; Escape then closes it and the other
+// client's window takes the keyboard back, outside the measurement. (Cancelling, the engine logs that the
+// action was cancelled, once a showing.) The peer is the bare Qt Widgets program of the pick-by-name window
+// (Peers/BarePickByNameWindow .cpp), started beforehand with the same title and the same 999 summaries, told
+// over a pipe to map a window of the same size with a QLineEdit and a QListView of them; measured from the
 // write to the same sight of the window. Both are warm: the first showing of each is not
 // counted. Run under a session bus of its own:
 //   dbus-run-session -- Benchmarks/BenchPasteByNameWindow
@@ -50,12 +49,13 @@ void FillHistory()
                             QStringLiteral("ticket"),  QStringLiteral("draft"),   QStringLiteral("note")};
     for (int i = 0; i < kClipboards; ++i)
     {
-        const QString text = QStringLiteral("The %1 %2 for %3, copied from the %4 of the week\nsecond line %5")
-                                 .arg(words[i % words.size()])
-                                 .arg(i)
-                                 .arg(words[(i * 7) % words.size()])
-                                 .arg(words[(i * 5) % words.size()])
-                                 .arg(i * 31);
+        const QString text =
+            QStringLiteral("The %1 %2 for %3, copied from the %4 of the week\nsecond line %5")
+                .arg(words[i % words.size()])
+                .arg(i)
+                .arg(words[(i * 7) % words.size()])
+                .arg(words[(i * 5) % words.size()])
+                .arg(i * 31);
         XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(text), false);
     }
     XClipboardHistory::Save();
@@ -94,36 +94,25 @@ void HotKeyToPasteByNameWindowBesideBareQtWindow(benchmark::State& state)
     if (summaries.isEmpty())
         return state.SkipWithError("the summaries could not be written for the peer");
     const QVariantMap action{{QStringLiteral("MacroActionType"), QStringLiteral("PasteByName")},
-                             {QStringLiteral("PromptUID"), QStringLiteral("5A1E4B00-0000-4000-8000-000000000910")},
+                             {QStringLiteral("PromptUID"), BenchActiveWindow::NumberedUID(910)},
                              {QStringLiteral("InitialSearch"), QStringLiteral("the")}};
     BenchActiveWindow::EngineBesidePeer desktop(
-        gDisplay, BenchActiveWindow::HotKeyMacroFile(action, QStringLiteral("Paste by name"), QStringLiteral("By name"), 900),
+        gDisplay,
+        BenchActiveWindow::HotKeyMacroFile(action, QStringLiteral("Paste by name"), QStringLiteral("By name"),
+                                           900),
         QStringLiteral(QV_BARE_PICK_BY_NAME_WINDOW),
         {QStringLiteral("--title"), QString::fromUtf8(kTitle), QStringLiteral("--entries"), summaries});
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
-    auto& watcher = desktop.Watcher();
-    const auto ours = [&] { watcher.Tap(KEY_F6); };
     // The first Escape empties the field, the second closes the window.
-    const auto cancel = [&]
-    {
-        watcher.Tap(KEY_ESC);
-        watcher.Tap(KEY_ESC);
-    };
-    QSize size;
-    if (BenchActiveWindow::TimeShowing(watcher, ours, cancel, &size, kTitle) < 0 || size.isEmpty())
-        return state.SkipWithError("the Paste by Name window did not take the keyboard and close on Escape");
-    const auto show =
-        desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
-    const auto close = desktop.TellPeer("close\n");
-    if (BenchActiveWindow::TimeShowing(watcher, show, close, nullptr, kTitle) < 0)
-        return state.SkipWithError("the peer's window did not take the keyboard and close");
-    if (!BenchActiveWindow::MeasureBesidePeer(
-            state, [&] { return BenchActiveWindow::TimeShowing(watcher, ours, cancel, nullptr, kTitle); },
-            [&] { return BenchActiveWindow::TimeShowing(watcher, show, close, nullptr, kTitle); }))
-        return;
-    state.counters["width"] = size.width();
-    state.counters["height"] = size.height();
+    BenchActiveWindow::SizedWindowBesidePeer(
+        state, desktop,
+        [&]
+        {
+            desktop.Watcher().Tap(KEY_ESC);
+            desktop.Watcher().Tap(KEY_ESC);
+        },
+        kTitle, "Paste by Name window");
 }
 BENCHMARK(HotKeyToPasteByNameWindowBesideBareQtWindow)
     ->Unit(benchmark::kMillisecond)

@@ -26,30 +26,15 @@ const QByteArray kTitle = "Trigger Macro By Name";
 QVariant PickByNameMacroFile()
 {
     const QVariantMap action{{QStringLiteral("MacroActionType"), QStringLiteral("TriggerByName")}};
-    QVariantMap root = BenchActiveWindow::HotKeyMacroFile(action, QStringLiteral("Pick by name"),
-                                                          QStringLiteral("By name"), 700)
-                           .toMap();
-    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
-    QVariantMap group = groups.value(0).toMap();
-    QVariantList macros = group.value(QStringLiteral("Macros")).toList();
+    QVariantList macros;
     int n = 10;
     for (const QString& name : PickByNameWindowEntries::Names())
-    {
-        if (name == QStringLiteral("Pick by name"))
-            continue;
-        const QVariantMap log{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
-                              {QStringLiteral("Text"), name}};
-        macros << QVariantMap{
-            {QStringLiteral("Name"), name},
-            {QStringLiteral("UID"),
-             QStringLiteral("5A1E4B00-0000-4000-8000-%1").arg(700 + n++, 12, 10, QLatin1Char('0'))},
-            {QStringLiteral("Triggers"), QVariantList{}},
-            {QStringLiteral("Actions"), QVariantList{log}}};
-    }
-    group.insert(QStringLiteral("Macros"), macros);
-    groups[0] = group;
-    root.insert(QStringLiteral("MacroGroups"), groups);
-    return root;
+        if (name != QStringLiteral("Pick by name"))
+            macros << BenchActiveWindow::LogMacro(name, 700 + n++);
+    return BenchActiveWindow::WithMoreMacros(
+        BenchActiveWindow::HotKeyMacroFile(action, QStringLiteral("Pick by name"), QStringLiteral("By name"),
+                                           700),
+        macros);
 }
 
 void HotKeyToPickByNameWindowBesideBareQtWindow(benchmark::State& state)
@@ -58,24 +43,9 @@ void HotKeyToPickByNameWindowBesideBareQtWindow(benchmark::State& state)
                                                 QStringLiteral(QV_BARE_PICK_BY_NAME_WINDOW));
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
-    auto& watcher = desktop.Watcher();
-    const auto ours = [&] { watcher.Tap(KEY_F6); };
     // The field is empty: one Escape closes the window.
-    const auto cancel = [&] { watcher.Tap(KEY_ESC); };
-    QSize size;
-    if (BenchActiveWindow::TimeShowing(watcher, ours, cancel, &size, kTitle) < 0 || size.isEmpty())
-        return state.SkipWithError("the pick-by-name window did not take the keyboard and close on Escape");
-    const auto show =
-        desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
-    const auto close = desktop.TellPeer("close\n");
-    if (BenchActiveWindow::TimeShowing(watcher, show, close, nullptr, kTitle) < 0)
-        return state.SkipWithError("the peer's window did not take the keyboard and close");
-    if (!BenchActiveWindow::MeasureBesidePeer(
-            state, [&] { return BenchActiveWindow::TimeShowing(watcher, ours, cancel, nullptr, kTitle); },
-            [&] { return BenchActiveWindow::TimeShowing(watcher, show, close, nullptr, kTitle); }))
-        return;
-    state.counters["width"] = size.width();
-    state.counters["height"] = size.height();
+    BenchActiveWindow::SizedWindowBesidePeer(
+        state, desktop, [&] { desktop.Watcher().Tap(KEY_ESC); }, kTitle, "pick-by-name window");
 }
 BENCHMARK(HotKeyToPickByNameWindowBesideBareQtWindow)
     ->Unit(benchmark::kMillisecond)
