@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "EditorFields/Files/FileReferenceProtocols.h"
+#include "HIFramework/QVTextField.h"
 #include "Utility/Colors/NamedColors.h"
 
 namespace
@@ -23,6 +24,22 @@ FileReferenceButton::FileReferenceButton(const QRectF& frame, QWidget* parent) :
 }
 
 FileReferenceButton::~FileReferenceButton() = default;
+
+void ConnectFileReferenceControls(QObject* controller, QVTextField* field, QVButton* button)
+{
+    if (field)
+    {
+        field->setTarget(controller);
+        field->setAction("pathChanged:");
+    }
+    if (button)
+    {
+        button->setTarget(controller);
+        button->setAction("doFileAction:");
+        if (auto* drop = qobject_cast<FileReferenceButton*>(button))
+            drop->setDelegate(controller);
+    }
+}
 
 void FileReferenceButton::setDelegate(QObject* controller)
 {

@@ -13,6 +13,7 @@
 
 class FileReferenceButtonControllerProtocol;
 class QMimeData;
+class QVTextField;
 
 class FileReferenceButton : public QVButton
 {
@@ -48,3 +49,7 @@ private:
     QString i_originalTitle;
     QPointer<QObject> i_delegate;
 };
+
+// Ties a path field and its button to `controller`, a file reference controller: the field's
+// action is pathChanged:, the button's doFileAction:, and a FileReferenceButton takes drops for it.
+void ConnectFileReferenceControls(QObject* controller, QVTextField* field, QVButton* button);

@@ -22,18 +22,7 @@ FileReferenceButtonController::FileReferenceButtonController(FileReferenceButton
     : i_filePathTextField(field), i_delegate(delegate), i_dontProcessTokens(dontProcessTokens),
       i_fileReferenceButton(button)
 {
-    if (field)
-    {
-        field->setTarget(this);
-        field->setAction("pathChanged:");
-    }
-    if (button)
-    {
-        button->setTarget(this);
-        button->setAction("doFileAction:");
-        if (auto* drop = qobject_cast<FileReferenceButton*>(button))
-            drop->setDelegate(this);
-    }
+    ConnectFileReferenceControls(this, field, button);
 }
 
 FileReferenceButtonController::~FileReferenceButtonController()

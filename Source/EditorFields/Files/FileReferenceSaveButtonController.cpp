@@ -16,18 +16,7 @@ FileReferenceSaveButtonController::FileReferenceSaveButtonController(
     FileReferenceSaveButtonDelegate* delegate, QVTextField* field, QVButton* button)
     : i_filePathTextField(field), i_delegate(delegate), i_fileReferenceButton(button)
 {
-    if (field)
-    {
-        field->setTarget(this);
-        field->setAction("pathChanged:");
-    }
-    if (button)
-    {
-        button->setTarget(this);
-        button->setAction("doFileAction:");
-        if (auto* drop = qobject_cast<FileReferenceButton*>(button))
-            drop->setDelegate(this);
-    }
+    ConnectFileReferenceControls(this, field, button);
 }
 
 FileReferenceSaveButtonController::~FileReferenceSaveButtonController()
