@@ -442,29 +442,51 @@ inline bool MeasureBesidePeer(benchmark::State& state, const std::function<doubl
 
 // The engine's window titled `title` that F6 shows and `close` takes away, as a user meets it,
 // beside the peer's window of the same size (told "show WIDTH HEIGHT"); the counters also hold
-// that size. `what` names the window in the messages.
-inline void SizedWindowBesidePeer(benchmark::State& state, EngineBesidePeer& desktop,
+// that size. The first showing of each is not counted; with `warmFrom`, none before that one
+// is, and the counters also hold the first (cold) showings and their ratio. `what` names the
+// window in the messages. False (the state told why) when a window did not show or close.
+inline bool SizedWindowBesidePeer(benchmark::State& state, EngineBesidePeer& desktop,
                                   const std::function<void()>& close, const QByteArray& title,
-                                  const std::string& what)
+                                  const std::string& what, int warmFrom = 2)
 {
     auto& watcher = desktop.Watcher();
     const auto ours = [&] { watcher.Tap(KEY_F6); };
-    // A first showing of each, not counted, which also tells the peer the window's size.
     QSize size;
-    if (TimeShowing(watcher, ours, close, &size, title) < 0 || size.isEmpty())
-        return state.SkipWithError(("the " + what + " did not take the keyboard and close").c_str());
+    const double oursCold = TimeShowing(watcher, ours, close, &size, title);
+    if (oursCold < 0 || size.isEmpty())
+    {
+        state.SkipWithError(("the " + what + " did not take the keyboard and close").c_str());
+        return false;
+    }
     const auto show =
         desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
     const auto closePeer = desktop.TellPeer("close\n");
-    if (TimeShowing(watcher, show, closePeer, nullptr, title) < 0)
-        return state.SkipWithError("the peer's window did not take the keyboard and close");
-
+    const double peerCold = TimeShowing(watcher, show, closePeer, nullptr, title);
+    if (peerCold < 0)
+    {
+        state.SkipWithError("the peer's window did not take the keyboard and close");
+        return false;
+    }
+    for (int i = 2; i < warmFrom; ++i)
+        if (TimeShowing(watcher, ours, close, nullptr, title) < 0 ||
+            TimeShowing(watcher, show, closePeer, nullptr, title) < 0)
+        {
+            state.SkipWithError("a window did not show or close");
+            return false;
+        }
     if (!MeasureBesidePeer(
             state, [&] { return TimeShowing(watcher, ours, close, nullptr, title); },
             [&] { return TimeShowing(watcher, show, closePeer, nullptr, title); }))
-        return;
+        return false;
+    if (warmFrom > 2)
+    {
+        state.counters["ours_cold_ms"] = oursCold;
+        state.counters["peer_cold_ms"] = peerCold;
+        state.counters["cold_ratio"] = oursCold / peerCold;
+    }
     state.counters["width"] = size.width();
     state.counters["height"] = size.height();
+    return true;
 }
 
 // The engine's window that F6 shows and Return closes, titled "Quavrel", beside the peer's

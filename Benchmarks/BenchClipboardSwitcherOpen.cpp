@@ -55,38 +55,19 @@ void HotKeyToClipboardSwitcherBesideBareQtListView(benchmark::State& state)
     const qint64 historyBytes = WriteHistoryFile();
     if (historyBytes <= 0)
         return state.SkipWithError("the history file was not written");
-    const QVariantMap switcher{{QStringLiteral("MacroActionType"), QStringLiteral("ClipboardHistorySwitcher")}};
+    const QVariantMap switcher{
+        {QStringLiteral("MacroActionType"), QStringLiteral("ClipboardHistorySwitcher")}};
     BenchActiveWindow::EngineBesidePeer desktop(
-        gDisplay, BenchActiveWindow::HotKeyMacroFile(switcher, QStringLiteral("Clipboards"), QStringLiteral("Switching"), 640),
+        gDisplay,
+        BenchActiveWindow::HotKeyMacroFile(switcher, QStringLiteral("Clipboards"),
+                                           QStringLiteral("Switching"), 640),
         QStringLiteral(QV_BARE_CLIPBOARD_SWITCHER_WINDOW));
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
-    auto& watcher = desktop.Watcher();
-    const QByteArray title = "Clipboard History Switcher";
-    const auto ours = [&] { watcher.Tap(KEY_F6); };
-    const auto close = [&] { watcher.Tap(KEY_ESC); };
-    QSize size;
-    const double oursCold = BenchActiveWindow::TimeShowing(watcher, ours, close, &size, title);
-    if (oursCold < 0 || size.isEmpty())
-        return state.SkipWithError("the switcher did not take the keyboard and close on Escape");
-    const auto show =
-        desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
-    const auto hide = desktop.TellPeer("close\n");
-    const double peerCold = BenchActiveWindow::TimeShowing(watcher, show, hide, nullptr, title);
-    if (peerCold < 0)
-        return state.SkipWithError("the peer's window did not take the keyboard and close");
-    // Up to the tenth opening, not counted.
-    for (int i = 2; i < kWarmFrom; ++i)
-        if (BenchActiveWindow::TimeShowing(watcher, ours, close, nullptr, title) < 0 ||
-            BenchActiveWindow::TimeShowing(watcher, show, hide, nullptr, title) < 0)
-            return state.SkipWithError("a window did not show or close");
-    if (!BenchActiveWindow::MeasureBesidePeer(
-            state, [&] { return BenchActiveWindow::TimeShowing(watcher, ours, close, nullptr, title); },
-            [&] { return BenchActiveWindow::TimeShowing(watcher, show, hide, nullptr, title); }))
+    if (!BenchActiveWindow::SizedWindowBesidePeer(
+            state, desktop, [&] { desktop.Watcher().Tap(KEY_ESC); }, "Clipboard History Switcher", "switcher",
+            kWarmFrom))
         return;
-    state.counters["ours_cold_ms"] = oursCold;
-    state.counters["peer_cold_ms"] = peerCold;
-    state.counters["cold_ratio"] = oursCold / peerCold;
     state.counters["history_kb"] = double(historyBytes) / 1024.0;
 }
 BENCHMARK(HotKeyToClipboardSwitcherBesideBareQtListView)

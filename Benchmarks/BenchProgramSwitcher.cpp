@@ -31,7 +31,8 @@ QVariant SwitcherMacroFile()
 {
     const QVariantMap switcher{{QStringLiteral("MacroActionType"), QStringLiteral("ProgramSwitcher")},
                                {QStringLiteral("WindowType"), QStringLiteral("IconGrid")}};
-    return BenchActiveWindow::HotKeyMacroFile(switcher, QStringLiteral("Switch"), QStringLiteral("Switching"), 600);
+    return BenchActiveWindow::HotKeyMacroFile(switcher, QStringLiteral("Switch"), QStringLiteral("Switching"),
+                                              600);
 }
 
 // Fifty xmessage clients, each with a desktop entry, ended when it goes.
@@ -47,10 +48,11 @@ public:
             const QString name = QStringLiteral("App%1").arg(i);
             QFile entry(folder + QStringLiteral("/qvbench-app%1.desktop").arg(i));
             if (entry.open(QIODevice::WriteOnly))
-                entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=xmessage -name %1 %1\n"
-                                           "StartupWMClass=%1\n")
-                                .arg(name)
-                                .toUtf8());
+                entry.write(
+                    QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=xmessage -name %1 %1\n"
+                                   "StartupWMClass=%1\n")
+                        .arg(name)
+                        .toUtf8());
             auto process = std::make_unique<QProcess>();
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QStringLiteral("DISPLAY"), display);
@@ -75,37 +77,13 @@ private:
 void HotKeyToSwitcherBesideBareQtListView(benchmark::State& state)
 {
     Clients clients(gDisplay);
-    BenchActiveWindow::EngineBesidePeer desktop(gDisplay, SwitcherMacroFile(), QStringLiteral(QV_BARE_SWITCHER_WINDOW));
+    BenchActiveWindow::EngineBesidePeer desktop(gDisplay, SwitcherMacroFile(),
+                                                QStringLiteral(QV_BARE_SWITCHER_WINDOW));
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
-    auto& watcher = desktop.Watcher();
-    const QByteArray title = "Quavrel Application Switcher";
-    const auto ours = [&] { watcher.Tap(KEY_F6); };
-    const auto close = [&] { watcher.Tap(KEY_ESC); };
-    QSize size;
-    const double oursCold = BenchActiveWindow::TimeShowing(watcher, ours, close, &size, title);
-    if (oursCold < 0 || size.isEmpty())
-        return state.SkipWithError("the switcher did not take the keyboard and close on Escape");
-    const auto show =
-        desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
-    const auto hide = desktop.TellPeer("close\n");
-    const double peerCold = BenchActiveWindow::TimeShowing(watcher, show, hide, nullptr, title);
-    if (peerCold < 0)
-        return state.SkipWithError("the peer's window did not take the keyboard and close");
-    // Up to the tenth opening, not counted.
-    for (int i = 2; i < kWarmFrom; ++i)
-        if (BenchActiveWindow::TimeShowing(watcher, ours, close, nullptr, title) < 0 ||
-            BenchActiveWindow::TimeShowing(watcher, show, hide, nullptr, title) < 0)
-            return state.SkipWithError("a window did not show or close");
-    if (!BenchActiveWindow::MeasureBesidePeer(
-            state, [&] { return BenchActiveWindow::TimeShowing(watcher, ours, close, nullptr, title); },
-            [&] { return BenchActiveWindow::TimeShowing(watcher, show, hide, nullptr, title); }))
-        return;
-    state.counters["ours_cold_ms"] = oursCold;
-    state.counters["peer_cold_ms"] = peerCold;
-    state.counters["cold_ratio"] = oursCold / peerCold;
-    state.counters["width"] = size.width();
-    state.counters["height"] = size.height();
+    BenchActiveWindow::SizedWindowBesidePeer(
+        state, desktop, [&] { desktop.Watcher().Tap(KEY_ESC); }, "Quavrel Application Switcher", "switcher",
+        kWarmFrom);
 }
 BENCHMARK(HotKeyToSwitcherBesideBareQtListView)
     ->Unit(benchmark::kMillisecond)
