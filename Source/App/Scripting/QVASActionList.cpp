@@ -9,7 +9,6 @@
 
 namespace
 {
-const QString kListActionsKey = QStringLiteral("actions");
 
 struct ListVariantFacts
 {
@@ -41,7 +40,7 @@ QString QVASActionList::PropertyKey(Variant variant)
 }
 
 QVASActionList::QVASActionList(Variant variant, int64_t actionUID, bool disclosed)
-    : QVASScriptingObject(PropertyKey(variant), QString::number(actionUID) + QLatin1Char(ListFacts(variant).suffix)),
+    : QVASActionElementHolder(PropertyKey(variant), QString::number(actionUID) + QLatin1Char(ListFacts(variant).suffix)),
       mVariant(variant), mActionUID(actionUID), mActionsDisclosed(disclosed)
 {
 }
@@ -178,47 +177,13 @@ ActionHolder::Builder QVASActionList::getBuilder()
 
 std::optional<QVASObjectList> QVASActionList::elements(const QString& key)
 {
-    if (key != kListActionsKey)
+    if (key != ActionsKey())
         return std::nullopt;
     const std::shared_ptr<HActionList> list = listOrRefuse();
     if (!list)
         return std::nullopt;
     mActions.Build(list, self());
     return mActions.Objects();
-}
-
-QVASObjectPtr QVASActionList::valueWithUniqueID(const QString& key, const QString& uid)
-{
-    if (!elements(key))
-        return nullptr;
-    return mActions.WithUniqueID(uid);
-}
-
-bool QVASActionList::insertElement(const QString& key, const QVASObjectPtr& object)
-{
-    return insertElementAtIndex(key, object, -1);
-}
-
-bool QVASActionList::insertElementAtIndex(const QString& key, const QVASObjectPtr& object, qint64 index)
-{
-    if (key != kListActionsKey)
-        return false;
-    const auto action = std::dynamic_pointer_cast<QVASAction>(object);
-    if (!action)
-    {
-        qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QStringLiteral("cannot insert not an action"));
-        return true;
-    }
-    insertInActions(action, index);
-    return true;
-}
-
-bool QVASActionList::removeElementAtIndex(const QString& key, qint64 index)
-{
-    if (key != kListActionsKey)
-        return false;
-    removeFromActionsAtIndex(index);
-    return true;
 }
 
 void QVASActionList::insertInActions(const std::shared_ptr<QVASAction>& action, qint64 index)

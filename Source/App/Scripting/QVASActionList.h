@@ -7,13 +7,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "App/Scripting/QVASActionArray.h"
-#include "App/Scripting/QVASCommands.h"
-#include "App/Scripting/QVASScriptingObject.h"
+#include "App/Scripting/QVASActionElementHolder.h"
 
 class QVASAction;
 
-class QVASActionList : public QVASScriptingObject, public ActionHolder
+class QVASActionList : public QVASActionElementHolder
 {
 public:
     enum class Variant
@@ -37,17 +35,13 @@ public:
     std::optional<QVariant> valueForProperty(const QString& key) override;
     bool setValueForProperty(const QString& key, const QVariant& value) override;
     std::optional<QVASObjectList> elements(const QString& key) override;
-    QVASObjectPtr valueWithUniqueID(const QString& key, const QString& uid) override;
-    bool insertElement(const QString& key, const QVASObjectPtr& object) override;
-    bool insertElementAtIndex(const QString& key, const QVASObjectPtr& object, qint64 index) override;
-    bool removeElementAtIndex(const QString& key, qint64 index) override;
 
     std::shared_ptr<HActionList> getActionList() override;
     Builder getBuilder() override;
     void actionChangedToXML(QVASAction& action) override;
 
-    void insertInActions(const std::shared_ptr<QVASAction>& action, qint64 index);
-    void removeFromActionsAtIndex(qint64 index);
+    void insertInActions(const std::shared_ptr<QVASAction>& action, qint64 index) override;
+    void removeFromActionsAtIndex(qint64 index) override;
     // The list's disclosure in the model; false when the parent's action is gone.
     bool actionsDisclosed() const;
     void setActionsDisclosed(bool disclosed);
@@ -65,6 +59,5 @@ private:
 
     Variant mVariant;
     int64_t mActionUID = 0;
-    QVASActionArray mActions;
     bool mActionsDisclosed = false;
 };

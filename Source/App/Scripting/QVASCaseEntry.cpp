@@ -8,11 +8,6 @@
 #include "MFramework/QVScriptCommand.h"
 #include "XCAF/XErrorHandler.h"
 
-namespace
-{
-const QString kCaseActionsKey = QStringLiteral("actions");
-} // namespace
-
 QVASCaseEntry::QVASCaseEntry(HCaseEntry& entry)
 {
     updateToCaseEntry(entry);
@@ -134,44 +129,10 @@ ActionHolder::Builder QVASCaseEntry::getBuilder()
 
 std::optional<QVASObjectList> QVASCaseEntry::elements(const QString& key)
 {
-    if (key != kCaseActionsKey)
+    if (key != ActionsKey())
         return std::nullopt;
     mActions.Build(getActionList(), self());
     return mActions.Objects();
-}
-
-QVASObjectPtr QVASCaseEntry::valueWithUniqueID(const QString& key, const QString& uid)
-{
-    if (!elements(key))
-        return nullptr;
-    return mActions.WithUniqueID(uid);
-}
-
-bool QVASCaseEntry::insertElement(const QString& key, const QVASObjectPtr& object)
-{
-    return insertElementAtIndex(key, object, -1);
-}
-
-bool QVASCaseEntry::insertElementAtIndex(const QString& key, const QVASObjectPtr& object, qint64 index)
-{
-    if (key != kCaseActionsKey)
-        return false;
-    const auto action = std::dynamic_pointer_cast<QVASAction>(object);
-    if (!action)
-    {
-        qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QStringLiteral("cannot insert not an action"));
-        return true;
-    }
-    insertInActions(action, index);
-    return true;
-}
-
-bool QVASCaseEntry::removeElementAtIndex(const QString& key, qint64 index)
-{
-    if (key != kCaseActionsKey)
-        return false;
-    removeFromActionsAtIndex(index);
-    return true;
 }
 
 void QVASCaseEntry::insertInActions(const std::shared_ptr<QVASAction>& action, qint64 index)

@@ -8,14 +8,12 @@
 #include <memory>
 #include <optional>
 
-#include "App/Scripting/QVASActionArray.h"
-#include "App/Scripting/QVASCommands.h"
-#include "App/Scripting/QVASScriptingObject.h"
+#include "App/Scripting/QVASActionElementHolder.h"
 
 class HCaseEntry;
 class QVASAction;
 
-class QVASCaseEntry : public QVASScriptingObject, public ActionHolder
+class QVASCaseEntry : public QVASActionElementHolder
 {
 public:
     // A detached case object.
@@ -35,17 +33,13 @@ public:
     std::optional<QVariant> valueForProperty(const QString& key) override;
     bool setValueForProperty(const QString& key, const QVariant& value) override;
     std::optional<QVASObjectList> elements(const QString& key) override;
-    QVASObjectPtr valueWithUniqueID(const QString& key, const QString& uid) override;
-    bool insertElement(const QString& key, const QVASObjectPtr& object) override;
-    bool insertElementAtIndex(const QString& key, const QVASObjectPtr& object, qint64 index) override;
-    bool removeElementAtIndex(const QString& key, qint64 index) override;
 
     std::shared_ptr<HActionList> getActionList() override;
     Builder getBuilder() override;
     void actionChangedToXML(QVASAction& action) override;
 
-    void insertInActions(const std::shared_ptr<QVASAction>& action, qint64 index);
-    void removeFromActionsAtIndex(qint64 index);
+    void insertInActions(const std::shared_ptr<QVASAction>& action, qint64 index) override;
+    void removeFromActionsAtIndex(qint64 index) override;
     void setActionsDisclosed(bool disclosed);
     // Reveals the case's actions when they are not disclosed.
     void discloseActions();
@@ -55,5 +49,4 @@ private:
     void committed();
 
     std::optional<QString> mXML;
-    QVASActionArray mActions;
 };
