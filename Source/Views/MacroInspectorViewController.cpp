@@ -17,12 +17,17 @@
 #include "Platform/Clock.h"
 #include "Platform/QVFormat.h"
 #include "Triggers/TBaseTrigger.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVDisplayText.h"
 #include "Utility/Tokens/CachedLazyCleanLocale.h"
 
 namespace
 {
+const QString kNeedReloadKey = QStringLiteral("inspectorNeedReload");
+// A smart group's members stay as they are for this long unless its searches say otherwise.
+constexpr double kNoReload = 1.314e9;
+
 constexpr double kInspectorSecondsFrom1970To2001 = 978307200;
 // Within this, a time reads as its weekday.
 constexpr double kInspectorWeekdaySeconds = 345600;
@@ -155,6 +160,7 @@ void MacroInspectorViewController::setMacroEntryUID(const QString& uid)
 
 void MacroInspectorViewController::setMacroEntry(const MMacroSerializedObject* given)
 {
+    PerformCoalesced::Cancel(mCoalesceTarget, kNeedReloadKey);
     resetupForTimeStrings();
     mMacroEntry = given ? given->GetUID() : QString();
     // Looked up again: what the caller held may have gone with a reload.
@@ -185,6 +191,7 @@ void MacroInspectorViewController::setMacroEntry(const MMacroSerializedObject* g
     Set(mDisplayModified, stringForAbsoluteTime(object->GetModificationTime()));
 
     std::vector<MMacro*> macros;
+    double reloadAfter = kNoReload;
     if (const auto* macro = dynamic_cast<const MMacro*>(object))
     {
         if (macro->GetHideFromInspector())
@@ -212,7 +219,7 @@ void MacroInspectorViewController::setMacroEntry(const MMacroSerializedObject* g
     {
         Set(mDisplayGroup, qvr::localized(QStringLiteral("MacroEntrySmartGroup")));
         Set(mDisplaySize, none);
-        smart->DoForEveryMacro([&](MMacro* macro) { macros.push_back(macro); });
+        smart->GetEveryMacro(macros, reloadAfter);
     }
     else
     {
@@ -235,4 +242,17 @@ void MacroInspectorViewController::setMacroEntry(const MMacroSerializedObject* g
     Set(mDisplayUseCount, stringForUseCount(count));
     Set(mDisplaySaved, SavedText(saved));
     Set(mDisplayTrigger, none);
+    // A smart group whose searches depend on the time is shown again once its members may differ.
+    if (reloadAfter < kNoReload)
+    {
+        QVLog("MacroInspectorNeedReload",
+              "Macro Inspector will reload after %f seconds to allow for StringSearher change", reloadAfter);
+        QPointer<MacroInspectorViewController> self(this);
+        PerformCoalesced::Perform<int>(mCoalesceTarget, kNeedReloadKey, std::max(reloadAfter, 0.0) + 0.2,
+                                       [self, uid = mMacroEntry](const std::shared_ptr<int>&)
+                                       {
+                                           if (self)
+                                               self->setMacroEntryUID(uid);
+                                       });
+    }
 }

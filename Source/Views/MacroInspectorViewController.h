@@ -101,6 +101,8 @@ private:
     QPointer<QVTextField> mDisplaySaved;
 
     QString mMacroEntry;
+    // What the coalesced reload of a time-dependent smart group is keyed on.
+    std::shared_ptr<int> mCoalesceTarget = std::make_shared<int>(0);
     std::unique_ptr<icu::Locale> mLocale;
     double mNow = 0;
     DateCalculations::Components mToday;

@@ -10,6 +10,7 @@
 #include "Platform/Clock.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
 #include "Views/MacroInspectorViewController.h"
 
 namespace
@@ -130,4 +131,46 @@ TEST_F(MacroInspectorTest, NoObjectAHiddenMacroAndAGroupShowTheirOwnFacts)
     mDomain = std::make_unique<MMacroDomain>();
     mInspector->setMacroEntryUID(QStringLiteral("7B1E0000-0000-4000-8000-0000000A0000"));
     EXPECT_EQ(mInspector->displayName()->stringValue(), QStringLiteral("No Selection"));
+}
+
+TEST_F(MacroInspectorTest, ATimeDependentSmartGroupIsShownAgainOnceAMemberAgesOut)
+{
+    const double now = TestClock().AbsoluteTime();
+    const QVariantMap group{
+        {QStringLiteral("Name"), QStringLiteral("Fresh")},
+        {QStringLiteral("UID"), QStringLiteral("7B1E0000-0000-4000-8000-0000000B0000")},
+        {QStringLiteral("Macros"),
+         QVariantList{
+             QVariantMap{{QStringLiteral("Name"), QStringLiteral("Two Hours")},
+                         {QStringLiteral("UID"), QStringLiteral("7B1E0000-0000-4000-8000-0000000B0001")},
+                         {QStringLiteral("CreationDate"), now - 7200},
+                         {QStringLiteral("ModificationDate"), now - 7200},
+                         {QStringLiteral("Triggers"), QVariantList()},
+                         {QStringLiteral("Actions"), QVariantList()}}}}};
+    const QVariantMap smart{{QStringLiteral("Name"), QStringLiteral("Today")},
+                            {QStringLiteral("UID"), QStringLiteral("7B1E0000-0000-4000-8000-0000000B0002")},
+                            {QStringLiteral("SearchStrings"), QVariantList{QStringLiteral("created:1d")}}};
+    mDomain->LoadFromPropertyList(QVariantMap{{QStringLiteral("MacroGroups"), QVariantList{group, smart}}},
+                                  std::nullopt);
+    mInspector->setMacroEntryUID(QStringLiteral("7B1E0000-0000-4000-8000-0000000B0002"));
+    ASSERT_EQ(mInspector->displayGroup()->stringValue(), QStringLiteral("Smart Group"));
+    const QString withMember = mInspector->displayModified()->stringValue();
+    EXPECT_NE(withMember, QStringLiteral("Never"));
+
+    // Not before the member ages out plus the slack; then by itself.
+    TestClock().Advance(kDay - 7200 + 0.1);
+    PerformCoalesced::WaitForQueue();
+    TestSupport::RunPendingEvents();
+    EXPECT_EQ(mInspector->displayModified()->stringValue(), withMember);
+    TestClock().Advance(0.2);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return mInspector->displayModified()->stringValue() == QStringLiteral("Never"); }));
+
+    // Showing another object calls the reload off.
+    mInspector->setMacroEntryUID(QStringLiteral("7B1E0000-0000-4000-8000-0000000B0002"));
+    mInspector->setMacroEntryUID(QStringLiteral("7B1E0000-0000-4000-8000-0000000B0000"));
+    TestClock().Advance(2 * kDay);
+    PerformCoalesced::WaitForQueue();
+    TestSupport::RunPendingEvents();
+    EXPECT_EQ(mInspector->displayName()->stringValue(), QStringLiteral("Fresh"));
 }
