@@ -46,5 +46,6 @@ private:
 
     bool i_highlighted = false;
     QString i_originalTitle;
+    QString i_accessibleNameBeforeHighlight;
     QPointer<QObject> i_delegate;
 };
