@@ -324,6 +324,7 @@ TEST_F(FileButtons, ADropIsTakenOnlyWhenTheOwnerWouldChooseIt)
 {
     MakeOpenController();
     ASSERT_TRUE(MakeFile(root + "/Folder/notes.txt", false));
+    button->button()->setAccessibleName(QStringLiteral("Choose a script"));
     struct Case
     {
         const char* what;
@@ -356,6 +357,8 @@ TEST_F(FileButtons, ADropIsTakenOnlyWhenTheOwnerWouldChooseIt)
             EXPECT_EQ(field->stringValue(), QStringLiteral("before"));
     }
     EXPECT_EQ(button->title(), QStringLiteral("…")) << "the layout's title is back after each drag";
+    EXPECT_EQ(button->button()->accessibleName(), QStringLiteral("Choose a script"))
+        << "a screen reader hears the button's own name again after the plus";
 }
 
 TEST(FileAttributeMenu, ListsTheGivenTypesInOrderAndSelectsTheCurrentOne)

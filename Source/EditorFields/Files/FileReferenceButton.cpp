@@ -79,7 +79,10 @@ void FileReferenceButton::setDragHighlight(bool highlight)
     i_highlighted = highlight;
     // The plus is drawn over an empty title, so the plain glyph never shows beneath it.
     setTitle(highlight ? QString() : i_originalTitle);
-    button()->setAccessibleName(highlight ? kHighlightTitle : QString());
+    // A screen reader hears the plus while it shows, and afterwards whatever name the button had.
+    if (highlight)
+        i_accessibleNameBeforeHighlight = button()->accessibleName();
+    button()->setAccessibleName(highlight ? kHighlightTitle : i_accessibleNameBeforeHighlight);
     button()->update();
     update();
 }

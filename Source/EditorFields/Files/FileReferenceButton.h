@@ -47,6 +47,7 @@ private:
 
     bool i_highlighted = false;
     QString i_originalTitle;
+    QString i_accessibleNameBeforeHighlight;
     QPointer<QObject> i_delegate;
 };
 

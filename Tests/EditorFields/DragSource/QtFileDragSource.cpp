@@ -1,0 +1,78 @@
+// A program of another toolkit process that drags one local file: a window whose whole face is a
+// drag source for the file named on the command line. It tells its driver where it is and how
+// each drag ended, one line each, so a test can press on it and move the pointer from outside.
+#include <cstdio>
+
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+
+namespace
+{
+class FileDragSourceWindow : public QWidget
+{
+public:
+    explicit FileDragSourceWindow(const QString& file) : mFile(file)
+    {
+        setWindowTitle(QStringLiteral("qv-drag-source"));
+        resize(160, 120);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        mShown = true;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        // The first paint comes once the window is on the screen, where the driver may press.
+        if (!mShown || mReported)
+            return;
+        mReported = true;
+        const QPoint origin = mapToGlobal(QPoint(0, 0));
+        std::printf("drag source at %d %d %d %d\n", origin.x(), origin.y(), width(), height());
+        std::fflush(stdout);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(mFile)});
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        std::printf("drag started\n");
+        std::fflush(stdout);
+        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction);
+        std::printf("drag ended %d\n", int(action));
+        std::fflush(stdout);
+    }
+
+private:
+    QString mFile;
+    bool mShown = false;
+    bool mReported = false;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 2)
+    {
+        std::fprintf(stderr, "usage: qv-file-drag-source FILE\n");
+        return 2;
+    }
+    FileDragSourceWindow window(arguments.at(1));
+    // Away from the top left, where the window manager puts the target's window.
+    const QRect screen = application.primaryScreen()->geometry();
+    window.move(screen.right() - 240, screen.top() + 40);
+    window.show();
+    return application.exec();
+}
