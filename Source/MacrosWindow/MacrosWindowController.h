@@ -426,6 +426,42 @@ public:
     QVButton* sortMacrosByTriggerButton() const { return i_sortMacrosByTriggerButton; }
     void setSortMacrosByTriggerButton(QVButton* button) { i_sortMacrosByTriggerButton = button; }
 
+    // ---- Copy-as, alias and UID commands; enable and disable (each with its test) ----
+    std::optional<QString> singleSelectedMacroUUID() const;
+    std::optional<QString> singleSelectedMacroGroupUUID() const;
+    // The list whose selection Copy UUID copies; none while the actions list is shown.
+    ViewList* theCopyUIDViewList() const;
+    QString macrosAsXML(const MacroControllers& controllers) const;
+    QString groupsAsXML(const GroupControllers& controllers) const;
+    GroupControllers selectedGroupControllers() const;
+    // The selected macro rows as they are (a selected holder not expanded).
+    MacroControllers selectedMacroViewControllers() const;
+    bool canCopyAsXML() const;
+    Q_INVOKABLE void copyAsXML(QObject* sender = nullptr);
+    bool canCopyAsExecuteMacro() const;
+    bool canCopyAsExecuteSubroutine() const { return canCopyAsExecuteMacro(); }
+    bool canCopyAsSetMacroEnabled() const { return canCopyAsExecuteMacro(); }
+    bool canCopyAsMarkMacro() const { return canCopyAsExecuteMacro(); }
+    bool canCopyAsToggleMacroGroup() const;
+    bool canCopyAsSetMacroGroupEnabled() const { return canCopyAsToggleMacroGroup(); }
+    Q_INVOKABLE void copyAsExecuteMacro(QObject* sender = nullptr);
+    Q_INVOKABLE void copyAsExecuteSubroutine(QObject* sender = nullptr);
+    Q_INVOKABLE void copyAsSetMacroEnabled(QObject* sender = nullptr);
+    Q_INVOKABLE void copyAsMarkMacro(QObject* sender = nullptr);
+    Q_INVOKABLE void copyAsToggleMacroGroup(QObject* sender = nullptr);
+    Q_INVOKABLE void copyAsSetMacroGroupEnabled(QObject* sender = nullptr);
+    bool canMakeAlias() const;
+    Q_INVOKABLE void doMakeAlias(QObject* sender = nullptr);
+    bool canCopyUIDs() const;
+    Q_INVOKABLE void copyUIDs(QObject* sender = nullptr);
+    // Menu titles: none when the command cannot act.
+    std::optional<QString> canEnableGroups() const;
+    std::optional<QString> canEnableMacros() const;
+    std::optional<QString> canEnableSelectionAction() const;
+    Q_INVOKABLE void doEnableGroupsAction(QObject* sender = nullptr);
+    Q_INVOKABLE void doEnableMacrosAction(QObject* sender = nullptr);
+    Q_INVOKABLE void doEnableSelectionAction(QObject* sender = nullptr);
+
     // Gives the one segment of `control` the spoken text `description`.
     static void fixAccessibilityLabelForSegmentedControl(QVSegmentedControl* control, const QString& description);
 
