@@ -224,6 +224,7 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     fixAccessibilityLabelForSegmentedControl(i_runSelectedMacro, QStringLiteral("Run Selected Macro"));
     fixAccessibilityLabelForSegmentedControl(mRecentMacrosControl, QStringLiteral("Recently Modified Macros"));
     fixAccessibilityLabelForSegmentedControl(mRecentUsedMacrosControl, QStringLiteral("Recently Used Macros"));
+    SetupRecentMacrosControllers();
     // 3.
     if (mHistoryControl && mHistoryControl->segmentCount() == 2)
     {

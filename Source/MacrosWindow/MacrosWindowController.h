@@ -36,6 +36,9 @@ class MMacroGroup;
 class MMacroSerializedObject;
 class MMacroSmartGroup;
 class MacroHistoryController;
+class QVMenu;
+class RecentMacrosController;
+class RecentUsedMacrosController;
 class MacrosWindowChange;
 class QVTextField;
 class MacroEditDetailController;
@@ -462,6 +465,12 @@ public:
     Q_INVOKABLE void doEnableMacrosAction(QObject* sender = nullptr);
     Q_INVOKABLE void doEnableSelectionAction(QObject* sender = nullptr);
 
+    // ---- The recently edited and executed macro controls ----
+    RecentMacrosController* recentMacrosController() const { return i_recentMacrosController.get(); }
+    RecentUsedMacrosController* recentUsedMacrosController() const { return i_recentUsedMacrosController.get(); }
+    // Appends the recently edited and executed macros, by name (the application's menu).
+    void fillSelectMacroMenu(QVMenu* menu);
+
     // Gives the one segment of `control` the spoken text `description`.
     static void fixAccessibilityLabelForSegmentedControl(QVSegmentedControl* control, const QString& description);
 
@@ -475,6 +484,7 @@ protected:
 
 private:
     void ObserveFirstResponder();
+    void SetupRecentMacrosControllers();
     void FocusChanged(QWidget* now);
     // The window in front with `text` in its search field, the field focused.
     void SearchFieldForFilter(const QString& text);
@@ -529,6 +539,10 @@ private:
     QStringList i_webContentDisplayUIDs;
     std::optional<QVariantMap> i_deferredSavedSelectionState;
     std::unique_ptr<MacroHistoryController> i_macroHistoryController;
+    // Shared: their classes stay out of this header.
+    std::shared_ptr<RecentMacrosController> i_recentMacrosController;
+    std::shared_ptr<RecentUsedMacrosController> i_recentUsedMacrosController;
+    std::shared_ptr<void> mRecentMacrosDelegate;
     int64_t mSelectionDecisions = 0;
     // The latest request for a decision: a job sent on its way before a newer request is stale.
     uint64_t mSelectionRequest = 0;

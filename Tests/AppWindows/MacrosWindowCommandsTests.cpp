@@ -20,6 +20,8 @@
 #include "MacrosWindow/MacrosWindowChange.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
+#include "MacrosWindow/RecentMacrosController.h"
+#include "Platform/Clock.h"
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/Platform.h"
@@ -492,5 +494,32 @@ TEST_F(MacrosWindowCommandsTest, TheEnableCommandIsUnavailableWithTheFocusInTheS
     mWindow->doEnableSelectionAction();
     EXPECT_TRUE(mChanges.empty());
     EXPECT_TRUE(Macro(11)->IsActive());
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, TheRecentMacrosControlGoesBackToTheMacroShownBefore)
+{
+    RecentMacrosController::ResetForTesting();
+    Open();
+    ASSERT_NE(mWindow->recentMacrosController(), nullptr);
+    SelectGroups({1});
+    for (int n : {11, 14})
+    {
+        SelectMacros({n});
+        Focus(mWindow->macrosViewList());
+        mWindow->selectionChangedNow();
+        ASSERT_EQ(mWindow->singleMacroSelectionUID(), CommandsUID(n));
+    }
+    EXPECT_TRUE(mWindow->recentMacrosControl()->isEnabled());
+    EXPECT_EQ(RecentMacrosController::history(), (QStringList{CommandsUID(11), CommandsUID(14)}));
+    const int64_t decisions = mWindow->selectionDecisions();
+    mWindow->recentMacrosController()->doHistory();
+    // The window decides a millisecond (of the test clock) after the request.
+    static_cast<Platform::TestClock&>(*Platform::Clock::Current()).Advance(0.01);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mWindow->selectionDecisions() > decisions; }));
+    EXPECT_EQ(mWindow->singleMacroSelectionUID(), CommandsUID(11));
+    RecentMacrosController::ResetForTesting();
 }
 } // namespace
