@@ -565,7 +565,8 @@ QVariantMap MacrosWindowController::settingsForNewEditorWindow(bool forNewWindow
     result.insert(kSelectionKey, i_savedSelectionState);
     if (i_actionCategoriesSettings)
         result.insert(kCategoriesSelectionKey, *i_actionCategoriesSettings);
-    result.insert(kMacroHistoryKey, mMacroHistorySettings.value_or(EmptyMacroHistory()));
+    result.insert(kMacroHistoryKey, i_macroHistoryController ? i_macroHistoryController->settings()
+                                                             : mMacroHistorySettings.value_or(EmptyMacroHistory()));
     result.insert(kEditStateKey, i_editing);
     result.insert(kSortMacrosKey, kMacroSortArrayNames().value(int(i_sortMacros), kMacroSortArrayNames().front()));
     result.insert(kSortDisabledMacrosToBottomKey, i_sortDisabledMacrosToBottom);
@@ -617,9 +618,13 @@ void MacrosWindowController::restoreMacroHistoryFromSettings(const QVariantMap& 
     if (it == settings.constEnd())
     {
         mMacroHistorySettings.reset();
+        if (i_macroHistoryController)
+            i_macroHistoryController->load();
         return;
     }
     mMacroHistorySettings = PlistDictionary(*it).value_or(EmptyMacroHistory());
+    if (i_macroHistoryController)
+        i_macroHistoryController->restoreFromSettings(*it);
 }
 
 void MacrosWindowController::restoreEditStateFromSettings(const QVariantMap& settings)
