@@ -465,6 +465,10 @@ public:
     Q_INVOKABLE void doEnableMacrosAction(QObject* sender = nullptr);
     Q_INVOKABLE void doEnableSelectionAction(QObject* sender = nullptr);
 
+    // A developer menu item whose tag is a width: the detail column becomes exactly that wide,
+    // the first divider staying where it is.
+    Q_INVOKABLE void doDeveloperSetDivider(QObject* sender);
+
     // ---- The recently edited and executed macro controls ----
     RecentMacrosController* recentMacrosController() const { return i_recentMacrosController.get(); }
     RecentUsedMacrosController* recentUsedMacrosController() const { return i_recentUsedMacrosController.get(); }

@@ -9,6 +9,7 @@
 #include "Actions/Framework/HBaseAction.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/XClipboardHistory.h"
@@ -521,5 +522,22 @@ TEST_F(MacrosWindowCommandsTest, TheRecentMacrosControlGoesBackToTheMacroShownBe
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mWindow->selectionDecisions() > decisions; }));
     EXPECT_EQ(mWindow->singleMacroSelectionUID(), CommandsUID(11));
     RecentMacrosController::ResetForTesting();
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, TheDeveloperDividerCommandSetsTheDetailWidth)
+{
+    Open();
+    mWindow->window()->resize(1400, 800);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mWindow->splitView()->width() >= 1300; }));
+    const int first = mWindow->dividerPosition(0);
+    QVMenuItem item(u"Detail 500"_qs);
+    item.setTag(500);
+    mWindow->doDeveloperSetDivider(&item);
+    EXPECT_EQ(mWindow->dividerPosition(0), first);
+    ASSERT_EQ(mWindow->splitView()->subviews().size(), 3);
+    EXPECT_EQ(mWindow->splitView()->subviews().at(2)->frame().width(), 500);
 }
 } // namespace
