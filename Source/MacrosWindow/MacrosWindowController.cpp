@@ -225,6 +225,7 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     fixAccessibilityLabelForSegmentedControl(mRecentMacrosControl, QStringLiteral("Recently Modified Macros"));
     fixAccessibilityLabelForSegmentedControl(mRecentUsedMacrosControl, QStringLiteral("Recently Used Macros"));
     SetupRecentMacrosControllers();
+    InstallFieldEditorHooks();
     // 3.
     if (mHistoryControl && mHistoryControl->segmentCount() == 2)
     {

@@ -489,6 +489,8 @@ protected:
 private:
     void ObserveFirstResponder();
     void SetupRecentMacrosControllers();
+    // A paste into one of the window's text fields is first offered to the window.
+    void InstallFieldEditorHooks();
     void FocusChanged(QWidget* now);
     // The window in front with `text` in its search field, the field focused.
     void SearchFieldForFilter(const QString& text);

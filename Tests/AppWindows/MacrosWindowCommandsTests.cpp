@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
 
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVTextField.h"
+#include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/XClipboardHistory.h"
@@ -539,5 +544,43 @@ TEST_F(MacrosWindowCommandsTest, TheDeveloperDividerCommandSetsTheDetailWidth)
     EXPECT_EQ(mWindow->dividerPosition(0), first);
     ASSERT_EQ(mWindow->splitView()->subviews().size(), 3);
     EXPECT_EQ(mWindow->splitView()->subviews().at(2)->frame().width(), 500);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, APasteInAFieldIsOfferedToTheWindowFirst)
+{
+    Open();
+    // A plain field of the window (the search field reads key equivalents itself).
+    auto* field = new QVTextField(QRectF(0, 0, 200, 22), mWindow->window()->contentView());
+    field->show();
+    Focus(field);
+    const struct
+    {
+        const char* name;
+        bool taken;
+        QString expected;
+    } cases[] = {
+        {"the window takes it", true, QString()},
+        {"the window declines: a text paste", false, u"pasted"_qs},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        field->setStringValue(QString());
+        QApplication::clipboard()->setText(u"pasted"_qs);
+        QList<QObject*> offered;
+        MacrosWindowInterface::SetTryPasteForViewHook(
+            [&](QObject* view)
+            {
+                offered.append(view);
+                return test.taken;
+            });
+        QTest::keyClick(field->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        MacrosWindowInterface::SetTryPasteForViewHook({});
+        EXPECT_EQ(offered, QList<QObject*>{field});
+        EXPECT_EQ(field->stringValue(), test.expected);
+    }
 }
 } // namespace
