@@ -469,6 +469,9 @@ public:
     // the first divider staying where it is.
     Q_INVOKABLE void doDeveloperSetDivider(QObject* sender);
 
+    // The tutorial's conditions: an integer, -1 for a name the window does not know.
+    int64_t tutorialValueFor(const QString& condition) const;
+
     // ---- The recently edited and executed macro controls ----
     RecentMacrosController* recentMacrosController() const { return i_recentMacrosController.get(); }
     RecentUsedMacrosController* recentUsedMacrosController() const { return i_recentUsedMacrosController.get(); }

@@ -584,3 +584,32 @@ TEST_F(MacrosWindowCommandsTest, APasteInAFieldIsOfferedToTheWindowFirst)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, TheTutorialConditionsWithoutAnActionsList)
+{
+    Open();
+    const struct
+    {
+        const char* condition;
+        bool globalSelected;
+        int64_t expected;
+    } cases[] = {
+        {"global macro group selected", true, 1},
+        {"global macro group selected", false, 0},
+        {"macro selected in edit mode", false, 0},
+        {"actions displayed", false, 0},
+        {"no such condition", false, -1},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.condition);
+        if (test.globalSelected)
+            mWindow->setSelectedGroupControllers({GlobalRow()});
+        else
+            mWindow->setSelectedGroupControllers({GroupRow(1)});
+        EXPECT_EQ(mWindow->tutorialValueFor(QString::fromLatin1(test.condition)), test.expected);
+    }
+}
+} // namespace
