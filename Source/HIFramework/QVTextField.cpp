@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include "HIFramework/QVWindow.h"
+
 namespace
 {
 // A plain-text edit that behaves as a field: Return and Enter end the edit instead of breaking
@@ -49,12 +51,35 @@ protected:
 private:
     QVTextField* mField;
 };
+// A paste into the line edit is first offered to the field's window.
+class FieldPasteFilter final : public QObject
+{
+public:
+    explicit FieldPasteFilter(QVTextField* field) : QObject(field), mField(field) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+            if (auto* window = qobject_cast<QVWindow*>(mField->window()))
+                if (const auto& paste = window->fieldEditorHooks().paste; paste && paste(mField))
+                {
+                    event->accept();
+                    return true;
+                }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QVTextField* mField;
+};
 } // namespace
 
 QVTextField::QVTextField(const QRectF& frame, QWidget* parent) : QVControl(frame, parent), mEdit(new QLineEdit(this))
 {
     mEdit->setGeometry(rect());
     setFocusProxy(mEdit);
+    mEdit->installEventFilter(new FieldPasteFilter(this));
     connect(mEdit, &QLineEdit::editingFinished, this, [this] { EditingEnded(); });
     connect(mEdit, &QLineEdit::textEdited, this, [this] { emit textEdited(); });
 }

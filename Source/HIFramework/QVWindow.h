@@ -4,6 +4,8 @@
 // window manager draws around it is not counted. Main thread only.
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -13,6 +15,15 @@
 class QVView;
 class QMenuBar;
 class QVWindowController;
+class QVTextField;
+
+// Qt has no shared field editor: each text field edits in its own line edit. A window gives its
+// fields the field editor's extra behaviour through these.
+struct FieldEditorHooks
+{
+    // Offered a paste into `field` first; true when the window took it.
+    std::function<bool(QVTextField* field)> paste;
+};
 
 class QVWindow : public QWidget, public QVResponder
 {
@@ -49,6 +60,9 @@ public:
     // left to right within a row.
     void recalculateKeyViewLoop();
 
+    const FieldEditorHooks& fieldEditorHooks() const { return mFieldEditorHooks; }
+    void setFieldEditorHooks(FieldEditorHooks hooks) { mFieldEditorHooks = std::move(hooks); }
+
     bool isKeyWindow() const;
     void makeKeyWindow();
     Q_INVOKABLE void makeKeyAndOrderFront(QObject* sender);
@@ -67,6 +81,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    FieldEditorHooks mFieldEditorHooks;
     friend class QVWindowController;
     void FocusChanged(QWidget* now);
 

@@ -224,6 +224,8 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     fixAccessibilityLabelForSegmentedControl(i_runSelectedMacro, QStringLiteral("Run Selected Macro"));
     fixAccessibilityLabelForSegmentedControl(mRecentMacrosControl, QStringLiteral("Recently Modified Macros"));
     fixAccessibilityLabelForSegmentedControl(mRecentUsedMacrosControl, QStringLiteral("Recently Used Macros"));
+    SetupRecentMacrosControllers();
+    InstallFieldEditorHooks();
     // 3.
     if (mHistoryControl && mHistoryControl->segmentCount() == 2)
     {
@@ -564,7 +566,8 @@ QVariantMap MacrosWindowController::settingsForNewEditorWindow(bool forNewWindow
     result.insert(kSelectionKey, i_savedSelectionState);
     if (i_actionCategoriesSettings)
         result.insert(kCategoriesSelectionKey, *i_actionCategoriesSettings);
-    result.insert(kMacroHistoryKey, mMacroHistorySettings.value_or(EmptyMacroHistory()));
+    result.insert(kMacroHistoryKey, i_macroHistoryController ? i_macroHistoryController->settings()
+                                                             : mMacroHistorySettings.value_or(EmptyMacroHistory()));
     result.insert(kEditStateKey, i_editing);
     result.insert(kSortMacrosKey, kMacroSortArrayNames().value(int(i_sortMacros), kMacroSortArrayNames().front()));
     result.insert(kSortDisabledMacrosToBottomKey, i_sortDisabledMacrosToBottom);
@@ -616,9 +619,13 @@ void MacrosWindowController::restoreMacroHistoryFromSettings(const QVariantMap& 
     if (it == settings.constEnd())
     {
         mMacroHistorySettings.reset();
+        if (i_macroHistoryController)
+            i_macroHistoryController->load();
         return;
     }
     mMacroHistorySettings = PlistDictionary(*it).value_or(EmptyMacroHistory());
+    if (i_macroHistoryController)
+        i_macroHistoryController->restoreFromSettings(*it);
 }
 
 void MacrosWindowController::restoreEditStateFromSettings(const QVariantMap& settings)

@@ -36,6 +36,9 @@ class MMacroGroup;
 class MMacroSerializedObject;
 class MMacroSmartGroup;
 class MacroHistoryController;
+class QVMenu;
+class RecentMacrosController;
+class RecentUsedMacrosController;
 class MacrosWindowChange;
 class QVTextField;
 class MacroEditDetailController;
@@ -426,6 +429,55 @@ public:
     QVButton* sortMacrosByTriggerButton() const { return i_sortMacrosByTriggerButton; }
     void setSortMacrosByTriggerButton(QVButton* button) { i_sortMacrosByTriggerButton = button; }
 
+    // ---- Copy-as, alias and UID commands; enable and disable (each with its test) ----
+    std::optional<QString> singleSelectedMacroUUID() const;
+    std::optional<QString> singleSelectedMacroGroupUUID() const;
+    // The list whose selection Copy UUID copies; none while the actions list is shown.
+    ViewList* theCopyUIDViewList() const;
+    QString macrosAsXML(const MacroControllers& controllers) const;
+    QString groupsAsXML(const GroupControllers& controllers) const;
+    GroupControllers selectedGroupControllers() const;
+    // The selected macro rows as they are (a selected holder not expanded).
+    MacroControllers selectedMacroViewControllers() const;
+    bool canCopyAsXML() const;
+    Q_INVOKABLE void copyAsXML(QObject* sender = nullptr);
+    bool canCopyAsExecuteMacro() const;
+    bool canCopyAsExecuteSubroutine() const { return canCopyAsExecuteMacro(); }
+    bool canCopyAsSetMacroEnabled() const { return canCopyAsExecuteMacro(); }
+    bool canCopyAsMarkMacro() const { return canCopyAsExecuteMacro(); }
+    bool canCopyAsToggleMacroGroup() const;
+    bool canCopyAsSetMacroGroupEnabled() const { return canCopyAsToggleMacroGroup(); }
+    Q_INVOKABLE void copyAsExecuteMacro(QObject* sender = nullptr);
+    Q_INVOKABLE void copyAsExecuteSubroutine(QObject* sender = nullptr);
+    Q_INVOKABLE void copyAsSetMacroEnabled(QObject* sender = nullptr);
+    Q_INVOKABLE void copyAsMarkMacro(QObject* sender = nullptr);
+    Q_INVOKABLE void copyAsToggleMacroGroup(QObject* sender = nullptr);
+    Q_INVOKABLE void copyAsSetMacroGroupEnabled(QObject* sender = nullptr);
+    bool canMakeAlias() const;
+    Q_INVOKABLE void doMakeAlias(QObject* sender = nullptr);
+    bool canCopyUIDs() const;
+    Q_INVOKABLE void copyUIDs(QObject* sender = nullptr);
+    // Menu titles: none when the command cannot act.
+    std::optional<QString> canEnableGroups() const;
+    std::optional<QString> canEnableMacros() const;
+    std::optional<QString> canEnableSelectionAction() const;
+    Q_INVOKABLE void doEnableGroupsAction(QObject* sender = nullptr);
+    Q_INVOKABLE void doEnableMacrosAction(QObject* sender = nullptr);
+    Q_INVOKABLE void doEnableSelectionAction(QObject* sender = nullptr);
+
+    // A developer menu item whose tag is a width: the detail column becomes exactly that wide,
+    // the first divider staying where it is.
+    Q_INVOKABLE void doDeveloperSetDivider(QObject* sender);
+
+    // The tutorial's conditions: an integer, -1 for a name the window does not know.
+    int64_t tutorialValueFor(const QString& condition) const;
+
+    // ---- The recently edited and executed macro controls ----
+    RecentMacrosController* recentMacrosController() const { return i_recentMacrosController.get(); }
+    RecentUsedMacrosController* recentUsedMacrosController() const { return i_recentUsedMacrosController.get(); }
+    // Appends the recently edited and executed macros, by name (the application's menu).
+    void fillSelectMacroMenu(QVMenu* menu);
+
     // Gives the one segment of `control` the spoken text `description`.
     static void fixAccessibilityLabelForSegmentedControl(QVSegmentedControl* control, const QString& description);
 
@@ -439,6 +491,9 @@ protected:
 
 private:
     void ObserveFirstResponder();
+    void SetupRecentMacrosControllers();
+    // A paste into one of the window's text fields is first offered to the window.
+    void InstallFieldEditorHooks();
     void FocusChanged(QWidget* now);
     // The window in front with `text` in its search field, the field focused.
     void SearchFieldForFilter(const QString& text);
@@ -493,6 +548,10 @@ private:
     QStringList i_webContentDisplayUIDs;
     std::optional<QVariantMap> i_deferredSavedSelectionState;
     std::unique_ptr<MacroHistoryController> i_macroHistoryController;
+    // Shared: their classes stay out of this header.
+    std::shared_ptr<RecentMacrosController> i_recentMacrosController;
+    std::shared_ptr<RecentUsedMacrosController> i_recentUsedMacrosController;
+    std::shared_ptr<void> mRecentMacrosDelegate;
     int64_t mSelectionDecisions = 0;
     // The latest request for a decision: a job sent on its way before a newer request is stale.
     uint64_t mSelectionRequest = 0;

@@ -26,6 +26,7 @@
 #include "MacrosWindow/MacroSmartGroupEditDetailController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/RecentMacrosController.h"
 #include "MacrosWindow/MacrosWindowRows.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
@@ -410,6 +411,8 @@ void MacrosWindowController::deferredSelectionChanged()
     if (!i_macroHistoryController)
         i_macroHistoryController = std::make_unique<MacroHistoryController>();
     i_macroHistoryController->selectionChanged(historyUID);
+    if (i_recentMacrosController)
+        i_recentMacrosController->selectionChanged(singleMacroSelectionUID());
     adjustMacroStatusLine();
     updateWindowTitle();
 }

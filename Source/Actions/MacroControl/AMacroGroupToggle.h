@@ -39,6 +39,7 @@ public:
     const QString& GetMacroGroupUID() const { return mMacroGroupUID; }
     void SetMacroGroupUID(const QString& uid) { mMacroGroupUID = uid; }
     MacroGroupToggleMode GetToggleMode() const { return mToggleMode; }
+    void SetToggleMode(MacroGroupToggleMode mode) { mToggleMode = mode; }
     bool GetDisplayToggle() const { return mDisplayToggle; }
     void SetDisplayToggle(bool display) { mDisplayToggle = display; }
 

@@ -1,0 +1,288 @@
+// The Macros window's copy-as, alias and UID commands. They turn the selection into something on
+// the clipboard without copying it as macros; only our own serialisations go there (property
+// lists from the writer, UIDs, actions made here).
+#include <memory>
+#include <vector>
+
+#include "Actions/ControlFlow/AExecuteMacro.h"
+#include "Actions/ControlFlow/AExecuteSubroutine.h"
+#include "Actions/MacroControl/AMacroGroupToggle.h"
+#include "Actions/MacroControl/AMarkMacro.h"
+#include "Actions/MacroControl/ASetMacroEnable.h"
+#include "HIFramework/QVViewExtensions.h"
+#include "MFramework/XClipboardDataSet.h"
+#include "MFramework/XClipboardHistory.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroGroup.h"
+#include "Macros/MMacroInsertion.h"
+#include "Macros/MMacroSmartGroup.h"
+#include "MacrosWindow/MacroGroupViewListItemController.h"
+#include "MacrosWindow/MacroViewListItemController.h"
+#include "MacrosWindow/MacrosWindowChange.h"
+#include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
+#include "MacrosWindow/MacrosWindowRows.h"
+#include "Platform/Clock.h"
+#include "Utility/Collections/QVCollectionExtension.h"
+#include "Views/ViewList.h"
+#include "Views/ViewListItem.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+void PlaceTextInClipboard(const QString& text)
+{
+    XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(text), false);
+}
+} // namespace
+
+MacrosWindowController::GroupControllers MacrosWindowController::selectedGroupControllers() const
+{
+    GroupControllers selected;
+    if (i_groupsViewList)
+        for (ViewListItem* row : i_groupsViewList->allSubviews())
+            if (row->selected())
+                if (auto controller = MacrosWindowGroupRow(row))
+                    selected.push_back(std::move(controller));
+    return selected;
+}
+
+MacrosWindowController::MacroControllers MacrosWindowController::selectedMacroViewControllers() const
+{
+    MacroControllers selected;
+    if (i_macrosViewList)
+        for (ViewListItem* row : i_macrosViewList->allSubviews())
+            if (row->selected())
+                if (auto controller = MacrosWindowMacroRow(row))
+                    selected.push_back(std::move(controller));
+    return selected;
+}
+
+std::optional<QString> MacrosWindowController::singleSelectedMacroUUID() const
+{
+    const MacroControllers selected = selectedMacroViewControllersIncludingFiltered();
+    QVAssertMessage(selected.size() == 1, "self.selectedMacroViewControllersIncludingFiltered.count == 1");
+    if (selected.size() != 1)
+        return std::nullopt;
+    const MMacro* macro = selected.front()->macro();
+    QVAssertMessage(macro, "macro");
+    if (!macro)
+        return std::nullopt;
+    return macro->GetUID();
+}
+
+std::optional<QString> MacrosWindowController::singleSelectedMacroGroupUUID() const
+{
+    const GroupControllers selected = selectedGroupControllers();
+    QVAssertMessage(selected.size() == 1, "i_groupsViewList.selectedViewControllers.count == 1");
+    if (selected.size() != 1)
+        return std::nullopt;
+    const MMacroGroup* macroGroup = selected.front()->macroGroup();
+    QVAssertMessage(macroGroup, "macroGroup");
+    if (!macroGroup)
+        return std::nullopt;
+    return macroGroup->GetUID();
+}
+
+ViewList* MacrosWindowController::theCopyUIDViewList() const
+{
+    if (isActionsListVisible())
+        return nullptr;
+    if (qvr::isOrOwnsFirstResponder(i_groupsViewList) || isGroupEditDetail() ||
+        (isWebContentDetail() && i_displayingGroups))
+        return i_groupsViewList;
+    return i_macrosViewList;
+}
+
+QString MacrosWindowController::macrosAsXML(const MacroControllers& controllers) const
+{
+    QVariantList macros;
+    for (const auto& controller : controllers)
+        if (const MMacro* macro = controller->macro())
+            if (const MMacroGroup* group = macro->GetOwningGroup())
+                macros.append(group->CopyOneMacroToPropertyListForExport(macro));
+    return qvr::toXMLString(macros);
+}
+
+QString MacrosWindowController::groupsAsXML(const GroupControllers& controllers) const
+{
+    QVariantList groups;
+    for (const auto& controller : controllers)
+    {
+        if (const MMacroGroup* group = controller->macroGroup())
+            groups.append(group->CopyToPropertyList());
+        else if (const MMacroSmartGroup* smartGroup = controller->macroSmartGroup())
+            groups.append(smartGroup->CopyToPropertyList());
+        else
+            QVAssertMessage(false, "false");
+    }
+    return qvr::toXMLString(groups);
+}
+
+namespace
+{
+bool HolderAmong(const MacrosWindowController::GroupControllers& rows)
+{
+    for (const auto& row : rows)
+        if (row->isDisabledGroupHolder())
+            return true;
+    return false;
+}
+} // namespace
+
+bool MacrosWindowController::canCopyAsXML() const
+{
+    if (!selectedMacroViewControllers().empty())
+        return true;
+    const GroupControllers groups = selectedGroupControllers();
+    return !groups.empty() && !HolderAmong(groups);
+}
+
+void MacrosWindowController::copyAsXML(QObject*)
+{
+    const GroupControllers groups = selectedGroupControllers();
+    const bool groupsCopyable = !groups.empty() && !HolderAmong(groups);
+    const bool macrosSelected = !selectedMacroViewControllers().empty();
+    std::optional<QString> xml;
+    if (qvr::isOrOwnsFirstResponder(i_groupsViewList) && groupsCopyable)
+        xml = groupsAsXML(groups);
+    else if (qvr::isOrOwnsFirstResponder(i_macrosViewList) && macrosSelected)
+        xml = macrosAsXML(selectedMacroViewControllersIncludingFiltered());
+    // The macro editor's action lists come with the editor; until then it copies its macros.
+    else if (isMacroEditDetail())
+        xml = macrosAsXML(selectedMacroViewControllers());
+    else if (isGroupEditDetail() || isSmartGroupEditDetail())
+        xml = groupsAsXML(groups);
+    else if (macrosSelected)
+        xml = macrosAsXML(selectedMacroViewControllersIncludingFiltered());
+    else if (groupsCopyable)
+        xml = groupsAsXML(groups);
+    else
+        QVAssertMessage(false, "false");
+    if (!xml)
+        return;
+    QVAssertMessage(!xml->isEmpty(), "xml");
+    if (!xml->isEmpty())
+        PlaceTextInClipboard(*xml);
+}
+
+bool MacrosWindowController::canCopyAsExecuteMacro() const
+{
+    return selectedMacroViewControllersIncludingFiltered().size() == 1;
+}
+
+bool MacrosWindowController::canCopyAsToggleMacroGroup() const
+{
+    return selectedGroupControllers().size() == 1;
+}
+
+// A command that finds no single target still places its action, with an empty target: the menu
+// validation keeps it out of reach in that case.
+void MacrosWindowController::copyAsExecuteMacro(QObject*)
+{
+    AExecuteMacro action;
+    action.SetMacroUID(singleSelectedMacroUUID().value_or(QString()));
+    action.PlaceInClipboard();
+}
+
+void MacrosWindowController::copyAsExecuteSubroutine(QObject*)
+{
+    AExecuteSubroutine action;
+    action.SetMacroUID(singleSelectedMacroUUID().value_or(QString()));
+    action.PlaceInClipboard();
+}
+
+void MacrosWindowController::copyAsSetMacroEnabled(QObject*)
+{
+    ASetMacroEnable action;
+    action.SetMacroUID(singleSelectedMacroUUID().value_or(QString()));
+    action.PlaceInClipboard();
+}
+
+void MacrosWindowController::copyAsMarkMacro(QObject*)
+{
+    AMarkMacro action;
+    action.SetMacroUID(singleSelectedMacroUUID().value_or(QString()));
+    action.PlaceInClipboard();
+}
+
+void MacrosWindowController::copyAsToggleMacroGroup(QObject*)
+{
+    AMacroGroupToggle action;
+    action.SetToggleMode(kMacroGroupToggleToggle);
+    action.SetMacroGroupUID(singleSelectedMacroGroupUUID().value_or(QString()));
+    action.PlaceInClipboard();
+}
+
+void MacrosWindowController::copyAsSetMacroGroupEnabled(QObject*)
+{
+    ASetMacroEnable action;
+    action.SetMacroUID(singleSelectedMacroGroupUUID().value_or(QString()));
+    action.PlaceInClipboard();
+}
+
+bool MacrosWindowController::canMakeAlias() const
+{
+    return !selectedMacroViewControllers().empty() && qvr::isOrOwnsFirstResponder(i_macrosViewList);
+}
+
+void MacrosWindowController::doMakeAlias(QObject*)
+{
+    MMacroInsertion::Start();
+    std::vector<MMacro*> aliases;
+    const double now = Platform::Clock::Get().AbsoluteTime();
+    for (const auto& controller : selectedMacroViewControllersIncludingFiltered())
+    {
+        const MMacro* source = controller->macro();
+        MMacroGroup* group = source ? source->GetOwningGroup() : nullptr;
+        if (!group)
+            continue;
+        auto alias = std::make_unique<MMacro>();
+        alias->SetTimesIfNotSet(now);
+        alias->SetName(source->GetName() + QStringLiteral(" alias"));
+        alias->AppendAction(AExecuteMacro::NewExecuteMacroOrSubroutineFor(source->GetUID()));
+        aliases.push_back(alias.get());
+        group->InsertMacro(alias.release());
+    }
+    MMacroInsertion::Finish(aliases);
+    MacrosWindowChange::ObjectSet added(aliases.begin(), aliases.end());
+    MacrosWindowInterface::NoteChange(QStringLiteral("Alias Macro"),
+                                      MacrosWindowChange(kMacrosWindowChangeMacrosAdded, this,
+                                                         kMacrosWindowChangeSelectAndEdit, added));
+}
+
+bool MacrosWindowController::canCopyUIDs() const
+{
+    ViewList* list = theCopyUIDViewList();
+    if (!list)
+        return false;
+    return list == i_groupsViewList ? hasCopyUIDGroupsSelection() : hasMacroSelection();
+}
+
+void MacrosWindowController::copyUIDs(QObject*)
+{
+    if (!canCopyUIDs())
+        return;
+    QStringList uids;
+    if (theCopyUIDViewList() == i_groupsViewList)
+    {
+        for (const auto& controller : selectedGroupControllers())
+            if (const std::optional<QString> uid = controller->uid(); uid && !uid->isEmpty())
+                uids.append(*uid);
+    }
+    else
+    {
+        for (const auto& controller : selectedMacroViewControllersIncludingFiltered())
+            if (const std::optional<QString> uid = controller->uid(); uid && !uid->isEmpty())
+                uids.append(*uid);
+    }
+    if (uids.isEmpty())
+    {
+        XErrorBeep("No UUIDs");
+        return;
+    }
+    QString text = uids.join(QLatin1Char('\n'));
+    if (uids.size() > 1)
+        text += QLatin1Char('\n');
+    PlaceTextInClipboard(text);
+}

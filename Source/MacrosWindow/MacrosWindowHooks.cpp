@@ -1,0 +1,40 @@
+// Small hooks of the Macros window that other parts of the editor call.
+#include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVTextField.h"
+#include "HIFramework/QVWindow.h"
+#include "MacrosWindow/MacroEditDetailController.h"
+#include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
+#include "MacrosWindow/TzSplitView.h"
+#include "XCAF/XErrorHandler.h"
+
+void MacrosWindowController::doDeveloperSetDivider(QObject* sender)
+{
+    auto* item = qobject_cast<QVMenuItem*>(sender);
+    if (!item || !i_splitView)
+        return;
+    // The detail column begins after the second divider's thickness.
+    const double width = i_splitView->width();
+    const double position = width - double(item->tag()) - i_splitView->dividerThickness();
+    setDivider(0, dividerPosition(0));
+    setDivider(1, int(position));
+}
+
+void MacrosWindowController::InstallFieldEditorHooks()
+{
+    if (QVWindow* shown = window())
+        shown->setFieldEditorHooks(
+            {.paste = [](QVTextField* field) { return MacrosWindowInterface::TryPasteForView(field); }});
+}
+
+// The macro editor and the actions list answer further conditions once they exist; until then
+// only the list's own condition has an answer without them.
+int64_t MacrosWindowController::tutorialValueFor(const QString& condition) const
+{
+    if (condition == QLatin1String("global macro group selected"))
+        return isGlobalMacroGroupSelected() ? 1 : 0;
+    const bool editingMacro = isMacroEditDetail() && i_macroEditDetailController && i_macroEditDetailController->hasMacro();
+    if (condition == QLatin1String("macro selected in edit mode"))
+        return editingMacro ? 1 : 0;
+    return condition == QLatin1String("actions displayed") ? 0 : -1;
+}

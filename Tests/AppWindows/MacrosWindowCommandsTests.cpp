@@ -1,0 +1,615 @@
+// The Macros window's copy-as, alias and UID commands and its Enable/Disable command: what goes
+// on the clipboard for each selection and focus, the alias macros and their report, and the
+// direction, count and column of the enable command.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "EditorFields/EditorFieldClasses.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVTextField.h"
+#include "HIFramework/QVView.h"
+#include "HIFramework/QVWindow.h"
+#include "HIFramework/QVWindowExtensions.h"
+#include "MFramework/XClipboardHistory.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroDomain.h"
+#include "Macros/MMacroGroup.h"
+#include "MacrosWindow/MacroGroupViewListItemController.h"
+#include "MacrosWindow/MacroViewListItemController.h"
+#include "MacrosWindow/MacrosWindowChange.h"
+#include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
+#include "MacrosWindow/RecentMacrosController.h"
+#include "Platform/Clock.h"
+#include "Platform/MemoryPasteboard.h"
+#include "Platform/Pasteboard.h"
+#include "Platform/Platform.h"
+#include "Platform/Simulated/SimulatedDesktop.h"
+#include "TestSupport.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "UITestSupport.h"
+#include "Utility/Collections/QVCollectionExtension.h"
+#include "Views/MacroViewListItem.h"
+#include "Views/ViewList.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+QString CommandsUID(int n)
+{
+    return QStringLiteral("C0AA0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+struct CommandsMacro
+{
+    int n;
+    QString name;
+    bool active = true;
+    bool subroutine = false;
+};
+
+QVariantMap CommandsGroup(const QString& name, int n, const std::vector<CommandsMacro>& macros)
+{
+    QVariantList list;
+    for (const CommandsMacro& macro : macros)
+    {
+        QVariantList triggers;
+        if (macro.subroutine)
+            triggers.append(QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("Subroutine")}});
+        QVariantMap entry{{QStringLiteral("UID"), CommandsUID(macro.n)},
+                          {QStringLiteral("Name"), macro.name},
+                          {QStringLiteral("Actions"), QVariantList()},
+                          {QStringLiteral("Triggers"), triggers}};
+        if (!macro.active)
+            entry.insert(QStringLiteral("IsActive"), false);
+        list.append(entry);
+    }
+    return {{QStringLiteral("UID"), CommandsUID(n)}, {QStringLiteral("Name"), name}, {QStringLiteral("Macros"), list}};
+}
+
+class MacrosWindowCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QVLayoutLoader::InstallToolkitClasses();
+        EditorFields::InstallClasses();
+        MacrosWindowController::InstallClasses();
+        Platform::SetProcessRole(Platform::ProcessRole::Editor);
+        auto desktop = std::make_shared<Platform::SimulatedDesktop>();
+        desktop->SetScreens({Platform::DesktopScreen{QRectF(0, 0, 1920, 1080), true}});
+        Platform::XDesktop::Install(desktop);
+        TTriggerManagerDomain::CreateTriggerManagers();
+        MacrosWindowController::setLastSearchForTesting(QString());
+        mPasteboard = std::make_shared<Platform::MemoryPasteboard>();
+        Platform::XPasteboard::Install(mPasteboard);
+        MacrosWindowInterface::SetNoteChangeObserverForTesting(
+            [this](const QString& title, const MacrosWindowChange& change)
+            {
+                mChangeTitles.append(title);
+                mChanges.push_back(change);
+            });
+    }
+    void TearDown() override
+    {
+        MacrosWindowInterface::SetNoteChangeObserverForTesting({});
+        delete mWindow;
+        mDomain.reset();
+        XClipboardHistory::ResetForTesting();
+        Platform::XPasteboard::Install(nullptr);
+        TTriggerManagerDomain::Terminate();
+        Platform::XDesktop::Install(nullptr);
+        Platform::SetProcessRole(Platform::ProcessRole::Engine);
+    }
+
+    void Open(bool showDisabledGroups = true)
+    {
+        mDomain = std::make_unique<MMacroDomain>();
+        const QVariantList groups{
+            CommandsGroup(u"Work"_qs, 1,
+                          {{11, u"Open Mail"_qs},
+                           {12, u"Backup"_qs, false},
+                           {13, u"Calendar"_qs, false},
+                           {14, u"Deploy"_qs},
+                           {15, u"Format Date"_qs, true, true}}),
+            QVariantMap{{QStringLiteral("UID"), CommandsUID(2)},
+                        {QStringLiteral("Name"), u"Mails"_qs},
+                        {QStringLiteral("SearchStrings"), QVariantList{u"mail"_qs}}},
+            CommandsGroup(u"Other"_qs, 3, {{31, u"Zulu"_qs}}),
+            [] {
+                QVariantMap old = CommandsGroup(u"Old"_qs, 4, {{41, u"Yankee"_qs}});
+                old.insert(QStringLiteral("IsActive"), false);
+                return old;
+            }(),
+        };
+        mDomain->LoadFromPropertyList(QVariantMap{{QStringLiteral("MacroGroups"), groups}}, std::nullopt);
+        mWindow =
+            MacrosWindowController::Create(QVariantMap{{QStringLiteral("ShowDisabledMacroGroups"), showDisabledGroups}});
+        ASSERT_NE(mWindow, nullptr);
+        mWindow->window()->show();
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mWindow->window()->isVisible(); }));
+    }
+
+    std::shared_ptr<MacroGroupViewListItemController> GroupRow(int n) const
+    {
+        for (auto& controller : mWindow->groupControllers())
+            if (controller->storedUID() == CommandsUID(n))
+                return controller;
+        return nullptr;
+    }
+    void SelectGroups(std::initializer_list<int> groups)
+    {
+        MacrosWindowController::GroupControllers rows;
+        for (int n : groups)
+            rows.push_back(GroupRow(n));
+        mWindow->setSelectedGroupControllers(rows);
+        mWindow->reloadMacros(false);
+    }
+    // Selects the macro rows of those macros, in list order.
+    void SelectMacros(std::initializer_list<int> macros)
+    {
+        QList<ViewListItem*> rows;
+        for (int n : macros)
+            for (auto& controller : mWindow->macroControllers())
+                if (controller->storedUID() == CommandsUID(n))
+                    rows.append(controller->macroViewListItem());
+        mWindow->macrosViewList()->setSelectedViews(rows);
+    }
+    void Focus(QWidget* widget)
+    {
+        mWindow->window()->makeFirstResponder(widget);
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return qvr::realFirstResponder(mWindow->window()) == widget; }));
+    }
+
+    QString ClipboardText() const
+    {
+        const auto text = mPasteboard->Read(Platform::Utf8TextMimeType());
+        return text ? QString::fromUtf8(text.value()) : QString();
+    }
+    // The one action the clipboard carries as an action array.
+    QVariantMap ClipboardAction() const
+    {
+        const auto data = mPasteboard->Read(Platform::MimeTypeForFlavour(HBaseAction::ActionArrayPasteboardType()));
+        if (!data)
+            return {};
+        const auto list = PlistFromData(data.value());
+        if (!list)
+            return {};
+        const QVariantList actions = list.value().toList();
+        return actions.size() == 1 ? actions.front().toMap() : QVariantMap();
+    }
+    QStringList ClipboardXMLNames() const
+    {
+        QStringList names;
+        if (const auto list = qvr::arrayFromXMLString(ClipboardText()))
+            for (const QVariant& entry : *list)
+                names.append(entry.toMap().value(QStringLiteral("Name")).toString());
+        return names;
+    }
+    std::shared_ptr<MacroGroupViewListItemController> GlobalRow() const
+    {
+        for (auto& controller : mWindow->groupControllers())
+            if (controller->isDefaultMacroGroup())
+                return controller;
+        return nullptr;
+    }
+    const MMacro* Macro(int n) const
+    {
+        return dynamic_cast<const MMacro*>(MMacroSerializedObject::FindObjectByUID(CommandsUID(n)));
+    }
+
+    std::unique_ptr<MMacroDomain> mDomain;
+    MacrosWindowController* mWindow = nullptr;
+    std::shared_ptr<Platform::MemoryPasteboard> mPasteboard;
+    QStringList mChangeTitles;
+    std::vector<MacrosWindowChange> mChanges;
+};
+
+TEST_F(MacrosWindowCommandsTest, CopyUUIDsEndsEveryLineOnlyWhenThereAreSeveral)
+{
+    Open();
+    SelectGroups({1});
+    const struct
+    {
+        std::initializer_list<int> macros;
+        QString expected;
+    } cases[] = {
+        // In list order, by name: Backup, Deploy, Open Mail.
+        {{11, 12, 14},
+         CommandsUID(12) + u"\n"_qs + CommandsUID(14) + u"\n"_qs + CommandsUID(11) + u"\n"_qs},
+        {{14}, CommandsUID(14)},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.expected.toStdString());
+        SelectMacros(test.macros);
+        Focus(mWindow->macrosViewList());
+        ASSERT_TRUE(mWindow->canCopyUIDs());
+        mWindow->copyUIDs();
+        EXPECT_EQ(ClipboardText(), test.expected);
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, CopyUUIDsOfTheGroupListWhenItHasTheFocus)
+{
+    Open();
+    SelectGroups({1, 3});
+    SelectMacros({11});
+    Focus(mWindow->groupsViewList());
+    mWindow->copyUIDs();
+    // In list order, by name: Other, Work.
+    EXPECT_EQ(ClipboardText(), CommandsUID(3) + u"\n"_qs + CommandsUID(1) + u"\n"_qs);
+}
+
+TEST_F(MacrosWindowCommandsTest, TheFilteredMacroHolderStandsForTheMacrosTheSearchHides)
+{
+    Open();
+    SelectGroups({1});
+    mWindow->searchField()->setStringValue(u"mail"_qs);
+    mWindow->reloadMacros(false);
+    ASSERT_NE(mWindow->filteredMacroHolder(), nullptr);
+    mWindow->macrosViewList()->setSelectedViews({mWindow->filteredMacroHolder()->macroViewListItem()});
+    Focus(mWindow->macrosViewList());
+    mWindow->copyUIDs();
+    QStringList lines = ClipboardText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{CommandsUID(12), CommandsUID(13), CommandsUID(14), CommandsUID(15)}));
+}
+
+TEST_F(MacrosWindowCommandsTest, CopyAsXMLFollowsTheFocusedList)
+{
+    Open();
+    SelectGroups({1, 3});
+    SelectMacros({11, 14});
+    const struct
+    {
+        const char* focus;
+        QStringList names;
+    } cases[] = {
+        // Macros are selected too, yet the focused group list decides.
+        {"groups", {u"Other"_qs, u"Work"_qs}},
+        {"macros", {u"Work"_qs, u"Work"_qs}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.focus);
+        const bool groups = std::string(test.focus) == "groups";
+        Focus(groups ? mWindow->groupsViewList() : mWindow->macrosViewList());
+        ASSERT_TRUE(mWindow->canCopyAsXML());
+        mWindow->copyAsXML();
+        EXPECT_EQ(ClipboardXMLNames(), test.names);
+        if (!groups)
+        {
+            // Each macro travels inside its own group holding only it.
+            const auto list = qvr::arrayFromXMLString(ClipboardText());
+            ASSERT_TRUE(list);
+            QStringList macros;
+            for (const QVariant& entry : *list)
+            {
+                const QVariantList inside = entry.toMap().value(QStringLiteral("Macros")).toList();
+                ASSERT_EQ(inside.size(), 1);
+                macros.append(inside.front().toMap().value(QStringLiteral("Name")).toString());
+            }
+            // In list order, by name.
+            EXPECT_EQ(macros, (QStringList{u"Deploy"_qs, u"Open Mail"_qs}));
+        }
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, TheHolderOfDisabledGroupsIsNoXMLSelection)
+{
+    // The holder row stands for the hidden disabled groups.
+    Open(false);
+    ASSERT_NE(mWindow->disabledGroupsHolder(), nullptr);
+    const auto holder = mWindow->disabledGroupsHolder()->shared_from_this();
+    mWindow->setSelectedGroupControllers({GroupRow(1), holder});
+    mWindow->macrosViewList()->setSelectedViews({});
+    EXPECT_FALSE(mWindow->canCopyAsXML());
+    mWindow->setSelectedGroupControllers({GroupRow(1)});
+    mWindow->macrosViewList()->setSelectedViews({});
+    EXPECT_TRUE(mWindow->canCopyAsXML());
+}
+
+TEST_F(MacrosWindowCommandsTest, CopyAsActionCommandsPlaceOneActionAimedAtTheSelection)
+{
+    Open();
+    SelectGroups({1});
+    SelectMacros({11});
+    using Command = void (MacrosWindowController::*)(QObject*);
+    const struct
+    {
+        const char* name;
+        Command command;
+        bool group;
+        QString type;
+        QString targetKey;
+        QString modeKey;
+        QString mode;
+    } cases[] = {
+        {"Execute Macro", &MacrosWindowController::copyAsExecuteMacro, false, u"ExecuteMacro"_qs, u"MacroUID"_qs, {}, {}},
+        {"Execute Subroutine", &MacrosWindowController::copyAsExecuteSubroutine, false, u"ExecuteSubroutine"_qs,
+         u"MacroUID"_qs, {}, {}},
+        {"Set Macro Enable", &MacrosWindowController::copyAsSetMacroEnabled, false, u"SetMacroEnable"_qs,
+         u"MacroUID"_qs, u"Action"_qs, u"Enable"_qs},
+        {"Mark Macro", &MacrosWindowController::copyAsMarkMacro, false, u"MarkMacro"_qs, u"MacroUID"_qs,
+         u"MacroAction"_qs, u"Mark"_qs},
+        // Made in the class's default mode, then set to toggling.
+        {"Toggle Macro Group", &MacrosWindowController::copyAsToggleMacroGroup, true, u"MacroGroupToggle"_qs,
+         u"MacroGroupUID"_qs, u"ToggleMode"_qs, u"Toggle"_qs},
+        {"Set Macro Group Enable", &MacrosWindowController::copyAsSetMacroGroupEnabled, true, u"SetMacroEnable"_qs,
+         u"MacroUID"_qs, u"Action"_qs, u"Enable"_qs},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        EXPECT_TRUE(test.group ? mWindow->canCopyAsToggleMacroGroup() : mWindow->canCopyAsExecuteMacro());
+        (mWindow->*test.command)(nullptr);
+        const QVariantMap action = ClipboardAction();
+        EXPECT_EQ(action.value(QStringLiteral("MacroActionType")).toString(), test.type);
+        EXPECT_EQ(action.value(test.targetKey).toString(), CommandsUID(test.group ? 1 : 11));
+        if (!test.modeKey.isEmpty())
+            EXPECT_EQ(action.value(test.modeKey).toString(), test.mode);
+        EXPECT_FALSE(ClipboardText().isEmpty());
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, AnAliasExecutesItsMacroFromTheSameGroup)
+{
+    Open();
+    SelectGroups({1});
+    const struct
+    {
+        int macro;
+        QString alias;
+        HActionType type;
+    } cases[] = {
+        {11, u"Open Mail alias"_qs, HActionType::ExecuteMacro},
+        {15, u"Format Date alias"_qs, HActionType::ExecuteSubroutine},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.alias.toStdString());
+        mChanges.clear();
+        mChangeTitles.clear();
+        SelectMacros({test.macro});
+        Focus(mWindow->macrosViewList());
+        ASSERT_TRUE(mWindow->canMakeAlias());
+        mWindow->doMakeAlias();
+
+        const MMacro* alias = nullptr;
+        std::vector<MMacro*> inGroup;
+        Macro(test.macro)->GetOwningGroup()->GetEveryMacro(inGroup);
+        for (const MMacro* macro : inGroup)
+            if (macro->GetName() == test.alias)
+                alias = macro;
+        ASSERT_NE(alias, nullptr);
+        EXPECT_GT(alias->CreationTime(), 0);
+        const auto actions = alias->GetActionList();
+        ASSERT_EQ(actions->Count(), 1);
+        const HBaseAction& action = *actions->GetAction(0);
+        EXPECT_EQ(action.GetActionType(), test.type);
+        QVariantMap settings;
+        action.SaveToDictionary(settings);
+        EXPECT_EQ(settings.value(QStringLiteral("MacroUID")).toString(), CommandsUID(test.macro));
+
+        ASSERT_EQ(mChanges.size(), size_t(1));
+        EXPECT_EQ(mChangeTitles.front(), u"Alias Macro"_qs);
+        EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeMacrosAdded);
+        EXPECT_EQ(mChanges.front().Select(), kMacrosWindowChangeSelectAndEdit);
+        EXPECT_EQ(mChanges.front().SelectObjects(), MacrosWindowChange::ObjectSet{alias});
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, MakeAliasNeedsTheFocusInTheMacroList)
+{
+    Open();
+    SelectGroups({1});
+    SelectMacros({11});
+    Focus(mWindow->groupsViewList());
+    EXPECT_FALSE(mWindow->canMakeAlias());
+}
+
+TEST_F(MacrosWindowCommandsTest, TheFirstSelectedMacroDecidesTheDirection)
+{
+    Open();
+    SelectGroups({1});
+    // Selected in list order (by name): Backup, Calendar, Deploy.
+    const struct
+    {
+        const char* name;
+        bool backup, calendar, deploy;
+        QString title;
+        QString undo;
+        bool after;
+    } cases[] = {
+        // The enabled one stays enabled and is not counted.
+        {"two disabled, a disabled one first", false, false, true, u"Enable 2 Macros"_qs, u"Enable Macro"_qs, true},
+        {"two disabled, the enabled one first", true, false, false, u"Disable Macro"_qs, u"Disable Macro"_qs, false},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const_cast<MMacro*>(Macro(12))->SetIsActive(test.backup);
+        const_cast<MMacro*>(Macro(13))->SetIsActive(test.calendar);
+        const_cast<MMacro*>(Macro(14))->SetIsActive(test.deploy);
+        SelectMacros({12, 13, 14});
+        Focus(mWindow->macrosViewList());
+        mChanges.clear();
+        mChangeTitles.clear();
+        EXPECT_EQ(mWindow->canEnableSelectionAction().value_or(QString()), test.title);
+        mWindow->doEnableSelectionAction();
+        for (int n : {12, 13, 14})
+            EXPECT_EQ(Macro(n)->IsActive(), test.after) << n;
+        ASSERT_EQ(mChanges.size(), size_t(1));
+        EXPECT_EQ(mChangeTitles.front(), test.undo);
+        EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeMacrosChanged);
+        EXPECT_EQ(mChanges.front().Objects().size(), size_t(3));
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, GroupsEnableOnlyWhenEveryRowIsAnOrdinaryGroup)
+{
+    Open();
+    Focus(mWindow->groupsViewList());
+    SelectGroups({1, 3});
+    EXPECT_EQ(mWindow->canEnableSelectionAction().value_or(QString()), u"Disable 2 Macro Groups"_qs);
+
+    const struct
+    {
+        const char* name;
+        std::shared_ptr<MacroGroupViewListItemController> extra;
+    } cases[] = {
+        {"smart group", GroupRow(2)},
+        {"global group", GlobalRow()},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ASSERT_NE(test.extra, nullptr);
+        mWindow->setSelectedGroupControllers({GroupRow(1), test.extra});
+        EXPECT_FALSE(mWindow->canEnableGroups());
+        EXPECT_FALSE(mWindow->canEnableSelectionAction());
+    }
+
+    // Disabling a group leaves its macros' own flags as they were.
+    mWindow->setSelectedGroupControllers({GroupRow(1)});
+    mChanges.clear();
+    mWindow->doEnableSelectionAction();
+    EXPECT_FALSE(GroupRow(1)->macroGroup()->IsActive());
+    EXPECT_TRUE(Macro(11)->IsActive());
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChangeTitles.back(), u"Disable Macro Group"_qs);
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeGroupsChanged);
+}
+
+TEST_F(MacrosWindowCommandsTest, TheEnableCommandIsUnavailableWithTheFocusInTheSearchField)
+{
+    Open();
+    SelectGroups({1});
+    SelectMacros({11});
+    Focus(mWindow->searchField());
+    EXPECT_FALSE(mWindow->canEnableSelectionAction());
+    mChanges.clear();
+    mWindow->doEnableSelectionAction();
+    EXPECT_TRUE(mChanges.empty());
+    EXPECT_TRUE(Macro(11)->IsActive());
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, TheRecentMacrosControlGoesBackToTheMacroShownBefore)
+{
+    RecentMacrosController::ResetForTesting();
+    Open();
+    ASSERT_NE(mWindow->recentMacrosController(), nullptr);
+    SelectGroups({1});
+    for (int n : {11, 14})
+    {
+        SelectMacros({n});
+        Focus(mWindow->macrosViewList());
+        mWindow->selectionChangedNow();
+        ASSERT_EQ(mWindow->singleMacroSelectionUID(), CommandsUID(n));
+    }
+    EXPECT_TRUE(mWindow->recentMacrosControl()->isEnabled());
+    EXPECT_EQ(RecentMacrosController::history(), (QStringList{CommandsUID(11), CommandsUID(14)}));
+    const int64_t decisions = mWindow->selectionDecisions();
+    mWindow->recentMacrosController()->doHistory();
+    // The window decides a millisecond (of the test clock) after the request.
+    static_cast<Platform::TestClock&>(*Platform::Clock::Current()).Advance(0.01);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mWindow->selectionDecisions() > decisions; }));
+    EXPECT_EQ(mWindow->singleMacroSelectionUID(), CommandsUID(11));
+    RecentMacrosController::ResetForTesting();
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, TheDeveloperDividerCommandSetsTheDetailWidth)
+{
+    Open();
+    mWindow->window()->resize(1400, 800);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mWindow->splitView()->width() >= 1300; }));
+    const int first = mWindow->dividerPosition(0);
+    QVMenuItem item(u"Detail 500"_qs);
+    item.setTag(500);
+    mWindow->doDeveloperSetDivider(&item);
+    EXPECT_EQ(mWindow->dividerPosition(0), first);
+    ASSERT_EQ(mWindow->splitView()->subviews().size(), 3);
+    EXPECT_EQ(mWindow->splitView()->subviews().at(2)->frame().width(), 500);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, APasteInAFieldIsOfferedToTheWindowFirst)
+{
+    Open();
+    // A plain field of the window (the search field reads key equivalents itself).
+    auto* field = new QVTextField(QRectF(0, 0, 200, 22), mWindow->window()->contentView());
+    field->show();
+    Focus(field);
+    const struct
+    {
+        const char* name;
+        bool taken;
+        QString expected;
+    } cases[] = {
+        {"the window takes it", true, QString()},
+        {"the window declines: a text paste", false, u"pasted"_qs},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        field->setStringValue(QString());
+        QApplication::clipboard()->setText(u"pasted"_qs);
+        QList<QObject*> offered;
+        MacrosWindowInterface::SetTryPasteForViewHook(
+            [&](QObject* view)
+            {
+                offered.append(view);
+                return test.taken;
+            });
+        QTest::keyClick(field->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        MacrosWindowInterface::SetTryPasteForViewHook({});
+        EXPECT_EQ(offered, QList<QObject*>{field});
+        EXPECT_EQ(field->stringValue(), test.expected);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, TheTutorialConditionsWithoutAnActionsList)
+{
+    Open();
+    const struct
+    {
+        const char* condition;
+        bool globalSelected;
+        int64_t expected;
+    } cases[] = {
+        {"global macro group selected", true, 1},
+        {"global macro group selected", false, 0},
+        {"macro selected in edit mode", false, 0},
+        {"actions displayed", false, 0},
+        {"no such condition", false, -1},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.condition);
+        if (test.globalSelected)
+            mWindow->setSelectedGroupControllers({GlobalRow()});
+        else
+            mWindow->setSelectedGroupControllers({GroupRow(1)});
+        EXPECT_EQ(mWindow->tutorialValueFor(QString::fromLatin1(test.condition)), test.expected);
+    }
+}
+} // namespace
