@@ -210,6 +210,8 @@ void MacrosWindowController::awakeFromNib()
     {
         i_detailWebView = new DetailWebView(mDetailWebViewContainer);
         i_detailWebView->setObjectName(QStringLiteral("detailWebView"));
+        // A screen reader names the area by what it shows.
+        i_detailWebView->setAccessibleName(QStringLiteral("Details"));
         i_detailWebView->setGeometry(mDetailWebViewContainer->rect());
         mDetailWebViewContainer->installEventFilter(this);
     }
