@@ -21,6 +21,7 @@
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Views/PasteKeystroke.h"
 #include "Views/SendClipboardSheetTable.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -181,7 +182,7 @@ void ClipboardSwitcherWindowController::simulateEditKey(char16_t character)
     // The keystroke goes to the application that was in front before the panel, never to it.
     if (window())
         EngineWindowHandling::RemoveAndResetFrontWindow(EngineWindowEntry(window()));
-    UCGRemoteControl::SimulateCommandKey(ApplicationTarget(), i_executionGroup, character, 0);
+    PasteKeystroke::SimulateCommandKeyOnceTheFrontIsBack(i_executionGroup, character);
 }
 
 void ClipboardSwitcherWindowController::doPasteKeyAction(QObject* sender)

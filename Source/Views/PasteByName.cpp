@@ -16,6 +16,7 @@
 #include "Utility/Text/QVStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
+#include "Views/PasteKeystroke.h"
 
 struct PasteByName::Outcome
 {
@@ -52,16 +53,22 @@ constexpr double kPasteDelay = 0.1;
 constexpr double kPasteFrontCheck = 0.05;
 constexpr int kPasteFrontWaits = 40;
 
-void PasteOnceTheFrontIsBack(int waitsLeft)
+void CommandKeyOnceTheFrontIsBack(const QUuid& group, char16_t character, int waitsLeft)
 {
     if (waitsLeft > 0 && QApplication::activeWindow())
     {
-        Platform::Clock::Get().After(kPasteFrontCheck, [waitsLeft] { PasteOnceTheFrontIsBack(waitsLeft - 1); });
+        Platform::Clock::Get().After(kPasteFrontCheck, [group, character, waitsLeft]
+                                     { CommandKeyOnceTheFrontIsBack(group, character, waitsLeft - 1); });
         return;
     }
-    UCGRemoteControl::SimulateCommandKey(ApplicationTarget(), QUuid(), u'v', 0);
+    UCGRemoteControl::SimulateCommandKey(ApplicationTarget(), group, character, 0);
 }
 } // namespace
+
+void PasteKeystroke::SimulateCommandKeyOnceTheFrontIsBack(const QUuid& group, char16_t character)
+{
+    CommandKeyOnceTheFrontIsBack(group, character, kPasteFrontWaits);
+}
 
 PasteByNameEntry::PasteByNameEntry(QString text, const QString& name, QString md5)
     : mText(std::move(text)), mName(qvr::qvr_stringByTrimmingWhitespace(name)), mMD5(std::move(md5))
@@ -205,7 +212,8 @@ void PasteByName::commitWithEntries(const AddSimpleByNameEntries& entries, bool)
                                                              QVPreferences::MultipleClipboardSeparator()))
         return;
     mOutcome->answerText = searchValue();
-    Platform::Clock::Get().After(kPasteDelay, [] { PasteOnceTheFrontIsBack(kPasteFrontWaits); });
+    Platform::Clock::Get().After(kPasteDelay,
+                                 [] { PasteKeystroke::SimulateCommandKeyOnceTheFrontIsBack(QUuid(), u'v'); });
 }
 
 void PasteByName::windowWillClose()
