@@ -7,6 +7,7 @@
 //
 // Run it as `Benchmarks/BenchCopyAsXML`.
 #include "BenchGeneratedHome.h"
+#include "BenchLibplistXMLPeer.h"
 #include "BenchSupport.h"
 
 #include <chrono>
@@ -108,31 +109,6 @@ double OursMicroseconds()
     return length > 0 ? elapsed : -1;
 }
 
-// The peer's part, in a process of its own: the array read with libplist once, then `rounds`
-// conversions of it to XML, each round's seconds on a line.
-int RunPeer(const char* path, int rounds)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return 1;
-    const QByteArray bytes = file.readAll();
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    if (!root || plist_get_node_type(root) != PLIST_ARRAY || plist_array_get_size(root) != kBenchMacroCount)
-        return 1;
-    for (int round = 0; round < rounds; ++round)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        char* xml = nullptr;
-        uint32_t length = 0;
-        plist_to_xml(root, &xml, &length);
-        benchmark::DoNotOptimize(xml);
-        plist_to_xml_free(xml);
-        std::printf("%.9f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    plist_free(root);
-    return 0;
-}
 
 // The same export dictionaries for the peer, written once.
 const QString& PeerFile()
@@ -153,17 +129,6 @@ const QString& PeerFile()
     return path;
 }
 
-std::vector<double> PeerSeconds(int rounds)
-{
-    QProcess peer;
-    peer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peer"), PeerFile(), QString::number(rounds)});
-    if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
-        return {};
-    std::vector<double> seconds;
-    for (const QByteArray& line : peer.readAllStandardOutput().trimmed().split('\n'))
-        seconds.push_back(line.toDouble());
-    return seconds;
-}
 } // namespace
 
 static void BM_CopyAsXMLOurs(benchmark::State& state)
@@ -177,57 +142,19 @@ BENCHMARK(BM_CopyAsXMLOurs)->Unit(benchmark::kMillisecond);
 
 static void BM_MacrosToXMLLibplistPeer(benchmark::State& state)
 {
-    const std::vector<double> seconds = PeerSeconds(int(state.max_iterations));
-    if (seconds.size() != size_t(state.max_iterations))
-        return state.SkipWithError("the peer did not run");
-    size_t i = 0;
-    for (auto _ : state)
-        state.SetIterationTime(seconds[i++]);
+    LibplistXMLPeer::Replay(state, PeerFile());
 }
 BENCHMARK(BM_MacrosToXMLLibplistPeer)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_CopyAsXMLPairedRounds(benchmark::State& state)
 {
     Window();
-    std::vector<double> ours;
-    std::vector<double> bare;
-    for (auto _ : state)
-    {
-        // A round of each: the peer's median of 10 conversions in its process, ours of 10.
-        std::vector<double> peer = PeerSeconds(10);
-        std::vector<double> mine;
-        for (int i = 0; i < 10; ++i)
-            mine.push_back(OursMicroseconds());
-        if (peer.size() != 10 || Median(mine) < 0)
-            return state.SkipWithError("a round failed");
-        for (double& value : peer)
-            value *= 1e6;
-        ours.push_back(Median(mine));
-        bare.push_back(Median(peer));
-    }
-    state.counters["ours_us"] = Median(ours);
-    state.counters["bare_us"] = Median(bare);
-    std::vector<double> ratios;
-    for (size_t i = 0; i < ours.size(); ++i)
-        ratios.push_back(bare[i] > 0 ? ours[i] / bare[i] : 0);
-    state.counters["ratio"] = Median(ratios);
+    // A round of each: the peer's median of 10 conversions in its process, ours of 10.
+    LibplistXMLPeer::PairedRounds(state, 10, [] { return OursMicroseconds(); }, PeerFile());
 }
 BENCHMARK(BM_CopyAsXMLPairedRounds)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (argc > 3 && std::strcmp(argv[1], "--peer") == 0)
-        return RunPeer(argv[2], std::atoi(argv[3]));
-    QVBenchmarkHome home;
-    Platform::TuneAllocator();
-    Platform::RecordMainThread();
-    Platform::SetProcessRole(Platform::ProcessRole::Editor);
-    std::vector<char*> arguments(argv, argv + argc);
-    static char platform[] = "-platform";
-    static char offscreen[] = "offscreen";
-    arguments.push_back(platform);
-    arguments.push_back(offscreen);
-    int count = int(arguments.size());
-    QApplication app(count, arguments.data());
-    return QVRunBenchmarks(argc, argv);
+    return LibplistXMLPeer::Main(argc, argv, kBenchMacroCount, LibplistXMLPeer::ToXML);
 }
