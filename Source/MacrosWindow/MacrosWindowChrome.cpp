@@ -81,6 +81,33 @@ void AdjustStatusLine(QVTextField* field, const ViewList* list, const QString& n
             field->setStringValue(shortText);
     }
 }
+// Whether rows are selected and each is a group other than the default group (or, with
+// `smartGroupsToo`, a smart group); never the disabled-groups holder.
+bool EverySelectedRowIsAPlainGroup(const ViewList* list, bool smartGroupsToo)
+{
+    if (!list || list->countOfSelectedViews() == 0)
+        return false;
+    for (ViewListItem* row : list->selectedViews())
+    {
+        const auto controller = MacrosWindowGroupRow(row);
+        if (!controller || controller->isDisabledGroupHolder())
+            return false;
+        if (controller->isMacroSmartGroup())
+        {
+            if (smartGroupsToo)
+                continue;
+            return false;
+        }
+        if (!controller->isMacroGroup())
+        {
+            QVAssertFailed("controller.isMacroGroup");
+            return false;
+        }
+        if (controller->isDefaultMacroGroup())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 // ---- Selection predicates ----
@@ -128,44 +155,12 @@ bool MacrosWindowController::hasCopyUIDGroupsSelection() const
 
 bool MacrosWindowController::hasDisablableGroupsSelection() const
 {
-    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() == 0)
-        return false;
-    for (ViewListItem* row : i_groupsViewList->selectedViews())
-    {
-        const auto controller = MacrosWindowGroupRow(row);
-        if (!controller || controller->isDisabledGroupHolder() || controller->isMacroSmartGroup())
-            return false;
-        if (!controller->isMacroGroup())
-        {
-            QVAssertFailed("controller.isMacroGroup");
-            return false;
-        }
-        if (controller->isDefaultMacroGroup())
-            return false;
-    }
-    return true;
+    return EverySelectedRowIsAPlainGroup(i_groupsViewList, false);
 }
 
 bool MacrosWindowController::hasDeletableGroupsSelection() const
 {
-    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() == 0)
-        return false;
-    for (ViewListItem* row : i_groupsViewList->selectedViews())
-    {
-        const auto controller = MacrosWindowGroupRow(row);
-        if (!controller || controller->isDisabledGroupHolder())
-            return false;
-        if (controller->isMacroSmartGroup())
-            continue;
-        if (!controller->isMacroGroup())
-        {
-            QVAssertFailed("controller.isMacroGroup");
-            return false;
-        }
-        if (controller->isDefaultMacroGroup())
-            return false;
-    }
-    return true;
+    return EverySelectedRowIsAPlainGroup(i_groupsViewList, true);
 }
 
 bool MacrosWindowController::needParentMacroGroupDisplay() const
