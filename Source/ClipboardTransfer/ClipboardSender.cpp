@@ -1,5 +1,6 @@
 #include "ClipboardTransfer/ClipboardSender.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCryptographicHash>
@@ -287,10 +288,13 @@ void ClipboardSenderObject::Start(const QString& name, const QString& url, const
                 object->ResetTimeout(*name);
             }
     });
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [weak, reply] {
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [weak, reply](qint64 sent, qint64) {
         if (const auto object = weak.lock())
             if (const auto name = object->nameOfTask(reply))
+            {
+                object->i_connections[*name].sent = std::max(object->i_connections[*name].sent, sent);
                 object->ResetTimeout(*name);
+            }
     });
     ResetTimeout(name);
 }

@@ -47,6 +47,12 @@ public:
     QVariantMap retries() const { return i_retries; }
     std::optional<double> tryAt(const QString& name) const;
     bool isConnected(const QString& name) const { return i_connections.count(name) > 0; }
+    // What the open connection to `name` has reported written of its request body so far.
+    qint64 bytesSent(const QString& name) const
+    {
+        const auto it = i_connections.find(name);
+        return it == i_connections.end() ? 0 : it->second.sent;
+    }
 
     static constexpr double kStartDelay = 5.0;
     static constexpr double kInactivityTimeout = 60.0;
@@ -58,6 +64,7 @@ private:
         QNetworkReply* reply = nullptr;
         uint64_t timeoutID = 0;
         qint64 read = 0;
+        qint64 sent = 0;
         bool responded = false;
         QString host;
         QByteArray certificateSHA256; // of the identity the destination presented

@@ -491,6 +491,9 @@ TEST_F(ClipboardSenderTest, AReceiverThatNeverAnswersFailsAfterAMinuteWithoutPro
     StartEngineParts();
     Advance(5.0);
     ASSERT_TRUE(Until([&] { return receiver.posts.size() == 1; }));
+    // The last of the upload counts as progress: the minute starts once the sender has heard of it.
+    const qint64 size = receiver.posts[0].body.size();
+    ASSERT_TRUE(Until([&] { return Sender()->bytesSent(QStringLiteral("desk")) == size; }));
     Advance(59.0);
     EXPECT_TRUE(Sender()->isConnected(QStringLiteral("desk")));
     Advance(1.0);
