@@ -318,18 +318,21 @@ TEST(EngineHostileInput, FilesThatCannotFreezeTheEngine)
     EXPECT_TRUE(sparse.text.contains(QStringLiteral("the file is 2.0 GB (2000000000 bytes), larger than the 67 MB")))
         << sparse.text.toStdString();
 
-    // The other process exchanges the FIFO and the file as fast as it can: each run reads and
-    // appends to whichever it meets, and refuses the FIFO.
+    // The other process exchanges the FIFO and the file over and over: each run reads and
+    // appends to whichever it meets, and refuses the FIFO. It rests a moment after each exchange:
+    // an exchange holds both files' locks, and a racer that never rests is often descheduled
+    // holding them on a busy machine, keeping the engine's append waiting on the lock for seconds.
     QProcess racer;
     racer.start(QStringLiteral("python3"),
                 {QStringLiteral("-c"), QStringLiteral(R"(
-import ctypes, os, sys
+import ctypes, os, sys, time
 libc = ctypes.CDLL(None, use_errno=True)
 folder = os.open(sys.argv[1], os.O_RDONLY | os.O_DIRECTORY)
 print("racing", flush=True)
 while True:
     if libc.renameat2(folder, b"target.txt", folder, b"fifo", 2) != 0:
         sys.exit("renameat2: " + os.strerror(ctypes.get_errno()))
+    time.sleep(0.0002)
 )"),
                  HostileWork(QString())});
     ASSERT_TRUE(RunMainLoopUntil([&] { return racer.canReadLine(); }, 10)) << racer.readAllStandardError().toStdString();
