@@ -93,6 +93,9 @@ void MacroDebuggerWindowController::Setup()
     i_debuggerViewList = list;
     list->setForceFullWidth(true);
 
+    // The window stands for a document of no consequence, shown by the application's icon; no
+    // path menu is offered for it.
+    shown->setWindowFilePath(QString::fromLatin1(kRepresentedPath));
     shown->setWindowIcon(qvr::iconForRegistryEntry(QVIconRegistry::kQuavrel));
     setNewMactoPaused(QVPreferences::GetBoolean(QVPreferences::kNewMacrosPausedID, true));
     if (QAbstractButton* toggle = i_viewVariableButton->button())

@@ -17,6 +17,9 @@
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVWindow.h"
+#include "HIFramework/QVWindowExtensions.h"
+#include "MFramework/QVIconRegistry.h"
 #include "Platform/Clock.h"
 #include "StatusItem/StatusItemController.h"
 #include "TestSupport.h"
@@ -474,6 +477,19 @@ TEST_F(MacroDebuggerTest, TheStatusMenuOffersStartOrStopAsTheDebuggerIsOffOrOn)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     StatusItemController::SetCommands({});
+}
+
+TEST_F(MacroDebuggerTest, TheWindowStandsForADocumentWithNoPathMenu)
+{
+    MacroDebugger::StartDebugging();
+    ASSERT_TRUE(Window());
+    // Shown by the application's icon, with no path menu, and titled as itself, not by the file.
+    QVWindow* shown = Window()->window();
+    EXPECT_EQ(shown->windowFilePath(), u"Irrelevent"_qs);
+    EXPECT_FALSE(Window()->shouldPopUpDocumentPathMenu());
+    EXPECT_EQ(shown->windowTitle(), u"Macro Debugger"_qs);
+    EXPECT_EQ(shown->windowIcon().pixmap(32).toImage(),
+              qvr::iconForRegistryEntry(QVIconRegistry::kQuavrel).pixmap(32).toImage());
 }
 
 } // namespace
