@@ -78,6 +78,8 @@ bool MacroDebuggerWindowController::Open()
         return false;
     }
     MacroDebugger::SetWindowController(controller);
+    // The set of open windows keeps it until its window closes, as every free-standing one.
+    qvr::addWindowController(controller);
     controller->Setup();
     return true;
 }
@@ -257,5 +259,6 @@ void MacroDebuggerWindowController::windowWillClose()
     // Nothing stays paused once the debugger is off.
     MacroDebugger::SetWindowController(nullptr);
     HExecuteActionListManager::SetExecutionPausedAll(false, QUuid());
-    deleteLater();
+    // The set held the last reference: it lets the controller go.
+    qvr::removeWindowController(this);
 }

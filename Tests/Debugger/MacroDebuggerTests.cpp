@@ -492,4 +492,17 @@ TEST_F(MacroDebuggerTest, TheWindowStandsForADocumentWithNoPathMenu)
               qvr::iconForRegistryEntry(QVIconRegistry::kQuavrel).pixmap(32).toImage());
 }
 
+TEST_F(MacroDebuggerTest, TheOpenWindowsKeepTheDebuggerUntilItCloses)
+{
+    MacroDebugger::StartDebugging();
+    ASSERT_TRUE(Window());
+    QPointer<MacroDebuggerWindowController> controller = Window();
+    // Found again through the set of open windows, which holds it.
+    EXPECT_EQ(qvr::windowControllerWithClass<MacroDebuggerWindowController>(), controller.data());
+    MacroDebugger::StopDebugging();
+    EXPECT_EQ(qvr::windowControllerWithClass<MacroDebuggerWindowController>(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(controller.isNull());
+}
+
 } // namespace
