@@ -80,6 +80,10 @@ bool MacroDebuggerWindowController::Open()
     MacroDebugger::SetWindowController(controller);
     // The set of open windows keeps it until its window closes, as every free-standing one.
     qvr::addWindowController(controller);
+    // However the engine's event loop ends (a quit closes the windows first, an outright exit
+    // does not), the window closes on the way out, so nothing it paused stays paused.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, controller,
+            [controller] { controller->closeWindow(); });
     controller->Setup();
     return true;
 }
@@ -259,6 +263,7 @@ void MacroDebuggerWindowController::windowWillClose()
     // Nothing stays paused once the debugger is off.
     MacroDebugger::SetWindowController(nullptr);
     HExecuteActionListManager::SetExecutionPausedAll(false, QUuid());
+    QVLog("MacroDebugger", "MacroDebugger: closed, every execution group runs");
     // The set held the last reference: it lets the controller go.
     qvr::removeWindowController(this);
 }

@@ -505,4 +505,33 @@ TEST_F(MacroDebuggerTest, TheOpenWindowsKeepTheDebuggerUntilItCloses)
     EXPECT_TRUE(controller.isNull());
 }
 
+TEST_F(MacroDebuggerTest, QuittingTheApplicationClosesTheWindowAndResumesEveryGroup)
+{
+    StartHanging(u"A"_qs);
+    ASSERT_TRUE(TickUntil([] { return EntryNamed(u"A"_qs).has_value(); }));
+    struct Case
+    {
+        const char* what;
+        void (*end)();
+    };
+    // Quitting closes the application's windows first; ending the loop outright closes none.
+    const Case cases[] = {
+        {"the event loop is asked to quit", [] { QCoreApplication::quit(); }},
+        {"the event loop ends outright", [] { QCoreApplication::exit(0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MacroDebugger::StartDebugging();
+        ASSERT_EQ(StateOf(u"A"_qs), kDebugStatePaused);
+        QPointer<MacroDebuggerWindowController> controller = Window();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), c.end, Qt::QueuedConnection);
+        QCoreApplication::exec();
+        EXPECT_FALSE(MacroDebugger::IsDebugging());
+        EXPECT_EQ(StateOf(u"A"_qs), kDebugStateRunning);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(controller.isNull());
+    }
+}
+
 } // namespace
