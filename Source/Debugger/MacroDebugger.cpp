@@ -11,8 +11,8 @@
 
 namespace
 {
-// Held strongly: the controller lives until its window closes. QPointer only guards against a
-// controller deleted by someone else.
+// The one reference debugging is known by. The set of open windows holds the controller until
+// its window closes; QPointer only guards against a controller deleted by someone else.
 QPointer<MacroDebuggerWindowController> gMacroDebuggerWindowController;
 bool gReloadPending = false;
 // 10 ms: at most about a hundred rebuilds a second however often the executor ticks.

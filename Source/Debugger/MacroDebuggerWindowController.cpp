@@ -78,6 +78,12 @@ bool MacroDebuggerWindowController::Open()
         return false;
     }
     MacroDebugger::SetWindowController(controller);
+    // The set of open windows keeps it until its window closes, as every free-standing one.
+    qvr::addWindowController(controller);
+    // However the engine's event loop ends (a quit closes the windows first, an outright exit
+    // does not), the window closes on the way out, so nothing it paused stays paused.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, controller,
+            [controller] { controller->closeWindow(); });
     controller->Setup();
     return true;
 }
@@ -93,6 +99,9 @@ void MacroDebuggerWindowController::Setup()
     i_debuggerViewList = list;
     list->setForceFullWidth(true);
 
+    // The window stands for a document of no consequence, shown by the application's icon; no
+    // path menu is offered for it.
+    shown->setWindowFilePath(QString::fromLatin1(kRepresentedPath));
     shown->setWindowIcon(qvr::iconForRegistryEntry(QVIconRegistry::kQuavrel));
     setNewMactoPaused(QVPreferences::GetBoolean(QVPreferences::kNewMacrosPausedID, true));
     if (QAbstractButton* toggle = i_viewVariableButton->button())
@@ -254,5 +263,7 @@ void MacroDebuggerWindowController::windowWillClose()
     // Nothing stays paused once the debugger is off.
     MacroDebugger::SetWindowController(nullptr);
     HExecuteActionListManager::SetExecutionPausedAll(false, QUuid());
-    deleteLater();
+    QVLog("MacroDebugger", "MacroDebugger: closed, every execution group runs");
+    // The set held the last reference: it lets the controller go.
+    qvr::removeWindowController(this);
 }

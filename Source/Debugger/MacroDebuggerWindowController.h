@@ -48,6 +48,10 @@ public:
     Q_INVOKABLE void closeWindow(QObject* sender = nullptr);
     // The window never takes the keyboard by itself.
     bool ForceKey() const { return false; }
+    // The file the window stands for ("Irrelevent", kept as written), and the answer to whoever
+    // asks whether its title may pop up a path menu: never (this desktop's title bars have none).
+    static constexpr const char* kRepresentedPath = "Irrelevent";
+    bool shouldPopUpDocumentPathMenu() const { return false; }
 
     QVButton* pauseNewMacrosButton() const { return i_pauseNewMacros; }
     void setPauseNewMacrosButton(QVButton* button) { i_pauseNewMacros = button; }

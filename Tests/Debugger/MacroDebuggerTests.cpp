@@ -17,7 +17,11 @@
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVWindow.h"
+#include "HIFramework/QVWindowExtensions.h"
+#include "MFramework/QVIconRegistry.h"
 #include "Platform/Clock.h"
+#include "StatusItem/StatusItemController.h"
 #include "TestSupport.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Views/ViewList.h"
@@ -423,4 +427,111 @@ TEST_F(MacroDebuggerTest, VariableLinesShowTheNewestTenOnOneLineEach)
     EXPECT_DOUBLE_EQ(row->view()->frame().height(), 44);
     EXPECT_TRUE(ShownLines(row->variableTextFields()).isEmpty());
 }
+TEST_F(MacroDebuggerTest, TheStatusMenuOffersStartOrStopAsTheDebuggerIsOffOrOn)
+{
+    StartHanging(u"A"_qs);
+    StartHanging(u"B"_qs);
+    ASSERT_TRUE(TickUntil([] { return EntryNamed(u"A"_qs) && EntryNamed(u"B"_qs); }));
+    // As the engine binds them.
+    StatusMenuCommands commands;
+    commands.isDebugging = &MacroDebugger::IsDebugging;
+    commands.startDebugging = &MacroDebugger::StartDebugging;
+    commands.stopDebugging = &MacroDebugger::StopDebugging;
+    StatusItemController::SetCommands(commands);
+    StatusItemController menu;
+    const auto item = [&](const QString& title) -> QAction* {
+        for (QAction* action : menu.mainMenu()->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    };
+    struct Case
+    {
+        const char* what;
+        bool debugging;      // before the menu opens
+        const char* chosen;  // the item that must be the one shown
+        const char* hidden;
+        bool debuggingAfter; // once it is chosen
+        int expectState;     // of both groups
+    };
+    const Case cases[] = {
+        {"off: Start Debugging pauses every group and opens the window", false, "Start Debugging", "Stop Debugging",
+         true, kDebugStatePaused},
+        {"on: Stop Debugging closes the window and every group runs", true, "Stop Debugging", "Start Debugging",
+         false, kDebugStateRunning},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(MacroDebugger::IsDebugging(), c.debugging);
+        menu.menuNeedsUpdate(menu.mainMenu());
+        QAction* chosen = item(QString::fromLatin1(c.chosen));
+        QAction* hidden = item(QString::fromLatin1(c.hidden));
+        ASSERT_TRUE(chosen && hidden);
+        EXPECT_TRUE(chosen->isVisible());
+        EXPECT_FALSE(hidden->isVisible());
+        chosen->trigger();
+        EXPECT_EQ(MacroDebugger::IsDebugging(), c.debuggingAfter);
+        EXPECT_EQ(StateOf(u"A"_qs), c.expectState);
+        EXPECT_EQ(StateOf(u"B"_qs), c.expectState);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    StatusItemController::SetCommands({});
+}
+
+TEST_F(MacroDebuggerTest, TheWindowStandsForADocumentWithNoPathMenu)
+{
+    MacroDebugger::StartDebugging();
+    ASSERT_TRUE(Window());
+    // Shown by the application's icon, with no path menu, and titled as itself, not by the file.
+    QVWindow* shown = Window()->window();
+    EXPECT_EQ(shown->windowFilePath(), u"Irrelevent"_qs);
+    EXPECT_FALSE(Window()->shouldPopUpDocumentPathMenu());
+    EXPECT_EQ(shown->windowTitle(), u"Macro Debugger"_qs);
+    EXPECT_EQ(shown->windowIcon().pixmap(32).toImage(),
+              qvr::iconForRegistryEntry(QVIconRegistry::kQuavrel).pixmap(32).toImage());
+}
+
+TEST_F(MacroDebuggerTest, TheOpenWindowsKeepTheDebuggerUntilItCloses)
+{
+    MacroDebugger::StartDebugging();
+    ASSERT_TRUE(Window());
+    QPointer<MacroDebuggerWindowController> controller = Window();
+    // Found again through the set of open windows, which holds it.
+    EXPECT_EQ(qvr::windowControllerWithClass<MacroDebuggerWindowController>(), controller.data());
+    MacroDebugger::StopDebugging();
+    EXPECT_EQ(qvr::windowControllerWithClass<MacroDebuggerWindowController>(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(controller.isNull());
+}
+
+TEST_F(MacroDebuggerTest, QuittingTheApplicationClosesTheWindowAndResumesEveryGroup)
+{
+    StartHanging(u"A"_qs);
+    ASSERT_TRUE(TickUntil([] { return EntryNamed(u"A"_qs).has_value(); }));
+    struct Case
+    {
+        const char* what;
+        void (*end)();
+    };
+    // Quitting closes the application's windows first; ending the loop outright closes none.
+    const Case cases[] = {
+        {"the event loop is asked to quit", [] { QCoreApplication::quit(); }},
+        {"the event loop ends outright", [] { QCoreApplication::exit(0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MacroDebugger::StartDebugging();
+        ASSERT_EQ(StateOf(u"A"_qs), kDebugStatePaused);
+        QPointer<MacroDebuggerWindowController> controller = Window();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), c.end, Qt::QueuedConnection);
+        QCoreApplication::exec();
+        EXPECT_FALSE(MacroDebugger::IsDebugging());
+        EXPECT_EQ(StateOf(u"A"_qs), kDebugStateRunning);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(controller.isNull());
+    }
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 // The engine program on a private X server with openbox, started on a macro file python3's
 // plistlib wrote: a macro's Debugger action opens the debugger window with the macro paused right
 // after it; the row's lines are read through the accessibility bus as a screen reader reads them;
-// step over (found through the accessibility bus and clicked with xdotool) runs one action, continue finishes the macro, which writes a
-// file; closing the window with Ctrl+W lets a second, paused macro run on.
+// step over (found through the accessibility bus and clicked with xdotool) runs one action,
+// continue finishes the macro, which writes a file; closing the window with Ctrl+W lets a second,
+// paused macro run on. From the status menu (read and clicked over the bus as a panel does) the
+// debugger starts and stops, and quitting the engine from there closes the open window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <QRegularExpression>
 
 #include "AccessibleTestApplication.h"
+#include "FakeStatusNotifierHost.h"
 #include "LogTestSupport.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
@@ -21,6 +24,8 @@
 #include "X11PromptTestSupport.h"
 
 using Platform::AccessibleElement;
+using TestSupport::FakeHostMenuItem;
+using TestSupport::FakeStatusNotifierHost;
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
@@ -183,4 +188,104 @@ TEST(X11EngineDebugger, TheDebuggerStepsContinuesAndOnClosingResumesEveryMacro)
     EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ShownWindow(display, kTitle) == 0; }, 15));
     EXPECT_TRUE(desktop.Engine().Quit());
     Platform::Accessibility::Install(nullptr);
+}
+
+TEST(X11EngineDebugger, TheStatusMenuStartsAndStopsTheDebuggerAndQuittingClosesIt)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    FakeStatusNotifierHost host;
+    ASSERT_TRUE(host.IsServing());
+    const qsizetype before = TestSupport::LogLines().size();
+    const auto since = [before](const QString& text)
+    { return TestSupport::LogLines().mid(before).filter(text); };
+    const QString done = TestSupport::TestRoot() + QStringLiteral("/menu-debugged-done.txt");
+    const QString path = X11Prompt::WriteMacroFile(QStringLiteral("make-debugger-macros.py"), {done});
+    ASSERT_FALSE(path.isEmpty());
+    X11Prompt::EngineBesideUsersWindow desktop(display);
+    ASSERT_TRUE(desktop.Start(path, QStringLiteral("HExecuteActionListEntry MacroDebugger")));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return host.Item().has_value(); }, 20));
+
+    // The item the menu shows now, of the two debugger items: the other is hidden.
+    const auto shownDebuggerItem = [&](std::optional<int>& id) -> QString
+    {
+        const std::optional<FakeHostMenuItem> menu = host.OpenMenu();
+        if (!menu)
+            return {};
+        QStringList shown;
+        for (const QString& label : {QStringLiteral("Start Debugging"), QStringLiteral("Stop Debugging")})
+            if (const FakeHostMenuItem* item = FakeStatusNotifierHost::Find(*menu, label);
+                item && item->visible)
+            {
+                shown << label;
+                id = item->id;
+            }
+        return shown.join(QStringLiteral(" and "));
+    };
+    const auto choose = [&](const QString& label) -> ::testing::AssertionResult
+    {
+        std::optional<int> id;
+        QString shown;
+        if (!RunMainLoopUntil([&] { return (shown = shownDebuggerItem(id)) == label; }, 15))
+            return ::testing::AssertionFailure() << "the menu shows \"" << shown.toStdString() << "\", not \""
+                                                 << label.toStdString() << "\" alone";
+        if (!host.Click(*id))
+            return ::testing::AssertionFailure() << "\"" << label.toStdString() << "\" could not be clicked";
+        return ::testing::AssertionSuccess();
+    };
+
+    // Start Debugging opens the window beside the user's, which keeps the keyboard.
+    ASSERT_TRUE(choose(QStringLiteral("Start Debugging")));
+    uint32_t window = 0;
+    ASSERT_TRUE(
+        RunMainLoopUntil([&] { return (window = X11Prompt::ShownWindow(display, kTitle)) != 0; }, 20));
+    EXPECT_EQ(X11Prompt::ActiveWindow(display), desktop.UsersWindow());
+    // It shows the application's icon and keeps its own name; the file it stands for is no title.
+    const auto property = [&](const QStringList& arguments)
+    {
+        return X11Prompt::Tool(display, OutsideProgram("xprop"),
+                               QStringList{QStringLiteral("-id"), QString::number(window)} + arguments);
+    };
+    // Its size only: the icon's pixels follow.
+    const QString icon =
+        property({QStringLiteral("-len"), QStringLiteral("8"), QStringLiteral("_NET_WM_ICON")});
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("_NET_WM_ICON\\(CARDINAL\\) = \\s*Icon \\([1-9]"))
+                    .match(icon)
+                    .hasMatch())
+        << icon.toStdString();
+    const QString name = property({QStringLiteral("_NET_WM_NAME")});
+    EXPECT_TRUE(name.contains(QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"Macro Debugger\"")))
+        << name.toStdString();
+
+    // A macro started now is paused, as the checkbox (on by default) says.
+    X11Prompt::Key(display, QStringLiteral("F7"));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return since(QStringLiteral("AddExecutionDebugStates for macro")).size() == 1; }, 15));
+    EXPECT_TRUE(since(QStringLiteral("AddExecutionDebugStates for macro"))
+                    .last()
+                    .endsWith(QStringLiteral("with state 1")));
+    EXPECT_TRUE(since(QStringLiteral("Log: Second finished")).isEmpty());
+
+    // Stop Debugging, now the one shown, closes the window and the macro runs on.
+    ASSERT_TRUE(choose(QStringLiteral("Stop Debugging")));
+    EXPECT_TRUE(
+        RunMainLoopUntil([&] { return !since(QStringLiteral("Log: Second finished")).isEmpty(); }, 15))
+        << TestSupport::LogLines().mid(before).join('\n').toStdString();
+    EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ShownWindow(display, kTitle) == 0; }, 15));
+
+    // Open again with a macro paused in it, then quit the engine from the menu: the window closes
+    // on the way out, as it does when the user closes it.
+    ASSERT_TRUE(choose(QStringLiteral("Start Debugging")));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ShownWindow(display, kTitle) != 0; }, 20));
+    X11Prompt::Key(display, QStringLiteral("F7"));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return since(QStringLiteral("AddExecutionDebugStates for macro")).size() == 2; }, 15));
+    const std::optional<FakeHostMenuItem> menu = host.OpenMenu();
+    ASSERT_TRUE(menu);
+    const FakeHostMenuItem* quit = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Quit Quavrel Engine"));
+    ASSERT_TRUE(quit);
+    host.Click(quit->id);
+    EXPECT_TRUE(desktop.Engine().Process().waitForFinished(20000));
+    EXPECT_EQ(since(QStringLiteral("MacroDebugger: closed, every execution group runs")).size(), 2)
+        << TestSupport::LogLines().mid(before).join('\n').toStdString();
 }

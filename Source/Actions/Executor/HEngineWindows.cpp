@@ -2,7 +2,6 @@
 
 #include <QSet>
 
-#include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
@@ -262,75 +261,41 @@ QVResult<bool> HEngineWindows::TriggerFired(HSwitcherWindow window, const HBaseA
 
 bool HEngineWindows::IsDebugging()
 {
-    return mDebugging;
+    return false;
 }
 
 void HEngineWindows::StartDebugging()
 {
-    if (mDebugging || !OpenDebugger())
-        return;
-    HExecuteActionListManager::SetExecutionPausedAll(true, QUuid());
+    NotAvailable("macro debugger window");
 }
 
 void HEngineWindows::StopDebugging()
 {
-    if (!mDebugging)
-        return;
-    mDebugging = false;
-    CloseDebuggerWindow();
-    HExecuteActionListManager::SetExecutionPausedAll(false, QUuid());
 }
 
 void HEngineWindows::SetNewMacrosPaused(bool paused)
 {
-    if (mDebugging)
-        mNewMacrosPaused = paused;
-    else
-        QVPreferences::SetBoolean(QVPreferences::kNewMacrosPausedID, paused);
+    QVPreferences::SetBoolean(QVPreferences::kNewMacrosPausedID, paused);
 }
 
 bool HEngineWindows::PauseNewMacros()
 {
-    return mDebugging && mNewMacrosPaused;
+    return false;
 }
 
-void HEngineWindows::StartDebuggingThis(const QUuid& group)
+void HEngineWindows::StartDebuggingThis(const QUuid&)
 {
-    if (!OpenDebugger())
-        return;
-    // Only listed executions have a debug state.
-    if (!group.isNull() && HExecuteActionListManager::ValidExecutionGroupInstance(group))
-        HExecuteActionListManager::SetExecutionDebugState(group, kDebugStatePaused);
+    NotAvailable("macro debugger window");
 }
 
-void HEngineWindows::StartDebuggingOthers(const QUuid& group)
+void HEngineWindows::StartDebuggingOthers(const QUuid&)
 {
-    if (OpenDebugger())
-        HExecuteActionListManager::SetExecutionPausedAll(true, group);
+    NotAvailable("macro debugger window");
 }
 
 void HEngineWindows::StartDebuggingEvery()
 {
-    if (OpenDebugger())
-        HExecuteActionListManager::SetExecutionPausedAll(true, QUuid());
-}
-
-bool HEngineWindows::OpenDebugger()
-{
-    if (mDebugging)
-        return true;
-    if (!OpenDebuggerWindow())
-        return false;
-    mDebugging = true;
-    // The window starts with the stored choice for macros that start while it is open.
-    mNewMacrosPaused = QVPreferences::Get(QVPreferences::kNewMacrosPausedID);
-    return true;
-}
-
-bool HEngineWindows::OpenDebuggerWindow()
-{
     NotAvailable("macro debugger window");
-    return false;
 }
 
 HEngineWindows& HEngineWindows::Get()

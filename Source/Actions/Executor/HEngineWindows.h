@@ -402,6 +402,10 @@ public:
     static void SetHiliteHook(HiliteHook hook);
 
     // ---- The macro debugger
+    // The debugger's state lives with the debugger in the interface layer; these defaults have
+    // no debugger: nothing is paused (a macro paused with no window to continue it would be
+    // stranded), starting says once that the window is not available, and the one setting goes
+    // to the engine preference.
 
     virtual bool IsDebugging();
     // Unless it is open: pause every execution and open the debugger.
@@ -420,19 +424,6 @@ public:
     static HEngineWindows& Get();
     // nullptr restores the default.
     static void Install(std::shared_ptr<HEngineWindows> windows);
-
-protected:
-    // Opens the debugger's window and says whether it is open; the default has none, logs that
-    // once and answers false.
-    virtual bool OpenDebuggerWindow();
-    virtual void CloseDebuggerWindow() {}
-
-private:
-    // Whether the debugger is open, opening it when it is not.
-    bool OpenDebugger();
-
-    bool mDebugging = false;
-    bool mNewMacrosPaused = false;
 };
 
 // The failure text of a window this system cannot show yet, e.g. "The search window is not

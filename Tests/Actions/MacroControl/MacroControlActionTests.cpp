@@ -89,7 +89,38 @@ public:
         concealed = untilSwitch = true;
         return {};
     }
-    bool OpenDebuggerWindow() override { return true; }
+    // A debugger that is only its open flag and checkbox, acting on the executor as the real
+    // one does.
+    bool IsDebugging() override { return debugging; }
+    void StartDebugging() override
+    {
+        if (!debugging)
+            StartDebuggingEvery();
+    }
+    void StopDebugging() override
+    {
+        debugging = false;
+        HExecuteActionListManager::SetExecutionPausedAll(false, QUuid());
+    }
+    void SetNewMacrosPaused(bool paused) override
+    {
+        QVPreferences::SetBoolean(QVPreferences::kNewMacrosPausedID, paused);
+    }
+    bool PauseNewMacros() override
+    {
+        return debugging && QVPreferences::GetBoolean(QVPreferences::kNewMacrosPausedID, true);
+    }
+    void StartDebuggingThis(const QUuid& group) override
+    {
+        HExecuteActionListManager::SetExecutionDebugState(group, kDebugStatePaused);
+        debugging = true;
+    }
+    void StartDebuggingOthers(const QUuid& group) override
+    {
+        HExecuteActionListManager::SetExecutionPausedAll(true, group);
+        debugging = true;
+    }
+    void StartDebuggingEvery() override { StartDebuggingOthers(QUuid()); }
 
     // What a pick-by-name window reports, shared with the test.
     struct WindowState
@@ -113,6 +144,7 @@ public:
     std::vector<std::pair<size_t, QString>> shown;
     uint32_t latest = 0;
     bool open = false;
+    bool debugging = false;
     bool concealed = false;
     bool untilSwitch = false;
 };
@@ -756,6 +788,10 @@ TEST_F(MacroControl, WithoutADebuggerWindowDebuggerActionsPauseNothing)
         EXPECT_FALSE(HEngineWindows::Get().IsDebugging());
     }
     EXPECT_EQ(log.Lines().count(QStringLiteral("The macro debugger window is not available on this system")), 1);
+    // The one setting still reaches the preference the window will start from.
+    ADebuggerAction(kDebuggerActionNewMacrosRun).DoAction();
+    EXPECT_FALSE(QVPreferences::GetBoolean(QVPreferences::kNewMacrosPausedID, true));
+    EXPECT_FALSE(HEngineWindows::Get().PauseNewMacros());
 }
 
 TEST_F(MacroControl, CancelAllMacrosRunsWhilePausedAndEndsEveryPausedMacro)
