@@ -110,15 +110,25 @@ double OursMicroseconds()
 }
 
 
+// The export dictionaries of the selection, made once.
+const QVariantList& ExportDictionaries()
+{
+    static const QVariantList macros = [] {
+        QVariantList made;
+        for (const auto& row : Window().selected)
+            if (const MMacro* macro = row->macro())
+                made.append(macro->GetOwningGroup()->CopyOneMacroToPropertyListForExport(macro));
+        return made;
+    }();
+    return macros;
+}
+
 // The same export dictionaries for the peer, written once.
 const QString& PeerFile()
 {
     static QTemporaryDir folder;
     static const QString path = [] {
-        QVariantList macros;
-        for (const auto& row : Window().selected)
-            if (const MMacro* macro = row->macro())
-                macros.append(macro->GetOwningGroup()->CopyOneMacroToPropertyListForExport(macro));
+        const QVariantList& macros = ExportDictionaries();
         const QString out = folder.filePath(QStringLiteral("macros.plist"));
         QFile file(out);
         const QVResult<QByteArray> bytes = PlistToData(macros);
@@ -139,6 +149,24 @@ static void BM_CopyAsXMLOurs(benchmark::State& state)
             return state.SkipWithError("Copy as XML failed");
 }
 BENCHMARK(BM_CopyAsXMLOurs)->Unit(benchmark::kMillisecond);
+
+// The XML writer alone on the dictionaries already made: the part of Copy as XML that does the
+// same work as the peer.
+static void BM_DictionariesToXMLOurs(benchmark::State& state)
+{
+    const QVariantList& macros = ExportDictionaries();
+    qsizetype length = 0;
+    for (auto _ : state)
+    {
+        const QVResult<QByteArray> xml = PlistToData(macros, PlistFormat::XML);
+        if (!xml)
+            return state.SkipWithError("the XML writer failed");
+        length = xml->size();
+        benchmark::DoNotOptimize(xml->constData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * length);
+}
+BENCHMARK(BM_DictionariesToXMLOurs)->Unit(benchmark::kMillisecond);
 
 static void BM_MacrosToXMLLibplistPeer(benchmark::State& state)
 {
