@@ -11,6 +11,12 @@
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/ApplicationTarget.h"
+#include "MFramework/AssistiveDevices.h"
+#include "MFramework/QVAppTranslocate.h"
+#include "MFramework/QVIconRegistry.h"
+#include "MFramework/ScreenRecording.h"
+#include "MFramework/SecureInputMode.h"
+#include "MFramework/XIcon.h"
 #include "MFramework/ApplicationURLs.h"
 #include "MFramework/UCGRemoteControl.h"
 #include "MFramework/XClipboardDataSet.h"
@@ -18,6 +24,7 @@
 #include "Macros/MMacro.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
+#include "StatusItem/StatusMenuItemIcon.h"
 #include "StatusItem/StatusMenuModifiers.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
@@ -62,6 +69,18 @@ QAction* AddItem(QMenu* menu, const QString& title)
 {
     return menu->addAction(StatusMenuSections::LiteralTitle(title));
 }
+
+// The secure-input item's title: the part in brackets names who holds it.
+const char* const kSecureInputItemTitleFormat = "Secure Input Is On (by %@)";
+
+QAction* AddWarning(QMenu* menu, const QString& title, QVIconRegistry icon)
+{
+    QAction* action = AddItem(menu, title);
+    if (std::optional<QImage> image = StatusMenuItemIcon::Image(XIcon(icon), StatusMenuItemIcon::kPoints))
+        action->setIcon(QIcon(QPixmap::fromImage(*image)));
+    action->setVisible(false);
+    return action;
+}
 } // namespace
 
 void StatusItemController::SetCommands(StatusMenuCommands commands)
@@ -80,6 +99,23 @@ StatusItemController::StatusItemController()
         menuNeedsUpdate(mStatusMenu);
     });
     connect(mStatusMenu, &QMenu::aboutToHide, this, [this] { mMenuIsOpen = false; });
+
+    mAccessibilityWarning = AddWarning(
+        mStatusMenu, qvr::localized(QStringLiteral("AccessibilityWarningTitle")) + QStringLiteral("…"),
+        QVIconRegistry::kAlertCaution);
+    connect(mAccessibilityWarning, &QAction::triggered, this, [] { AssistiveDevices::ShowModalAlert(); });
+    mSecureInputWarning = AddWarning(mStatusMenu, QString(), QVIconRegistry::kAlertCaution);
+    connect(mSecureInputWarning, &QAction::triggered, this, [this] { SecureInputMode::ShowModalAlert(mSecureInputWho); });
+    mScreenRecordingWarning = AddWarning(
+        mStatusMenu, qvr::localized(QStringLiteral("ScreenRecordingWarningTitle")) + QStringLiteral("…"),
+        QVIconRegistry::kAlertCaution);
+    connect(mScreenRecordingWarning, &QAction::triggered, this, [] { ScreenRecording::ShowModalAlert(); });
+    mTranslocationWarning = AddWarning(
+        mStatusMenu, qvr::localized(QStringLiteral("TranslocationWarningTitle")) + QStringLiteral("…"),
+        QVIconRegistry::kAlertCaution);
+    connect(mTranslocationWarning, &QAction::triggered, this, [] { QVAppTranslocate::ShowModalAlert(); });
+    mWarningSeparator = mStatusMenu->addSeparator();
+    mWarningSeparator->setVisible(false);
 
     mMacroStart = mStatusMenu->addSeparator();
     mMacroStart->setVisible(false);
@@ -319,6 +355,7 @@ void StatusItemController::mainMenuNeedsUpdate()
                                entry->GetKeyEquivalent(), false});
     StatusMenuSections::Sort(gMenuMacros, displayType);
 
+    warningsNeedUpdate();
     mPasteItem->setVisible(QVPreferences::Get(QVPreferences::kStatusMenuIncludePasteID));
     const bool debugging = Commands().isDebugging && Commands().isDebugging();
     mStartDebugging->setVisible(Commands().startDebugging && !debugging);
@@ -344,6 +381,20 @@ void StatusItemController::mainMenuNeedsUpdate()
             StatusMenuSections::MacroRows(gMenuMacros, displayType, editMode, qvr::localized(QStringLiteral("StatusMenuEmptyItem"))),
             true);
     mMacroEnd->setVisible(true);
+}
+
+void StatusItemController::warningsNeedUpdate()
+{
+    mAccessibilityWarning->setVisible(!AssistiveDevices::Enabled());
+    const bool secureInput = SecureInputMode::Enabled();
+    mSecureInputWho = secureInput ? SecureInputMode::Who().value_or(QString()) : QString();
+    mSecureInputWarning->setText(StatusMenuSections::LiteralTitle(StatusMenuSections::SecureInputTitle(
+        QString::fromUtf8(kSecureInputItemTitleFormat), mSecureInputWho)));
+    mSecureInputWarning->setVisible(secureInput);
+    mScreenRecordingWarning->setVisible(!ScreenRecording::Enabled(kScreenRecordingTest));
+    mTranslocationWarning->setVisible(QVAppTranslocate::IsProbablyTranslocated());
+    mWarningSeparator->setVisible(mAccessibilityWarning->isVisible() || secureInput ||
+                                  mScreenRecordingWarning->isVisible() || mTranslocationWarning->isVisible());
 }
 
 void StatusItemController::pasteMenuNeedsUpdate()

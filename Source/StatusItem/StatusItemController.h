@@ -42,6 +42,7 @@ public:
     // For tests: the menus as they were built last.
     QMenu* mainMenu() const { return mStatusMenu; }
     QMenu* cancelMenu() const { return mCancelMenu; }
+    QMenu* pasteMenu() const { return mPasteMenu; }
     QSystemTrayIcon* statusItem() const { return mStatusItem; }
     int32_t shownFrame() const { return mShownFrame; }
     // Rebuilds as opening would, without showing anything.
@@ -51,6 +52,7 @@ public:
 
 private:
     void mainMenuNeedsUpdate();
+    void warningsNeedUpdate();
     void pasteMenuNeedsUpdate();
     void cancelMenuNeedsUpdate();
     void addRows(QMenu* menu, QAction* before, const std::vector<StatusMenuSections::Row>& rows, bool macros);
@@ -63,6 +65,13 @@ private:
     QPointer<QMenu> mStatusMenu;
     QPointer<QMenu> mPasteMenu;
     QPointer<QMenu> mCancelMenu;
+    // Shown only while their condition holds, with the separator below them.
+    QAction* mAccessibilityWarning = nullptr;
+    QAction* mSecureInputWarning = nullptr;
+    QAction* mScreenRecordingWarning = nullptr;
+    QAction* mTranslocationWarning = nullptr;
+    QAction* mWarningSeparator = nullptr;
+    QString mSecureInputWho;
     QAction* mMacroStart = nullptr;
     QAction* mMacroEnd = nullptr;
     QAction* mPasteItem = nullptr;

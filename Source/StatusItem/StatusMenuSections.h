@@ -68,6 +68,10 @@ QString LiteralTitle(const QString& text);
 std::vector<Row> MacroRows(const std::vector<Macro>& sorted, int32_t displayType, bool editMode,
                            const QString& emptyTitle);
 
+// The secure-input item's title: `format`'s "%@" filled with the holder's name; with no name
+// known, everything from the format's first " (" gives way to "…".
+QString SecureInputTitle(const QString& format, const std::optional<QString>& who);
+
 // One clipboard of the history as the paste submenu sees it.
 struct Clipboard
 {

@@ -4,6 +4,7 @@
 // active groups and turn the applications palette off, and Quit ends the engine.
 #include <gtest/gtest.h>
 
+#include "Defines/QVPreferences.h"
 #include "EngineMacroFile.h"
 #include "FakeStatusNotifierHost.h"
 #include "LogTestSupport.h"
@@ -61,6 +62,8 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     QV_PRIVATE_X_SERVER(display, true);
     FakeStatusNotifierHost host;
     ASSERT_TRUE(host.IsServing());
+    // Secure input on (the test override; no program holds it here, so no holder is named).
+    QVPreferences::SetBoolean(QVPreferences::kFakeSecureInputID, true);
     const qsizetype before = LogLines().size();
     TestSupport::EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = StatusMenuMacroFile()},
@@ -70,6 +73,14 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
 
     std::optional<FakeHostMenuItem> menu = host.OpenMenu();
     ASSERT_TRUE(menu);
+    const FakeHostMenuItem* secureInput = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Secure Input Is On…"));
+    ASSERT_TRUE(secureInput);
+    EXPECT_TRUE(secureInput->visible);
+    const FakeHostMenuItem* translocated =
+        FakeStatusNotifierHost::Find(*menu, QStringLiteral("Quavrel Runs from a Read-Only Copy…"));
+    ASSERT_TRUE(translocated);
+    EXPECT_FALSE(translocated->visible);
+    QVPreferences::Remove(QVPreferences::kFakeSecureInputID);
     // By group: the group titles without their sort prefix, the "&" shown as itself.
     ASSERT_TRUE(FakeStatusNotifierHost::Find(*menu, QStringLiteral("Menu Tools")));
     ASSERT_TRUE(FakeStatusNotifierHost::Find(*menu, QStringLiteral("Long Ones")));
