@@ -24,6 +24,7 @@
 #include "Macros/MMacro.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
+#include "Platform/QVFormat.h"
 #include "StatusItem/StatusMenuItemIcon.h"
 #include "StatusItem/StatusMenuModifiers.h"
 #include "Triggers/TBaseTrigger.h"
@@ -72,6 +73,7 @@ QAction* AddItem(QMenu* menu, const QString& title)
 
 // The secure-input item's title: the part in brackets names who holds it.
 const char* const kSecureInputItemTitleFormat = "Secure Input Is On (by %@)";
+const char* const kNewVersionTitleFormat = "Quavrel %@ Is Available…";
 
 QAction* AddWarning(QMenu* menu, const QString& title, QVIconRegistry icon)
 {
@@ -114,6 +116,8 @@ StatusItemController::StatusItemController()
         mStatusMenu, qvr::localized(QStringLiteral("TranslocationWarningTitle")) + QStringLiteral("…"),
         QVIconRegistry::kAlertCaution);
     connect(mTranslocationWarning, &QAction::triggered, this, [] { QVAppTranslocate::ShowModalAlert(); });
+    mNewVersion = AddWarning(mStatusMenu, QString(), QVIconRegistry::kAlertNote);
+    connect(mNewVersion, &QAction::triggered, this, [] { ApplicationURLs::LaunchEditor(); });
     mWarningSeparator = mStatusMenu->addSeparator();
     mWarningSeparator->setVisible(false);
 
@@ -393,8 +397,13 @@ void StatusItemController::warningsNeedUpdate()
     mSecureInputWarning->setVisible(secureInput);
     mScreenRecordingWarning->setVisible(!ScreenRecording::Enabled(kScreenRecordingTest));
     mTranslocationWarning->setVisible(QVAppTranslocate::IsProbablyTranslocated());
+    // The version is whatever the update check stored: shown as text, never as a mnemonic.
+    const QString newVersion = QVPreferences::Get(QVPreferences::kReportNewVersionID);
+    mNewVersion->setText(StatusMenuSections::LiteralTitle(QVFormat(QString::fromUtf8(kNewVersionTitleFormat), newVersion)));
+    mNewVersion->setVisible(!newVersion.isEmpty());
     mWarningSeparator->setVisible(mAccessibilityWarning->isVisible() || secureInput ||
-                                  mScreenRecordingWarning->isVisible() || mTranslocationWarning->isVisible());
+                                  mScreenRecordingWarning->isVisible() || mTranslocationWarning->isVisible() ||
+                                  mNewVersion->isVisible());
 }
 
 void StatusItemController::pasteMenuNeedsUpdate()

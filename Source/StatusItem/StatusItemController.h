@@ -70,6 +70,7 @@ private:
     QAction* mSecureInputWarning = nullptr;
     QAction* mScreenRecordingWarning = nullptr;
     QAction* mTranslocationWarning = nullptr;
+    QAction* mNewVersion = nullptr;
     QAction* mWarningSeparator = nullptr;
     QString mSecureInputWho;
     QAction* mMacroStart = nullptr;

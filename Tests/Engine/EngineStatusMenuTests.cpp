@@ -64,6 +64,7 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     ASSERT_TRUE(host.IsServing());
     // Secure input on (the test override; no program holds it here, so no holder is named).
     QVPreferences::SetBoolean(QVPreferences::kFakeSecureInputID, true);
+    QVPreferences::Set(QVPreferences::kReportNewVersionID, QStringLiteral("11.2"));
     const qsizetype before = LogLines().size();
     TestSupport::EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = StatusMenuMacroFile()},
@@ -80,7 +81,11 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
         FakeStatusNotifierHost::Find(*menu, QStringLiteral("Quavrel Runs from a Read-Only Copy…"));
     ASSERT_TRUE(translocated);
     EXPECT_FALSE(translocated->visible);
+    const FakeHostMenuItem* newVersion = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Quavrel 11.2 Is Available…"));
+    ASSERT_TRUE(newVersion);
+    EXPECT_TRUE(newVersion->visible);
     QVPreferences::Remove(QVPreferences::kFakeSecureInputID);
+    QVPreferences::Remove(QVPreferences::kReportNewVersionID);
     // By group: the group titles without their sort prefix, the "&" shown as itself.
     ASSERT_TRUE(FakeStatusNotifierHost::Find(*menu, QStringLiteral("Menu Tools")));
     ASSERT_TRUE(FakeStatusNotifierHost::Find(*menu, QStringLiteral("Long Ones")));

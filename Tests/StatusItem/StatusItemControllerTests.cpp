@@ -138,4 +138,39 @@ TEST_F(StatusItemMenus, WarningItemsShowWhileTheirConditionHolds)
     }
 }
 
+TEST_F(StatusItemMenus, TheNewVersionItemShowsWhileAVersionIsReported)
+{
+    struct Case
+    {
+        const char* label;
+        QString reported;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"nothing reported", QString(), QString()},
+        {"a version", QStringLiteral("11.2"), QStringLiteral("Quavrel 11.2 Is Available…")},
+        {"an ampersand stays text", QStringLiteral("11 & 12"), QStringLiteral("Quavrel 11 && 12 Is Available…")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        QVPreferences::SetBoolean(QVPreferences::kFakeAccessibilityPermissionID, true);
+        QVPreferences::SetBoolean(QVPreferences::kFakeSecureInputID, false);
+        QVPreferences::SetBoolean(QVPreferences::kFakeScreenRecordingPermissionID, true);
+        QVPreferences::SetBoolean(QVPreferences::kFakeTranslocationID, false);
+        QVPreferences::Set(QVPreferences::kReportNewVersionID, c.reported);
+        const std::vector<ShownItem> items = Open();
+        QStringList versions;
+        for (const ShownItem& item : items)
+            if (item.text.contains(QStringLiteral("Is Available")))
+            {
+                versions << item.text;
+                EXPECT_TRUE(item.hasIcon);
+            }
+        EXPECT_EQ(versions, c.shown.isEmpty() ? QStringList() : QStringList{c.shown});
+        if (!c.shown.isEmpty())
+            EXPECT_EQ(items.at(1).text, QStringLiteral("-"));
+    }
+}
+
 } // namespace
