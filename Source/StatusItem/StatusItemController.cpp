@@ -12,6 +12,9 @@
 #include "Defines/QVPreferences.h"
 #include "MFramework/ApplicationTarget.h"
 #include "MFramework/AssistiveDevices.h"
+#include "MFramework/CopyAllApplications.h"
+#include "MFramework/XApplicationList.h"
+#include "MFramework/XRecentApplicationsList.h"
 #include "MFramework/QVAppTranslocate.h"
 #include "MFramework/QVIconRegistry.h"
 #include "MFramework/ScreenRecording.h"
@@ -74,6 +77,16 @@ QAction* AddItem(QMenu* menu, const QString& title)
 // The secure-input item's title: the part in brackets names who holds it.
 const char* const kSecureInputItemTitleFormat = "Secure Input Is On (by %@)";
 const char* const kNewVersionTitleFormat = "Quavrel %@ Is Available…";
+
+// Items of an application submenu that its refill keeps.
+constexpr int kFixedItemTag = 1;
+// What the section's items are indented by: menus on the bus have no indent level.
+const QString kIndent = QStringLiteral("   ");
+
+QMenu* AddApplicationsSubmenu(QMenu* menu, const QString& title)
+{
+    return new QMenu(kIndent + title, menu);
+}
 
 QAction* AddWarning(QMenu* menu, const QString& title, QVIconRegistry icon)
 {
@@ -160,6 +173,24 @@ StatusItemController::StatusItemController()
         if (Commands().hideActiveGroupsPalette)
             Commands().hideActiveGroupsPalette();
     });
+    mApplicationsSeparator = mStatusMenu->addSeparator();
+    mApplicationsTitle = AddItem(mStatusMenu, QStringLiteral("Open an Application"));
+    mApplicationsTitle->setEnabled(false);
+    mRecentMenu = AddApplicationsSubmenu(mStatusMenu, QStringLiteral("Recent Applications"));
+    mStatusMenu->addMenu(mRecentMenu);
+    // The fixed items of the recent applications: the refill leaves them below the list.
+    mRecentMenu->addSeparator()->setData(kFixedItemTag);
+    mClearRecent = mRecentMenu->addAction(QStringLiteral("Clear Menu"));
+    mClearRecent->setData(kFixedItemTag);
+    connect(mClearRecent, &QAction::triggered, this, [] { XRecentApplicationsList::ClearRecentlyQuitApplications(); });
+    mRunningMenu = AddApplicationsSubmenu(mStatusMenu, QStringLiteral("Running Applications"));
+    mStatusMenu->addMenu(mRunningMenu);
+    mApplicationsMenu = AddApplicationsSubmenu(mStatusMenu, QStringLiteral("Applications"));
+    mStatusMenu->addMenu(mApplicationsMenu);
+    mUtilitiesMenu = AddApplicationsSubmenu(mStatusMenu, QStringLiteral("Utilities"));
+    mStatusMenu->addMenu(mUtilitiesMenu);
+    for (QMenu* submenu : {mRecentMenu.data(), mRunningMenu.data(), mApplicationsMenu.data(), mUtilitiesMenu.data()})
+        connect(submenu, &QMenu::aboutToShow, this, [this, submenu] { menuNeedsUpdate(submenu); });
     mApplicationsPalette = AddItem(mStatusMenu, QStringLiteral("Applications Palette"));
     mApplicationsPalette->setCheckable(true);
     connect(mApplicationsPalette, &QAction::triggered, this, [] {
@@ -271,6 +302,83 @@ void StatusItemController::menuNeedsUpdate(QMenu* menu)
         pasteMenuNeedsUpdate();
     else if (menu == mCancelMenu)
         cancelMenuNeedsUpdate();
+    else if (menu == mRecentMenu)
+        fillMenuWithApps(menu, CopyAllApplications::kRecent);
+    else if (menu == mRunningMenu)
+        fillMenuWithApps(menu, CopyAllApplications::kRunning);
+    else if (menu == mApplicationsMenu)
+        fillMenuWithApps(menu, CopyAllApplications::kApplications);
+    else if (menu == mUtilitiesMenu)
+        fillMenuWithApps(menu, CopyAllApplications::kUtilities);
+}
+
+QMenu* StatusItemController::applicationsMenu(long kind) const
+{
+    switch (kind)
+    {
+    case CopyAllApplications::kRecent:
+        return mRecentMenu;
+    case CopyAllApplications::kRunning:
+        return mRunningMenu;
+    case CopyAllApplications::kApplications:
+        return mApplicationsMenu;
+    case CopyAllApplications::kUtilities:
+        return mUtilitiesMenu;
+    default:
+        return nullptr;
+    }
+}
+
+void StatusItemController::fillMenuWithApps(QMenu* menu, long kind)
+{
+    const bool include = QVPreferences::Get(QVPreferences::kStatusMenuIncludeApplicationsID);
+    if (include)
+    {
+        XApplicationList applications;
+        CopyAllApplications::CopyApplications(kind, applications, XApplicationList(), XApplicationList());
+        applications.SortAlphabetically();
+        for (QAction* action : menu->actions())
+            if (action->data() != QVariant(kFixedItemTag))
+                delete action;
+        QAction* fixed = menu->actions().value(0, nullptr);
+        for (size_t index = 0; index < applications.Count(); ++index)
+        {
+            const XApplicationIdentifier& application = applications.At(index);
+            auto* action = new QAction(StatusMenuSections::LiteralTitle(application.GetName()), menu);
+            if (std::optional<QImage> image = StatusMenuItemIcon::Image(application.GetXIcon(), StatusMenuItemIcon::kPoints))
+                action->setIcon(QIcon(QPixmap::fromImage(*image)));
+            if (kind == CopyAllApplications::kRecent)
+                connect(action, &QAction::triggered, this,
+                        [this, application] { doLaunchRecentApplication(application); });
+            else
+            {
+                const std::optional<QString> path = application.ComparablePath();
+                connect(action, &QAction::triggered, this, [this, path] { doLaunchApplication(path); });
+            }
+            menu->insertAction(fixed, action);
+        }
+    }
+    if (menu == mRecentMenu)
+        mClearRecent->setEnabled(!XRecentApplicationsList::Paths().isEmpty());
+    menu->menuAction()->setVisible(include);
+}
+
+void StatusItemController::doLaunchApplication(const std::optional<QString>& path)
+{
+    QVAssertMessage(path, "representedObject");
+    if (!path)
+        return;
+    if (const QVResult<void> launched = Platform::XDesktop::Current().LaunchApplication(*path); !launched)
+        QVLog("always", "Could not open %@: %@", *path, launched.error());
+}
+
+void StatusItemController::doLaunchRecentApplication(const XApplicationIdentifier& application)
+{
+    // Option alone takes the application off the list instead.
+    if (Modifiers::CocoaModifiersMeanEdit(HeldModifiers()))
+        XRecentApplicationsList::RemoveRecentlyQuitApplication(application);
+    else
+        doLaunchApplication(application.ComparablePath());
 }
 
 void StatusItemController::addRows(QMenu* menu, QAction* before, const std::vector<StatusMenuSections::Row>& rows,
@@ -367,7 +475,12 @@ void StatusItemController::mainMenuNeedsUpdate()
     const bool groupsShown = Commands().activeGroupsPaletteVisible && Commands().activeGroupsPaletteVisible();
     mShowActiveGroups->setVisible(Commands().showActiveGroupsPalette && !groupsShown);
     mHideActiveGroups->setVisible(Commands().hideActiveGroupsPalette && groupsShown);
-    // The applications section is not offered here, so the toggle is never indented.
+    const bool applications = QVPreferences::Get(QVPreferences::kStatusMenuIncludeApplicationsID);
+    mApplicationsSeparator->setVisible(applications);
+    mApplicationsTitle->setVisible(applications);
+    for (QMenu* submenu : {mRecentMenu.data(), mRunningMenu.data(), mApplicationsMenu.data(), mUtilitiesMenu.data()})
+        submenu->menuAction()->setVisible(applications);
+    mApplicationsPalette->setText((applications ? kIndent : QString()) + QStringLiteral("Applications Palette"));
     mApplicationsPalette->setChecked(QVPreferences::Get(QVPreferences::kShowApplicationsPaletteID));
 
     for (QAction* action : mMacroActions)

@@ -15,6 +15,7 @@
 #include <QSystemTrayIcon>
 
 #include "Actions/Executor/HExecutionEntry.h"
+#include "MFramework/XApplicationIdentifier.h"
 #include "StatusItem/StatusIconAnimation.h"
 #include "StatusItem/StatusMenuIcon.h"
 #include "StatusItem/StatusMenuCommands.h"
@@ -43,6 +44,8 @@ public:
     QMenu* mainMenu() const { return mStatusMenu; }
     QMenu* cancelMenu() const { return mCancelMenu; }
     QMenu* pasteMenu() const { return mPasteMenu; }
+    // Recent (8), running (4), installed (1) and utility (2) applications.
+    QMenu* applicationsMenu(long kind) const;
     QSystemTrayIcon* statusItem() const { return mStatusItem; }
     int32_t shownFrame() const { return mShownFrame; }
     // Rebuilds as opening would, without showing anything.
@@ -61,6 +64,11 @@ private:
     void doTriggerItem(int32_t index);
     void doEditItem(int32_t index);
     void doPastePrevious(const QString& md5, int32_t tag);
+    // An application submenu of `kind` (CopyAllApplications' bits), refilled before its fixed
+    // items; its item hidden while the applications section is off.
+    void fillMenuWithApps(QMenu* menu, long kind);
+    void doLaunchApplication(const std::optional<QString>& path);
+    void doLaunchRecentApplication(const XApplicationIdentifier& application);
 
     QPointer<QMenu> mStatusMenu;
     QPointer<QMenu> mPasteMenu;
@@ -83,6 +91,14 @@ private:
     QAction* mShowActiveGroups = nullptr;
     QAction* mHideActiveGroups = nullptr;
     QAction* mApplicationsPalette = nullptr;
+    // The applications section: a title, the four submenus and a separator.
+    QAction* mApplicationsTitle = nullptr;
+    QPointer<QMenu> mRecentMenu;
+    QPointer<QMenu> mRunningMenu;
+    QPointer<QMenu> mApplicationsMenu;
+    QPointer<QMenu> mUtilitiesMenu;
+    QAction* mClearRecent = nullptr;
+    QAction* mApplicationsSeparator = nullptr;
     std::vector<QAction*> mMacroActions;
     std::vector<HExecutionEntry> mCancelEntries;
     QPointer<QSystemTrayIcon> mStatusItem;

@@ -4,6 +4,9 @@
 // active groups and turn the applications palette off, and Quit ends the engine.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "Defines/QVPreferences.h"
 #include "EngineMacroFile.h"
 #include "FakeStatusNotifierHost.h"
@@ -65,6 +68,13 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     // Secure input on (the test override; no program holds it here, so no holder is named).
     QVPreferences::SetBoolean(QVPreferences::kFakeSecureInputID, true);
     QVPreferences::Set(QVPreferences::kReportNewVersionID, QStringLiteral("11.2"));
+    // An installed application of the user's own, which leaves a file behind when opened.
+    const QString opened = TestSupport::TestRoot() + QStringLiteral("/opened-from-the-status-menu");
+    const QString applicationsFolder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    QDir().mkpath(applicationsFolder);
+    ASSERT_TRUE(TestSupport::WriteFile(applicationsFolder + QStringLiteral("/qv-status-probe.desktop"),
+                                       QStringLiteral("[Desktop Entry]\nType=Application\nName=Status Probe\n"
+                                                      "Exec=/usr/bin/touch %1\n").arg(opened).toUtf8()));
     const qsizetype before = LogLines().size();
     TestSupport::EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = StatusMenuMacroFile()},
@@ -86,6 +96,16 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     EXPECT_TRUE(newVersion->visible);
     QVPreferences::Remove(QVPreferences::kFakeSecureInputID);
     QVPreferences::Remove(QVPreferences::kReportNewVersionID);
+
+    // The installed applications' submenu lists ours; choosing it opens it.
+    const FakeHostMenuItem* installed = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Applications"));
+    ASSERT_TRUE(installed);
+    const std::optional<FakeHostMenuItem> installedMenu = host.OpenMenu(installed->id);
+    ASSERT_TRUE(installedMenu);
+    const FakeHostMenuItem* probe = FakeStatusNotifierHost::Find(*installedMenu, QStringLiteral("Status Probe"));
+    ASSERT_TRUE(probe);
+    ASSERT_TRUE(host.Click(probe->id));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return QFile::exists(opened); }, 15));
     // By group: the group titles without their sort prefix, the "&" shown as itself.
     ASSERT_TRUE(FakeStatusNotifierHost::Find(*menu, QStringLiteral("Menu Tools")));
     ASSERT_TRUE(FakeStatusNotifierHost::Find(*menu, QStringLiteral("Long Ones")));

@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "Defines/QVPreferences.h"
+#include "MFramework/CopyAllApplications.h"
+#include "MFramework/XRecentApplicationsList.h"
+#include "XCAF/XRunningApplicationsList.h"
+#include "StatusItem/StatusMenuModifiers.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
@@ -43,6 +50,33 @@ const ShownItem* FindShown(const std::vector<ShownItem>& items, const QString& t
     return nullptr;
 }
 
+// A desktop entry of the test's own application folders.
+QString StatusMenuAppEntry(const QString& folder, const QString& id, const QString& name, bool utility = false)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + id + QStringLiteral(".desktop");
+    EXPECT_TRUE(TestSupport::WriteFile(path, QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=/bin/false\n%2")
+                                                  .arg(name, utility ? QStringLiteral("Categories=Utility;\n") : QString())
+                                                  .toUtf8()));
+    return path;
+}
+
+QAction* ActionTitled(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QStringList Titles(QMenu* menu)
+{
+    QStringList titles;
+    for (const ShownItem& item : Shown(menu))
+        titles << item.text;
+    return titles;
+}
+
 class StatusItemMenus : public FreshVariableStoreTest
 {
 protected:
@@ -60,6 +94,12 @@ protected:
         if (!mDesktop)
             return;
         mController.reset();
+        if (mApplicationsStarted)
+        {
+            XRunningApplicationsList::Stop();
+            CopyAllApplications::SetFoldersForTesting(std::nullopt);
+            CopyAllApplications::ForgetCacheForTesting();
+        }
         for (const QVPreferences::PreferenceID* id :
              std::initializer_list<const QVPreferences::PreferenceID*>{
                  &QVPreferences::kFakeAccessibilityPermissionID, &QVPreferences::kFakeSecureInputID,
@@ -89,9 +129,50 @@ protected:
         return items;
     }
 
+    // Application folders of the test's own, and the running and recent lists kept.
+    void StartApplications()
+    {
+        const QString root = TestSupport::TestRoot() + QStringLiteral("/status-apps");
+        QDir(root).removeRecursively();
+        mUserApps = root + QStringLiteral("/user/applications");
+        mSystemApps = root + QStringLiteral("/system/applications");
+        // The fixtures live in the temporary folder, where a path reads as a translocated one.
+        QVPreferences::SetBoolean(QVPreferences::kFakeTranslocationID, false);
+        CopyAllApplications::SetFoldersForTesting(QStringList{mUserApps, mSystemApps});
+        CopyAllApplications::ForgetCacheForTesting();
+        QFile::remove(XRecentApplicationsList::FilePath());
+        XRunningApplicationsList::Start();
+        mApplicationsStarted = true;
+    }
+    qint64 Run(const QString& name, const QString& path)
+    {
+        Platform::DesktopApplication application;
+        application.name = name;
+        application.path = path;
+        application.bundleIdentifier = QFileInfo(path).completeBaseName();
+        const qint64 pid = mDesktop->LaunchInFront(application);
+        TestSupport::RunPendingEvents();
+        return pid;
+    }
+    // A submenu as the panel's opening of it refills it.
+    QMenu* OpenSubmenu(long kind)
+    {
+        QMenu* menu = mController->applicationsMenu(kind);
+        emit menu->aboutToShow();
+        return menu;
+    }
+    bool IsRunning(const QString& path)
+    {
+        const auto running = mDesktop->RunningApplications();
+        return running && std::any_of(running->begin(), running->end(),
+                                      [&](const Platform::DesktopApplication& app) { return app.path == path; });
+    }
+
     std::shared_ptr<Platform::SimulatedDesktop> mDesktop;
     std::unique_ptr<MMacroDomain> mDomain;
     std::unique_ptr<StatusItemController> mController;
+    QString mUserApps, mSystemApps;
+    bool mApplicationsStarted = false;
 };
 
 TEST_F(StatusItemMenus, WarningItemsShowWhileTheirConditionHolds)
@@ -171,6 +252,71 @@ TEST_F(StatusItemMenus, TheNewVersionItemShowsWhileAVersionIsReported)
         if (!c.shown.isEmpty())
             EXPECT_EQ(items.at(1).text, QStringLiteral("-"));
     }
+}
+
+TEST_F(StatusItemMenus, ApplicationSubmenusListEachKindAndOpenWhatIsChosen)
+{
+    StartApplications();
+    const QString writer = StatusMenuAppEntry(mUserApps, QStringLiteral("writer"), QStringLiteral("Writer"));
+    const QString viewer = StatusMenuAppEntry(mSystemApps, QStringLiteral("viewer"), QStringLiteral("Viewer"));
+    const QString calc = StatusMenuAppEntry(mUserApps, QStringLiteral("calc"), QStringLiteral("Calc & Sums"), true);
+    StatusMenuAppEntry(mSystemApps, QStringLiteral("archiver"), QStringLiteral("Archiver"));
+    // Viewer was in front and quit: it is recent. Writer runs.
+    const qint64 viewerProcess = Run(QStringLiteral("Viewer"), viewer);
+    Run(QStringLiteral("Writer"), writer);
+    ASSERT_TRUE(mDesktop->Quit(viewerProcess));
+    TestSupport::RunPendingEvents();
+
+    const std::vector<ShownItem> main = Open();
+    ASSERT_TRUE(FindShown(main, QStringLiteral("Open an Application")));
+    EXPECT_TRUE(FindShown(main, QStringLiteral("   Applications Palette")));
+    struct Case
+    {
+        const char* label;
+        long kind;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"recent, its fixed items after", CopyAllApplications::kRecent, {"Viewer", "-", "Clear Menu"}},
+        {"running", CopyAllApplications::kRunning, {"Writer"}},
+        {"installed, sorted", CopyAllApplications::kApplications, {"Archiver", "Viewer", "Writer"}},
+        {"utilities, the ampersand as text", CopyAllApplications::kUtilities, {"Calc && Sums"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        // Twice: a second opening replaces the list rather than adding to it.
+        OpenSubmenu(c.kind);
+        EXPECT_EQ(Titles(OpenSubmenu(c.kind)), c.titles);
+        EXPECT_TRUE(mController->applicationsMenu(c.kind)->menuAction()->isVisible());
+    }
+    EXPECT_TRUE(ActionTitled(mController->applicationsMenu(CopyAllApplications::kRecent), QStringLiteral("Clear Menu"))->isEnabled());
+
+    // Choosing an installed application opens it.
+    QAction* archiver = ActionTitled(OpenSubmenu(CopyAllApplications::kApplications), QStringLiteral("Archiver"));
+    ASSERT_TRUE(archiver);
+    EXPECT_FALSE(archiver->icon().isNull());
+    archiver->trigger();
+    EXPECT_TRUE(IsRunning(mSystemApps + QStringLiteral("/archiver.desktop")));
+
+    // Option held takes a recent application off the list instead of opening it.
+    mDesktop->SetModifierFlags(StatusMenuModifiers::kOption);
+    ActionTitled(OpenSubmenu(CopyAllApplications::kRecent), QStringLiteral("Viewer"))->trigger();
+    mDesktop->SetModifierFlags(0);
+    EXPECT_FALSE(IsRunning(viewer));
+    EXPECT_TRUE(XRecentApplicationsList::Paths().isEmpty());
+    EXPECT_EQ(Titles(OpenSubmenu(CopyAllApplications::kRecent)), QStringList({"-", "Clear Menu"}));
+    EXPECT_FALSE(ActionTitled(mController->applicationsMenu(CopyAllApplications::kRecent), QStringLiteral("Clear Menu"))->isEnabled());
+
+    // Without the section the submenus go and the palette's toggle is not indented.
+    QVPreferences::SetBoolean(QVPreferences::kStatusMenuIncludeApplicationsID, false);
+    const std::vector<ShownItem> without = Open();
+    EXPECT_FALSE(FindShown(without, QStringLiteral("Open an Application")));
+    EXPECT_TRUE(FindShown(without, QStringLiteral("Applications Palette")));
+    for (const long kind : {CopyAllApplications::kRecent, CopyAllApplications::kRunning,
+                            CopyAllApplications::kApplications, CopyAllApplications::kUtilities})
+        EXPECT_FALSE(FindShown(without, mController->applicationsMenu(kind)->title()));
+    QVPreferences::Remove(QVPreferences::kStatusMenuIncludeApplicationsID);
 }
 
 } // namespace
