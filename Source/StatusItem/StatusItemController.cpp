@@ -25,6 +25,7 @@
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Macros/MMacro.h"
+#include "Macros/MacroMarks.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
 #include "Platform/QVFormat.h"
@@ -97,6 +98,25 @@ QAction* AddWarning(QMenu* menu, const QString& title, QVIconRegistry icon)
     return action;
 }
 } // namespace
+
+namespace
+{
+std::vector<std::unique_ptr<TMenuBarListEntry>> gTMenuBarList;
+std::vector<StatusMenuSections::Macro> gMenuMacros;
+} // namespace
+
+void StatusItemController::setMacroIcon(QAction* action, int32_t index, bool group)
+{
+    if (!mIncludeIcons || index < 0 || size_t(index) >= gMenuMacros.size())
+        return;
+    const int32_t source = gMenuMacros[size_t(index)].source;
+    if (source < 0 || size_t(source) >= gTMenuBarList.size())
+        return;
+    const TMenuBarListEntry& entry = *gTMenuBarList[size_t(source)];
+    if (std::optional<QImage> image =
+            StatusMenuItemIcon::Image(group ? entry.GetGroupIcon() : entry.GetIcon(), StatusMenuItemIcon::kPoints))
+        action->setIcon(QIcon(QPixmap::fromImage(*image)));
+}
 
 void StatusItemController::SetCommands(StatusMenuCommands commands)
 {
@@ -397,11 +417,15 @@ void StatusItemController::addRows(QMenu* menu, QAction* before, const std::vect
         case Row::kGroupHeader:
             action = new QAction(StatusMenuSections::LiteralTitle(row.title), menu);
             action->setEnabled(false);
+            if (macros)
+                setMacroIcon(action, row.tag, true);
             break;
         case Row::kGroupSubmenu: {
             auto* submenu = new QMenu(StatusMenuSections::LiteralTitle(row.title), menu);
             addRows(submenu, nullptr, row.children, macros);
             action = submenu->menuAction();
+            if (macros)
+                setMacroIcon(action, row.tag, true);
             break;
         }
         case Row::kItem: {
@@ -428,6 +452,8 @@ void StatusItemController::addRows(QMenu* menu, QAction* before, const std::vect
             else if (macros && row.tag >= 0)
             {
                 const int32_t index = row.tag;
+                if (!row.edit)
+                    setMacroIcon(action, index, false);
                 if (row.edit)
                     connect(action, &QAction::triggered, this, [this, index] { doEditItem(index); });
                 else
@@ -448,11 +474,6 @@ void StatusItemController::addRows(QMenu* menu, QAction* before, const std::vect
     }
 }
 
-namespace
-{
-std::vector<std::unique_ptr<TMenuBarListEntry>> gTMenuBarList;
-std::vector<StatusMenuSections::Macro> gMenuMacros;
-} // namespace
 
 void StatusItemController::mainMenuNeedsUpdate()
 {
@@ -462,9 +483,13 @@ void StatusItemController::mainMenuNeedsUpdate()
     gMenuMacros.clear();
     if (TStatusMenuTriggerManager* manager = TStatusMenuTriggerManager::GetManager())
         manager->GetTMenuBarList(gTMenuBarList);
-    for (const std::unique_ptr<TMenuBarListEntry>& entry : gTMenuBarList)
-        gMenuMacros.push_back({entry->GetName(), entry->GetGroupName(), entry->GetSerialNumber(),
-                               entry->GetKeyEquivalent(), false});
+    for (size_t index = 0; index < gTMenuBarList.size(); ++index)
+    {
+        const TMenuBarListEntry& entry = *gTMenuBarList[index];
+        gMenuMacros.push_back({entry.GetName(), entry.GetGroupName(), entry.GetSerialNumber(),
+                               entry.GetKeyEquivalent(), MacroMarks::GetMarked(entry.GetMacroUID()),
+                               int32_t(index)});
+    }
     StatusMenuSections::Sort(gMenuMacros, displayType);
 
     warningsNeedUpdate();
@@ -494,6 +519,7 @@ void StatusItemController::mainMenuNeedsUpdate()
     }
     mMacroActions.clear();
     const bool editMode = Modifiers::CocoaModifiersMeanEdit(HeldModifiers());
+    mIncludeIcons = QVPreferences::Get(QVPreferences::kStatusMenuIncludeIconsID);
     addRows(mStatusMenu, mMacroEnd,
             StatusMenuSections::MacroRows(gMenuMacros, displayType, editMode, qvr::localized(QStringLiteral("StatusMenuEmptyItem"))),
             true);

@@ -59,6 +59,9 @@ private:
     void pasteMenuNeedsUpdate();
     void cancelMenuNeedsUpdate();
     void addRows(QMenu* menu, QAction* before, const std::vector<StatusMenuSections::Row>& rows, bool macros);
+    // The picture of the macro (or its group) at `index` of the sorted macros, while the menu
+    // includes icons.
+    void setMacroIcon(QAction* action, int32_t index, bool group);
     void showFrame(int32_t frame);
     int32_t frameCount();
     void doTriggerItem(int32_t index);
@@ -105,6 +108,7 @@ private:
     std::vector<StatusMenuIconFrame> mMenuIcons;
     StatusIconAnimation mAnimation;
     int32_t mShownFrame = 0;
+    bool mIncludeIcons = false;
     bool mAvailable = false;
     bool mMenuIsOpen = false;
     bool mCancelMenuHasBeenPopulated = false;

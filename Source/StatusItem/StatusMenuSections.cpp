@@ -87,6 +87,7 @@ std::vector<Row> MacroRows(const std::vector<Macro>& sorted, int32_t displayType
             group.kind = displayType == kHierarchical ? Row::kGroupSubmenu : Row::kGroupHeader;
             group.title = MMacroText::WithoutSortingCharacters(macro.groupName);
             group.enabled = displayType == kHierarchical;
+            group.tag = int32_t(index);
             rows.push_back(group);
         }
         Row row;

@@ -31,6 +31,8 @@ struct Macro
     uint32_t serialNumber = 0;
     QString keyEquivalent;
     bool marked = false;
+    // Where the macro came from (its entry in the caller's own list), for its pictures.
+    int32_t source = -1;
 };
 
 // Alphabetical: by name; otherwise by group name, then name. Equal names by serial number.
@@ -49,7 +51,8 @@ struct Row
     };
     Kind kind = kItem;
     QString title;
-    // The macro's index in the sorted list, or the paste row's tag; -1 for none.
+    // The macro's index in the sorted list (for a group's row: of the group's first macro), or
+    // the paste row's tag; -1 for none.
     int32_t tag = -1;
     bool enabled = true;
     int indent = 0;

@@ -8,6 +8,8 @@
 #include <QFile>
 
 #include "Defines/QVPreferences.h"
+#include "Macros/MacroMarks.h"
+#include "XCAF/XPropertyList.h"
 #include "EngineMacroFile.h"
 #include "FakeStatusNotifierHost.h"
 #include "LogTestSupport.h"
@@ -68,6 +70,10 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     // Secure input on (the test override; no program holds it here, so no holder is named).
     QVPreferences::SetBoolean(QVPreferences::kFakeSecureInputID, true);
     QVPreferences::Set(QVPreferences::kReportNewVersionID, QStringLiteral("11.2"));
+    // Pictures beside the macros, and "Say & Log" marked.
+    QVPreferences::SetBoolean(QVPreferences::kStatusMenuIncludeIconsID, true);
+    ASSERT_TRUE(TestSupport::WriteFile(MacroMarks::FilePath(),
+                                       *PlistToData(QVariantList{QStringLiteral("7D3C8D2F-0000-4000-8000-0000000F0001")})));
     // An installed application of the user's own, which leaves a file behind when opened.
     const QString opened = TestSupport::TestRoot() + QStringLiteral("/opened-from-the-status-menu");
     const QString applicationsFolder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
@@ -111,6 +117,12 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     ASSERT_TRUE(FakeStatusNotifierHost::Find(*menu, QStringLiteral("Long Ones")));
     const FakeHostMenuItem* say = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Say & Log"));
     ASSERT_TRUE(say);
+    EXPECT_TRUE(say->hasIcon);
+    EXPECT_TRUE(say->checked);
+    const FakeHostMenuItem* holdItem = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Hold On"));
+    ASSERT_TRUE(holdItem);
+    EXPECT_TRUE(holdItem->hasIcon);
+    EXPECT_FALSE(holdItem->checked);
     ASSERT_TRUE(host.Click(say->id));
     EXPECT_TRUE(RunMainLoopUntil([&] { return Logged(QStringLiteral("Clicked from the menu"), before); }, 15));
 

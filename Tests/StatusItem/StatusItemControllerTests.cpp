@@ -16,6 +16,7 @@
 #include "StatusItem/StatusMenuModifiers.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Macros/MacroMarks.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "StatusItem/StatusItemController.h"
 #include "Triggers/TTriggerManagerDomain.h"
@@ -30,6 +31,7 @@ struct ShownItem
 {
     QString text;
     bool hasIcon = false;
+    bool checked = false;
 };
 
 // The visible items of a menu, separators as "-".
@@ -38,7 +40,8 @@ std::vector<ShownItem> Shown(QMenu* menu)
     std::vector<ShownItem> items;
     for (QAction* action : menu->actions())
         if (action->isVisible())
-            items.push_back({action->isSeparator() ? QStringLiteral("-") : action->text(), !action->icon().isNull()});
+            items.push_back({action->isSeparator() ? QStringLiteral("-") : action->text(), !action->icon().isNull(),
+                             action->isChecked()});
     return items;
 }
 
@@ -77,6 +80,20 @@ QStringList Titles(QMenu* menu)
     return titles;
 }
 
+QVariantMap MenuMacro(const QString& name, const QString& uid)
+{
+    return {{QStringLiteral("Name"), name},
+            {QStringLiteral("UID"), uid},
+            {QStringLiteral("Triggers"), QVariantList{QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("StatusMenu")}}}},
+            {QStringLiteral("Actions"), QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                                                                 {QStringLiteral("Text"), name}}}}};
+}
+
+QVariantMap MenuGroup(const QString& name, const QString& uid, const QVariantList& macros)
+{
+    return {{QStringLiteral("Name"), name}, {QStringLiteral("UID"), uid}, {QStringLiteral("Macros"), macros}};
+}
+
 class StatusItemMenus : public FreshVariableStoreTest
 {
 protected:
@@ -94,6 +111,9 @@ protected:
         if (!mDesktop)
             return;
         mController.reset();
+        MacroMarks::Stop();
+        MacroMarks::SetFilePathForTesting(QString());
+        QVPreferences::Remove(QVPreferences::kStatusMenuIncludeIconsID);
         if (mApplicationsStarted)
         {
             XRunningApplicationsList::Stop();
@@ -317,6 +337,81 @@ TEST_F(StatusItemMenus, ApplicationSubmenusListEachKindAndOpenWhatIsChosen)
                             CopyAllApplications::kApplications, CopyAllApplications::kUtilities})
         EXPECT_FALSE(FindShown(without, mController->applicationsMenu(kind)->title()));
     QVPreferences::Remove(QVPreferences::kStatusMenuIncludeApplicationsID);
+}
+
+TEST_F(StatusItemMenus, MacroItemsCarryPicturesWhenAskedAndMarksAlways)
+{
+    MacroMarks::SetFilePathForTesting(TestSupport::TestRoot() + QStringLiteral("/status-marks.plist"));
+    Load({MenuGroup(QStringLiteral("01)Tools"), QStringLiteral("G-TOOLS"),
+                    {MenuMacro(QStringLiteral("Plain"), QStringLiteral("M-PLAIN")),
+                     MenuMacro(QStringLiteral("Ticked"), QStringLiteral("M-TICKED"))})});
+    MacroMarks::SetMarked(QStringLiteral("M-TICKED"), true);
+    struct Case
+    {
+        const char* label;
+        std::optional<QString> displayType;
+        bool icons;
+        bool edit;
+        // Title, has a picture, checked, for the group's row and the two macros.
+        std::vector<ShownItem> expect;
+    };
+    const Case cases[] = {
+        {"by group, no pictures", std::nullopt, false, false,
+         {{"Tools", false, false}, {"   Plain", false, false}, {"   Ticked", false, true}}},
+        {"by group, pictures", std::nullopt, true, false,
+         {{"Tools", true, false}, {"   Plain", true, false}, {"   Ticked", true, true}}},
+        {"alphabetical, pictures", QStringLiteral("Alphabetical"), true, false,
+         {{"Plain", true, false}, {"Ticked", true, true}}},
+        {"edit mode: the group keeps its picture, the edit items have none", std::nullopt, true, true,
+         {{"Tools", true, false}, {"   Edit: Plain", false, false}, {"   Edit: Ticked", false, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        if (c.displayType)
+            QVPreferences::Set(QVPreferences::kStatusMenuDisplayType2ID, *c.displayType);
+        else
+            QVPreferences::Remove(QVPreferences::kStatusMenuDisplayType2ID);
+        QVPreferences::SetBoolean(QVPreferences::kStatusMenuIncludeIconsID, c.icons);
+        mDesktop->SetModifierFlags(c.edit ? StatusMenuModifiers::kOption : 0);
+        const std::vector<ShownItem> items = Open();
+        mDesktop->SetModifierFlags(0);
+        for (const ShownItem& expected : c.expect)
+        {
+            SCOPED_TRACE(expected.text.toStdString());
+            const ShownItem* item = FindShown(items, expected.text);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->hasIcon, expected.hasIcon);
+            EXPECT_EQ(item->checked, expected.checked);
+        }
+    }
+    QVPreferences::Remove(QVPreferences::kStatusMenuDisplayType2ID);
+}
+
+TEST_F(StatusItemMenus, HierarchicalGroupSubmenusCarryTheGroupPicture)
+{
+    QVPreferences::Set(QVPreferences::kStatusMenuDisplayType2ID, QStringLiteral("Hierarchical"));
+    Load({MenuGroup(QStringLiteral("01)Tools"), QStringLiteral("G-TOOLS"),
+                    {MenuMacro(QStringLiteral("Plain"), QStringLiteral("M-PLAIN"))})});
+    for (const bool icons : {false, true})
+    {
+        SCOPED_TRACE(icons ? "pictures" : "no pictures");
+        QVPreferences::SetBoolean(QVPreferences::kStatusMenuIncludeIconsID, icons);
+        const std::vector<ShownItem> items = Open();
+        const ShownItem* group = FindShown(items, QStringLiteral("Tools"));
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->hasIcon, icons);
+        QMenu* submenu = nullptr;
+        for (QAction* action : mController->mainMenu()->actions())
+            if (action->text() == QStringLiteral("Tools"))
+                submenu = action->menu();
+        ASSERT_TRUE(submenu);
+        const std::vector<ShownItem> macros = Shown(submenu);
+        ASSERT_EQ(macros.size(), 1u);
+        EXPECT_EQ(macros[0].text, QStringLiteral("Plain"));
+        EXPECT_EQ(macros[0].hasIcon, icons);
+    }
+    QVPreferences::Remove(QVPreferences::kStatusMenuDisplayType2ID);
 }
 
 } // namespace
