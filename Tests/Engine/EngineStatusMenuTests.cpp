@@ -80,7 +80,7 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     QDir().mkpath(applicationsFolder);
     ASSERT_TRUE(TestSupport::WriteFile(applicationsFolder + QStringLiteral("/qv-status-probe.desktop"),
                                        QStringLiteral("[Desktop Entry]\nType=Application\nName=Status Probe\n"
-                                                      "Exec=/usr/bin/touch %1\n").arg(opened).toUtf8()));
+                                                      "Exec=/bin/sh -c \"echo opened > %1\"\n").arg(opened).toUtf8()));
     const qsizetype before = LogLines().size();
     TestSupport::EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = StatusMenuMacroFile()},
