@@ -92,10 +92,20 @@ QMenu* AddApplicationsSubmenu(QMenu* menu, const QString& title)
 QAction* AddWarning(QMenu* menu, const QString& title, QVIconRegistry icon)
 {
     QAction* action = AddItem(menu, title);
-    if (std::optional<QImage> image = StatusMenuItemIcon::Image(XIcon(icon), StatusMenuItemIcon::kPoints))
-        action->setIcon(QIcon(QPixmap::fromImage(*image)));
+    action->setData(int32_t(icon));
     action->setVisible(false);
     return action;
+}
+
+// The picture is drawn the first time the item shows: drawing one brings in the image library,
+// which an engine that never warns does without.
+void ShowWarning(QAction* warning, bool shown)
+{
+    if (shown && warning->icon().isNull())
+        if (std::optional<QImage> image =
+                StatusMenuItemIcon::Image(XIcon(QVIconRegistry(warning->data().toInt())), StatusMenuItemIcon::kPoints))
+            warning->setIcon(QIcon(QPixmap::fromImage(*image)));
+    warning->setVisible(shown);
 }
 } // namespace
 
@@ -528,18 +538,18 @@ void StatusItemController::mainMenuNeedsUpdate()
 
 void StatusItemController::warningsNeedUpdate()
 {
-    mAccessibilityWarning->setVisible(!AssistiveDevices::Enabled());
+    ShowWarning(mAccessibilityWarning, !AssistiveDevices::Enabled());
     const bool secureInput = SecureInputMode::Enabled();
     mSecureInputWho = secureInput ? SecureInputMode::Who().value_or(QString()) : QString();
     mSecureInputWarning->setText(StatusMenuSections::LiteralTitle(StatusMenuSections::SecureInputTitle(
         QString::fromUtf8(kSecureInputItemTitleFormat), mSecureInputWho)));
-    mSecureInputWarning->setVisible(secureInput);
-    mScreenRecordingWarning->setVisible(!ScreenRecording::Enabled(kScreenRecordingTest));
-    mTranslocationWarning->setVisible(QVAppTranslocate::IsProbablyTranslocated());
+    ShowWarning(mSecureInputWarning, secureInput);
+    ShowWarning(mScreenRecordingWarning, !ScreenRecording::Enabled(kScreenRecordingTest));
+    ShowWarning(mTranslocationWarning, QVAppTranslocate::IsProbablyTranslocated());
     // The version is whatever the update check stored: shown as text, never as a mnemonic.
     const QString newVersion = QVPreferences::Get(QVPreferences::kReportNewVersionID);
     mNewVersion->setText(StatusMenuSections::LiteralTitle(QVFormat(QString::fromUtf8(kNewVersionTitleFormat), newVersion)));
-    mNewVersion->setVisible(!newVersion.isEmpty());
+    ShowWarning(mNewVersion, !newVersion.isEmpty());
     mWarningSeparator->setVisible(mAccessibilityWarning->isVisible() || secureInput ||
                                   mScreenRecordingWarning->isVisible() || mTranslocationWarning->isVisible() ||
                                   mNewVersion->isVisible());
