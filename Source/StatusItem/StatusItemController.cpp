@@ -11,19 +11,19 @@
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/ApplicationTarget.h"
+#include "MFramework/ApplicationURLs.h"
 #include "MFramework/AssistiveDevices.h"
 #include "MFramework/CopyAllApplications.h"
-#include "MFramework/XApplicationList.h"
-#include "MFramework/XRecentApplicationsList.h"
 #include "MFramework/QVAppTranslocate.h"
 #include "MFramework/QVIconRegistry.h"
 #include "MFramework/ScreenRecording.h"
 #include "MFramework/SecureInputMode.h"
-#include "MFramework/XIcon.h"
-#include "MFramework/ApplicationURLs.h"
 #include "MFramework/UCGRemoteControl.h"
+#include "MFramework/XApplicationList.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XClipboardHistory.h"
+#include "MFramework/XIcon.h"
+#include "MFramework/XRecentApplicationsList.h"
 #include "Macros/MMacro.h"
 #include "Macros/MacroMarks.h"
 #include "Platform/Clock.h"
@@ -107,10 +107,7 @@ void ShowWarning(QAction* warning, bool shown)
             warning->setIcon(QIcon(QPixmap::fromImage(*image)));
     warning->setVisible(shown);
 }
-} // namespace
 
-namespace
-{
 std::vector<std::unique_ptr<TMenuBarListEntry>> gTMenuBarList;
 std::vector<StatusMenuSections::Macro> gMenuMacros;
 } // namespace
@@ -462,12 +459,13 @@ void StatusItemController::addRows(QMenu* menu, QAction* before, const std::vect
             else if (macros && row.tag >= 0)
             {
                 const int32_t index = row.tag;
-                if (!row.edit)
-                    setMacroIcon(action, index, false);
                 if (row.edit)
                     connect(action, &QAction::triggered, this, [this, index] { doEditItem(index); });
                 else
+                {
+                    setMacroIcon(action, index, false);
                     connect(action, &QAction::triggered, this, [this, index] { doTriggerItem(index); });
+                }
             }
             else if (!macros && !row.represented.isEmpty())
             {
@@ -483,7 +481,6 @@ void StatusItemController::addRows(QMenu* menu, QAction* before, const std::vect
             mMacroActions.push_back(action);
     }
 }
-
 
 void StatusItemController::mainMenuNeedsUpdate()
 {
@@ -515,6 +512,8 @@ void StatusItemController::mainMenuNeedsUpdate()
     mApplicationsTitle->setVisible(applications);
     for (QMenu* submenu : {mRecentMenu.data(), mRunningMenu.data(), mApplicationsMenu.data(), mUtilitiesMenu.data()})
         submenu->menuAction()->setVisible(applications);
+    // A panel may read the recent submenu's fixed items without opening it.
+    mClearRecent->setEnabled(!XRecentApplicationsList::Paths().isEmpty());
     mApplicationsPalette->setText((applications ? kIndent : QString()) + QStringLiteral("Applications Palette"));
     mApplicationsPalette->setChecked(QVPreferences::Get(QVPreferences::kShowApplicationsPaletteID));
 
