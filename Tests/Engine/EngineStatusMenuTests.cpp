@@ -1,7 +1,9 @@
 // The engine's status item on a desktop with a status-notifier host (one of the test's own on
-// the private bus): it registers, its menu lists the status-menu macros by group, clicking one
-// runs it, the cancel submenu lists a running macro and cancels it, the palette items show the
-// active groups and turn the applications palette off, and Quit ends the engine.
+// the private bus): it registers, its menu warns of secure input and announces a new version,
+// opens an installed application from its submenu, lists the status-menu macros by group with
+// their pictures and marks, clicking one runs it, the cancel submenu lists a running macro and
+// cancels it, the palette items show the active groups and turn the applications palette off,
+// and Quit ends the engine.
 #include <gtest/gtest.h>
 
 #include <QDir>
