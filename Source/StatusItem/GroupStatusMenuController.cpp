@@ -22,6 +22,7 @@
 #include "Macros/MMacroSerializedObject.h"
 #include "Macros/MMacroText.h"
 #include "StatusItem/GroupStatusItemImage.h"
+#include "StatusItem/StatusMenuItemIcon.h"
 #include "StatusItem/StatusMenuModifiers.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -38,7 +39,6 @@ using StatusMenuModifiers::kShift;
 
 const QString kVariableChanged = QStringLiteral("QV_VariableChanged");
 constexpr double kMenuTextPeriod = 0.5;
-constexpr int kMenuIconPoints = 16;
 
 // During a reload: the controllers let go by their groups, by group UID, waiting to be taken
 // back or killed. None at other times.
@@ -53,22 +53,7 @@ int ItemIconPoints()
     return points;
 }
 
-QImage Sized(const QVImage& image, int side)
-{
-    QImage sized(side, side, QImage::Format_ARGB32_Premultiplied);
-    sized.fill(Qt::transparent);
-    QPainter painter(&sized);
-    image.Draw(painter, QRectF(0, 0, side, side), QPainter::CompositionMode_SourceOver);
-    return sized;
-}
-
-std::optional<QImage> IconImage(const XIcon& icon, int side)
-{
-    const std::optional<QVImage> image = icon.GetImageForDisplay();
-    if (!image || !image->HasPixels())
-        return std::nullopt;
-    return Sized(*image, side);
-}
+using StatusMenuItemIcon::Sized;
 
 // The item's picture is asked for on every title change: an icon drawn once stays drawn for as
 // long as it is the same image.
@@ -543,7 +528,7 @@ void GroupStatusMenuController::menuNeedsUpdate()
                 action->setShortcutVisibleInContextMenu(true);
             }
             if (withIcons)
-                if (std::optional<QImage> icon = IconImage(item.icon, kMenuIconPoints))
+                if (std::optional<QImage> icon = StatusMenuItemIcon::Image(item.icon, StatusMenuItemIcon::kPoints))
                     action->setIcon(QIcon(QPixmap::fromImage(*icon)));
             if (GroupStatusMenuItemMacro::IsMarked(item))
             {

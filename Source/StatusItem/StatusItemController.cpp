@@ -12,12 +12,24 @@
 #include "Defines/QVPreferences.h"
 #include "MFramework/ApplicationTarget.h"
 #include "MFramework/ApplicationURLs.h"
+#include "MFramework/AssistiveDevices.h"
+#include "MFramework/CopyAllApplications.h"
+#include "MFramework/QVAppTranslocate.h"
+#include "MFramework/QVIconRegistry.h"
+#include "MFramework/ScreenRecording.h"
+#include "MFramework/SecureInputMode.h"
 #include "MFramework/UCGRemoteControl.h"
+#include "MFramework/XApplicationList.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XClipboardHistory.h"
+#include "MFramework/XIcon.h"
+#include "MFramework/XRecentApplicationsList.h"
 #include "Macros/MMacro.h"
+#include "Macros/MacroMarks.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
+#include "Platform/QVFormat.h"
+#include "StatusItem/StatusMenuItemIcon.h"
 #include "StatusItem/StatusMenuModifiers.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/TBaseTriggerTypeManager.h"
@@ -62,7 +74,56 @@ QAction* AddItem(QMenu* menu, const QString& title)
 {
     return menu->addAction(StatusMenuSections::LiteralTitle(title));
 }
+
+// The secure-input item's title: the part in brackets names who holds it.
+const char* const kSecureInputItemTitleFormat = "Secure Input Is On (by %@)";
+const char* const kNewVersionTitleFormat = "Quavrel %@ Is Available…";
+
+// Items of an application submenu that its refill keeps.
+constexpr int kFixedItemTag = 1;
+// What the section's items are indented by: menus on the bus have no indent level.
+const QString kIndent = QStringLiteral("   ");
+
+QMenu* AddApplicationsSubmenu(QMenu* menu, const QString& title)
+{
+    return new QMenu(kIndent + title, menu);
+}
+
+QAction* AddWarning(QMenu* menu, const QString& title, QVIconRegistry icon)
+{
+    QAction* action = AddItem(menu, title);
+    action->setData(int32_t(icon));
+    action->setVisible(false);
+    return action;
+}
+
+// The picture is drawn the first time the item shows: drawing one brings in the image library,
+// which an engine that never warns does without.
+void ShowWarning(QAction* warning, bool shown)
+{
+    if (shown && warning->icon().isNull())
+        if (std::optional<QImage> image =
+                StatusMenuItemIcon::Image(XIcon(QVIconRegistry(warning->data().toInt())), StatusMenuItemIcon::kPoints))
+            warning->setIcon(QIcon(QPixmap::fromImage(*image)));
+    warning->setVisible(shown);
+}
+
+std::vector<std::unique_ptr<TMenuBarListEntry>> gTMenuBarList;
+std::vector<StatusMenuSections::Macro> gMenuMacros;
 } // namespace
+
+void StatusItemController::setMacroIcon(QAction* action, int32_t index, bool group)
+{
+    if (!mIncludeIcons || index < 0 || size_t(index) >= gMenuMacros.size())
+        return;
+    const int32_t source = gMenuMacros[size_t(index)].source;
+    if (source < 0 || size_t(source) >= gTMenuBarList.size())
+        return;
+    const TMenuBarListEntry& entry = *gTMenuBarList[size_t(source)];
+    if (std::optional<QImage> image =
+            StatusMenuItemIcon::Image(group ? entry.GetGroupIcon() : entry.GetIcon(), StatusMenuItemIcon::kPoints))
+        action->setIcon(QIcon(QPixmap::fromImage(*image)));
+}
 
 void StatusItemController::SetCommands(StatusMenuCommands commands)
 {
@@ -80,6 +141,25 @@ StatusItemController::StatusItemController()
         menuNeedsUpdate(mStatusMenu);
     });
     connect(mStatusMenu, &QMenu::aboutToHide, this, [this] { mMenuIsOpen = false; });
+
+    mAccessibilityWarning = AddWarning(
+        mStatusMenu, qvr::localized(QStringLiteral("AccessibilityWarningTitle")) + QStringLiteral("…"),
+        QVIconRegistry::kAlertCaution);
+    connect(mAccessibilityWarning, &QAction::triggered, this, [] { AssistiveDevices::ShowModalAlert(); });
+    mSecureInputWarning = AddWarning(mStatusMenu, QString(), QVIconRegistry::kAlertCaution);
+    connect(mSecureInputWarning, &QAction::triggered, this, [this] { SecureInputMode::ShowModalAlert(mSecureInputWho); });
+    mScreenRecordingWarning = AddWarning(
+        mStatusMenu, qvr::localized(QStringLiteral("ScreenRecordingWarningTitle")) + QStringLiteral("…"),
+        QVIconRegistry::kAlertCaution);
+    connect(mScreenRecordingWarning, &QAction::triggered, this, [] { ScreenRecording::ShowModalAlert(); });
+    mTranslocationWarning = AddWarning(
+        mStatusMenu, qvr::localized(QStringLiteral("TranslocationWarningTitle")) + QStringLiteral("…"),
+        QVIconRegistry::kAlertCaution);
+    connect(mTranslocationWarning, &QAction::triggered, this, [] { QVAppTranslocate::ShowModalAlert(); });
+    mNewVersion = AddWarning(mStatusMenu, QString(), QVIconRegistry::kAlertNote);
+    connect(mNewVersion, &QAction::triggered, this, [] { ApplicationURLs::LaunchEditor(); });
+    mWarningSeparator = mStatusMenu->addSeparator();
+    mWarningSeparator->setVisible(false);
 
     mMacroStart = mStatusMenu->addSeparator();
     mMacroStart->setVisible(false);
@@ -120,6 +200,24 @@ StatusItemController::StatusItemController()
         if (Commands().hideActiveGroupsPalette)
             Commands().hideActiveGroupsPalette();
     });
+    mApplicationsSeparator = mStatusMenu->addSeparator();
+    mApplicationsTitle = AddItem(mStatusMenu, QStringLiteral("Open an Application"));
+    mApplicationsTitle->setEnabled(false);
+    mRecentMenu = AddApplicationsSubmenu(mStatusMenu, QStringLiteral("Recent Applications"));
+    mStatusMenu->addMenu(mRecentMenu);
+    // The fixed items of the recent applications: the refill leaves them below the list.
+    mRecentMenu->addSeparator()->setData(kFixedItemTag);
+    mClearRecent = mRecentMenu->addAction(QStringLiteral("Clear Menu"));
+    mClearRecent->setData(kFixedItemTag);
+    connect(mClearRecent, &QAction::triggered, this, [] { XRecentApplicationsList::ClearRecentlyQuitApplications(); });
+    mRunningMenu = AddApplicationsSubmenu(mStatusMenu, QStringLiteral("Running Applications"));
+    mStatusMenu->addMenu(mRunningMenu);
+    mApplicationsMenu = AddApplicationsSubmenu(mStatusMenu, QStringLiteral("Applications"));
+    mStatusMenu->addMenu(mApplicationsMenu);
+    mUtilitiesMenu = AddApplicationsSubmenu(mStatusMenu, QStringLiteral("Utilities"));
+    mStatusMenu->addMenu(mUtilitiesMenu);
+    for (QMenu* submenu : {mRecentMenu.data(), mRunningMenu.data(), mApplicationsMenu.data(), mUtilitiesMenu.data()})
+        connect(submenu, &QMenu::aboutToShow, this, [this, submenu] { menuNeedsUpdate(submenu); });
     mApplicationsPalette = AddItem(mStatusMenu, QStringLiteral("Applications Palette"));
     mApplicationsPalette->setCheckable(true);
     connect(mApplicationsPalette, &QAction::triggered, this, [] {
@@ -231,6 +329,83 @@ void StatusItemController::menuNeedsUpdate(QMenu* menu)
         pasteMenuNeedsUpdate();
     else if (menu == mCancelMenu)
         cancelMenuNeedsUpdate();
+    else if (menu == mRecentMenu)
+        fillMenuWithApps(menu, CopyAllApplications::kRecent);
+    else if (menu == mRunningMenu)
+        fillMenuWithApps(menu, CopyAllApplications::kRunning);
+    else if (menu == mApplicationsMenu)
+        fillMenuWithApps(menu, CopyAllApplications::kApplications);
+    else if (menu == mUtilitiesMenu)
+        fillMenuWithApps(menu, CopyAllApplications::kUtilities);
+}
+
+QMenu* StatusItemController::applicationsMenu(long kind) const
+{
+    switch (kind)
+    {
+    case CopyAllApplications::kRecent:
+        return mRecentMenu;
+    case CopyAllApplications::kRunning:
+        return mRunningMenu;
+    case CopyAllApplications::kApplications:
+        return mApplicationsMenu;
+    case CopyAllApplications::kUtilities:
+        return mUtilitiesMenu;
+    default:
+        return nullptr;
+    }
+}
+
+void StatusItemController::fillMenuWithApps(QMenu* menu, long kind)
+{
+    const bool include = QVPreferences::Get(QVPreferences::kStatusMenuIncludeApplicationsID);
+    if (include)
+    {
+        XApplicationList applications;
+        CopyAllApplications::CopyApplications(kind, applications, XApplicationList(), XApplicationList());
+        applications.SortAlphabetically();
+        for (QAction* action : menu->actions())
+            if (action->data() != QVariant(kFixedItemTag))
+                delete action;
+        QAction* fixed = menu->actions().value(0, nullptr);
+        for (size_t index = 0; index < applications.Count(); ++index)
+        {
+            const XApplicationIdentifier& application = applications.At(index);
+            auto* action = new QAction(StatusMenuSections::LiteralTitle(application.GetName()), menu);
+            if (std::optional<QImage> image = StatusMenuItemIcon::Image(application.GetXIcon(), StatusMenuItemIcon::kPoints))
+                action->setIcon(QIcon(QPixmap::fromImage(*image)));
+            if (kind == CopyAllApplications::kRecent)
+                connect(action, &QAction::triggered, this,
+                        [this, application] { doLaunchRecentApplication(application); });
+            else
+            {
+                const std::optional<QString> path = application.ComparablePath();
+                connect(action, &QAction::triggered, this, [this, path] { doLaunchApplication(path); });
+            }
+            menu->insertAction(fixed, action);
+        }
+    }
+    if (menu == mRecentMenu)
+        mClearRecent->setEnabled(!XRecentApplicationsList::Paths().isEmpty());
+    menu->menuAction()->setVisible(include);
+}
+
+void StatusItemController::doLaunchApplication(const std::optional<QString>& path)
+{
+    QVAssertMessage(path, "representedObject");
+    if (!path)
+        return;
+    if (const QVResult<void> launched = Platform::XDesktop::Current().LaunchApplication(*path); !launched)
+        QVLog("always", "Could not open %@: %@", *path, launched.error());
+}
+
+void StatusItemController::doLaunchRecentApplication(const XApplicationIdentifier& application)
+{
+    // Option alone takes the application off the list instead.
+    if (Modifiers::CocoaModifiersMeanEdit(HeldModifiers()))
+        XRecentApplicationsList::RemoveRecentlyQuitApplication(application);
+    else
+        doLaunchApplication(application.ComparablePath());
 }
 
 void StatusItemController::addRows(QMenu* menu, QAction* before, const std::vector<StatusMenuSections::Row>& rows,
@@ -249,11 +424,15 @@ void StatusItemController::addRows(QMenu* menu, QAction* before, const std::vect
         case Row::kGroupHeader:
             action = new QAction(StatusMenuSections::LiteralTitle(row.title), menu);
             action->setEnabled(false);
+            if (macros)
+                setMacroIcon(action, row.tag, true);
             break;
         case Row::kGroupSubmenu: {
             auto* submenu = new QMenu(StatusMenuSections::LiteralTitle(row.title), menu);
             addRows(submenu, nullptr, row.children, macros);
             action = submenu->menuAction();
+            if (macros)
+                setMacroIcon(action, row.tag, true);
             break;
         }
         case Row::kItem: {
@@ -283,7 +462,10 @@ void StatusItemController::addRows(QMenu* menu, QAction* before, const std::vect
                 if (row.edit)
                     connect(action, &QAction::triggered, this, [this, index] { doEditItem(index); });
                 else
+                {
+                    setMacroIcon(action, index, false);
                     connect(action, &QAction::triggered, this, [this, index] { doTriggerItem(index); });
+                }
             }
             else if (!macros && !row.represented.isEmpty())
             {
@@ -300,12 +482,6 @@ void StatusItemController::addRows(QMenu* menu, QAction* before, const std::vect
     }
 }
 
-namespace
-{
-std::vector<std::unique_ptr<TMenuBarListEntry>> gTMenuBarList;
-std::vector<StatusMenuSections::Macro> gMenuMacros;
-} // namespace
-
 void StatusItemController::mainMenuNeedsUpdate()
 {
     const int32_t displayType = StatusMenuSections::DisplayTypeFromName(
@@ -314,11 +490,16 @@ void StatusItemController::mainMenuNeedsUpdate()
     gMenuMacros.clear();
     if (TStatusMenuTriggerManager* manager = TStatusMenuTriggerManager::GetManager())
         manager->GetTMenuBarList(gTMenuBarList);
-    for (const std::unique_ptr<TMenuBarListEntry>& entry : gTMenuBarList)
-        gMenuMacros.push_back({entry->GetName(), entry->GetGroupName(), entry->GetSerialNumber(),
-                               entry->GetKeyEquivalent(), false});
+    for (size_t index = 0; index < gTMenuBarList.size(); ++index)
+    {
+        const TMenuBarListEntry& entry = *gTMenuBarList[index];
+        gMenuMacros.push_back({entry.GetName(), entry.GetGroupName(), entry.GetSerialNumber(),
+                               entry.GetKeyEquivalent(), MacroMarks::GetMarked(entry.GetMacroUID()),
+                               int32_t(index)});
+    }
     StatusMenuSections::Sort(gMenuMacros, displayType);
 
+    warningsNeedUpdate();
     mPasteItem->setVisible(QVPreferences::Get(QVPreferences::kStatusMenuIncludePasteID));
     const bool debugging = Commands().isDebugging && Commands().isDebugging();
     mStartDebugging->setVisible(Commands().startDebugging && !debugging);
@@ -326,7 +507,14 @@ void StatusItemController::mainMenuNeedsUpdate()
     const bool groupsShown = Commands().activeGroupsPaletteVisible && Commands().activeGroupsPaletteVisible();
     mShowActiveGroups->setVisible(Commands().showActiveGroupsPalette && !groupsShown);
     mHideActiveGroups->setVisible(Commands().hideActiveGroupsPalette && groupsShown);
-    // The applications section is not offered here, so the toggle is never indented.
+    const bool applications = QVPreferences::Get(QVPreferences::kStatusMenuIncludeApplicationsID);
+    mApplicationsSeparator->setVisible(applications);
+    mApplicationsTitle->setVisible(applications);
+    for (QMenu* submenu : {mRecentMenu.data(), mRunningMenu.data(), mApplicationsMenu.data(), mUtilitiesMenu.data()})
+        submenu->menuAction()->setVisible(applications);
+    // A panel may read the recent submenu's fixed items without opening it.
+    mClearRecent->setEnabled(!XRecentApplicationsList::Paths().isEmpty());
+    mApplicationsPalette->setText((applications ? kIndent : QString()) + QStringLiteral("Applications Palette"));
     mApplicationsPalette->setChecked(QVPreferences::Get(QVPreferences::kShowApplicationsPaletteID));
 
     for (QAction* action : mMacroActions)
@@ -340,10 +528,30 @@ void StatusItemController::mainMenuNeedsUpdate()
     }
     mMacroActions.clear();
     const bool editMode = Modifiers::CocoaModifiersMeanEdit(HeldModifiers());
+    mIncludeIcons = QVPreferences::Get(QVPreferences::kStatusMenuIncludeIconsID);
     addRows(mStatusMenu, mMacroEnd,
             StatusMenuSections::MacroRows(gMenuMacros, displayType, editMode, qvr::localized(QStringLiteral("StatusMenuEmptyItem"))),
             true);
     mMacroEnd->setVisible(true);
+}
+
+void StatusItemController::warningsNeedUpdate()
+{
+    ShowWarning(mAccessibilityWarning, !AssistiveDevices::Enabled());
+    const bool secureInput = SecureInputMode::Enabled();
+    mSecureInputWho = secureInput ? SecureInputMode::Who().value_or(QString()) : QString();
+    mSecureInputWarning->setText(StatusMenuSections::LiteralTitle(StatusMenuSections::SecureInputTitle(
+        QString::fromUtf8(kSecureInputItemTitleFormat), mSecureInputWho)));
+    ShowWarning(mSecureInputWarning, secureInput);
+    ShowWarning(mScreenRecordingWarning, !ScreenRecording::Enabled(kScreenRecordingTest));
+    ShowWarning(mTranslocationWarning, QVAppTranslocate::IsProbablyTranslocated());
+    // The version is whatever the update check stored: shown as text, never as a mnemonic.
+    const QString newVersion = QVPreferences::Get(QVPreferences::kReportNewVersionID);
+    mNewVersion->setText(StatusMenuSections::LiteralTitle(QVFormat(QString::fromUtf8(kNewVersionTitleFormat), newVersion)));
+    ShowWarning(mNewVersion, !newVersion.isEmpty());
+    mWarningSeparator->setVisible(mAccessibilityWarning->isVisible() || secureInput ||
+                                  mScreenRecordingWarning->isVisible() || mTranslocationWarning->isVisible() ||
+                                  mNewVersion->isVisible());
 }
 
 void StatusItemController::pasteMenuNeedsUpdate()

@@ -15,6 +15,7 @@
 #include <QSystemTrayIcon>
 
 #include "Actions/Executor/HExecutionEntry.h"
+#include "MFramework/XApplicationIdentifier.h"
 #include "StatusItem/StatusIconAnimation.h"
 #include "StatusItem/StatusMenuIcon.h"
 #include "StatusItem/StatusMenuCommands.h"
@@ -42,6 +43,9 @@ public:
     // For tests: the menus as they were built last.
     QMenu* mainMenu() const { return mStatusMenu; }
     QMenu* cancelMenu() const { return mCancelMenu; }
+    QMenu* pasteMenu() const { return mPasteMenu; }
+    // Recent (8), running (4), installed (1) and utility (2) applications.
+    QMenu* applicationsMenu(long kind) const;
     QSystemTrayIcon* statusItem() const { return mStatusItem; }
     int32_t shownFrame() const { return mShownFrame; }
     // Rebuilds as opening would, without showing anything.
@@ -51,18 +55,35 @@ public:
 
 private:
     void mainMenuNeedsUpdate();
+    void warningsNeedUpdate();
     void pasteMenuNeedsUpdate();
     void cancelMenuNeedsUpdate();
     void addRows(QMenu* menu, QAction* before, const std::vector<StatusMenuSections::Row>& rows, bool macros);
+    // The picture of the macro (or its group) at `index` of the sorted macros, while the menu
+    // includes icons.
+    void setMacroIcon(QAction* action, int32_t index, bool group);
     void showFrame(int32_t frame);
     int32_t frameCount();
     void doTriggerItem(int32_t index);
     void doEditItem(int32_t index);
     void doPastePrevious(const QString& md5, int32_t tag);
+    // An application submenu of `kind` (CopyAllApplications' bits), refilled before its fixed
+    // items; its item hidden while the applications section is off.
+    void fillMenuWithApps(QMenu* menu, long kind);
+    void doLaunchApplication(const std::optional<QString>& path);
+    void doLaunchRecentApplication(const XApplicationIdentifier& application);
 
     QPointer<QMenu> mStatusMenu;
     QPointer<QMenu> mPasteMenu;
     QPointer<QMenu> mCancelMenu;
+    // Shown only while their condition holds, with the separator below them.
+    QAction* mAccessibilityWarning = nullptr;
+    QAction* mSecureInputWarning = nullptr;
+    QAction* mScreenRecordingWarning = nullptr;
+    QAction* mTranslocationWarning = nullptr;
+    QAction* mNewVersion = nullptr;
+    QAction* mWarningSeparator = nullptr;
+    QString mSecureInputWho;
     QAction* mMacroStart = nullptr;
     QAction* mMacroEnd = nullptr;
     QAction* mPasteItem = nullptr;
@@ -73,12 +94,21 @@ private:
     QAction* mShowActiveGroups = nullptr;
     QAction* mHideActiveGroups = nullptr;
     QAction* mApplicationsPalette = nullptr;
+    // The applications section: a title, the four submenus and a separator.
+    QAction* mApplicationsTitle = nullptr;
+    QPointer<QMenu> mRecentMenu;
+    QPointer<QMenu> mRunningMenu;
+    QPointer<QMenu> mApplicationsMenu;
+    QPointer<QMenu> mUtilitiesMenu;
+    QAction* mClearRecent = nullptr;
+    QAction* mApplicationsSeparator = nullptr;
     std::vector<QAction*> mMacroActions;
     std::vector<HExecutionEntry> mCancelEntries;
     QPointer<QSystemTrayIcon> mStatusItem;
     std::vector<StatusMenuIconFrame> mMenuIcons;
     StatusIconAnimation mAnimation;
     int32_t mShownFrame = 0;
+    bool mIncludeIcons = false;
     bool mAvailable = false;
     bool mMenuIsOpen = false;
     bool mCancelMenuHasBeenPopulated = false;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Macros/MMacroText.h"
+#include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVDisplayText.h"
 #include "Utility/Text/QVStringExtension.h"
@@ -86,6 +87,7 @@ std::vector<Row> MacroRows(const std::vector<Macro>& sorted, int32_t displayType
             group.kind = displayType == kHierarchical ? Row::kGroupSubmenu : Row::kGroupHeader;
             group.title = MMacroText::WithoutSortingCharacters(macro.groupName);
             group.enabled = displayType == kHierarchical;
+            group.tag = int32_t(index);
             rows.push_back(group);
         }
         Row row;
@@ -112,6 +114,14 @@ std::vector<Row> MacroRows(const std::vector<Macro>& sorted, int32_t displayType
             rows.push_back(row);
     }
     return rows;
+}
+
+QString SecureInputTitle(const QString& format, const std::optional<QString>& who)
+{
+    if (who && !who->isEmpty())
+        return QVFormat(format, *who);
+    const qsizetype open = format.indexOf(QLatin1String(" ("));
+    return open < 0 ? format : format.left(open) + QStringLiteral("…");
 }
 
 QString PasteTitle(const Clipboard& clipboard)

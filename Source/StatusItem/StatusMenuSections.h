@@ -31,6 +31,8 @@ struct Macro
     uint32_t serialNumber = 0;
     QString keyEquivalent;
     bool marked = false;
+    // Where the macro came from (its entry in the caller's own list), for its pictures.
+    int32_t source = -1;
 };
 
 // Alphabetical: by name; otherwise by group name, then name. Equal names by serial number.
@@ -49,7 +51,8 @@ struct Row
     };
     Kind kind = kItem;
     QString title;
-    // The macro's index in the sorted list, or the paste row's tag; -1 for none.
+    // The macro's index in the sorted list (for a group's row: of the group's first macro), or
+    // the paste row's tag; -1 for none.
     int32_t tag = -1;
     bool enabled = true;
     int indent = 0;
@@ -67,6 +70,10 @@ QString LiteralTitle(const QString& text);
 // The macro section from the sorted macros; `emptyTitle` stands alone when there are none.
 std::vector<Row> MacroRows(const std::vector<Macro>& sorted, int32_t displayType, bool editMode,
                            const QString& emptyTitle);
+
+// The secure-input item's title: `format`'s "%@" filled with the holder's name; with no name
+// known, everything from the format's first " (" gives way to "…".
+QString SecureInputTitle(const QString& format, const std::optional<QString>& who);
 
 // One clipboard of the history as the paste submenu sees it.
 struct Clipboard

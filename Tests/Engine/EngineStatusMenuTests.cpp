@@ -1,9 +1,17 @@
 // The engine's status item on a desktop with a status-notifier host (one of the test's own on
-// the private bus): it registers, its menu lists the status-menu macros by group, clicking one
-// runs it, the cancel submenu lists a running macro and cancels it, the palette items show the
-// active groups and turn the applications palette off, and Quit ends the engine.
+// the private bus): it registers, its menu warns of secure input and announces a new version,
+// opens an installed application from its submenu, lists the status-menu macros by group with
+// their pictures and marks, clicking one runs it, the cancel submenu lists a running macro and
+// cancels it, the palette items show the active groups and turn the applications palette off,
+// and Quit ends the engine.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
+#include "Defines/QVPreferences.h"
+#include "Macros/MacroMarks.h"
+#include "XCAF/XPropertyList.h"
 #include "EngineMacroFile.h"
 #include "FakeStatusNotifierHost.h"
 #include "LogTestSupport.h"
@@ -61,6 +69,20 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     QV_PRIVATE_X_SERVER(display, true);
     FakeStatusNotifierHost host;
     ASSERT_TRUE(host.IsServing());
+    // Secure input on (the test override; no program holds it here, so no holder is named).
+    QVPreferences::SetBoolean(QVPreferences::kFakeSecureInputID, true);
+    QVPreferences::Set(QVPreferences::kReportNewVersionID, QStringLiteral("11.2"));
+    // Pictures beside the macros, and "Say & Log" marked.
+    QVPreferences::SetBoolean(QVPreferences::kStatusMenuIncludeIconsID, true);
+    ASSERT_TRUE(TestSupport::WriteFile(MacroMarks::FilePath(),
+                                       *PlistToData(QVariantList{QStringLiteral("7D3C8D2F-0000-4000-8000-0000000F0001")})));
+    // An installed application of the user's own, which leaves a file behind when opened.
+    const QString opened = TestSupport::TestRoot() + QStringLiteral("/opened-from-the-status-menu");
+    const QString applicationsFolder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    QDir().mkpath(applicationsFolder);
+    ASSERT_TRUE(TestSupport::WriteFile(applicationsFolder + QStringLiteral("/qv-status-probe.desktop"),
+                                       QStringLiteral("[Desktop Entry]\nType=Application\nName=Status Probe\n"
+                                                      "Exec=/bin/sh -c \"echo opened > %1\"\n").arg(opened).toUtf8()));
     const qsizetype before = LogLines().size();
     TestSupport::EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = StatusMenuMacroFile()},
@@ -70,11 +92,39 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
 
     std::optional<FakeHostMenuItem> menu = host.OpenMenu();
     ASSERT_TRUE(menu);
+    const FakeHostMenuItem* secureInput = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Secure Input Is On…"));
+    ASSERT_TRUE(secureInput);
+    EXPECT_TRUE(secureInput->visible);
+    const FakeHostMenuItem* translocated =
+        FakeStatusNotifierHost::Find(*menu, QStringLiteral("Quavrel Runs from a Read-Only Copy…"));
+    ASSERT_TRUE(translocated);
+    EXPECT_FALSE(translocated->visible);
+    const FakeHostMenuItem* newVersion = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Quavrel 11.2 Is Available…"));
+    ASSERT_TRUE(newVersion);
+    EXPECT_TRUE(newVersion->visible);
+    QVPreferences::Remove(QVPreferences::kFakeSecureInputID);
+    QVPreferences::Remove(QVPreferences::kReportNewVersionID);
+
+    // The installed applications' submenu lists ours; choosing it opens it.
+    const FakeHostMenuItem* installed = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Applications"));
+    ASSERT_TRUE(installed);
+    const std::optional<FakeHostMenuItem> installedMenu = host.OpenMenu(installed->id);
+    ASSERT_TRUE(installedMenu);
+    const FakeHostMenuItem* probe = FakeStatusNotifierHost::Find(*installedMenu, QStringLiteral("Status Probe"));
+    ASSERT_TRUE(probe);
+    ASSERT_TRUE(host.Click(probe->id));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return QFile::exists(opened); }, 15));
     // By group: the group titles without their sort prefix, the "&" shown as itself.
     ASSERT_TRUE(FakeStatusNotifierHost::Find(*menu, QStringLiteral("Menu Tools")));
     ASSERT_TRUE(FakeStatusNotifierHost::Find(*menu, QStringLiteral("Long Ones")));
     const FakeHostMenuItem* say = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Say & Log"));
     ASSERT_TRUE(say);
+    EXPECT_TRUE(say->hasIcon);
+    EXPECT_TRUE(say->checked);
+    const FakeHostMenuItem* holdItem = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Hold On"));
+    ASSERT_TRUE(holdItem);
+    EXPECT_TRUE(holdItem->hasIcon);
+    EXPECT_FALSE(holdItem->checked);
     ASSERT_TRUE(host.Click(say->id));
     EXPECT_TRUE(RunMainLoopUntil([&] { return Logged(QStringLiteral("Clicked from the menu"), before); }, 15));
 

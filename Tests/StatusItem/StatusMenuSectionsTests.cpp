@@ -196,3 +196,28 @@ TEST(StatusMenuCancelMerge, KeepsRowsOfMacrosThatStillRun)
 }
 
 } // namespace
+
+TEST(StatusMenuWarnings, TheSecureInputTitleNamesItsHolderWhenKnown)
+{
+    const struct
+    {
+        const char* label;
+        QString format;
+        std::optional<QString> who;
+        QString expect;
+    } cases[] = {
+        {"holder named", QStringLiteral("Secure Input Is On (by %@)"), QStringLiteral("Terminal"),
+         QStringLiteral("Secure Input Is On (by Terminal)")},
+        {"holder unknown", QStringLiteral("Secure Input Is On (by %@)"), std::nullopt,
+         QStringLiteral("Secure Input Is On…")},
+        {"empty name is unknown", QStringLiteral("Secure Input Is On (by %@)"), QString(),
+         QStringLiteral("Secure Input Is On…")},
+        {"cut at the first bracket", QStringLiteral("On (a) (by %@)"), std::nullopt, QStringLiteral("On…")},
+        {"no bracket to cut", QStringLiteral("Secure Input %@"), std::nullopt, QStringLiteral("Secure Input %@")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(SecureInputTitle(c.format, c.who), c.expect);
+    }
+}

@@ -38,6 +38,10 @@ FakeHostMenuItem ReadItem(const QDBusArgument& argument, int depth)
     item.type = properties.value(QStringLiteral("type")).toString();
     item.visible = properties.value(QStringLiteral("visible"), true).toBool();
     item.enabled = properties.value(QStringLiteral("enabled"), true).toBool();
+    item.hasIcon = !properties.value(QStringLiteral("icon-data")).toByteArray().isEmpty() ||
+                   !properties.value(QStringLiteral("icon-name")).toString().isEmpty();
+    item.checked = properties.value(QStringLiteral("toggle-type")).toString() == QLatin1String("checkmark") &&
+                   properties.value(QStringLiteral("toggle-state")).toInt() == 1;
     return item;
 }
 } // namespace

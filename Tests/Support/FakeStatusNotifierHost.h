@@ -22,6 +22,10 @@ struct FakeHostMenuItem
     QString type;
     bool visible = true;
     bool enabled = true;
+    // A picture sent with the item (PNG bytes or a theme icon's name).
+    bool hasIcon = false;
+    // A check mark shown beside it.
+    bool checked = false;
     std::vector<FakeHostMenuItem> children;
 };
 
