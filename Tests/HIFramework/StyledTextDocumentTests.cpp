@@ -34,7 +34,7 @@ int DocumentFormats(const QVStyledText& text)
 }
 } // namespace
 
-TEST(StyledTextDocument, RunsThatRepeatALookShareOneFormat)
+TEST(StyledTextDocumentFormats, RunsThatRepeatALookShareOneFormat)
 {
     const int few = DocumentFormats(RepeatingLooks(8));
     EXPECT_EQ(DocumentFormats(RepeatingLooks(2000)), few);
