@@ -26,12 +26,13 @@ void InvisibleKeyWindow::makeKeyAndOrderFront(QObject*)
 
 void InvisibleKeyWindow::resignKeyWindow()
 {
-    // Closed once the key change has been handled, not inside it.
+    // Closed once the key change has been handled, not inside it; a window that still holds the
+    // X focus lost the keyboard only to a grab.
     QPointer<InvisibleKeyWindow> self(this);
     Platform::RunOnMainThread(
         [self]
         {
-            if (self && self->isVisible())
+            if (self && self->isVisible() && !EngineWindowHandling::HoldsKeyboardFocus(self))
                 self->close();
         });
 }
