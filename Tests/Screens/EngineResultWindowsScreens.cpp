@@ -15,6 +15,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "HIFramework/QuickLookController.h"
 #include "MFramework/XClipboardDataSet.h"
+#include "Platform/Clock.h"
 #include "Prompts/DisplayLargeTextController.h"
 #include "Prompts/SearchWindowController.h"
 #include "Prompts/TextResultsWindowController.h"
@@ -99,15 +100,17 @@ void ResultScreenCloseAndWait(QVWindowController* controller)
 // Large text for `text`, drawn, then run out on the test clock so that no panel stays behind.
 template <typename Draw> auto WithLargeText(const QString& text, Draw draw)
 {
-    TestSupport::ScopedTestClock clock;
+    // The interface tests' own test clock: a scoped one would leave the real clock behind for the
+    // screens after this one.
+    const auto clock = std::dynamic_pointer_cast<Platform::TestClock>(Platform::Clock::Current());
     QVResult<DisplayLargeTextController*> shown = DisplayLargeTextController::showLargeText(text, 5);
     QPointer<DisplayLargeTextController> panel(shown ? *shown : nullptr);
     auto drawn = draw(panel.data());
     if (panel)
         panel->Kill();
-    for (int step = 0; step < 100 && panel; ++step)
+    for (int step = 0; step < 100 && panel && clock; ++step)
     {
-        clock.Advance(0.05);
+        clock->Advance(0.05);
         RunMainLoopUntil([&] { return panel.isNull(); }, 0.05);
     }
     return drawn;
