@@ -273,6 +273,19 @@ void Clear()
     LogEngineWindowLists();
 }
 
+bool HoldsKeyboardFocus(QVWindow* window)
+{
+    QVAssertMainThread();
+    xcb_connection_t* connection = QtXcbConnection();
+    if (!connection || !window || !window->windowHandle())
+        return false;
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool holds = reply && reply->focus == xcb_window_t(window->winId());
+    std::free(reply);
+    return holds;
+}
+
 void OrderFrontAndTakeFocus(QVWindow* window)
 {
     QVAssertMainThread();

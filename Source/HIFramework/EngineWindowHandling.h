@@ -75,6 +75,12 @@ void Clear();
 // window manager's own focus order applies.
 void OrderFrontAndTakeFocus(QVWindow* window);
 
+// Whether the X server's keyboard focus is in the window now; false off X11. Qt reports a window
+// inactive some time after its focus went, and a focus that went only to a keyboard grab (a
+// hot key's, held for a moment) comes back later than that on a busy machine: a window that
+// still holds the focus has not lost the keyboard.
+bool HoldsKeyboardFocus(QVWindow* window);
+
 // Clears the lists whenever the engine stops being the active application. Called once by
 // programs that show windows, after their GUI application exists; nothing without one.
 void Install();

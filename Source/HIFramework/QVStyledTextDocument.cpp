@@ -18,14 +18,20 @@ enum : int
     kAttachmentProperty,
 };
 
+// Both compare by value: the document keeps one format for each distinct look, and it can only
+// find the one it has when the formats' properties compare equal (Qt finds no equality of its
+// own for these types, so without these every run of a long text became a format of its own,
+// each looked up against all the others).
 struct StoredColor
 {
     QVTextColor color;
+    bool operator==(const StoredColor&) const = default;
 };
 
 struct StoredAttachment
 {
     std::shared_ptr<const QVTextAttachment> attachment;
+    bool operator==(const StoredAttachment&) const = default;
 };
 } // namespace
 
@@ -44,7 +50,8 @@ QColor ToQColor(const QVTextColor& color)
 }
 
 // The stored colour when the format still shows it, else the colour the format shows.
-std::optional<QVTextColor> ColorFrom(const QTextCharFormat& format, int property, const QBrush& brush, bool set)
+std::optional<QVTextColor> ColorFrom(const QTextCharFormat& format, int property, const QBrush& brush,
+                                     bool set)
 {
     if (!set || brush.style() == Qt::NoBrush)
         return std::nullopt;
@@ -111,10 +118,10 @@ QVTextAttributes AttributesFor(const QTextCharFormat& format)
     attributes.bold = format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::Bold;
     attributes.italic = format.fontItalic();
     attributes.underline = format.fontUnderline();
-    attributes.foreground =
-        ColorFrom(format, kForegroundProperty, format.foreground(), format.hasProperty(QTextFormat::ForegroundBrush));
-    attributes.background =
-        ColorFrom(format, kBackgroundProperty, format.background(), format.hasProperty(QTextFormat::BackgroundBrush));
+    attributes.foreground = ColorFrom(format, kForegroundProperty, format.foreground(),
+                                      format.hasProperty(QTextFormat::ForegroundBrush));
+    attributes.background = ColorFrom(format, kBackgroundProperty, format.background(),
+                                      format.hasProperty(QTextFormat::BackgroundBrush));
     const QVariant attachment = format.property(kAttachmentProperty);
     if (attachment.canConvert<StoredAttachment>())
         attributes.attachment = attachment.value<StoredAttachment>().attachment;
@@ -136,7 +143,8 @@ void SetDocument(QTextDocument& document, const QVStyledText& text)
             const QString name = format.toImageFormat().name();
             const auto& representations = run.attributes.attachment->image->Representations();
             if (!representations.empty())
-                document.addResource(QTextDocument::ImageResource, QUrl(name), representations.front().pixels);
+                document.addResource(QTextDocument::ImageResource, QUrl(name),
+                                     representations.front().pixels);
         }
         cursor.insertText(string.mid(run.location, run.length), format);
     }

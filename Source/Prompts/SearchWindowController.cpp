@@ -171,12 +171,13 @@ bool SearchWindowController::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == window())
     {
-        // The window lives only while it has the keyboard.
+        // The window lives only while it has the keyboard: a deactivation while it still holds
+        // the focus came from a grab, not from the user going elsewhere.
         if (event->type() == QEvent::WindowDeactivate && !i_closed)
         {
             QPointer<SearchWindowController> self(this);
             Platform::RunOnMainThread([self] {
-                if (self)
+                if (self && !EngineWindowHandling::HoldsKeyboardFocus(self->window()))
                     self->Kill();
             });
         }

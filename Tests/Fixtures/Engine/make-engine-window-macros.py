@@ -5,11 +5,13 @@ the engine's result windows.
 Usage: make-engine-window-macros.py OUT
 F6 shows "First line" and "Second line" in the text results window and then logs
 "Log: Shown in a window" (the action does not wait for the window). F7 shows "Big" as large
-text for the default display period and then logs "Log: Shown large".
+text for the default display period and then logs "Log: Shown large". F8 asks for a search
+titled "Find Words" (default text "a b") for the template "https://example.invalid/?q=%search%"
+and logs "Log: Searched" once the window has closed.
 """
 import sys
 
-from macro_file import F6, F7, log, macro, write
+from macro_file import F6, F7, F8, log, macro, write
 
 
 def main():
@@ -21,6 +23,11 @@ def main():
         macro("Large text", 11, F7, [
             {"MacroActionType": "InsertText", "Action": "DisplayLarge", "Text": "Big"},
             log("Shown large"),
+        ]),
+        macro("Search", 12, F8, [
+            {"MacroActionType": "Search", "Title": "Find Words", "URL": "https://example.invalid/?q=%search%",
+             "Default": "a b"},
+            log("Searched"),
         ]),
     ]
     write(sys.argv[1], "Engine Windows", 500, macros)
