@@ -65,6 +65,8 @@ public:
     QString GetClipboardUID() const { return mIconClipboard.GetClipboardUID(); }
     QString GetClipboardName() const { return mIconClipboard.GetClipboardName(); }
     QString GetTitleVariable() const { return mTitleVariable.GetName(); }
+    void SetIconClipboardUID(const QString& uid) { mIconClipboard.SetClipboardUID(uid); }
+    void SetTitleVariable(const QString& name) { mTitleVariable = name; }
 
 private:
     bool mDisplay = false;
