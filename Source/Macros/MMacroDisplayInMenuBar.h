@@ -66,7 +66,8 @@ public:
     QString GetClipboardName() const { return mIconClipboard.GetClipboardName(); }
     QString GetTitleVariable() const { return mTitleVariable.GetName(); }
     void SetIconClipboardUID(const QString& uid) { mIconClipboard.SetClipboardUID(uid); }
-    void SetTitleVariable(const QString& name) { mTitleVariable = name; }
+    // Counted as a name in use, like a loaded one.
+    void SetTitleVariable(const QString& name) { mTitleVariable = VariableContainer(name); }
 
 private:
     bool mDisplay = false;
