@@ -60,6 +60,8 @@ MacroGroupEditDetailController::MacroGroupEditDetailController(QVScrollView* con
 
 MacroGroupEditDetailController::~MacroGroupEditDetailController()
 {
+    if (i_availableApplicationsController)
+        i_availableApplicationsController->clearController();
     if (i_displayInMenuBarNamedClipboardPopupMenuController)
         i_displayInMenuBarNamedClipboardPopupMenuController->setController(nullptr);
 }
@@ -99,6 +101,9 @@ bool MacroGroupEditDetailController::LoadLayout()
         mVariablePopUp, i_displayInMenuBarTitleVariableTextField, this, this);
     i_displayInMenuBarInsertTokenPopupMenuController =
         new InsertTokenPopupMenuController(mInsertTokenPopUp, i_displayInMenuBarTitleTextField, this, this);
+    if (i_availableApplicationsInsertionSpot)
+        i_availableApplicationsController =
+            std::make_unique<AddRemoveApplicationController>(i_availableApplicationsInsertionSpot, this);
     // The layout gives the items' titles; their tags are the stored values.
     const auto tagItems = [](QVPopUpButton* popUp, std::initializer_list<int64_t> tags) {
         if (!popUp)
@@ -480,16 +485,18 @@ void MacroGroupEditDetailController::updateDisplayToggleEnable()
 
 void MacroGroupEditDetailController::UpdateApplicationList()
 {
-    // The application list's rows come with the add/remove list.
+    if (i_availableApplicationsController)
+        i_availableApplicationsController->updateDisplay();
 }
 
-bool MacroGroupEditDetailController::addRemoveApplicationNeedAdd()
+std::optional<bool> MacroGroupEditDetailController::addRemoveApplicationNeedAdd(AddRemoveApplicationController*)
 {
     const MMacroGroup* group = macroGroup();
     return group && group->GetAppTarget().GetTargetingType() != kMacroAppTargetAll;
 }
 
-const XApplicationList& MacroGroupEditDetailController::addRemoveApplicationApplicationList()
+const XApplicationList&
+MacroGroupEditDetailController::addRemoveApplicationApplicationList(AddRemoveApplicationController*)
 {
     static XApplicationList empty;
     MMacroGroup* group = macroGroup();
@@ -499,12 +506,13 @@ const XApplicationList& MacroGroupEditDetailController::addRemoveApplicationAppl
     return empty;
 }
 
-void MacroGroupEditDetailController::setAddRemoveApplicationApplicationList(const XApplicationList& list)
+void MacroGroupEditDetailController::setAddRemoveApplicationApplicationList(AddRemoveApplicationController*,
+                                                                            const XApplicationList& applications)
 {
     MMacroGroup* group = macroGroup();
     if (!group)
         return;
-    group->GetAppTarget().SetAppTargetingList(list);
+    group->GetAppTarget().SetAppTargetingList(applications);
     save(QStringLiteral("Targeting Change"));
 }
 

@@ -22,14 +22,15 @@
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVView.h"
+#include "MacrosWindow/AddRemoveApplicationController.h"
 #include "Macros/MCachedMacroSerializedObject.h"
 #include "Macros/MMacroGroup.h"
 #include "ThemeEditor/ThemeEditorActivationView.h"
 
 class QVScrollView;
-class XApplicationList;
 
 class MacroGroupEditDetailController : public QObject,
+                                       public AddRemoveApplicationProtocol,
                                        public IconChooserImageViewProtocol,
                                        public ThemeEditorActivationProtocol,
                                        public NamedClipboardPopupMenuProtocol,
@@ -140,10 +141,15 @@ public:
     XIcon displayInMenuBarIconGetXIcon() const;
     void displayInMenuBarIconChooseXIcon(const XIcon& icon);
 
-    // The application list's owner.
-    bool addRemoveApplicationNeedAdd();
-    const XApplicationList& addRemoveApplicationApplicationList();
-    void setAddRemoveApplicationApplicationList(const XApplicationList& list);
+    // AddRemoveApplicationProtocol: the targeted applications, none while targeting All.
+    std::optional<bool> addRemoveApplicationNeedAdd(AddRemoveApplicationController* list = nullptr) override;
+    const XApplicationList& addRemoveApplicationApplicationList(AddRemoveApplicationController* list = nullptr) override;
+    void setAddRemoveApplicationApplicationList(AddRemoveApplicationController* list,
+                                                const XApplicationList& applications) override;
+    AddRemoveApplicationController* availableApplicationsController() const
+    {
+        return i_availableApplicationsController.get();
+    }
 
     // IconChooserImageViewProtocol
     void iconChooserImageViewChooseXIcon(IconChooserImageView* well, const XIcon& icon) override;
@@ -270,6 +276,7 @@ private:
     QPointer<QVButton> i_enableButton;
     QPointer<QVPopUpButton> i_availablePopUp;
     QPointer<QVView> i_availableApplicationsInsertionSpot;
+    std::unique_ptr<AddRemoveApplicationController> i_availableApplicationsController;
     QPointer<QVPopUpButton> i_availableWindowPopUp;
     QPointer<ActionOnChangeTextField> i_availableWindowTextField;
     QPointer<QVView> i_availableWindowContainer;

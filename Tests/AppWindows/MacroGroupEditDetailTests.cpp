@@ -4,6 +4,7 @@
 // the menu-bar section's rows.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -41,6 +42,28 @@ QVariantMap GroupEditorGroup(const QString& name, int n)
 {
     return {{QStringLiteral("UID"), GroupEditorUID(n)}, {QStringLiteral("Name"), name},
             {QStringLiteral("Macros"), QVariantList()}};
+}
+
+// A desktop entry of a test application; its path.
+QString GroupEditorApplication(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + u"/applications"_qs;
+    QDir().mkpath(folder);
+    const QString path = folder + u"/qvgroup-"_qs + name.toLower() + u".desktop"_qs;
+    EXPECT_TRUE(TestSupport::WriteFile(
+        path, QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=/bin/false\n").arg(name).toUtf8()));
+    return path;
+}
+
+// What each row of an application list shows: the application's name, empty for the add row.
+QStringList RowNames(const AddRemoveController* rows)
+{
+    QStringList names;
+    rows->forEachEntryController([&](AddRemoveEntryController* entry) {
+        auto* row = qobject_cast<AddRemoveApplicationEntryController*>(entry);
+        names << (row && row->hasInfo() ? row->application().GetName() : QString());
+    });
+    return names;
 }
 
 struct GroupEditorCommit
@@ -310,20 +333,27 @@ TEST_F(MacroGroupEditDetailTest, TheWindowTitleFieldShowsForTheTitleKindsAndTheT
 
 TEST_F(MacroGroupEditDetailTest, TargetingAllHidesTheApplicationsWithoutDiscardingThem)
 {
-    MMacroGroup* group = Show(1);
+    MMacroGroup* group = Group(1);
     XApplicationList list;
-    list.AppendValue(XApplicationIdentifier::FinderDefaultApplication());
+    list.AppendValue(XApplicationIdentifier(GroupEditorApplication(u"Mail"_qs), kApplicationIdentifierMatchDefault));
+    list.AppendValue(XApplicationIdentifier(GroupEditorApplication(u"Notes"_qs), kApplicationIdentifierMatchDefault));
+    group->GetAppTarget().SetAppTargetingList(list);
     group->GetAppTarget().SetTargetingType(kMacroAppTargetIncluded);
-    editor->setAddRemoveApplicationApplicationList(list);
-    EXPECT_EQ(Titles(), QStringList{u"Targeting Change"_qs});
-    EXPECT_TRUE(editor->addRemoveApplicationNeedAdd());
-    EXPECT_EQ(editor->addRemoveApplicationApplicationList().Count(), 1);
+    editor->setMacroGroup(group);
+    AddRemoveController* rows = editor->availableApplicationsController()->applicationsController();
+    EXPECT_EQ(RowNames(rows), QStringList({u"Mail"_qs, u"Notes"_qs}));
+    EXPECT_TRUE(rows->entryControllerAtIndex(1)->canAdd()) << "the last row adds";
     Choose(editor->availablePopUp(), kMacroAppTargetAll);
-    EXPECT_FALSE(editor->addRemoveApplicationNeedAdd());
-    EXPECT_EQ(editor->addRemoveApplicationApplicationList().Count(), 0);
-    EXPECT_EQ(group->GetAppTarget().GetApplicationList().Count(), 1);
+    EXPECT_EQ(rows->countOfEntries(), 0);
+    EXPECT_EQ(group->GetAppTarget().GetApplicationList().Count(), 2u);
     Choose(editor->availablePopUp(), kMacroAppTargetIncluded);
-    EXPECT_EQ(editor->addRemoveApplicationApplicationList().Count(), 1);
+    EXPECT_EQ(RowNames(rows), QStringList({u"Mail"_qs, u"Notes"_qs}));
+    // The remove button of a row takes its application out of the group and commits.
+    commits.clear();
+    Click(rows->entryControllerAtIndex(0)->removeButton());
+    ASSERT_EQ(group->GetAppTarget().GetApplicationList().Count(), 1u);
+    EXPECT_EQ(group->GetAppTarget().GetApplicationList().At(0).GetName(), "Notes");
+    EXPECT_EQ(Titles(), QStringList{u"Targeting Change"_qs});
 }
 
 TEST_F(MacroGroupEditDetailTest, ThePerMachineSectionShowsWhenSharingOrDisabledHere)
@@ -377,8 +407,8 @@ TEST_F(MacroGroupEditDetailTest, AGoneGroupTurnsEveryActionIntoNothing)
     Click(editor->activateStatusMenu());
     Click(editor->enableButton());
     ChooseTag(editor->displayInMenuBarPopUp(), 1);
-    EXPECT_FALSE(editor->addRemoveApplicationNeedAdd());
-    EXPECT_EQ(editor->addRemoveApplicationApplicationList().Count(), 0);
+    EXPECT_EQ(editor->addRemoveApplicationNeedAdd(), false);
+    EXPECT_EQ(editor->addRemoveApplicationApplicationList().Count(), 0u);
     EXPECT_FALSE(editor->displayInMenuBarIconGetXIcon().Defined());
     EXPECT_TRUE(commits.empty());
 }
