@@ -1,5 +1,9 @@
 #include "MacrosWindow/MacroGroupEditDetailController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include <QLineEdit>
 
 #include "EditorFields/ActionOnChangeTextField.h"
@@ -120,6 +124,15 @@ bool MacroGroupEditDetailController::LoadLayout()
     for (IconChooserImageView* well : {i_titleImage.data(), i_displayInMenuBarIcon.data()})
         if (well)
             well->setTarget(this);
+    // The controls of the name row, by their distance from the editor's top (the layout's sections
+    // are placed by Restack).
+    const QVView* sectionViews[] = {i_disabledOnThisMacContainer, i_availablePopUp, i_availableApplicationsInsertionSpot,
+                                    i_availableWindowPopUp, i_availableWindowContainer, i_activatePopUp, i_activateView,
+                                    i_displayInMenuBarPopUp, i_displayInMenuBarView};
+    for (QObject* child : i_view->children())
+        if (auto* view = qobject_cast<QVView*>(child);
+            view && std::find(std::begin(sectionViews), std::end(sectionViews), view) == std::end(sectionViews))
+            mNameRow.emplace_back(view, i_view->frame().height() - view->frame().y());
     // The menu-bar section places its rows itself as the kinds change.
     if (i_displayInMenuBarView)
         i_displayInMenuBarView->setAutoresizesSubviews(false);
@@ -236,6 +249,7 @@ void MacroGroupEditDetailController::setMacroGroup(const MMacroGroup* group)
     }
     // 16.
     setupDisplayInMenuBar();
+    Restack();
     RyViewAnimation::enableAnimations();
 }
 
@@ -291,12 +305,46 @@ void MacroGroupEditDetailController::setEnabled(bool enabled)
     ShowTitleImage(group);
 }
 
+void MacroGroupEditDetailController::Restack()
+{
+    if (!i_view || !i_titleImage)
+        return;
+    // The sections stand in one column under the name row, each 6 points below the one above;
+    // a hidden section takes no room, so the editor is as tall as what it shows.
+    constexpr double kGap = 6;
+    const QVView* sections[] = {i_disabledOnThisMacContainer, i_availablePopUp, i_availableApplicationsInsertionSpot,
+                                i_availableWindowPopUp, i_availableWindowContainer, i_activatePopUp, i_activateView,
+                                i_displayInMenuBarPopUp, i_displayInMenuBarView};
+    const double nameRow = 8 + i_titleImage->frame().height();
+    double height = nameRow;
+    for (const QVView* section : sections)
+        if (section && !section->isHidden())
+            height += kGap + section->frame().height();
+    height = std::trunc(height + kGap);
+    // Bottom-up: the name row keeps its distance from the top as the height changes.
+    i_view->setFrameSize(QSizeF(i_view->frame().width(), height));
+    for (const auto& [view, fromTop] : mNameRow)
+        if (view)
+            view->setFrameOrigin(QPointF(view->frame().x(), height - fromTop));
+    double top = nameRow;
+    for (const QVView* constSection : sections)
+    {
+        auto* section = const_cast<QVView*>(constSection);
+        if (!section || section->isHidden())
+            continue;
+        top += kGap;
+        section->setFrameOrigin(QPointF(section->frame().x(), height - top - section->frame().height()));
+        top += section->frame().height();
+    }
+}
+
 void MacroGroupEditDetailController::save(const QString& undoTitle)
 {
     MMacroGroup* group = macroGroup();
     if (!group)
         return;
     ShowTitleImage(group);
+    Restack();
     MacrosWindowInterface::NoteChange(undoTitle,
                                       MacrosWindowChange(kMacrosWindowChangeGroupsChanged, this, group));
 }
@@ -383,6 +431,7 @@ void MacroGroupEditDetailController::doAvailableWindowAction(QObject*)
     window.SetTitle(title);
     SlideHidden(i_availableWindowContainer, !window.UsesTitle(), true);
     save(QStringLiteral("Targeting Change"));
+    Restack();
 }
 
 void MacroGroupEditDetailController::doAvailableWindowTitleChangedAction(QObject*)
@@ -423,6 +472,7 @@ void MacroGroupEditDetailController::doActivateAction(QObject*)
     updateDisplayToggleEnable();
     save(QStringLiteral("Activation Change"));
     SlideHidden(i_activateView, kind == kMacroGroupActivateNormal, true);
+    Restack();
 }
 
 void MacroGroupEditDetailController::doActivateHotKeyEnableAction(QObject*)
@@ -513,6 +563,8 @@ void MacroGroupEditDetailController::setAddRemoveApplicationApplicationList(AddR
     if (!group)
         return;
     group->GetAppTarget().SetAppTargetingList(applications);
+    // The rows first, so the editor's column takes their new height.
+    UpdateApplicationList();
     save(QStringLiteral("Targeting Change"));
 }
 

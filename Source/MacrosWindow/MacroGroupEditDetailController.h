@@ -8,6 +8,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
@@ -264,11 +266,13 @@ private:
     void ReloadHotKey(const MMacroGroup* group);
     void SlideHidden(QVView* view, bool hide, bool animate);
     void UpdateApplicationList();
+    void Restack();
     int LayoutIconRow(const MMacroDisplayInMenuBar& display);
     int LayoutTitleRow(const MMacroDisplayInMenuBar& display, int top);
 
     QVScrollView* mContainer = nullptr;
     bool mLoaded = false;
+    std::vector<std::pair<QPointer<QVView>, double>> mNameRow;
     MCachedMacroSerializedObject i_macroGroup;
     QPointer<QVView> i_view;
     QPointer<IconChooserImageView> i_titleImage;

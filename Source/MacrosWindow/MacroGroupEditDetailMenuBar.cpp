@@ -116,16 +116,18 @@ int MacroGroupEditDetailController::LayoutTitleRow(const MMacroDisplayInMenuBar&
     const double sectionWidth = i_displayInMenuBarView ? i_displayInMenuBarView->frame().width() : 0;
     const double menuWidth = menu ? menu->frame().width() : 0;
     const double left = std::trunc(popUp.x() + popUp.width() + 3);
+    // The row ends where the icon pop-up's row begins, the section's margin.
+    const double margin = std::trunc(i_displayInMenuBarIconPopUp ? i_displayInMenuBarIconPopUp->frame().x() : 0);
     if (field)
     {
-        const double width = std::max(40.0, std::trunc(sectionWidth - left - menuWidth - 4));
+        const double width = std::max(40.0, std::trunc(sectionWidth - margin - left - menuWidth - 4));
         field->setFrame(QRectF(left, top, width, field->frame().height()));
         field->setStringValue(custom ? display.GetTitle() : display.GetTitleVariable());
         field->setHidden(false);
     }
     if (menu)
     {
-        MenuBarMoveTo(menu, sectionWidth - menuWidth, top);
+        MenuBarMoveTo(menu, sectionWidth - margin - menuWidth, top);
         menu->setHidden(false);
     }
     if (!custom || !i_displayInMenuBarPeriodicUpdatePopUp)
