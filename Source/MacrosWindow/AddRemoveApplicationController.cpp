@@ -107,16 +107,14 @@ bool AddRemoveApplicationController::addRemoveControllerIsDifferentToIndex(AddRe
                                                                            AddRemoveEntryController* entry,
                                                                            int64_t index)
 {
+    // A row holds an application exactly when it has information (setApplication gave it one).
     auto* row = qobject_cast<AddRemoveApplicationEntryController*>(entry);
     if (!row || !row->hasInfo() || !i_controller)
-        return true;
-    const XApplicationIdentifier application = row->application();
-    if (!application.HasValue())
         return true;
     const XApplicationList& list = i_controller->addRemoveApplicationApplicationList(this);
     if (index < 0 || size_t(index) >= list.Count())
         return true;
-    return application.StrictCompareWithSame(list.At(size_t(index))) != 0;
+    return row->application().StrictCompareWithSame(list.At(size_t(index))) != 0;
 }
 
 void AddRemoveApplicationController::addRemoveControllerSetInfoToIndex(AddRemoveController*,
