@@ -318,7 +318,7 @@ void MacroGroupEditDetailController::Restack()
     const double nameRow = 8 + i_titleImage->frame().height();
     double height = nameRow;
     for (const QVView* section : sections)
-        if (section && !section->isHidden())
+        if (section && !section->isHidden() && section->frame().height() > 0)
             height += kGap + section->frame().height();
     height = std::trunc(height + kGap);
     // Bottom-up: the name row keeps its distance from the top as the height changes.
@@ -332,6 +332,12 @@ void MacroGroupEditDetailController::Restack()
         auto* section = const_cast<QVView*>(constSection);
         if (!section || section->isHidden())
             continue;
+        // An empty list takes no room, not even its gap.
+        if (section->frame().height() <= 0)
+        {
+            section->setFrameOrigin(QPointF(section->frame().x(), height - top));
+            continue;
+        }
         top += kGap;
         section->setFrameOrigin(QPointF(section->frame().x(), height - top - section->frame().height()));
         top += section->frame().height();
