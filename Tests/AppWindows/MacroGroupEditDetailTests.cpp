@@ -274,7 +274,7 @@ TEST_F(MacroGroupEditDetailTest, TheHotKeyCheckboxRecordsIntoTheFieldAndClearsTh
     Click(editor->activateHotKeyEnable());
     EXPECT_EQ(editor->activateHotKeyEnable()->state(), 0);
     EXPECT_EQ(mWindow->firstResponder(), editor->activateHotKeyView());
-    // The field records Ctrl+Alt+P (the spec's command and option) and sends its action.
+    // The field records Ctrl+Alt+P (stored as command and option) and sends its action.
     editor->activateHotKeyView()->setModifiers(kCarbonCommand | kCarbonOption, 35);
     editor->activateHotKeyView()->sendAction();
     EXPECT_EQ(editor->activateHotKeyEnable()->state(), 1);
