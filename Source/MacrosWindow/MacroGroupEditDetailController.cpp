@@ -21,6 +21,7 @@
 #include "HIFramework/RyViewAnimation.h"
 #include "IconChooser/IconChooserWindowController.h"
 #include "Defines/QVOpen.h"
+#include "MacrosWindow/DetailEditorSupport.h"
 #include "MacrosWindow/MacrosWindowChange.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "Macros/MMacroDomain.h"
@@ -136,10 +137,7 @@ bool MacroGroupEditDetailController::LoadLayout()
     // The menu-bar section places its rows itself as the kinds change.
     if (i_displayInMenuBarView)
         i_displayInMenuBarView->setAutoresizesSubviews(false);
-    const QVView* document = mContainer->documentView();
-    const double width = document ? document->frame().width() : mContainer->frame().width();
-    i_view->setFrame(QRectF(0, 0, width, i_view->frame().height()));
-    mContainer->setDocumentView(i_view);
+    DetailEditorSupport::InstallAsDocument(mContainer, i_view);
     return true;
 }
 
@@ -270,14 +268,7 @@ void MacroGroupEditDetailController::clearMacroGroup()
 
 void MacroGroupEditDetailController::editName()
 {
-    if (!i_titleTextField)
-        return;
-    if (QVWindow* window = i_titleTextField->qvWindow())
-        window->makeFirstResponder(i_titleTextField);
-    if (QLineEdit* edit = i_titleTextField->lineEdit())
-        edit->selectAll();
-    if (i_view)
-        qvr::qvr_scrollToTop(i_view);
+    DetailEditorSupport::EditName(i_titleTextField, i_view);
 }
 
 void MacroGroupEditDetailController::updateForThemeChange()

@@ -10,6 +10,7 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/RyViewAnimation.h"
 #include "IconChooser/IconChooserWindowController.h"
+#include "MacrosWindow/DetailEditorSupport.h"
 #include "MacrosWindow/MacrosWindowChange.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "XCAF/XErrorHandler.h"
@@ -61,10 +62,7 @@ bool MacroSmartGroupEditDetailController::LoadLayout()
         i_titleImage->setTarget(this);
     i_smartGroupSearchController = std::make_unique<AddRemoveController>(i_smartSearchInsertionSpot, this);
     setSearchItems();
-    const QVView* document = mContainer->documentView();
-    const double width = document ? document->frame().width() : mContainer->frame().width();
-    i_view->setFrame(QRectF(0, 0, width, i_view->frame().height()));
-    mContainer->setDocumentView(i_view);
+    DetailEditorSupport::InstallAsDocument(mContainer, i_view);
     return true;
 }
 
@@ -97,14 +95,7 @@ void MacroSmartGroupEditDetailController::setMacroSmartGroup(const MMacroSmartGr
 
 void MacroSmartGroupEditDetailController::editName()
 {
-    if (!i_titleTextField)
-        return;
-    if (QVWindow* window = i_titleTextField->qvWindow())
-        window->makeFirstResponder(i_titleTextField);
-    if (QLineEdit* edit = i_titleTextField->lineEdit())
-        edit->selectAll();
-    if (i_view)
-        qvr::qvr_scrollToTop(i_view);
+    DetailEditorSupport::EditName(i_titleTextField, i_view);
 }
 
 void MacroSmartGroupEditDetailController::save(const QString& undoTitle, bool reload)

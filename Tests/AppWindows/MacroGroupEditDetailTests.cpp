@@ -160,6 +160,9 @@ TEST_F(MacroGroupEditDetailTest, TheViewBecomesTheScrollViewsDocumentAndShowsThe
     EXPECT_TRUE(editor->activateView()->isHidden()) << "a Normal group offers no activation options";
     EXPECT_TRUE(editor->displayInMenuBarView()->isHidden());
     EXPECT_TRUE(commits.empty()) << "showing commits nothing";
+    editor->editName();
+    EXPECT_EQ(mWindow->firstResponder(), editor->titleTextField());
+    EXPECT_EQ(editor->titleTextField()->lineEdit()->selectedText(), "Work");
 }
 
 TEST_F(MacroGroupEditDetailTest, EachControlWritesItsSettingAndCommitsWithItsTitle)

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 #include "EditorFields/EditorFieldClasses.h"
@@ -135,6 +136,9 @@ TEST_F(MacroSmartGroupEditDetailTest, ASmartGroupWithoutSearchesShowsOneRowThatA
     EXPECT_EQ(RowButtons(), QStringList{u"+"_qs}) << "the first row never offers removal";
     EXPECT_FALSE(Row(0)->removeButton()->isVisible());
     EXPECT_TRUE(commits.empty());
+    editor->editName();
+    EXPECT_EQ(mWindow->firstResponder(), editor->titleTextField());
+    EXPECT_EQ(editor->titleTextField()->lineEdit()->selectedText(), "Empty");
 }
 
 TEST_F(MacroSmartGroupEditDetailTest, AddingFromTheFirstOfThreeInsertsAFocusedSecondRow)
