@@ -65,6 +65,9 @@ public:
     QString GetClipboardUID() const { return mIconClipboard.GetClipboardUID(); }
     QString GetClipboardName() const { return mIconClipboard.GetClipboardName(); }
     QString GetTitleVariable() const { return mTitleVariable.GetName(); }
+    void SetIconClipboardUID(const QString& uid) { mIconClipboard.SetClipboardUID(uid); }
+    // Counted as a name in use, like a loaded one.
+    void SetTitleVariable(const QString& name) { mTitleVariable = VariableContainer(name); }
 
 private:
     bool mDisplay = false;

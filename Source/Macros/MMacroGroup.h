@@ -257,6 +257,18 @@ public:
     // The alphabetically first macro; null for an empty group.
     MMacro* FindFirstMacro() const;
 
+    // The group editor's setters: each control writes its one setting straight into the group.
+    void SetHotKey(uint16_t keyCode, uint32_t modifiers)
+    {
+        mKeyCode = keyCode;
+        mModifiers = modifiers;
+    }
+    void SetAddToMacroPalette(bool add) { mAddToMacroPalette = add; }
+    void SetAddToStatusMenu(bool add) { mAddToStatusMenu = add; }
+    void SetDisplayToggle(bool display) { mDisplayToggle = display; }
+    void SetPaletteUnderMouse(bool underMouse) { mPaletteUnderMouse = underMouse; }
+    void SetPaletteStyle(const ThemedPaletteInfo& style) { mPaletteStyle = style; }
+
     void SetDisabledForThisMac(bool disabled);
     void SetDisabledForAllMacs();
     bool IsDisabledForAllMacs() const { return mEnabledExceptionMacs && mEnabledExceptionMacs->isEmpty(); }

@@ -41,6 +41,12 @@ public:
 
     const QStringList& GetSearchStrings() const { return mSearchStrings; }
     void SetSearchStrings(const QStringList& strings) { mSearchStrings = strings; }
+    // What an editor lists: the stored strings, or one empty string when there are none, so a
+    // smart group always offers a search to type into.
+    QStringList SafeGetSearchStrings() const
+    {
+        return mSearchStrings.isEmpty() ? QStringList{QString()} : mSearchStrings;
+    }
 
     // One searcher per search string, in order.
     void GetStringSearchers(std::vector<StringSearcher>& searchers) const;

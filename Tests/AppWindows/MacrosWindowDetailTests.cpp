@@ -25,6 +25,7 @@
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacroGroupEditDetailController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
+#include "MacrosWindow/MacroSmartGroupEditDetailController.h"
 #include "MacrosWindow/MacroHistoryController.h"
 #include "MacrosWindow/MacroInspectorController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
@@ -105,6 +106,15 @@ struct DetailGroupEditor : MacroGroupEditDetailController
     int given = 0, names = 0;
 };
 
+// The smart group editor's name editing takes the focus; counted here instead, so the window's
+// own focus rule is what the tests see.
+struct DetailSmartGroupEditor : MacroSmartGroupEditDetailController
+{
+    using MacroSmartGroupEditDetailController::MacroSmartGroupEditDetailController;
+    void editName() override { ++names; }
+    int names = 0;
+};
+
 // The macro list's rebuild for the selected groups, as the list's own rebuild does it: the rows
 // of the selected groups' macros, those the window asks for selected.
 class DetailGroupListDelegate : public ViewListProtocol
@@ -181,6 +191,7 @@ protected:
         MacrosWindowController* controller = nullptr;
         DetailMacroEditor* macroEditor = nullptr;
         DetailGroupEditor* groupEditor = nullptr;
+        DetailSmartGroupEditor* smartGroupEditor = nullptr;
         std::shared_ptr<DetailGroupListDelegate> groups;
         MacrosWindowController* operator->() const { return controller; }
     };
@@ -199,6 +210,9 @@ protected:
         auto groupEditor = std::make_unique<DetailGroupEditor>(window->groupEditDetailScrollView());
         window.groupEditor = groupEditor.get();
         window->setGroupEditDetailController(std::move(groupEditor));
+        auto smartGroupEditor = std::make_unique<DetailSmartGroupEditor>(window->smartGroupEditDetailScrollView());
+        window.smartGroupEditor = smartGroupEditor.get();
+        window->setSmartGroupEditDetailController(std::move(smartGroupEditor));
         window.groups = std::make_shared<DetailGroupListDelegate>(window.controller);
         window->groupsViewList()->setDelegate(window.groups);
         Decide(window);
@@ -664,6 +678,7 @@ TEST_F(MacrosWindowDetailTest, GroupChangesSelectInTheirOwnWindowOnly)
     ASSERT_TRUE(Decide(a));
     EXPECT_EQ(selected(), QStringList{DetailUID(4)});
     EXPECT_TRUE(a->isSmartGroupEditDetail());
+    EXPECT_EQ(a.smartGroupEditor->names, 1);
     EXPECT_EQ(a->window()->firstResponder(), a->groupsViewList());
     // Deleting here selects what the change names, with the focus in the group list.
     a->window()->makeFirstResponder(nullptr);

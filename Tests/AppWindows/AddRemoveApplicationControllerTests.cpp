@@ -1,0 +1,215 @@
+// The application list editor over an owner's list: its rows (one per application, the
+// add-only row when the list is empty), the applications chosen in the add menu or in a row's
+// own pop-up, removal, the reuse of rows that still show their entry, and the add menu's start
+// on the file manager.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "EditorFields/EditorFieldClasses.h"
+#include "HIFramework/FlippedView.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVWindow.h"
+#include "MacrosWindow/AddRemoveApplicationController.h"
+#include "Platform/Platform.h"
+#include "TestSupport.h"
+#include "UITestSupport.h"
+
+namespace
+{
+QString ApplicationListEntry(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + u"/applications"_qs;
+    QDir().mkpath(folder);
+    const QString path = folder + u"/qvlist-"_qs + name.toLower() + u".desktop"_qs;
+    EXPECT_TRUE(TestSupport::WriteFile(
+        path, QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=/bin/false\n").arg(name).toUtf8()));
+    return path;
+}
+
+// An owner that keeps its list and, unless told, leaves the add row's question unanswered.
+class ApplicationListOwner : public AddRemoveApplicationProtocol
+{
+public:
+    const XApplicationList& addRemoveApplicationApplicationList(AddRemoveApplicationController*) override
+    {
+        return list;
+    }
+    void setAddRemoveApplicationApplicationList(AddRemoveApplicationController*,
+                                                const XApplicationList& applications) override
+    {
+        list = applications;
+        ++stores;
+    }
+    XApplicationList list;
+    int stores = 0;
+};
+
+class AddRemoveApplicationControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QVLayoutLoader::InstallToolkitClasses();
+        EditorFields::InstallClasses();
+        Platform::SetProcessRole(Platform::ProcessRole::Editor);
+        for (const char* name : {"Mail", "Notes", "Calendar", "Music", "Photos", "Maps", "Files"})
+            mPaths.insert(QString::fromLatin1(name), ApplicationListEntry(QString::fromLatin1(name)));
+        mWindow = new QVWindow(QRectF(100, 100, 460, 400));
+        mView = new FlippedView(QRectF(0, 0, 440, 0));
+        mWindow->contentView()->addSubview(mView);
+        mWindow->show();
+    }
+    void TearDown() override
+    {
+        mList.reset();
+        delete mWindow;
+        Platform::SetProcessRole(Platform::ProcessRole::Engine);
+    }
+    XApplicationIdentifier App(const char* name, ApplicationIdentifierMatchType match = kApplicationIdentifierMatchDefault)
+    {
+        return XApplicationIdentifier(mPaths.value(QString::fromLatin1(name)), match);
+    }
+    QString Path(const char* name) const { return mPaths.value(QString::fromLatin1(name)); }
+    void Make(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            mOwner.list.Append(App(name));
+        mList = std::make_unique<AddRemoveApplicationController>(mView, &mOwner);
+    }
+    AddRemoveController* Rows() const { return mList->applicationsController(); }
+    AddRemoveApplicationEntryController* Row(int64_t index) const
+    {
+        return qobject_cast<AddRemoveApplicationEntryController*>(Rows()->entryControllerAtIndex(index));
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (size_t i = 0; i < mOwner.list.Count(); ++i)
+            names << mOwner.list.At(i).GetName();
+        return names;
+    }
+    QStringList RowNames() const
+    {
+        QStringList names;
+        for (int64_t i = 0; i < Rows()->countOfEntries(); ++i)
+            names << (Row(i)->hasInfo() ? Row(i)->application().GetName() : QString());
+        return names;
+    }
+
+    QHash<QString, QString> mPaths;
+    QVWindow* mWindow = nullptr;
+    FlippedView* mView = nullptr;
+    ApplicationListOwner mOwner;
+    std::unique_ptr<AddRemoveApplicationController> mList;
+};
+
+TEST_F(AddRemoveApplicationControllerTest, TheLayoutsPassTheLint)
+{
+    AddRemoveApplicationController::InstallClasses();
+    for (const QString& name : {u"AddRemoveApplication"_qs, u"AddRemoveApplicationEntryView"_qs})
+    {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(u":/Editor/Layouts/"_qs + name + u".json"_qs);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QVLayoutLoader::Lint(name, file.readAll()).join('\n').toStdString(), "");
+    }
+}
+
+TEST_F(AddRemoveApplicationControllerTest, AnEmptyListShowsTheAddRowWithoutPopupOrRemove)
+{
+    Make({});
+    ASSERT_EQ(Rows()->countOfEntries(), 1) << "an owner that does not answer gets the add row";
+    AddRemoveApplicationEntryController* row = Row(0);
+    EXPECT_FALSE(row->hasInfo());
+    EXPECT_TRUE(row->canAdd());
+    EXPECT_FALSE(row->canRemove());
+    EXPECT_TRUE(row->applicationPopUpButton()->isHidden());
+    EXPECT_TRUE(row->removeButton()->isHidden());
+    EXPECT_TRUE(mList->addRemoveEntryAddButtonPopupsUp(row));
+}
+
+TEST_F(AddRemoveApplicationControllerTest, ChoicesInTheAddMenuAndInARowChangeTheListInOrder)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> before;
+        int64_t row; // -1: the add menu
+        QStringList chosen;
+        ApplicationIdentifierMatchType match;
+        QStringList after;
+    };
+    const std::vector<Case> cases = {
+        {"three in the add menu", {"Mail"}, -1, {u"Notes"_qs, u"Calendar"_qs, u"Music"_qs},
+         kApplicationIdentifierMatchDefault, {u"Mail"_qs, u"Notes"_qs, u"Calendar"_qs, u"Music"_qs}},
+        {"three in the add row of an empty list", {}, 0, {u"Notes"_qs, u"Calendar"_qs, u"Music"_qs},
+         kApplicationIdentifierMatchDefault, {u"Notes"_qs, u"Calendar"_qs, u"Music"_qs}},
+        {"two in row 2 of four", {"Mail", "Notes", "Calendar", "Music"}, 1, {u"Photos"_qs, u"Maps"_qs},
+         kApplicationIdentifierMatchPath,
+         {u"Mail"_qs, u"Photos"_qs, u"Calendar"_qs, u"Music"_qs, u"Maps"_qs}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mList.reset();
+        mOwner = ApplicationListOwner();
+        Make({});
+        for (const char* name : c.before)
+            mOwner.list.Append(App(name));
+        mList->updateDisplay();
+        QStringList paths;
+        for (const QString& name : c.chosen)
+            paths << mPaths.value(name);
+        if (c.row < 0)
+            mList->applicationPopupMenuSelectMultipleApplications(mList->applicationPopupController(), paths, c.match);
+        else
+            Row(c.row)->applicationPopupMenuSelectMultipleApplications(Row(c.row)->applicationPopupMenuController(),
+                                                                       paths, c.match);
+        EXPECT_EQ(Names(), c.after);
+        EXPECT_EQ(RowNames(), c.after);
+        EXPECT_EQ(mOwner.stores, 1);
+        if (c.row > 0)
+            for (const int64_t i : {c.row, int64_t(c.after.size() - 1)})
+                EXPECT_EQ(mOwner.list.At(size_t(i)).GetMatchType(), c.match);
+    }
+}
+
+TEST_F(AddRemoveApplicationControllerTest, RemovingTheLastApplicationLeavesTheAddRow)
+{
+    Make({"Mail"});
+    ASSERT_EQ(RowNames(), QStringList{u"Mail"_qs});
+    QTest::mouseClick(Row(0)->removeButton()->button(), Qt::LeftButton);
+    EXPECT_EQ(mOwner.list.Count(), 0u);
+    ASSERT_EQ(Rows()->countOfEntries(), 1);
+    EXPECT_FALSE(Row(0)->hasInfo());
+}
+
+TEST_F(AddRemoveApplicationControllerTest, ARowIsReusedWhileItShowsItsEntryExactly)
+{
+    Make({"Mail", "Notes"});
+    AddRemoveEntryController* first = Rows()->entryControllerAtIndex(0);
+    AddRemoveEntryController* second = Rows()->entryControllerAtIndex(1);
+    mOwner.list.SetValueAtIndex(1, App("Notes", kApplicationIdentifierMatchPath));
+    mList->updateDisplay();
+    EXPECT_EQ(Rows()->entryControllerAtIndex(0), first) << "same identifier, path and match type";
+    EXPECT_NE(Rows()->entryControllerAtIndex(1), second) << "only the match type changed";
+    EXPECT_EQ(Row(1)->application().GetMatchType(), kApplicationIdentifierMatchPath);
+}
+
+TEST_F(AddRemoveApplicationControllerTest, TheAddMenuStartsOnTheFileManager)
+{
+    // The folder handler of the test's own desktop.
+    ASSERT_TRUE(TestSupport::WriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + u"/mimeapps.list"_qs,
+                                       "[Default Applications]\ninode/directory=qvlist-files.desktop\n"));
+    Make({"Mail"});
+    QVPopUpButton* cell = mList->addRemoveEntryAddPopupButtonCell(Row(0));
+    ASSERT_EQ(cell, mList->applicationPopupButton());
+    EXPECT_EQ(mList->applicationPopupController()->application().GetName(), "Files");
+    EXPECT_GT(cell->menu()->items().size(), 1) << "the menu is filled before it opens";
+}
+} // namespace
