@@ -1,44 +1,157 @@
-// Stand-in: the macro editor of the Macros window's detail area shows no fields yet; it keeps
-// the macro it is given (by UID) and offers the show and hide steps, the clearing, the name
-// editing request and the search marking that the window drives.
+// The pane of a Macros window's detail area that edits one macro: its name, icon and enabled
+// flag, the line that says when its triggers work, its trigger rows, the recording indicator
+// and the line above its actions. The macro is held by its UID and looked up again by every
+// operation, so a macro deleted meanwhile makes each of them a no-op. Every change goes through
+// save, which reports it to every window. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "EditorFields/Icons/IconChooserImageView.h"
+#include "HIFramework/FlippedView.h"
+#include "HIFramework/QVButton.h"
+#include "HIFramework/QVPopUpButton.h"
+#include "HIFramework/QVTextField.h"
 #include "Macros/MCachedMacroSerializedObject.h"
 #include "Macros/MMacro.h"
+#include "MacrosWindow/AddRemoveController.h"
 
 class MacrosWindowController;
 class StringSearcher;
+class QVScrollView;
 
-class MacroEditDetailController
+class MacroEditDetailController : public QObject,
+                                  public AddRemoveProtocol,
+                                  public AddRemoveEntryProtocol,
+                                  public IconChooserImageViewProtocol
 {
+    Q_OBJECT
+    Q_PROPERTY(FlippedView* view READ view WRITE setView)
+    Q_PROPERTY(QVTextField* groupNameTextField MEMBER i_groupNameTextField)
+    Q_PROPERTY(IconChooserImageView* titleImage MEMBER i_titleImage)
+    Q_PROPERTY(QVTextField* titleTextField MEMBER i_titleTextField)
+    Q_PROPERTY(QVTextField* defaultTextFieldTextViewFormat MEMBER i_defaultTextFieldTextViewFormat)
+    Q_PROPERTY(QVButton* triggerEnableButton MEMBER i_triggerEnableButton)
+    Q_PROPERTY(FlippedView* triggersInsertionSpot MEMBER i_triggersInsertionSpot)
+    Q_PROPERTY(QVTextField* webServerStatus MEMBER i_webServerStatus)
+    Q_PROPERTY(QVTextField* actionsTextField MEMBER i_actionsTextField)
+    Q_PROPERTY(QVButton* newActionButton MEMBER i_newActionButton)
+    Q_PROPERTY(QVView* recordingView MEMBER i_recordingView)
+    Q_PROPERTY(QVPopUpButton* newTriggerMenuButton MEMBER i_newTriggerMenuButton)
 public:
-    explicit MacroEditDetailController(MacrosWindowController* controller) : mController(controller) {}
-    virtual ~MacroEditDetailController() = default;
+    // The pane of `controller`'s window, its view made the document of the window's macro detail
+    // scroll view. Without a window (tests of the window's own steps) the pane has no view.
+    explicit MacroEditDetailController(MacrosWindowController* controller);
+    ~MacroEditDetailController() override;
+
+    // Registers the layout's classes (once).
+    static void InstallClasses();
 
     virtual void viewWillShow() {}
     virtual void viewDidShow() {}
     virtual void viewWillHide() {}
     virtual void viewDidHide() {}
-    // Lets go of the shown macro.
-    virtual void clearMacro() { mMacro = nullptr; }
+    // Lets go of the shown macro, dropping the triggers that can never fire.
+    virtual void clearMacro();
     // Reads `macro` afresh, even when it is the one shown.
-    virtual void setMacro(const MMacro* macro) { mMacro = macro; }
-    MMacro* macro() const
-    {
-        MMacroSerializedObject* shown = mMacro.Get();
-        return shown ? shown->GetAsMacro() : nullptr;
-    }
-    // Puts the focus into the name field with its text selected.
-    virtual void editName() {}
-    // The group shown above the name follows the macro's group.
-    virtual void updateGroupName() {}
-    // The search changed while the macro shows: the editor marks what matches it.
-    virtual void updateForSearchChanged(StringSearcher&) {}
-    bool hasMacro() const { return !mMacro.GetUID().isEmpty(); }
+    virtual void setMacro(const MMacro* macro);
+    // The edited macro; null when none is edited or it has gone.
+    MMacro* macro() const;
+    bool hasMacro() const { return !i_macro.GetUID().isEmpty(); }
+    // Commits a change of the edited macro; a null title refreshes the windows only.
+    void save(const QString& undoTitle);
 
-    MacrosWindowController* macrosWindowController() const { return mController; }
+    void setEnabled(bool enabled);
+    Q_INVOKABLE void doEnableAction(QObject* sender);
+    void doUpdateEnableDisplay();
+    Q_INVOKABLE void doTitleChangedAction(QObject* sender);
+    Q_INVOKABLE void doIconChangedAction(QObject* sender);
+    Q_INVOKABLE void doGoToMacroGroup(QObject* sender);
+    Q_INVOKABLE void doAddActionAction(QObject* sender);
+    Q_INVOKABLE void turnOffRecording(QObject* sender);
+
+    // The group shown above the name follows the macro's group.
+    virtual void updateGroupName();
+    void updateDescriptionText();
+    // Puts the focus into the name field with its text selected.
+    virtual void editName();
+    // The search changed while the macro shows: the rows mark what matches it.
+    virtual void updateForSearchChanged(StringSearcher&) {}
+
+    bool recording() const { return i_recording; }
+    void setRecording(bool recording);
+    void doActionListChangedVisible();
+
+    // The triggers of the macro as rows.
+    void setTriggers();
+    // The line above the actions.
+    void setActions();
+
+    // The clip view scrolled: its position is remembered for the macro, outside setMacro.
+    void doBoundsDidChangeNotification();
+    int64_t tutorialValueFor(const QString& key);
+
+    // IconChooserImageViewProtocol
+    void iconChooserImageViewChooseXIcon(IconChooserImageView* well, const XIcon& icon) override;
+
+    // AddRemoveProtocol: one row per trigger, the add-only row when there is none.
+    int64_t addRemoveControllerCountEntries(AddRemoveController* list) override;
+    std::unique_ptr<AddRemoveEntryController>
+    addRemoveControllerEntryControllerForIndex(AddRemoveController* list, int64_t index,
+                                               QPointer<QObject>* desiredFirstResponder) override;
+    bool addRemoveControllerIsDifferentToIndex(AddRemoveController* list, AddRemoveEntryController* entry,
+                                               int64_t index) override;
+    void addRemoveControllerSetInfoToIndex(AddRemoveController* list, AddRemoveEntryController* entry,
+                                           int64_t index) override;
+    // AddRemoveEntryProtocol
+    void addRemoveEntryReplaceWith(AddRemoveEntryController* entry,
+                                   const QVector<AddRemoveEntryController*>& replacements) override;
+    QString addRemoveEntryNibName(AddRemoveEntryController*) override { return QStringLiteral("AddRemoveEntry"); }
+
+    MacrosWindowController* macrosWindowController() const { return i_macrosWindowController; }
+    FlippedView* view() const { return mView; }
+    void setView(FlippedView* view) { mView = view; }
+    QVTextField* titleTextField() const { return i_titleTextField; }
+    IconChooserImageView* titleImage() const { return i_titleImage; }
+    QVButton* triggerEnableButton() const { return i_triggerEnableButton; }
+    QVTextField* actionsTextField() const { return i_actionsTextField; }
+    QVTextField* groupNameTextField() const { return i_groupNameTextField; }
+    QVButton* newActionButton() const { return i_newActionButton; }
+    QVView* recordingView() const { return i_recordingView; }
+    AddRemoveController* triggersController() const { return i_triggersController.get(); }
+    Q_INVOKABLE void awakeFromNib();
+
+    // The texts of the enable check box and the actions line.
+    static QString TriggerDescription(const MMacro& macro);
+    static QString ActionsDescription(const MMacro& macro);
 
 private:
-    MacrosWindowController* mController;
-    MCachedMacroSerializedObject mMacro;
+    void RefreshIcon(const MMacro& macro);
+    void ScrollToRemembered(const MMacro& macro);
+    QVScrollView* EnclosingScrollView() const;
+
+    QPointer<QVTextField> i_groupNameTextField;
+    QPointer<IconChooserImageView> i_titleImage;
+    QPointer<QVTextField> i_titleTextField;
+    QPointer<QVTextField> i_defaultTextFieldTextViewFormat;
+    QPointer<QVButton> i_triggerEnableButton;
+    QPointer<FlippedView> i_triggersInsertionSpot;
+    QPointer<QVTextField> i_webServerStatus;
+    QPointer<QVTextField> i_actionsTextField;
+    QPointer<QVButton> i_newActionButton;
+    QPointer<QVView> i_recordingView;
+    QPointer<QVPopUpButton> i_newTriggerMenuButton;
+    MacrosWindowController* i_macrosWindowController;
+    MCachedMacroSerializedObject i_macro;
+    std::unique_ptr<AddRemoveController> i_triggersController;
+    bool i_recording = false;
+    QPointer<FlippedView> mView;
+    // The trigger each row shows, by the trigger's position when the row was made.
+    std::map<const AddRemoveEntryController*, QString> mRowTriggers;
 };

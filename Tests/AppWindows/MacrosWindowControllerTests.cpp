@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "App/EditorExtensions.h"
 #include "App/QVAppDelegate.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"

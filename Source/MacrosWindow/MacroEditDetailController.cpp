@@ -1,0 +1,488 @@
+#include "MacrosWindow/MacroEditDetailController.h"
+
+#include <cmath>
+
+#include <QFileInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "EditorFields/EditorFieldClasses.h"
+#include "HIFramework/NSTextFieldClickable.h"
+#include "HIFramework/QVControlExtensions.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVScrollView.h"
+#include "HIFramework/QVViewExtensions.h"
+#include "HIFramework/QVWindow.h"
+#include "HIFramework/RyViewAnimation.h"
+#include "Macros/MMacroGroup.h"
+#include "MacrosWindow/MacroHistoryController.h"
+#include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
+#include "Platform/Clock.h"
+#include "Triggers/TBaseTrigger.h"
+#include "Triggers/THotKeyTrigger.h"
+#include "Utility/Files/FileReference.h"
+#include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
+
+namespace
+{
+// Raised while setMacro runs, across every pane: the scrolling it causes itself is not the user's.
+int gMacroEditSetMacroNesting = 0;
+
+const QString kMacroEditNameChangedNotification = QStringLiteral("QV_MacroNameChanged");
+constexpr uint32_t kMacroEditNoKeyCode = 32767;
+
+// The row of each trigger: its place in the list and what it shows.
+QString MacroEditTriggerRowContent(const MMacro& macro, int64_t index)
+{
+    const TTriggerList& triggers = macro.GetTriggerList();
+    if (index < 0 || index >= int64_t(triggers.size()))
+        return QString();
+    return QString::number(triggers[size_t(index)]->GetTriggerType()) + u'\n' + triggers[size_t(index)]->GetDescription();
+}
+} // namespace
+
+void MacroEditDetailController::InstallClasses()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QVLayoutLoader::InstallToolkitClasses();
+    EditorFields::InstallClasses();
+    AddRemoveEntryController::InstallClasses();
+    if (!QVLayoutLoader::MetaObjectForClass(QStringLiteral("NSTextFieldClickable")))
+        QVLayoutLoader::RegisterClass<NSTextFieldClickable>();
+    QVLayoutLoader::RegisterOwnerClass(MacroEditDetailController::staticMetaObject,
+                                       [] { return new MacroEditDetailController(nullptr); });
+}
+
+MacroEditDetailController::MacroEditDetailController(MacrosWindowController* controller)
+    : i_macrosWindowController(controller)
+{
+    if (!controller)
+        return;
+    InstallClasses();
+    if (!qvr::qvr_cachedNibNamed(QStringLiteral("MacroEditDetailView"), this) || !mView)
+    {
+        QVLog("always", "The macro editor could not be built");
+        return;
+    }
+    i_triggersController = std::make_unique<AddRemoveController>(i_triggersInsertionSpot, this);
+    if (QVScrollView* scroll = controller->macroEditDetailScrollView())
+    {
+        const double width = scroll->documentView() ? scroll->documentView()->frame().width() : scroll->frame().width();
+        mView->setFrame(QRectF(0, 0, width, mView->frame().height()));
+        mView->setAutoresizingMask(QVView::WidthSizable);
+        scroll->setDocumentView(mView);
+        // The clip view's bounds change as the document scrolls.
+        if (auto* area = scroll->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                    [this] { doBoundsDidChangeNotification(); });
+    }
+    i_triggersController->setEntryListNeedAdd(true, AddRemoveController::LastRowAdds, false);
+    doActionListChangedVisible();
+}
+
+MacroEditDetailController::~MacroEditDetailController()
+{
+    i_triggersController.reset();
+    if (mView)
+    {
+        // The scroll view does not own the document view it shows.
+        mView->removeFromSuperview();
+        delete mView.data();
+    }
+}
+
+void MacroEditDetailController::awakeFromNib()
+{
+    if (i_titleTextField)
+        i_titleTextField->setStringValue(QStringLiteral("Macro"));
+    if (i_defaultTextFieldTextViewFormat)
+        i_defaultTextFieldTextViewFormat->setHidden(true);
+    if (i_recordingView)
+        i_recordingView->setHidden(true);
+}
+
+MMacro* MacroEditDetailController::macro() const
+{
+    MMacroSerializedObject* shown = i_macro.Get();
+    return shown ? shown->GetAsMacro() : nullptr;
+}
+
+QVScrollView* MacroEditDetailController::EnclosingScrollView() const
+{
+    return mView ? mView->enclosingScrollView() : nullptr;
+}
+
+void MacroEditDetailController::ScrollToRemembered(const MMacro& macro)
+{
+    QVScrollView* scroll = EnclosingScrollView();
+    MacroHistoryController* history = i_macrosWindowController ? i_macrosWindowController->macroHistoryController() : nullptr;
+    if (!scroll || !history)
+        return;
+    scroll->scrollToPoint(QPointF(0, history->macroScrollPositionForMacro(macro.GetUID())));
+}
+
+void MacroEditDetailController::setMacro(const MMacro* given)
+{
+    RyViewAnimation::disableAnimations();
+    if (gMacroEditSetMacroNesting++ > 0)
+        QVLog("always", "MacroEditDetailController setMacro re-entered");
+    if (auto* edited = const_cast<MMacro*>(given))
+        edited->UpdateForStartingEdit();
+    i_macro = given;
+    if (MMacro* shown = macro())
+    {
+        ScrollToRemembered(*shown);
+        RefreshIcon(*shown);
+        if (i_titleTextField)
+            i_titleTextField->setStringValue(shown->GetName());
+        updateGroupName();
+        setEnabled(shown->IsActive());
+        updateDescriptionText();
+        setTriggers();
+        setActions();
+        // The lists changed the pane's height.
+        ScrollToRemembered(*shown);
+    }
+    --gMacroEditSetMacroNesting;
+    RyViewAnimation::enableAnimations();
+}
+
+void MacroEditDetailController::clearMacro()
+{
+    if (MMacro* shown = macro())
+    {
+        TTriggerList kept;
+        bool removed = false;
+        for (const auto& trigger : shown->GetTriggerList())
+        {
+            if (trigger->TriggerIsUseless())
+                removed = true;
+            else
+                kept.push_back(trigger->Clone());
+        }
+        if (removed)
+        {
+            shown->SetTriggerList(std::move(kept));
+            save(QStringLiteral("Trigger Change"));
+        }
+    }
+    i_macro = nullptr;
+    mRowTriggers.clear();
+    if (i_triggersController)
+        i_triggersController->setEntryListNeedAdd(true, AddRemoveController::LastRowAdds, false);
+}
+
+void MacroEditDetailController::save(const QString& undoTitle)
+{
+    MMacro* shown = macro();
+    if (!shown)
+        return;
+    shown->SetModificationTime(Platform::Clock::Get().AbsoluteTime());
+    shown->ClearSizeCache();
+    RefreshIcon(*shown);
+    // A name being typed is never overwritten.
+    if (i_titleTextField && i_titleTextField->stringValue() != shown->GetName() &&
+        !qvr::isOrOwnsFirstResponder(i_titleTextField))
+        i_titleTextField->setStringValue(shown->GetName());
+    updateDescriptionText();
+    MacrosWindowInterface::NoteChange(undoTitle, MacrosWindowChange(kMacrosWindowChangeMacrosChanged,
+                                                                    MacrosWindowChange::Source(this), shown));
+}
+
+void MacroEditDetailController::RefreshIcon(const MMacro& macro)
+{
+    if (i_titleImage)
+        i_titleImage->setIcon(macro.GetXIconWithDisabledBadge(), macro.HasCustomIcon());
+}
+
+void MacroEditDetailController::setEnabled(bool enabled)
+{
+    if (i_triggerEnableButton)
+        i_triggerEnableButton->setState(enabled ? 1 : 0);
+    if (MMacro* shown = macro())
+        RefreshIcon(*shown);
+}
+
+void MacroEditDetailController::doEnableAction(QObject*)
+{
+    MMacro* shown = macro();
+    if (!shown || !i_triggerEnableButton)
+        return;
+    const bool enabled = qvr::qvr_booleanControlValue(i_triggerEnableButton);
+    // The flag first, so the icon drawn for the new state is the dimmed one or not.
+    shown->SetIsActive(enabled);
+    setEnabled(enabled);
+    save(enabled ? QStringLiteral("Enable Macro") : QStringLiteral("Disable Macro"));
+}
+
+void MacroEditDetailController::doUpdateEnableDisplay()
+{
+    if (MMacro* shown = macro())
+        setEnabled(shown->IsActive());
+}
+
+void MacroEditDetailController::doTitleChangedAction(QObject*)
+{
+    MMacro* shown = macro();
+    if (!shown || !i_titleTextField)
+        return;
+    shown->SetName(i_titleTextField->stringValue());
+    save(QStringLiteral("Title Change"));
+    XNotificationCenter::PostNotification(kMacroEditNameChangedNotification,
+                                          QVariantMap{{QStringLiteral("MacroUID"), shown->GetUID()}}, true);
+}
+
+void MacroEditDetailController::doIconChangedAction(QObject*)
+{
+    if (i_titleImage)
+        iconChooserImageViewChooseXIcon(i_titleImage, i_titleImage->icon());
+}
+
+void MacroEditDetailController::iconChooserImageViewChooseXIcon(IconChooserImageView*, const XIcon& icon)
+{
+    MMacro* shown = macro();
+    if (!shown)
+        return;
+    shown->SetCustomIcon(icon);
+    save(QStringLiteral("Icon Change"));
+}
+
+void MacroEditDetailController::doGoToMacroGroup(QObject*)
+{
+    MMacro* shown = macro();
+    if (shown && shown->GetOwningGroup() && i_macrosWindowController)
+        i_macrosWindowController->selectMacroGroup(shown->GetOwningGroup());
+}
+
+QString MacroEditDetailController::TriggerDescription(const MMacro& macro)
+{
+    const MMacroGroup* group = macro.GetOwningGroup();
+    QString part;
+    QString application;
+    if (!macro.IsActive())
+        part = QStringLiteral("when macro is enabled");
+    else if (group && !group->IsActiveForThisMac())
+        part = QStringLiteral("when macro group is enabled");
+    else if (!group || group->IsAlwaysActive())
+        return QStringLiteral("Triggered by any of the following:");
+    else if (group->IsAlwaysActiveInOneApplication(application))
+    {
+        if (application.endsWith(QStringLiteral(".app")))
+            application.chop(4);
+        part = QStringLiteral("when %1 is at front").arg(application);
+    }
+    else
+        part = QStringLiteral("when macro group is active");
+    return QStringLiteral("Triggered by any of the following (%1):").arg(part);
+}
+
+QString MacroEditDetailController::ActionsDescription(const MMacro& macro)
+{
+    const auto actions = macro.GetActionList();
+    if (actions && !actions->IsEmpty() && !actions->AnyEnabled())
+        return QStringLiteral("Will execute the following actions (all actions currently disabled):");
+    return QStringLiteral("Will execute the following actions:");
+}
+
+void MacroEditDetailController::updateDescriptionText()
+{
+    MMacro* shown = macro();
+    if (!shown)
+        return;
+    if (i_triggerEnableButton)
+        i_triggerEnableButton->setTitle(TriggerDescription(*shown));
+    if (i_actionsTextField)
+        i_actionsTextField->setStringValue(ActionsDescription(*shown));
+}
+
+void MacroEditDetailController::updateGroupName()
+{
+    if (!i_groupNameTextField)
+        return;
+    MMacro* shown = macro();
+    const MMacroGroup* group = shown ? shown->GetOwningGroup() : nullptr;
+    if (!group || !i_macrosWindowController || !i_macrosWindowController->needParentMacroGroupDisplay())
+    {
+        i_groupNameTextField->setStringValue(QString());
+        i_groupNameTextField->setHidden(true);
+        return;
+    }
+    i_groupNameTextField->setStringValue(group->GetName());
+    i_groupNameTextField->sizeToFit();
+    QRectF frame = i_groupNameTextField->frame();
+    frame.setWidth(frame.width() + 5);
+    if (mView)
+        frame.moveLeft(mView->bounds().width() - 5 - frame.width());
+    i_groupNameTextField->setFrame(frame);
+    i_groupNameTextField->setHidden(false);
+}
+
+void MacroEditDetailController::editName()
+{
+    if (!i_titleTextField)
+        return;
+    if (QVWindow* window = i_titleTextField->qvWindow())
+        window->makeFirstResponder(i_titleTextField);
+    i_titleTextField->setSelectedRange(QVRange{0, i_titleTextField->stringValue().size()});
+    if (mView)
+        qvr::qvr_scrollToTop(mView);
+}
+
+void MacroEditDetailController::setRecording(bool recording)
+{
+    if (recording == i_recording)
+        return;
+    i_recording = recording;
+    if (i_recordingView)
+        i_recordingView->setHidden(!recording);
+    doActionListChangedVisible();
+    if (recording && i_recordingView)
+        if (QVWindow* window = i_recordingView->qvWindow())
+            window->makeFirstResponder(i_recordingView);
+}
+
+void MacroEditDetailController::turnOffRecording(QObject*)
+{
+    if (i_macrosWindowController)
+        i_macrosWindowController->stopRecording();
+}
+
+void MacroEditDetailController::doActionListChangedVisible()
+{
+    if (!i_newActionButton)
+        return;
+    const bool libraryShows = i_macrosWindowController && i_macrosWindowController->isActionsListVisible();
+    i_newActionButton->setHidden(libraryShows || i_recording);
+}
+
+void MacroEditDetailController::doAddActionAction(QObject*)
+{
+    // Inserting by name comes with its own window; until then the actions library answers.
+    if (i_macrosWindowController)
+        i_macrosWindowController->showActionsList();
+}
+
+void MacroEditDetailController::setTriggers()
+{
+    if (i_triggersController)
+        i_triggersController->setEntryListNeedAdd(true, AddRemoveController::LastRowAdds, true);
+}
+
+void MacroEditDetailController::setActions()
+{
+    if (MMacro* shown = macro(); shown && i_actionsTextField)
+        i_actionsTextField->setStringValue(ActionsDescription(*shown));
+}
+
+void MacroEditDetailController::doBoundsDidChangeNotification()
+{
+    if (gMacroEditSetMacroNesting > 0)
+        return;
+    MMacro* shown = macro();
+    QVScrollView* scroll = EnclosingScrollView();
+    MacroHistoryController* history = i_macrosWindowController ? i_macrosWindowController->macroHistoryController() : nullptr;
+    if (!shown || !scroll || !history)
+        return;
+    history->setMacroScrollPosition(float(scroll->documentVisibleRect().y()), shown->GetUID());
+}
+
+int64_t MacroEditDetailController::tutorialValueFor(const QString& key)
+{
+    MMacro* shown = macro();
+    if (!shown)
+    {
+        QVAssertFailed("i_macro");
+        return -1;
+    }
+    const TTriggerList& triggers = shown->GetTriggerList();
+    const auto actions = shown->GetActionList();
+    const qsizetype actionCount = actions ? actions->Count() : 0;
+    if (key == u"#triggers")
+        return int64_t(triggers.size());
+    if (key == u"#actions")
+        return actionCount;
+    if (key == u"macro untitled")
+        return shown->UntitledMacro() ? 1 : 0;
+    if (key == u"has hot key trigger")
+    {
+        if (triggers.size() != 1 || triggers.front()->GetTriggerType() != kTriggerTypeHotKey)
+            return 0;
+        const auto* hotKey = static_cast<const THotKeyTrigger*>(triggers.front().get());
+        return hotKey->GetKeyCode() == kMacroEditNoKeyCode ? 1 : 2;
+    }
+    if (key == u"has open file action")
+    {
+        if (actionCount != 1 || actions->GetAction(0)->GetActionType() != HActionType::Open1File)
+            return 0;
+        const auto path = PlistString(actions->GetAction(0)->CopyToPropertyList().value(QStringLiteral("Path")));
+        const auto actual = FileReference::PathToActualPath(path.value_or(QString()));
+        return actual && QFileInfo::exists(*actual) ? 2 : 1;
+    }
+    return -1;
+}
+
+int64_t MacroEditDetailController::addRemoveControllerCountEntries(AddRemoveController*)
+{
+    MMacro* shown = macro();
+    return shown ? int64_t(shown->GetTriggerList().size()) : 0;
+}
+
+std::unique_ptr<AddRemoveEntryController>
+MacroEditDetailController::addRemoveControllerEntryControllerForIndex(AddRemoveController*, int64_t index,
+                                                                      QPointer<QObject>*)
+{
+    auto row = AddRemoveEntryController::create(this);
+    if (!row)
+        return nullptr;
+    MMacro* shown = macro();
+    if (index != kNotFound && shown)
+    {
+        mRowTriggers[row.get()] = MacroEditTriggerRowContent(*shown, index);
+        row->setCanRemove(true);
+        row->setHasInfo(true);
+        row->view()->setToolTip(shown->GetTriggerList()[size_t(index)]->GetDescription());
+    }
+    return row;
+}
+
+bool MacroEditDetailController::addRemoveControllerIsDifferentToIndex(AddRemoveController*,
+                                                                      AddRemoveEntryController* entry, int64_t index)
+{
+    MMacro* shown = macro();
+    const auto found = mRowTriggers.find(entry);
+    return !shown || found == mRowTriggers.end() || found->second != MacroEditTriggerRowContent(*shown, index);
+}
+
+void MacroEditDetailController::addRemoveControllerSetInfoToIndex(AddRemoveController*, AddRemoveEntryController*,
+                                                                  int64_t)
+{
+}
+
+void MacroEditDetailController::addRemoveEntryReplaceWith(AddRemoveEntryController* entry,
+                                                          const QVector<AddRemoveEntryController*>& replacements)
+{
+    MMacro* shown = macro();
+    if (!shown || !i_triggersController || !replacements.isEmpty())
+        return;
+    const int64_t index = i_triggersController->indexOfEntry(entry);
+    const TTriggerList& triggers = shown->GetTriggerList();
+    if (index < 0 || index >= int64_t(triggers.size()))
+        return;
+    // The model's triggers are never changed in place: a new list goes in.
+    TTriggerList changed;
+    for (size_t i = 0; i < triggers.size(); ++i)
+        if (int64_t(i) != index)
+            changed.push_back(triggers[i]->Clone());
+    shown->SetTriggerList(std::move(changed));
+    mRowTriggers.erase(entry);
+    save(QStringLiteral("Trigger Change"));
+    setTriggers();
+}
