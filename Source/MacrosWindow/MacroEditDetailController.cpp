@@ -55,6 +55,7 @@ void MacroEditDetailController::InstallClasses()
     QVLayoutLoader::InstallToolkitClasses();
     EditorFields::InstallClasses();
     AddRemoveEntryController::InstallClasses();
+    QVLayoutLoader::RegisterClass<EditDetailIsRecordingView>();
     if (!QVLayoutLoader::MetaObjectForClass(QStringLiteral("NSTextFieldClickable")))
         QVLayoutLoader::RegisterClass<NSTextFieldClickable>();
     QVLayoutLoader::RegisterOwnerClass(MacroEditDetailController::staticMetaObject,
@@ -73,6 +74,8 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
         return;
     }
     i_triggersController = std::make_unique<AddRemoveController>(i_triggersInsertionSpot, this);
+    i_scriptTriggerViewController = std::make_unique<ScriptTriggerViewController>(mScriptMenu, mScriptText, mScriptContainer);
+    i_scriptTriggerViewController->hideScript();
     if (QVScrollView* scroll = controller->macroEditDetailScrollView())
     {
         const double width = scroll->documentView() ? scroll->documentView()->frame().width() : scroll->frame().width();
@@ -107,6 +110,12 @@ void MacroEditDetailController::awakeFromNib()
         i_defaultTextFieldTextViewFormat->setHidden(true);
     if (i_recordingView)
         i_recordingView->setHidden(true);
+}
+
+void MacroEditDetailController::viewWillShow()
+{
+    if (i_scriptTriggerViewController)
+        i_scriptTriggerViewController->hideScript();
 }
 
 MMacro* MacroEditDetailController::macro() const
@@ -150,6 +159,8 @@ void MacroEditDetailController::setMacro(const MMacro* given)
         setActions();
         // The lists changed the pane's height.
         ScrollToRemembered(*shown);
+        if (i_scriptTriggerViewController)
+            i_scriptTriggerViewController->setMacroName(shown->GetName(), shown->GetUID(), true);
     }
     --gMacroEditSetMacroNesting;
     RyViewAnimation::enableAnimations();
@@ -192,6 +203,8 @@ void MacroEditDetailController::save(const QString& undoTitle)
     if (i_titleTextField && i_titleTextField->stringValue() != shown->GetName() &&
         !qvr::isOrOwnsFirstResponder(i_titleTextField))
         i_titleTextField->setStringValue(shown->GetName());
+    if (i_scriptTriggerViewController)
+        i_scriptTriggerViewController->setMacroName(shown->GetName(), shown->GetUID(), true);
     updateDescriptionText();
     MacrosWindowInterface::NoteChange(undoTitle, MacrosWindowChange(kMacrosWindowChangeMacrosChanged,
                                                                     MacrosWindowChange::Source(this), shown));

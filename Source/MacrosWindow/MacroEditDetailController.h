@@ -20,7 +20,10 @@
 #include "HIFramework/QVTextField.h"
 #include "Macros/MCachedMacroSerializedObject.h"
 #include "Macros/MMacro.h"
+#include "EditorFields/HeightResizingTextField.h"
 #include "MacrosWindow/AddRemoveController.h"
+#include "MacrosWindow/EditDetailIsRecordingView.h"
+#include "MacrosWindow/ScriptTriggerViewController.h"
 
 class MacrosWindowController;
 class StringSearcher;
@@ -42,7 +45,10 @@ class MacroEditDetailController : public QObject,
     Q_PROPERTY(QVTextField* webServerStatus MEMBER i_webServerStatus)
     Q_PROPERTY(QVTextField* actionsTextField MEMBER i_actionsTextField)
     Q_PROPERTY(QVButton* newActionButton MEMBER i_newActionButton)
-    Q_PROPERTY(QVView* recordingView MEMBER i_recordingView)
+    Q_PROPERTY(EditDetailIsRecordingView* recordingView MEMBER i_recordingView)
+    Q_PROPERTY(QVPopUpButton* scriptMenu MEMBER mScriptMenu)
+    Q_PROPERTY(HeightResizingTextField* scriptText MEMBER mScriptText)
+    Q_PROPERTY(QVView* scriptContainer MEMBER mScriptContainer)
     Q_PROPERTY(QVPopUpButton* newTriggerMenuButton MEMBER i_newTriggerMenuButton)
 public:
     // The pane of `controller`'s window, its view made the document of the window's macro detail
@@ -53,7 +59,7 @@ public:
     // Registers the layout's classes (once).
     static void InstallClasses();
 
-    virtual void viewWillShow() {}
+    virtual void viewWillShow();
     virtual void viewDidShow() {}
     virtual void viewWillHide() {}
     virtual void viewDidHide() {}
@@ -123,7 +129,8 @@ public:
     QVTextField* actionsTextField() const { return i_actionsTextField; }
     QVTextField* groupNameTextField() const { return i_groupNameTextField; }
     QVButton* newActionButton() const { return i_newActionButton; }
-    QVView* recordingView() const { return i_recordingView; }
+    EditDetailIsRecordingView* recordingView() const { return i_recordingView; }
+    ScriptTriggerViewController* scriptTriggerViewController() const { return i_scriptTriggerViewController.get(); }
     AddRemoveController* triggersController() const { return i_triggersController.get(); }
     Q_INVOKABLE void awakeFromNib();
 
@@ -145,13 +152,18 @@ private:
     QPointer<QVTextField> i_webServerStatus;
     QPointer<QVTextField> i_actionsTextField;
     QPointer<QVButton> i_newActionButton;
-    QPointer<QVView> i_recordingView;
+    std::unique_ptr<ScriptTriggerViewController> i_scriptTriggerViewController;
+    QPointer<EditDetailIsRecordingView> i_recordingView;
     QPointer<QVPopUpButton> i_newTriggerMenuButton;
     MacrosWindowController* i_macrosWindowController;
     MCachedMacroSerializedObject i_macro;
     std::unique_ptr<AddRemoveController> i_triggersController;
     bool i_recording = false;
     QPointer<FlippedView> mView;
+    // The snippet views, handed to the snippet controller once the layout is built.
+    QPointer<QVPopUpButton> mScriptMenu;
+    QPointer<HeightResizingTextField> mScriptText;
+    QPointer<QVView> mScriptContainer;
     // The trigger each row shows, by the trigger's position when the row was made.
     std::map<const AddRemoveEntryController*, QString> mRowTriggers;
 };
