@@ -16,7 +16,17 @@
 #include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/RyViewAnimation.h"
+#include "Defines/QVOpen.h"
+#include "Defines/QVPreferences.h"
+#include "HIFramework/QVWindowExtensions.h"
+#include "HIFramework/QVEvent.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
 #include "Macros/MMacroGroup.h"
+#include "MacrosWindow/MacrosWindowUndo.h"
+#include "Triggers/TTriggerFactory.h"
+#include "Utility/Keyboard/Modifiers.h"
+#include "Utility/Text/StringSearcher.h"
 #include "MacrosWindow/MacroHistoryController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
@@ -36,14 +46,6 @@ int gMacroEditSetMacroNesting = 0;
 const QString kMacroEditNameChangedNotification = QStringLiteral("QV_MacroNameChanged");
 constexpr uint32_t kMacroEditNoKeyCode = 32767;
 
-// The row of each trigger: its place in the list and what it shows.
-QString MacroEditTriggerRowContent(const MMacro& macro, int64_t index)
-{
-    const TTriggerList& triggers = macro.GetTriggerList();
-    if (index < 0 || index >= int64_t(triggers.size()))
-        return QString();
-    return QString::number(triggers[size_t(index)]->GetTriggerType()) + u'\n' + triggers[size_t(index)]->GetDescription();
-}
 } // namespace
 
 void MacroEditDetailController::InstallClasses()
@@ -55,6 +57,7 @@ void MacroEditDetailController::InstallClasses()
     QVLayoutLoader::InstallToolkitClasses();
     EditorFields::InstallClasses();
     AddRemoveEntryController::InstallClasses();
+    AddRemoveTriggerEntryController::InstallClasses();
     QVLayoutLoader::RegisterClass<EditDetailIsRecordingView>();
     if (!QVLayoutLoader::MetaObjectForClass(QStringLiteral("NSTextFieldClickable")))
         QVLayoutLoader::RegisterClass<NSTextFieldClickable>();
@@ -186,7 +189,6 @@ void MacroEditDetailController::clearMacro()
         }
     }
     i_macro = nullptr;
-    mRowTriggers.clear();
     if (i_triggersController)
         i_triggersController->setEntryListNeedAdd(true, AddRemoveController::LastRowAdds, false);
 }
@@ -386,7 +388,8 @@ void MacroEditDetailController::doAddActionAction(QObject*)
 void MacroEditDetailController::setTriggers()
 {
     if (i_triggersController)
-        i_triggersController->setEntryListNeedAdd(true, AddRemoveController::LastRowAdds, true);
+        i_triggersController->setEntryListNeedAdd(true, AddRemoveController::LastRowAdds,
+                                                  !MacrosWindowUndo::ReloadInProgress());
 }
 
 void MacroEditDetailController::setActions()
@@ -450,52 +453,272 @@ int64_t MacroEditDetailController::addRemoveControllerCountEntries(AddRemoveCont
 
 std::unique_ptr<AddRemoveEntryController>
 MacroEditDetailController::addRemoveControllerEntryControllerForIndex(AddRemoveController*, int64_t index,
-                                                                      QPointer<QObject>*)
+                                                                      QPointer<QObject>* desiredFirstResponder)
 {
-    auto row = AddRemoveEntryController::create(this);
+    auto row = AddRemoveEntryController::create<AddRemoveTriggerEntryController>(this);
     if (!row)
-        return nullptr;
-    MMacro* shown = macro();
-    if (index != kNotFound && shown)
     {
-        mRowTriggers[row.get()] = MacroEditTriggerRowContent(*shown, index);
-        row->setCanRemove(true);
-        row->setHasInfo(true);
-        row->view()->setToolTip(shown->GetTriggerList()[size_t(index)]->GetDescription());
+        QVAssertFailed("theController");
+        return nullptr;
     }
+    if (index == kNotFound)
+    {
+        row->setCanRemove(false);
+        row->setHasInfo(false);
+        return row;
+    }
+    MMacro* shown = macro();
+    if (!shown || index < 0 || index >= int64_t(shown->GetTriggerList().size()))
+    {
+        QVAssertFailed("m && index < [m triggers count]");
+        return row;
+    }
+    QObject* responder = setEntryInfoForController(row.get(), index);
+    // Only the row of a trigger just added takes the focus.
+    if (desiredFirstResponder)
+        *desiredFirstResponder = i_adding ? responder : nullptr;
     return row;
+}
+
+QObject* MacroEditDetailController::setEntryInfoForController(AddRemoveTriggerEntryController* row, int64_t index)
+{
+    MMacro* shown = macro();
+    if (!shown || index < 0 || index >= int64_t(shown->GetTriggerList().size()))
+        return nullptr;
+    QObject* responder = row->setTrigger(*shown->GetTriggerList()[size_t(index)]);
+    if (i_macrosWindowController)
+        row->updateIsMatched(i_macrosWindowController->copyOfStringSearcher());
+    return responder;
 }
 
 bool MacroEditDetailController::addRemoveControllerIsDifferentToIndex(AddRemoveController*,
                                                                       AddRemoveEntryController* entry, int64_t index)
 {
     MMacro* shown = macro();
-    const auto found = mRowTriggers.find(entry);
-    return !shown || found == mRowTriggers.end() || found->second != MacroEditTriggerRowContent(*shown, index);
+    if (!shown)
+        return true;
+    auto* row = qobject_cast<AddRemoveTriggerEntryController*>(entry);
+    const TBaseTrigger* mine = row ? row->trigger() : nullptr;
+    const TTriggerList& triggers = shown->GetTriggerList();
+    const TBaseTrigger* listed = index >= 0 && index < int64_t(triggers.size()) ? triggers[size_t(index)].get() : nullptr;
+    if (!mine && !listed)
+        return false;
+    if (!mine || !listed)
+        return true;
+    return mine->CompareWith(*listed) != 0;
 }
 
-void MacroEditDetailController::addRemoveControllerSetInfoToIndex(AddRemoveController*, AddRemoveEntryController*,
-                                                                  int64_t)
+void MacroEditDetailController::addRemoveControllerSetInfoToIndex(AddRemoveController*, AddRemoveEntryController* entry,
+                                                                  int64_t index)
 {
+    if (auto* row = qobject_cast<AddRemoveTriggerEntryController*>(entry); row && macro())
+        setEntryInfoForController(row, index);
 }
 
 void MacroEditDetailController::addRemoveEntryReplaceWith(AddRemoveEntryController* entry,
                                                           const QVector<AddRemoveEntryController*>& replacements)
 {
     MMacro* shown = macro();
-    if (!shown || !i_triggersController || !replacements.isEmpty())
+    if (!shown || !i_triggersController)
         return;
     const int64_t index = i_triggersController->indexOfEntry(entry);
-    const TTriggerList& triggers = shown->GetTriggerList();
-    if (index < 0 || index >= int64_t(triggers.size()))
+    if (index == kNotFound)
+    {
+        QVAssertFailed("edcIndex != NSNotFound");
         return;
+    }
     // The model's triggers are never changed in place: a new list goes in.
-    TTriggerList changed;
-    for (size_t i = 0; i < triggers.size(); ++i)
-        if (int64_t(i) != index)
-            changed.push_back(triggers[i]->Clone());
-    shown->SetTriggerList(std::move(changed));
-    mRowTriggers.erase(entry);
+    TTriggerList triggers;
+    for (const auto& trigger : shown->GetTriggerList())
+        triggers.push_back(trigger->Clone());
+    const bool triggerRow = index < int64_t(triggers.size());
+    bool rebuild = true;
+    if (replacements.isEmpty())
+    {
+        if (!triggerRow || !entry->hasInfo())
+            QVAssertFailed("edcIndex < [triggers count] && [entry hasInfo]");
+        else
+            triggers.erase(triggers.begin() + index);
+    }
+    else if (replacements.size() == 1)
+    {
+        auto* row = qobject_cast<AddRemoveTriggerEntryController*>(entry);
+        if (replacements.first() != entry || !triggerRow || !entry->hasInfo() || !row || !row->trigger())
+        {
+            QVAssertFailed("entries[0] == entry && [entry hasInfo]");
+            return;
+        }
+        triggers[size_t(index)] = row->trigger()->Clone();
+        if (i_macrosWindowController)
+            row->updateIsMatched(i_macrosWindowController->copyOfStringSearcher());
+        // The row shows the new state already.
+        rebuild = false;
+    }
+    else
+        QVAssertFailed("[entries count] <= 1");
+    shown->SetTriggerList(std::move(triggers));
+    if (rebuild)
+        setTriggers();
     save(QStringLiteral("Trigger Change"));
+    XNotificationCenter::PostApplicationInternalNotification(QStringLiteral("MacroTriggersChanged"), QVariant(),
+                                                             QVariantMap{{QStringLiteral("MacroUUID"), shown->GetUID()}});
+}
+
+QVPopUpButton* MacroEditDetailController::addRemoveEntryAddPopupButtonCell(AddRemoveEntryController*)
+{
+    if (i_newTriggerMenuButton)
+        i_newTriggerMenuButton->selectItemAtIndex(0);
+    return i_newTriggerMenuButton;
+}
+
+QVMenuItem* MacroEditDetailController::menuItemForNewTrigger(TriggerType type, bool help)
+{
+    const QString title = TTriggerFactory::GetTriggerTypeDescription(type);
+    auto* item = new QVMenuItem(help ? QStringLiteral("Help: %1").arg(title) : title,
+                                help ? QByteArray("doHelpOnTrigger:") : QByteArray("doAddNewTrigger:"));
+    item->setTarget(this);
+    item->setTag(type);
+    item->setEnabled(help || canAddNewTriggerItemEnabled(type));
+    return item;
+}
+
+bool MacroEditDetailController::canAddNewTriggerItemEnabled(TriggerType type)
+{
+    if (TTriggerFactory::CanAddMultipleTriggersOfThisType(type))
+        return true;
+    MMacro* shown = macro();
+    if (!shown)
+        return true;
+    for (const auto& trigger : shown->GetTriggerList())
+        if (trigger->GetTriggerType() == type)
+            return false;
+    return true;
+}
+
+void MacroEditDetailController::addRemoveEntryAddButtonWillPopup(AddRemoveEntryController*, QVButton*)
+{
+    if (!i_newTriggerMenuButton)
+        return;
+    const bool help = Modifiers::CocoaModifiersMeanEdit(QVEvent::CurrentModifierFlags());
+    QVMenu* menu = i_newTriggerMenuButton->menu();
+    menu->clear();
+    menu->setAutoenablesItems(false);
+    static constexpr TriggerType kLeading[] = {kTriggerTypeHotKey, kTriggerTypeMacroPalette, kTriggerTypeStatusMenu,
+                                               kTriggerTypeTypedString};
+    for (TriggerType type : kLeading)
+        menu->addItem(menuItemForNewTrigger(type, help));
+    menu->addItem(QVMenuItem::separatorItem());
+    std::vector<QVMenuItem*> others;
+    for (int type = 0; type < kTriggerTypeCount; ++type)
+        if (std::find(std::begin(kLeading), std::end(kLeading), TriggerType(type)) == std::end(kLeading))
+            others.push_back(menuItemForNewTrigger(TriggerType(type), help));
+    std::sort(others.begin(), others.end(),
+              [](const QVMenuItem* a, const QVMenuItem* b) { return a->title().compare(b->title()) < 0; });
+    for (QVMenuItem* item : others)
+        menu->addItem(item);
+}
+
+void MacroEditDetailController::doAddNewTrigger(QObject* sender)
+{
+    auto* item = qobject_cast<QVMenuItem*>(sender);
+    const TTriggerFactory* factory = item ? TTriggerFactory::GetTriggerFactory(TriggerType(item->tag())) : nullptr;
+    if (!factory)
+        return;
+    std::unique_ptr<TBaseTrigger> added = factory->CreateTrigger();
+    added->UpdateForNew();
+    MMacro* shown = macro();
+    if (!shown)
+        return;
+    i_adding = true;
+    TTriggerList triggers;
+    for (const auto& trigger : shown->GetTriggerList())
+        triggers.push_back(trigger->Clone());
+    triggers.push_back(std::move(added));
+    shown->SetTriggerList(std::move(triggers));
     setTriggers();
+    i_adding = false;
+    save(QStringLiteral("Trigger Add"));
+    XNotificationCenter::PostApplicationInternalNotification(QStringLiteral("MacroTriggersChanged"), QVariant(),
+                                                             QVariantMap{{QStringLiteral("MacroUUID"), shown->GetUID()}});
+}
+
+QString MacroEditDetailController::TriggerHelpAnchor(const QString& title)
+{
+    QString anchor = title;
+    anchor.remove(QStringLiteral("Help: "));
+    anchor.remove(QStringLiteral(" Trigger"));
+    anchor.replace(u' ', u'_');
+    return anchor;
+}
+
+void MacroEditDetailController::doHelpOnTrigger(QObject* sender)
+{
+    // The wiki link encodes the anchor as a URL field.
+    if (auto* item = qobject_cast<QVMenuItem*>(sender))
+        QVOpen::OpenWikiLinkURL(QStringLiteral("trigger"), TriggerHelpAnchor(item->title()));
+}
+
+MMacroGroup* MacroEditDetailController::addRemoveTriggerEntryGetOwningGroup()
+{
+    MMacro* shown = macro();
+    return shown ? shown->GetOwningGroup() : nullptr;
+}
+
+void MacroEditDetailController::updateTriggersForSearch(const StringSearcher& searcher)
+{
+    if (!i_triggersController)
+        return;
+    i_triggersController->forEachEntryController([&searcher](AddRemoveEntryController* entry) {
+        if (auto* row = qobject_cast<AddRemoveTriggerEntryController*>(entry))
+            row->updateIsMatched(searcher);
+    });
+}
+
+void MacroEditDetailController::warnRemoteTrigger()
+{
+    if (!QVPreferences::Get(QVPreferences::kWarnRemoteTriggerID))
+        return;
+    QVWindow* window = mView ? mView->qvWindow() : nullptr;
+    if (!window || !qvr::qvr_cachedNibNamed(QStringLiteral("RemoteTriggerWarningSheet"), this) ||
+        !mRemoteTriggerWarningView)
+        return;
+    // A sheet is a dialog of its parent window here; the layout's view goes into it.
+    auto* sheet = new QDialog;
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    mRemoteTriggerWarningView->setParent(sheet);
+    mRemoteTriggerWarningView->setFrameOrigin(QPointF(0, 0));
+    mRemoteTriggerWarningView->show();
+    sheet->resize(mRemoteTriggerWarningView->frame().size().toSize());
+    i_remoteTriggerWarningSheet = sheet;
+    qvr::qvr_safeBeginSheet(window, sheet, [](int) {});
+}
+
+bool MacroEditDetailController::EndRemoteTriggerWarning()
+{
+    if (!i_remoteTriggerWarningSheet)
+    {
+        QVAssertFailed("i_remoteTriggerWarningSheet");
+        return false;
+    }
+    if (QVWindow* window = mView ? mView->qvWindow() : nullptr)
+        qvr::qvr_safeEndSheet(window, i_remoteTriggerWarningSheet, qvr::kModalResponseContinue);
+    i_remoteTriggerWarningSheet = nullptr;
+    return true;
+}
+
+void MacroEditDetailController::remoteTriggerWarningOK(QObject*)
+{
+    EndRemoteTriggerWarning();
+}
+
+void MacroEditDetailController::remoteTriggerWarningHelp(QObject*)
+{
+    if (EndRemoteTriggerWarning())
+        QVOpen::OpenWikiLinkURL(QStringLiteral("trigger"), QStringLiteral("Remote_Trigger"));
+}
+
+void MacroEditDetailController::remoteTriggerWarningDontWarn(QObject*)
+{
+    if (EndRemoteTriggerWarning())
+        QVPreferences::SetBoolean(QVPreferences::kWarnRemoteTriggerID, false);
 }

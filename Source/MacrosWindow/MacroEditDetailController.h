@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,6 +23,7 @@
 #include "Macros/MMacro.h"
 #include "EditorFields/HeightResizingTextField.h"
 #include "MacrosWindow/AddRemoveController.h"
+#include "MacrosWindow/AddRemoveTriggerEntryController.h"
 #include "MacrosWindow/EditDetailIsRecordingView.h"
 #include "MacrosWindow/ScriptTriggerViewController.h"
 
@@ -32,7 +34,8 @@ class QVScrollView;
 class MacroEditDetailController : public QObject,
                                   public AddRemoveProtocol,
                                   public AddRemoveEntryProtocol,
-                                  public IconChooserImageViewProtocol
+                                  public IconChooserImageViewProtocol,
+                                  public AddRemoveTriggerControllerProtocol
 {
     Q_OBJECT
     Q_PROPERTY(FlippedView* view READ view WRITE setView)
@@ -49,6 +52,7 @@ class MacroEditDetailController : public QObject,
     Q_PROPERTY(QVPopUpButton* scriptMenu MEMBER mScriptMenu)
     Q_PROPERTY(HeightResizingTextField* scriptText MEMBER mScriptText)
     Q_PROPERTY(QVView* scriptContainer MEMBER mScriptContainer)
+    Q_PROPERTY(FlippedView* remoteTriggerWarningView MEMBER mRemoteTriggerWarningView)
     Q_PROPERTY(QVPopUpButton* newTriggerMenuButton MEMBER i_newTriggerMenuButton)
 public:
     // The pane of `controller`'s window, its view made the document of the window's macro detail
@@ -88,7 +92,7 @@ public:
     // Puts the focus into the name field with its text selected.
     virtual void editName();
     // The search changed while the macro shows: the rows mark what matches it.
-    virtual void updateForSearchChanged(StringSearcher&) {}
+    virtual void updateForSearchChanged(StringSearcher& searcher) { updateTriggersForSearch(searcher); }
 
     bool recording() const { return i_recording; }
     void setRecording(bool recording);
@@ -115,10 +119,34 @@ public:
                                                int64_t index) override;
     void addRemoveControllerSetInfoToIndex(AddRemoveController* list, AddRemoveEntryController* entry,
                                            int64_t index) override;
-    // AddRemoveEntryProtocol
+    // Gives the row the macro's trigger at `index`: the view the row's pane wants focused.
+    QObject* setEntryInfoForController(AddRemoveTriggerEntryController* row, int64_t index);
+    // AddRemoveEntryProtocol: every add button opens the new-trigger menu.
     void addRemoveEntryReplaceWith(AddRemoveEntryController* entry,
                                    const QVector<AddRemoveEntryController*>& replacements) override;
-    QString addRemoveEntryNibName(AddRemoveEntryController*) override { return QStringLiteral("AddRemoveEntry"); }
+    bool addRemoveEntryAddButtonPopupsUp(AddRemoveEntryController*) override { return true; }
+    QVPopUpButton* addRemoveEntryAddPopupButtonCell(AddRemoveEntryController*) override;
+    void addRemoveEntryAddButtonWillPopup(AddRemoveEntryController* entry, QVButton* button) override;
+    // AddRemoveTriggerControllerProtocol
+    MMacroGroup* addRemoveTriggerEntryGetOwningGroup() override;
+    MMacro* addRemoveTriggerEntryGetOwningMacro() override { return macro(); }
+
+    // The new-trigger menu: the item of trigger type `type`, in help mode or not.
+    QVMenuItem* menuItemForNewTrigger(TriggerType type, bool help);
+    bool canAddNewTriggerItemEnabled(TriggerType type);
+    Q_INVOKABLE void doAddNewTrigger(QObject* sender);
+    Q_INVOKABLE void doHelpOnTrigger(QObject* sender);
+    // The help anchor of a help item's title.
+    static QString TriggerHelpAnchor(const QString& title);
+    QVPopUpButton* newTriggerMenuButton() const { return i_newTriggerMenuButton; }
+    // The warning shown before a remote trigger is used, unless the user turned it off.
+    void warnRemoteTrigger();
+    Q_INVOKABLE void remoteTriggerWarningOK(QObject* sender);
+    Q_INVOKABLE void remoteTriggerWarningHelp(QObject* sender);
+    Q_INVOKABLE void remoteTriggerWarningDontWarn(QObject* sender);
+    QDialog* remoteTriggerWarningSheet() const { return i_remoteTriggerWarningSheet; }
+    // The rows' search marking follows the window's search.
+    void updateTriggersForSearch(const StringSearcher& searcher);
 
     MacrosWindowController* macrosWindowController() const { return i_macrosWindowController; }
     FlippedView* view() const { return mView; }
@@ -139,6 +167,7 @@ public:
     static QString ActionsDescription(const MMacro& macro);
 
 private:
+    bool EndRemoteTriggerWarning();
     void RefreshIcon(const MMacro& macro);
     void ScrollToRemembered(const MMacro& macro);
     QVScrollView* EnclosingScrollView() const;
@@ -155,6 +184,8 @@ private:
     std::unique_ptr<ScriptTriggerViewController> i_scriptTriggerViewController;
     QPointer<EditDetailIsRecordingView> i_recordingView;
     QPointer<QVPopUpButton> i_newTriggerMenuButton;
+    QPointer<QDialog> i_remoteTriggerWarningSheet;
+    QPointer<FlippedView> mRemoteTriggerWarningView;
     MacrosWindowController* i_macrosWindowController;
     MCachedMacroSerializedObject i_macro;
     std::unique_ptr<AddRemoveController> i_triggersController;
@@ -164,6 +195,5 @@ private:
     QPointer<QVPopUpButton> mScriptMenu;
     QPointer<HeightResizingTextField> mScriptText;
     QPointer<QVView> mScriptContainer;
-    // The trigger each row shows, by the trigger's position when the row was made.
-    std::map<const AddRemoveEntryController*, QString> mRowTriggers;
+    bool i_adding = false;
 };

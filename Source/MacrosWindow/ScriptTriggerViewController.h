@@ -25,6 +25,7 @@ public:
     const QString& macroUID() const { return i_macroUID; }
     const QString& macroName() const { return i_macroName; }
     bool includeParameter() const { return i_includeParameter; }
+    QVPopUpButton* menu() const { return i_menu; }
     // Renders the selected form into the field.
     void adjustText();
     Q_INVOKABLE void doScriptSelection(QObject* sender);
