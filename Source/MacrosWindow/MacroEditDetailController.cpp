@@ -16,6 +16,7 @@
 #include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/RyViewAnimation.h"
+#include "App/ErrorAlert.h"
 #include "Defines/QVOpen.h"
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVWindowExtensions.h"
@@ -23,6 +24,9 @@
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
 #include "Macros/MMacroGroup.h"
+#include "Macros/MMacroInsertion.h"
+#include "Utility/Text/QVBasicStringExtension.h"
+#include "Views/ViewList.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Triggers/TTriggerFactory.h"
 #include "Utility/Keyboard/Modifiers.h"
@@ -91,11 +95,20 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
                     [this] { doBoundsDidChangeNotification(); });
     }
     i_triggersController->setEntryListNeedAdd(true, AddRemoveController::LastRowAdds, false);
+    // The action list sits below the line above the actions.
+    auto* actionsList = new ViewList(QRectF(20, 330, mView->frame().width() - 40, 120));
+    actionsList->setAutoresizingMask(QVView::WidthSizable);
+    mView->addSubview(actionsList);
+    i_actionViewListController = std::make_unique<ActionViewListController>(actionsList, this);
+    XNotificationCenter::AddCocoaObserver(
+        this, [this](const XNotification& note) { addRecordedAction(note.userInfo); }, QStringLiteral("QV_RecordedAction"));
     doActionListChangedVisible();
 }
 
 MacroEditDetailController::~MacroEditDetailController()
 {
+    XNotificationCenter::RemoveEveryCocoaObserver(this);
+    i_actionViewListController.reset();
     i_triggersController.reset();
     if (mView)
     {
@@ -189,6 +202,8 @@ void MacroEditDetailController::clearMacro()
         }
     }
     i_macro = nullptr;
+    if (i_actionViewListController)
+        i_actionViewListController->clearActions();
     if (i_triggersController)
         i_triggersController->setEntryListNeedAdd(true, AddRemoveController::LastRowAdds, false);
 }
@@ -394,8 +409,15 @@ void MacroEditDetailController::setTriggers()
 
 void MacroEditDetailController::setActions()
 {
-    if (MMacro* shown = macro(); shown && i_actionsTextField)
+    MMacro* shown = macro();
+    if (shown && i_actionsTextField)
         i_actionsTextField->setStringValue(ActionsDescription(*shown));
+    if (!i_actionViewListController)
+        return;
+    if (shown)
+        i_actionViewListController->setActions(shown->GetActionList());
+    else
+        i_actionViewListController->clearActions();
 }
 
 void MacroEditDetailController::doBoundsDidChangeNotification()
@@ -721,4 +743,151 @@ void MacroEditDetailController::remoteTriggerWarningDontWarn(QObject*)
 {
     if (EndRemoteTriggerWarning())
         QVPreferences::SetBoolean(QVPreferences::kWarnRemoteTriggerID, false);
+}
+
+void MacroEditDetailController::actionViewListChange(ActionViewListController*, const QString& undoTitle)
+{
+    if (!macro())
+        return;
+    if (i_macrosWindowController)
+    {
+        StringSearcher searcher = i_macrosWindowController->copyOfStringSearcher();
+        updateForSearchChanged(searcher);
+    }
+    save(undoTitle);
+}
+
+void MacroEditDetailController::saveActionListSelectionStateTo(QVariantMap& state) const
+{
+    ViewList* list = i_actionViewListController ? i_actionViewListController->actionsViewList() : nullptr;
+    if (!list)
+        return;
+    QVariantList indices;
+    const QList<ViewListItem*> visible = list->visibleSubviews();
+    for (qsizetype i = 0; i < visible.size(); ++i)
+        if (visible[i]->selected())
+            indices.append(qint64(i));
+    state.insert(QStringLiteral("SelectedActionIndicies"), indices);
+    if (QVWindow* window = list->qvWindow(); window && window->firstResponder() == list)
+        state.insert(QStringLiteral("ActionsViewListIsFirstResponder"), true);
+}
+
+void MacroEditDetailController::restoreActionListSelectionState(const QVariantMap& state)
+{
+    ViewList* list = i_actionViewListController ? i_actionViewListController->actionsViewList() : nullptr;
+    if (!list)
+        return;
+    const QList<ViewListItem*> visible = list->visibleSubviews();
+    QList<ViewListItem*> selected;
+    for (const QVariant& index : PlistArray(state.value(QStringLiteral("SelectedActionIndicies"))).value_or(QVariantList()))
+        if (const auto position = PlistInteger(index); position && *position >= 0 && *position < visible.size())
+            selected.append(visible[*position]);
+    list->setSelectedViews(selected);
+    if (state.contains(QStringLiteral("ActionsViewListIsFirstResponder")))
+        if (QVWindow* window = list->qvWindow())
+            window->makeFirstResponder(list);
+}
+
+void MacroEditDetailController::addRecordedAction(const std::optional<QVariantMap>& userInfo)
+{
+    if (!macro() || !i_macrosWindowController || !i_macrosWindowController->recording() || !userInfo ||
+        !i_actionViewListController)
+        return;
+    const QVariant entry = userInfo->value(QStringLiteral("Action"));
+    if (!entry.isValid())
+        return;
+    MMacroInsertion::Start();
+    std::unique_ptr<HBaseAction> action;
+    try
+    {
+        action = HBaseAction::CreateFromPropertyList(entry);
+    }
+    catch (const XException&)
+    {
+        QVAssertFailed("action");
+    }
+    if (action)
+        MMacroInsertion::Finish(std::vector<HBaseAction*>{action.get()});
+    else
+        MMacroInsertion::Finish();
+    if (action)
+        i_actionViewListController->addRecordedAction(std::move(action));
+}
+
+QVariantList MacroEditDetailController::actionsForExport(std::optional<QString>* name) const
+{
+    QVariantList result;
+    if (name)
+        *name = std::nullopt;
+    ViewList* list = i_actionViewListController ? i_actionViewListController->actionsViewList() : nullptr;
+    if (!list)
+        return result;
+    QList<ViewListItem*> rows = list->selectedViews();
+    if (rows.isEmpty())
+        rows = list->visibleSubviews();
+    for (ViewListItem* row : rows)
+        if (ActionViewListItemController* controller = i_actionViewListController->controllerForView(row))
+            if (HBaseAction* action = controller->macroAction())
+            {
+                result.append(action->CopyToPropertyList(false));
+                if (name && rows.size() == 1)
+                    *name = action->GetActionTitle();
+            }
+    return result;
+}
+
+bool MacroEditDetailController::exportActionsToPath(const QString& path)
+{
+    const QVariantList actions = actionsForExport(nullptr);
+    QVWindow* window = mView ? mView->qvWindow() : nullptr;
+    if (const QVResult<void> written = PlistWriteFile(actions, path, PlistFormat::XML); !written)
+    {
+        ErrorAlert::Error(window, qvr::localized(QStringLiteral("ExportActionsFailedHeader")),
+                          qvr::localized(QStringLiteral("ExportActionsFailedMessage")));
+        return false;
+    }
+    const qsizetype count = actions.size();
+    const QString format =
+        qvr::localized(QStringLiteral("ExportActions_Success_Description%1").arg(std::min<qsizetype>(count, 2)));
+    ErrorAlert::Message(window, qvr::localized(QStringLiteral("ExportActions_Success_Title")),
+                        QVFormat(format, qint64(count)), count != 0);
+    return true;
+}
+
+void MacroEditDetailController::importActionsFromURL(const QString& path)
+{
+    // Only a property list is ever read from the file.
+    const QVResult<QVariant> read = PlistReadFile(path, kImportActionsMaximumSize);
+    importActionsFromArray(read ? PlistArray(*read) : std::nullopt);
+}
+
+void MacroEditDetailController::importActionsFromArray(const std::optional<QVariantList>& array)
+{
+    QVWindow* window = mView ? mView->qvWindow() : nullptr;
+    try
+    {
+        if (!array)
+            QVThrow(QStringLiteral("array"));
+        HActionList loaded;
+        loaded.LoadActionsFromPropertyList(*array);
+        const qsizetype count = loaded.Count();
+        if (!i_actionViewListController || !i_actionViewListController->actions())
+        {
+            QVAssertFailed("vlc");
+            return;
+        }
+        i_actionViewListController->importSwallowActions(loaded, ActionViewListController::kAfterSelection,
+                                                         QStringLiteral("Import Actions"));
+        QVAssertText(loaded.IsEmpty(), "IsEmpty( actions )");
+        QVPreferences::SetBoolean(QVPreferences::kEvaluateConditionResultsID, false);
+        const QString format =
+            qvr::localized(QStringLiteral("ImportActions_Success_Description%1").arg(std::min<qsizetype>(count, 2)));
+        ErrorAlert::Message(window, qvr::localized(QStringLiteral("ImportActions_Success_Title")),
+                            QVFormat(format, qint64(count)), count >= 1);
+    }
+    catch (const XException&)
+    {
+        ErrorAlert::Error(window, qvr::localized(QStringLiteral("ImportActions_CantImportErrorTitle")),
+                          qvr::localized(QStringLiteral("ImportActions_CantImportError_UnknownExplanation")));
+    }
 }

@@ -22,6 +22,7 @@
 #include "Macros/MCachedMacroSerializedObject.h"
 #include "Macros/MMacro.h"
 #include "EditorFields/HeightResizingTextField.h"
+#include "MacrosWindow/ActionViewListController.h"
 #include "MacrosWindow/AddRemoveController.h"
 #include "MacrosWindow/AddRemoveTriggerEntryController.h"
 #include "MacrosWindow/EditDetailIsRecordingView.h"
@@ -35,7 +36,8 @@ class MacroEditDetailController : public QObject,
                                   public AddRemoveProtocol,
                                   public AddRemoveEntryProtocol,
                                   public IconChooserImageViewProtocol,
-                                  public AddRemoveTriggerControllerProtocol
+                                  public AddRemoveTriggerControllerProtocol,
+                                  public ActionViewListSource
 {
     Q_OBJECT
     Q_PROPERTY(FlippedView* view READ view WRITE setView)
@@ -100,8 +102,25 @@ public:
 
     // The triggers of the macro as rows.
     void setTriggers();
-    // The line above the actions.
+    // The line above the actions and the action list.
     void setActions();
+    ActionViewListController* rootActionViewListController() const { return i_actionViewListController.get(); }
+    // ActionViewListSource: the list changed as a whole.
+    void actionViewListChange(ActionViewListController* list, const QString& undoTitle) override;
+    // Which top-level actions are selected and whether the list has the focus.
+    void saveActionListSelectionStateTo(QVariantMap& state) const;
+    void restoreActionListSelectionState(const QVariantMap& state);
+    // A recorded action from the engine, taken only while the window records into the macro.
+    void addRecordedAction(const std::optional<QVariantMap>& userInfo);
+    // The selected top-level actions, or all of them, as property lists; `name` gets the title
+    // of a single action.
+    QVariantList actionsForExport(std::optional<QString>* name) const;
+    // Writes them as an action file (XML, written atomically) and reports the outcome.
+    bool exportActionsToPath(const QString& path);
+    // Reads an action file (a property-list array of at most 50 MB) into the list.
+    void importActionsFromURL(const QString& path);
+    void importActionsFromArray(const std::optional<QVariantList>& array);
+    static constexpr qint64 kImportActionsMaximumSize = 50LL * 1024 * 1024;
 
     // The clip view scrolled: its position is remembered for the macro, outside setMacro.
     void doBoundsDidChangeNotification();
@@ -196,4 +215,5 @@ private:
     QPointer<HeightResizingTextField> mScriptText;
     QPointer<QVView> mScriptContainer;
     bool i_adding = false;
+    std::unique_ptr<ActionViewListController> i_actionViewListController;
 };
