@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QFileInfo>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -25,6 +26,7 @@
 #include "HIFramework/QVMenuItem.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroInsertion.h"
+#include "Utility/Colors/NamedColors.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Views/ViewList.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
@@ -890,4 +892,43 @@ void MacroEditDetailController::importActionsFromArray(const std::optional<QVari
         ErrorAlert::Error(window, qvr::localized(QStringLiteral("ImportActions_CantImportErrorTitle")),
                           qvr::localized(QStringLiteral("ImportActions_CantImportError_UnknownExplanation")));
     }
+}
+
+std::optional<QVImage> MacroEditDetailController::actionsAsLazyImageForViewListItems(const QList<ViewListItem*>& rows)
+{
+    if (rows.isEmpty())
+    {
+        QVAssertFailed("!IsEmpty( items )");
+        return std::nullopt;
+    }
+    double height = 0;
+    QList<QPointer<ViewListItem>> held;
+    for (ViewListItem* row : rows)
+    {
+        height = std::trunc(height + row->bounds().height());
+        held.append(row);
+    }
+    const QSizeF size(rows.last()->bounds().width() + 20, height + 20);
+    auto composed = std::make_shared<QImage>();
+    return QVImage::Drawn(size, [held, size, composed](QPainter& painter, const QRectF& rect) {
+        if (composed->isNull())
+        {
+            QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(NamedColors::editorBoxBackgroundForImage().Resolve());
+            QPainter drawing(&image);
+            double y = 10;
+            for (const QPointer<ViewListItem>& row : held)
+            {
+                if (!row)
+                    continue;
+                const QSizeF rowSize = row->bounds().size();
+                qvr::pdfImageWithSubviews(row).Draw(drawing, QRectF(QPointF(10, y), rowSize),
+                                                    QPainter::CompositionMode_SourceOver);
+                y += rowSize.height();
+            }
+            drawing.end();
+            *composed = image;
+        }
+        painter.drawImage(rect, *composed);
+    });
 }

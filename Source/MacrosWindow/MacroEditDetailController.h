@@ -121,6 +121,9 @@ public:
     void importActionsFromURL(const QString& path);
     void importActionsFromArray(const std::optional<QVariantList>& array);
     static constexpr qint64 kImportActionsMaximumSize = 50LL * 1024 * 1024;
+    // A picture of the rows, composed the first time it is drawn from the rows still alive:
+    // the last row's width + 20 by the rows' heights + 20. None for no rows.
+    static std::optional<QVImage> actionsAsLazyImageForViewListItems(const QList<ViewListItem*>& rows);
 
     // The clip view scrolled: its position is remembered for the macro, outside setMacro.
     void doBoundsDidChangeNotification();

@@ -27,6 +27,7 @@
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "UITestSupport.h"
+#include "Utility/Colors/NamedColors.h"
 #include "XCAF/XPropertyList.h"
 
 using TestSupport::RunMainLoopUntil;
@@ -266,5 +267,22 @@ TEST_F(MacroEditActionsTest, ExportingWritesAnXMLActionFileOfTheSelection)
     ASSERT_TRUE(array);
     ASSERT_EQ(array->size(), 3);
     EXPECT_TRUE(PlistEqual(array->at(1), Macro()->GetActionList()->GetAction(1)->CopyToPropertyList(false)));
+}
+TEST_F(MacroEditActionsTest, ACopiedImageIsTheRowsWithAMargin)
+{
+    const QList<ViewListItem*> rows = mList->actionsViewList()->visibleSubviews();
+    ASSERT_EQ(rows.size(), 3);
+    const double heights[] = {30, 40, 30};
+    for (int i = 0; i < 3; ++i)
+        rows[i]->setFrameSize(QSizeF(500, heights[i]));
+    const std::optional<QVImage> image = MacroEditDetailController::actionsAsLazyImageForViewListItems(rows);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->PointSize(), QSizeF(520, 120));
+    // Composed when first drawn: the margin shows the box background.
+    ASSERT_TRUE(image->HasPixels());
+    EXPECT_EQ(image->PixelSize(), QSize(520, 120));
+    EXPECT_EQ(QColor::fromRgba(image->PixelAt(2, 2)).rgb(),
+              NamedColors::editorBoxBackgroundForImage().Resolve().rgb());
+    EXPECT_FALSE(MacroEditDetailController::actionsAsLazyImageForViewListItems({}));
 }
 } // namespace
