@@ -4,7 +4,7 @@
 
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
-#include "HIFramework/QVTextField.h"
+#include "HIFramework/XiblessLabelView.h"
 
 ActionViewListItemController::ActionViewListItemController(HBaseAction* action, double) : mAction(action) {}
 
@@ -20,8 +20,8 @@ ActionViewListItemController::~ActionViewListItemController()
 void ActionViewListItemController::Attach(const std::shared_ptr<ActionViewListItemController>& self)
 {
     mView = new ViewListItem(QRectF(0, 0, 400, kRowHeight), self);
-    mTitle = new QVTextField(QRectF(8, 5, 384, 20));
-    mTitle->setEditable(false);
+    // Many rows: a drawn label, not an edit field, for each title.
+    mTitle = new XiblessLabelView(QRectF(8, 5, 384, 20));
     mTitle->setAutoresizingMask(QVView::WidthSizable);
     mTitle->setStringValue(mAction ? mAction->GetActionDescriptionString() : QString());
     mView->addSubview(mTitle);

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "HIFramework/XiblessLabelView.h"
 #include "Views/ViewList.h"
 #include "Views/ViewListItem.h"
 #include "Views/ViewListProtocol.h"
@@ -18,7 +19,7 @@
 class ActionViewListController;
 class HActionList;
 class HBaseAction;
-class QVTextField;
+
 
 // The owner that commits what the list changed.
 class ActionViewListSource
@@ -39,12 +40,12 @@ public:
     ~ActionViewListItemController() override;
     ViewListItem* view() const override { return mView; }
     HBaseAction* macroAction() const { return mAction; }
-    QVTextField* titleField() const { return mTitle; }
+    XiblessLabelView* titleField() const { return mTitle; }
     void Attach(const std::shared_ptr<ActionViewListItemController>& self);
 
 private:
     QPointer<ViewListItem> mView;
-    QPointer<QVTextField> mTitle;
+    QPointer<XiblessLabelView> mTitle;
     HBaseAction* mAction;
 };
 
