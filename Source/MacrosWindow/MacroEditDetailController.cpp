@@ -50,6 +50,15 @@ namespace
 int gMacroEditSetMacroNesting = 0;
 
 const QString kMacroEditNameChangedNotification = QStringLiteral("QV_MacroNameChanged");
+
+// The model's triggers are never changed in place: each change stores a changed copy.
+TTriggerList MacroEditCopyOfTriggers(const MMacro& macro)
+{
+    TTriggerList triggers;
+    for (const auto& trigger : macro.GetTriggerList())
+        triggers.push_back(trigger->Clone());
+    return triggers;
+}
 constexpr uint32_t kMacroEditNoKeyCode = 32767;
 
 } // namespace
@@ -551,10 +560,7 @@ void MacroEditDetailController::addRemoveEntryReplaceWith(AddRemoveEntryControll
         QVAssertFailed("edcIndex != NSNotFound");
         return;
     }
-    // The model's triggers are never changed in place: a new list goes in.
-    TTriggerList triggers;
-    for (const auto& trigger : shown->GetTriggerList())
-        triggers.push_back(trigger->Clone());
+    TTriggerList triggers = MacroEditCopyOfTriggers(*shown);
     const bool triggerRow = index < int64_t(triggers.size());
     bool rebuild = true;
     if (replacements.isEmpty())
@@ -654,9 +660,7 @@ void MacroEditDetailController::doAddNewTrigger(QObject* sender)
     if (!shown)
         return;
     i_adding = true;
-    TTriggerList triggers;
-    for (const auto& trigger : shown->GetTriggerList())
-        triggers.push_back(trigger->Clone());
+    TTriggerList triggers = MacroEditCopyOfTriggers(*shown);
     triggers.push_back(std::move(added));
     shown->SetTriggerList(std::move(triggers));
     setTriggers();

@@ -26,6 +26,7 @@
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "MacroEditWindowTest.h"
 #include "UITestSupport.h"
 #include "Utility/Colors/NamedColors.h"
 #include "XCAF/XPropertyList.h"
@@ -47,58 +48,31 @@ QVariantMap ActionsComment(const QString& title, qint64 uid)
             {QStringLiteral("ActionUID"), uid}};
 }
 
-class MacroEditActionsTest : public ::testing::Test
+class MacroEditActionsTest : public MacroEditWindowTest
 {
 protected:
     void SetUp() override
     {
-        mSaved.clear();
-        QVLayoutLoader::InstallToolkitClasses();
-        EditorFields::InstallClasses();
-        MacrosWindowController::InstallClasses();
-        Platform::SetProcessRole(Platform::ProcessRole::Editor);
-        auto desktop = std::make_shared<Platform::SimulatedDesktop>();
-        desktop->SetScreens({Platform::DesktopScreen{QRectF(0, 0, 1920, 1080), true}});
-        Platform::XDesktop::Install(desktop);
-        TTriggerManagerDomain::CreateTriggerManagers();
-        mDomain = std::make_unique<MMacroDomain>();
-        mDomain->LoadFromPropertyList(
-            QVariantMap{{QStringLiteral("MacroGroups"),
-                         QVariantList{QVariantMap{
-                             {QStringLiteral("UID"), ActionsUID(1)},
-                             {QStringLiteral("Name"), QStringLiteral("Work")},
-                             {QStringLiteral("Macros"),
-                              QVariantList{QVariantMap{{QStringLiteral("UID"), ActionsUID(101)},
-                                                       {QStringLiteral("Name"), QStringLiteral("Steps")},
-                                                       {QStringLiteral("Triggers"), QVariantList()},
-                                                       {QStringLiteral("Actions"),
-                                                        QVariantList{ActionsComment(u"One"_qs, 1),
-                                                                     ActionsComment(u"Two"_qs, 2),
-                                                                     ActionsComment(u"Three"_qs, 3)}}}}}}}}},
-            std::nullopt);
-        MacrosWindowInterface::SetNoteChangeObserverForTesting(
-            [this](const QString& title, const MacrosWindowChange&) { mSaved << title; });
-        mWindow = MacrosWindowController::Create({{u"EditState"_qs, true}});
-        ASSERT_NE(mWindow, nullptr);
-        mPane = mWindow->macroEditDetailController();
-        ASSERT_TRUE(TestSupport::ActivateForTest(mWindow->window()));
-        mWindow->showMacroEditDetail();
+        OpenOver(QVariantList{QVariantMap{
+            {QStringLiteral("UID"), ActionsUID(1)},
+            {QStringLiteral("Name"), QStringLiteral("Work")},
+            {QStringLiteral("Macros"),
+             QVariantList{QVariantMap{{QStringLiteral("UID"), ActionsUID(101)},
+                                      {QStringLiteral("Name"), QStringLiteral("Steps")},
+                                      {QStringLiteral("Triggers"), QVariantList()},
+                                      {QStringLiteral("Actions"),
+                                       QVariantList{ActionsComment(u"One"_qs, 1), ActionsComment(u"Two"_qs, 2),
+                                                    ActionsComment(u"Three"_qs, 3)}}}}}}});
         mPane->setMacro(Macro());
         mList = mPane->rootActionViewListController();
         ASSERT_NE(mList, nullptr);
     }
     void TearDown() override
     {
-        MacrosWindowInterface::SetNoteChangeObserverForTesting({});
-        if (QDialog* sheet = qvr::attachedSheet(mWindow->window()))
+        if (QDialog* sheet = mWindow ? qvr::attachedSheet(mWindow->window()) : nullptr)
             sheet->reject();
-        delete mWindow;
-        mDomain.reset();
-        MacrosWindowUndo::ResetForTesting();
-        TTriggerManagerDomain::Terminate();
-        Platform::XDesktop::Install(nullptr);
+        MacroEditWindowTest::TearDown();
         QVPreferences::Remove(QVPreferences::kEvaluateConditionResultsID);
-        Platform::SetProcessRole(Platform::ProcessRole::Engine);
     }
 
     static MMacro* Macro() { return MMacroSerializedObject::FindMacroByUID(ActionsUID(101)); }
@@ -143,11 +117,7 @@ protected:
         return path;
     }
 
-    MacrosWindowController* mWindow = nullptr;
-    MacroEditDetailController* mPane = nullptr;
     ActionViewListController* mList = nullptr;
-    std::unique_ptr<MMacroDomain> mDomain;
-    QStringList mSaved;
 };
 
 TEST_F(MacroEditActionsTest, TheSelectionIsSavedByPositionAndRestoredAfterARebuild)

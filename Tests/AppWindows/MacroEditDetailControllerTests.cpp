@@ -27,6 +27,7 @@
 #include "TestSupport.h"
 #include "Triggers/THotKeyTrigger.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "MacroEditWindowTest.h"
 #include "UITestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -69,19 +70,11 @@ QVariantMap EditMacro(int n, const QString& name, const QVariantList& triggers, 
     return macro;
 }
 
-class MacroEditDetailTest : public ::testing::Test
+class MacroEditDetailTest : public MacroEditWindowTest
 {
 protected:
     void SetUp() override
     {
-        QVLayoutLoader::InstallToolkitClasses();
-        EditorFields::InstallClasses();
-        MacrosWindowController::InstallClasses();
-        Platform::SetProcessRole(Platform::ProcessRole::Editor);
-        auto desktop = std::make_shared<Platform::SimulatedDesktop>();
-        desktop->SetScreens({Platform::DesktopScreen{QRectF(0, 0, 1920, 1080), true}});
-        Platform::XDesktop::Install(desktop);
-        TTriggerManagerDomain::CreateTriggerManagers();
         QVariantList manyTriggers;
         for (int i = 0; i < 20; ++i)
             manyTriggers.append(EditHotKey(10 + i));
@@ -95,41 +88,21 @@ protected:
                               {QStringLiteral("Name"), QStringLiteral("Mail")},
                               {QStringLiteral("Macros"), QVariantList{EditMacro(201, u"In Mail"_qs, {}, {})}}};
         mailGroup.insert(mailOnly);
-        mDomain = std::make_unique<MMacroDomain>();
-        mDomain->LoadFromPropertyList(
-            QVariantMap{{QStringLiteral("MacroGroups"),
-                         QVariantList{QVariantMap{{QStringLiteral("UID"), EditUID(1)},
-                                                  {QStringLiteral("Name"), QStringLiteral("Work")},
-                                                  {QStringLiteral("Macros"),
-                                                   QVariantList{
-                                                       EditMacro(101, u"Alpha"_qs, {EditHotKey(38), EditHotKey(39)},
-                                                                 {EditComment(1, true)}),
-                                                       EditMacro(102, u"Beta"_qs, {EditHotKey(40)},
-                                                                 {EditComment(2, false), EditComment(3, false)}, false),
-                                                       EditMacro(103, u"Tall"_qs, manyTriggers, {}),
-                                                       EditMacro(104, u"Plain"_qs, {}, {})}}},
-                                      mailGroup}}},
-            std::nullopt);
-        MacrosWindowInterface::SetNoteChangeObserverForTesting(
-            [this](const QString& title, const MacrosWindowChange&) { mSaved << title; });
-        mWindow = MacrosWindowController::Create({{u"EditState"_qs, true}});
-        ASSERT_NE(mWindow, nullptr);
-        mPane = mWindow->macroEditDetailController();
-        ASSERT_NE(mPane, nullptr);
-        ASSERT_NE(mPane->view(), nullptr);
-        mWindow->window()->show();
-        ASSERT_TRUE(TestSupport::ActivateForTest(mWindow->window()));
+        OpenOver(QVariantList{QVariantMap{{QStringLiteral("UID"), EditUID(1)},
+                                          {QStringLiteral("Name"), QStringLiteral("Work")},
+                                          {QStringLiteral("Macros"),
+                                           QVariantList{EditMacro(101, u"Alpha"_qs, {EditHotKey(38), EditHotKey(39)},
+                                                                  {EditComment(1, true)}),
+                                                        EditMacro(102, u"Beta"_qs, {EditHotKey(40)},
+                                                                  {EditComment(2, false), EditComment(3, false)}, false),
+                                                        EditMacro(103, u"Tall"_qs, manyTriggers, {}),
+                                                        EditMacro(104, u"Plain"_qs, {}, {})}}},
+                              mailGroup});
     }
     void TearDown() override
     {
-        MacrosWindowInterface::SetNoteChangeObserverForTesting({});
-        delete mWindow;
-        mDomain.reset();
-        MacrosWindowUndo::ResetForTesting();
-        TTriggerManagerDomain::Terminate();
-        Platform::XDesktop::Install(nullptr);
+        MacroEditWindowTest::TearDown();
         QVPreferences::Remove(QVPreferences::kMacroScrollPositionID);
-        Platform::SetProcessRole(Platform::ProcessRole::Engine);
     }
 
     static MMacro* Macro(int n) { return MMacroSerializedObject::FindMacroByUID(EditUID(n)); }
@@ -138,11 +111,6 @@ protected:
         mWindow->showMacroEditDetail();
         mPane->setMacro(Macro(n));
     }
-
-    MacrosWindowController* mWindow = nullptr;
-    MacroEditDetailController* mPane = nullptr;
-    std::unique_ptr<MMacroDomain> mDomain;
-    QStringList mSaved;
 };
 
 TEST_F(MacroEditDetailTest, TheEnableLineAndTheActionsLine)

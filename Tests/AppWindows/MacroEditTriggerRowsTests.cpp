@@ -33,6 +33,7 @@
 #include "Triggers/TTriggerManagerDomain.h"
 #include "TriggerEditors/TGenericTriggerEditor.h"
 #include "TriggerEditors/TriggerEditorRegistry.h"
+#include "MacroEditWindowTest.h"
 #include "UITestSupport.h"
 #include "Utility/Text/StringSearcher.h"
 
@@ -90,19 +91,11 @@ private:
     AddRemoveTriggerEntryController* mRow = nullptr;
 };
 
-class MacroEditTriggerRowsTest : public ::testing::Test
+class MacroEditTriggerRowsTest : public MacroEditWindowTest
 {
 protected:
     void SetUp() override
     {
-        QVLayoutLoader::InstallToolkitClasses();
-        EditorFields::InstallClasses();
-        MacrosWindowController::InstallClasses();
-        Platform::SetProcessRole(Platform::ProcessRole::Editor);
-        auto desktop = std::make_shared<Platform::SimulatedDesktop>();
-        desktop->SetScreens({Platform::DesktopScreen{QRectF(0, 0, 1920, 1080), true}});
-        Platform::XDesktop::Install(desktop);
-        TTriggerManagerDomain::CreateTriggerManagers();
         TriggerEditorRegistry::Register(u"THotKeyTriggerEditor"_qs, [] { return std::make_unique<RowsHotKeyPane>(); });
         const QVariantMap palette{{QStringLiteral("MacroTriggerType"), QStringLiteral("MacroPalette")}};
         auto macro = [](int n, const QString& name, const QVariantList& triggers) {
@@ -111,34 +104,16 @@ protected:
                                {QStringLiteral("Triggers"), triggers},
                                {QStringLiteral("Actions"), QVariantList()}};
         };
-        mDomain = std::make_unique<MMacroDomain>();
-        mDomain->LoadFromPropertyList(
-            QVariantMap{{QStringLiteral("MacroGroups"),
-                         QVariantList{QVariantMap{
-                             {QStringLiteral("UID"), RowsUID(1)},
-                             {QStringLiteral("Name"), QStringLiteral("Work")},
-                             {QStringLiteral("Macros"),
-                              QVariantList{macro(101, u"None"_qs, {}),
-                                           macro(102, u"Keys"_qs, {RowsHotKey(38), palette, RowsHotKey(40)})}}}}}},
-            std::nullopt);
-        MacrosWindowInterface::SetNoteChangeObserverForTesting(
-            [this](const QString& title, const MacrosWindowChange&) { mSaved << title; });
-        mWindow = MacrosWindowController::Create({{u"EditState"_qs, true}});
-        ASSERT_NE(mWindow, nullptr);
-        mPane = mWindow->macroEditDetailController();
-        ASSERT_TRUE(TestSupport::ActivateForTest(mWindow->window()));
-        mWindow->showMacroEditDetail();
+        OpenOver(QVariantList{QVariantMap{
+            {QStringLiteral("UID"), RowsUID(1)},
+            {QStringLiteral("Name"), QStringLiteral("Work")},
+            {QStringLiteral("Macros"),
+             QVariantList{macro(101, u"None"_qs, {}), macro(102, u"Keys"_qs, {RowsHotKey(38), palette, RowsHotKey(40)})}}}});
     }
     void TearDown() override
     {
-        MacrosWindowInterface::SetNoteChangeObserverForTesting({});
-        delete mWindow;
+        MacroEditWindowTest::TearDown();
         TriggerEditorRegistry::Unregister(u"THotKeyTriggerEditor"_qs);
-        mDomain.reset();
-        MacrosWindowUndo::ResetForTesting();
-        TTriggerManagerDomain::Terminate();
-        Platform::XDesktop::Install(nullptr);
-        Platform::SetProcessRole(Platform::ProcessRole::Engine);
     }
 
     static MMacro* Macro(int n) { return MMacroSerializedObject::FindMacroByUID(RowsUID(n)); }
@@ -165,11 +140,6 @@ protected:
                 items.emplace_back(item->title(), item->isEnabled());
         return items;
     }
-
-    MacrosWindowController* mWindow = nullptr;
-    MacroEditDetailController* mPane = nullptr;
-    std::unique_ptr<MMacroDomain> mDomain;
-    QStringList mSaved;
 };
 
 TEST_F(MacroEditTriggerRowsTest, ChoosingHotKeyReplacesTheAddOnlyRowAndFocusesThePane)
