@@ -75,7 +75,8 @@ public:
     bool canRemove() const { return i_canRemove; }
     void setCanRemove(bool canRemove);
     bool hasInfo() const { return i_hasInfo; }
-    void setHasInfo(bool hasInfo);
+    // Rows with content of their own let it go when they turn add-only.
+    virtual void setHasInfo(bool hasInfo);
     // Shows the add button that fits the row's shape, or neither when the row cannot add.
     void selectCorrectAddButton();
 

@@ -1,44 +1,222 @@
-// Stand-in: the macro editor of the Macros window's detail area shows no fields yet; it keeps
-// the macro it is given (by UID) and offers the show and hide steps, the clearing, the name
-// editing request and the search marking that the window drives.
+// The pane of a Macros window's detail area that edits one macro: its name, icon and enabled
+// flag, the line that says when its triggers work, its trigger rows, the recording indicator
+// and the line above its actions. The macro is held by its UID and looked up again by every
+// operation, so a macro deleted meanwhile makes each of them a no-op. Every change goes through
+// save, which reports it to every window. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "EditorFields/Icons/IconChooserImageView.h"
+#include "HIFramework/FlippedView.h"
+#include "HIFramework/QVButton.h"
+#include "HIFramework/QVPopUpButton.h"
+#include "HIFramework/QVTextField.h"
 #include "Macros/MCachedMacroSerializedObject.h"
 #include "Macros/MMacro.h"
+#include "EditorFields/HeightResizingTextField.h"
+#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/AddRemoveController.h"
+#include "MacrosWindow/AddRemoveTriggerEntryController.h"
+#include "MacrosWindow/EditDetailIsRecordingView.h"
+#include "MacrosWindow/ScriptTriggerViewController.h"
 
 class MacrosWindowController;
 class StringSearcher;
+class QVScrollView;
 
-class MacroEditDetailController
+class MacroEditDetailController : public QObject,
+                                  public AddRemoveProtocol,
+                                  public AddRemoveEntryProtocol,
+                                  public IconChooserImageViewProtocol,
+                                  public AddRemoveTriggerControllerProtocol,
+                                  public ActionViewListSource
 {
+    Q_OBJECT
+    Q_PROPERTY(FlippedView* view READ view WRITE setView)
+    Q_PROPERTY(QVTextField* groupNameTextField MEMBER i_groupNameTextField)
+    Q_PROPERTY(IconChooserImageView* titleImage MEMBER i_titleImage)
+    Q_PROPERTY(QVTextField* titleTextField MEMBER i_titleTextField)
+    Q_PROPERTY(QVTextField* defaultTextFieldTextViewFormat MEMBER i_defaultTextFieldTextViewFormat)
+    Q_PROPERTY(QVButton* triggerEnableButton MEMBER i_triggerEnableButton)
+    Q_PROPERTY(FlippedView* triggersInsertionSpot MEMBER i_triggersInsertionSpot)
+    Q_PROPERTY(QVTextField* webServerStatus MEMBER i_webServerStatus)
+    Q_PROPERTY(QVTextField* actionsTextField MEMBER i_actionsTextField)
+    Q_PROPERTY(QVButton* newActionButton MEMBER i_newActionButton)
+    Q_PROPERTY(EditDetailIsRecordingView* recordingView MEMBER i_recordingView)
+    Q_PROPERTY(QVPopUpButton* scriptMenu MEMBER mScriptMenu)
+    Q_PROPERTY(HeightResizingTextField* scriptText MEMBER mScriptText)
+    Q_PROPERTY(QVView* scriptContainer MEMBER mScriptContainer)
+    Q_PROPERTY(FlippedView* remoteTriggerWarningView MEMBER mRemoteTriggerWarningView)
+    Q_PROPERTY(QVPopUpButton* newTriggerMenuButton MEMBER i_newTriggerMenuButton)
 public:
-    explicit MacroEditDetailController(MacrosWindowController* controller) : mController(controller) {}
-    virtual ~MacroEditDetailController() = default;
+    // The pane of `controller`'s window, its view made the document of the window's macro detail
+    // scroll view. Without a window (tests of the window's own steps) the pane has no view.
+    explicit MacroEditDetailController(MacrosWindowController* controller);
+    ~MacroEditDetailController() override;
 
-    virtual void viewWillShow() {}
+    // Registers the layout's classes (once).
+    static void InstallClasses();
+
+    virtual void viewWillShow();
     virtual void viewDidShow() {}
     virtual void viewWillHide() {}
     virtual void viewDidHide() {}
-    // Lets go of the shown macro.
-    virtual void clearMacro() { mMacro = nullptr; }
+    // Lets go of the shown macro, dropping the triggers that can never fire.
+    virtual void clearMacro();
     // Reads `macro` afresh, even when it is the one shown.
-    virtual void setMacro(const MMacro* macro) { mMacro = macro; }
-    MMacro* macro() const
-    {
-        MMacroSerializedObject* shown = mMacro.Get();
-        return shown ? shown->GetAsMacro() : nullptr;
-    }
-    // Puts the focus into the name field with its text selected.
-    virtual void editName() {}
-    // The group shown above the name follows the macro's group.
-    virtual void updateGroupName() {}
-    // The search changed while the macro shows: the editor marks what matches it.
-    virtual void updateForSearchChanged(StringSearcher&) {}
-    bool hasMacro() const { return !mMacro.GetUID().isEmpty(); }
+    virtual void setMacro(const MMacro* macro);
+    // The edited macro; null when none is edited or it has gone.
+    MMacro* macro() const;
+    bool hasMacro() const { return !i_macro.GetUID().isEmpty(); }
+    // Commits a change of the edited macro; a null title refreshes the windows only.
+    void save(const QString& undoTitle);
 
-    MacrosWindowController* macrosWindowController() const { return mController; }
+    void setEnabled(bool enabled);
+    Q_INVOKABLE void doEnableAction(QObject* sender);
+    void doUpdateEnableDisplay();
+    Q_INVOKABLE void doTitleChangedAction(QObject* sender);
+    Q_INVOKABLE void doIconChangedAction(QObject* sender);
+    Q_INVOKABLE void doGoToMacroGroup(QObject* sender);
+    Q_INVOKABLE void doAddActionAction(QObject* sender);
+    Q_INVOKABLE void turnOffRecording(QObject* sender);
+
+    // The group shown above the name follows the macro's group.
+    virtual void updateGroupName();
+    void updateDescriptionText();
+    // Puts the focus into the name field with its text selected.
+    virtual void editName();
+    // The search changed while the macro shows: the rows mark what matches it.
+    virtual void updateForSearchChanged(StringSearcher& searcher) { updateTriggersForSearch(searcher); }
+
+    bool recording() const { return i_recording; }
+    void setRecording(bool recording);
+    void doActionListChangedVisible();
+
+    // The triggers of the macro as rows.
+    void setTriggers();
+    // The line above the actions and the action list.
+    void setActions();
+    ActionViewListController* rootActionViewListController() const { return i_actionViewListController.get(); }
+    // ActionViewListSource: the list changed as a whole.
+    void actionViewListChange(ActionViewListController* list, const QString& undoTitle) override;
+    // Which top-level actions are selected and whether the list has the focus.
+    void saveActionListSelectionStateTo(QVariantMap& state) const;
+    void restoreActionListSelectionState(const QVariantMap& state);
+    // A recorded action from the engine, taken only while the window records into the macro.
+    void addRecordedAction(const std::optional<QVariantMap>& userInfo);
+    // The selected top-level actions, or all of them, as property lists; `name` gets the title
+    // of a single action.
+    QVariantList actionsForExport(std::optional<QString>* name) const;
+    // Writes them as an action file (XML, written atomically) and reports the outcome.
+    bool exportActionsToPath(const QString& path);
+    // Reads an action file (a property-list array of at most 50 MB) into the list.
+    void importActionsFromURL(const QString& path);
+    void importActionsFromArray(const std::optional<QVariantList>& array);
+    static constexpr qint64 kImportActionsMaximumSize = 50LL * 1024 * 1024;
+    // A picture of the rows, composed the first time it is drawn from the rows still alive:
+    // the last row's width + 20 by the rows' heights + 20. None for no rows.
+    static std::optional<QVImage> actionsAsLazyImageForViewListItems(const QList<ViewListItem*>& rows);
+
+    // The clip view scrolled: its position is remembered for the macro, outside setMacro.
+    void doBoundsDidChangeNotification();
+    int64_t tutorialValueFor(const QString& key);
+
+    // IconChooserImageViewProtocol
+    void iconChooserImageViewChooseXIcon(IconChooserImageView* well, const XIcon& icon) override;
+
+    // AddRemoveProtocol: one row per trigger, the add-only row when there is none.
+    int64_t addRemoveControllerCountEntries(AddRemoveController* list) override;
+    std::unique_ptr<AddRemoveEntryController>
+    addRemoveControllerEntryControllerForIndex(AddRemoveController* list, int64_t index,
+                                               QPointer<QObject>* desiredFirstResponder) override;
+    bool addRemoveControllerIsDifferentToIndex(AddRemoveController* list, AddRemoveEntryController* entry,
+                                               int64_t index) override;
+    void addRemoveControllerSetInfoToIndex(AddRemoveController* list, AddRemoveEntryController* entry,
+                                           int64_t index) override;
+    // Gives the row the macro's trigger at `index`: the view the row's pane wants focused.
+    QObject* setEntryInfoForController(AddRemoveTriggerEntryController* row, int64_t index);
+    // AddRemoveEntryProtocol: every add button opens the new-trigger menu.
+    void addRemoveEntryReplaceWith(AddRemoveEntryController* entry,
+                                   const QVector<AddRemoveEntryController*>& replacements) override;
+    bool addRemoveEntryAddButtonPopupsUp(AddRemoveEntryController*) override { return true; }
+    QVPopUpButton* addRemoveEntryAddPopupButtonCell(AddRemoveEntryController*) override;
+    void addRemoveEntryAddButtonWillPopup(AddRemoveEntryController* entry, QVButton* button) override;
+    // AddRemoveTriggerControllerProtocol
+    MMacroGroup* addRemoveTriggerEntryGetOwningGroup() override;
+    MMacro* addRemoveTriggerEntryGetOwningMacro() override { return macro(); }
+
+    // The new-trigger menu: the item of trigger type `type`, in help mode or not.
+    QVMenuItem* menuItemForNewTrigger(TriggerType type, bool help);
+    bool canAddNewTriggerItemEnabled(TriggerType type);
+    Q_INVOKABLE void doAddNewTrigger(QObject* sender);
+    Q_INVOKABLE void doHelpOnTrigger(QObject* sender);
+    // The help anchor of a help item's title.
+    static QString TriggerHelpAnchor(const QString& title);
+    QVPopUpButton* newTriggerMenuButton() const { return i_newTriggerMenuButton; }
+    // The warning shown before a remote trigger is used, unless the user turned it off.
+    void warnRemoteTrigger();
+    Q_INVOKABLE void remoteTriggerWarningOK(QObject* sender);
+    Q_INVOKABLE void remoteTriggerWarningHelp(QObject* sender);
+    Q_INVOKABLE void remoteTriggerWarningDontWarn(QObject* sender);
+    QDialog* remoteTriggerWarningSheet() const { return i_remoteTriggerWarningSheet; }
+    // The rows' search marking follows the window's search.
+    void updateTriggersForSearch(const StringSearcher& searcher);
+
+    MacrosWindowController* macrosWindowController() const { return i_macrosWindowController; }
+    FlippedView* view() const { return mView; }
+    void setView(FlippedView* view) { mView = view; }
+    QVTextField* titleTextField() const { return i_titleTextField; }
+    IconChooserImageView* titleImage() const { return i_titleImage; }
+    QVButton* triggerEnableButton() const { return i_triggerEnableButton; }
+    QVTextField* actionsTextField() const { return i_actionsTextField; }
+    QVTextField* groupNameTextField() const { return i_groupNameTextField; }
+    QVButton* newActionButton() const { return i_newActionButton; }
+    EditDetailIsRecordingView* recordingView() const { return i_recordingView; }
+    ScriptTriggerViewController* scriptTriggerViewController() const { return i_scriptTriggerViewController.get(); }
+    AddRemoveController* triggersController() const { return i_triggersController.get(); }
+    Q_INVOKABLE void awakeFromNib();
+
+    // The texts of the enable check box and the actions line.
+    static QString TriggerDescription(const MMacro& macro);
+    static QString ActionsDescription(const MMacro& macro);
 
 private:
-    MacrosWindowController* mController;
-    MCachedMacroSerializedObject mMacro;
+    bool EndRemoteTriggerWarning();
+    void RefreshIcon(const MMacro& macro);
+    void ScrollToRemembered(const MMacro& macro);
+    QVScrollView* EnclosingScrollView() const;
+
+    QPointer<QVTextField> i_groupNameTextField;
+    QPointer<IconChooserImageView> i_titleImage;
+    QPointer<QVTextField> i_titleTextField;
+    QPointer<QVTextField> i_defaultTextFieldTextViewFormat;
+    QPointer<QVButton> i_triggerEnableButton;
+    QPointer<FlippedView> i_triggersInsertionSpot;
+    QPointer<QVTextField> i_webServerStatus;
+    QPointer<QVTextField> i_actionsTextField;
+    QPointer<QVButton> i_newActionButton;
+    std::unique_ptr<ScriptTriggerViewController> i_scriptTriggerViewController;
+    QPointer<EditDetailIsRecordingView> i_recordingView;
+    QPointer<QVPopUpButton> i_newTriggerMenuButton;
+    QPointer<QDialog> i_remoteTriggerWarningSheet;
+    QPointer<FlippedView> mRemoteTriggerWarningView;
+    MacrosWindowController* i_macrosWindowController;
+    MCachedMacroSerializedObject i_macro;
+    std::unique_ptr<AddRemoveController> i_triggersController;
+    bool i_recording = false;
+    QPointer<FlippedView> mView;
+    // The snippet views, handed to the snippet controller once the layout is built.
+    QPointer<QVPopUpButton> mScriptMenu;
+    QPointer<HeightResizingTextField> mScriptText;
+    QPointer<QVView> mScriptContainer;
+    bool i_adding = false;
+    std::unique_ptr<ActionViewListController> i_actionViewListController;
 };

@@ -1,5 +1,7 @@
 #include "Triggers/THotKeyTriggerManager.h"
 
+#include <algorithm>
+
 #include "Defines/QVPreferences.h"
 #include "Platform/Clock.h"
 #include "Platform/HotKeyRegistrar.h"
@@ -34,6 +36,12 @@ bool IsPressedLike(const THotKeyTrigger& trigger)
 }
 
 } // namespace
+
+int THotKeyTriggerManager::MaxTapsShowInEditor()
+{
+    static const int taps = int(std::clamp<uint32_t>(QVPreferences::Get(QVPreferences::kMaxTapsShowInEditorID), 3, 10));
+    return taps;
+}
 
 THotKeyTriggerManager::THotKeyTriggerManager() : mRegistrar(Platform::HotKeyRegistrar::CurrentShared())
 {

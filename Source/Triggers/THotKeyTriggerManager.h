@@ -32,6 +32,10 @@ struct KeyCodeModifiers
 class THotKeyTriggerManager final : public TBaseTriggerTypeManager
 {
 public:
+    // The largest tap count the trigger panes offer: the preference clamped to 3 … 10, read
+    // once.
+    static int MaxTapsShowInEditor();
+
     // Registers with the registrar installed now.
     THotKeyTriggerManager();
     ~THotKeyTriggerManager() override;

@@ -117,6 +117,34 @@ const TTriggerFactory* TTriggerFactory::GetTriggerFactory(TriggerType type)
     return kFactories[type];
 }
 
+bool TTriggerFactory::CanAddMultipleTriggersOfThisType(TriggerType type)
+{
+    switch (type)
+    {
+    case kTriggerTypeHotKey:
+    case kTriggerTypeApplication:
+    case kTriggerTypeTime:
+    case kTriggerTypePeriodic:
+    case kTriggerTypeTypedString:
+    case kTriggerTypeMIDI:
+    case kTriggerTypeVolume:
+    case kTriggerTypeUSBDevice:
+    case kTriggerTypeWirelessNetwork:
+    case kTriggerTypeHID:
+    case kTriggerTypeFocusedWindow:
+    case kTriggerTypeFolder:
+    case kTriggerTypeGesture:
+    case kTriggerTypeRemote:
+    case kTriggerTypeIdle:
+    case kTriggerTypeCron:
+    case kTriggerTypeGroupStatusMenu:
+    case kTriggerTypeSubroutine:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString TTriggerFactory::GetTriggerTypeDescription(TriggerType type)
 {
     if (type < 0 || type >= kTriggerTypeCount)

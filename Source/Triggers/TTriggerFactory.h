@@ -29,6 +29,9 @@ public:
     // The localized title of the type as a whole ("t<name><subtype>TriggerTitle"); a key without
     // a localization reports an assertion and is returned itself.
     static QString GetTriggerTypeDescription(TriggerType type);
+    // Whether one macro may hold several triggers of `type`: exactly the types that have
+    // settings (a type without settings is added once).
+    static bool CanAddMultipleTriggersOfThisType(TriggerType type);
     // The title key that the type's trigger class describes itself with.
     static QString GetTriggerTitleKey(TriggerType type);
 

@@ -374,11 +374,13 @@ TEST_F(MacrosWindowDetailTest, TheMacroEditorIsGivenItsMacroOnceAndAskedForTheNa
     Select(window, {1}, {101}, window->macrosViewList());
     ASSERT_TRUE(Decide(window));
     EXPECT_EQ(window.macroEditor->given, 1);
-    // The same macro again only brings its group name up to date.
+    // The same macro again only brings its group name up to date (the editor also does so
+    // itself while it is given a macro).
+    const int groupNames = window.macroEditor->groupNames;
     window->selectionChanged();
     ASSERT_TRUE(Decide(window));
     EXPECT_EQ(window.macroEditor->given, 1);
-    EXPECT_EQ(window.macroEditor->groupNames, 1);
+    EXPECT_EQ(window.macroEditor->groupNames, groupNames + 1);
     EXPECT_EQ(window.macroEditor->names, 0);
     // A request for the macro may start name editing, once: the request is gone afterwards.
     window->selectMacro(Macro(102));

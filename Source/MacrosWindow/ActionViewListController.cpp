@@ -1,0 +1,124 @@
+#include "MacrosWindow/ActionViewListController.h"
+
+#include <algorithm>
+
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "HIFramework/XiblessLabelView.h"
+
+ActionViewListItemController::ActionViewListItemController(HBaseAction* action, double) : mAction(action) {}
+
+ActionViewListItemController::~ActionViewListItemController()
+{
+    if (mView)
+    {
+        mView->removeFromSuperview();
+        delete mView.data();
+    }
+}
+
+void ActionViewListItemController::Attach(const std::shared_ptr<ActionViewListItemController>& self)
+{
+    mView = new ViewListItem(QRectF(0, 0, 400, kRowHeight), self);
+    // Many rows: a drawn label, not an edit field, for each title.
+    mTitle = new XiblessLabelView(QRectF(8, 5, 384, 20));
+    mTitle->setAutoresizingMask(QVView::WidthSizable);
+    mTitle->setStringValue(mAction ? mAction->GetActionDescriptionString() : QString());
+    mView->addSubview(mTitle);
+}
+
+ActionViewListController::ActionViewListController(ViewList* list, ActionViewListSource* source)
+    : mList(list), mSource(source)
+{
+    if (mList)
+        mList->setAllowMultipleSelections(true);
+}
+
+ActionViewListController::~ActionViewListController()
+{
+    mRows.clear();
+}
+
+ActionViewListItemController* ActionViewListController::controllerForView(const ViewListItem* row) const
+{
+    for (const auto& controller : mRows)
+        if (controller->view() == row)
+            return controller.get();
+    return nullptr;
+}
+
+void ActionViewListController::Rebuild(const QList<int64_t>& select)
+{
+    if (!mList)
+        return;
+    for (ViewListItem* row : mList->allSubviews())
+        row->setDestinationIncludeState(2);
+    // The old rows leave with the relayout; their controllers go after it.
+    std::vector<std::shared_ptr<ActionViewListItemController>> old = std::move(mRows);
+    mRows.clear();
+    QList<ViewListItem*> selected;
+    if (mActions)
+    {
+        int64_t index = 0;
+        for (const auto& action : *mActions)
+        {
+            auto row = std::make_shared<ActionViewListItemController>(action.get(), mList->frame().width());
+            row->Attach(row);
+            mList->addViewListItem(row->view());
+            if (select.contains(index))
+                selected.append(row->view());
+            mRows.push_back(row);
+            ++index;
+        }
+    }
+    mList->swish(false, std::optional<QList<ViewListItem*>>(selected));
+}
+
+void ActionViewListController::setActions(const std::shared_ptr<HActionList>& actions)
+{
+    mActions = actions;
+    Rebuild({});
+}
+
+void ActionViewListController::clearActions()
+{
+    mActions.reset();
+    Rebuild({});
+}
+
+void ActionViewListController::addRecordedAction(std::unique_ptr<HBaseAction> action)
+{
+    if (!mActions || !action)
+        return;
+    mActions->AppendAction(std::move(action));
+    Rebuild({mActions->Count() - 1});
+    if (mSource)
+        mSource->actionViewListChange(this, QStringLiteral("Record Action"));
+}
+
+void ActionViewListController::importSwallowActions(HActionList& actions, int64_t position, const QString& undoTitle)
+{
+    if (!mActions)
+        return;
+    int64_t at = position;
+    if (position == kAfterSelection)
+    {
+        at = mActions->Count();
+        if (mList && mList->countOfSelectedViews() > 0)
+        {
+            const QList<ViewListItem*> visible = mList->visibleSubviews();
+            at = visible.indexOf(mList->lastSelectedView()) + 1;
+        }
+    }
+    at = std::clamp<int64_t>(at, 0, mActions->Count());
+    QList<int64_t> select;
+    while (!actions.IsEmpty())
+    {
+        std::unique_ptr<HBaseAction> moved = actions.ExtractAndRemoveAction(0);
+        select.append(at);
+        mActions->InsertActionAt(at++, std::move(moved));
+    }
+    Rebuild(select);
+    if (mSource)
+        mSource->actionViewListChange(this, undoTitle);
+}

@@ -1,0 +1,82 @@
+// Stand-in: the macro's action list shows one title row per action, with the list's own
+// selection; no panes, disclosure, dragging or editing of actions yet.
+// The action list of the macro editor: its rows, the actions they show and the changes it
+// reports to its source. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QPointer>
+#include <QString>
+
+#include "HIFramework/XiblessLabelView.h"
+#include "Views/ViewList.h"
+#include "Views/ViewListItem.h"
+#include "Views/ViewListProtocol.h"
+
+class ActionViewListController;
+class HActionList;
+class HBaseAction;
+
+
+// The owner that commits what the list changed.
+class ActionViewListSource
+{
+public:
+    virtual ~ActionViewListSource() = default;
+    // The list changed as a whole; `undoTitle` names the change.
+    virtual void actionViewListChange(ActionViewListController* list, const QString& undoTitle) = 0;
+};
+
+// One row: the title of its action.
+class ActionViewListItemController : public ViewListItemProtocol
+{
+public:
+    static constexpr double kRowHeight = 30;
+
+    ActionViewListItemController(HBaseAction* action, double width);
+    ~ActionViewListItemController() override;
+    ViewListItem* view() const override { return mView; }
+    HBaseAction* macroAction() const { return mAction; }
+    XiblessLabelView* titleField() const { return mTitle; }
+    void Attach(const std::shared_ptr<ActionViewListItemController>& self);
+
+private:
+    QPointer<ViewListItem> mView;
+    QPointer<XiblessLabelView> mTitle;
+    HBaseAction* mAction;
+};
+
+class ActionViewListController
+{
+public:
+    // Inserting at this position puts the actions after the last selected row, else at the end.
+    static constexpr int64_t kAfterSelection = -3;
+
+    ActionViewListController(ViewList* list, ActionViewListSource* source);
+    ~ActionViewListController();
+
+    ViewList* actionsViewList() const { return mList; }
+    const std::shared_ptr<HActionList>& actions() const { return mActions; }
+    // Shows `actions` (the list the macro holds; the rows change it in place).
+    void setActions(const std::shared_ptr<HActionList>& actions);
+    void clearActions();
+    // Appends a recorded action and reports the change.
+    void addRecordedAction(std::unique_ptr<HBaseAction> action);
+    // Moves every action of `actions` into the list at `position` and reports the change.
+    void importSwallowActions(HActionList& actions, int64_t position, const QString& undoTitle);
+
+    const std::vector<std::shared_ptr<ActionViewListItemController>>& rows() const { return mRows; }
+    // The row controller of a list row, or null.
+    ActionViewListItemController* controllerForView(const ViewListItem* row) const;
+
+private:
+    void Rebuild(const QList<int64_t>& select);
+
+    QPointer<ViewList> mList;
+    ActionViewListSource* mSource;
+    std::shared_ptr<HActionList> mActions;
+    std::vector<std::shared_ptr<ActionViewListItemController>> mRows;
+};

@@ -1,0 +1,62 @@
+#include "TriggerEditors/TriggerEditorRegistry.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "Triggers/TTriggerFactory.h"
+#include "TriggerEditors/TGenericTriggerEditor.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+QHash<QString, TriggerEditorRegistry::Factory>& TriggerPaneFactories()
+{
+    static QHash<QString, TriggerEditorRegistry::Factory> factories;
+    return factories;
+}
+
+const char* const kTriggerPaneStems[] = {
+#define TRIGGER_TYPE(number, stem, factory, name, subtype, legacy, title, icon, triggerClass, managerClass)  \
+    #stem,
+#include "Triggers/TTriggerTypes.def"
+#undef TRIGGER_TYPE
+};
+} // namespace
+
+void TriggerEditorRegistry::Register(const QString& paneClassName, Factory factory)
+{
+    TriggerPaneFactories().insert(paneClassName, std::move(factory));
+}
+
+void TriggerEditorRegistry::Unregister(const QString& paneClassName)
+{
+    TriggerPaneFactories().remove(paneClassName);
+}
+
+QString TriggerEditorRegistry::PaneClassNameFor(TriggerType type)
+{
+    // The status menu trigger has a pane that only explains it.
+    if (type < 0 || type >= kTriggerTypeCount ||
+        (!TTriggerFactory::CanAddMultipleTriggersOfThisType(type) && type != kTriggerTypeStatusMenu))
+        return QString();
+    return QStringLiteral("T%1TriggerEditor").arg(QString::fromLatin1(kTriggerPaneStems[type]));
+}
+
+std::unique_ptr<TriggerEditorProtocol> TriggerEditorRegistry::Create(const QString& paneClassName)
+{
+    if (!paneClassName.isEmpty())
+    {
+        const auto found = TriggerPaneFactories().constFind(paneClassName);
+        if (found != TriggerPaneFactories().constEnd())
+            if (auto pane = found.value()())
+                return pane;
+        static QSet<QString> logged;
+        if (!logged.contains(paneClassName))
+        {
+            logged.insert(paneClassName);
+            QVLog("always", "The trigger pane %@ is not available on this system; the generic pane shows instead",
+                  paneClassName);
+        }
+    }
+    return std::make_unique<TGenericTriggerEditor>();
+}

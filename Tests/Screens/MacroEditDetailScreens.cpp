@@ -1,0 +1,102 @@
+// The macro editor of the Macros window: a macro with two triggers and five actions showing the
+// AppleScript snippet, the same macro showing the URL snippet, a macro with no trigger (the
+// add-only row), and the recording indicator.
+#include <gtest/gtest.h>
+
+#include "EditorFields/EditorFieldClasses.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVPopUpButton.h"
+#include "HIFramework/QVWindow.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroDomain.h"
+#include "MacrosWindow/MacroEditDetailController.h"
+#include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/ScriptTriggerViewController.h"
+#include "ScreenRegistry.h"
+#include "Triggers/TTriggerManagerDomain.h"
+
+namespace
+{
+QString EditScreenUID(int n)
+{
+    return QStringLiteral("7E5C0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+// The window showing macro `macro` of a small domain, with snippet form `snippet` chosen and
+// recording as asked. The window owns its controller; the widgets keep what they show after
+// the domain has gone.
+std::unique_ptr<QWidget> BuildMacroEditorWindow(int macro, int snippet, bool recording)
+{
+    QVLayoutLoader::InstallToolkitClasses();
+    EditorFields::InstallClasses();
+    MacrosWindowController::InstallClasses();
+    TTriggerManagerDomain::CreateTriggerManagers();
+    QVariantList actions;
+    for (int i = 1; i <= 5; ++i)
+        actions.append(QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
+                                   {QStringLiteral("Title"), QStringLiteral("Step %1").arg(i)},
+                                   {QStringLiteral("Text"), QStringLiteral("text")},
+                                   {QStringLiteral("ActionUID"), qint64(i)}});
+    const QVariantList triggers{QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                                            {QStringLiteral("KeyCode"), qint64(38)},
+                                            {QStringLiteral("Modifiers"), qint64(2304)}},
+                                QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("MacroPalette")}}};
+    auto domain = std::make_unique<MMacroDomain>();
+    domain->LoadFromPropertyList(
+        QVariantMap{{QStringLiteral("MacroGroups"),
+                     QVariantList{QVariantMap{
+                         {QStringLiteral("UID"), EditScreenUID(1)},
+                         {QStringLiteral("Name"), QStringLiteral("Work")},
+                         {QStringLiteral("Macros"),
+                          QVariantList{QVariantMap{{QStringLiteral("UID"), EditScreenUID(101)},
+                                                   {QStringLiteral("Name"), QStringLiteral("Tidy Desktop")},
+                                                   {QStringLiteral("Triggers"), triggers},
+                                                   {QStringLiteral("Actions"), actions}},
+                                       QVariantMap{{QStringLiteral("UID"), EditScreenUID(102)},
+                                                   {QStringLiteral("Name"), QStringLiteral("New Macro")},
+                                                   {QStringLiteral("Triggers"), QVariantList()},
+                                                   {QStringLiteral("Actions"), QVariantList()}}}}}}}},
+        std::nullopt);
+    MacrosWindowController* controller = MacrosWindowController::Create(
+        {{QStringLiteral("EditState"), true},
+         {QStringLiteral("SplitView"), QVariantList{220.0, 460.0}},
+         {QStringLiteral("WindowPositionAndSize"), QStringLiteral("{{100, 100}, {1100, 700}}")}});
+    if (!controller)
+        return std::make_unique<QWidget>();
+    controller->showMacroEditDetail();
+    MacroEditDetailController* pane = controller->macroEditDetailController();
+    pane->setMacro(MMacroSerializedObject::FindMacroByUID(EditScreenUID(macro)));
+    if (ScriptTriggerViewController* snippets = pane->scriptTriggerViewController(); snippets && snippet > 0)
+    {
+        snippets->menu()->selectItemAtIndex(snippet);
+        snippets->doScriptSelection(snippets->menu());
+    }
+    pane->setRecording(recording);
+    QVWindow* window = controller->window();
+    controller->setWindow(nullptr);
+    controller->setParent(window);
+    domain.reset();
+    TTriggerManagerDomain::Terminate();
+    return std::unique_ptr<QWidget>(window);
+}
+} // namespace
+
+QV_REGISTER_SCREEN(MacroEditorAppleScript, "MacroEditor-TwoTriggersFiveActions-AppleScript")
+{
+    return BuildMacroEditorWindow(101, 1, false);
+}
+
+QV_REGISTER_SCREEN(MacroEditorURL, "MacroEditor-URLSnippet")
+{
+    return BuildMacroEditorWindow(101, 9, false);
+}
+
+QV_REGISTER_SCREEN(MacroEditorAddOnly, "MacroEditor-AddOnlyRow")
+{
+    return BuildMacroEditorWindow(102, 0, false);
+}
+
+QV_REGISTER_SCREEN(MacroEditorRecording, "MacroEditor-Recording")
+{
+    return BuildMacroEditorWindow(101, 0, true);
+}
