@@ -4,6 +4,7 @@
 // the menu-bar section's rows.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
