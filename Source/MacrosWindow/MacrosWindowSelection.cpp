@@ -164,9 +164,11 @@ QWidget* PathSuperview(QWidget* view, qsizetype& index)
 
 void MacrosWindowController::viewListDidSetSelection(ViewList* list)
 {
-    // The group list's selection also chooses the macros listed; that rebuild comes with the
-    // macro list and ends in the same request.
-    if (list == i_groupsViewList || list == i_macrosViewList)
+    // The group list's selection chooses the macros listed; the rebuild asks for the decision
+    // itself.
+    if (list == i_groupsViewList)
+        reloadMacros(false);
+    else if (list == i_macrosViewList)
         selectionChanged();
 }
 
