@@ -30,7 +30,6 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "MacrosWindow/MacrosWindowAppleScript.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
-#include "MacrosWindow/MacrosWindowStandIn.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "Platform/Clock.h"
@@ -153,10 +152,9 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
     QVAppDetails::Start();
     MacrosWindowInterface::Start();
     // This platform has no menu bar of its own for the application: each editor window has one.
-    if (MacrosWindowStandIn* front = MacrosWindowInterface::Window())
-        if (QVWindow* window = front->window())
-            if (QMenuBar* bar = newMenuBar())
-                window->setMenuBar(bar);
+    if (QVWindow* window = MacrosWindowInterface::ShownWindow())
+        if (QMenuBar* bar = newMenuBar())
+            window->setMenuBar(bar);
     MacrosWindowInterface::ApplicationDidFinishLaunching();
     // Building a large file's tree takes a few hundred milliseconds of the main thread: the window
     // comes first. A window that is never drawn (hidden, no screen) waits no longer than this.

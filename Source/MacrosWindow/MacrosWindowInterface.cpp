@@ -10,7 +10,7 @@
 #include "App/QVAppDelegate.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/IntegratedWindow.h"
-#include "MacrosWindow/MacrosWindowStandIn.h"
+#include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Macros/MMacroGroup.h"
 #include "MFramework/HTimeSaved.h"
@@ -25,10 +25,16 @@
 
 namespace
 {
-QPointer<MacrosWindowStandIn>& TheWindow()
+QPointer<MacrosWindowController>& TheWindow()
 {
-    static QPointer<MacrosWindowStandIn> window;
+    static QPointer<MacrosWindowController> window;
     return window;
+}
+
+void ReloadWindow(MacrosWindowController* window)
+{
+    window->reloadGroups(false);
+    window->reloadMacros(false);
 }
 
 // The address the window's reload observer is registered under.
@@ -61,7 +67,7 @@ void MacrosWindowInterface::Start()
 {
     if (TheWindow())
         return;
-    TheWindow() = MacrosWindowStandIn::Create();
+    TheWindow() = MacrosWindowController::Create(QVariantMap());
     if (!TheWindow())
         return;
     // A pending save is made as soon as the window stops being key.
@@ -72,24 +78,22 @@ void MacrosWindowInterface::Start()
         &kReloadObserver,
         [](const XNotification&) {
             if (TheWindow())
-                TheWindow()->Reload();
+                ReloadWindow(TheWindow());
         },
         QStringLiteral("QV_ReloadAllMacros"));
 }
 
 void MacrosWindowInterface::ApplicationDidFinishLaunching()
 {
-    if (MacrosWindowStandIn* window = TheWindow())
-        if (QVWindow* shown = window->window())
-            shown->makeKeyAndOrderFront(nullptr);
+    if (QVWindow* shown = ShownWindow())
+        shown->makeKeyAndOrderFront(nullptr);
 }
 
 void MacrosWindowInterface::WhenWindowDrawn(std::function<void()> job)
 {
     QWindow* handle = nullptr;
-    if (MacrosWindowStandIn* window = TheWindow())
-        if (QVWindow* shown = window->window(); shown && shown->isVisible())
-            handle = shown->windowHandle();
+    if (QVWindow* shown = ShownWindow(); shown && shown->isVisible())
+        handle = shown->windowHandle();
     if (!handle || handle->isExposed())
     {
         Platform::RunOnMainThread(std::move(job));
@@ -108,9 +112,15 @@ void MacrosWindowInterface::ApplicationWillTerminate()
     TheWindow() = nullptr;
 }
 
-MacrosWindowStandIn* MacrosWindowInterface::Window()
+MacrosWindowController* MacrosWindowInterface::Window()
 {
     return TheWindow();
+}
+
+QVWindow* MacrosWindowInterface::ShownWindow()
+{
+    MacrosWindowController* controller = TheWindow();
+    return controller ? controller->window() : nullptr;
 }
 
 bool MacrosWindowInterface::ImportFromURL(const QString& path, int mode)
@@ -157,12 +167,12 @@ void MacrosWindowInterface::SelectObject(const QString& uid)
 {
     if (!MMacroSerializedObject::FindObjectByUID(uid))
         return;
-    MacrosWindowStandIn* window = TheWindow();
+    MacrosWindowController* window = TheWindow();
     if (!window)
         return;
     if (QVWindow* shown = window->window())
         shown->makeKeyAndOrderFront(nullptr);
-    window->SelectObject(uid);
+    window->selectObjectWithUID(uid);
 }
 
 void MacrosWindowInterface::DoResortForMacroStatsChanged()
@@ -190,8 +200,8 @@ void MacrosWindowInterface::NoteChange(const QString& undoTitle, const MacrosWin
     if (NoteChangeObserver())
         NoteChangeObserver()(undoTitle, change);
     QVLog("MacrosWindow", "Change %d titled %@", int(change.Type()), undoTitle);
-    if (MacrosWindowStandIn* window = TheWindow())
-        window->Refresh(change);
+    if (MacrosWindowController* window = TheWindow())
+        window->noteChange(change);
     if (!undoTitle.isNull())
         MacrosWindowUndo::PrivateSaveAllMacrosSoon(undoTitle);
 }
@@ -207,17 +217,14 @@ MacrosWindowChangeType MacrosWindowInterface::ChangedTypeOf(const MMacroSerializ
 
 namespace
 {
-// The one window's UID in the selection states.
-const QString kStandInWindowUID = QStringLiteral("MacrosWindow1");
 bool gNeedSaveViewShown = false;
 } // namespace
 
 void MacrosWindowInterface::ShowNeedSaveView(bool show)
 {
     gNeedSaveViewShown = show;
-    if (MacrosWindowStandIn* window = TheWindow())
-        if (QVWindow* shown = window->window())
-            shown->setWindowModified(show);
+    if (QVWindow* shown = ShownWindow())
+        shown->setWindowModified(show);
 }
 
 bool MacrosWindowInterface::NeedSaveViewShown()
@@ -225,17 +232,24 @@ bool MacrosWindowInterface::NeedSaveViewShown()
     return gNeedSaveViewShown;
 }
 
-void MacrosWindowInterface::DidDeferredSaveAllMacros() {}
+void MacrosWindowInterface::DidDeferredSaveAllMacros()
+{
+    if (MacrosWindowController* window = TheWindow())
+        window->didDeferredSaveAllMacros();
+}
 
 void MacrosWindowInterface::DidReloadMacros(const QVariantMap& selectionStates)
 {
-    MacrosWindowStandIn* window = TheWindow();
+    MacrosWindowController* window = TheWindow();
     if (!window)
         return;
-    window->Reload();
-    const QString uid = selectionStates.value(kStandInWindowUID).toString();
-    if (!uid.isEmpty())
-        window->SelectObject(uid);
+    ReloadWindow(window);
+    // A window with no state of its own decides again from what its lists kept.
+    const std::optional<QVariantMap> state = PlistDictionary(selectionStates.value(window->windowUID()));
+    if (state && !state->isEmpty())
+        window->restoreSelection(*state);
+    else
+        window->selectionChanged();
 }
 
 void MacrosWindowInterface::StopRecording() {}
@@ -243,8 +257,8 @@ void MacrosWindowInterface::StopRecording() {}
 QVariantMap MacrosWindowInterface::SavedSelectionState()
 {
     QVariantMap states;
-    if (MacrosWindowStandIn* window = TheWindow())
-        states.insert(kStandInWindowUID, window->SelectedUID());
+    if (MacrosWindowController* window = TheWindow(); window && !window->savedSelectionState().isEmpty())
+        states.insert(window->windowUID(), window->savedSelectionState());
     return states;
 }
 

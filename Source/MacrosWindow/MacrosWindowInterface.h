@@ -1,4 +1,4 @@
-// Stand-in: one macro window (MacrosWindowStandIn); committed changes are saved, macro files
+// Stand-in: one Macros window (MacrosWindowController); committed changes are saved, macro files
 // import, other imports fail clearly, and nothing is sorted by use.
 // The editor windows as the rest of the editor sees them. Main thread only.
 #pragma once
@@ -11,7 +11,8 @@
 
 #include "MacrosWindow/MacrosWindowChange.h"
 
-class MacrosWindowStandIn;
+class MacrosWindowController;
+class QVWindow;
 class QWidget;
 class MMacroSerializedObject;
 
@@ -27,7 +28,9 @@ public:
     // first time (at once, queued, when there is no window or it is drawn already).
     static void WhenWindowDrawn(std::function<void()> job);
     // The window; null before Start, after ApplicationWillTerminate and without a GUI.
-    static MacrosWindowStandIn* Window();
+    static MacrosWindowController* Window();
+    // Its window; null where there is none.
+    static QVWindow* ShownWindow();
     // Imports a macro, action or library file into the front window; false when it cannot.
     // Mode 0 imports disabled, 1 enabled, 2 as the modifier keys say.
     static bool ImportFromURL(const QString& path, int mode);
