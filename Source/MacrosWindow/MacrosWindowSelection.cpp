@@ -571,8 +571,10 @@ void MacrosWindowController::restoreSelection(const QVariantMap& state)
             groups.push_back(controller);
     }
     setSelectedGroupControllers(groups);
-    // 3. The macro list's rebuild for the restored groups comes with the macro list.
+    // 3. The rebuild that the group selection asked for was held back: the macro list lists the
+    // restored groups' macros now, once.
     i_deferReloadMacros = false;
+    reloadMacros(false);
     // 4.
     QObject* focus = nullptr;
     if (state.contains(kMacroGroupViewListIsFirstResponderKey))
