@@ -1,13 +1,19 @@
 #include "MacrosWindow/MacrosWindowInterface.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include "App/QVAppDelegate.h"
+#include "Defines/QVPreferences.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/IntegratedWindow.h"
 #include "MacrosWindow/MacrosWindowController.h"
@@ -25,16 +31,60 @@
 
 namespace
 {
-QPointer<MacrosWindowController>& TheWindow()
+// The open windows, the front one first: a window moves to the front as it becomes key.
+std::vector<QPointer<MacrosWindowController>>& Windows()
 {
-    static QPointer<MacrosWindowController> window;
-    return window;
+    static std::vector<QPointer<MacrosWindowController>> windows;
+    return windows;
+}
+
+// The open windows now, the front one first.
+std::vector<MacrosWindowController*> OpenWindows()
+{
+    std::erase_if(Windows(), [](const QPointer<MacrosWindowController>& window) { return !window; });
+    std::vector<MacrosWindowController*> open;
+    for (const QPointer<MacrosWindowController>& window : Windows())
+        open.push_back(window.data());
+    return open;
+}
+
+MacrosWindowController* FrontWindow()
+{
+    const std::vector<MacrosWindowController*> open = OpenWindows();
+    return open.empty() ? nullptr : open.front();
 }
 
 void ReloadWindow(MacrosWindowController* window)
 {
     window->reloadGroups(false);
     window->reloadMacros(false);
+}
+
+// A saved list longer than this is cut: each entry opens a window.
+constexpr qsizetype kMaximumSavedWindows = 32;
+
+// Makes a window from `settings` and keeps it in the list, behind those there are.
+MacrosWindowController* AddWindow(const QVariantMap& settings)
+{
+    MacrosWindowController* controller = MacrosWindowController::Create(settings);
+    if (!controller)
+        return nullptr;
+    Windows().emplace_back(controller);
+    if (QVWindow* shown = controller->window())
+    {
+        // This platform has no menu bar of its own for the application: each window has one.
+        if (QVAppDelegate* delegate = QVAppDelegate::appDelegate())
+            if (QMenuBar* bar = delegate->newMenuBar())
+                shown->setMenuBar(bar);
+        // A pending save is made as soon as the window stops being key.
+        QObject::connect(shown, &QVWindow::didResignKey, shown, [] { MacrosWindowUndo::SaveAllMacrosIfNecessary(); });
+        QPointer<MacrosWindowController> weak(controller);
+        QObject::connect(shown, &QVWindow::didBecomeKey, controller, [weak] {
+            if (weak)
+                MacrosWindowInterface::WindowDidBecomeKey(weak);
+        });
+    }
+    return controller;
 }
 
 // The address the window's reload observer is registered under.
@@ -65,28 +115,88 @@ private:
 
 void MacrosWindowInterface::Start()
 {
-    if (TheWindow())
+    if (FrontWindow())
         return;
-    TheWindow() = MacrosWindowController::Create(QVariantMap());
-    if (!TheWindow())
+    // One window per saved dictionary, in the saved order (the front one first); one new window
+    // when none was saved.
+    const QVariantList saved = QVPreferences::Get(QVPreferences::kMacrosWindowControllerSettingsID);
+    for (const QVariant& entry : saved.mid(0, kMaximumSavedWindows))
+        if (const std::optional<QVariantMap> settings = PlistDictionary(entry))
+            AddWindow(*settings);
+    QVLog("MacrosWindow", "Opened %d windows from their saved settings", int(OpenWindows().size()));
+    if (!FrontWindow())
+        AddWindow(QVariantMap());
+    if (!FrontWindow())
         return;
-    // A pending save is made as soon as the window stops being key.
-    if (QVWindow* shown = TheWindow()->window())
-        QObject::connect(shown, &QVWindow::didResignKey, shown, [] { MacrosWindowUndo::SaveAllMacrosIfNecessary(); });
     HTimeSaved::Start();
     XNotificationCenter::AddApplicationInternalObserver(
         &kReloadObserver,
         [](const XNotification&) {
-            if (TheWindow())
-                ReloadWindow(TheWindow());
+            for (MacrosWindowController* window : OpenWindows())
+                ReloadWindow(window);
         },
         QStringLiteral("QV_ReloadAllMacros"));
+    QVAppDelegate::SetCommandHook("newEditorWindow:", {[](QVMenuItem*) { NewEditorWindow(); },
+                                                       [](QVMenuItem*) { return FrontWindow() != nullptr; }});
 }
 
 void MacrosWindowInterface::ApplicationDidFinishLaunching()
 {
-    if (QVWindow* shown = ShownWindow())
+    // The back window first, so that the windows stand in the order they were saved in.
+    const std::vector<MacrosWindowController*> open = OpenWindows();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (QVWindow* shown = (*it)->window())
+            shown->makeKeyAndOrderFront(nullptr);
+}
+
+MacrosWindowController* MacrosWindowInterface::NewEditorWindow()
+{
+    MacrosWindowController* front = FrontWindow();
+    if (!front)
+        return nullptr;
+    MacrosWindowController* controller = AddWindow(front->settingsForNewEditorWindow());
+    if (!controller)
+        return nullptr;
+    WindowDidBecomeKey(controller);
+    controller->windowWillShow();
+    if (QVWindow* shown = controller->window())
         shown->makeKeyAndOrderFront(nullptr);
+    return controller;
+}
+
+void MacrosWindowInterface::WindowWillClose(MacrosWindowController* controller)
+{
+    auto& windows = Windows();
+    const auto it = std::find(windows.begin(), windows.end(), controller);
+    QVAssertText(it != windows.end(), "i != gMacrosWindowControllers.end()");
+    if (it == windows.end())
+        return;
+    // Quitting closes every window first, in one pass of the main loop, and the loop ends with
+    // it: the window leaves the list on the next pass, which only a window the user closed sees,
+    // so that a quit saves every window.
+    QPointer<MacrosWindowController> closing(controller);
+    QTimer::singleShot(0, QCoreApplication::instance(), [closing] {
+        if (!closing)
+            return;
+        // The last window stays in the list, so that the next launch opens it again.
+        if (OpenWindows().size() == 1)
+        {
+            QVLog("MacrosWindow", "The last Macros window closed: the editor quits");
+            QCoreApplication::quit();
+            return;
+        }
+        std::erase(Windows(), closing);
+    });
+}
+
+void MacrosWindowInterface::WindowDidBecomeKey(MacrosWindowController* controller)
+{
+    auto& windows = Windows();
+    const auto it = std::find(windows.begin(), windows.end(), controller);
+    QVAssertText(it != windows.end(), "i != gMacrosWindowControllers.end()");
+    if (it == windows.end())
+        return;
+    std::rotate(windows.begin(), it, it + 1);
 }
 
 void MacrosWindowInterface::WhenWindowDrawn(std::function<void()> job)
@@ -104,22 +214,31 @@ void MacrosWindowInterface::WhenWindowDrawn(std::function<void()> job)
 
 void MacrosWindowInterface::ApplicationWillTerminate()
 {
+    // Each open window's settings, the front one first.
+    const std::vector<MacrosWindowController*> open = OpenWindows();
+    QVariantList settings;
+    for (MacrosWindowController* window : open)
+        settings.append(window->settings());
+    if (!settings.isEmpty())
+        QVPreferences::Set(QVPreferences::kMacrosWindowControllerSettingsID, QVariant(settings));
+    QVLog("MacrosWindow", "Saved the settings of %d windows", int(settings.size()));
     MacrosWindowUndo::SaveAllMacrosIfNecessary();
     XNotificationCenter::RemoveApplicationInternalObserver(&kReloadObserver);
     HTimeSaved::Stop();
     // The rows go before the domain does.
-    delete TheWindow().data();
-    TheWindow() = nullptr;
+    Windows().clear();
+    for (MacrosWindowController* window : open)
+        delete window;
 }
 
 MacrosWindowController* MacrosWindowInterface::Window()
 {
-    return TheWindow();
+    return FrontWindow();
 }
 
 QVWindow* MacrosWindowInterface::ShownWindow()
 {
-    MacrosWindowController* controller = TheWindow();
+    MacrosWindowController* controller = FrontWindow();
     return controller ? controller->window() : nullptr;
 }
 
@@ -167,7 +286,7 @@ void MacrosWindowInterface::SelectObject(const QString& uid)
 {
     if (!MMacroSerializedObject::FindObjectByUID(uid))
         return;
-    MacrosWindowController* window = TheWindow();
+    MacrosWindowController* window = FrontWindow();
     if (!window)
         return;
     if (QVWindow* shown = window->window())
@@ -200,7 +319,7 @@ void MacrosWindowInterface::NoteChange(const QString& undoTitle, const MacrosWin
     if (NoteChangeObserver())
         NoteChangeObserver()(undoTitle, change);
     QVLog("MacrosWindow", "Change %d titled %@", int(change.Type()), undoTitle);
-    if (MacrosWindowController* window = TheWindow())
+    for (MacrosWindowController* window : OpenWindows())
         window->noteChange(change);
     if (!undoTitle.isNull())
         MacrosWindowUndo::PrivateSaveAllMacrosSoon(undoTitle);
@@ -223,8 +342,9 @@ bool gNeedSaveViewShown = false;
 void MacrosWindowInterface::ShowNeedSaveView(bool show)
 {
     gNeedSaveViewShown = show;
-    if (QVWindow* shown = ShownWindow())
-        shown->setWindowModified(show);
+    for (MacrosWindowController* window : OpenWindows())
+        if (QVWindow* shown = window->window())
+            shown->setWindowModified(show);
 }
 
 bool MacrosWindowInterface::NeedSaveViewShown()
@@ -234,22 +354,22 @@ bool MacrosWindowInterface::NeedSaveViewShown()
 
 void MacrosWindowInterface::DidDeferredSaveAllMacros()
 {
-    if (MacrosWindowController* window = TheWindow())
+    for (MacrosWindowController* window : OpenWindows())
         window->didDeferredSaveAllMacros();
 }
 
 void MacrosWindowInterface::DidReloadMacros(const QVariantMap& selectionStates)
 {
-    MacrosWindowController* window = TheWindow();
-    if (!window)
-        return;
-    ReloadWindow(window);
-    // A window with no state of its own decides again from what its lists kept.
-    const std::optional<QVariantMap> state = PlistDictionary(selectionStates.value(window->windowUID()));
-    if (state && !state->isEmpty())
-        window->restoreSelection(*state);
-    else
-        window->selectionChanged();
+    for (MacrosWindowController* window : OpenWindows())
+    {
+        ReloadWindow(window);
+        // A window with no state of its own decides again from what its lists kept.
+        const std::optional<QVariantMap> state = PlistDictionary(selectionStates.value(window->windowUID()));
+        if (state && !state->isEmpty())
+            window->restoreSelection(*state);
+        else
+            window->selectionChanged();
+    }
 }
 
 void MacrosWindowInterface::StopRecording() {}
@@ -257,8 +377,9 @@ void MacrosWindowInterface::StopRecording() {}
 QVariantMap MacrosWindowInterface::SavedSelectionState()
 {
     QVariantMap states;
-    if (MacrosWindowController* window = TheWindow(); window && !window->savedSelectionState().isEmpty())
-        states.insert(window->windowUID(), window->savedSelectionState());
+    for (MacrosWindowController* window : OpenWindows())
+        if (!window->savedSelectionState().isEmpty())
+            states.insert(window->windowUID(), window->savedSelectionState());
     return states;
 }
 

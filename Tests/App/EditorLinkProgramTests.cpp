@@ -192,5 +192,6 @@ TEST(EditorLinks, GioOpenSelectsTheMacroInTheRunningEditorOrInOneItStarts)
         },
         30));
     EXPECT_TRUE(TestSupport::EditorLogLines().mid(logStart).contains(
-        QStringLiteral("Edit macro 0E1D7A11-0000-4000-8000-0000000000E1: selected")));
+        QStringLiteral("Edit macro 0E1D7A11-0000-4000-8000-0000000000E1: selected")))
+        << TestSupport::EditorLogLines().mid(logStart).join(u'\n').right(3000).toStdString();
 }

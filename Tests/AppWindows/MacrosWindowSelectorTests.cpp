@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "Defines/QVPreferences.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -53,12 +54,15 @@ protected:
                                 {QStringLiteral("Name"), QStringLiteral("Selector Group")},
                                 {QStringLiteral("Macros"), QVariantList{macro}}};
         mDomain->LoadFromPropertyList(QVariantMap{{QStringLiteral("MacroGroups"), QVariantList{group}}}, std::nullopt);
+        // Each test starts with one new window.
+        QVPreferences::Remove(QVPreferences::kMacrosWindowControllerSettingsID);
         MacrosWindowInterface::Start();
         ASSERT_NE(MacrosWindowInterface::Window(), nullptr);
     }
     void TearDown() override
     {
         MacrosWindowInterface::ApplicationWillTerminate();
+        QVPreferences::Remove(QVPreferences::kMacrosWindowControllerSettingsID);
         mDomain.reset();
         TTriggerManagerDomain::Terminate();
         Platform::XDesktop::Install(nullptr);
