@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
-#include <QTimer>
 #include <QWindow>
 
 #include "App/QVAppDelegate.h"
@@ -24,6 +23,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "XCAF/XPropertyList.h"
+#include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "XCAF/XErrorHandler.h"
@@ -175,7 +175,7 @@ void MacrosWindowInterface::WindowWillClose(MacrosWindowController* controller)
     // it: the window leaves the list on the next pass, which only a window the user closed sees,
     // so that a quit saves every window.
     QPointer<MacrosWindowController> closing(controller);
-    QTimer::singleShot(0, QCoreApplication::instance(), [closing] {
+    Platform::Clock::Get().After(0, [closing] {
         if (!closing)
             return;
         // The last window stays in the list, so that the next launch opens it again.
