@@ -8,6 +8,12 @@
 // to leave the engine alone, so its own start is what is measured (it launches the engine only
 // after its window is up, as a separate process).
 //
+// New Window: from the request (the editor's bus method NewWindow, the File menu's command) until
+// the second window is mapped, as the X server reports it to another client watching the root
+// window, beside the bare peer (BareMacroFile --splitter: a plain Qt program showing three
+// QListViews in a QSplitter over the same names, which opens one more such window for each line
+// on its standard input), asked and watched the same way. Goal: at most 2 times the peer.
+//
 // Save: SaveAllMacros's part on the main thread (goal 250 ms) and until the file is written (goal
 // 1 s), beside the peer writing the same tree with libplist's binary writer in a process of its
 // own (BareMacroFile --write).
@@ -20,15 +26,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include <xcb/xcb.h>
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "App/QVEditorBusService.h"
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroPreferenceFile.h"
@@ -216,6 +225,97 @@ void BareTreeStartToWindowMapped(benchmark::State& state)
                         false);
 }
 
+// Starts `program`, waits for its first window, then times `ask` (one more window asked for) until
+// that window maps; ends the program after the last iteration.
+void NewWindowMapped(benchmark::State& state, QProcess& process, const QString& program, const QStringList& arguments,
+                     const std::function<bool()>& ask)
+{
+    if (Display().isEmpty())
+    {
+        state.SkipWithError(qPrintable(QStringLiteral("no private X server: ") +
+                                       TestSupport::PrivateXServer::Problem()));
+        return;
+    }
+    MapWatcher watcher;
+    if (!watcher)
+    {
+        state.SkipWithError("cannot watch the private X server");
+        return;
+    }
+    process.setProcessEnvironment(ProgramEnvironment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    watcher.Drain();
+    process.start(program, arguments);
+    const bool first = watcher.WaitForMappedWindow(60);
+    const auto stop = [&] {
+        process.terminate();
+        if (!process.waitForFinished(60000))
+        {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    };
+    if (!first)
+    {
+        stop();
+        state.SkipWithError("the first window was never mapped");
+        return;
+    }
+    for (auto _ : state)
+    {
+        watcher.Drain();
+        QElapsedTimer timer;
+        timer.start();
+        if (!ask())
+        {
+            state.SkipWithError("the request could not be made");
+            break;
+        }
+        const bool mapped = watcher.WaitForMappedWindow(60);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (!mapped)
+        {
+            state.SkipWithError("no new window was mapped");
+            break;
+        }
+    }
+    stop();
+}
+
+void EditorNewWindowMapped(benchmark::State& state)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+    {
+        state.SkipWithError("needs a session bus: run under dbus-run-session");
+        return;
+    }
+    QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
+    // One window at the start, as a first launch has.
+    QVPreferences::Remove(QVPreferences::kMacrosWindowControllerSettingsID);
+    if (!PlaceMacroFile())
+    {
+        state.SkipWithError("cannot place the macro file");
+        return;
+    }
+    QProcess editor;
+    NewWindowMapped(state, editor, QStringLiteral(QV_EDITOR_PROGRAM), {QStringLiteral("--desktop=x11")}, [] {
+        // Asked without waiting for the answer: the window is watched for, not the reply.
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kEditorBusName, kEditorBusPath, kEditorBusInterface, QStringLiteral("NewWindow"));
+        call << QVariantMap();
+        return QDBusConnection::sessionBus().send(call);
+    });
+    QVPreferences::Remove(QVPreferences::kMacrosWindowControllerSettingsID);
+}
+
+void BareSplitterNewWindowMapped(benchmark::State& state)
+{
+    QProcess peer;
+    NewWindowMapped(state, peer, QStringLiteral(QV_BARE_MACRO_FILE), {QStringLiteral("--splitter"), GeneratedFile()},
+                    [&peer] { return peer.write("\n") == 1 && peer.waitForBytesWritten(10000); });
+}
+
 // The editor's model of the generated file, loaded as the editor loads it at start-up.
 class EditorModel
 {
@@ -368,6 +468,8 @@ void LibplistBinaryWritePeer(benchmark::State& state)
 
 BENCHMARK(EditorStartToWindowMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareTreeStartToWindowMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditorNewWindowMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareSplitterNewWindowMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAllMacros)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAllMacrosPart)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveWithRevisionAndSyncCopy)->Iterations(5)->Unit(benchmark::kMillisecond);

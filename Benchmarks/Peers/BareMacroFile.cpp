@@ -5,6 +5,10 @@
 //                                     QTreeView
 //   BareMacroFile --write FILE OUT    parses FILE with libplist, then writes it to OUT with
 //                                     libplist's binary writer; prints the write's milliseconds
+//   BareMacroFile --splitter FILE     reads FILE with libplist and shows a window of three
+//                                     QListViews in a QSplitter (the group names, every macro's
+//                                     name, the first group's macros); each line on its standard
+//                                     input opens one more such window over the same names
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +20,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QListView>
+#include <QSocketNotifier>
+#include <QSplitter>
+#include <QStringListModel>
 #include <QStandardItemModel>
 #include <QTreeView>
 
@@ -96,6 +104,63 @@ int Tree(int argc, char** argv)
     view.show();
     return app.exec();
 }
+int Splitter(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    plist_t root = Parse(argv[2]);
+    if (!root)
+        return 1;
+    QStringList groupNames;
+    QStringList macroNames;
+    QStringList firstGroup;
+    plist_t groups = plist_dict_get_item(root, "MacroGroups");
+    const uint32_t groupCount = groups ? plist_array_get_size(groups) : 0;
+    for (uint32_t g = 0; g < groupCount; ++g)
+    {
+        plist_t group = plist_array_get_item(groups, g);
+        groupNames << StringOf(plist_dict_get_item(group, "Name"));
+        plist_t macros = plist_dict_get_item(group, "Macros");
+        const uint32_t macroCount = macros ? plist_array_get_size(macros) : 0;
+        for (uint32_t m = 0; m < macroCount; ++m)
+        {
+            const QString name = StringOf(plist_dict_get_item(plist_array_get_item(macros, m), "Name"));
+            macroNames << name;
+            if (g == 0)
+                firstGroup << name;
+        }
+    }
+    plist_free(root);
+    QStringListModel groupModel(groupNames);
+    QStringListModel macroModel(macroNames);
+    QStringListModel firstModel(firstGroup);
+    const auto open = [&] {
+        auto* splitter = new QSplitter;
+        splitter->setAttribute(Qt::WA_DeleteOnClose);
+        splitter->setWindowTitle(QStringLiteral("Bare Macro Splitter"));
+        for (QStringListModel* model : {&groupModel, &macroModel, &firstModel})
+        {
+            auto* view = new QListView(splitter);
+            view->setModel(model);
+        }
+        splitter->resize(1100, 640);
+        splitter->show();
+    };
+    open();
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char bytes[64];
+        const ssize_t count = ::read(0, bytes, sizeof bytes);
+        if (count <= 0)
+        {
+            input.setEnabled(false);
+            return;
+        }
+        for (ssize_t i = 0; i < count; ++i)
+            if (bytes[i] == '\n')
+                open();
+    });
+    return app.exec();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,5 +169,7 @@ int main(int argc, char** argv)
         return Write(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--tree") == 0)
         return Tree(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--splitter") == 0)
+        return Splitter(argc, argv);
     return 2;
 }

@@ -20,6 +20,7 @@
 #include "App/QVSearchProvider.h"
 #include "App/QVEditorHooks.h"
 #include "HIFramework/QVApplication.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Platform.h"
@@ -94,6 +95,10 @@ void RegisterEditorMethods(QVAppDelegate& delegate)
     };
     service.AddMethod(QStringLiteral("GetURL"), getURL);
     service.AddMethod(QStringLiteral("OpenURL"), getURL);
+    // The File menu's New Editor Window: true once the window is made.
+    service.AddMethod(QStringLiteral("NewWindow"), [](const QVariantMap&, const QVBusReply& reply) {
+        reply.Return(MacrosWindowInterface::NewEditorWindow() != nullptr);
+    });
     QVEditorScripting::Register(service);
 }
 } // namespace

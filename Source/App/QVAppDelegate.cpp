@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenuBar>
 
 #include "EditorFields/Recording/KeyMonitor.h"
 #include "App/QVAppDelegateGURL.h"
@@ -30,7 +29,6 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "MacrosWindow/MacrosWindowAppleScript.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
-#include "MacrosWindow/MacrosWindowStandIn.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "Platform/Clock.h"
@@ -152,11 +150,6 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
 {
     QVAppDetails::Start();
     MacrosWindowInterface::Start();
-    // This platform has no menu bar of its own for the application: each editor window has one.
-    if (MacrosWindowStandIn* front = MacrosWindowInterface::Window())
-        if (QVWindow* window = front->window())
-            if (QMenuBar* bar = newMenuBar())
-                window->setMenuBar(bar);
     MacrosWindowInterface::ApplicationDidFinishLaunching();
     // Building a large file's tree takes a few hundred milliseconds of the main thread: the window
     // comes first. A window that is never drawn (hidden, no screen) waits no longer than this.

@@ -23,7 +23,6 @@
 #include "MFramework/GestureMonitor.h"
 #include "Macros/MMacroSharing.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
-#include "MacrosWindow/MacrosWindowStandIn.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Platform/Clock.h"
 #include "XCAF/XErrorHandler.h"
@@ -82,8 +81,8 @@ void RemoveGeneratedItems(QVMenu* menu)
 
 bool IsEditorWindowKey()
 {
-    const MacrosWindowStandIn* front = MacrosWindowInterface::Window();
-    return front && front->window() && qvr::qvr_isKeyWindow(front->window());
+    QVWindow* front = MacrosWindowInterface::ShownWindow();
+    return front && qvr::qvr_isKeyWindow(front);
 }
 
 QString RepresentedText(QObject* sender)
@@ -285,9 +284,8 @@ void QVAppDelegate::macrosRedo(QObject*)
 
 void QVAppDelegate::openMainWindow(QObject*)
 {
-    if (MacrosWindowStandIn* front = MacrosWindowInterface::Window())
-        if (QVWindow* window = front->window())
-            window->makeKeyAndOrderFront(nullptr);
+    if (QVWindow* window = MacrosWindowInterface::ShownWindow())
+        window->makeKeyAndOrderFront(nullptr);
 }
 
 void QVAppDelegate::showAboutWindow(QObject*)

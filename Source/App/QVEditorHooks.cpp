@@ -32,7 +32,6 @@
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
-#include "MacrosWindow/MacrosWindowStandIn.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -136,7 +135,6 @@ void InstallEditorHooks()
     XErrorHandler::SetPreferenceHook([](const QString& key) { return QVPreferences::ReadOwnDomain(key); });
     XNotificationCenter::InstallHooks();
     QVLayoutLoader::InstallToolkitClasses();
-    MacrosWindowStandIn::InstallClasses();
     MacrosWindowController::InstallClasses();
     // A list nested in an editor window passes the wheel on when it cannot scroll further.
     ScrollViewWithScrollWheel::Start();
@@ -192,8 +190,8 @@ void InstallEditorHooks()
     // The banner follows the editor windows as they become key.
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
         QObject::connect(application, &QGuiApplication::focusWindowChanged, application, [](QWindow* focused) {
-            const MacrosWindowStandIn* front = MacrosWindowInterface::Window();
-            if (focused && front && front->window() && front->window()->windowHandle() == focused)
+            const QVWindow* front = MacrosWindowInterface::ShownWindow();
+            if (focused && front && front->windowHandle() == focused)
                 YellowAlert::EditorWindowActivated();
         });
 }

@@ -11,7 +11,7 @@
 #include "HIFramework/QVWindow.h"
 #include "Macros/MSearchableIndex.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
-#include "MacrosWindow/MacrosWindowStandIn.h"
+#include "MacrosWindow/MacrosWindowController.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -92,12 +92,12 @@ QList<QVariantMap> QVSearchProvider::ResultMetas(const QStringList& identifiers)
 void QVSearchProvider::Activate(const QString& identifier)
 {
     // The editor comes forward; a result deleted since the index was built selects nothing.
-    MacrosWindowStandIn* front = MacrosWindowInterface::Window();
+    MacrosWindowController* front = MacrosWindowInterface::Window();
     if (!front)
         return;
     if (QVWindow* window = front->window())
         window->makeKeyAndOrderFront(nullptr);
-    front->SelectObject(identifier.left(kMaxTermLength));
+    front->selectObjectWithUID(identifier.left(kMaxTermLength));
 }
 
 void QVSearchProvider::Launch(const QStringList& terms)

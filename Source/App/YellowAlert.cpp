@@ -7,7 +7,6 @@
 
 #include "App/YellowAlertController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
-#include "MacrosWindow/MacrosWindowStandIn.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -23,8 +22,7 @@ QVWindow* YellowAlert::FrontmostEditorWindow()
 {
     if (gFrontmostHook)
         return gFrontmostHook();
-    MacrosWindowStandIn* front = MacrosWindowInterface::Window();
-    return front ? front->window() : nullptr;
+    return MacrosWindowInterface::ShownWindow();
 }
 
 void YellowAlert::SetFrontmostEditorWindowHook(std::function<QVWindow*()> hook)

@@ -3,14 +3,14 @@
 #include "HIFramework/QVWindow.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
-#include "MacrosWindow/MacrosWindowStandIn.h"
+#include "MacrosWindow/MacrosWindowController.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
-MacrosWindowStandIn* BringFrontmostForward()
+MacrosWindowController* BringFrontmostForward()
 {
-    MacrosWindowStandIn* controller = MacrosWindowInterface::Window();
+    MacrosWindowController* controller = MacrosWindowInterface::Window();
     if (controller)
         if (QVWindow* window = controller->window())
             window->makeKeyAndOrderFront(nullptr);
@@ -26,18 +26,18 @@ void FilterNotAvailable(const char* what, const QString& search)
 
 bool MacrosWindowAppleScript::EditMacro(const QString& uid)
 {
-    MacrosWindowStandIn* controller = BringFrontmostForward();
-    const bool selected = controller && controller->SelectObject(uid);
+    MacrosWindowController* controller = BringFrontmostForward();
+    const bool selected = controller && controller->selectObjectWithUID(uid);
     QVLog("MacrosWindow", "Edit macro %@: %@", uid, selected ? QStringLiteral("selected") : QStringLiteral("not shown"));
     return selected;
 }
 
 std::optional<QStringList> MacrosWindowAppleScript::Selection()
 {
-    const MacrosWindowStandIn* controller = MacrosWindowInterface::Window();
+    const MacrosWindowController* controller = MacrosWindowInterface::Window();
     if (!controller)
         return std::nullopt;
-    const QString uid = controller->SelectedUID();
+    const QString uid = controller->selectedObjectUID();
     return uid.isEmpty() ? QStringList() : QStringList{uid};
 }
 
@@ -61,20 +61,20 @@ std::optional<QStringList> MacrosWindowAppleScript::SelectedMacroGroups()
 
 QVResult<void> MacrosWindowAppleScript::SetSelection(const QStringList& uids)
 {
-    MacrosWindowStandIn* controller = BringFrontmostForward();
+    MacrosWindowController* controller = BringFrontmostForward();
     if (!controller)
         return QVFailure(QStringLiteral("There is no editor window to select in"));
     if (uids.size() > 1)
         return QVFailure(QStringLiteral("Selecting several objects at once is not available on this system"));
-    if (!uids.isEmpty() && !controller->SelectObject(uids.front()))
+    if (!uids.isEmpty() && !controller->selectObjectWithUID(uids.front()))
         return QVFailure(QStringLiteral("The editor window shows no row for %1").arg(uids.front()));
     return {};
 }
 
 bool MacrosWindowAppleScript::IsSelected(const QString& uid)
 {
-    const MacrosWindowStandIn* controller = MacrosWindowInterface::Window();
-    return controller && !uid.isEmpty() && controller->SelectedUID() == uid;
+    const MacrosWindowController* controller = MacrosWindowInterface::Window();
+    return controller && !uid.isEmpty() && controller->selectedObjectUID() == uid;
 }
 
 void MacrosWindowAppleScript::SetMacrosFilter(const QString& search)

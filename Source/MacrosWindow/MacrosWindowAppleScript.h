@@ -16,8 +16,8 @@ class MacrosWindowAppleScript
 public:
     // Selects the macro with this UID in the frontmost window; false when it shows no such row.
     static bool EditMacro(const QString& uid);
-    // The UIDs of the front window's selected groups and macros (the stand-in window selects one
-    // row at most); none when there is no window.
+    // The UIDs of the front window's selected groups and macros (one at most here: the selected
+    // macro, or the selected group where no macro is); none when there is no window.
     static std::optional<QStringList> Selection();
     static std::optional<QStringList> SelectedMacros();
     static std::optional<QStringList> SelectedMacroGroups();

@@ -34,6 +34,7 @@
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemWidthProtocol.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "App/EditorExtensions.h"
 #include "App/YellowAlert.h"
@@ -714,6 +715,9 @@ void MacrosWindowController::windowWillClose()
 {
     stopRecording();
     killNotifications();
+    // Windows made outside the window list (tests) are no concern of it.
+    if (MacrosWindowInterface::Window())
+        MacrosWindowInterface::WindowWillClose(this);
 }
 
 void MacrosWindowController::stopRecording()

@@ -227,6 +227,11 @@ public:
     void editMacroGroup(const MMacroGroup* group);
     void editMacroSmartGroup(const MMacroSmartGroup* group);
     void selectMacroObject(const MMacroSerializedObject* object);
+    // Selects the macro, group or smart group with this UID; false when no row shows it selected.
+    bool selectObjectWithUID(const QString& uid);
+    // The UID of the one selected macro, or with no macro selected of the one selected group;
+    // empty when several are.
+    QString selectedObjectUID() const;
     void selectMacroGroup(const QString& nameOrUID, const QString& macrosFilter);
     void setActionsFilter(const QString& filter);
     void setActionsCategory(const QString& category, const QString& filter);

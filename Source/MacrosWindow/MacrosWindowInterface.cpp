@@ -1,16 +1,21 @@
 #include "MacrosWindow/MacrosWindowInterface.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWindow>
 
 #include "App/QVAppDelegate.h"
+#include "Defines/QVPreferences.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/IntegratedWindow.h"
-#include "MacrosWindow/MacrosWindowStandIn.h"
+#include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Macros/MMacroGroup.h"
 #include "MFramework/HTimeSaved.h"
@@ -18,6 +23,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "XCAF/XPropertyList.h"
+#include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "XCAF/XErrorHandler.h"
@@ -25,10 +31,60 @@
 
 namespace
 {
-QPointer<MacrosWindowStandIn>& TheWindow()
+// The open windows, the front one first: a window moves to the front as it becomes key.
+std::vector<QPointer<MacrosWindowController>>& Windows()
 {
-    static QPointer<MacrosWindowStandIn> window;
-    return window;
+    static std::vector<QPointer<MacrosWindowController>> windows;
+    return windows;
+}
+
+// The open windows now, the front one first.
+std::vector<MacrosWindowController*> OpenWindows()
+{
+    std::erase_if(Windows(), [](const QPointer<MacrosWindowController>& window) { return !window; });
+    std::vector<MacrosWindowController*> open;
+    for (const QPointer<MacrosWindowController>& window : Windows())
+        open.push_back(window.data());
+    return open;
+}
+
+MacrosWindowController* FrontWindow()
+{
+    const std::vector<MacrosWindowController*> open = OpenWindows();
+    return open.empty() ? nullptr : open.front();
+}
+
+void ReloadWindow(MacrosWindowController* window)
+{
+    window->reloadGroups(false);
+    window->reloadMacros(false);
+}
+
+// A saved list longer than this is cut: each entry opens a window.
+constexpr qsizetype kMaximumSavedWindows = 32;
+
+// Makes a window from `settings` and keeps it in the list, behind those there are.
+MacrosWindowController* AddWindow(const QVariantMap& settings)
+{
+    MacrosWindowController* controller = MacrosWindowController::Create(settings);
+    if (!controller)
+        return nullptr;
+    Windows().emplace_back(controller);
+    if (QVWindow* shown = controller->window())
+    {
+        // This platform has no menu bar of its own for the application: each window has one.
+        if (QVAppDelegate* delegate = QVAppDelegate::appDelegate())
+            if (QMenuBar* bar = delegate->newMenuBar())
+                shown->setMenuBar(bar);
+        // A pending save is made as soon as the window stops being key.
+        QObject::connect(shown, &QVWindow::didResignKey, shown, [] { MacrosWindowUndo::SaveAllMacrosIfNecessary(); });
+        QPointer<MacrosWindowController> weak(controller);
+        QObject::connect(shown, &QVWindow::didBecomeKey, controller, [weak] {
+            if (weak)
+                MacrosWindowInterface::WindowDidBecomeKey(weak);
+        });
+    }
+    return controller;
 }
 
 // The address the window's reload observer is registered under.
@@ -59,37 +115,95 @@ private:
 
 void MacrosWindowInterface::Start()
 {
-    if (TheWindow())
+    if (FrontWindow())
         return;
-    TheWindow() = MacrosWindowStandIn::Create();
-    if (!TheWindow())
+    // One window per saved dictionary, in the saved order (the front one first); one new window
+    // when none was saved.
+    const QVariantList saved = QVPreferences::Get(QVPreferences::kMacrosWindowControllerSettingsID);
+    for (const QVariant& entry : saved.mid(0, kMaximumSavedWindows))
+        if (const std::optional<QVariantMap> settings = PlistDictionary(entry))
+            AddWindow(*settings);
+    QVLog("MacrosWindow", "Opened %d windows from their saved settings", int(OpenWindows().size()));
+    if (!FrontWindow())
+        AddWindow(QVariantMap());
+    if (!FrontWindow())
         return;
-    // A pending save is made as soon as the window stops being key.
-    if (QVWindow* shown = TheWindow()->window())
-        QObject::connect(shown, &QVWindow::didResignKey, shown, [] { MacrosWindowUndo::SaveAllMacrosIfNecessary(); });
     HTimeSaved::Start();
     XNotificationCenter::AddApplicationInternalObserver(
         &kReloadObserver,
         [](const XNotification&) {
-            if (TheWindow())
-                TheWindow()->Reload();
+            for (MacrosWindowController* window : OpenWindows())
+                ReloadWindow(window);
         },
         QStringLiteral("QV_ReloadAllMacros"));
+    QVAppDelegate::SetCommandHook("newEditorWindow:", {[](QVMenuItem*) { NewEditorWindow(); },
+                                                       [](QVMenuItem*) { return FrontWindow() != nullptr; }});
 }
 
 void MacrosWindowInterface::ApplicationDidFinishLaunching()
 {
-    if (MacrosWindowStandIn* window = TheWindow())
-        if (QVWindow* shown = window->window())
+    // The back window first, so that the windows stand in the order they were saved in.
+    const std::vector<MacrosWindowController*> open = OpenWindows();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (QVWindow* shown = (*it)->window())
             shown->makeKeyAndOrderFront(nullptr);
+}
+
+MacrosWindowController* MacrosWindowInterface::NewEditorWindow()
+{
+    MacrosWindowController* front = FrontWindow();
+    if (!front)
+        return nullptr;
+    MacrosWindowController* controller = AddWindow(front->settingsForNewEditorWindow());
+    if (!controller)
+        return nullptr;
+    WindowDidBecomeKey(controller);
+    controller->windowWillShow();
+    if (QVWindow* shown = controller->window())
+        shown->makeKeyAndOrderFront(nullptr);
+    return controller;
+}
+
+void MacrosWindowInterface::WindowWillClose(MacrosWindowController* controller)
+{
+    auto& windows = Windows();
+    const auto it = std::find(windows.begin(), windows.end(), controller);
+    QVAssertText(it != windows.end(), "i != gMacrosWindowControllers.end()");
+    if (it == windows.end())
+        return;
+    // Quitting closes every window first, in one pass of the main loop, and the loop ends with
+    // it: the window leaves the list on the next pass, which only a window the user closed sees,
+    // so that a quit saves every window.
+    QPointer<MacrosWindowController> closing(controller);
+    Platform::Clock::Get().After(0, [closing] {
+        if (!closing)
+            return;
+        // The last window stays in the list, so that the next launch opens it again.
+        if (OpenWindows().size() == 1)
+        {
+            QVLog("MacrosWindow", "The last Macros window closed: the editor quits");
+            QCoreApplication::quit();
+            return;
+        }
+        std::erase(Windows(), closing);
+    });
+}
+
+void MacrosWindowInterface::WindowDidBecomeKey(MacrosWindowController* controller)
+{
+    auto& windows = Windows();
+    const auto it = std::find(windows.begin(), windows.end(), controller);
+    QVAssertText(it != windows.end(), "i != gMacrosWindowControllers.end()");
+    if (it == windows.end())
+        return;
+    std::rotate(windows.begin(), it, it + 1);
 }
 
 void MacrosWindowInterface::WhenWindowDrawn(std::function<void()> job)
 {
     QWindow* handle = nullptr;
-    if (MacrosWindowStandIn* window = TheWindow())
-        if (QVWindow* shown = window->window(); shown && shown->isVisible())
-            handle = shown->windowHandle();
+    if (QVWindow* shown = ShownWindow(); shown && shown->isVisible())
+        handle = shown->windowHandle();
     if (!handle || handle->isExposed())
     {
         Platform::RunOnMainThread(std::move(job));
@@ -100,17 +214,32 @@ void MacrosWindowInterface::WhenWindowDrawn(std::function<void()> job)
 
 void MacrosWindowInterface::ApplicationWillTerminate()
 {
+    // Each open window's settings, the front one first.
+    const std::vector<MacrosWindowController*> open = OpenWindows();
+    QVariantList settings;
+    for (MacrosWindowController* window : open)
+        settings.append(window->settings());
+    if (!settings.isEmpty())
+        QVPreferences::Set(QVPreferences::kMacrosWindowControllerSettingsID, QVariant(settings));
+    QVLog("MacrosWindow", "Saved the settings of %d windows", int(settings.size()));
     MacrosWindowUndo::SaveAllMacrosIfNecessary();
     XNotificationCenter::RemoveApplicationInternalObserver(&kReloadObserver);
     HTimeSaved::Stop();
     // The rows go before the domain does.
-    delete TheWindow().data();
-    TheWindow() = nullptr;
+    Windows().clear();
+    for (MacrosWindowController* window : open)
+        delete window;
 }
 
-MacrosWindowStandIn* MacrosWindowInterface::Window()
+MacrosWindowController* MacrosWindowInterface::Window()
 {
-    return TheWindow();
+    return FrontWindow();
+}
+
+QVWindow* MacrosWindowInterface::ShownWindow()
+{
+    MacrosWindowController* controller = FrontWindow();
+    return controller ? controller->window() : nullptr;
 }
 
 bool MacrosWindowInterface::ImportFromURL(const QString& path, int mode)
@@ -157,12 +286,12 @@ void MacrosWindowInterface::SelectObject(const QString& uid)
 {
     if (!MMacroSerializedObject::FindObjectByUID(uid))
         return;
-    MacrosWindowStandIn* window = TheWindow();
+    MacrosWindowController* window = FrontWindow();
     if (!window)
         return;
     if (QVWindow* shown = window->window())
         shown->makeKeyAndOrderFront(nullptr);
-    window->SelectObject(uid);
+    window->selectObjectWithUID(uid);
 }
 
 void MacrosWindowInterface::DoResortForMacroStatsChanged()
@@ -190,8 +319,8 @@ void MacrosWindowInterface::NoteChange(const QString& undoTitle, const MacrosWin
     if (NoteChangeObserver())
         NoteChangeObserver()(undoTitle, change);
     QVLog("MacrosWindow", "Change %d titled %@", int(change.Type()), undoTitle);
-    if (MacrosWindowStandIn* window = TheWindow())
-        window->Refresh(change);
+    for (MacrosWindowController* window : OpenWindows())
+        window->noteChange(change);
     if (!undoTitle.isNull())
         MacrosWindowUndo::PrivateSaveAllMacrosSoon(undoTitle);
 }
@@ -207,15 +336,13 @@ MacrosWindowChangeType MacrosWindowInterface::ChangedTypeOf(const MMacroSerializ
 
 namespace
 {
-// The one window's UID in the selection states.
-const QString kStandInWindowUID = QStringLiteral("MacrosWindow1");
 bool gNeedSaveViewShown = false;
 } // namespace
 
 void MacrosWindowInterface::ShowNeedSaveView(bool show)
 {
     gNeedSaveViewShown = show;
-    if (MacrosWindowStandIn* window = TheWindow())
+    for (MacrosWindowController* window : OpenWindows())
         if (QVWindow* shown = window->window())
             shown->setWindowModified(show);
 }
@@ -225,17 +352,24 @@ bool MacrosWindowInterface::NeedSaveViewShown()
     return gNeedSaveViewShown;
 }
 
-void MacrosWindowInterface::DidDeferredSaveAllMacros() {}
+void MacrosWindowInterface::DidDeferredSaveAllMacros()
+{
+    for (MacrosWindowController* window : OpenWindows())
+        window->didDeferredSaveAllMacros();
+}
 
 void MacrosWindowInterface::DidReloadMacros(const QVariantMap& selectionStates)
 {
-    MacrosWindowStandIn* window = TheWindow();
-    if (!window)
-        return;
-    window->Reload();
-    const QString uid = selectionStates.value(kStandInWindowUID).toString();
-    if (!uid.isEmpty())
-        window->SelectObject(uid);
+    for (MacrosWindowController* window : OpenWindows())
+    {
+        ReloadWindow(window);
+        // A window with no state of its own decides again from what its lists kept.
+        const std::optional<QVariantMap> state = PlistDictionary(selectionStates.value(window->windowUID()));
+        if (state && !state->isEmpty())
+            window->restoreSelection(*state);
+        else
+            window->selectionChanged();
+    }
 }
 
 void MacrosWindowInterface::StopRecording() {}
@@ -243,8 +377,9 @@ void MacrosWindowInterface::StopRecording() {}
 QVariantMap MacrosWindowInterface::SavedSelectionState()
 {
     QVariantMap states;
-    if (MacrosWindowStandIn* window = TheWindow())
-        states.insert(kStandInWindowUID, window->SelectedUID());
+    for (MacrosWindowController* window : OpenWindows())
+        if (!window->savedSelectionState().isEmpty())
+            states.insert(window->windowUID(), window->savedSelectionState());
     return states;
 }
 

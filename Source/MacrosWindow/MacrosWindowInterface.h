@@ -1,5 +1,5 @@
-// Stand-in: one macro window (MacrosWindowStandIn); committed changes are saved, macro files
-// import, other imports fail clearly, and nothing is sorted by use.
+// Stand-in: committed changes are saved, macro files import, other imports fail clearly, and
+// nothing is sorted by use.
 // The editor windows as the rest of the editor sees them. Main thread only.
 #pragma once
 
@@ -11,23 +11,35 @@
 
 #include "MacrosWindow/MacrosWindowChange.h"
 
-class MacrosWindowStandIn;
+class MacrosWindowController;
+class QVWindow;
 class QWidget;
 class MMacroSerializedObject;
 
 class MacrosWindowInterface
 {
 public:
-    // Builds the window from the loaded domain (where there is a GUI application).
+    // Builds the windows from the loaded domain (where there is a GUI application): one per
+    // settings dictionary the last run saved, or one new window.
     static void Start();
-    // Shows it.
+    // Shows them, the front one last.
     static void ApplicationDidFinishLaunching();
+    // Saves every shown window's settings, the front one first, and closes the windows.
     static void ApplicationWillTerminate();
+    // One more window made from the front window's settings for a new window, brought to the
+    // front; null when there is no window.
+    static MacrosWindowController* NewEditorWindow();
+    // The window became key: it moves to the front of the list.
+    static void WindowDidBecomeKey(MacrosWindowController* controller);
+    // The window closes: it leaves the list; the last one stays in it and the editor quits.
+    static void WindowWillClose(MacrosWindowController* controller);
     // Runs `job` on the main thread once the shown window has been drawn on the screen for the
     // first time (at once, queued, when there is no window or it is drawn already).
     static void WhenWindowDrawn(std::function<void()> job);
-    // The window; null before Start, after ApplicationWillTerminate and without a GUI.
-    static MacrosWindowStandIn* Window();
+    // The front window; null before Start, after ApplicationWillTerminate and without a GUI.
+    static MacrosWindowController* Window();
+    // Its window; null where there is none.
+    static QVWindow* ShownWindow();
     // Imports a macro, action or library file into the front window; false when it cannot.
     // Mode 0 imports disabled, 1 enabled, 2 as the modifier keys say.
     static bool ImportFromURL(const QString& path, int mode);

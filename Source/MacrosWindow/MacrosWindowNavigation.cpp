@@ -290,3 +290,37 @@ void MacrosWindowController::macroHistoryControllerSelectMacroUID(const QString&
     }
     selectMacro(macro);
 }
+
+// ---- By UID, for the rest of the editor ----
+
+bool MacrosWindowController::selectObjectWithUID(const QString& uid)
+{
+    const MMacroSerializedObject* object = MMacroSerializedObject::FindObjectByUID(uid);
+    if (!object)
+        return false;
+    selectMacroObject(object);
+    return !uid.isEmpty() && selectedObjectUID() == uid;
+}
+
+QString MacrosWindowController::selectedObjectUID() const
+{
+    const auto singleGroup = [this]() -> QString {
+        if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
+            return QString();
+        const auto controller = MacrosWindowGroupRow(i_groupsViewList->selectedViews().front());
+        const MMacroSerializedObject* entry =
+            controller && !controller->isDisabledGroupHolder() ? controller->macroGroupEntry() : nullptr;
+        return entry ? entry->GetUID() : QString();
+    };
+    const auto singleMacro = [this]() -> QString {
+        if (!i_macrosViewList || i_macrosViewList->countOfSelectedViews() != 1)
+            return QString();
+        const auto controller = MacrosWindowMacroRow(i_macrosViewList->selectedViews().front());
+        const MMacro* macro = controller ? controller->macro() : nullptr;
+        return macro ? macro->GetUID() : QString();
+    };
+    // A selected macro stands before the group that lists it.
+    if (i_macrosViewList && i_macrosViewList->countOfSelectedViews() > 0)
+        return singleMacro();
+    return singleGroup();
+}

@@ -164,9 +164,11 @@ QWidget* PathSuperview(QWidget* view, qsizetype& index)
 
 void MacrosWindowController::viewListDidSetSelection(ViewList* list)
 {
-    // The group list's selection also chooses the macros listed; that rebuild comes with the
-    // macro list and ends in the same request.
-    if (list == i_groupsViewList || list == i_macrosViewList)
+    // The group list's selection chooses the macros listed; the rebuild asks for the decision
+    // itself.
+    if (list == i_groupsViewList)
+        reloadMacros(false);
+    else if (list == i_macrosViewList)
         selectionChanged();
 }
 
@@ -569,8 +571,10 @@ void MacrosWindowController::restoreSelection(const QVariantMap& state)
             groups.push_back(controller);
     }
     setSelectedGroupControllers(groups);
-    // 3. The macro list's rebuild for the restored groups comes with the macro list.
+    // 3. The rebuild that the group selection asked for was held back: the macro list lists the
+    // restored groups' macros now, once.
     i_deferReloadMacros = false;
+    reloadMacros(false);
     // 4.
     QObject* focus = nullptr;
     if (state.contains(kMacroGroupViewListIsFirstResponderKey))

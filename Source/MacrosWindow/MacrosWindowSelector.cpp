@@ -3,7 +3,7 @@
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
-#include "MacrosWindow/MacrosWindowStandIn.h"
+#include "MacrosWindow/MacrosWindowController.h"
 #include "XCAF/XErrorHandler.h"
 
 MacrosWindowSelector MacrosWindowSelector::AlwaysFrontmost()
@@ -18,7 +18,7 @@ MacrosWindowSelector MacrosWindowSelector::CurrentWeakFrontmost()
     return FromWeakController(MacrosWindowInterface::Window());
 }
 
-MacrosWindowSelector MacrosWindowSelector::FromWeakController(MacrosWindowStandIn* controller)
+MacrosWindowSelector MacrosWindowSelector::FromWeakController(MacrosWindowController* controller)
 {
     MacrosWindowSelector selector;
     selector.mController = controller;
@@ -27,21 +27,21 @@ MacrosWindowSelector MacrosWindowSelector::FromWeakController(MacrosWindowStandI
 
 MacrosWindowSelector MacrosWindowSelector::FromWeakWindow(const QVWindow* window)
 {
-    MacrosWindowStandIn* front = MacrosWindowInterface::Window();
+    MacrosWindowController* front = MacrosWindowInterface::Window();
     if (window && front && front->window() == window)
         return FromWeakController(front);
     QVAssertFailed("i != gMacrosWindowControllers.end()");
     return MacrosWindowSelector();
 }
 
-MacrosWindowStandIn* MacrosWindowSelector::controller() const
+MacrosWindowController* MacrosWindowSelector::controller() const
 {
     return mAlwaysFrontmost ? MacrosWindowInterface::Window() : mController.data();
 }
 
 QVWindow* MacrosWindowSelector::window() const
 {
-    MacrosWindowStandIn* resolved = controller();
+    MacrosWindowController* resolved = controller();
     return resolved ? resolved->window() : nullptr;
 }
 
@@ -53,8 +53,8 @@ void MacrosWindowSelector::makeKeyed() const
 
 bool MacrosWindowSelector::selectMacroObject(const QString& uid) const
 {
-    MacrosWindowStandIn* resolved = controller();
-    return resolved && resolved->SelectObject(uid);
+    MacrosWindowController* resolved = controller();
+    return resolved && resolved->selectObjectWithUID(uid);
 }
 
 bool MacrosWindowSelector::selectAction(int64_t) const
@@ -73,6 +73,6 @@ void MacrosWindowSelector::toggleEvaluateConditionResultsWithSheet() const
 
 QString MacrosWindowSelector::singleSelectionUID() const
 {
-    MacrosWindowStandIn* resolved = controller();
-    return resolved ? resolved->SelectedUID() : QString();
+    MacrosWindowController* resolved = controller();
+    return resolved ? resolved->selectedObjectUID() : QString();
 }

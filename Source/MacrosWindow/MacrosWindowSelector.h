@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QString>
 
-class MacrosWindowStandIn;
+class MacrosWindowController;
 class QVWindow;
 
 class MacrosWindowSelector
@@ -18,11 +18,11 @@ public:
     static MacrosWindowSelector AlwaysFrontmost();
     // Bound to the window that is frontmost now, even after another comes to the front.
     static MacrosWindowSelector CurrentWeakFrontmost();
-    static MacrosWindowSelector FromWeakController(MacrosWindowStandIn* controller);
+    static MacrosWindowSelector FromWeakController(MacrosWindowController* controller);
     // The controller of that window; an unbound selector when it is no editor window.
     static MacrosWindowSelector FromWeakWindow(const QVWindow* window);
 
-    MacrosWindowStandIn* controller() const;
+    MacrosWindowController* controller() const;
     bool valid() const { return controller() != nullptr; }
     QVWindow* window() const;
     // Orders the window front and makes it key.
@@ -38,6 +38,6 @@ public:
     void toggleEvaluateConditionResultsWithSheet() const;
 
 private:
-    QPointer<MacrosWindowStandIn> mController;
+    QPointer<MacrosWindowController> mController;
     bool mAlwaysFrontmost = false;
 };

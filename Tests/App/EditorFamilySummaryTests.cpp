@@ -74,5 +74,6 @@ TEST(EditorFamilySummary, EachFamilysActionsShowTheirTitlesAndBodies)
         {"Macro Control Family", {"All active macros.", "With parameter: from the caller"}},
         {"Engine Control Family", {"No macros.", "At: 40 horizontally, 60 vertically."}},
     };
-    EditorSummaryRun::ExpectFamiliesShown(display, kWriteFamilyMacros, QStringLiteral("family-macros.plist"), cases);
+    EditorSummaryRun::ExpectFamiliesShown(display, kWriteFamilyMacros, QStringLiteral("family-macros.plist"),
+                                          {QStringLiteral("Families")}, cases);
 }

@@ -153,14 +153,13 @@ TEST(EditorFileScriptWebSummary, EachFamilyShowsItsSummariesAndAPlugInRunsOnceIn
         ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = macros}));
         ASSERT_TRUE(editor.WaitUntilLaunched());
         const qint64 pid = editor.Process().processId();
-        const auto mapped = [&]
-        { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); };
-        ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
+        // The group chosen lists the macros.
+        ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Families")));
         std::optional<XAXUIElement> pane;
         ASSERT_TRUE(RunMainLoopUntil(
-            [&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Actions"))).has_value(); },
+            [&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Details"))).has_value(); },
             20))
-            << "the editor has no pane named Actions";
+            << "the editor has no area named Details";
 
         struct Case
         {

@@ -139,7 +139,8 @@ TEST(EditorInterfaceImageSummary, EveryTypeShowsItsTitleAndBody)
     };
     bool swatchFound = false;
     EditorSummaryRun::ExpectFamiliesShown(
-        display, kWriteInterfaceImageMacros, QStringLiteral("interface-image-macros.plist"), cases,
+        display, kWriteInterfaceImageMacros, QStringLiteral("interface-image-macros.plist"),
+        {QStringLiteral("Interface and Images")}, cases,
         [&](const EditorSummaryRun::FamilyCase& shown) {
             if (std::string(shown.macro) != "Interface Family")
                 return;

@@ -98,20 +98,13 @@ QString DesktopResource(const QString& name)
     return ::testing::AssertionSuccess();
 }
 
-// The macro whose actions the editor's actions view shows, as it describes itself.
-QString ShownMacro(qint64 editor)
+// Waits until the editor's Macros window, as the X server has it, is titled with `name`: the one
+// macro or group selected.
+::testing::AssertionResult WaitForShownMacro(const QString& display, const QString& name)
 {
-    const std::optional<XAXUIElement> actions = TestSupport::ElementTitled(editor, QStringLiteral("Actions"));
-    return actions ? actions->GetAttributeValueAsString(QStringLiteral("AXDescription")) : QString();
-}
-
-::testing::AssertionResult WaitForShownMacro(qint64 editor, const QString& name)
-{
-    QString shown;
-    RunMainLoopUntil([&] { return (shown = ShownMacro(editor)) == name; }, 20);
-    if (shown == name)
+    if (RunMainLoopUntil([&] { return TestSupport::WindowViewable(display, TestSupport::EditorWindowTitle(name)); }, 20))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the actions view shows the macro \"" << shown.toStdString() << "\"";
+    return ::testing::AssertionFailure() << "the window's title never named \"" << name.toStdString() << "\"";
 }
 
 qint64 EditorOnTheBus()
@@ -161,13 +154,14 @@ TEST(EditorLinks, GioOpenSelectsTheMacroInTheRunningEditorOrInOneItStarts)
         ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, QStringLiteral("Other")).has_value(); },
                                      20))
             << "the editor's rows never showed";
-        EXPECT_EQ(ShownMacro(pid), QString());
+        // A new window has its first group chosen and no macro selected.
+        EXPECT_TRUE(WaitForShownMacro(display, QStringLiteral("Global Macro Group")));
 
         const LinkRun opened = RunLinkProgram(OutsideProgram("gio"),
                                               {QStringLiteral("open"), QStringLiteral("quavrel://m=Hello%20World")},
                                               environment);
         ASSERT_EQ(opened.exitCode, 0) << opened.output.toStdString();
-        EXPECT_TRUE(WaitForShownMacro(pid, QStringLiteral("Hello World")));
+        EXPECT_TRUE(WaitForShownMacro(display, QStringLiteral("Hello World")));
         // Only the one editor: the second start handed the link over and ended.
         EXPECT_EQ(EditorOnTheBus(), pid);
         ASSERT_TRUE(editor.Quit());
@@ -189,7 +183,7 @@ TEST(EditorLinks, GioOpenSelectsTheMacroInTheRunningEditorOrInOneItStarts)
             ::kill(pid_t(started), SIGKILL);
         TestSupport::QuitEnginesOnThisBus();
     });
-    EXPECT_TRUE(WaitForShownMacro(started, QStringLiteral("Hello World")));
+    EXPECT_TRUE(WaitForShownMacro(display, QStringLiteral("Hello World")));
     // The engine this editor launches is up before the editor and its engines are ended: one
     // launched after that would outlive the test.
     EXPECT_TRUE(RunMainLoopUntil(
@@ -198,5 +192,6 @@ TEST(EditorLinks, GioOpenSelectsTheMacroInTheRunningEditorOrInOneItStarts)
         },
         30));
     EXPECT_TRUE(TestSupport::EditorLogLines().mid(logStart).contains(
-        QStringLiteral("Edit macro 0E1D7A11-0000-4000-8000-0000000000E1: selected")));
+        QStringLiteral("Edit macro 0E1D7A11-0000-4000-8000-0000000000E1: selected")))
+        << TestSupport::EditorLogLines().mid(logStart).join(u'\n').right(3000).toStdString();
 }

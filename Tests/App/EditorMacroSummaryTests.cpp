@@ -85,17 +85,9 @@ TEST(EditorMacroSummary, ShowsTriggersNestedHeadingsAndTheGroupsBlocks)
     ASSERT_TRUE(editor.WaitUntilLaunched());
     const qint64 pid = editor.Process().processId();
 
-    const auto mapped = [&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); };
-    ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
-    const auto rowTitled = [&](const QString& title) {
-        std::optional<XAXUIElement> row;
-        EXPECT_TRUE(RunMainLoopUntil([&] { return (row = TestSupport::ElementTitled(pid, title)).has_value(); }, 20))
-            << "no row titled " << title.toStdString();
-        return row;
-    };
     std::optional<XAXUIElement> pane;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Actions"))).has_value(); }, 20))
-        << "the editor has no pane named Actions";
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Details"))).has_value(); }, 20))
+        << "the editor has no area named Details";
     QString text;
     const auto paneShows = [&](const QString& wanted) {
         return RunMainLoopUntil(
@@ -106,10 +98,14 @@ TEST(EditorMacroSummary, ShowsTriggersNestedHeadingsAndTheGroupsBlocks)
             20);
     };
 
-    // The macro, chosen with a click on its name (past its check box).
-    const std::optional<XAXUIElement> macro = rowTitled(QStringLiteral("Nested"));
-    ASSERT_TRUE(macro);
-    ASSERT_TRUE(TestSupport::ClickOnElement(display, *macro, 80));
+    // The group, chosen with a click on its name, lists its macro; the area shows the group's
+    // palette activation block.
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Summaries")));
+    ASSERT_TRUE(paneShows(QStringLiteral("Manually activated by an action."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Available in all applications."))) << text.toStdString();
+
+    // The macro, chosen with a click on its name.
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Nested")));
     ASSERT_TRUE(paneShows(QStringLiteral("Triggered by any of the following:"))) << text.toStdString();
     for (const char* heading : {"Will execute the following actions:", "If all of the following are true",
                                 "Execute the Following Actions:", "Otherwise, Execute the Following Actions:",
@@ -118,13 +114,6 @@ TEST(EditorMacroSummary, ShowsTriggersNestedHeadingsAndTheGroupsBlocks)
                                 "Counted"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(heading))) << heading << " missing from: " << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("{{")) || text.contains(QStringLiteral("{%"))) << text.toStdString();
-
-    // Its group: the palette activation block.
-    const std::optional<XAXUIElement> group = rowTitled(QStringLiteral("Summaries"));
-    ASSERT_TRUE(group);
-    ASSERT_TRUE(TestSupport::ClickOnElement(display, *group, 80));
-    ASSERT_TRUE(paneShows(QStringLiteral("Manually activated by an action."))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Available in all applications."))) << text.toStdString();
 
     accessibility.Stop();
     ASSERT_TRUE(editor.Quit());

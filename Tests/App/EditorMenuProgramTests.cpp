@@ -206,17 +206,21 @@ TEST(EditorMenuProgram, AFailedSaveShowsTheYellowBannerOnce)
     ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = WriteMenuMacros()}));
     ASSERT_TRUE(editor.WaitUntilLaunched());
     const qint64 pid = editor.Process().processId();
-    const std::optional<XAXUIElement> row = WaitForShown(pid, QStringLiteral("Menu Macro"));
-    ASSERT_TRUE(row);
-    QPointF rowPosition;
-    QSizeF rowSize;
-    ASSERT_TRUE(row->GetPosition(rowPosition) && row->GetSize(rowSize));
-    // Where the row's box was at first, for both clicks.
+    // The macro selected; each click of the window's Enable or Disable Macros button then
+    // switches it and saves.
+    ASSERT_TRUE(WaitForShown(pid, QStringLiteral("Menu Macro")));
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Menu Macro")));
+    const std::optional<XAXUIElement> toggle = WaitForShown(pid, QStringLiteral("Enable or Disable Macros"));
+    ASSERT_TRUE(toggle);
+    QPointF togglePosition;
+    QSizeF toggleSize;
+    ASSERT_TRUE(toggle->GetPosition(togglePosition) && toggle->GetSize(toggleSize));
+    // Where the button was at first, for both clicks.
     const auto clickBox = [&] {
         return TestSupport::RunOnDisplay(display, OutsideProgram("xdotool"),
                                          {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                          QString::number(int(rowPosition.x()) + 32),
-                                          QString::number(int(rowPosition.y() + rowSize.height() / 2)),
+                                          QString::number(int(togglePosition.x() + toggleSize.width() / 2)),
+                                          QString::number(int(togglePosition.y() + toggleSize.height() / 2)),
                                           QStringLiteral("click"), QStringLiteral("1")})
             .exitCode;
     };

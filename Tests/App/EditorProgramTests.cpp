@@ -96,7 +96,7 @@ QStringList ElementTitles(const QList<std::pair<QString, XAXUIElement>>& element
 }
 } // namespace
 
-TEST(EditorProgram, AClickedBoxIsSavedForTheEngineWhichOutlivesTheEditor)
+TEST(EditorProgram, AMacroDisabledInTheWindowIsSavedForTheEngineWhichOutlivesTheEditor)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
@@ -119,16 +119,19 @@ TEST(EditorProgram, AClickedBoxIsSavedForTheEngineWhichOutlivesTheEditor)
     EXPECT_FALSE(TestSupport::EditorLogLines().contains(QStringLiteral("Loading made changes, initiating immediate save")))
         << "loading a sound file saved it";
 
-    // The window as the X server has it.
-    const auto mapped = [&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); };
+    // The window as the X server has it, its first group chosen.
+    const auto mapped = [&] {
+        return TestSupport::WindowViewable(display, TestSupport::EditorWindowTitle(QStringLiteral("Global Macro Group")));
+    };
     ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
     EXPECT_EQ(EngineOpensLink(QStringLiteral("qvtrigger://macro=Hello")).exitCode, 0);
 
-    // The window as a screen reader has it: the groups and the macros by name.
+    // The window as a screen reader has it: the groups, and the macros of the group chosen, by
+    // name.
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, editor.Process().processId(), QStringLiteral("Greetings")));
     QList<std::pair<QString, XAXUIElement>> elements;
     const QStringList names = {QStringLiteral("Global Macro Group"), QStringLiteral("Greetings"),
-                               QStringLiteral("Hello"), QStringLiteral("Good Bye"), QStringLiteral("Work"),
-                               QStringLiteral("Build")};
+                               QStringLiteral("Hello"), QStringLiteral("Good Bye"), QStringLiteral("Work")};
     RunMainLoopUntil(
         [&] {
             elements.clear();
@@ -144,14 +147,19 @@ TEST(EditorProgram, AClickedBoxIsSavedForTheEngineWhichOutlivesTheEditor)
     const auto hello = std::find_if(elements.begin(), elements.end(),
                                     [](const auto& entry) { return entry.first == QStringLiteral("Hello"); });
     ASSERT_NE(hello, elements.end());
-    EXPECT_EQ(hello->second.GetAttributeValueAsString(QStringLiteral("AXDescription")), QStringLiteral("enabled macro"));
+    EXPECT_EQ(hello->second.GetAttributeValueAsString(QStringLiteral("AXDescription")), QStringLiteral("Macro"));
 
-    // A click on Hello's box, from another X client.
+    // Hello selected, then the window's Enable or Disable Macros button clicked, from another X
+    // client.
     const QByteArray beforeBytes = TestSupport::ReadFile(macroFile);
     const ProgramRun before = EditorPython(kReadMacroFile, {macroFile});
     ASSERT_EQ(before.exitCode, 0) << before.output.toStdString();
     const QString beforeUUID = before.output.section(u'\n', 0, 0);
-    const ::testing::AssertionResult clicked = TestSupport::ClickOnElement(display, hello->second, 32);
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, editor.Process().processId(), QStringLiteral("Hello")));
+    const std::optional<XAXUIElement> toggle =
+        TestSupport::ElementTitled(editor.Process().processId(), QStringLiteral("Enable or Disable Macros"));
+    ASSERT_TRUE(toggle.has_value()) << "the window has no Enable or Disable Macros button";
+    const ::testing::AssertionResult clicked = TestSupport::ClickOnElement(display, *toggle);
     QElapsedTimer sinceClick;
     sinceClick.start();
     ASSERT_TRUE(clicked);
@@ -167,8 +175,9 @@ TEST(EditorProgram, AClickedBoxIsSavedForTheEngineWhichOutlivesTheEditor)
     EXPECT_FALSE(lines.value(0).isEmpty());
     EXPECT_EQ(lines.mid(1), (QStringList{QStringLiteral("Hello=False"), QStringLiteral("Good Bye=True"),
                                          QStringLiteral("Build=True")}));
-    EXPECT_EQ(hello->second.GetAttributeValueAsString(QStringLiteral("AXDescription")),
-              QStringLiteral("disabled macro"));
+    const std::optional<XAXUIElement> shownHello = TestSupport::ElementTitled(editor.Process().processId(), QStringLiteral("Hello"));
+    ASSERT_TRUE(shownHello.has_value());
+    EXPECT_EQ(shownHello->GetAttributeValueAsString(QStringLiteral("AXDescription")), QStringLiteral("Disabled Macro"));
 
     // The engine reloads on the editor's word and no longer has Hello; the others stay.
     ProgramRun refused;
@@ -260,7 +269,9 @@ TEST(EditorProgram, AFileThatLoadingCompletesIsSavedAfterTheWindowMaps)
     const QString macroFile = MMacroPreferenceFile::MacroFilePath();
     TestSupport::EditorOnX11 editor;
     ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
-    const auto mapped = [&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); };
+    const auto mapped = [&] {
+        return TestSupport::WindowViewable(display, TestSupport::EditorWindowTitle(QStringLiteral("Global Macro Group")));
+    };
     ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
     ProgramRun after;
     ASSERT_TRUE(RunMainLoopUntil(

@@ -135,7 +135,8 @@ TEST(EditorPromptMediaSummary, EveryFamilyShowsItsBodiesAndTheEngineRunsThem)
     const std::string script =
         QString::fromUtf8(kWritePromptMediaMacros).replace(QStringLiteral("@SOUND_FILE@"), sound).toStdString();
     const QString fileName = QStringLiteral("prompt-media-macros.plist");
-    EditorSummaryRun::ExpectFamiliesShown(display, script.c_str(), fileName, cases);
+    EditorSummaryRun::ExpectFamiliesShown(display, script.c_str(), fileName,
+                                          {QStringLiteral("Prompts and Media"), QStringLiteral("Runs")}, cases);
     if (HasFatalFailure())
         return;
 

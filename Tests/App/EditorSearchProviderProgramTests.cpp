@@ -82,10 +82,14 @@ TEST(EditorSearchProvider, FindsHelloOverTheBusAndSelectsItInTheWindow)
     ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
     ASSERT_TRUE(editor.WaitUntilLaunched());
     const qint64 pid = editor.Process().processId();
-    ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); }, 20))
+    // A new window lists the macros of its first group, which Hello is not in.
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return TestSupport::WindowViewable(display, TestSupport::EditorWindowTitle(QStringLiteral("Global Macro Group"))); },
+        20))
         << "the editor's window never mapped";
-    ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, QStringLiteral("Hello")).has_value(); }, 20))
-        << "Hello's row never showed";
+    ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, QStringLiteral("Greetings")).has_value(); }, 20))
+        << "the Greetings group's row never showed";
+    EXPECT_FALSE(TestSupport::ElementTitled(pid, QStringLiteral("Hello")).has_value());
 
     const TestSupport::OutsideRun found =
         SearchProviderCall(editor.Environment(), QStringLiteral("GetInitialResultSet"), {QStringLiteral("['hello']")});
@@ -110,10 +114,14 @@ TEST(EditorSearchProvider, FindsHelloOverTheBusAndSelectsItInTheWindow)
                            {kSearchHelloUID, QStringLiteral("['hello']"), QStringLiteral("0")});
     ASSERT_EQ(activated.exitCode, 0) << activated.output.toStdString();
 
-    // Hello is the selected macro: the actions pane shows its summary.
+    // Hello is the selected macro, shown through its group: the title names it and the detail
+    // area shows its summary.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::WindowViewable(display, TestSupport::EditorWindowTitle(QStringLiteral("Hello"))); }, 20))
+        << "the window's title never named Hello";
+    EXPECT_TRUE(TestSupport::ElementTitled(pid, QStringLiteral("Hello")).has_value());
     std::optional<XAXUIElement> pane;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Actions"))).has_value(); }, 20))
-        << "the editor has no pane named Actions";
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Details"))).has_value(); }, 20))
+        << "the editor has no area named Details";
     QString text;
     EXPECT_TRUE(RunMainLoopUntil(
         [&] {

@@ -73,20 +73,6 @@ bool SameContent(const QString& a, const QString& b)
 }
 } // namespace
 
-// Clicks the box of the macro titled `name` and waits until the window says it changed.
-::testing::AssertionResult ToggleMacro(const QString& display, qint64 pid, const QString& name)
-{
-    const std::optional<XAXUIElement> row = TestSupport::ElementTitled(pid, name);
-    if (!row)
-        return ::testing::AssertionFailure() << name.toStdString() << " has no row";
-    const QString before = row->GetAttributeValueAsString(QStringLiteral("AXDescription"));
-    if (const ::testing::AssertionResult clicked = TestSupport::ClickOnElement(display, *row, 32); !clicked)
-        return clicked;
-    if (!RunMainLoopUntil([&] { return row->GetAttributeValueAsString(QStringLiteral("AXDescription")) != before; }, 20))
-        return ::testing::AssertionFailure() << "the click on " << name.toStdString() << " changed nothing";
-    return ::testing::AssertionSuccess();
-}
-
 TEST(EditorSharingProgram, ASyncFileCarriesEditsBothWays)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
@@ -113,13 +99,16 @@ TEST(EditorSharingProgram, ASyncFileCarriesEditsBothWays)
     qint64 engine = 0;
     ASSERT_TRUE(editor.WaitForEngine(engine));
     const qint64 pid = editor.Process().processId();
-    ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); }, 20));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return TestSupport::WindowViewable(display, TestSupport::EditorWindowTitle(QStringLiteral("Global Macro Group"))); },
+        20));
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Shared")));
     std::optional<XAXUIElement> hello;
     ASSERT_TRUE(RunMainLoopUntil([&] { return (hello = TestSupport::ElementTitled(pid, QStringLiteral("Hello"))).has_value(); }, 20));
 
-    // A click on Hello's box: the save goes to the macro file and out to the sync file.
+    // Hello switched off in the window: the save goes to the macro file and out to the sync file.
     const QByteArray syncBefore = TestSupport::ReadFile(sync);
-    ASSERT_TRUE(ToggleMacro(display, pid, QStringLiteral("Hello")));
+    ASSERT_TRUE(TestSupport::SwitchMacroInEditorWindow(display, pid, QStringLiteral("Hello")));
     ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::ReadFile(sync) != syncBefore; }, 20))
         << "the edit never reached the sync file; the editor logged:\n"
         << TestSupport::EditorLogLines().join(u'\n').toStdString();
@@ -177,10 +166,6 @@ TEST(EditorSharingProgram, ANewerSyncFileIsWarnedOfAndLeftAlone)
     const QString title = qvr::localized(QStringLiteral("SharingDisabledBecauseOfNewerWarningTitle"));
     ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, title).has_value(); }, 30))
         << "the editor never showed the newer-version warning";
-    // Its own file is the one loaded.
-    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, QStringLiteral("From afar")).has_value(); }, 20));
-    EXPECT_FALSE(TestSupport::ElementTitled(pid, QStringLiteral("From the future")).has_value());
-
     // The user leaves it (the third button); the next local edit is saved, and the sync file
     // stays as the newer version left it.
     std::optional<XAXUIElement> ignore;
@@ -194,9 +179,12 @@ TEST(EditorSharingProgram, ANewerSyncFileIsWarnedOfAndLeftAlone)
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *ignore));
     ASSERT_TRUE(RunMainLoopUntil([&] { return !TestSupport::ElementTitled(pid, title).has_value(); }, 20))
         << "the warning stayed";
-    ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); }, 20));
+    // Its own file is the one loaded.
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Shared")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, QStringLiteral("From afar")).has_value(); }, 20));
+    EXPECT_FALSE(TestSupport::ElementTitled(pid, QStringLiteral("From the future")).has_value());
     const QByteArray beforeClick = TestSupport::ReadFile(macroFile);
-    ASSERT_TRUE(ToggleMacro(display, pid, QStringLiteral("From afar")));
+    ASSERT_TRUE(TestSupport::SwitchMacroInEditorWindow(display, pid, QStringLiteral("From afar")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::ReadFile(macroFile) != beforeClick; }, 20))
         << "the edit after the warning was not saved; the editor logged:\n"
         << TestSupport::EditorLogLines().join(u'\n').toStdString();

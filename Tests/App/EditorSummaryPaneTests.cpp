@@ -107,8 +107,12 @@ TEST(EditorSummaryPane, ShowsTheSelectedMacrosActionSummaries)
     const qint64 pid = editor.Process().processId();
 
     // The window as the X server has it: mapped, so that the row's place is where a click lands.
-    const auto mapped = [&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); };
+    const auto mapped = [&] {
+        return TestSupport::WindowViewable(display, TestSupport::EditorWindowTitle(QStringLiteral("Global Macro Group")));
+    };
     ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
+    // The macro's group chosen lists it.
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Labels")));
     std::optional<XAXUIElement> macro;
     ASSERT_TRUE(RunMainLoopUntil([&] { return (macro = TestSupport::ElementTitled(pid, QStringLiteral("Summarised"))).has_value(); }, 20))
         << "the macro's row never showed";
@@ -120,14 +124,13 @@ TEST(EditorSummaryPane, ShowsTheSelectedMacrosActionSummaries)
     ASSERT_FALSE(before.isNull());
     EXPECT_FALSE(HasSwatchColour(before)) << "the swatch's colour shows before the macro is chosen";
 
-    // A click on the macro's name (past its check box), from another X client.
-    ASSERT_TRUE(TestSupport::ClickOnElement(display, *macro, 80));
+    // A click on the macro's name, from another X client.
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Summarised")));
 
-    // The pane as a screen reader reads it.
-    // The pane, found once: the static text named Actions, read as a screen reader reads it.
+    // The detail area, found once, read as a screen reader reads it.
     std::optional<XAXUIElement> pane;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Actions"))).has_value(); }, 20))
-        << "the editor has no pane named Actions";
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Details"))).has_value(); }, 20))
+        << "the editor has no area named Details";
     QString text;
     const auto summaryShown = [&] {
         text = pane->GetAttributeValueAsString(QStringLiteral("AXValue"));

@@ -27,10 +27,11 @@ struct FamilyCase
 };
 
 // Call from a test body after QV_REQUIRE_ACCESSIBILITY_BUS and QV_PRIVATE_X_SERVER. `script`
-// writes the macro file to its first argument; `whileShown` runs while each macro's summary is
-// on the screen.
+// writes the macro file to its first argument; `groups` names its groups in the window's order
+// (they are chosen together, first to last); `whileShown` runs while each macro's summary is on
+// the screen.
 inline void ExpectFamiliesShown(const QString& display, const char* script, const QString& fileName,
-                                const std::vector<FamilyCase>& cases,
+                                const QStringList& groups, const std::vector<FamilyCase>& cases,
                                 const std::function<void(const FamilyCase&)>& whileShown = {})
 {
     using TestSupport::RunMainLoopUntil;
@@ -54,11 +55,14 @@ inline void ExpectFamiliesShown(const QString& display, const char* script, cons
     ASSERT_TRUE(editor.WaitUntilLaunched());
     const qint64 pid = editor.Process().processId();
 
-    const auto mapped = [&] { return TestSupport::WindowViewable(display, QStringLiteral("Quavrel Editor")); };
-    ASSERT_TRUE(RunMainLoopUntil(mapped, 20)) << "the editor's window never mapped";
+    // The file's groups chosen, so that the macro list lists every macro of the file.
+    if (groups.size() == 1)
+        ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, groups.front()));
+    else
+        ASSERT_TRUE(TestSupport::ChooseGroupsInEditorWindow(display, pid, groups.front(), groups.back()));
     std::optional<XAXUIElement> pane;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Actions"))).has_value(); }, 20))
-        << "the editor has no pane named Actions";
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Details"))).has_value(); }, 20))
+        << "the editor has no area named Details";
 
     for (const FamilyCase& c : cases)
     {

@@ -97,6 +97,8 @@ TEST(MacrosWindowUndoProgram, CtrlZTakesAClickedChangeBackInTheFileAndTheEngine)
     qint64 engine = 0;
     ASSERT_TRUE(editor.WaitForEngine(engine));
     const qint64 pid = editor.Process().processId();
+    // The macro's group chosen lists it.
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Undo Group")));
     std::optional<XAXUIElement> row;
     ASSERT_TRUE(TestSupport::RunMainLoopUntil(
         [&] { return (row = TestSupport::ElementTitled(pid, QStringLiteral("Undone Macro"))).has_value(); }, 20))
@@ -105,15 +107,16 @@ TEST(MacrosWindowUndoProgram, CtrlZTakesAClickedChangeBackInTheFileAndTheEngine)
     ASSERT_EQ(UndoRunFileLines(macroFile), atStart);
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return UndoRunEngineHas(QStringLiteral("Undone%20Macro")); }, 10));
 
-    // The click disables the macro; the save follows a second later.
+    // The window's Enable or Disable Macros button disables the selected macro; the save follows
+    // a second later.
     const QStringList disabled = {QStringLiteral("Undone Macro=False"), QStringLiteral("Kept Macro=True")};
-    ASSERT_TRUE(TestSupport::ClickOnElement(display, *row, 32));
+    ASSERT_TRUE(TestSupport::SwitchMacroInEditorWindow(display, pid, QStringLiteral("Undone Macro")));
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return UndoRunFileLines(macroFile) == disabled; }, 10))
         << UndoRunFileLines(macroFile).join(u' ').toStdString();
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return !UndoRunEngineHas(QStringLiteral("Undone%20Macro")); }, 10))
         << "the engine kept the disabled macro";
 
-    // Ctrl+Z from another X client, to the window the click focused.
+    // Ctrl+Z from another X client, to the window the clicks focused.
     const TestSupport::OutsideRun key =
         TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"),
                                   {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+z")});
@@ -127,7 +130,7 @@ TEST(MacrosWindowUndoProgram, CtrlZTakesAClickedChangeBackInTheFileAndTheEngine)
         [&] {
             const std::optional<XAXUIElement> shown = TestSupport::ElementTitled(pid, QStringLiteral("Undone Macro"));
             return shown && shown->GetAttributeValueAsString(QStringLiteral("AXDescription")) ==
-                                QStringLiteral("enabled macro");
+                                QStringLiteral("Macro");
         },
         10));
 

@@ -433,6 +433,21 @@ TEST_F(MacrosWindowDetailTest, TheSelectionStateNamesWhatIsSelectedAndComesBack)
     EXPECT_TRUE(groupState.contains(u"MacroGroupViewListIsFirstResponder"_qs));
 }
 
+TEST_F(MacrosWindowDetailTest, AWindowMadeFromSavedSettingsListsAndSelectsTheSavedMacros)
+{
+    const Window first = Open(true);
+    ASSERT_NE(first.controller, nullptr);
+    Select(first, {1}, {101, 102}, first->macrosViewList());
+    ASSERT_TRUE(Decide(first));
+    const QVariantMap state = first->currentSelectionState();
+    // As the next launch makes it: the selection is restored while the window is set up.
+    MacrosWindowController* made = MacrosWindowController::Create({{u"Selection"_qs, state}});
+    ASSERT_NE(made, nullptr);
+    mWindows.push_back(made);
+    EXPECT_EQ(made->currentSelectionState().value(u"SelectedMacroUIDs"_qs),
+              QVariant(QVariantList{DetailUID(101), DetailUID(102)}));
+}
+
 TEST_F(MacrosWindowDetailTest, ARestoredStateRevealsNoHiddenGroupAndSelectsTheHolderByItsUID)
 {
     const Window window = Open(true, false);

@@ -251,9 +251,26 @@ TEST_F(MacrosWindowMacroListTest, TheWindowPreMakesARowPerMacroThatTheFirstListT
 {
     const size_t before = MacroViewListItemController::spareCount();
     ASSERT_NE(OpenWork(), nullptr);
-    EXPECT_EQ(MacroViewListItemController::spareCount(), before + 7);
-    SelectGroups({1});
-    EXPECT_EQ(MacroViewListItemController::spareCount(), before + 1);
+    // The group list takes the focus and selects its first row, whose macros the first list
+    // shows in rows made beforehand: a row per macro of the file, the rest left spare.
+    const size_t shown = size_t(mWindow->macrosViewList()->allSubviews().size());
+    EXPECT_GT(shown, 0u);
+    EXPECT_EQ(MacroViewListItemController::spareCount(), before + 7 - shown);
+}
+
+TEST_F(MacrosWindowMacroListTest, ChoosingGroupsRebuildsTheMacroListByItself)
+{
+    ASSERT_NE(OpenWork(), nullptr);
+    // Only the group list's selection changes; the list it chooses follows without being asked.
+    mWindow->setSelectedGroupControllers({GroupRow(4)});
+    EXPECT_EQ(Shown(), QStringList{u"Zulu"_qs});
+    mWindow->setSelectedGroupControllers({GroupRow(1), GroupRow(4)});
+    EXPECT_TRUE(Shown().contains(u"Zulu"_qs));
+    EXPECT_TRUE(Shown().contains(u"Backup"_qs));
+    // A change of the macro selection alone leaves the rows as they are.
+    const QStringList before = Shown();
+    mWindow->macrosViewList()->setSingleSelectedView(MacroRow(u"Backup"_qs)->view());
+    EXPECT_EQ(Shown(), before);
 }
 
 TEST_F(MacrosWindowMacroListTest, ARebuildRedrawsARowsIconOnlyWhenItChanged)

@@ -4,17 +4,21 @@
 
 #include <QApplication>
 
+#include "Defines/QVPreferences.h"
+#include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/MacrosWindowChange.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowSelector.h"
-#include "MacrosWindow/MacrosWindowStandIn.h"
+#include "MacrosWindow/MacrosWindowController.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSerializedObject.h"
+#include "Platform/Platform.h"
+#include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Views/ViewList.h"
@@ -35,6 +39,11 @@ protected:
     void SetUp() override
     {
         QVLayoutLoader::InstallToolkitClasses();
+        EditorFields::InstallClasses();
+        Platform::SetProcessRole(Platform::ProcessRole::Editor);
+        auto desktop = std::make_shared<Platform::SimulatedDesktop>();
+        desktop->SetScreens({Platform::DesktopScreen{QRectF(0, 0, 1920, 1080), true}});
+        Platform::XDesktop::Install(desktop);
         TTriggerManagerDomain::CreateTriggerManagers();
         mDomain = std::make_unique<MMacroDomain>();
         const QVariantMap macro{{QStringLiteral("UID"), kSelectorMacroUID},
@@ -45,21 +54,26 @@ protected:
                                 {QStringLiteral("Name"), QStringLiteral("Selector Group")},
                                 {QStringLiteral("Macros"), QVariantList{macro}}};
         mDomain->LoadFromPropertyList(QVariantMap{{QStringLiteral("MacroGroups"), QVariantList{group}}}, std::nullopt);
+        // Each test starts with one new window.
+        QVPreferences::Remove(QVPreferences::kMacrosWindowControllerSettingsID);
         MacrosWindowInterface::Start();
         ASSERT_NE(MacrosWindowInterface::Window(), nullptr);
     }
     void TearDown() override
     {
         MacrosWindowInterface::ApplicationWillTerminate();
+        QVPreferences::Remove(QVPreferences::kMacrosWindowControllerSettingsID);
         mDomain.reset();
         TTriggerManagerDomain::Terminate();
+        Platform::XDesktop::Install(nullptr);
+        Platform::SetProcessRole(Platform::ProcessRole::Engine);
     }
     std::unique_ptr<MMacroDomain> mDomain;
 };
 
 TEST_F(MacrosWindowSelectorTest, SelectorsResolveAtEachCallAndGoEmptyWithTheWindow)
 {
-    MacrosWindowStandIn* window = MacrosWindowInterface::Window();
+    MacrosWindowController* window = MacrosWindowInterface::Window();
     const MacrosWindowSelector bound = MacrosWindowSelector::FromWeakController(window);
     const MacrosWindowSelector front = MacrosWindowSelector::AlwaysFrontmost();
     const MacrosWindowSelector byWindow = MacrosWindowSelector::FromWeakWindow(window->window());
@@ -97,25 +111,30 @@ TEST_F(MacrosWindowSelectorTest, SelectObjectByUIDOrNothingForAnUnknownOne)
     ASSERT_TRUE(TestSupport::ActivateForTest(&other));
     ASSERT_EQ(QVApplication::shared()->keyWindow(), &other);
 
+    // A new window has its first group chosen; a UID that names nothing leaves that alone.
+    const QString first = MacrosWindowInterface::Window()->selectedObjectUID();
+    ASSERT_NE(first, kSelectorGroupUID);
     MacrosWindowInterface::SelectObject(QStringLiteral("no such object"));
     EXPECT_EQ(QVApplication::shared()->keyWindow(), &other);
-    EXPECT_EQ(MacrosWindowInterface::Window()->SelectedUID(), QString());
+    EXPECT_EQ(MacrosWindowInterface::Window()->selectedObjectUID(), first);
 
     MacrosWindowInterface::SelectObject(kSelectorGroupUID);
     EXPECT_EQ(QVApplication::shared()->keyWindow(), shown);
-    EXPECT_EQ(MacrosWindowInterface::Window()->SelectedUID(), kSelectorGroupUID);
+    EXPECT_EQ(MacrosWindowInterface::Window()->selectedObjectUID(), kSelectorGroupUID);
 }
 } // namespace
 
 namespace
 {
-// The names the window's rows show, in order.
+// The names the window's rows show, the group list's before the macro list's, each in order.
 QStringList SelectorTestRowNames()
 {
     QStringList names;
-    for (ViewListItem* row : MacrosWindowInterface::Window()->list()->allSubviews())
-        if (const auto controller = row->controller())
-            names << controller->viewListItemAccessibilityString().value_or(QString());
+    MacrosWindowController* window = MacrosWindowInterface::Window();
+    for (ViewList* list : {window->groupsViewList(), window->macrosViewList()})
+        for (ViewListItem* row : list->visibleSubviews())
+            if (const auto controller = row->controller())
+                names << controller->viewListItemAccessibilityString().value_or(QString());
     return names;
 }
 } // namespace
@@ -128,10 +147,14 @@ TEST_F(MacrosWindowSelectorTest, RecordsReachTheWindowAsTheirTypeSays)
         &observer, [&](const XNotification&) { ++deletedPosts; }, QStringLiteral("MacrosDeleted"));
     MMacroSerializedObject* macro = MMacroSerializedObject::FindObjectByUID(kSelectorMacroUID);
     ASSERT_NE(macro, nullptr);
-    const QStringList before = {QStringLiteral("Selector Group"), QStringLiteral("Selected Macro")};
+    // The group chosen lists its macro.
+    MacrosWindowInterface::SelectObject(kSelectorGroupUID);
+    const QStringList before = {QStringLiteral("Global Macro Group"), QStringLiteral("Selector Group"),
+                                QStringLiteral("Selected Macro")};
     ASSERT_EQ(SelectorTestRowNames(), before);
     macro->SetName(QStringLiteral("Renamed Macro"));
-    const QStringList renamed = {QStringLiteral("Selector Group"), QStringLiteral("Renamed Macro")};
+    const QStringList renamed = {QStringLiteral("Global Macro Group"), QStringLiteral("Selector Group"),
+                                 QStringLiteral("Renamed Macro")};
     const MacrosWindowChange::ObjectSet set{macro};
     struct Case
     {

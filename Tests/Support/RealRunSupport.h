@@ -131,4 +131,104 @@ inline bool WindowViewable(const QString& display, const QString& name)
         RunToEnd(OutsideProgram("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-name"), name});
     return info.exitCode == 0 && info.output.contains(QStringLiteral("Map State: IsViewable"));
 }
+// The editor's Macros window's title while the one row chosen stands for `shown`.
+inline QString EditorWindowTitle(const QString& shown)
+{
+    return QStringLiteral("Quavrel Editor \u2014 ") + shown;
+}
+
+// Whether the X server `display` has the editor's Macros window mapped and viewable, whatever
+// its title names, as xdotool sees it.
+inline bool EditorWindowViewable(const QString& display)
+{
+    const OutsideRun found =
+        RunOnDisplay(display, OutsideProgram("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      QStringLiteral("^Quavrel Editor( \u2014 |$)")});
+    return found.exitCode == 0 && !found.output.trimmed().isEmpty();
+}
+
+// The row of the program's Macros window for the group or macro named `name`: a macro's row
+// adds its trigger to the name, after a full stop.
+inline std::optional<XAXUIElement> EditorRowNamed(qint64 pid, const QString& name)
+{
+    QList<std::pair<QString, XAXUIElement>> elements;
+    WalkElements(XAXApplicationElement(pid), 0, elements);
+    for (const auto& [title, element] : elements)
+        if (title == name || title.startsWith(name + QStringLiteral(". ")))
+            return element;
+    return std::nullopt;
+}
+
+// Clicks the row of the program's Macros window named `name`, from another X client, and waits
+// for the window's title to name it: a group is chosen (the macro list then lists its macros) or
+// a macro selected.
+inline ::testing::AssertionResult ChooseInEditorWindow(const QString& display, qint64 pid, const QString& name)
+{
+    // The rows are where a click lands once the window is on the screen.
+    if (!RunMainLoopUntil([&] { return EditorWindowViewable(display); }, 20))
+        return ::testing::AssertionFailure() << "the editor's window never mapped";
+    std::optional<XAXUIElement> row;
+    if (!RunMainLoopUntil([&] { return (row = EditorRowNamed(pid, name)).has_value(); }, 20))
+        return ::testing::AssertionFailure() << "the editor shows no row " << name.toStdString();
+    // Past the row's icon, on its name.
+    if (::testing::AssertionResult clicked = ClickOnElement(display, *row, 60); !clicked)
+        return clicked;
+    if (!RunMainLoopUntil([&] { return WindowViewable(display, EditorWindowTitle(name)); }, 20))
+        return ::testing::AssertionFailure() << "the window's title never named " << name.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Chooses the groups from the row titled `first` to the one titled `last` in the program's Macros
+// window, a click on the one and a shift-click on the other, so that the macro list lists the
+// macros of them all.
+inline ::testing::AssertionResult ChooseGroupsInEditorWindow(const QString& display, qint64 pid, const QString& first,
+                                                             const QString& last)
+{
+    if (::testing::AssertionResult chosen = ChooseInEditorWindow(display, pid, first); !chosen)
+        return chosen;
+    const std::optional<XAXUIElement> row = ElementTitled(pid, last);
+    QPointF position;
+    QSizeF size;
+    if (!row || !row->GetPosition(position) || !row->GetSize(size))
+        return ::testing::AssertionFailure() << "the editor shows no row " << last.toStdString();
+    const OutsideRun click = RunOnDisplay(
+        display, OutsideProgram("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(int(position.x()) + 60),
+         QString::number(int(position.y() + size.height() / 2)), QStringLiteral("keydown"), QStringLiteral("shift"),
+         QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("shift")});
+    if (click.exitCode != 0)
+        return ::testing::AssertionFailure() << "xdotool: " << click.output.toStdString();
+    // Several groups chosen: the title names none.
+    if (!RunMainLoopUntil([&] { return WindowViewable(display, QStringLiteral("Quavrel Editor")); }, 20))
+        return ::testing::AssertionFailure() << "the window's title still names one group";
+    return ::testing::AssertionSuccess();
+}
+
+// Selects the macro titled `name` in the program's Macros window (its group chosen already),
+// clicks the window's Enable or Disable Macros button and waits until the row says it changed.
+inline ::testing::AssertionResult SwitchMacroInEditorWindow(const QString& display, qint64 pid, const QString& name)
+{
+    const std::optional<XAXUIElement> row = ElementTitled(pid, name);
+    if (!row)
+        return ::testing::AssertionFailure() << name.toStdString() << " has no row";
+    const QString before = row->GetAttributeValueAsString(QStringLiteral("AXDescription"));
+    if (::testing::AssertionResult chosen = ChooseInEditorWindow(display, pid, name); !chosen)
+        return chosen;
+    const std::optional<XAXUIElement> toggle = ElementTitled(pid, QStringLiteral("Enable or Disable Macros"));
+    if (!toggle)
+        return ::testing::AssertionFailure() << "the window has no Enable or Disable Macros button";
+    if (::testing::AssertionResult clicked = ClickOnElement(display, *toggle); !clicked)
+        return clicked;
+    // The change rebuilds the list: the row is looked up again.
+    const bool changed = RunMainLoopUntil(
+        [&] {
+            const std::optional<XAXUIElement> now = ElementTitled(pid, name);
+            return now && now->GetAttributeValueAsString(QStringLiteral("AXDescription")) != before;
+        },
+        20);
+    if (!changed)
+        return ::testing::AssertionFailure() << "switching " << name.toStdString() << " changed nothing";
+    return ::testing::AssertionSuccess();
+}
 } // namespace TestSupport

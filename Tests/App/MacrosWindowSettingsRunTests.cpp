@@ -1,0 +1,317 @@
+// The Macros windows' settings across a quit, as a user meets them: the editor started on a macro
+// file that another program (Python's plistlib) writes, a divider dragged and the other
+// double-clicked with xdotool, more windows opened from the menu bar, the editor told to quit
+// over the session bus and started again. The frames and stacking are read from the X server
+// (xwininfo, xdotool, xprop), the columns' places over AT-SPI as a screen reader reads them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QRegularExpression>
+
+#include "AccessibleTestApplication.h"
+#include "Defines/QVPreferences.h"
+#include "MFramework/XAXApplicationElement.h"
+#include "OutsidePrograms.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "PrivateXServer.h"
+#include "RealRunSupport.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+#include "XCAF/XNotificationCenter.h"
+
+namespace
+{
+using TestSupport::RunMainLoopUntil;
+
+const char kMwsWriteMacros[] = R"PY(
+import plistlib, sys
+def macro(n, name):
+    return {"UID": "0E1D7A11-0000-4000-8000-0000000007B%d" % n, "Name": name, "CreationDate": 788000000.0,
+            "ModificationDate": 788000000.0, "Triggers": [],
+            "Actions": [{"MacroActionType": "Comment", "ActionUID": 700 + n, "Title": "Step of " + name, "Text": ""}]}
+root = {
+    "MacroGroups": [
+        {"UID": "0E1D7A11-0000-4000-8000-000000000701", "Name": "Global Macro Group", "CreationDate": 788000000.0,
+         "Macros": []},
+        {"UID": "0E1D7A11-0000-4000-8000-000000000702", "Name": "Kitchen", "CreationDate": 788000000.0,
+         "Macros": [macro(1, "Boil Water"), macro(2, "Slice Bread")]},
+    ],
+    "FavoriteActions": [],
+    "MacroDefaultsVersion": 102,
+    "MacroPreferencesVersion": 102,
+    "PreferenceSavedDate": "2026_12_01",
+    "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F701",
+    "Version": "1.0",
+}
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
+)PY";
+
+// The editor's Macros windows the X server shows, by window identifier.
+QStringList MwsEditorWindows(const QString& display)
+{
+    const TestSupport::OutsideRun found =
+        TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"),
+                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                   QStringLiteral("^Quavrel Editor( \u2014 |$)")});
+    return found.exitCode == 0 ? found.output.split(u'\n', Qt::SkipEmptyParts) : QStringList();
+}
+
+// A window's place and size on the screen as xwininfo reports them: x, y, width, height.
+std::vector<int> MwsFrame(const QString& display, const QString& window)
+{
+    const TestSupport::OutsideRun info = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("xwininfo"), {QStringLiteral("-display"), display, QStringLiteral("-id"), window});
+    std::vector<int> frame;
+    for (const char* label : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"})
+    {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QRegularExpression::escape(QString::fromUtf8(label)) + QStringLiteral("\\s*(-?\\d+)"))
+                .match(info.output);
+        if (!match.hasMatch())
+            return {};
+        frame.push_back(match.captured(1).toInt());
+    }
+    return frame;
+}
+
+// The editor's windows in the window manager's stacking order, bottom first.
+QStringList MwsStacking(const QString& display)
+{
+    const QStringList editors = MwsEditorWindows(display);
+    const TestSupport::OutsideRun stacking = TestSupport::RunOnDisplay(
+        display, TestSupport::OutsideProgram("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QStringList order;
+    for (const QRegularExpressionMatch& match : QRegularExpression(QStringLiteral("0x[0-9a-fA-F]+")).globalMatch(stacking.output))
+    {
+        const QString decimal = QString::number(match.captured(0).toULongLong(nullptr, 16));
+        if (editors.contains(decimal))
+            order << decimal;
+    }
+    return order;
+}
+
+// The left edges of the group list, the macro list and the detail area, as a screen reader has
+// them: where the three columns start.
+std::vector<int> MwsColumns(qint64 pid)
+{
+    std::vector<int> columns;
+    for (const char* name : {"Groups", "Macros", "Details"})
+    {
+        const std::optional<XAXUIElement> element = TestSupport::ElementTitled(pid, QString::fromUtf8(name));
+        QPointF position;
+        QSizeF size;
+        if (!element || !element->GetPosition(position) || !element->GetSize(size))
+            return {};
+        if (size.width() <= 0)
+            return {};
+        columns.push_back(qRound(position.x()));
+    }
+    return columns;
+}
+
+std::string MwsText(const std::vector<int>& values)
+{
+    QStringList texts;
+    for (int value : values)
+        texts << QString::number(value);
+    return texts.join(u' ').toStdString();
+}
+
+// From another X client: a press on the point, moves to `toX` in steps and the release; or a
+// double click, or a click, there.
+::testing::AssertionResult MwsMouse(const QString& display, int x, int y, int toX, bool doubleClick = false,
+                                    bool click = false)
+{
+    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y)};
+    if (click)
+        arguments << QStringLiteral("click") << QStringLiteral("1");
+    else if (doubleClick)
+        arguments << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2") << QStringLiteral("1");
+    else
+    {
+        arguments << QStringLiteral("mousedown") << QStringLiteral("1");
+        for (int step = 1; step <= 4; ++step)
+            arguments << QStringLiteral("mousemove") << QStringLiteral("--sync")
+                      << QString::number(x + (toX - x) * step / 4) << QString::number(y);
+        arguments << QStringLiteral("mouseup") << QStringLiteral("1");
+    }
+    const TestSupport::OutsideRun run =
+        TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments);
+    if (run.exitCode != 0)
+        return ::testing::AssertionFailure() << "xdotool: " << run.output.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Tells the running editor over the session bus to quit and waits until it has ended.
+::testing::AssertionResult MwsQuitOverTheBus(TestSupport::EditorOnX11& editor)
+{
+    XNotificationCenter::PostNotification(QStringLiteral("QV_QuitEditor"));
+    if (!RunMainLoopUntil([&] { return editor.Process().state() == QProcess::NotRunning; }, 20))
+        return ::testing::AssertionFailure() << "the editor did not quit when told over the bus";
+    if (editor.Process().exitStatus() != QProcess::NormalExit || editor.Process().exitCode() != 0)
+        return ::testing::AssertionFailure() << "the editor ended with " << editor.Process().exitCode();
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST(MacrosWindowSettingsRun, FramesDividersAndStackingComeBackAfterAQuit)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+
+    const QString written = TestSupport::TestRoot() + QStringLiteral("/window-settings.plist");
+    const TestSupport::OutsideRun wrote = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kMwsWriteMacros), written});
+    ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
+
+    // The windows are the editor's alone: it neither launches nor quits an engine.
+    QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
+    struct Restore
+    {
+        ~Restore() { QVPreferences::Remove(QVPreferences::kLeaveEngineAloneID); }
+    } restore;
+
+    std::vector<int> frame;
+    std::vector<int> columns;
+    {
+        // A reader per run, let go of before the editor quits, so that no call to it is left
+        // waiting.
+        TestSupport::ScreenReaderAccessibility accessibility;
+        ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+        ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+        TestSupport::EditorOnX11 editor;
+        ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
+        ASSERT_TRUE(editor.WaitUntilLaunched());
+        const qint64 pid = editor.Process().processId();
+        ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::EditorWindowViewable(display); }, 20))
+            << "the Macros window never mapped";
+        ASSERT_TRUE(RunMainLoopUntil([&] { return MwsColumns(pid).size() == 3; }, 20)) << "no columns to read";
+        const std::vector<int> before = MwsColumns(pid);
+        const QStringList windows = MwsEditorWindows(display);
+        ASSERT_EQ(windows.size(), 1);
+
+        // Divider 0 dragged 80 points right: the macro list starts further right.
+        const int middle = [&] {
+            const std::optional<XAXUIElement> list = TestSupport::ElementTitled(pid, QStringLiteral("Details"));
+            QPointF position;
+            QSizeF size;
+            return list && list->GetPosition(position) && list->GetSize(size) ? int(position.y() + size.height() / 2) : 0;
+        }();
+        // A divider is the point just left of the column it ends.
+        const int divider0 = before[1] - 1;
+        ASSERT_TRUE(MwsMouse(display, divider0, middle, divider0 + 80));
+        ASSERT_TRUE(RunMainLoopUntil([&] { return MwsColumns(pid).size() == 3 && MwsColumns(pid)[1] >= before[1] + 70; }, 20))
+            << "the drag moved nothing: " << MwsText(MwsColumns(pid));
+        const std::vector<int> dragged = MwsColumns(pid);
+
+        // Divider 1 double-clicked: the macro list, narrowed by the drag, takes its ideal width.
+        const int divider1 = dragged[2] - 1;
+        ASSERT_TRUE(MwsMouse(display, divider1, middle, divider1, true));
+        ASSERT_TRUE(RunMainLoopUntil([&] { return MwsColumns(pid).size() == 3 && MwsColumns(pid)[2] != dragged[2]; }, 20))
+            << "the double click changed nothing: " << MwsText(MwsColumns(pid));
+        columns = MwsColumns(pid);
+
+        // The window moved and made larger by another X client.
+        const std::vector<int> placed = MwsFrame(display, windows.front());
+        ASSERT_EQ(placed.size(), 4u);
+        ASSERT_EQ(TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"),
+                                            {QStringLiteral("windowsize"), QStringLiteral("--sync"), windows.front(),
+                                             QString::number(placed[2] + 60), QString::number(placed[3] + 40),
+                                             QStringLiteral("windowmove"), QStringLiteral("--sync"), windows.front(),
+                                             QStringLiteral("40"), QStringLiteral("30")})
+                      .exitCode,
+                  0);
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&] {
+                frame = MwsFrame(display, windows.front());
+                return frame.size() == 4 && frame[2] == placed[2] + 60 && frame != placed;
+            },
+            20))
+            << MwsText(frame);
+        // Widened, the columns are placed again in proportion.
+        ASSERT_TRUE(RunMainLoopUntil([&] { return MwsColumns(pid).size() == 3 && MwsColumns(pid)[0] != columns[0]; }, 20));
+        columns = MwsColumns(pid);
+
+        accessibility.Stop();
+        ASSERT_TRUE(MwsQuitOverTheBus(editor));
+    }
+
+    // Started again: the window comes back with its frame and its dividers.
+    {
+        // A reader per run, let go of before the editor quits, so that no call to it is left
+        // waiting.
+        TestSupport::ScreenReaderAccessibility accessibility;
+        ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+        ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+        TestSupport::EditorOnX11 editor;
+        ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
+        ASSERT_TRUE(editor.WaitUntilLaunched());
+        const qint64 pid = editor.Process().processId();
+        ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::EditorWindowViewable(display); }, 20));
+        const QStringList windows = MwsEditorWindows(display);
+        ASSERT_EQ(windows.size(), 1);
+        EXPECT_TRUE(RunMainLoopUntil([&] { return MwsFrame(display, windows.front()) == frame; }, 20))
+            << MwsText(MwsFrame(display, windows.front())) << " where the quit left " << MwsText(frame);
+        EXPECT_TRUE(RunMainLoopUntil([&] { return MwsColumns(pid) == columns; }, 20))
+            << MwsText(MwsColumns(pid)) << " where the quit left " << MwsText(columns) << "; the editor logged:\n"
+            << TestSupport::EditorLogLines().join(u'\n').right(3000).toStdString();
+
+        // Two more windows from the front window's menu bar, each in front of the last. The
+        // windows share their menus, so a screen reader places the menu titles in the first
+        // window's bar: the title is clicked at the same place in the front window, and its item
+        // once the open menu is reported under it.
+        const std::optional<XAXUIElement> file = TestSupport::ElementTitled(pid, QStringLiteral("File"));
+        ASSERT_TRUE(file.has_value());
+        QPointF filePosition;
+        QSizeF fileSize;
+        ASSERT_TRUE(file->GetPosition(filePosition) && file->GetSize(fileSize));
+        const std::vector<int> firstFrame = MwsFrame(display, windows.front());
+        ASSERT_EQ(firstFrame.size(), 4u);
+        for (int count = 2; count <= 3; ++count)
+        {
+            const QStringList order = MwsStacking(display);
+            ASSERT_EQ(order.size(), count - 1);
+            const std::vector<int> front = MwsFrame(display, order.back());
+            ASSERT_EQ(front.size(), 4u);
+            const QPointF title(filePosition.x() - firstFrame[0] + front[0], filePosition.y() - firstFrame[1] + front[1]);
+            ASSERT_TRUE(MwsMouse(display, int(title.x() + fileSize.width() / 2), int(title.y() + fileSize.height() / 2),
+                                 int(title.x() + fileSize.width() / 2), false, true));
+            std::optional<XAXUIElement> item;
+            ASSERT_TRUE(RunMainLoopUntil(
+                [&] {
+                    item = TestSupport::ElementTitled(pid, QStringLiteral("New Editor Window"));
+                    QPointF position;
+                    return item && item->GetPosition(position) && position.y() >= title.y() + fileSize.height() - 1 &&
+                           std::abs(position.x() - title.x()) < 10;
+                },
+                20))
+                << "the File menu never opened in the front window";
+            ASSERT_TRUE(TestSupport::ClickOnElement(display, *item));
+            ASSERT_TRUE(RunMainLoopUntil([&] { return MwsStacking(display).size() == count; }, 20))
+                << "window " << count << " never mapped";
+        }
+        // The frames bottom first: the windows of the next run are new X windows, told apart by
+        // their frames, which New Window offsets from one another.
+        const auto stackedFrames = [&] {
+            std::vector<std::vector<int>> frames;
+            for (const QString& window : MwsStacking(display))
+                frames.push_back(MwsFrame(display, window));
+            return frames;
+        };
+        const std::vector<std::vector<int>> stacked = stackedFrames();
+        ASSERT_EQ(stacked.size(), 3u);
+        EXPECT_NE(stacked[0], stacked[2]);
+        accessibility.Stop();
+        ASSERT_TRUE(MwsQuitOverTheBus(editor));
+
+        // Started again: the three windows stand in the order they stood in.
+        TestSupport::EditorOnX11 again;
+        ASSERT_TRUE(TestSupport::StartEditorOnX11(again, {.path = written}));
+        ASSERT_TRUE(again.WaitUntilLaunched());
+        ASSERT_TRUE(RunMainLoopUntil([&] { return stackedFrames() == stacked; }, 20))
+            << "the windows came back as " << stackedFrames().size() << " windows in another order";
+        ASSERT_TRUE(again.Quit());
+    }
+}
