@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include "App/QVAppDelegate.h"
+#include "App/EditorExtensions.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
 #include "EditorFields/EditorFieldClasses.h"
