@@ -2,6 +2,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVWindow.h"
+#include "Macros/MMacroSerializedObject.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowStandIn.h"
 #include "XCAF/XErrorHandler.h"
@@ -75,4 +76,10 @@ QString MacrosWindowSelector::singleSelectionUID() const
 {
     MacrosWindowStandIn* resolved = controller();
     return resolved ? resolved->SelectedUID() : QString();
+}
+
+MMacro* MacrosWindowSelector::currentlyEditingMacro() const
+{
+    MacrosWindowStandIn* resolved = controller();
+    return resolved ? MMacroSerializedObject::FindMacroByUID(resolved->shownMacroUID()) : nullptr;
 }
