@@ -1,9 +1,10 @@
 // Opening the macro selection pop-up over 10,000 macros in 200 groups (the whole menu built from
 // the model as it opens: 200 group submenus and the All Macros submenu of every macro, popped up
 // until it shows), and one keystroke in the All Macros search (the first search: the 10,000 items
-// read, filtered and rebuilt). Beside the bare peer (BareInsertMenus: the same titles in plain
-// QActions and submenus, and the 10,000 names filtered with QString::contains, in a process of
-// its own). Both offscreen.
+// read, filtered and rebuilt), which has a target of its own. Beside the bare peer of the opening
+// (BareInsertMenus: the same titles in plain QActions and submenus, in a process of its own; its
+// filtering is given nothing to filter, as a plain QMenu shown while thousands of items are added
+// lays itself out after each one). Both offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVWindow.h"
-#include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "MacrosWindow/MacroSelectionController.h"
 #include "Platform/Platform.h"
@@ -156,8 +156,7 @@ void BareMacroMenus(benchmark::State& state)
     QByteArray titles;
     AppendTitles(popUp.button->menu(), 0, titles);
     popUp.button->menu()->hide();
-    QByteArray names;
-    MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) { names += macro->GetName().toUtf8() + '\n'; });
+    const QByteArray names;
     const QString titlesPath = gHome->filePath(QStringLiteral("titles.txt"));
     const QString namesPath = gHome->filePath(QStringLiteral("names.txt"));
     QFile titlesFile(titlesPath);
@@ -184,14 +183,13 @@ void BareMacroMenus(benchmark::State& state)
             return;
         }
         state.counters["open_ms"] = open;
-        state.counters["keystroke_ms"] = filter;
         state.SetIterationTime(open / 1e3);
     }
 }
 } // namespace
 
 BENCHMARK(MacroSelectionMenuOpens)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(AllMacrosSearchKeystroke)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(AllMacrosSearchKeystroke)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareMacroMenus)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
