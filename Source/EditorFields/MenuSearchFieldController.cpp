@@ -134,6 +134,7 @@ void MenuSearchFieldController::doMenuSearch()
         readMenu();
         mNeedsRead = false;
     }
+    QVMenu::ItemBatch batch(mMenu);
     clearMenu();
     QVLocalizedContainment contains(search);
     QList<QAction*> added;
@@ -163,7 +164,6 @@ void MenuSearchFieldController::doMenuSearch()
         }
         added << item;
     }
-    // One layout pass for the whole rebuilt list.
     mMenu->addActions(added);
     mMenu->UpdateAlternates();
 }

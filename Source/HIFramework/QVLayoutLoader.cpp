@@ -30,6 +30,7 @@
 #include "HIFramework/PFUIColorWell.h"
 #include "HIFramework/QVSecureTextField.h"
 #include "HIFramework/QVSlider.h"
+#include "HIFramework/QVStepper.h"
 #include "HIFramework/QVERecordingWindow.h"
 #include "HIFramework/QVControl.h"
 #include "HIFramework/QVImageView.h"
@@ -397,6 +398,7 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<QVProgressIndicator>();
     RegisterClass<QVWrappingTextField>();
     RegisterClass<QVSlider>();
+    RegisterClass<QVStepper>();
     RegisterClass<QVDatePicker>();
     RegisterClass<QVSecureTextField>();
     RegisterClass<PFUIColorWell>();

@@ -194,6 +194,21 @@ void QVMenu::keyReleaseEvent(QKeyEvent* event)
     QMenu::keyReleaseEvent(event);
 }
 
+QVMenu::ItemBatch::ItemBatch(QVMenu* menu) : mMenu(menu), mShown(menu && menu->isVisible())
+{
+    if (mShown)
+        menu->setAttribute(Qt::WA_WState_Visible, false);
+}
+
+QVMenu::ItemBatch::~ItemBatch()
+{
+    if (!mMenu || !mShown)
+        return;
+    mMenu->setAttribute(Qt::WA_WState_Visible, true);
+    mMenu->resize(mMenu->sizeHint());
+    mMenu->update();
+}
+
 void QVMenu::actionEvent(QActionEvent* event)
 {
     QMenu::actionEvent(event);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <QMenu>
+#include <QPointer>
 
 class QKeyEvent;
 class QActionEvent;
@@ -29,6 +30,22 @@ class QVMenu : public QMenu
     Q_OBJECT
 public:
     explicit QVMenu(const QString& title = QString(), QWidget* parent = nullptr);
+
+    // Many items added or removed while the menu shows: Qt lays a shown menu out again after each
+    // item, which made one keystroke in a search over thousands of items take minutes. For the
+    // batch's lifetime the menu counts as not shown; it is laid out once as the batch ends.
+    class ItemBatch
+    {
+    public:
+        explicit ItemBatch(QVMenu* menu);
+        ~ItemBatch();
+        ItemBatch(const ItemBatch&) = delete;
+        ItemBatch& operator=(const ItemBatch&) = delete;
+
+    private:
+        QPointer<QVMenu> mMenu;
+        bool mShown = false;
+    };
 
     QVMenuDelegate* delegate() const { return mDelegate; }
     void setDelegate(QVMenuDelegate* delegate) { mDelegate = delegate; }

@@ -84,6 +84,15 @@ QVTextField::QVTextField(const QRectF& frame, QWidget* parent) : QVControl(frame
     connect(mEdit, &QLineEdit::textEdited, this, [this] { emit textEdited(); });
 }
 
+QVTextField::~QVTextField()
+{
+    // A field deleted while it has the focus loses it in the base destructor, when this part of
+    // it is gone: the end of editing must not reach it then.
+    disconnect(mEdit, nullptr, this, nullptr);
+    if (auto* paragraph = static_cast<FieldParagraphEdit*>(mParagraph))
+        paragraph->onEditingFinished = nullptr;
+}
+
 void QVTextField::setWrapsAsParagraph(bool wraps)
 {
     if (wraps == wrapsAsParagraph())

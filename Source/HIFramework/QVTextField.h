@@ -20,6 +20,7 @@ class QVTextField : public QVControl
     Q_PROPERTY(bool editable READ isEditable WRITE setEditable)
 public:
     explicit QVTextField(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+    ~QVTextField() override;
 
     QVariant objectValue() const override;
     void setObjectValue(const QVariant& value) override;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QScreen>
 
 #include "HIFramework/QVApplication.h"
@@ -59,14 +60,53 @@ void QVWindow::setFrame(const QRectF& frame)
     // A hidden window gets its resize event only when shown; the views follow now.
     if (mContentView && mContentView->frame() != ContentFrame())
         mContentView->setFrame(ContentFrame());
+    LayOutTopBars();
+}
+
+int QVWindow::TopBarsHeight() const
+{
+    return (mMenuBar ? mMenuBar->sizeHint().height() : 0) + (mToolbar ? mToolbar->sizeHint().height() : 0);
+}
+
+void QVWindow::LayOutTopBars()
+{
+    const int menu = mMenuBar ? mMenuBar->sizeHint().height() : 0;
     if (mMenuBar)
-        mMenuBar->setGeometry(0, 0, width(), mMenuBar->sizeHint().height());
+        mMenuBar->setGeometry(0, 0, width(), menu);
+    if (mToolbar)
+        mToolbar->setGeometry(0, menu, width(), mToolbar->sizeHint().height());
 }
 
 QRectF QVWindow::ContentFrame() const
 {
-    const int bar = mMenuBar ? mMenuBar->sizeHint().height() : 0;
-    return QRectF(0, 0, width(), std::max(0, height() - bar));
+    return QRectF(0, 0, width(), std::max(0, height() - TopBarsHeight()));
+}
+
+QRectF QVWindow::frameRectForContentRect(const QRectF& content) const
+{
+    return QRectF(content.x(), content.y(), content.width(), content.height() + TopBarsHeight());
+}
+
+QToolBar* QVWindow::toolbar() const
+{
+    return qobject_cast<QToolBar*>(mToolbar.data());
+}
+
+void QVWindow::setToolbar(QToolBar* bar)
+{
+    if (mToolbar == bar)
+        return;
+    if (mToolbar)
+        mToolbar->deleteLater();
+    mToolbar = bar;
+    if (bar)
+    {
+        bar->setParent(this);
+        bar->show();
+    }
+    LayOutTopBars();
+    if (mContentView)
+        mContentView->setFrame(ContentFrame());
 }
 
 QMenuBar* QVWindow::menuBar() const
@@ -84,9 +124,9 @@ void QVWindow::setMenuBar(QMenuBar* bar)
     if (bar)
     {
         bar->setParent(this);
-        bar->setGeometry(0, 0, width(), bar->sizeHint().height());
         bar->show();
     }
+    LayOutTopBars();
     if (mContentView)
         mContentView->setFrame(ContentFrame());
 }
@@ -259,6 +299,5 @@ void QVWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (mContentView)
         mContentView->setFrame(ContentFrame());
-    if (mMenuBar)
-        mMenuBar->setGeometry(0, 0, width(), mMenuBar->sizeHint().height());
+    LayOutTopBars();
 }

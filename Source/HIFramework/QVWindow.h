@@ -14,6 +14,7 @@
 
 class QVView;
 class QMenuBar;
+class QToolBar;
 class QVWindowController;
 class QVTextField;
 
@@ -46,6 +47,11 @@ public:
     // for the whole application. The window takes it over.
     QMenuBar* menuBar() const;
     void setMenuBar(QMenuBar* bar);
+    // A toolbar across the window below its menu bar; the window takes it over.
+    QToolBar* toolbar() const;
+    void setToolbar(QToolBar* bar);
+    // The frame a window of this one's bars needs for a content view of that rectangle.
+    QRectF frameRectForContentRect(const QRectF& content) const;
 
     QVWindowController* windowController() const;
 
@@ -87,6 +93,9 @@ private:
 
     QVView* mContentView = nullptr;
     QPointer<QWidget> mMenuBar;
+    QPointer<QWidget> mToolbar;
+    int TopBarsHeight() const;
+    void LayOutTopBars();
     // The content view's frame: the window less the menu bar.
     QRectF ContentFrame() const;
     QPointer<QVWindowController> mController;

@@ -1,7 +1,10 @@
 #include "MacrosWindow/MacrosWindowSelector.h"
 
+#include "MacrosWindow/MacroEditDetailController.h"
+
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVWindow.h"
+#include "Macros/MMacroSerializedObject.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "XCAF/XErrorHandler.h"
@@ -75,4 +78,11 @@ QString MacrosWindowSelector::singleSelectionUID() const
 {
     MacrosWindowController* resolved = controller();
     return resolved ? resolved->selectedObjectUID() : QString();
+}
+
+MMacro* MacrosWindowSelector::currentlyEditingMacro() const
+{
+    MacrosWindowController* resolved = controller();
+    MacroEditDetailController* editor = resolved ? resolved->macroEditDetailController() : nullptr;
+    return editor ? editor->macro() : nullptr;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 class MacrosWindowController;
+class MMacro;
 class QVWindow;
 
 class MacrosWindowSelector
@@ -31,6 +32,8 @@ public:
     // Forwarded to the window; false or empty without one.
     bool selectMacroObject(const QString& uid) const;
     QString singleSelectionUID() const;
+    // The macro whose editor the window shows; null without one.
+    MMacro* currentlyEditingMacro() const;
     // Opens the macro that holds the action with that UID and selects the action; false while
     // the window cannot select actions, or when no loaded macro holds it.
     bool selectAction(int64_t actionUID) const;

@@ -79,6 +79,22 @@ std::unique_ptr<MacroInspectorViewController> MacroInspectorViewController::Crea
     return controller;
 }
 
+std::unique_ptr<MacroInspectorViewController> MacroInspectorViewController::CreateCentredIn(QVView* container)
+{
+    if (!container)
+        return nullptr;
+    std::unique_ptr<MacroInspectorViewController> inspector = Create();
+    if (!inspector)
+        return nullptr;
+    QVView* view = inspector->view();
+    container->addSubview(view);
+    QRectF frame = view->frame();
+    frame.moveLeft(std::round((container->frame().width() - frame.width()) * 0.5));
+    view->setFrame(frame);
+    view->show();
+    return inspector;
+}
+
 void MacroInspectorViewController::awakeFromNib()
 {
     if (mView && mInsertionSpot && mView->parentWidget() != mInsertionSpot)

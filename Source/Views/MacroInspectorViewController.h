@@ -46,6 +46,9 @@ public:
     // The controller with its view loaded, showing the no-selection state; null (logged) when
     // the layout cannot be loaded.
     static std::unique_ptr<MacroInspectorViewController> Create();
+    // The same, its view added to `container` and centred across it, as pick-by-name windows
+    // show it beside their lists.
+    static std::unique_ptr<MacroInspectorViewController> CreateCentredIn(QVView* container);
 
     void setMacroEntry(const MMacroSerializedObject* object);
     void setMacroEntryUID(const QString& uid);

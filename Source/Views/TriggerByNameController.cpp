@@ -158,19 +158,8 @@ void TriggerByNameController::setExtraDisplay(const AddSimpleByNameEntry& entry)
 {
     hideTitleDisplayAndInfo();
     hideHelp();
-    if (!mInspector && detailView())
-    {
-        mInspector = MacroInspectorViewController::Create();
-        if (mInspector)
-        {
-            QVView* inspector = mInspector->view();
-            detailView()->addSubview(inspector);
-            QRectF frame = inspector->frame();
-            frame.moveLeft(std::round((detailView()->frame().width() - frame.width()) * 0.5));
-            inspector->setFrame(frame);
-            inspector->show();
-        }
-    }
+    if (!mInspector)
+        mInspector = MacroInspectorViewController::CreateCentredIn(detailView());
     const auto* macro = dynamic_cast<const MacroObjectByNameEntry*>(entry.get());
     if (mInspector)
         mInspector->setMacroEntry(macro ? macro->macroObject() : nullptr);

@@ -14,6 +14,7 @@
 
 #include "App/EditorExtensions.h"
 #include "App/QVAppDelegate.h"
+#include "App/EditorExtensions.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
 #include "EditorFields/EditorFieldClasses.h"

@@ -19,84 +19,14 @@
 
 namespace FileDropRunTest
 {
+using FieldsTest::FileDragSource;
 using FieldsTest::FindTitled;
+using FieldsTest::MiddleOf;
+using FieldsTest::MovePointer;
 using FieldsTest::RunXdotool;
 using FieldsTest::Sampler;
 using TestSupport::AccessibleToolkit;
 using TestSupport::RunMainLoopUntil;
-
-// The drag source of one toolkit, ended when the object goes; its lines collected as they come.
-class FileDragSource
-{
-public:
-    FileDragSource(const QString& display, AccessibleToolkit toolkit, const QString& file)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        // The source is only dragged from, never read by a screen reader.
-        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-        mProcess.setProcessEnvironment(environment);
-        mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&mProcess, &QProcess::readyReadStandardOutput,
-                         [this] { mOutput += QString::fromUtf8(mProcess.readAllStandardOutput()); });
-        if (toolkit == AccessibleToolkit::Gtk)
-            mProcess.start(TestSupport::OutsideProgram("/usr/bin/python3"),
-                           {QStringLiteral(QV_GTK_FILE_DRAG_SOURCE), file});
-        else
-            mProcess.start(QStringLiteral(QV_FILE_DRAG_SOURCE), {file});
-    }
-    ~FileDragSource()
-    {
-        if (mProcess.state() == QProcess::NotRunning)
-            return;
-        mProcess.terminate();
-        if (!mProcess.waitForFinished(5000))
-        {
-            mProcess.kill();
-            mProcess.waitForFinished(5000);
-        }
-    }
-
-    // The first line that starts with `prefix`, once it has come.
-    std::optional<QString> WaitForLine(const QString& prefix, double seconds = 20)
-    {
-        std::optional<QString> found;
-        RunMainLoopUntil(
-            [&]
-            {
-                for (const QString& line : mOutput.split(u'\n', Qt::SkipEmptyParts))
-                    if (line.startsWith(prefix) && mOutput.contains(line + u'\n'))
-                        return (found = line).has_value();
-                return mProcess.state() == QProcess::NotRunning;
-            },
-            seconds);
-        return found;
-    }
-    QString Output() const { return mOutput; }
-
-private:
-    QProcess mProcess;
-    QString mOutput;
-};
-
-// The middle of an element on the screen.
-std::optional<QPoint> MiddleOf(const XAXUIElement& element)
-{
-    QPointF position;
-    QSizeF size;
-    if (!element.GetPosition(position) || !element.GetSize(size))
-        return std::nullopt;
-    return QPoint(int(position.x() + size.width() / 2), int(position.y() + size.height() / 2));
-}
-
-int MovePointer(const QString& display, const QPoint& to)
-{
-    return RunXdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()),
-                                QString::number(to.y())});
-}
 
 class FileDropRun : public ::testing::TestWithParam<AccessibleToolkit>
 {

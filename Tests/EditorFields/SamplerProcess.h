@@ -4,11 +4,13 @@
 
 #include <optional>
 
+#include <QPoint>
 #include <QProcess>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include "AccessibleTestApplication.h"
 #include "MFramework/XAXUIElement.h"
 #include "OutsidePrograms.h"
 #include "RealRunSupport.h"
@@ -82,4 +84,81 @@ inline int RunXdotool(const QString& display, const QStringList& arguments)
 {
     return TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments).exitCode;
 }
+// The drag source of one toolkit, ended when the object goes; its lines collected as they come.
+class FileDragSource
+{
+public:
+    // `mimeType`: drag the file's bytes as data of that type instead of the file itself.
+    FileDragSource(const QString& display, TestSupport::AccessibleToolkit toolkit, const QString& file,
+                   const QString& mimeType = QString())
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        // The source is only dragged from, never read by a screen reader.
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        mProcess.setProcessEnvironment(environment);
+        mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&mProcess, &QProcess::readyReadStandardOutput,
+                         [this] { mOutput += QString::fromUtf8(mProcess.readAllStandardOutput()); });
+        if (toolkit == TestSupport::AccessibleToolkit::Gtk)
+            mProcess.start(TestSupport::OutsideProgram("/usr/bin/python3"),
+                           {QStringLiteral(QV_GTK_FILE_DRAG_SOURCE), file});
+        else if (mimeType.isEmpty())
+            mProcess.start(QStringLiteral(QV_FILE_DRAG_SOURCE), {file});
+        else
+            mProcess.start(QStringLiteral(QV_FILE_DRAG_SOURCE), {QStringLiteral("--mime=") + mimeType, file});
+    }
+    ~FileDragSource()
+    {
+        if (mProcess.state() == QProcess::NotRunning)
+            return;
+        mProcess.terminate();
+        if (!mProcess.waitForFinished(5000))
+        {
+            mProcess.kill();
+            mProcess.waitForFinished(5000);
+        }
+    }
+
+    // The first line that starts with `prefix`, once it has come.
+    std::optional<QString> WaitForLine(const QString& prefix, double seconds = 20)
+    {
+        std::optional<QString> found;
+        TestSupport::RunMainLoopUntil(
+            [&]
+            {
+                for (const QString& line : mOutput.split(u'\n', Qt::SkipEmptyParts))
+                    if (line.startsWith(prefix) && mOutput.contains(line + u'\n'))
+                        return (found = line).has_value();
+                return mProcess.state() == QProcess::NotRunning;
+            },
+            seconds);
+        return found;
+    }
+    QString Output() const { return mOutput; }
+
+private:
+    QProcess mProcess;
+    QString mOutput;
+};
+
+// The middle of an element on the screen.
+inline std::optional<QPoint> MiddleOf(const XAXUIElement& element)
+{
+    QPointF position;
+    QSizeF size;
+    if (!element.GetPosition(position) || !element.GetSize(size))
+        return std::nullopt;
+    return QPoint(int(position.x() + size.width() / 2), int(position.y() + size.height() / 2));
+}
+
+inline int MovePointer(const QString& display, const QPoint& to)
+{
+    return RunXdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()),
+                                QString::number(to.y())});
+}
+
 } // namespace FieldsTest

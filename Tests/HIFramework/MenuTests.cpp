@@ -260,3 +260,26 @@ TEST(MenuItem, StateAndKeyEquivalentFollowTheSystemsConventions)
 }
 
 #include "MenuTests.moc"
+
+TEST(MenuItemBatch, AShownMenuTakesABatchOfItemsAndFitsThemOnce)
+{
+    QVMenu menu;
+    for (int i = 0; i < 3; ++i)
+        menu.addItemWithTitle(QStringLiteral("Item %1").arg(i), QByteArray());
+    menu.popup(QPoint(50, 50));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return menu.isVisible(); }, 5));
+    const int before = menu.height();
+    {
+        QVMenu::ItemBatch batch(&menu);
+        QList<QAction*> added;
+        for (int i = 0; i < 40; ++i)
+            added << new QVMenuItem(QStringLiteral("Batched %1").arg(i), QByteArray(), QString(), &menu);
+        menu.addActions(added);
+        menu.removeAction(menu.actions().first());
+    }
+    EXPECT_TRUE(menu.isVisible()) << "the menu still shows after the batch";
+    EXPECT_EQ(menu.actions().size(), 42);
+    EXPECT_GT(menu.height(), before);
+    EXPECT_EQ(menu.size(), menu.sizeHint()) << "laid out for the items it holds now";
+    menu.hide();
+}

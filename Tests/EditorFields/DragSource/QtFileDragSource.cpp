@@ -1,10 +1,12 @@
 // A program of another toolkit process that drags one local file: a window whose whole face is a
-// drag source for the file named on the command line. It tells its driver where it is and how
+// drag source for the file named on the command line (or, with --mime=TYPE, for the bytes of the
+// file as data of that MIME type). It tells its driver where it is and how
 // each drag ended, one line each, so a test can press on it and move the pointer from outside.
 #include <cstdio>
 
 #include <QApplication>
 #include <QDrag>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
@@ -16,7 +18,7 @@ namespace
 class FileDragSourceWindow : public QWidget
 {
 public:
-    explicit FileDragSourceWindow(const QString& file) : mFile(file)
+    FileDragSourceWindow(const QString& file, const QString& mimeType) : mFile(file), mMimeType(mimeType)
     {
         setWindowTitle(QStringLiteral("qv-drag-source"));
         resize(160, 120);
@@ -43,7 +45,14 @@ protected:
         if (event->button() != Qt::LeftButton)
             return;
         auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(mFile)});
+        if (mMimeType.isEmpty())
+            data->setUrls({QUrl::fromLocalFile(mFile)});
+        else
+        {
+            QFile file(mFile);
+            if (file.open(QIODevice::ReadOnly))
+                data->setData(mMimeType, file.read(64 * 1024));
+        }
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
         std::printf("drag started\n");
@@ -55,6 +64,7 @@ protected:
 
 private:
     QString mFile;
+    QString mMimeType;
     bool mShown = false;
     bool mReported = false;
 };
@@ -63,13 +73,16 @@ private:
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    QStringList arguments = application.arguments();
+    QString mimeType;
+    if (arguments.size() == 3 && arguments.at(1).startsWith(QLatin1String("--mime=")))
+        mimeType = arguments.takeAt(1).section(u'=', 1);
     if (arguments.size() != 2)
     {
-        std::fprintf(stderr, "usage: qv-file-drag-source FILE\n");
+        std::fprintf(stderr, "usage: qv-file-drag-source [--mime=TYPE] FILE\n");
         return 2;
     }
-    FileDragSourceWindow window(arguments.at(1));
+    FileDragSourceWindow window(arguments.at(1), mimeType);
     // Away from the top left, where the window manager puts the target's window.
     const QRect screen = application.primaryScreen()->geometry();
     window.move(screen.right() - 240, screen.top() + 40);

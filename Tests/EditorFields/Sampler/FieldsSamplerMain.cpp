@@ -27,7 +27,10 @@
 //
 // and "sampler ready" once its window is shown. With --numbers it shows instead a window of number
 // fields: one with its result strip, a rectangle of four with steppers, and the point and
-// rectangle Get buttons that fill the rectangle's fields.
+// rectangle Get buttons that fill the rectangle's fields. With --macro-widgets=<macro file> it
+// shows instead the macro selection pop-up over the macros of that file and a repeat interval,
+// and prints "macro <uid>" for each choice the pop-up reports and "interval <seconds>" for each
+// change of the interval.
 #include <cstdio>
 
 #include <QAbstractButton>
@@ -66,10 +69,16 @@
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVSlider.h"
+#include "HIFramework/QVStepper.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
 #include "MFramework/CSClipboardDomain.h"
+#include "Macros/MMacroDomain.h"
+#include "MacrosWindow/MacroSelectionController.h"
+#include "MacrosWindow/RepeatingTimeController.h"
+#include "Triggers/TTriggerManagerDomain.h"
+#include "XCAF/XPropertyList.h"
 #include "MFramework/FindButton.h"
 #include "Platform/Accessibility.h"
 #include "Platform/Clock.h"
@@ -99,6 +108,22 @@ void ReportLine(const QString& line)
 {
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+// A pop-up's items as it opens: "-" a separator, "title>" a submenu.
+void ReportOpening(const QString& name, QVMenu* menu)
+{
+    QObject::connect(menu, &QMenu::aboutToShow,
+                     [name, menu]
+                     {
+                         QStringList shown;
+                         for (QAction* action : menu->actions())
+                             if (action->isVisible())
+                                 shown << (action->isSeparator()
+                                               ? QStringLiteral("-")
+                                               : action->text() + (action->menu() ? QStringLiteral(">") : QString()));
+                         ReportLine(QStringLiteral("menu %1 %2").arg(name, shown.join(u'|')));
+                     });
 }
 
 // What the application pop-up will list, as it changes, so that a test knows when it may look.
@@ -345,6 +370,100 @@ private:
     std::shared_ptr<QVPromptForRectGetButtonController> mCapture;
     std::unique_ptr<Platform::ClockTimer> mPickerWatch;
 };
+
+// The macro widgets' window: the macro selection pop-up over the macros of a file, and a repeat
+// interval; it says what each reports.
+class MacroWidgetsSampler final : public QObject, public MacroSelectionControllerProtocol
+{
+    Q_OBJECT
+public:
+    explicit MacroWidgetsSampler(const QString& macroFile)
+    {
+        TTriggerManagerDomain::CreateTriggerManagers();
+        mDomain = std::make_unique<MMacroDomain>();
+        const QVResult<QVariant> root = PlistReadFile(macroFile);
+        if (root)
+            mDomain->LoadFromPropertyList(*root, std::nullopt);
+        else
+            std::fprintf(stderr, "%s\n", root.error().toUtf8().constData());
+
+        window = std::make_unique<QVWindow>(QRectF(560, 100, 400, 160));
+        window->setWindowTitle(QStringLiteral("Macro Widgets Sampler"));
+        auto* container = new FlippedView(QRectF(0, 0, 400, 160));
+        window->contentView()->addSubview(container);
+        auto* popUp = new MacroPopUpButton(QRectF(10, 10, 200, 24));
+        // The inline pop-up draws itself, its bezel hidden: a screen reader finds it by this name.
+        popUp->setAccessibleName(QStringLiteral("macroPopup"));
+        container->addSubview(popUp);
+        mSelection.setButton(popUp);
+        mSelection.setDelegate(this);
+        mSelection.setMacroSelectionContains(MacroSelectionContains::kMacrosAndMacroGroups);
+        mSelection.setMacroUID(QString());
+        ReportOpening(QStringLiteral("macroPopup"), popUp->menu());
+        popUp->installEventFilter(this);
+        mPopUp = popUp;
+
+        auto* text = new QVTextField(QRectF(10, 60, 60, 24));
+        text->textEditor()->setAccessibleName(QStringLiteral("intervalField"));
+        auto* stepper = new QVStepper(QRectF(74, 56, 16, 32));
+        stepper->setMinValue(1);
+        stepper->setMaxValue(1000);
+        auto* units = new QVPopUpButton(QRectF(96, 60, 110, 24));
+        const char* titles[] = {"seconds", "minutes", "hours"};
+        for (int tag = 1; tag <= 3; ++tag)
+        {
+            units->addItemWithTitle(QString::fromLatin1(titles[tag - 1]));
+            units->menu()->items().last()->setTag(tag);
+        }
+        for (QVView* view : {static_cast<QVView*>(text), static_cast<QVView*>(stepper), static_cast<QVView*>(units)})
+            container->addSubview(view);
+        mInterval = std::make_unique<RepeatingTimeController>(units, text, stepper);
+        mInterval->setRepeatTime(90);
+        XNotificationCenter::AddApplicationInternalObserver(
+            this,
+            [this](const XNotification& notification)
+            {
+                if (notification.object.value<QObject*>() == mInterval.get())
+                    ReportLine(QStringLiteral("interval ") + QString::number(mInterval->repeatTime()));
+            },
+            QString::fromLatin1(RepeatingTimeController::kChangedNotification));
+    }
+    ~MacroWidgetsSampler() override { XNotificationCenter::RemoveApplicationInternalObserver(this); }
+
+    void macroSelectionControllerSetMacroUID(MacroSelectionController*, const QString& uid) override
+    {
+        ReportLine(QStringLiteral("macro ") + uid);
+    }
+
+    std::unique_ptr<QVWindow> window;
+
+protected:
+    // Says when the pop-up's drop highlight changes, once the drag event that changed it is done.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == mPopUp && (type == QEvent::DragEnter || type == QEvent::DragMove ||
+                                  type == QEvent::DragLeave || type == QEvent::Drop))
+            QMetaObject::invokeMethod(
+                this,
+                [this]
+                {
+                    if (!mPopUp || mPopUp->dragHighlight() == mShownHighlight)
+                        return;
+                    mShownHighlight = mPopUp->dragHighlight();
+                    ReportLine(QStringLiteral("highlight macroPopup %1").arg(int(mShownHighlight)));
+                },
+                Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<MacroPopUpButton> mPopUp;
+    bool mShownHighlight = false;
+    std::unique_ptr<MMacroDomain> mDomain;
+    MacroSelectionController mSelection;
+    std::unique_ptr<RepeatingTimeController> mInterval;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -455,21 +574,7 @@ int main(int argc, char** argv)
         });
     }
     // The application, sound and clipboard pop-ups, each saying what it shows as it opens.
-    const auto reportOpening = [](const QString& name, QVMenu* menu)
-    {
-        QObject::connect(menu, &QMenu::aboutToShow,
-                         [name, menu]
-                         {
-                             QStringList shown;
-                             for (QAction* action : menu->actions())
-                                 if (action->isVisible())
-                                     shown << (action->isSeparator()
-                                                   ? QStringLiteral("-")
-                                                   : action->text() +
-                                                         (action->menu() ? QStringLiteral(">") : QString()));
-                             ReportLine(QStringLiteral("menu %1 %2").arg(name, shown.join(u'|')));
-                         });
-    };
+    const auto reportOpening = ReportOpening;
     XRunningApplicationsList::Start();
     XRunningApplicatioNotification::AddFrontAppChangedWatcher(std::make_shared<RunningReporter>());
     CSClipboardDomain::Start();
@@ -531,10 +636,17 @@ int main(int argc, char** argv)
                      [window] { QVApplication::shared()->sendAction("copy:", nullptr, window); });
     // One window at a time, so that the window manager's focus is never in doubt.
     std::unique_ptr<NumberSampler> numbers;
+    std::unique_ptr<MacroWidgetsSampler> macroWidgets;
+    const QStringList macroFile = commandLine.filter(QStringLiteral("--macro-widgets="));
     if (commandLine.contains(QStringLiteral("--numbers")))
     {
         numbers = std::make_unique<NumberSampler>();
         numbers->window->makeKeyAndOrderFront(nullptr);
+    }
+    else if (!macroFile.isEmpty())
+    {
+        macroWidgets = std::make_unique<MacroWidgetsSampler>(macroFile.first().section(u'=', 1));
+        macroWidgets->window->makeKeyAndOrderFront(nullptr);
     }
     else
         window->makeKeyAndOrderFront(nullptr);
