@@ -94,11 +94,16 @@ QToolBar* QVWindow::toolbar() const
 
 void QVWindow::setToolbar(QToolBar* bar)
 {
-    if (mToolbar == bar)
+    SetTopBar(mToolbar, bar);
+}
+
+void QVWindow::SetTopBar(QPointer<QWidget>& slot, QWidget* bar)
+{
+    if (slot == bar)
         return;
-    if (mToolbar)
-        mToolbar->deleteLater();
-    mToolbar = bar;
+    if (slot)
+        slot->deleteLater();
+    slot = bar;
     if (bar)
     {
         bar->setParent(this);
@@ -116,19 +121,7 @@ QMenuBar* QVWindow::menuBar() const
 
 void QVWindow::setMenuBar(QMenuBar* bar)
 {
-    if (mMenuBar == bar)
-        return;
-    if (mMenuBar)
-        mMenuBar->deleteLater();
-    mMenuBar = bar;
-    if (bar)
-    {
-        bar->setParent(this);
-        bar->show();
-    }
-    LayOutTopBars();
-    if (mContentView)
-        mContentView->setFrame(ContentFrame());
+    SetTopBar(mMenuBar, bar);
 }
 
 void QVWindow::setContentView(QVView* view)

@@ -96,6 +96,8 @@ private:
     QPointer<QWidget> mToolbar;
     int TopBarsHeight() const;
     void LayOutTopBars();
+    // Puts `bar` in `slot` above the content, the one there before going.
+    void SetTopBar(QPointer<QWidget>& slot, QWidget* bar);
     // The content view's frame: the window less the menu bar.
     QRectF ContentFrame() const;
     QPointer<QVWindowController> mController;
