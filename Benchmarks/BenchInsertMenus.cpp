@@ -20,6 +20,8 @@
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "Platform/Platform.h"
+
+#include "BenchInsertMenusPeer.h"
 #include "Utility/Tokens/QVDictionary.h"
 
 namespace
@@ -145,37 +147,9 @@ void BareInsertMenus(benchmark::State& state)
     filler.menuNeedsUpdate(&menu);
     QByteArray titles;
     WriteTitles(&menu, 0, titles);
-    const QString titlesPath = gHome->filePath(QStringLiteral("titles.txt"));
-    const QString variablesPath = gHome->filePath(QStringLiteral("variables.txt"));
-    QFile titlesFile(titlesPath);
-    QFile variablesFile(variablesPath);
-    if (!titlesFile.open(QIODevice::WriteOnly) || !variablesFile.open(QIODevice::WriteOnly))
-    {
-        state.SkipWithError("cannot write the titles");
-        return;
-    }
-    titlesFile.write(titles);
-    titlesFile.close();
-    variablesFile.write(QVVariables::List(QVVariables::kNullInstance, QVVariables::IncludeLocalVariables::Yes)
-                            .join(u'\n')
-                            .toUtf8());
-    variablesFile.close();
-    for (auto _ : state)
-    {
-        QProcess peer;
-        peer.start(QStringLiteral(QV_BARE_INSERT_MENUS), {titlesPath, variablesPath, QStringLiteral("20"),
-                                                          QStringLiteral("-platform"), QStringLiteral("offscreen")});
-        double open = 0, filter = 0;
-        if (!peer.waitForFinished(60000) || peer.exitCode() != 0 ||
-            std::sscanf(peer.readAllStandardOutput().constData(), "%lf %lf", &open, &filter) != 2)
-        {
-            state.SkipWithError("the peer failed");
-            return;
-        }
-        state.counters["open_ms"] = open;
-        state.counters["keystroke_ms"] = filter;
-        state.SetIterationTime(open / 1e3);
-    }
+    const QByteArray variables =
+        QVVariables::List(QVVariables::kNullInstance, QVVariables::IncludeLocalVariables::Yes).join(u'\n').toUtf8();
+    ReplayBareInsertMenus(state, *gHome, titles, variables, 20, 60000, true);
 }
 } // namespace
 

@@ -21,6 +21,8 @@
 #include "Macros/MMacroDomain.h"
 #include "MacrosWindow/MacroSelectionController.h"
 #include "Platform/Platform.h"
+
+#include "BenchInsertMenusPeer.h"
 #include "Triggers/TTriggerManagerDomain.h"
 
 namespace
@@ -157,34 +159,7 @@ void BareMacroMenus(benchmark::State& state)
     AppendTitles(popUp.button->menu(), 0, titles);
     popUp.button->menu()->hide();
     const QByteArray names;
-    const QString titlesPath = gHome->filePath(QStringLiteral("titles.txt"));
-    const QString namesPath = gHome->filePath(QStringLiteral("names.txt"));
-    QFile titlesFile(titlesPath);
-    QFile namesFile(namesPath);
-    if (!titlesFile.open(QIODevice::WriteOnly) || !namesFile.open(QIODevice::WriteOnly))
-    {
-        state.SkipWithError("cannot write the titles");
-        return;
-    }
-    titlesFile.write(titles);
-    titlesFile.close();
-    namesFile.write(names);
-    namesFile.close();
-    for (auto _ : state)
-    {
-        QProcess peer;
-        peer.start(QStringLiteral(QV_BARE_INSERT_MENUS), {titlesPath, namesPath, QStringLiteral("10"),
-                                                          QStringLiteral("-platform"), QStringLiteral("offscreen")});
-        double open = 0, filter = 0;
-        if (!peer.waitForFinished(120000) || peer.exitCode() != 0 ||
-            std::sscanf(peer.readAllStandardOutput().constData(), "%lf %lf", &open, &filter) != 2)
-        {
-            state.SkipWithError("the peer failed");
-            return;
-        }
-        state.counters["open_ms"] = open;
-        state.SetIterationTime(open / 1e3);
-    }
+    ReplayBareInsertMenus(state, *gHome, titles, names, 10, 120000, false);
 }
 } // namespace
 

@@ -1,0 +1,50 @@
+// The bare menu program the menu benchmarks compare with: the titles of our menu and a list of
+// names to filter are written to `folder`, then the peer, a process of its own, opens the same
+// menu `rounds` times and reports its opening and keystroke times in milliseconds.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+inline void ReplayBareInsertMenus(benchmark::State& state, const QTemporaryDir& folder, const QByteArray& titles,
+                                  const QByteArray& names, int rounds, int timeoutMilliseconds, bool keystroke)
+{
+    const QString titlesPath = folder.filePath(QStringLiteral("titles.txt"));
+    const QString namesPath = folder.filePath(QStringLiteral("names.txt"));
+    QFile titlesFile(titlesPath);
+    QFile namesFile(namesPath);
+    if (!titlesFile.open(QIODevice::WriteOnly) || !namesFile.open(QIODevice::WriteOnly))
+    {
+        state.SkipWithError("cannot write the titles");
+        return;
+    }
+    titlesFile.write(titles);
+    titlesFile.close();
+    namesFile.write(names);
+    namesFile.close();
+    for (auto _ : state)
+    {
+        QProcess peer;
+        peer.start(QStringLiteral(QV_BARE_INSERT_MENUS), {titlesPath, namesPath, QString::number(rounds),
+                                                          QStringLiteral("-platform"), QStringLiteral("offscreen")});
+        double open = 0, filter = 0;
+        if (!peer.waitForFinished(timeoutMilliseconds) || peer.exitCode() != 0 ||
+            std::sscanf(peer.readAllStandardOutput().constData(), "%lf %lf", &open, &filter) != 2)
+        {
+            state.SkipWithError("the peer failed");
+            return;
+        }
+        state.counters["open_ms"] = open;
+        if (keystroke)
+            state.counters["keystroke_ms"] = filter;
+        state.SetIterationTime(open / 1e3);
+    }
+}
