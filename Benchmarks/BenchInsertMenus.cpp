@@ -159,20 +159,5 @@ BENCHMARK(BareInsertMenus)->UseManualTime()->Iterations(1)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    Platform::RecordMainThread();
-    Platform::SetProcessRole(Platform::ProcessRole::Editor);
-    QTemporaryDir home;
-    gHome = &home;
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, home.path().toUtf8());
-    int count = 3;
-    char platformArgument[] = "-platform";
-    char offscreen[] = "offscreen";
-    char* arguments[] = {argv[0], platformArgument, offscreen, nullptr};
-    QApplication application(count, arguments);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QVVariables::Finish();
-    return 0;
+    return QVMenuBenchmarkMain(argc, argv, gHome, [] { QVVariables::Finish(); });
 }

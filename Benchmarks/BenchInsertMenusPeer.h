@@ -7,12 +7,15 @@
 
 #include <cstdio>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include "Platform/Platform.h"
 
 inline void ReplayBareInsertMenus(benchmark::State& state, const QTemporaryDir& folder, const QByteArray& titles,
                                   const QByteArray& names, int rounds, int timeoutMilliseconds, bool keystroke)
@@ -47,4 +50,29 @@ inline void ReplayBareInsertMenus(benchmark::State& state, const QTemporaryDir& 
             state.counters["keystroke_ms"] = filter;
         state.SetIterationTime(open / 1e3);
     }
+}
+
+// The program of a menu benchmark: the editor's process role, a private home for everything it
+// reads and writes (`home` points at it while the benchmarks run), a widget application off
+// screen, then every benchmark and `atEnd`.
+inline int QVMenuBenchmarkMain(int argc, char** argv, QTemporaryDir*& home, void (*atEnd)() = nullptr)
+{
+    Platform::RecordMainThread();
+    Platform::SetProcessRole(Platform::ProcessRole::Editor);
+    QTemporaryDir folder;
+    home = &folder;
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, folder.path().toUtf8());
+    int count = 3;
+    char platformArgument[] = "-platform";
+    char offscreen[] = "offscreen";
+    char* arguments[] = {argv[0], platformArgument, offscreen, nullptr};
+    QApplication application(count, arguments);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (atEnd)
+        atEnd();
+    home = nullptr;
+    return 0;
 }
