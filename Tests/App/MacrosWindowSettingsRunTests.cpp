@@ -154,24 +154,39 @@ std::string MwsText(const std::vector<int>& values)
         return ::testing::AssertionFailure() << "the editor ended with " << editor.Process().exitCode();
     return ::testing::AssertionSuccess();
 }
+
+// The macro file both runs start the editor on, written as another program would, and the
+// editor told to leave the engine alone: the windows are the editor's own. No window settings are
+// left from an earlier test.
+::testing::AssertionResult MwsPrepare(QString& written)
+{
+    written = TestSupport::TestRoot() + QStringLiteral("/window-settings.plist");
+    const TestSupport::OutsideRun wrote = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kMwsWriteMacros), written});
+    if (wrote.exitCode != 0)
+        return ::testing::AssertionFailure() << wrote.output.toStdString();
+    QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
+    QVPreferences::Remove(QVPreferences::kMacrosWindowControllerSettingsID);
+    return ::testing::AssertionSuccess();
+}
+
+struct MwsRestore
+{
+    ~MwsRestore()
+    {
+        QVPreferences::Remove(QVPreferences::kLeaveEngineAloneID);
+        QVPreferences::Remove(QVPreferences::kMacrosWindowControllerSettingsID);
+    }
+};
 } // namespace
 
-TEST(MacrosWindowSettingsRun, FramesDividersAndStackingComeBackAfterAQuit)
+TEST(MacrosWindowSettingsRun, TheFrameAndDividersComeBackAfterAQuit)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-
-    const QString written = TestSupport::TestRoot() + QStringLiteral("/window-settings.plist");
-    const TestSupport::OutsideRun wrote = TestSupport::RunToEnd(
-        TestSupport::OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kMwsWriteMacros), written});
-    ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
-
-    // The windows are the editor's alone: it neither launches nor quits an engine.
-    QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
-    struct Restore
-    {
-        ~Restore() { QVPreferences::Remove(QVPreferences::kLeaveEngineAloneID); }
-    } restore;
+    QString written;
+    MwsRestore restore;
+    ASSERT_TRUE(MwsPrepare(written));
 
     std::vector<int> frame;
     std::vector<int> columns;
@@ -257,6 +272,29 @@ TEST(MacrosWindowSettingsRun, FramesDividersAndStackingComeBackAfterAQuit)
         EXPECT_TRUE(RunMainLoopUntil([&] { return MwsColumns(pid) == columns; }, 20))
             << MwsText(MwsColumns(pid)) << " where the quit left " << MwsText(columns) << "; the editor logged:\n"
             << TestSupport::EditorLogLines().join(u'\n').right(3000).toStdString();
+        accessibility.Stop();
+        ASSERT_TRUE(MwsQuitOverTheBus(editor));
+    }
+}
+
+TEST(MacrosWindowSettingsRun, ThreeWindowsComeBackInTheirStackingOrder)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    QString written;
+    MwsRestore restore;
+    ASSERT_TRUE(MwsPrepare(written));
+    {
+        TestSupport::ScreenReaderAccessibility accessibility;
+        ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+        ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+        TestSupport::EditorOnX11 editor;
+        ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
+        ASSERT_TRUE(editor.WaitUntilLaunched());
+        const qint64 pid = editor.Process().processId();
+        ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::EditorWindowViewable(display); }, 20));
+        const QStringList windows = MwsEditorWindows(display);
+        ASSERT_EQ(windows.size(), 1);
 
         // Two more windows from the front window's menu bar, each in front of the last. The
         // windows share their menus, so a screen reader places the menu titles in the first
