@@ -31,6 +31,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Palette/QVMacroGroupDisplays.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "BenchGuiXServer.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
@@ -247,23 +248,7 @@ int main(int argc, char** argv)
         return app.exec();
     }
     QVBenchmarkHome home;
-    Platform::RecordMainThread();
-    // The items need a GUI application on an X server: the server first, then the application.
-    gDisplay = TestSupport::PrivateXServer::Display(false);
-    if (gDisplay.isEmpty())
-    {
-        fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
-        return 1;
-    }
-    qputenv("DISPLAY", gDisplay.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        status = QVRunBenchmarks(argc, argv);
-    }
-    TestSupport::PrivateXServer::Stop();
-    return status;
+    return QVWidgetBenchmarkMainOnPrivateXServer(argc, argv, gDisplay);
 }
 
 #include "BenchGroupStatusMenus.moc"

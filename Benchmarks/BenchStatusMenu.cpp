@@ -25,6 +25,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Peers/BarePipePeer.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "BenchGuiXServer.h"
 #include "PrivateXServer.h"
 #include "StatusItem/StatusItemController.h"
 #include "TestSupport.h"
@@ -219,21 +220,6 @@ int main(int argc, char** argv)
     if (argc > 1 && QByteArray(argv[1]) == "--panel")
         return ServePanel(argc, argv);
     QVBenchmarkHome home;
-    Platform::RecordMainThread();
-    // The item needs a GUI application on an X server: the server first, then the application.
-    const QString display = TestSupport::PrivateXServer::Display(false);
-    if (display.isEmpty())
-    {
-        fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
-        return 1;
-    }
-    qputenv("DISPLAY", display.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        status = QVRunBenchmarks(argc, argv);
-    }
-    TestSupport::PrivateXServer::Stop();
-    return status;
+    QString display;
+    return QVWidgetBenchmarkMainOnPrivateXServer(argc, argv, display);
 }
