@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QWindow>
 
+#include "ActionEditors/AOpenPrefPaneEditor.h"
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
+#include "Actions/Files/AOpenPrefPane.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "App/ErrorAlert.h"
 #include "App/QVAppDelegate.h"
@@ -166,6 +168,7 @@ void InstallEditorHooks()
     hooks.sharingNewerVersionAlert = &AlertUserToSharingDisabledBecauseOfNewerVersion;
     hooks.eraseExtraneousSubroutineParameters = &AExecuteSubroutine::EraseAllExtraneousParameters;
     MMacroPreferenceFile::SetEditorHooks(hooks);
+    AOpenPrefPane::SetPanePathsSource(&AOpenPrefPaneEditor::prefPanePaths);
 
     QVAppDelegate::SetSubmenuFiller(QStringLiteral("revertMenu"), &FillRevertMenu);
     InstallInsertMenus();

@@ -1,5 +1,6 @@
 #include "Actions/Files/AOpenPrefPane.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <QDir>
@@ -85,4 +86,40 @@ float AOpenPrefPane::DoAction()
 bool AOpenPrefPane::IsActionCompleted()
 {
     return true;
+}
+
+namespace
+{
+AOpenPrefPane::PanePathsSource& PanePathsSourceOfOpenPrefPane()
+{
+    static AOpenPrefPane::PanePathsSource source;
+    return source;
+}
+} // namespace
+
+void AOpenPrefPane::SetPanePathsSource(PanePathsSource source)
+{
+    PanePathsSourceOfOpenPrefPane() = std::move(source);
+}
+
+void AOpenPrefPane::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    if (!forNewAction && mPane.GetPath())
+        return;
+    const PanePathsSource& source = PanePathsSourceOfOpenPrefPane();
+    if (!source)
+        return;
+    QStringList paths = source();
+    if (paths.isEmpty())
+        return;
+    std::stable_sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
+        return QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseSensitive) < 0;
+    });
+    const auto appearance = std::find_if(paths.cbegin(), paths.cend(), [](const QString& path) {
+        return path.contains(QStringLiteral("Appearance"));
+    });
+    const QString& chosen = appearance != paths.cend() ? *appearance : paths.first();
+    if (QFileInfo::exists(chosen))
+        mPane = XAlias(chosen);
 }
