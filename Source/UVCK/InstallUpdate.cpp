@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include "Defines/QVOpen.h"
 #include "MFramework/ApplicationURLs.h"
 #include "Platform/Clock.h"
 #include "Platform/EngineEnvironment.h"
@@ -496,7 +497,8 @@ void InstallUpdate::Failed(const QString& reasonKey)
 {
     XNotificationCenter::PostNotification(QStringLiteral("QV_InstallFailed"));
     XErrorBeep("Install Failed with reason: %@", qvr::localized(reasonKey));
-    // The maker's download page has no built-in address here, so there is no page to open.
+    // So the user can still install by hand.
+    qvr::qvOpenKeyedURL(QStringLiteral("DownloadURL"));
 }
 
 void InstallUpdate::InstallHooks()

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "Actions/DesktopEntryRecorder.h"
 #include "LogTestSupport.h"
 #include "OutsidePrograms.h"
 #include "Platform/Folders.h"
@@ -55,6 +57,8 @@ protected:
     void SetUp() override
     {
         QV_REQUIRE_PRIVATE_BUS();
+        // A failure opens the download page: in a recorder of the test's own, never a browser.
+        DesktopEntryRecorder::InstallRecorder({"x-scheme-handler/https"});
         XNotificationCenter::AddCocoaObserver(
             this, [this](const XNotification&) { ++failures; }, QStringLiteral("QV_InstallFailed"));
         InstallUpdate::SetRelauncherForTesting([this](const QString& target) {
@@ -262,6 +266,9 @@ TEST_F(InstallUpdateTest, TakesThePrivilegedRouteWhenTheFolderCannotBeTrashed)
         EXPECT_TRUE(request.value("DownloadedApplication").toString().startsWith(place.path() + "/Quavrel-Update-"));
         EXPECT_EQ(failures, ok ? 0 : 1);
         EXPECT_EQ(relaunched, ok ? QStringList{installed} : QStringList{});
+        if (!ok && !QStandardPaths::findExecutable(OutsideProgram("gio")).isEmpty())
+            EXPECT_EQ(DesktopEntryRecorder::NextRecording(),
+                      QStringList{QStringLiteral("https://quavrel.tollmere.invalid/download/")});
         // The direct attempt put nothing out of place.
         EXPECT_EQ(Version(installed), "version 11.0");
     }
