@@ -145,6 +145,64 @@ TEST_F(InstallUpdateTest, ReplacesAFolderOfAnotherNameWithQuavrelApp)
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(archive).path()));
 }
 
+// When the new folder cannot take its place, or nothing can be started from it, both folders
+// go back where they were before the privileged route is tried.
+TEST_F(InstallUpdateTest, AFailedMoveIntoPlacePutsBothFoldersBack)
+{
+    struct Case
+    {
+        const char* name;
+        bool targetTaken;
+        bool relaunchStarts;
+    };
+    const Case cases[] = {{"the target's name is taken", true, true}, {"the relaunch cannot start", false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        failures = 0;
+        relaunched.clear();
+        const QString parent = TestRoot() + QString("/Rollback-%1").arg(archives);
+        const QString installed = Installed(parent, "Quavrel 2.app");
+        if (c.targetTaken)
+            ASSERT_TRUE(QDir().mkpath(parent + "/Quavrel.app/marker"));
+        bool relaunchAsked = false;
+        InstallUpdate::SetRelauncherForTesting([&](const QString&) {
+            relaunchAsked = true;
+            return c.relaunchStarts;
+        });
+        // Earlier tests of this process may have left folders of the same name in the Trash.
+        const auto trash = [] {
+            return QDir(Platform::DataHomeFolder() + "/Trash/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        };
+        const QStringList trashBefore = trash();
+        int privileged = 0;
+        InstallUpdate::SetPrivilegedRunner(
+            [&](const QStringList&, const QByteArray&, std::function<void(const QString&)> done) {
+                ++privileged;
+                // What the direct attempt left is what the privileged route would start from.
+                EXPECT_EQ(Version(installed), "version 11.0");
+                EXPECT_EQ(trash(), trashBefore);
+                done(QStringLiteral("Moving downloaded application into place failed"));
+            });
+        InstallUpdate::Install(Archive());
+        ASSERT_TRUE(FailureReported());
+
+        EXPECT_EQ(privileged, 1);
+        EXPECT_EQ(relaunchAsked, !c.targetTaken);
+        EXPECT_EQ(Version(installed), "version 11.0");
+        EXPECT_EQ(trash(), trashBefore);
+        // The download waits in its working folder, as the privileged route leaves it.
+        const QStringList working = QDir(parent).entryList({"Quavrel-Update-*"}, QDir::Dirs);
+        ASSERT_EQ(working.size(), 1);
+        EXPECT_EQ(Version(parent + "/" + working.first() + "/Quavrel.app"), "version 12.0");
+        if (c.targetTaken)
+            EXPECT_TRUE(QFileInfo::exists(parent + "/Quavrel.app/marker"));
+        else
+            EXPECT_FALSE(QFileInfo::exists(parent + "/Quavrel.app"));
+        EXPECT_EQ(failures, 1);
+    }
+}
+
 TEST_F(InstallUpdateTest, RefusesAnUpdateThatFailsTheSignatureCheck)
 {
     struct Case
