@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <system_error>
+#include <utility>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -320,6 +323,23 @@ bool DesktopEntries::WatchSaysChanged()
     return changed;
 }
 
+void DesktopEntries::CloseWatchAside(int watch)
+{
+    if (watch < 0)
+        return;
+    // Closing a watch waits for the kernel to retire its marks: milliseconds, and far longer on a
+    // busy machine, which neither the reader holding the lock nor the next reading's start (which
+    // joins the reader) may wait for, since a look-up on the main thread waits on both.
+    try
+    {
+        std::thread([watch] { ::close(watch); }).detach();
+    }
+    catch (const std::system_error&)
+    {
+        ::close(watch);
+    }
+}
+
 void DesktopEntries::StartReading(std::unique_lock<std::mutex>& /*held*/)
 {
     // Called with the lock held and no reading under way: the last reader has handed over its
@@ -333,8 +353,7 @@ void DesktopEntries::StartReading(std::unique_lock<std::mutex>& /*held*/)
     mReader = std::thread([this, previous = mFiles]() mutable {
         Reading reading = ReadFolders(std::move(previous));
         std::lock_guard done(mMutex);
-        if (mWatch >= 0)
-            ::close(mWatch);
+        CloseWatchAside(mWatch);
         mWatch = reading.watch;
         mFolders = std::move(reading.folders);
         mEntries = std::move(reading.entries);

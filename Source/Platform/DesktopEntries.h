@@ -95,6 +95,7 @@ private:
     void StartReading(std::unique_lock<std::mutex>& lock);
     Reading ReadFolders(QHash<QString, CachedFile> previous) const;
     static void WatchFolder(int& watch, const Folder& folder);
+    static void CloseWatchAside(int watch);
     bool WatchSaysChanged();
 
     std::mutex mMutex;
