@@ -27,6 +27,10 @@
 #include "LogTestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "MFramework/XClipboardDataSet.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 
 using Platform::AccessibleElement;
 using TestSupport::OutsideProgram;
@@ -585,3 +589,73 @@ INSTANTIATE_TEST_SUITE_P(Receivers, FieldsSamplerSendTo,
                                            SendToReceiverCase{TestSupport::AccessibleToolkit::Gtk, "QvReceiverGtk"}),
                          [](const ::testing::TestParamInfo<SendToReceiverCase>& info)
                          { return std::string(TestSupport::ToolkitName(info.param.toolkit)); });
+
+// New… of the clipboard pop-up in the real program: what another program put on the clipboard
+// (xclip, serving it until the test ends) becomes a named clipboard, saved where the engine
+// reads the store, and the pop-up's owner is given it.
+TEST(FieldsSampler, NewInTheClipboardPopUpStoresWhatIsOnTheClipboard)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    QProcess clipboard;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    clipboard.setProcessEnvironment(environment);
+    clipboard.start(OutsideProgram("xclip"),
+                    {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
+    ASSERT_TRUE(clipboard.waitForStarted(10000));
+    clipboard.write("Shopping list\nmilk\n");
+    clipboard.closeWriteChannel();
+    // xclip owns the selection once it has read its input: a reader of its own says so.
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            return TestSupport::RunOnDisplay(display, OutsideProgram("xclip"),
+                                             {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+                       .output.startsWith(QLatin1String("Shopping list"));
+        },
+        20));
+
+    Sampler sampler;
+    ASSERT_TRUE(sampler.Start(display));
+    const qint64 pid = sampler.ProcessIdentifier();
+    // The store as the engine keeps it: loaded from the file the sampler made at its start, then
+    // reloaded whenever the sampler announces a save.
+    ASSERT_TRUE(RunMainLoopUntil([] { return QFileInfo::exists(CSClipboardDomain::FilePath()); }, 20));
+    CSClipboardDomain::Start();
+    const auto button = FindTitled(pid, qvr::localized(QStringLiteral("kNamedClipboardSystemClipboard")));
+    ASSERT_TRUE(button) << "the clipboard pop-up is not among the sampler's elements";
+    const qsizetype seen = sampler.Lines().size();
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *button));
+    const std::optional<QStringList> items = WaitForPopup(sampler, QStringLiteral("clipboardPopup"), seen);
+    ASSERT_TRUE(items) << sampler.Lines().mid(seen).join(u'\n').toStdString();
+    const QString newItem = qvr::localized(QStringLiteral("kNamedClipboardNewClipboard"));
+    ASSERT_TRUE(ChooseFromKeyboard(display, *items, newItem));
+    std::optional<QString> chosen;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            for (const QString& line : sampler.Lines().mid(seen))
+                if (line.startsWith(QLatin1String("clipboard ")))
+                    chosen = line.mid(10);
+            return chosen.has_value();
+        },
+        20))
+        << sampler.Lines().mid(seen).join(u'\n').toStdString();
+
+    // The new clipboard reaches the store's other reader, named after the text's first line.
+    std::shared_ptr<CSClipboardDataSet> made;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (made = CSClipboardDomain::GetClipDataSetByUID(*chosen)) != nullptr; }, 20))
+        << chosen->toStdString();
+    EXPECT_EQ(made->GetDisplayName(), QStringLiteral("Shopping list"));
+    EXPECT_EQ(made->GetClipboardDataSet()->PlainText(), QStringLiteral("Shopping list\nmilk\n"));
+    CSClipboardDomain::Stop();
+    // The button shows the new clipboard.
+    EXPECT_TRUE(FindTitled(pid, QStringLiteral("Shopping list")));
+    clipboard.kill();
+    clipboard.waitForFinished(5000);
+}
