@@ -480,8 +480,8 @@ QStringList CommandLineOfSendToReceiver(qint64 pid)
 } // namespace
 
 // The gear menu's Send To, as a typing pane has it: the user chooses a running program from its
-// submenu; the action the pane saves, run by the engine, types into that program, which says
-// what it received. Against a Qt program and a GTK one.
+// submenu; the action the pane saves, tried in the engine as the editor tries one, types into
+// that program, which says what it received. Against a Qt program and a GTK one.
 struct SendToReceiverCase
 {
     TestSupport::AccessibleToolkit toolkit;
@@ -507,6 +507,12 @@ TEST_P(FieldsSamplerSendTo, ChoosesTheProgramThatReceivesTheTypedText)
     ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
     QVPreferences::SetBoolean(QVPreferences::kFakeTranslocationID, false);
+
+    // The engine launches meanwhile: a loaded machine takes a while.
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(
+        engine, {.root = QVariantMap{{QStringLiteral("MacroGroups"), QVariantList()}}},
+        QStringLiteral("HExecuteActionListEntry MyCGEventPost")));
 
     const QString name = QString::fromLatin1(GetParam().name);
     TestSupport::AccessibleTestApplication receiver(
@@ -557,23 +563,13 @@ TEST_P(FieldsSamplerSendTo, ChoosesTheProgramThatReceivesTheTypedText)
     const std::optional<QVariantMap> actionMap = PlistDictionary(*action);
     ASSERT_TRUE(actionMap);
     EXPECT_EQ(PlistString(actionMap->value(QStringLiteral("TargetingType"))), QStringLiteral("Specific"));
-    const QString uid = QStringLiteral("5E1D7000-0000-4000-8000-000000000001");
-    const QVariantMap macro{{QStringLiteral("UID"), uid},
-                            {QStringLiteral("Name"), QStringLiteral("Send %1").arg(name)},
-                            {QStringLiteral("Triggers"), QVariantList()},
-                            {QStringLiteral("Actions"), QVariantList{*actionMap}}};
-    const QVariantMap group{{QStringLiteral("UID"), QStringLiteral("5E1D7000-0000-4000-8000-000000000100")},
-                            {QStringLiteral("Name"), QStringLiteral("Send To")},
-                            {QStringLiteral("Macros"), QVariantList{macro}}};
-    TestSupport::EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(
-        engine, {.root = QVariantMap{{QStringLiteral("MacroGroups"), QVariantList{group}}}},
-        QStringLiteral("HExecuteActionListEntry MyCGEventPost")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
 
     // The keys go where the desktop sends them, so the program is in front, as a user has it.
     ASSERT_TRUE(ActivateSendToReceiver(display, receiver.ProcessIdentifier()));
-    XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"), QVariantMap{{QStringLiteral("UID"), uid}});
+    // As the editor tries an action: the engine runs it as given.
+    XNotificationCenter::PostNotification(QStringLiteral("QV_DoExecuteActions"),
+                                          QVariantMap{{QStringLiteral("Actions"), QVariantList{*actionMap}}});
     EXPECT_TRUE(receiver.WaitForLine(QStringLiteral("text Sent by Quavrel"), 30))
         << receiver.Lines().join(u'\n').toStdString();
     // The engine found the chosen program running: its keys were posted for it.
