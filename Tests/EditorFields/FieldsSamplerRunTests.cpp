@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -23,6 +24,13 @@
 #include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
+#include "LogTestSupport.h"
+#include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
+#include "MFramework/CSClipboardDataSet.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "MFramework/XClipboardDataSet.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 
 using Platform::AccessibleElement;
 using TestSupport::OutsideProgram;
@@ -432,4 +440,218 @@ TEST(FieldsSampler, TheApplicationAndSoundPopUpsListChooseAndReport)
     ASSERT_TRUE(ChooseFromKeyboard(display, *items, QStringLiteral("qvpop-chime")));
     ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("sound ~/Sounds/qvpop-chime.oga")));
     QVPreferences::Remove(QVPreferences::kFakeTranslocationID);
+}
+
+namespace
+{
+// The program's command line as the kernel holds it, for a desktop entry that starts it so.
+QStringList CommandLineOfSendToReceiver(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList arguments = QString::fromLocal8Bit(file.read(64 * 1024)).split(QChar(0));
+    if (!arguments.isEmpty() && arguments.last().isEmpty())
+        arguments.removeLast();
+    return arguments;
+}
+
+// The window of `pid`, brought to the front with its text field focused, as a user leaves it.
+::testing::AssertionResult ActivateSendToReceiver(const QString& display, qint64 pid)
+{
+    QString window;
+    RunMainLoopUntil(
+        [&]
+        {
+            window = TestSupport::RunOnDisplay(display, OutsideProgram("xdotool"),
+                                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--pid"), QString::number(pid)})
+                         .output.section(u'\n', 0, 0)
+                         .trimmed();
+            return !window.isEmpty();
+        },
+        20);
+    if (window.isEmpty())
+        return ::testing::AssertionFailure() << "the receiving program showed no window";
+    if (RunXdotool(display, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}) != 0)
+        return ::testing::AssertionFailure() << "xdotool could not activate the receiving program";
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// The gear menu's Send To, as a typing pane has it: the user chooses a running program from its
+// submenu; the action the pane saves, tried in the engine as the editor tries one, types into
+// that program, which says what it received. Against a Qt program and a GTK one.
+struct SendToReceiverCase
+{
+    TestSupport::AccessibleToolkit toolkit;
+    const char* name;
+};
+
+void PrintTo(const SendToReceiverCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FieldsSamplerSendTo : public ::testing::TestWithParam<SendToReceiverCase>
+{
+};
+
+TEST_P(FieldsSamplerSendTo, ChoosesTheProgramThatReceivesTheTypedText)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    if (GetParam().toolkit == TestSupport::AccessibleToolkit::Gtk)
+        QV_REQUIRE_GTK_TEST_PROGRAM();
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+    QVPreferences::SetBoolean(QVPreferences::kFakeTranslocationID, false);
+
+    // The engine launches meanwhile: a loaded machine takes a while.
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(
+        engine, {.root = QVariantMap{{QStringLiteral("MacroGroups"), QVariantList()}}},
+        QStringLiteral("HExecuteActionListEntry MyCGEventPost")));
+
+    const QString name = QString::fromLatin1(GetParam().name);
+    TestSupport::AccessibleTestApplication receiver(
+        display, {QStringLiteral("--focus-field"), QStringLiteral("--window-title"), name}, GetParam().toolkit);
+    ASSERT_TRUE(receiver.WaitUntilReady());
+    // The desktop entry that starts the program so: the menu lists it under the entry's name.
+    const QStringList commandLine = CommandLineOfSendToReceiver(receiver.ProcessIdentifier());
+    ASSERT_FALSE(commandLine.isEmpty());
+    QDir().mkpath(Platform::DataHomeFolder() + QStringLiteral("/applications"));
+    const QString entry = Platform::DataHomeFolder() + QStringLiteral("/applications/%1.desktop").arg(name.toLower());
+    ASSERT_TRUE(TestSupport::WriteFile(
+        entry, QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n").arg(name, commandLine.join(u' ')).toUtf8()));
+
+    const QString saved = QDir::homePath() + QStringLiteral("/%1 action.plist").arg(name);
+    Sampler sampler;
+    ASSERT_TRUE(sampler.Start(display, {QStringLiteral("--send-to-action=") + saved}));
+    const qint64 pid = sampler.ProcessIdentifier();
+    const auto gear = FindTitled(pid, QStringLiteral("Action"));
+    ASSERT_TRUE(gear) << "the gear menu is not among the sampler's elements";
+    qsizetype seen = sampler.Lines().size();
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *gear));
+    std::optional<QStringList> items = WaitForPopup(sampler, QStringLiteral("gearMenu"), seen);
+    ASSERT_TRUE(items) << sampler.Lines().join(u'\n').toStdString();
+    EXPECT_EQ(*items, QStringList{QStringLiteral("Send To>")});
+    // Into the submenu from the keyboard: it opens with its first item active.
+    seen = sampler.Lines().size();
+    for (const char* key : {"Down", "Right"})
+        ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QString::fromLatin1(key)}), 0);
+    items = WaitForPopup(sampler, QStringLiteral("sendTo"), seen);
+    ASSERT_TRUE(items) << sampler.Lines().mid(seen).join(u'\n').toStdString();
+    EXPECT_EQ(items->value(0), QStringLiteral("Front Application"));
+    const qsizetype index = items->indexOf(name);
+    ASSERT_GT(index, 0) << items->join(u'|').toStdString();
+    for (qsizetype i = 1; i <= index; ++i)
+        if (items->at(i) != QLatin1String("-"))
+            ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Down")}), 0);
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    // A running program is named by its program file.
+    const QString program =
+        QFileInfo(QStringLiteral("/proc/%1/exe").arg(receiver.ProcessIdentifier())).symLinkTarget();
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("sendto %1 0").arg(program)));
+
+    // The pane's action as saved: typing, into the chosen program.
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QVResult<QVariant> action = PlistFromData(file.readAll());
+    ASSERT_TRUE(action) << action.error().toStdString();
+    const std::optional<QVariantMap> actionMap = PlistDictionary(*action);
+    ASSERT_TRUE(actionMap);
+    EXPECT_EQ(PlistString(actionMap->value(QStringLiteral("TargetingType"))), QStringLiteral("Specific"));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    // The keys go where the desktop sends them, so the program is in front, as a user has it.
+    ASSERT_TRUE(ActivateSendToReceiver(display, receiver.ProcessIdentifier()));
+    // As the editor tries an action: the engine runs it as given.
+    XNotificationCenter::PostNotification(QStringLiteral("QV_DoExecuteActions"),
+                                          QVariantMap{{QStringLiteral("Actions"), QVariantList{*actionMap}}});
+    EXPECT_TRUE(receiver.WaitForLine(QStringLiteral("text Sent by Quavrel"), 30))
+        << receiver.Lines().join(u'\n').toStdString();
+    // The engine found the chosen program running: its keys were posted for it.
+    EXPECT_TRUE(RunMainLoopUntil(
+        [] { return !TestSupport::LogLines().filter(QStringLiteral("Post to target app")).isEmpty(); }, 10));
+    EXPECT_TRUE(engine.Quit());
+    QFile::remove(entry);
+    QVPreferences::Remove(QVPreferences::kFakeTranslocationID);
+}
+
+INSTANTIATE_TEST_SUITE_P(Receivers, FieldsSamplerSendTo,
+                         ::testing::Values(SendToReceiverCase{TestSupport::AccessibleToolkit::Qt, "QvReceiverQt"},
+                                           SendToReceiverCase{TestSupport::AccessibleToolkit::Gtk, "QvReceiverGtk"}),
+                         [](const ::testing::TestParamInfo<SendToReceiverCase>& info)
+                         { return std::string(TestSupport::ToolkitName(info.param.toolkit)); });
+
+// New… of the clipboard pop-up in the real program: what another program put on the clipboard
+// (xclip, serving it until the test ends) becomes a named clipboard, saved where the engine
+// reads the store, and the pop-up's owner is given it.
+TEST(FieldsSampler, NewInTheClipboardPopUpStoresWhatIsOnTheClipboard)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    QProcess clipboard;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    clipboard.setProcessEnvironment(environment);
+    clipboard.start(OutsideProgram("xclip"),
+                    {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
+    ASSERT_TRUE(clipboard.waitForStarted(10000));
+    clipboard.write("Shopping list\nmilk\n");
+    clipboard.closeWriteChannel();
+    // xclip owns the selection once it has read its input: a reader of its own says so.
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            return TestSupport::RunOnDisplay(display, OutsideProgram("xclip"),
+                                             {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+                       .output.startsWith(QLatin1String("Shopping list"));
+        },
+        20));
+
+    Sampler sampler;
+    ASSERT_TRUE(sampler.Start(display));
+    const qint64 pid = sampler.ProcessIdentifier();
+    // The store as the engine keeps it: loaded from the file the sampler made at its start, then
+    // reloaded whenever the sampler announces a save.
+    ASSERT_TRUE(RunMainLoopUntil([] { return QFileInfo::exists(CSClipboardDomain::FilePath()); }, 20));
+    CSClipboardDomain::Start();
+    const auto button = FindTitled(pid, qvr::localized(QStringLiteral("kNamedClipboardSystemClipboard")));
+    ASSERT_TRUE(button) << "the clipboard pop-up is not among the sampler's elements";
+    const qsizetype seen = sampler.Lines().size();
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *button));
+    const std::optional<QStringList> items = WaitForPopup(sampler, QStringLiteral("clipboardPopup"), seen);
+    ASSERT_TRUE(items) << sampler.Lines().mid(seen).join(u'\n').toStdString();
+    const QString newItem = qvr::localized(QStringLiteral("kNamedClipboardNewClipboard"));
+    ASSERT_TRUE(ChooseFromKeyboard(display, *items, newItem));
+    std::optional<QString> chosen;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            for (const QString& line : sampler.Lines().mid(seen))
+                if (line.startsWith(QLatin1String("clipboard ")))
+                    chosen = line.mid(10);
+            return chosen.has_value();
+        },
+        20))
+        << sampler.Lines().mid(seen).join(u'\n').toStdString();
+
+    // The new clipboard reaches the store's other reader, named after the text's first line.
+    std::shared_ptr<CSClipboardDataSet> made;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (made = CSClipboardDomain::GetClipDataSetByUID(*chosen)) != nullptr; }, 20))
+        << chosen->toStdString();
+    EXPECT_EQ(made->GetDisplayName(), QStringLiteral("Shopping list"));
+    EXPECT_EQ(made->GetClipboardDataSet()->PlainText(), QStringLiteral("Shopping list\nmilk\n"));
+    CSClipboardDomain::Stop();
+    // The button shows the new clipboard.
+    EXPECT_TRUE(FindTitled(pid, QStringLiteral("Shopping list")));
+    clipboard.kill();
+    clipboard.waitForFinished(5000);
 }

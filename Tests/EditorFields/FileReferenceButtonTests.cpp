@@ -31,6 +31,7 @@
 #include "HIFramework/QVWindow.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
+#include "Tutorial/TutorialHiliteView.h"
 #include "UITestSupport.h"
 #include "XCAF/XAlias.h"
 #include "XCAF/XErrorHandler.h"
@@ -296,6 +297,38 @@ TEST_F(FileButtons, AChosenFileIsStoredResolvedAndAbbreviated)
     }
 }
 
+// The tutorial's rings are told of each panel: hidden from the click until the panel has gone,
+// confirmed or cancelled, for both kinds of button.
+TEST_F(FileButtons, ThePanelHidesTheTutorialRingsWhileItIsShown)
+{
+    ASSERT_TRUE(TestSupport::ActivateForTest(window.get()));
+    for (const bool save : {false, true})
+        for (const bool confirm : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << (save ? "save" : "open") << (confirm ? " confirmed" : " cancelled"));
+            opener.reset();
+            saver.reset();
+            save ? MakeSaveController() : MakeOpenController();
+            // The open panel confirms a file that is there; the save panel a name that is not, so
+            // that it asks nothing more.
+            ASSERT_TRUE(MakeFile(root + "/Folder/ring.txt", false));
+            field->setStringValue(root + (save ? "/Folder/new ring.txt" : "/Folder/ring.txt"));
+            ASSERT_EQ(TutorialHiliteView::PanelsDisplayed(), 0);
+            Click(false);
+            QFileDialog* panel = save ? static_cast<QFileDialog*>(saver->panel()) : opener->panel();
+            ASSERT_TRUE(panel);
+            EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return panel->isVisible(); }));
+            EXPECT_EQ(TutorialHiliteView::PanelsDisplayed(), 1);
+            // A second click while the panel is up opens nothing, and counts nothing.
+            Click(false);
+            EXPECT_EQ(TutorialHiliteView::PanelsDisplayed(), 1);
+            confirm ? static_cast<QDialog*>(panel)->accept() : panel->reject();
+            EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !panel->isVisible(); }));
+            TestSupport::RunPendingEvents();
+            EXPECT_EQ(TutorialHiliteView::PanelsDisplayed(), 0);
+        }
+}
+
 TEST_F(FileButtons, WithoutAWindowThePanelIsNotShownAndNothingChanges)
 {
     MakeOpenController();
@@ -315,6 +348,8 @@ TEST_F(FileButtons, WithoutAWindowThePanelIsNotShownAndNothingChanges)
     EXPECT_TRUE(alerts.join("|").contains(QStringLiteral("No available window for modal sheet open dialog")))
         << alerts.join("|").toStdString();
     EXPECT_TRUE(owner.paths.isEmpty());
+    // The panel that never showed leaves the tutorial's rings shown.
+    EXPECT_EQ(TutorialHiliteView::PanelsDisplayed(), 0);
     XErrorHandler::SetEditorAlertHook(nullptr);
     Platform::SetProcessRole(Platform::ProcessRole::Engine);
     delete orphanField;

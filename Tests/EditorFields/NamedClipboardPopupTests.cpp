@@ -13,6 +13,8 @@
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "MFramework/XClipboardDataSet.h"
+#include "Platform/Pasteboard.h"
+#include "Platform/QVFormat.h"
 #include "PopupsTestSupport.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
@@ -173,12 +175,58 @@ TEST_F(NamedClipboardPopup, AChoiceReachesTheOwnerAndLeavesOneItem)
         ->SetDisplayName(QStringLiteral("Zulu"));
     EXPECT_EQ(Open(driver).mid(2, 2), QStringList({QStringLiteral("beta"), QStringLiteral("Zulu")}));
     EXPECT_EQ(mButton->titleOfSelectedItem(), QStringLiteral("Zulu"));
+}
 
-    // No pane can make a new clipboard here: nothing changes and the owner hears nothing.
-    ASSERT_TRUE(driver.Choose(ClipTitle("kNamedClipboardNewClipboard")));
-    EXPECT_EQ(mOwner.chosen.size(), 1);
-    EXPECT_EQ(mPopup->namedClipboardUID(), QStringLiteral("UID-ALPHA"));
-    EXPECT_EQ(mButton->titleOfSelectedItem(), QStringLiteral("Zulu"));
+// New… makes a named clipboard of what is on the clipboard now, named after its text (or
+// numbered when it has none), saves the store, and hands the new clipboard to the owner.
+TEST_F(NamedClipboardPopup, NewMakesANamedClipboardOfTheCurrentClipboard)
+{
+    Platform::XPasteboard::Install(nullptr);
+    AddClip(QStringLiteral("Alpha"), QStringLiteral("UID-ALPHA"));
+    mOwner.shown = {1};
+    mPopup->setNamedClipboardUID(QStringLiteral("UID-ALPHA"));
+    struct Case
+    {
+        const char* what;
+        Platform::PasteboardContents clipboard;
+        QString name;
+        std::optional<QString> text;
+    } cases[] = {
+        // The first line of the text, trimmed.
+        {"text", {{Platform::Utf8TextMimeType(), "  Shopping list\nmilk\n"}}, QStringLiteral("Shopping list"),
+         QStringLiteral("  Shopping list\nmilk\n")},
+        // No text: numbered after the clipboards there are (Alpha and the one above).
+        {"an image", {{QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n", 8)}},
+         QVFormat(qvr::localized(QStringLiteral("csNewClipboardTitleFormat")), qint64(3)), std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Platform::XPasteboard::Current().Write(c.clipboard).ok());
+        const long before = CSClipboardDomain::ClipListSize();
+        const qsizetype told = mOwner.chosen.size();
+        MenuDriver driver(mButton->menu());
+        Open(driver);
+        ASSERT_TRUE(driver.Choose(ClipTitle("kNamedClipboardNewClipboard")));
+        ASSERT_EQ(CSClipboardDomain::ClipListSize(), before + 1);
+        const std::shared_ptr<CSClipboardDataSet> made = CSClipboardDomain::GetClipDataSet(before);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->GetDisplayName(), c.name);
+        // Holding what the clipboard held.
+        EXPECT_EQ(made->GetClipboardDataSet()->PlainText(), c.text);
+        EXPECT_FALSE(made->GetClipboardDataSet()->IsNoFlavors());
+        ASSERT_EQ(mOwner.chosen.size(), told + 1);
+        EXPECT_EQ(mOwner.chosen.last(), made->GetUID());
+        EXPECT_EQ(mPopup->namedClipboardUID(), made->GetUID());
+        EXPECT_EQ(mButton->itemTitles(), QStringList{c.name});
+    }
+    // Saved to the store's file, as the pane saves, so the engine reads them too: a fresh load
+    // has both.
+    CSClipboardDomain::Stop();
+    CSClipboardDomain::Start();
+    EXPECT_TRUE(CSClipboardDomain::GetClipDataSetByDisplayName(QStringLiteral("Shopping list")));
+    EXPECT_EQ(CSClipboardDomain::ClipListSize(), 3);
+    Platform::XPasteboard::Install(nullptr);
 }
 
 TEST_F(NamedClipboardPopup, TheSystemClipboardNotOfferedStillShowsWhenChosen)

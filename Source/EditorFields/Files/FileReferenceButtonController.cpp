@@ -14,6 +14,7 @@
 #include "Utility/Files/QVPathExtension.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "XCAF/XAlias.h"
+#include "Tutorial/TutorialHiliteView.h"
 #include "XCAF/XErrorHandler.h"
 
 FileReferenceButtonController::FileReferenceButtonController(FileReferenceButtonDelegate* delegate,
@@ -128,6 +129,7 @@ void FileReferenceButtonController::doFileAction(QObject*)
     }
     if (mPanel)
         return;
+    TutorialHiliteView::PanelWillOpen();
     auto* panel = new QVOpenPanel();
     mPanel = panel;
     panel->setCanChooseDirectories(i_delegate && i_delegate->fileReferenceButtonCanChooseDirectory(this));
@@ -150,9 +152,10 @@ void FileReferenceButtonController::doFileAction(QObject*)
     qvr::qvr_safeBeginSheetModalForWindow(panel, window,
                                           [self, panel](int response)
                                           {
+                                              panel->hide();
+                                              TutorialHiliteView::PanelDidClose();
                                               if (self)
                                                   self->PanelEnded(response);
-                                              panel->hide();
                                               panel->deleteLater();
                                           });
 }

@@ -10,6 +10,7 @@
 #include "HIFramework/QVTextField.h"
 #include "Utility/Files/FileReference.h"
 #include "Utility/Keyboard/Modifiers.h"
+#include "Tutorial/TutorialHiliteView.h"
 #include "XCAF/XErrorHandler.h"
 
 FileReferenceSaveButtonController::FileReferenceSaveButtonController(
@@ -78,6 +79,7 @@ void FileReferenceSaveButtonController::doFileAction(QObject*)
     }
     if (mPanel)
         return;
+    TutorialHiliteView::PanelWillOpen();
     auto* panel = new QVSavePanel();
     mPanel = panel;
     QString name;
@@ -90,6 +92,8 @@ void FileReferenceSaveButtonController::doFileAction(QObject*)
     qvr::qvr_safeBeginSheetModalForWindow(panel, window,
                                           [self, panel](int response)
                                           {
+                                              panel->hide();
+                                              TutorialHiliteView::PanelDidClose();
                                               if (self)
                                               {
                                                   self->mPanel = nullptr;
@@ -97,7 +101,6 @@ void FileReferenceSaveButtonController::doFileAction(QObject*)
                                                       if (const QUrl chosen = panel->URL(); chosen.isLocalFile())
                                                           self->setSelectedRealPath(chosen.toLocalFile());
                                               }
-                                              panel->hide();
                                               panel->deleteLater();
                                           });
 }

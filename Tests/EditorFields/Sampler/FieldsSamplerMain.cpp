@@ -14,6 +14,10 @@
 //   front application               the front application)
 //   sound <value>                  (the sound pop-up's owner receives a sound, "" for none)
 //   clipboard <uid>                (the clipboard pop-up's owner receives a clipboard)
+//   sendto <path> <match>          (the Send To submenu of the gear menu chose an application,
+//   sendto front                    or the front application; with --send-to-action=<file> the
+//                                  owner, standing for the typing pane, saves its Insert Text
+//                                  action there, as the editor saves it, after each choice)
 //   front <name> / quit <name>     (the running applications the pop-up lists changed)
 //   path fileField <text>          (the path the file button stored in its field)
 //   icon iconWell <saved form>     (the icon the icon well handed on)
@@ -35,11 +39,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QHash>
+#include <QPointer>
 #include <QShortcut>
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "Actions/Text/AInsertText.h"
 #include "App/QVEditorHooks.h"
 #include "Conditions/CBaseCondition.h"
 #include "Conditions/CConditionList.h"
@@ -55,6 +62,7 @@
 #include "EditorFields/Files/FileReferenceButtonController.h"
 #include "EditorFields/Icons/IconChooserImageView.h"
 #include "EditorFields/InsertTokenPopupMenuController.h"
+#include "EditorFields/Popups/ActionApplicationMenuController.h"
 #include "EditorFields/Popups/ApplicationPopupMenuController.h"
 #include "EditorFields/Popups/NamedClipboardPopupMenuController.h"
 #include "EditorFields/Popups/SoundPopupMenuController.h"
@@ -255,6 +263,62 @@ public:
         Report(view->objectName(), gesture.value_or(QString()));
     }
     void doTextChanged(ActionOnChangeTextView* view) override { Report(view->objectName(), view->actionStringValue()); }
+};
+
+// The owner of the gear menu's Send To submenu, as the typing pane of Insert Text is: it keeps the
+// action's target, and saves the action after each choice for whoever runs it.
+class SendToOwner final : public QObject, public ActionApplicationMenuProtocol
+{
+public:
+    explicit SendToOwner(QString saveTo) : mSaveTo(std::move(saveTo))
+    {
+        mAction.SetAction(kInsertTextByTyping);
+        mAction.SetPlainText(QStringLiteral("Sent by Quavrel"));
+    }
+    QPointer<QVWindow> window;
+
+    XApplicationIdentifier actionApplicationMenuCurrentEntry(ActionApplicationMenuController*) override
+    {
+        const ApplicationTarget& target = mAction.GetTarget();
+        return target.GetKind() == kApplicationTargetSpecific ? target.GetTargetApplication()
+                                                              : XApplicationIdentifier();
+    }
+    void actionApplicationMenuSelectApplication(ActionApplicationMenuController*,
+                                                const XApplicationIdentifier& application) override
+    {
+        ApplicationTarget target;
+        target.SetKind(kApplicationTargetSpecific);
+        target.SetTargetApplication(application);
+        mAction.SetTarget(target);
+        Save();
+        ReportLine(QStringLiteral("sendto %1 %2")
+                       .arg(application.GetPath().value_or(QString()))
+                       .arg(int(application.GetMatchType())));
+    }
+    void actionApplicationMenuSelectFrontApplicationEntry(ActionApplicationMenuController*) override
+    {
+        mAction.SetTarget(ApplicationTarget());
+        Save();
+        ReportLine(QStringLiteral("sendto front"));
+    }
+    QVWindow* actionApplicationMenuParentWindow() override { return window; }
+    bool listAllApplications() const override { return mListAll; }
+    void setListAllApplications(bool all) override { mListAll = all; }
+
+private:
+    void Save()
+    {
+        if (mSaveTo.isEmpty())
+            return;
+        const QVResult<QByteArray> data = PlistToData(mAction.CopyToPropertyList(false));
+        QFile file(mSaveTo);
+        if (!data || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*data) != data->size())
+            std::fprintf(stderr, "sampler: could not save the action to %s\n", mSaveTo.toUtf8().constData());
+    }
+
+    QString mSaveTo;
+    AInsertText mAction;
+    bool mListAll = false;
 };
 
 // The number fields' window: the owner of each field and the receiver of the Get buttons, which
@@ -585,6 +649,25 @@ int main(int argc, char** argv)
         applications = std::make_unique<ApplicationPopupMenuController>(button, &reporter);
         applications->selectFrontApplicationEntry();
         reportOpening(QStringLiteral("applicationPopup"), button->menu());
+    }
+    // The gear menu of a typing pane: its one Send To item, whose submenu is built as it opens.
+    QString sendToSave;
+    for (const QString& argument : commandLine)
+        if (argument.startsWith(QLatin1String("--send-to-action=")))
+            sendToSave = argument.section(u'=', 1);
+    SendToOwner sendTo(sendToSave);
+    sendTo.window = qobject_cast<QVWindow*>(built->objectsById.value(QStringLiteral("window")));
+    if (auto* button = qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("gearMenu"))))
+    {
+        button->setPullsDown(true);
+        QVMenu* menu = button->menu();
+        for (QVMenuItem* item : ActionApplicationMenuController::sendToMenuItemsForController(&sendTo))
+        {
+            menu->addItem(item);
+            if (item->submenu())
+                reportOpening(QStringLiteral("sendTo"), item->submenu());
+        }
+        reportOpening(QStringLiteral("gearMenu"), menu);
     }
     std::unique_ptr<SoundPopupMenuController> sounds;
     if (auto* button = qobject_cast<QVPopUpButton*>(built->objectsById.value(QStringLiteral("soundPopup"))))
