@@ -153,10 +153,10 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
     MacrosWindowInterface::ApplicationDidFinishLaunching();
     // Building a large file's tree takes a few hundred milliseconds of the main thread: the window
     // comes first. A window that is never drawn (hidden, no screen) waits no longer than this.
-    if (MMacroPreferenceFile::StartUpSavePending())
+    if (MMacroPreferenceFile::StartUpWorkPending())
     {
-        MacrosWindowInterface::WhenWindowDrawn(&MMacroPreferenceFile::RunStartUpSave);
-        Platform::Clock::Get().After(kStartUpSaveLatest, &MMacroPreferenceFile::RunStartUpSave);
+        MacrosWindowInterface::WhenWindowDrawn(&MMacroPreferenceFile::RunStartUpWork);
+        Platform::Clock::Get().After(kStartUpSaveLatest, &MMacroPreferenceFile::RunStartUpWork);
     }
     if (!QVEngineControl::AllFourModifiersHeld(modifierFlags))
     {

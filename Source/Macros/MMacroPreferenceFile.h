@@ -87,6 +87,10 @@ public:
     // saved bytes, undo and reload make it first, so nothing observes the model unsaved.
     static void RunStartUpSave();
     static bool StartUpSavePending();
+    // With a deferred start-up, the first export to the desktop's search index waits too: it
+    // reads every macro, which would hold the window back. This runs what is still owed of both.
+    static void RunStartUpWork();
+    static bool StartUpWorkPending();
     static bool IsInitialLoadAllMacros();
     static void SetLoadAllMacrosNeedsSave();
     // Writes the whole domain (the coalesced save, start-up, quit).

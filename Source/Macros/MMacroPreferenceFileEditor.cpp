@@ -14,6 +14,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include <QDateTime>
 #include <QDir>
@@ -85,6 +86,8 @@ std::atomic<bool> gIsInitialLoadAllMacros{false};
 std::atomic<bool> gUnreadableFileNotKept{false};
 // Main thread only: loading changed the model and its save waits for RunStartUpSave.
 bool gStartUpSavePending = false;
+// Main thread only: the first export to the desktop's search index waits for RunStartUpWork.
+bool gStartUpExportPending = false;
 // Main thread only: the save block hops there before it decides, so a save that ends while
 // start-up hands over to the engine still ends in one QV_LoadMacroFiles.
 bool gEngineReady = false;
@@ -748,7 +751,10 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
         gStartUpRevisionsPending = true;
     else
         QueueStartUpRevisions();
-    MMacroDomain::ExportToSpotlightIndex();
+    if (when == StartUpSave::Deferred)
+        gStartUpExportPending = true;
+    else
+        MMacroDomain::ExportToSpotlightIndex();
     gIsInitialLoadAllMacros = false;
 }
 
@@ -766,6 +772,18 @@ void MMacroPreferenceFile::RunStartUpSave()
 bool MMacroPreferenceFile::StartUpSavePending()
 {
     return gStartUpSavePending;
+}
+
+void MMacroPreferenceFile::RunStartUpWork()
+{
+    RunStartUpSave();
+    if (std::exchange(gStartUpExportPending, false))
+        MMacroDomain::ExportToSpotlightIndex();
+}
+
+bool MMacroPreferenceFile::StartUpWorkPending()
+{
+    return gStartUpSavePending || gStartUpExportPending;
 }
 
 void MMacroPreferenceFile::SaveAllMacros()
