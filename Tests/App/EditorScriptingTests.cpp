@@ -1396,6 +1396,42 @@ TEST_F(EditorScriptingTest, DuplicatedTriggersGoIntoTheNamedMacroAtItsPlace)
     EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
 }
 
+
+// Inserting into a trigger list of three: the new trigger lands before the one at the index; an
+// index past the end is a failed assertion, and the trigger still lands, at the end.
+TEST_F(EditorScriptingTest, ATriggerInsertedAtAnIndexLandsBeforeTheTriggerThere)
+{
+    struct Case
+    {
+        const char* name;
+        int64_t index;
+        std::vector<TriggerType> order;
+        bool asserts;
+    };
+    const TriggerType h = kTriggerTypeHotKey, e = kTriggerTypeEngineLaunch, l = kTriggerTypeLogin, p = kTriggerTypePeriodic;
+    const Case cases[] = {
+        {"below zero", -1, {p, h, e, l}, false},
+        {"zero", 0, {p, h, e, l}, false},
+        {"inside", 2, {h, e, p, l}, false},
+        {"the end", 3, {h, e, l, p}, false},
+        {"past the end", 5, {h, e, l, p}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TTriggerList triggers;
+        for (TriggerType type : kScrZedTriggerTypes)
+            triggers.push_back(TTriggerFactory::GetTriggerFactory(type)->CreateTrigger());
+        ScopedLogPreferences log({});
+        triggers.InsertValueAtIndex(c.index, TTriggerFactory::GetTriggerFactory(p)->CreateTrigger());
+        std::vector<TriggerType> order;
+        for (const auto& trigger : triggers)
+            order.push_back(trigger->GetTriggerType());
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(log.Lines().filter(QStringLiteral("Assertion Failed: it != mTriggers.end()")).size(), c.asserts ? 1 : 0);
+    }
+}
+
 namespace
 {
 QStringList ScrLogTextsOf(const QString& macroUID)
