@@ -2047,7 +2047,8 @@ TEST_F(EditorScriptingTest, SelectingANestedActionDisclosesWhatHoldsIt)
         ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), QStringLiteral("61"), ScrListOf(42, "thenactions")),
         ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), QStringLiteral("63"), firstCase),
     };
-    // The window stand-in selects one row at most; what holds the actions is revealed first.
+    // What holds the actions is revealed before the window is asked to select them (there is no
+    // window here: the program run selects the rows).
     Call(QStringLiteral("Set"), {{QStringLiteral("property"), QStringLiteral("selection")}, {QStringLiteral("to"), nested}});
     const auto* group = static_cast<AGroup*>(HBaseAction::GetActionForActionUID(45));
     const auto* ifAction = static_cast<AIfThenElse*>(HBaseAction::GetActionForActionUID(42));
