@@ -391,10 +391,17 @@ void QVASAction::updateToAction(HBaseAction& action)
     mFailureNotifies.value = action.NotifyOnFailure();
     mNotes.value = action.GetActionNotes();
     mColor.value = int32_t(action.GetActionColor());
-    const auto* holder = dynamic_cast<const HAppleScriptActionList*>(&action);
+    // Every action of a listed macro passes here: its type picks the one cast that can succeed,
+    // rather than trying each kind of container on every action.
+    const HActionType type = action.GetActionType();
+    const auto* holder = type == HActionType::IfThenElse || type == HActionType::TryCatch
+                             ? nullptr
+                             : dynamic_cast<const HAppleScriptActionList*>(&action);
     mActionsDisclosed.value = holder && holder->GetActionListDisclosed();
     for (ListVariant variant : kActionListVariants)
-        mListsDisclosed[int(variant)].value = ActionListDisclosure(&action, variant).value_or(false);
+        mListsDisclosed[int(variant)].value =
+            (type == HActionType::IfThenElse || type == HActionType::TryCatch) &&
+            ActionListDisclosure(&action, variant).value_or(false);
     dropNestedObjects();
 }
 
