@@ -2126,6 +2126,15 @@ TEST_F(EditorScriptingTest, ActionSourcesAndDestinationsAreCheckedBeforeAnything
         {"into the then list of a group, which has none", top,
          ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QStringLiteral("end"), ScrListOf(45, "thenactions")),
          "cannot evaluate descriptor"},
+        {"a group into its own list", ScrTwinAction(45), ScrSpec(QStringLiteral("actions"), QStringLiteral("position"),
+                                                                 QStringLiteral("beginning"), ScrTwinAction(45)),
+         "An action cannot be moved into itself"},
+        {"an if into its own else list", ScrTwinAction(42),
+         ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QStringLiteral("end"), ScrListOf(42, "elseactions")),
+         "An action cannot be moved into itself"},
+        {"a group, among others, into its own list", QVariantList{ScrTwinAction(44), ScrTwinAction(45)},
+         ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QStringLiteral("end"), ScrTwinAction(45)),
+         "An action cannot be moved into itself"},
     };
     for (const Case& c : cases)
     {
@@ -2135,6 +2144,7 @@ TEST_F(EditorScriptingTest, ActionSourcesAndDestinationsAreCheckedBeforeAnything
         EXPECT_NE(answer.number, 0);
         EXPECT_EQ(answer.text, QString::fromUtf8(c.text));
         EXPECT_TRUE(commits.empty());
+        EXPECT_EQ(MMacroSerializedObject::FindMacroByUID(kScrTwinBUID)->GetActionList()->Count(), 5) << "nothing left the macro";
     }
     EXPECT_EQ(ScrTextsOf(ScrGroupList()), (QStringList{"a", "b", "c"}));
     // The end of a list of three is index 3; index 4 there is out of range.

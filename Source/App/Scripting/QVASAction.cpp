@@ -493,6 +493,14 @@ QVariant QVASAction::handleMove(const QVASObjectList& receivers, const QVASSpeci
     QVThrowIfNot(destination.actionList);
     QVThrowIfNot(destination.index >= 0);
     QVThrowIfNot(destination.index <= destination.actionList->Count());
+    // An action taken out of the macro and put into its own list, or a list below it, would be
+    // held only by itself: gone from the macro and never freed.
+    for (std::shared_ptr<QVASElement> holder = destination.holder; holder; holder = holder->container())
+        if (std::dynamic_pointer_cast<QVASAction>(holder) && source.actionUIDs.contains(holder->uniqueID()))
+        {
+            qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QStringLiteral("An action cannot be moved into itself"));
+            return QVariant();
+        }
     // Taken first: the holder is found again after the commit dropped the cached objects.
     const Builder builder = dynamic_cast<ActionHolder*>(destination.holder.get())->getBuilder();
     for (const QString& uid : source.actionUIDs)
