@@ -1,6 +1,7 @@
 // The macro editor's action list with nested actions: the actions of a container show as rows
 // below it only while it and its list are disclosed; rows are selected by action number, as a
-// script's selection asks; an import after a selected nested row goes after its container.
+// script's selection asks; an import after a selected nested row goes after its container, and
+// an export without a selection holds each nested action once, inside its container.
 #include <gtest/gtest.h>
 
 #include "Actions/Framework/HActionList.h"
@@ -156,5 +157,31 @@ TEST_F(MacroEditNestedRowsTest, AnImportAfterANestedRowGoesAfterItsContainer)
         titles << PlistString(action->CopyToPropertyList(false).value(u"Title"_qs)).value_or(QString());
     ASSERT_EQ(titles.size(), 5);
     EXPECT_EQ(titles[2], u"New"_qs) << titles.join(u',').toStdString();
+}
+TEST_F(MacroEditNestedRowsTest, AnExportWithoutASelectionHoldsEachActionOnce)
+{
+    Open({});
+    struct Case
+    {
+        const char* name;
+        QList<int64_t> select;
+        QList<qint64> exported;
+    };
+    const Case cases[] = {
+        {"nothing selected: the macro's own actions", {}, {10, 20, 30, 40}},
+        {"a nested row and a top one", {12, 40}, {12, 40}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.select.isEmpty())
+            mList->actionsViewList()->setSelectedViews({});
+        else
+            ASSERT_TRUE(mList->selectActionsWithUIDs(c.select));
+        QList<qint64> uids;
+        for (const QVariant& action : mPane->actionsForExport(nullptr))
+            uids << PlistInteger(action.toMap().value(u"ActionUID"_qs)).value_or(-1);
+        EXPECT_EQ(uids, c.exported);
+    }
 }
 } // namespace
