@@ -65,15 +65,20 @@ void QVASElement::setPropertyContainer(const std::shared_ptr<QVASElement>& conta
 
 std::optional<QVariantMap> QVASElement::objectSpecifier() const
 {
+    const std::shared_ptr<QVASElement> container = mKind == kSpecifierNone ? nullptr : mContainer.lock();
+    return objectSpecifierIn(container ? container->objectSpecifier() : std::nullopt);
+}
+
+std::optional<QVariantMap> QVASElement::objectSpecifierIn(const std::optional<QVariantMap>& outer) const
+{
     QVAssertText(mKind != kSpecifierNone, "hasContainer");
     if (mKind == kSpecifierNone)
         return std::nullopt;
-    QVariantMap specifier{{QStringLiteral("key"), mContainerProperty}};
-    if (const std::shared_ptr<QVASElement> container = mContainer.lock())
-    {
-        if (const std::optional<QVariantMap> outer = container->objectSpecifier())
-            specifier.insert(QStringLiteral("container"), *outer);
-    }
+    static const QString kKey = QStringLiteral("key");
+    static const QString kContainer = QStringLiteral("container");
+    QVariantMap specifier{{kKey, mContainerProperty}};
+    if (outer)
+        specifier.insert(kContainer, *outer);
     switch (mKind)
     {
     case kSpecifierName:

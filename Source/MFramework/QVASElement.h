@@ -50,7 +50,11 @@ public:
     // How a script addresses this element: {"container": the container's own specifier (absent
     // for the application), "key": the container property, and "name", "uniqueID" or "index"
     // by kind}; none without a container.
+    // A subclass may answer otherwise only for an element whose container is gone or absent.
     virtual std::optional<QVariantMap> objectSpecifier() const;
+    // The same, given what the container's objectSpecifier gives: elements listed together under
+    // one container share it rather than each building it again.
+    std::optional<QVariantMap> objectSpecifierIn(const std::optional<QVariantMap>& outer) const;
 
     virtual QString description() const;
 

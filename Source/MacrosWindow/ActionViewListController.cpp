@@ -2,11 +2,56 @@
 
 #include <algorithm>
 
+#include "Actions/ControlFlow/AIfThenElse.h"
+#include "Actions/ControlFlow/ASwitch.h"
+#include "Actions/ControlFlow/ATryCatch.h"
+#include "Actions/ControlFlow/HCaseEntry.h"
+#include "Actions/ControlFlow/HCaseEntryList.h"
 #include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HAppleScriptActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "HIFramework/XiblessLabelView.h"
 
-ActionViewListItemController::ActionViewListItemController(HBaseAction* action, double) : mAction(action) {}
+ActionViewListItemController::ActionViewListItemController(HBaseAction* action, double, int depth)
+    : mAction(action), mDepth(depth)
+{
+}
+
+namespace
+{
+constexpr double kActionRowIndent = 16;
+
+// The lists whose actions show below `action`: none while it is collapsed, else each of its
+// lists that is disclosed, in the order the action holds them.
+std::vector<std::shared_ptr<HActionList>> ActionRowShownLists(HBaseAction& action)
+{
+    std::vector<std::shared_ptr<HActionList>> lists;
+    if (!action.IsDisclosed())
+        return lists;
+    const auto add = [&](std::shared_ptr<HActionList> list, bool disclosed) {
+        if (list && disclosed)
+            lists.push_back(std::move(list));
+    };
+    if (auto* holder = dynamic_cast<HAppleScriptActionList*>(&action))
+        add(holder->GetActionList(), holder->GetActionListDisclosed());
+    else if (const auto* ifThen = dynamic_cast<const AIfThenElse*>(&action))
+    {
+        add(ifThen->AppleScriptGetThenActionList(), ifThen->GetThenActionListDisclosed());
+        add(ifThen->AppleScriptGetElseActionList(), ifThen->GetElseActionListDisclosed());
+    }
+    else if (const auto* tryCatch = dynamic_cast<const ATryCatch*>(&action))
+    {
+        add(tryCatch->AppleScriptGetTryActionList(), tryCatch->GetTryActionListDisclosed());
+        add(tryCatch->AppleScriptGetCatchActionList(), tryCatch->GetCatchActionListDisclosed());
+    }
+    else if (const auto* switchAction = dynamic_cast<const ASwitch*>(&action))
+        if (const std::shared_ptr<HCaseEntryList>& cases = switchAction->GetCaseEntries())
+            for (qsizetype i = 0; i < cases->Count(); ++i)
+                if (const HCaseEntry* entry = cases->GetCaseEntry(i))
+                    add(entry->GetActionList(), entry->IsDisclosed());
+    return lists;
+}
+} // namespace
 
 ActionViewListItemController::~ActionViewListItemController()
 {
@@ -21,7 +66,8 @@ void ActionViewListItemController::Attach(const std::shared_ptr<ActionViewListIt
 {
     mView = new ViewListItem(QRectF(0, 0, 400, kRowHeight), self);
     // Many rows: a drawn label, not an edit field, for each title.
-    mTitle = new XiblessLabelView(QRectF(8, 5, 384, 20));
+    const double indent = kActionRowIndent * mDepth;
+    mTitle = new XiblessLabelView(QRectF(8 + indent, 5, std::max(384 - indent, 40.0), 20));
     mTitle->setAutoresizingMask(QVView::WidthSizable);
     mTitle->setStringValue(mAction ? mAction->GetActionDescriptionString() : QString());
     mView->addSubview(mTitle);
@@ -47,7 +93,25 @@ ActionViewListItemController* ActionViewListController::controllerForView(const 
     return nullptr;
 }
 
-void ActionViewListController::Rebuild(const QList<int64_t>& select)
+void ActionViewListController::AddRows(const HActionList& actions, int depth, const QList<int64_t>& select,
+                                       const QList<int64_t>& selectUIDs, QList<ViewListItem*>& selected)
+{
+    int64_t index = 0;
+    for (const auto& action : actions)
+    {
+        auto row = std::make_shared<ActionViewListItemController>(action.get(), mList->frame().width(), depth);
+        row->Attach(row);
+        mList->addViewListItem(row->view());
+        if ((depth == 0 && select.contains(index)) || selectUIDs.contains(action->GetActionUID()))
+            selected.append(row->view());
+        mRows.push_back(row);
+        ++index;
+        for (const std::shared_ptr<HActionList>& nested : ActionRowShownLists(*action))
+            AddRows(*nested, depth + 1, select, selectUIDs, selected);
+    }
+}
+
+void ActionViewListController::Rebuild(const QList<int64_t>& select, const QList<int64_t>& selectUIDs)
 {
     if (!mList)
         return;
@@ -58,20 +122,28 @@ void ActionViewListController::Rebuild(const QList<int64_t>& select)
     mRows.clear();
     QList<ViewListItem*> selected;
     if (mActions)
-    {
-        int64_t index = 0;
-        for (const auto& action : *mActions)
-        {
-            auto row = std::make_shared<ActionViewListItemController>(action.get(), mList->frame().width());
-            row->Attach(row);
-            mList->addViewListItem(row->view());
-            if (select.contains(index))
-                selected.append(row->view());
-            mRows.push_back(row);
-            ++index;
-        }
-    }
+        AddRows(*mActions, 0, select, selectUIDs, selected);
     mList->swish(false, std::optional<QList<ViewListItem*>>(selected));
+}
+
+bool ActionViewListController::selectActionsWithUIDs(const QList<int64_t>& uids)
+{
+    if (!mList || !mActions)
+        return false;
+    Rebuild({}, uids);
+    return selectedActionUIDs().size() == uids.size();
+}
+
+QList<int64_t> ActionViewListController::selectedActionUIDs() const
+{
+    QList<int64_t> uids;
+    if (!mList)
+        return uids;
+    for (ViewListItem* row : mList->visibleSubviews())
+        if (row->selected())
+            if (const ActionViewListItemController* controller = controllerForView(row); controller && controller->macroAction())
+                uids.append(controller->macroAction()->GetActionUID());
+    return uids;
 }
 
 void ActionViewListController::setActions(const std::shared_ptr<HActionList>& actions)
@@ -106,8 +178,14 @@ void ActionViewListController::importSwallowActions(HActionList& actions, int64_
         at = mActions->Count();
         if (mList && mList->countOfSelectedViews() > 0)
         {
+            // After the macro's own action that shows the last selected row (itself, or the
+            // container it is nested in).
             const QList<ViewListItem*> visible = mList->visibleSubviews();
-            at = visible.indexOf(mList->lastSelectedView()) + 1;
+            const qsizetype last = visible.indexOf(mList->lastSelectedView());
+            at = 0;
+            for (qsizetype i = 0; i <= last; ++i)
+                if (const ActionViewListItemController* row = controllerForView(visible[i]); row && row->depth() == 0)
+                    ++at;
         }
     }
     at = std::clamp<int64_t>(at, 0, mActions->Count());

@@ -1,5 +1,6 @@
 // Stand-in: the macro's action list shows one title row per action, with the list's own
-// selection; no panes, disclosure, dragging or editing of actions yet.
+// selection; the actions nested in a disclosed action show as indented rows below it, but there
+// are no panes, disclosure controls, dragging or editing of actions yet.
 // The action list of the macro editor: its rows, the actions they show and the changes it
 // reports to its source. Main thread only.
 #pragma once
@@ -36,17 +37,20 @@ class ActionViewListItemController : public ViewListItemProtocol
 public:
     static constexpr double kRowHeight = 30;
 
-    ActionViewListItemController(HBaseAction* action, double width);
+    ActionViewListItemController(HBaseAction* action, double width, int depth = 0);
     ~ActionViewListItemController() override;
     ViewListItem* view() const override { return mView; }
     HBaseAction* macroAction() const { return mAction; }
     XiblessLabelView* titleField() const { return mTitle; }
+    // 0 for an action of the macro's own list, one more for each container above it.
+    int depth() const { return mDepth; }
     void Attach(const std::shared_ptr<ActionViewListItemController>& self);
 
 private:
     QPointer<ViewListItem> mView;
     QPointer<XiblessLabelView> mTitle;
     HBaseAction* mAction;
+    int mDepth;
 };
 
 class ActionViewListController
@@ -71,9 +75,17 @@ public:
     const std::vector<std::shared_ptr<ActionViewListItemController>>& rows() const { return mRows; }
     // The row controller of a list row, or null.
     ActionViewListItemController* controllerForView(const ViewListItem* row) const;
+    // Shows the rows again (a container may have been disclosed since) and selects the rows of
+    // the actions with these numbers; false when one of them has no row.
+    bool selectActionsWithUIDs(const QList<int64_t>& uids);
+    // The numbers of the selected rows' actions, top to bottom.
+    QList<int64_t> selectedActionUIDs() const;
 
 private:
-    void Rebuild(const QList<int64_t>& select);
+    // `select` holds indexes of the macro's own list.
+    void Rebuild(const QList<int64_t>& select, const QList<int64_t>& selectUIDs = {});
+    void AddRows(const HActionList& actions, int depth, const QList<int64_t>& select,
+                 const QList<int64_t>& selectUIDs, QList<ViewListItem*>& selected);
 
     QPointer<ViewList> mList;
     ActionViewListSource* mSource;

@@ -829,10 +829,13 @@ QVariantList MacroEditDetailController::actionsForExport(std::optional<QString>*
     if (!list)
         return result;
     QList<ViewListItem*> rows = list->selectedViews();
-    if (rows.isEmpty())
+    // Without a selection, the macro's own actions: the nested rows come inside their containers.
+    const bool all = rows.isEmpty();
+    if (all)
         rows = list->visibleSubviews();
     for (ViewListItem* row : rows)
-        if (ActionViewListItemController* controller = i_actionViewListController->controllerForView(row))
+        if (ActionViewListItemController* controller = i_actionViewListController->controllerForView(row);
+            controller && !(all && controller->depth() > 0))
             if (HBaseAction* action = controller->macroAction())
             {
                 result.append(action->CopyToPropertyList(false));

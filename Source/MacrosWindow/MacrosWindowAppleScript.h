@@ -17,11 +17,13 @@ public:
     // Selects the macro with this UID in the frontmost window; false when it shows no such row.
     static bool EditMacro(const QString& uid);
     // The UIDs of the front window's selected groups and macros (one at most here: the selected
-    // macro, or the selected group where no macro is); none when there is no window.
+    // macro, or the selected group where no macro is), or, while the edited macro's action list
+    // has the focus, the numbers of its selected actions as text; none when there is no window.
     static std::optional<QStringList> Selection();
     static std::optional<QStringList> SelectedMacros();
     static std::optional<QStringList> SelectedMacroGroups();
-    // Selects the rows of these objects in the front window.
+    // Selects the rows of these objects in the front window: one group or macro, or actions of
+    // one macro (given by their numbers as text), which that macro's action list then shows.
     static QVResult<void> SetSelection(const QStringList& uids);
     static bool IsSelected(const QString& uid);
     // The window shows no row of disabled groups.

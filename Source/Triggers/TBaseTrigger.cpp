@@ -333,3 +333,18 @@ bool TBaseTrigger::MatchesTextSearch(const StringSearcher& searcher) const
     AddMatchStrings(searchee);
     return searcher.Matches(searchee);
 }
+
+void TTriggerList::InsertValueAtIndex(int64_t index, std::unique_ptr<TBaseTrigger> trigger)
+{
+    auto it = begin();
+    for (int64_t step = 0; step < index; ++step)
+    {
+        if (it == end())
+        {
+            QVAssertFailed("it != mTriggers.end()");
+            break;
+        }
+        ++it;
+    }
+    insert(it, std::move(trigger));
+}

@@ -184,4 +184,18 @@ private:
     double mStartTime;
 };
 
-using TTriggerList = std::vector<std::unique_ptr<TBaseTrigger>>;
+// A macro's triggers, in their order; the list owns them.
+class TTriggerList : public std::vector<std::unique_ptr<TBaseTrigger>>
+{
+public:
+    using std::vector<std::unique_ptr<TBaseTrigger>>::vector;
+    TTriggerList() = default;
+    TTriggerList(std::vector<std::unique_ptr<TBaseTrigger>>&& triggers)
+        : std::vector<std::unique_ptr<TBaseTrigger>>(std::move(triggers))
+    {
+    }
+
+    // Puts the trigger before the one at the index; an index of 0 or less puts it in front, one
+    // past the end is a failed assertion and puts it at the end, so the trigger is never lost.
+    void InsertValueAtIndex(int64_t index, std::unique_ptr<TBaseTrigger> trigger);
+};

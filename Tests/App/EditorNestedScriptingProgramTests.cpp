@@ -2,7 +2,8 @@
 // server and bus: a script in another process (gdbus) makes a log action from XML that plistlib
 // wrote, and the saved file (read with plistlib) and the engine run it; it duplicates a macro's
 // hot-key trigger into another macro, and a key pressed from another X client runs that macro;
-// it moves the first action of a group action to the end of the macro and reads the order back.
+// it moves the first action of a group action to the end of the macro and reads the order back;
+// it selects actions nested in collapsed containers in the Macros window and reads them back.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -20,8 +21,11 @@ namespace
 const char kNestedRunGroupUID[] = "5C41C000-0000-4000-8000-000000000102";
 const char kNestedRunHelloUID[] = "5C41C000-0000-4000-8000-0000000001B1";
 const char kNestedRunOtherUID[] = "5C41C000-0000-4000-8000-0000000001B2";
+const char kNestedRunFoldedUID[] = "5C41C000-0000-4000-8000-0000000001B3";
 
 // Hello: Control+Alt+K, a group of two log actions (711, 712). Other: no trigger, one log action.
+// Folded: a collapsed group (751) holding 752, and an if action (761) whose collapsed then list
+// holds 762 and 763.
 const char kNestedRunWriteFile[] = R"PY(
 import plistlib, sys
 def log(uid, text):
@@ -33,12 +37,19 @@ hello = {"UID": "5C41C000-0000-4000-8000-0000000001B1", "Name": "Hello", "Creati
                       "Actions": [log(711, "grouped one"), log(712, "grouped two")]}]}
 other = {"UID": "5C41C000-0000-4000-8000-0000000001B2", "Name": "Other", "CreationDate": 788000000.0,
          "ModificationDate": 788000000.0, "Triggers": [], "Actions": [log(721, "other ran")]}
+folded = {"UID": "5C41C000-0000-4000-8000-0000000001B3", "Name": "Folded", "CreationDate": 788000000.0,
+          "ModificationDate": 788000000.0, "Triggers": [],
+          "Actions": [{"MacroActionType": "Group", "ActionUID": 751, "IsDisclosed": False, "ActionListDisclosed": False,
+                       "Actions": [log(752, "in the group")]},
+                      {"MacroActionType": "IfThenElse", "ActionUID": 761, "ThenActionListDisclosed": False,
+                       "Conditions": {"ConditionList": [], "ConditionListMatch": "All"},
+                       "ThenActions": [log(762, "then one"), log(763, "then two")], "ElseActions": []}]}
 root = {
     "MacroGroups": [
         {"UID": "5C41C000-0000-4000-8000-000000000101", "Name": "Global Macro Group", "CreationDate": 788000000.0,
          "ToggleMacroUID": "5C41C000-0000-4000-8000-0000000001C1", "Macros": []},
         {"UID": "5C41C000-0000-4000-8000-000000000102", "Name": "Scripted", "CreationDate": 788000000.0,
-         "ToggleMacroUID": "5C41C000-0000-4000-8000-0000000001C2", "Macros": [hello, other]},
+         "ToggleMacroUID": "5C41C000-0000-4000-8000-0000000001C2", "Macros": [hello, other, folded]},
     ],
     "FavoriteActions": [],
     "MacroDefaultsVersion": 102,
@@ -233,6 +244,33 @@ TEST(EditorNestedScriptingProgram, ScriptedActionsAndTriggersReachTheFileAndTheE
         },
         10))
         << NestedRunFileLines(macroFile).join(u'\n').toStdString();
+
+    // Two actions nested in collapsed containers selected in the Macros window: it opens their
+    // macro, discloses what holds them and selects their rows; reading the selection gives them
+    // back, top to bottom.
+    const QString inGroup =
+        QStringLiteral("<{'key': <'actions'>, 'uniqueID': <'752'>, 'container': <{'key': <'actions'>, 'uniqueID': <'751'>, "
+                       "'container': %1}>}>")
+            .arg(NestedRunMacro(kNestedRunFoldedUID));
+    const QString inThen = QStringLiteral("<{'key': <'actions'>, 'uniqueID': <'763'>, 'container': <{'key': <'thenactions'>, "
+                                          "'container': <{'key': <'actions'>, 'uniqueID': <'761'>, 'container': %1}>}>}>")
+                               .arg(NestedRunMacro(kNestedRunFoldedUID));
+    const TestSupport::OutsideRun selected = NestedRunCall(
+        QStringLiteral("Set"), QStringLiteral("{'property': <'selection'>, 'to': <[%1, %2]>}").arg(inThen, inGroup));
+    ASSERT_EQ(selected.exitCode, 0) << selected.output.toStdString();
+    const TestSupport::OutsideRun selection = NestedRunCall(QStringLiteral("Get"), QStringLiteral("{'property': <'selection'>}"));
+    ASSERT_EQ(selection.exitCode, 0) << selection.output.toStdString();
+    EXPECT_EQ(NestedRunUIDs(selection.output), (QStringList{QStringLiteral("752"), QStringLiteral("763")}))
+        << selection.output.toStdString();
+    // Each comes back under the containers that hold it.
+    EXPECT_TRUE(selection.output.contains(QStringLiteral("'key': <'thenactions'>"))) << selection.output.toStdString();
+    // Actions of two macros at once are refused: the window edits one macro.
+    const QString inOther = QStringLiteral("<{'key': <'actions'>, 'uniqueID': <'721'>, 'container': %1}>")
+                                .arg(NestedRunMacro(kNestedRunOtherUID));
+    const TestSupport::OutsideRun refused = NestedRunCall(
+        QStringLiteral("Set"), QStringLiteral("{'property': <'selection'>, 'to': <[%1, %2]>}").arg(inGroup, inOther));
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.output.contains(QStringLiteral("several macros"))) << refused.output.toStdString();
 
     ASSERT_TRUE(editor.Quit());
     ASSERT_TRUE(engine.Quit());

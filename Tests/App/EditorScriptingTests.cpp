@@ -1396,6 +1396,42 @@ TEST_F(EditorScriptingTest, DuplicatedTriggersGoIntoTheNamedMacroAtItsPlace)
     EXPECT_EQ(commits, (std::vector<ScrCommit>{{QStringLiteral("AppleScript Update Macro"), kMacrosWindowChangeMacrosChanged}}));
 }
 
+
+// Inserting into a trigger list of three: the new trigger lands before the one at the index; an
+// index past the end is a failed assertion, and the trigger still lands, at the end.
+TEST_F(EditorScriptingTest, ATriggerInsertedAtAnIndexLandsBeforeTheTriggerThere)
+{
+    struct Case
+    {
+        const char* name;
+        int64_t index;
+        std::vector<TriggerType> order;
+        bool asserts;
+    };
+    const TriggerType h = kTriggerTypeHotKey, e = kTriggerTypeEngineLaunch, l = kTriggerTypeLogin, p = kTriggerTypePeriodic;
+    const Case cases[] = {
+        {"below zero", -1, {p, h, e, l}, false},
+        {"zero", 0, {p, h, e, l}, false},
+        {"inside", 2, {h, e, p, l}, false},
+        {"the end", 3, {h, e, l, p}, false},
+        {"past the end", 5, {h, e, l, p}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TTriggerList triggers;
+        for (TriggerType type : kScrZedTriggerTypes)
+            triggers.push_back(TTriggerFactory::GetTriggerFactory(type)->CreateTrigger());
+        ScopedLogPreferences log({});
+        triggers.InsertValueAtIndex(c.index, TTriggerFactory::GetTriggerFactory(p)->CreateTrigger());
+        std::vector<TriggerType> order;
+        for (const auto& trigger : triggers)
+            order.push_back(trigger->GetTriggerType());
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(log.Lines().filter(QStringLiteral("Assertion Failed: it != mTriggers.end()")).size(), c.asserts ? 1 : 0);
+    }
+}
+
 namespace
 {
 QStringList ScrLogTextsOf(const QString& macroUID)
@@ -2011,7 +2047,8 @@ TEST_F(EditorScriptingTest, SelectingANestedActionDisclosesWhatHoldsIt)
         ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), QStringLiteral("61"), ScrListOf(42, "thenactions")),
         ScrSpec(QStringLiteral("actions"), QStringLiteral("uniqueID"), QStringLiteral("63"), firstCase),
     };
-    // The window stand-in selects one row at most; what holds the actions is revealed first.
+    // What holds the actions is revealed before the window is asked to select them (there is no
+    // window here: the program run selects the rows).
     Call(QStringLiteral("Set"), {{QStringLiteral("property"), QStringLiteral("selection")}, {QStringLiteral("to"), nested}});
     const auto* group = static_cast<AGroup*>(HBaseAction::GetActionForActionUID(45));
     const auto* ifAction = static_cast<AIfThenElse*>(HBaseAction::GetActionForActionUID(42));
@@ -2089,6 +2126,15 @@ TEST_F(EditorScriptingTest, ActionSourcesAndDestinationsAreCheckedBeforeAnything
         {"into the then list of a group, which has none", top,
          ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QStringLiteral("end"), ScrListOf(45, "thenactions")),
          "cannot evaluate descriptor"},
+        {"a group into its own list", ScrTwinAction(45), ScrSpec(QStringLiteral("actions"), QStringLiteral("position"),
+                                                                 QStringLiteral("beginning"), ScrTwinAction(45)),
+         "An action cannot be moved into itself"},
+        {"an if into its own else list", ScrTwinAction(42),
+         ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QStringLiteral("end"), ScrListOf(42, "elseactions")),
+         "An action cannot be moved into itself"},
+        {"a group, among others, into its own list", QVariantList{ScrTwinAction(44), ScrTwinAction(45)},
+         ScrSpec(QStringLiteral("actions"), QStringLiteral("position"), QStringLiteral("end"), ScrTwinAction(45)),
+         "An action cannot be moved into itself"},
     };
     for (const Case& c : cases)
     {
@@ -2098,6 +2144,7 @@ TEST_F(EditorScriptingTest, ActionSourcesAndDestinationsAreCheckedBeforeAnything
         EXPECT_NE(answer.number, 0);
         EXPECT_EQ(answer.text, QString::fromUtf8(c.text));
         EXPECT_TRUE(commits.empty());
+        EXPECT_EQ(MMacroSerializedObject::FindMacroByUID(kScrTwinBUID)->GetActionList()->Count(), 5) << "nothing left the macro";
     }
     EXPECT_EQ(ScrTextsOf(ScrGroupList()), (QStringList{"a", "b", "c"}));
     // The end of a list of three is index 3; index 4 there is out of range.

@@ -391,10 +391,17 @@ void QVASAction::updateToAction(HBaseAction& action)
     mFailureNotifies.value = action.NotifyOnFailure();
     mNotes.value = action.GetActionNotes();
     mColor.value = int32_t(action.GetActionColor());
-    const auto* holder = dynamic_cast<const HAppleScriptActionList*>(&action);
+    // Every action of a listed macro passes here: its type picks the one cast that can succeed,
+    // rather than trying each kind of container on every action.
+    const HActionType type = action.GetActionType();
+    const auto* holder = type == HActionType::IfThenElse || type == HActionType::TryCatch
+                             ? nullptr
+                             : dynamic_cast<const HAppleScriptActionList*>(&action);
     mActionsDisclosed.value = holder && holder->GetActionListDisclosed();
     for (ListVariant variant : kActionListVariants)
-        mListsDisclosed[int(variant)].value = ActionListDisclosure(&action, variant).value_or(false);
+        mListsDisclosed[int(variant)].value =
+            (type == HActionType::IfThenElse || type == HActionType::TryCatch) &&
+            ActionListDisclosure(&action, variant).value_or(false);
     dropNestedObjects();
 }
 
@@ -486,6 +493,14 @@ QVariant QVASAction::handleMove(const QVASObjectList& receivers, const QVASSpeci
     QVThrowIfNot(destination.actionList);
     QVThrowIfNot(destination.index >= 0);
     QVThrowIfNot(destination.index <= destination.actionList->Count());
+    // An action taken out of the macro and put into its own list, or a list below it, would be
+    // held only by itself: gone from the macro and never freed.
+    for (std::shared_ptr<QVASElement> holder = destination.holder; holder; holder = holder->container())
+        if (std::dynamic_pointer_cast<QVASAction>(holder) && source.actionUIDs.contains(holder->uniqueID()))
+        {
+            qvr::qvr_returnScriptError(QVScriptCommand::kGenericError, QStringLiteral("An action cannot be moved into itself"));
+            return QVariant();
+        }
     // Taken first: the holder is found again after the commit dropped the cached objects.
     const Builder builder = dynamic_cast<ActionHolder*>(destination.holder.get())->getBuilder();
     for (const QString& uid : source.actionUIDs)

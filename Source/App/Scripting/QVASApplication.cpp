@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/Scripting/QVASDisabledGroupHolder.h"
+#include "Actions/Framework/HBaseAction.h"
 #include "App/Scripting/QVASAction.h"
 #include "App/Scripting/QVASCaseEntry.h"
 #include "App/Scripting/QVASMacro.h"
@@ -48,7 +49,48 @@ QVASObjectPtr AppFirstWithUID(const QVASObjectList& list, const QString& uid)
     return nullptr;
 }
 
-// The front window's selection as scripting objects, found again through the collections.
+// Whether `action` is the action with the number `uid` or holds it at some depth.
+bool AppActionHolds(const HBaseAction& action, int64_t uid)
+{
+    bool found = action.GetActionUID() == uid;
+    if (!found)
+        action.DoForEverySubAction([&](HBaseAction& sub) { found = found || sub.GetActionUID() == uid; });
+    return found;
+}
+
+// The object of the action numbered `uid` below `holder`: looked up among the holder's actions,
+// else followed down the one action object that holds it, through its list, its named lists or
+// its cases. Its container chain is then the one a script's specifier of it would name.
+QVASObjectPtr AppActionObjectBelow(const QVASObjectPtr& holder, int64_t uid)
+{
+    static const QString kActions = QStringLiteral("actions");
+    const std::optional<QVASObjectList> actions = holder->elements(kActions);
+    if (!actions)
+        return nullptr;
+    const QString text = QString::number(uid);
+    for (const QVASObjectPtr& object : *actions)
+    {
+        if (object->uniqueID() == text)
+            return object;
+        const auto action = std::dynamic_pointer_cast<QVASAction>(object);
+        if (!action || !action->action() || !AppActionHolds(*action->action(), uid))
+            continue;
+        QVASObjectList inner{object};
+        for (const char* list : {"thenactions", "elseactions", "tryactions", "catchactions"})
+            if (const std::optional<QVASEvaluated> named = object->objectProperty(QString::fromLatin1(list)))
+                inner.insert(inner.end(), named->objects.begin(), named->objects.end());
+        if (const std::optional<QVASObjectList> cases = object->elements(QStringLiteral("caseEntries")))
+            inner.insert(inner.end(), cases->begin(), cases->end());
+        for (const QVASObjectPtr& next : inner)
+            if (QVASObjectPtr found = AppActionObjectBelow(next, uid))
+                return found;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// The front window's selection as scripting objects, found again through the collections; a
+// selected action through its macro.
 QVASEvaluated AppObjectsOfUIDs(QVASApplication& application, const QStringList& uids)
 {
     QVASEvaluated evaluated{{}, true};
@@ -59,6 +101,11 @@ QVASEvaluated AppObjectsOfUIDs(QVASApplication& application, const QStringList& 
             object = application.valueInSmartGroupsWithUniqueID(uid);
         if (!object)
             object = application.valueInMacrosWithUniqueID(uid);
+        bool number = false;
+        if (const int64_t action = uid.toLongLong(&number); !object && number)
+            if (const MMacro* macro = MMacroDomain::SearchForMacroForActionUID(action))
+                if (const QVASObjectPtr top = application.valueInMacrosWithUniqueID(macro->GetUID()))
+                    object = AppActionObjectBelow(top, action);
         if (object)
             evaluated.objects.push_back(std::move(object));
     }

@@ -269,9 +269,10 @@ std::optional<QVASSpecifier::Location> QVASSpecifier::EvaluateLocation(const QVa
     return location;
 }
 
-QVariantMap QVASSpecifier::ReplySpecifier(const QVASScriptingObject& object)
+namespace
 {
-    QVariantMap specifier = object.objectSpecifier().value_or(QVariantMap());
+QVariantMap ReplySpecifierFrom(const QVASScriptingObject& object, QVariantMap specifier)
+{
     // A name or unique ID beside an index would be taken as the selector when the script sends
     // the reply back, and an element found by index (a trigger) or a property (an if action's
     // then list) is found by neither.
@@ -281,6 +282,12 @@ QVariantMap QVASSpecifier::ReplySpecifier(const QVASScriptingObject& object)
     specifier.insert(kSpecUniqueID, object.uniqueID());
     return specifier;
 }
+} // namespace
+
+QVariantMap QVASSpecifier::ReplySpecifier(const QVASScriptingObject& object)
+{
+    return ReplySpecifierFrom(object, object.objectSpecifier().value_or(QVariantMap()));
+}
 
 QVariant QVASSpecifier::ReplyValue(const QVASEvaluated& evaluated)
 {
@@ -288,7 +295,23 @@ QVariant QVASSpecifier::ReplyValue(const QVASEvaluated& evaluated)
         return evaluated.objects.empty() ? QVariant() : QVariant(ReplySpecifier(*evaluated.objects.front()));
     QVariantList list;
     list.reserve(qsizetype(evaluated.objects.size()));
+    // The elements of one collection share their container's specifier, built once.
+    std::shared_ptr<QVASElement> container;
+    std::optional<QVariantMap> outer;
     for (const QVASObjectPtr& object : evaluated.objects)
-        list.append(ReplySpecifier(*object));
+    {
+        std::shared_ptr<QVASElement> holder = object->hasContainer() ? object->container() : nullptr;
+        if (!holder)
+        {
+            list.append(ReplySpecifier(*object));
+            continue;
+        }
+        if (holder != container)
+        {
+            outer = holder->objectSpecifier();
+            container = std::move(holder);
+        }
+        list.append(ReplySpecifierFrom(*object, object->objectSpecifierIn(outer).value_or(QVariantMap())));
+    }
     return list;
 }

@@ -93,7 +93,7 @@ QVariant QVASTrigger::handleDuplicate(const QVASObjectList& receivers, const std
         auto object = std::make_shared<QVASTrigger>(*made);
         object->setIndexContainer(macroObject, QStringLiteral("triggers"), index);
         specifiers.append(QVASSpecifier::ReplySpecifier(*object));
-        triggers.insert(triggers.begin() + index, std::move(made));
+        triggers.InsertValueAtIndex(index, std::move(made));
         ++index;
     }
     macro->SetTriggerList(std::move(triggers));
