@@ -130,6 +130,33 @@ void ActionOnChangeTextView::setActionStringValueInScriptFont(const QString& tex
                                             FontAttributes(QFontDatabase::systemFont(QFontDatabase::FixedFont))));
 }
 
+void ActionOnChangeTextView::setActionStringValue(const QString& text, QVPreferences::ScriptFontType type)
+{
+    setActionStringValue(text, QVStyledText(QStringLiteral("A"), FontAttributes(QVPreferences::ScriptFont(type))));
+}
+
+void ActionOnChangeTextView::setScriptFontType(QVPreferences::ScriptFontType type)
+{
+    if (mActionIsAttributed)
+        return;
+    const IgnoreChanges ignore(this);
+    const QFont font = QVPreferences::ScriptFont(type);
+    QPlainTextEdit* edit = textEdit();
+    QTextCharFormat format;
+    format.setFontFamilies({font.family()});
+    format.setFontPointSize(font.pointSizeF());
+    QTextCursor all(edit->document());
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(format);
+    QFont shown = edit->font();
+    shown.setFamily(font.family());
+    shown.setPointSizeF(font.pointSizeF());
+    edit->setFont(shown);
+    edit->setCurrentCharFormat(format);
+    adjustFrameSize();
+    update();
+}
+
 void ActionOnChangeTextView::SetPlain(const QString& text, const QVStyledText& format)
 {
     QVTextAttributes attributes = format.Length() > 0 ? format.AttributesAt(0) : QVTextAttributes();
