@@ -121,8 +121,7 @@ private:
     void SetPlain(const QString& text, const QVStyledText& format);
     void FocusedIn();
     void FocusedOut();
-    void ContentsChanged(int position, int removed, int added);
-    void MirrorChange(int position, int removed, int added);
+    void ContentsChanged();
     void CaretMoved();
     bool KeyPressed(QKeyEvent* event);
     void UpdateEnclosingViewDarkModeRequirements();
@@ -139,8 +138,6 @@ private:
     FieldKindDisplay* mFieldKindDisplay = nullptr;
     bool mPreserveSelectedRange = false;
     // What the document holds, kept up by its changes: tells text edits from format changes.
-    QString mMirror;
-    bool mTextChangedSinceReport = false;
     Completions::FieldKind mCompletionFieldKind = Completions::kFieldKindUnset;
     CompletionPopup* mPopup = nullptr;
     std::unique_ptr<Platform::ClockTimer> mAdjustRetry;

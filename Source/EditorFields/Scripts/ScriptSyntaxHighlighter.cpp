@@ -70,9 +70,9 @@ std::vector<ScriptSyntaxHighlighter::Span> ScriptSyntaxHighlighter::SpansOfLine(
 
 void ScriptSyntaxHighlighter::highlightBlock(const QString& text)
 {
-    int endState = 0;
-    const std::vector<Span> spans = SpansOfLine(mLanguage, text, &endState, previousBlockState());
-    setCurrentBlockState(endState);
+    // The marks go into the highlighter's own buffer: no allocation for each line coloured.
+    std::vector<Span>& spans = mSpans;
+    setCurrentBlockState(ScriptSyntaxScanner::ScanLine(mLanguage, text, previousBlockState(), spans));
     // One format per kind for this line: the colours follow the appearance at each colouring.
     std::array<std::optional<QTextCharFormat>, 6> formats;
     qsizetype i = 0;

@@ -38,4 +38,5 @@ protected:
 
 private:
     Language mLanguage;
+    std::vector<Span> mSpans;
 };
