@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "App/EditorButtonSearch.h"
 #include "App/QVAppDelegate.h"
 #include "App/QVEditorBusService.h"
 #include "App/Scripting/QVEditorScripting.h"
@@ -21,6 +22,7 @@
 #include "App/QVEditorHooks.h"
 #include "HIFramework/QVApplication.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
+#include "Platform/Accessibility.h"
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Platform.h"
@@ -100,6 +102,7 @@ void RegisterEditorMethods(QVAppDelegate& delegate)
         reply.Return(MacrosWindowInterface::NewEditorWindow() != nullptr);
     });
     QVEditorScripting::Register(service);
+    EditorButtonSearch::Register(service);
 }
 } // namespace
 
@@ -175,6 +178,8 @@ int main(int argc, char** argv)
         return HandToRunningEditor(request);
 
     Platform::XDesktop::Install(Platform::XDesktop::Choose(arguments));
+    // The editor reads other applications too (the Press Button editor's button search).
+    Platform::Accessibility::InstallForCurrentDesktop();
     QVAppDelegate delegate;
     // The end of every responder chain: the menu commands reach the delegate.
     if (QVApplication* shared = QVApplication::shared())

@@ -59,12 +59,11 @@ ActionOnChangeTextView::ActionOnChangeTextView(const QRectF& frame, QWidget* par
     edit->installEventFilter(this);
     edit->viewport()->installEventFilter(this);
     edit->setContextMenuPolicy(Qt::DefaultContextMenu);
-    connect(edit->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) { ContentsChanged(position, removed, added); });
+    connect(edit->document(), &QTextDocument::contentsChange, this, [this] { ContentsChanged(); });
     connect(edit, &QPlainTextEdit::textChanged, this, [this] {
         // A syntax highlighter on the document re-sets formats only: with the text unchanged
         // that is no edit of the user's and reports nothing.
-        const bool textChanged = std::exchange(mTextChangedSinceReport, false);
+        const bool textChanged = takeTextChangedSinceReport();
         if (!textChanged &&
             textEdit()->document()->findChild<QSyntaxHighlighter*>(QString(), Qt::FindDirectChildrenOnly))
             return;
@@ -128,6 +127,33 @@ void ActionOnChangeTextView::setActionStringValueInScriptFont(const QString& tex
 {
     setActionStringValue(text, QVStyledText(QStringLiteral("A"),
                                             FontAttributes(QFontDatabase::systemFont(QFontDatabase::FixedFont))));
+}
+
+void ActionOnChangeTextView::setActionStringValue(const QString& text, QVPreferences::ScriptFontType type)
+{
+    setActionStringValue(text, QVStyledText(QStringLiteral("A"), FontAttributes(QVPreferences::ScriptFont(type))));
+}
+
+void ActionOnChangeTextView::setScriptFontType(QVPreferences::ScriptFontType type)
+{
+    if (mActionIsAttributed)
+        return;
+    const IgnoreChanges ignore(this);
+    const QFont font = QVPreferences::ScriptFont(type);
+    QPlainTextEdit* edit = textEdit();
+    QTextCharFormat format;
+    format.setFontFamilies({font.family()});
+    format.setFontPointSize(font.pointSizeF());
+    QTextCursor all(edit->document());
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(format);
+    QFont shown = edit->font();
+    shown.setFamily(font.family());
+    shown.setPointSizeF(font.pointSizeF());
+    edit->setFont(shown);
+    edit->setCurrentCharFormat(format);
+    adjustFrameSize();
+    update();
 }
 
 void ActionOnChangeTextView::SetPlain(const QString& text, const QVStyledText& format)
@@ -262,34 +288,8 @@ void ActionOnChangeTextView::doTextChangedAction()
         mDelegate->doTextChanged(this);
 }
 
-void ActionOnChangeTextView::MirrorChange(int position, int removed, int added)
+void ActionOnChangeTextView::ContentsChanged()
 {
-    // The mirror holds the text as the document's changes left it (paragraph separators as the
-    // cursor reads them), so a change is seen to alter the text by its range alone, whatever the
-    // length of the whole text. The document's last paragraph separator is never in it.
-    QTextDocument* document = textEdit()->document();
-    const int length = std::max(0, document->characterCount() - 1);
-    const qsizetype from = std::clamp<qsizetype>(position, 0, mMirror.size());
-    const qsizetype oldCount = std::clamp<qsizetype>(removed, 0, mMirror.size() - from);
-    const int start = std::clamp(position, 0, length);
-    const int end = std::clamp(position + added, start, length);
-    QString segment;
-    if (end > start)
-    {
-        QTextCursor cursor(document);
-        cursor.setPosition(start);
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
-        segment = cursor.selectedText();
-    }
-    if (QStringView(mMirror).sliced(from, oldCount) == segment)
-        return;
-    mMirror.replace(from, oldCount, segment);
-    mTextChangedSinceReport = true;
-}
-
-void ActionOnChangeTextView::ContentsChanged(int position, int removed, int added)
-{
-    MirrorChange(position, removed, added);
     if (mIgnoreChanges > 0)
         return;
     // Typing or pasting at a caret starts the timer; replacing a selection does not. The edit's
@@ -387,9 +387,13 @@ void ActionOnChangeTextView::adjustFrameSize()
         mAdjustRetry->Arm(0.001, -1);
         return;
     }
-    const double needed = std::round(minSizeForContent().height());
+    // At its greatest height already, the view has nothing to measure: laying the whole text
+    // out afresh on each keystroke is what a long script would cost.
     const double current = container->frame().height();
-    if (needed > current && double(mMaximumResizeHeight) > current)
+    if (double(mMaximumResizeHeight) <= current)
+        return;
+    const double needed = std::round(minSizeForContent().height());
+    if (needed > current)
     {
         RyViewAnimation::Animations animations;
         RyViewAnimation::addAnimationsForSlidingToHeight(int(std::min<double>(mMaximumResizeHeight, needed)), container,

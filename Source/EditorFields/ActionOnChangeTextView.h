@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "HIFramework/QVTextView.h"
+#include "Preferences/ScriptFonts.h"
 #include "Utility/Text/Completions.h"
 #include "Utility/Text/QVStyledText.h"
 
@@ -56,6 +57,10 @@ public:
     void setActionStringValue(const QString& text);
     void setActionStringValue(const QString& text, const QVStyledText& format);
     void setActionStringValueInScriptFont(const QString& text);
+    // Plain text in the preferences' font of that kind of script or text.
+    void setActionStringValue(const QString& text, QVPreferences::ScriptFontType type);
+    // Plain mode only: the text takes the font of that kind, without a change report.
+    void setScriptFontType(QVPreferences::ScriptFontType type);
     // The text without control characters (tab, line feed, carriage return kept).
     QString actionStringValue() const;
     void setActionAttributedStringValue(const QVStyledText& text);
@@ -116,8 +121,7 @@ private:
     void SetPlain(const QString& text, const QVStyledText& format);
     void FocusedIn();
     void FocusedOut();
-    void ContentsChanged(int position, int removed, int added);
-    void MirrorChange(int position, int removed, int added);
+    void ContentsChanged();
     void CaretMoved();
     bool KeyPressed(QKeyEvent* event);
     void UpdateEnclosingViewDarkModeRequirements();
@@ -134,8 +138,6 @@ private:
     FieldKindDisplay* mFieldKindDisplay = nullptr;
     bool mPreserveSelectedRange = false;
     // What the document holds, kept up by its changes: tells text edits from format changes.
-    QString mMirror;
-    bool mTextChangedSinceReport = false;
     Completions::FieldKind mCompletionFieldKind = Completions::kFieldKindUnset;
     CompletionPopup* mPopup = nullptr;
     std::unique_ptr<Platform::ClockTimer> mAdjustRetry;

@@ -162,7 +162,7 @@ int main(int argc, char** argv)
     }
 
     Platform::XDesktop::Install(Platform::XDesktop::Choose(arguments));
-    Platform::Accessibility::Install(Platform::Accessibility::Choose(Platform::XDesktop::Current().Name()));
+    Platform::Accessibility::InstallForCurrentDesktop();
     Platform::PasswordStore::Install(Platform::PasswordStore::Choose());
     QVLog("always", "Interface platform: %@", QVApplication::PlatformName());
     Platform::MIDIInterface::Install(Platform::MIDIInterface::Choose());

@@ -1,20 +1,49 @@
 #include "HIFramework/QVTextView.h"
 
+#include <algorithm>
+
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 
 QVTextView::QVTextView(const QRectF& frame, QWidget* parent) : QVView(frame, parent), mEdit(new QPlainTextEdit(this))
 {
     mEdit->setGeometry(rect());
     setFocusProxy(mEdit);
-    // The editor also reports a new font or margin as a change of its text: only a text that
-    // differs from the last one counts.
+    connect(mEdit->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) { MirrorChange(position, removed, added); });
+    // The editor also reports a new font or margin as a change of its text: only a change of
+    // the characters counts.
     connect(mEdit, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = mEdit->toPlainText();
-        if (mSetting || text == mLastText)
+        if (!std::exchange(mTextChangedSinceSignal, false) || mSetting)
             return;
-        mLastText = text;
         emit textDidChange();
     });
+}
+
+void QVTextView::MirrorChange(int position, int removed, int added)
+{
+    // Paragraph separators stand in the mirror as the cursor reads them; the document's last
+    // one is never in it.
+    QTextDocument* document = mEdit->document();
+    const int length = std::max(0, document->characterCount() - 1);
+    const qsizetype from = std::clamp<qsizetype>(position, 0, mMirror.size());
+    const qsizetype oldCount = std::clamp<qsizetype>(removed, 0, mMirror.size() - from);
+    const int start = std::clamp(position, 0, length);
+    const int end = std::clamp(position + added, start, length);
+    QString segment;
+    if (end > start)
+    {
+        QTextCursor cursor(document);
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        segment = cursor.selectedText();
+    }
+    if (QStringView(mMirror).sliced(from, oldCount) == segment)
+        return;
+    mMirror.replace(from, oldCount, segment);
+    mTextChangedSinceSignal = true;
+    mTextChangedSinceReport = true;
 }
 
 QString QVTextView::string() const
@@ -26,7 +55,7 @@ void QVTextView::setString(const QString& text)
 {
     mSetting = true;
     mEdit->setPlainText(text);
-    mLastText = text;
+    mTextChangedSinceSignal = false;
     mSetting = false;
 }
 

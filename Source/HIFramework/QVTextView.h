@@ -2,6 +2,8 @@
 // while it is edited. Text views send no action; textDidChange reports the user's edits only.
 #pragma once
 
+#include <utility>
+
 #include "HIFramework/QVView.h"
 
 class QPlainTextEdit;
@@ -28,9 +30,18 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Whether the characters changed since the last call: the edit also reports a new format
+    // (a font, a margin, colouring) as a change of its text.
+    bool takeTextChangedSinceReport() { return std::exchange(mTextChangedSinceReport, false); }
 
 private:
+    // Keeps a copy of the text as the document's changes leave it, so that a change is told
+    // from a new format by its range alone, whatever the length of the whole text.
+    void MirrorChange(int position, int removed, int added);
+
     QPlainTextEdit* mEdit;
     bool mSetting = false;
-    QString mLastText;
+    QString mMirror;
+    bool mTextChangedSinceSignal = false;
+    bool mTextChangedSinceReport = false;
 };

@@ -16,6 +16,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <QCheckBox>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 #include <QVariantMap>
@@ -477,6 +479,18 @@ public:
     // The tutorial's conditions: an integer, -1 for a name the window does not know.
     int64_t tutorialValueFor(const QString& condition) const;
 
+    // ---- Live condition results ----
+    // Switches the editor's live evaluation of conditions, asking in a sheet first unless the
+    // user chose not to be asked; holding Option alone reverses that choice for this switch.
+    void toggleEvaluateConditionResultsWithSheet();
+    void toggleEvaluateConditionResultsWithSheet(uint64_t modifierFlags);
+    // The sheet's buttons: each ends the sheet, the first two after storing the setting.
+    Q_INVOKABLE void toggleOnEvaluateConditionResults(QObject* sender);
+    Q_INVOKABLE void toggleOffEvaluateConditionResults(QObject* sender);
+    Q_INVOKABLE void cancelEvaluateConditionResults(QObject* sender);
+    // The sheet while it shows; null otherwise.
+    QMessageBox* evaluateConditionResultsSheet() const { return i_toggleEvaluateConditionResultsSheet; }
+
     // ---- The recently edited and executed macro controls ----
     RecentMacrosController* recentMacrosController() const { return i_recentMacrosController.get(); }
     RecentUsedMacrosController* recentUsedMacrosController() const { return i_recentUsedMacrosController.get(); }
@@ -502,9 +516,13 @@ private:
     void FocusChanged(QWidget* now);
     // The window in front with `text` in its search field, the field focused.
     void SearchFieldForFilter(const QString& text);
+    // Stores the setting a sheet button chose (none: cancelled) and ends the sheet.
+    void EndEvaluateConditionResultsSheet(QObject* sender, std::optional<bool> evaluate);
 
     // Outlets.
     QPointer<QVView> i_backgroundBox;
+    QPointer<QMessageBox> i_toggleEvaluateConditionResultsSheet;
+    QPointer<QCheckBox> i_toggleEvaluateConditionDontAskButton;
     QPointer<QVButton> i_addActionsButton;
     QPointer<QVSegmentedControl> i_shareButton;
     QPointer<QVSegmentedControl> i_runSelectedMacro;

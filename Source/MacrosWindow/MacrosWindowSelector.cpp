@@ -2,7 +2,6 @@
 
 #include "MacrosWindow/MacroEditDetailController.h"
 
-#include "Defines/QVPreferences.h"
 #include "HIFramework/QVWindow.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
@@ -68,10 +67,8 @@ bool MacrosWindowSelector::selectAction(int64_t) const
 
 void MacrosWindowSelector::toggleEvaluateConditionResultsWithSheet() const
 {
-    if (!controller())
-        return;
-    QVPreferences::SetBoolean(QVPreferences::kEvaluateConditionResultsID,
-                              !QVPreferences::GetBoolean(QVPreferences::kEvaluateConditionResultsID, true));
+    if (MacrosWindowController* resolved = controller())
+        resolved->toggleEvaluateConditionResultsWithSheet();
 }
 
 QString MacrosWindowSelector::singleSelectionUID() const

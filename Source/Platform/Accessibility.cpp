@@ -10,6 +10,7 @@
 #include <QDBusConnectionInterface>
 
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "Platform/Desktop.h"
 #include "Platform/Platform.h"
 #include "Platform/Simulated/SimulatedAccessibility.h"
 #include "Platform/XDispatchQueue.h"
@@ -328,6 +329,11 @@ std::shared_ptr<Accessibility> Accessibility::Choose(const QString& desktopName)
     }
     Log("always", QStringLiteral("Accessibility: %1").arg(chosen->Name()));
     return chosen;
+}
+
+void Accessibility::InstallForCurrentDesktop()
+{
+    Install(Choose(XDesktop::Current().Name()));
 }
 
 } // namespace Platform

@@ -130,6 +130,9 @@ public:
     // desktop, `atspi` for x11 when the session bus offers the accessibility bus, else `none`.
     // Logs its choice. Main thread.
     static std::shared_ptr<Accessibility> Choose(const QString& desktopName);
+    // Installs what Choose picks for the installed desktop, starting its accessibility thread:
+    // how every program that reads other applications starts its reader. Main thread.
+    static void InstallForCurrentDesktop();
 
 protected:
     // What `none` does for every read: logs once that other applications cannot be read.

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include "Defines/QVPreferences.h"
+#include "EditorFields/Displays/ConditionDisplay.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -21,6 +25,7 @@
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/Keyboard/Modifiers.h"
 #include "Views/ViewList.h"
 #include "Views/ViewListItem.h"
 #include "Views/ViewListProtocol.h"
@@ -184,4 +189,142 @@ TEST_F(MacrosWindowSelectorTest, RecordsReachTheWindowAsTheirTypeSays)
         EXPECT_EQ(deletedPosts, c.deletedPosts);
     }
     XNotificationCenter::RemoveApplicationInternalObserver(&observer);
+}
+
+namespace
+{
+class EvaluateConditionSheetTest : public MacrosWindowSelectorTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const QVPreferences::PreferenceID* id :
+             {static_cast<const QVPreferences::PreferenceID*>(&QVPreferences::kEvaluateConditionResultsID),
+              static_cast<const QVPreferences::PreferenceID*>(&QVPreferences::kToggleEvaluationConditionDontAskID)})
+            QVPreferences::Remove(*id);
+        MacrosWindowSelectorTest::TearDown();
+    }
+    static bool Evaluating() { return QVPreferences::Get(QVPreferences::kEvaluateConditionResultsID); }
+    static bool DontAsk() { return QVPreferences::Get(QVPreferences::kToggleEvaluationConditionDontAskID); }
+    static void Start(bool evaluating, bool dontAsk)
+    {
+        QVPreferences::SetBoolean(QVPreferences::kEvaluateConditionResultsID, evaluating);
+        QVPreferences::SetBoolean(QVPreferences::kToggleEvaluationConditionDontAskID, dontAsk);
+    }
+    static QPushButton* SheetButton(QMessageBox* sheet, const char* name)
+    {
+        return sheet->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+};
+} // namespace
+
+TEST_F(EvaluateConditionSheetTest, TheSheetAsksUnlessTheUserSaidNotToAndOptionAloneReversesThat)
+{
+    struct Case
+    {
+        const char* name;
+        bool evaluating;
+        bool dontAsk;
+        uint64_t modifiers;
+        QString sheet; // empty: switched at once
+    };
+    const Case cases[] = {
+        {"asked when on", true, false, 0, "TurnOffEvaluateConditionResults"},
+        {"asked when off", false, false, 0, "TurnOnEvaluateConditionResults"},
+        {"option alone skips the question", true, false, kCocoaOption, ""},
+        {"option with shift is not option alone", false, false, kCocoaOption | kCocoaShift,
+         "TurnOnEvaluateConditionResults"},
+        {"not asked once the user said so", false, true, 0, ""},
+        {"option alone asks all the same", true, true, kCocoaOption, "TurnOffEvaluateConditionResults"},
+    };
+    MacrosWindowController* controller = MacrosWindowInterface::Window();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start(c.evaluating, c.dontAsk);
+        controller->toggleEvaluateConditionResultsWithSheet(c.modifiers);
+        QMessageBox* sheet = controller->evaluateConditionResultsSheet();
+        if (c.sheet.isEmpty())
+        {
+            EXPECT_EQ(sheet, nullptr);
+            EXPECT_EQ(Evaluating(), !c.evaluating);
+            continue;
+        }
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->objectName(), c.sheet);
+        // A sheet: modal to the Macros window alone, nothing stored until a button ends it.
+        EXPECT_EQ(sheet->parentWidget(), controller->window());
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return sheet->isVisible(); }));
+        ASSERT_NE(sheet->checkBox(), nullptr);
+        EXPECT_EQ(sheet->checkBox()->isChecked(), c.dontAsk);
+        EXPECT_EQ(Evaluating(), c.evaluating);
+        // Asking again while it shows opens no second sheet.
+        controller->toggleEvaluateConditionResultsWithSheet(c.modifiers);
+        EXPECT_EQ(controller->evaluateConditionResultsSheet(), sheet);
+        SheetButton(sheet, "cancelEvaluateConditionResults")->click();
+        EXPECT_EQ(controller->evaluateConditionResultsSheet(), nullptr);
+        EXPECT_EQ(Evaluating(), c.evaluating);
+    }
+}
+
+TEST_F(EvaluateConditionSheetTest, EachButtonEndsTheSheetAndTheCheckBoxIsKeptWhicheverEndedIt)
+{
+    struct Case
+    {
+        const char* button;
+        bool evaluating;
+        bool checkDontAsk;
+        bool evaluatingAfter;
+    };
+    const Case cases[] = {
+        {"toggleOffEvaluateConditionResults", true, false, false},
+        {"toggleOnEvaluateConditionResults", true, true, true},
+        {"cancelEvaluateConditionResults", true, true, true},
+        {"toggleOnEvaluateConditionResults", false, false, true},
+        {"toggleOffEvaluateConditionResults", false, true, false},
+        {"cancelEvaluateConditionResults", false, false, false},
+    };
+    MacrosWindowController* controller = MacrosWindowInterface::Window();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.button) + (c.evaluating ? " from on" : " from off"));
+        Start(c.evaluating, false);
+        controller->toggleEvaluateConditionResultsWithSheet(0);
+        QPointer<QMessageBox> sheet = controller->evaluateConditionResultsSheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return sheet->isVisible(); }));
+        sheet->checkBox()->setChecked(c.checkDontAsk);
+        QPushButton* button = SheetButton(sheet, c.button);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_EQ(Evaluating(), c.evaluatingAfter);
+        EXPECT_EQ(DontAsk(), c.checkDontAsk);
+        EXPECT_EQ(controller->evaluateConditionResultsSheet(), nullptr);
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return sheet.isNull(); }));
+    }
+    // An action reached by something other than a button stores nothing.
+    Start(true, false);
+    controller->toggleOffEvaluateConditionResults(controller);
+    EXPECT_TRUE(Evaluating());
+}
+
+TEST_F(EvaluateConditionSheetTest, TheConditionDisplayAsksTheMacrosWindowItLiesIn)
+{
+    MacrosWindowController* controller = MacrosWindowInterface::Window();
+    auto* field = new QVTextField(QRectF(10, 10, 200, 22));
+    controller->window()->contentView()->addSubview(field);
+    ConditionDisplay display;
+    display.setDisplay(field);
+    Start(true, false);
+    display.toggleEvaluateConditionResultsWithSheet(field);
+    QMessageBox* sheet = controller->evaluateConditionResultsSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->objectName(), "TurnOffEvaluateConditionResults");
+    SheetButton(sheet, "toggleOffEvaluateConditionResults")->click();
+    EXPECT_FALSE(Evaluating());
+    // A sender that is no view asks nothing.
+    display.toggleEvaluateConditionResultsWithSheet(nullptr);
+    EXPECT_EQ(controller->evaluateConditionResultsSheet(), nullptr);
+    delete field;
 }

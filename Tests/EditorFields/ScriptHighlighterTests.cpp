@@ -93,6 +93,10 @@ TEST(ScriptHighlighterRules, EachLanguageColoursItsOwnSyntax)
         {Language::JavaScript, "x = %Dictionary[D,K]%;", "%Dictionary[D,K]%", Span::Token},
         {Language::JavaScript, "x = 5 % 3 % 2;", "%", Span::Plain},
         {Language::JavaScript, "x = 1; // %Variable%A%", "%Variable%A%", Span::Comment},
+        // A token inside a string ends inside it: the closing quote stays part of the string.
+        {Language::JavaScript, "s = \"%Variable%A\" % 2;", "A\"", Span::String},
+        {Language::JavaScript, "s = \"%Variable%A\" % 2;", "%Variable%", Span::Token},
+        {Language::AppleScript, "\"%Variable%A\" & \"%\"", "A\"", Span::String},
     };
     for (const Case& c : cases)
     {

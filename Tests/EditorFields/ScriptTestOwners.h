@@ -35,7 +35,8 @@ public:
         text = t;
         textsStored.append(t);
     }
-    int32_t scriptSourceControllerScriptFontType(ScriptSourceController*) override { return 0; }
+    int32_t fontType = 0;
+    int32_t scriptSourceControllerScriptFontType(ScriptSourceController*) override { return fontType; }
     bool scriptSourceControllerCanStyleText(ScriptSourceController*) override { return canStyle; }
     bool scriptSourceControllerCanUseModernSyntax(ScriptSourceController*) override { return javaScript; }
     int32_t scriptSourceControllerUseModernSyntax(ScriptSourceController*) override { return modern; }

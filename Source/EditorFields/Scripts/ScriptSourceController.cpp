@@ -74,7 +74,7 @@ void ScriptSourceController::setFields()
     if (mFileButtonController)
         mFileButtonController->setPath(mDelegate->scriptSourceControllerPath(this));
     if (i_scriptText)
-        i_scriptText->setActionStringValueInScriptFont(mDelegate->scriptSourceControllerScriptText(this));
+        i_scriptText->setActionStringValue(mDelegate->scriptSourceControllerScriptText(this), ScriptFontType());
     setDisplayedViewIsText();
 }
 
@@ -197,14 +197,21 @@ void ScriptSourceController::updateToPlainText(const QString& text)
         return;
     const bool preserve = i_scriptText->preserveSelectedRange();
     i_scriptText->setPreserveSelectedRange(true);
-    i_scriptText->setActionStringValueInScriptFont(text);
+    i_scriptText->setActionStringValue(text, ScriptFontType());
     i_scriptText->setPreserveSelectedRange(preserve);
 }
 
 void ScriptSourceController::largeTextChanged()
 {
     if (mDelegate && i_scriptText)
-        updateToPlainText(i_scriptText->actionStringValue());
+        i_scriptText->setScriptFontType(ScriptFontType());
+}
+
+QVPreferences::ScriptFontType ScriptSourceController::ScriptFontType()
+{
+    const int32_t type = mDelegate ? mDelegate->scriptSourceControllerScriptFontType(this) : 0;
+    return type >= 0 && type < QVPreferences::kScriptFontTypeCount ? QVPreferences::ScriptFontType(type)
+                                                                   : QVPreferences::kScriptFontNormal;
 }
 
 QObject* ScriptSourceController::desiredFirstResponder()

@@ -119,6 +119,8 @@ public:
 private:
     void handleCompiledTextResult(const XNotification& notification);
     void UpdateHighlighter();
+    // The owner's font kind; a number that is no kind is the normal kind.
+    QVPreferences::ScriptFontType ScriptFontType();
     void Forget();
 
     QPointer<QVView> mView;

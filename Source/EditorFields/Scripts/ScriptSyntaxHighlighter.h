@@ -5,7 +5,11 @@
 // text, so the view reports no change and keeps its selection. Main thread only.
 #pragma once
 
+#include <vector>
+
 #include <QSyntaxHighlighter>
+
+#include "EditorFields/Scripts/ScriptSyntaxScanner.h"
 
 class QTextDocument;
 
@@ -13,21 +17,8 @@ class ScriptSyntaxHighlighter : public QSyntaxHighlighter
 {
     Q_OBJECT
 public:
-    enum class Language
-    {
-        AppleScript,
-        JavaScript,
-    };
-    // The kinds of span the rule tables know, in the order their colours are looked up.
-    enum class Span
-    {
-        Plain,
-        Keyword,
-        String,
-        Comment,
-        Number,
-        Token,
-    };
+    using Language = ScriptSyntaxLanguage;
+    using Span = ScriptSyntaxSpan;
 
     ScriptSyntaxHighlighter(Language language, QTextDocument* document);
 
@@ -47,4 +38,5 @@ protected:
 
 private:
     Language mLanguage;
+    std::vector<Span> mSpans;
 };

@@ -542,7 +542,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Fields Sampler"));
     InstallEditorHooks();
     Platform::XDesktop::Install(Platform::XDesktop::Choose(QCoreApplication::arguments()));
-    Platform::Accessibility::Install(Platform::Accessibility::Choose(Platform::XDesktop::Current().Name()));
+    Platform::Accessibility::InstallForCurrentDesktop();
 
     // The tests that record gestures and device keys start the engine before the sampler.
     KeySelectionView::SetEngineIsRunningHook([] { return true; });
