@@ -146,8 +146,7 @@ void NumberExpressionStepperController::checkExpand(bool animate)
 void NumberExpressionStepperController::doNumberTextChanged(QObject*)
 {
     const QString text = FieldText();
-    checkExpand(true);
-    updateCalculationDisplay();
+    ExpandAndShowResult(true);
     if (IsExpanded())
     {
         if (mDelegate)
@@ -185,12 +184,22 @@ void NumberExpressionStepperController::setNumberValue(const QString& text)
         mStepper->setIntValue(qvr::qvr_intValue(text));
     if (mDisplayContainer)
         RyViewAnimation::setHiddenBySliding(true, mDisplayContainer, false);
-    checkExpand(false);
-    updateCalculationDisplay();
+    ExpandAndShowResult(false);
+}
+
+void NumberExpressionStepperController::ExpandAndShowResult(bool animate)
+{
+    // A single field that widens shows its result at once: the text is evaluated and coloured
+    // then, and need not be again.
+    mDisplayUpdated = false;
+    checkExpand(animate);
+    if (!mDisplayUpdated)
+        updateCalculationDisplay();
 }
 
 void NumberExpressionStepperController::updateCalculationDisplay()
 {
+    mDisplayUpdated = true;
     const QString text = FieldText();
     CalculateError error;
     const std::optional<QString> result = Calculate::Calculate(text, &error);

@@ -85,6 +85,8 @@ private:
     bool IsExpanded() const;
     void ShowStepperValue();
     void SelectTextWhenEditing();
+    // Widens the field for a calculation, then shows the text's result unless the widening did.
+    void ExpandAndShowResult(bool animate);
     void Colour(qsizetype errorStart, const QColor& errorColor);
 
     NumberExpressionStepperProtocol* mDelegate;
@@ -98,5 +100,7 @@ private:
     QPointer<QVView> mDisplayContainer;
     QPointer<QVTextField> mDisplay;
     bool mError = false;
+    // Set by every evaluation, so a change evaluates its text once.
+    bool mDisplayUpdated = false;
     std::optional<ColorRange> mErrorRange;
 };
