@@ -770,7 +770,7 @@ void RyViewAnimation::doSetActualProgress(double progress, double value, bool, b
         if (!target)
             continue;
         QVView* view = AsView(target);
-        QVWindow* window = AsWindow(target);
+        QVWindow* window = view ? nullptr : AsWindow(target);
 
         QRectF frame;
         if (hasFrameForView(target, value, &frame))
