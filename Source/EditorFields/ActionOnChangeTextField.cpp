@@ -20,6 +20,24 @@ bool IsRemovedControl(char16_t c)
 {
     return c <= 0x08 || c == 0x0B || c == 0x0C || (c >= 0x0E && c <= 0x1F);
 }
+
+// A pane makes dozens of fields from the same palette: the opaque one is made once for it, and
+// again only when the palette or the background colour changes.
+QPalette OpaquePalette(const QPalette& given)
+{
+    static qint64 lastKey = 0;
+    static QColor lastBackground;
+    static QPalette made;
+    const QColor background = NamedColors::opaqueTextBackground().Resolve();
+    if (lastKey == 0 || given.cacheKey() != lastKey || background != lastBackground)
+    {
+        lastKey = given.cacheKey();
+        lastBackground = background;
+        made = given;
+        made.setColor(QPalette::Base, background);
+    }
+    return made;
+}
 } // namespace
 
 QString RemoveControlCharacters(const QString& text)
@@ -39,9 +57,7 @@ QString RemoveControlCharacters(const QString& text)
 ActionOnChangeTextField::ActionOnChangeTextField(const QRectF& frame, QWidget* parent) : QVTextField(frame, parent)
 {
     connect(this, &QVTextField::textEdited, this, [this] { EditorTextEdited(); });
-    QPalette palette = lineEdit()->palette();
-    palette.setColor(QPalette::Base, NamedColors::opaqueTextBackground().Resolve());
-    lineEdit()->setPalette(palette);
+    lineEdit()->setPalette(OpaquePalette(lineEdit()->palette()));
     lineEdit()->setAutoFillBackground(true);
     AttachToEditor();
 }

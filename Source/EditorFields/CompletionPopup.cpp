@@ -14,12 +14,19 @@ bool IsVariableTokenStart(const QString& completion)
 }
 
 CompletionPopup::CompletionPopup(QWidget* editorWidget, Editor editor, QObject* parent)
-    : QObject(parent), mEditorWidget(editorWidget), mEditor(std::move(editor)), mCompleter(new QCompleter(this)),
-      mModel(new QStringListModel(this))
+    : QObject(parent), mEditorWidget(editorWidget), mEditor(std::move(editor))
 {
+}
+
+void CompletionPopup::BuildCompleter()
+{
+    if (mCompleter)
+        return;
+    mCompleter = new QCompleter(this);
+    mModel = new QStringListModel(this);
     mCompleter->setModel(mModel);
     // Attached with setWidget only: Qt never inserts a choice by itself.
-    mCompleter->setWidget(editorWidget);
+    mCompleter->setWidget(mEditorWidget);
     mCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     mCompleter->setCaseSensitivity(Qt::CaseInsensitive);
     mCompleter->setMaxVisibleItems(12);
@@ -30,6 +37,12 @@ CompletionPopup::CompletionPopup(QWidget* editorWidget, Editor editor, QObject* 
     popup->viewport()->installEventFilter(this);
     connect(mCompleter, qOverload<const QString&>(&QCompleter::activated), this,
             [this](const QString& text) { Chosen(text); });
+}
+
+QCompleter* CompletionPopup::completer()
+{
+    BuildCompleter();
+    return mCompleter;
 }
 
 CompletionPopup::~CompletionPopup() = default;
@@ -46,6 +59,7 @@ bool CompletionPopup::Complete(Completions::FieldKind kind)
     const auto list = Completions::ForTextView(kind, text, range);
     if (!list || list->isEmpty())
         return false;
+    BuildCompleter();
     mRange = range;
     mMovement = kMovementOther;
     mModel->setStringList(*list);
@@ -60,17 +74,18 @@ bool CompletionPopup::Complete(Completions::FieldKind kind)
 
 bool CompletionPopup::IsOpen() const
 {
-    return mCompleter->popup()->isVisible();
+    return mCompleter && mCompleter->popup()->isVisible();
 }
 
 void CompletionPopup::Close()
 {
-    mCompleter->popup()->hide();
+    if (mCompleter)
+        mCompleter->popup()->hide();
 }
 
 QStringList CompletionPopup::Entries() const
 {
-    return mModel->stringList();
+    return mModel ? mModel->stringList() : QStringList();
 }
 
 bool CompletionPopup::eventFilter(QObject* watched, QEvent* event)

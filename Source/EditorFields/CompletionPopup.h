@@ -60,7 +60,8 @@ public:
     void Close();
     // The entries of the open list.
     QStringList Entries() const;
-    QCompleter* completer() const { return mCompleter; }
+    // Built on first use: a pane holds dozens of fields, and most never complete anything.
+    QCompleter* completer();
 
     // The automatic-completion timer: 0.001 s when immediate, else 2.0 s; kind "None" starts
     // nothing. Runs on the clock, so tests move time by hand.
@@ -79,11 +80,12 @@ protected:
 
 private:
     void Chosen(const QString& completion);
+    void BuildCompleter();
 
     QPointer<QWidget> mEditorWidget;
     Editor mEditor;
-    QCompleter* mCompleter;
-    QStringListModel* mModel;
+    QCompleter* mCompleter = nullptr;
+    QStringListModel* mModel = nullptr;
     QVRange mRange;
     int mMovement = kMovementOther;
     std::unique_ptr<Platform::ClockTimer> mTimer;

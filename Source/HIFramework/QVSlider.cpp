@@ -111,14 +111,14 @@ void QVSlider::Resync()
     mSlider->setRange(0, steps);
     mSlider->setSingleStep(1);
     mSlider->setPageStep(ticksOnly ? 1 : steps / 10);
+    // Qt lays the slider out again on every tick-position call, changed or not; a pane sets the
+    // bounds and value of dozens of sliders while it loads.
+    const QSlider::TickPosition ticks = mTickMarks > 0 ? QSlider::TicksBelow : QSlider::NoTicks;
+    if (mSlider->tickPosition() != ticks)
+        mSlider->setTickPosition(ticks);
     if (mTickMarks > 0)
-    {
-        mSlider->setTickPosition(QSlider::TicksBelow);
         mSlider->setTickInterval(
             mTickMarks > 1 ? std::max(1, int(std::lround(double(steps) / (mTickMarks - 1)))) : steps);
-    }
-    else
-        mSlider->setTickPosition(QSlider::NoTicks);
     mSlider->setValue(PositionForValue(mValue));
     mSyncing = false;
 }

@@ -320,6 +320,11 @@ void QVView::resizeWithOldSuperviewSize(const QSizeF& oldSize)
     if (!parent)
         return;
     const auto* superview = qobject_cast<const QVView*>(parent);
+    // Fixed margins and size keep the frame, and in a flipped superview the Qt position as well:
+    // a pane that grows by a row walks every one of its views.
+    if (!(mAutoresizingMask & (MinXMargin | WidthSizable | MaxXMargin | MinYMargin | HeightSizable | MaxYMargin)) &&
+        (!superview || superview->isFlipped()))
+        return;
     const QSizeF newSize = superview ? superview->bounds().size() : QSizeF(parent->size());
     double x = mFrame.x(), width = mFrame.width(), y = mFrame.y(), height = mFrame.height();
     Distribute(newSize.width() - oldSize.width(), mAutoresizingMask & MinXMargin, x, mAutoresizingMask & WidthSizable,

@@ -286,7 +286,7 @@ void RyViewAnimation::addAnimationsForSlidingFrameTo(const QRectF& frame, QVView
     Entry entry;
     entry.target = view;
     entry.endFrame = frame;
-    animations.push_back(entry);
+    animations.push_back(std::move(entry));
 }
 
 void RyViewAnimation::addAnimationsForSlidingFrameRight(int dx, QVView* view, Animations& animations)
@@ -550,6 +550,10 @@ void RyViewAnimation::setViewAnimations(const Animations& animations)
     mViewAnimations.clear();
     mViews.clear();
     mViewFrames.clear();
+    // A batch that moves every view below a row holds hundreds of entries.
+    mViewAnimations.reserve(animations.size());
+    mViews.reserve(animations.size());
+    mViewFrames.reserve(animations.size());
     for (const Entry& given : animations)
     {
         QWidget* target = given.target;
@@ -766,7 +770,7 @@ void RyViewAnimation::doSetActualProgress(double progress, double value, bool, b
         if (!target)
             continue;
         QVView* view = AsView(target);
-        QVWindow* window = AsWindow(target);
+        QVWindow* window = view ? nullptr : AsWindow(target);
 
         QRectF frame;
         if (hasFrameForView(target, value, &frame))

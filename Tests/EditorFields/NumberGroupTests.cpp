@@ -317,3 +317,41 @@ TEST_F(NumberGroupTest, ScreensOfPairsAndTheErrorColour)
     EXPECT_GT(NumberPixelsNear(image, after, range->color), 0);
     EXPECT_EQ(NumberPixelsNear(image, before, range->color), 0);
 }
+
+// Stored values loaded one after another into the same field draw their own colours at once:
+// the error colour from the error on, and nothing of an earlier value's colours.
+TEST_F(NumberGroupTest, LoadedValuesDrawTheirOwnErrorColour)
+{
+    auto group = Make(2);
+    QLineEdit* edit = group->field[0]->lineEdit();
+    const QFontMetrics metrics = edit->fontMetrics();
+    struct Case
+    {
+        const char* stored;
+        int errorAt; // -1: no error
+    };
+    const Case cases[] = {{"1+)*2", 2}, {"2*4+1", -1}, {"7+)*5", 2}, {"7*5+1", -1}};
+    QColor errorColor;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        group->number[0]->setNumberValue(QString::fromUtf8(c.stored));
+        ASSERT_EQ(group->field[0]->stringValue(), QString::fromUtf8(c.stored));
+        const QImage image = edit->grab().toImage();
+        const auto& range = group->number[0]->errorColorRange();
+        if (c.errorAt < 0)
+        {
+            EXPECT_FALSE(range);
+            ASSERT_TRUE(errorColor.isValid());
+            EXPECT_EQ(NumberPixelsNear(image, image.rect(), errorColor), 0);
+            continue;
+        }
+        ASSERT_TRUE(range);
+        EXPECT_EQ(range->start, c.errorAt);
+        errorColor = range->color;
+        const QRect before(0, 0, metrics.horizontalAdvance("1") + 2, image.height());
+        const QRect after(metrics.horizontalAdvance("1+)") + 4, 0, 60, image.height());
+        EXPECT_GT(NumberPixelsNear(image, after, range->color), 0);
+        EXPECT_EQ(NumberPixelsNear(image, before, range->color), 0);
+    }
+}

@@ -28,10 +28,19 @@ QList<QVView*> AddMovingViewsBelow(RyViewAnimation::Animations& animations, cons
     if (!container)
         return below;
     const double bottom = field1->frame().bottom();
+    // Each frame is read once: a pane that widens group after group moves every view below
+    // each of them.
     for (QVView* view : container->subviews())
-        if (std::find(excluded.begin(), excluded.end(), view) == excluded.end() && view->frame().top() >= bottom)
-            below.append(view);
-    AddMovingViews(animations, container, below, delta);
+    {
+        if (std::find(excluded.begin(), excluded.end(), view) != excluded.end())
+            continue;
+        const QRectF frame = view->frame();
+        if (frame.top() < bottom)
+            continue;
+        below.append(view);
+        RyViewAnimation::addAnimationsForSlidingFrameTo(frame.translated(0, delta), view, animations);
+    }
+    RyViewAnimation::addAnimationsForSlidingHeightBy(delta, container, animations);
     return below;
 }
 

@@ -146,8 +146,7 @@ void NumberExpressionStepperController::checkExpand(bool animate)
 void NumberExpressionStepperController::doNumberTextChanged(QObject*)
 {
     const QString text = FieldText();
-    checkExpand(true);
-    updateCalculationDisplay();
+    ExpandAndShowResult(true);
     if (IsExpanded())
     {
         if (mDelegate)
@@ -180,20 +179,49 @@ void NumberExpressionStepperController::doNumberStepperChanged(QObject*)
 void NumberExpressionStepperController::setNumberValue(const QString& text)
 {
     if (mText)
+    {
+        // A line edit keeps its colours when its text is replaced: coloured first, the stored
+        // text is laid out once, not again for its colours.
+        Evaluation ahead = Evaluate(text);
+        ColourFor(ahead);
         mText->setStringValue(text);
+        if (FieldText() == ahead.text)
+            mColouredAhead = std::move(ahead);
+    }
     if (mStepper)
         mStepper->setIntValue(qvr::qvr_intValue(text));
     if (mDisplayContainer)
         RyViewAnimation::setHiddenBySliding(true, mDisplayContainer, false);
-    checkExpand(false);
-    updateCalculationDisplay();
+    ExpandAndShowResult(false);
+    mColouredAhead.reset();
+}
+
+void NumberExpressionStepperController::ExpandAndShowResult(bool animate)
+{
+    // A single field that widens shows its result at once: the text is evaluated and coloured
+    // then, and need not be again.
+    mDisplayUpdated = false;
+    checkExpand(animate);
+    if (!mDisplayUpdated)
+        updateCalculationDisplay();
+}
+
+NumberExpressionStepperController::Evaluation NumberExpressionStepperController::Evaluate(const QString& text)
+{
+    Evaluation evaluation;
+    evaluation.text = text;
+    evaluation.result = Calculate::Calculate(text, &evaluation.error);
+    return evaluation;
 }
 
 void NumberExpressionStepperController::updateCalculationDisplay()
 {
+    mDisplayUpdated = true;
     const QString text = FieldText();
-    CalculateError error;
-    const std::optional<QString> result = Calculate::Calculate(text, &error);
+    const bool coloured = mColouredAhead && mColouredAhead->text == text;
+    const Evaluation evaluation = coloured ? *mColouredAhead : Evaluate(text);
+    const std::optional<QString>& result = evaluation.result;
+    const CalculateError& error = evaluation.error;
     mError = !result;
     const int32_t kind = int32_t(error.type);
     if (kind == 0 && !result)
@@ -204,24 +232,29 @@ void NumberExpressionStepperController::updateCalculationDisplay()
     if (mExpansion && mExpansion->displayCalculation() && mDisplay)
         qvr::setDisplayResult(mDisplay, DisplayTextForError(error.type, result), error.type);
 
-    if (result)
-    {
-        Colour(text.size(), QColor());
-        return;
-    }
-    if (error.position > uint64_t(text.size()))
+    if (!result && error.position > uint64_t(text.size()))
     {
         QVAssertFailed("false");
         return;
     }
-    Colour(qsizetype(error.position), Calculate::ColorForError(error.type, false).Resolve());
+    if (!coloured)
+        ColourFor(evaluation);
 }
 
-void NumberExpressionStepperController::Colour(qsizetype errorStart, const QColor& errorColor)
+void NumberExpressionStepperController::ColourFor(const Evaluation& evaluation)
+{
+    const qsizetype length = evaluation.text.size();
+    if (evaluation.result)
+        Colour(length, QColor(), length);
+    else if (evaluation.error.position <= uint64_t(length))
+        Colour(qsizetype(evaluation.error.position), Calculate::ColorForError(evaluation.error.type, false).Resolve(),
+               length);
+}
+
+void NumberExpressionStepperController::Colour(qsizetype errorStart, const QColor& errorColor, qsizetype length)
 {
     if (!mText)
         return;
-    const qsizetype length = mText->stringValue().size();
     QList<QTextLayout::FormatRange> ranges;
     QTextLayout::FormatRange normal;
     normal.start = 0;

@@ -15,6 +15,7 @@
 
 #include "EditorFields/Numbers/NumberExpressionStepperProtocol.h"
 #include "Utility/Text/ArrowString.h"
+#include "Utility/Tokens/Calculate.h"
 
 class QVControl;
 class QVTextField;
@@ -85,7 +86,19 @@ private:
     bool IsExpanded() const;
     void ShowStepperValue();
     void SelectTextWhenEditing();
-    void Colour(qsizetype errorStart, const QColor& errorColor);
+    // Widens the field for a calculation, then shows the text's result unless the widening did.
+    void ExpandAndShowResult(bool animate);
+    // A text and what it evaluates to.
+    struct Evaluation
+    {
+        QString text;
+        std::optional<QString> result;
+        CalculateError error;
+    };
+    static Evaluation Evaluate(const QString& text);
+    // Normal up to the error position, in the error's colour from there to the end.
+    void ColourFor(const Evaluation& evaluation);
+    void Colour(qsizetype errorStart, const QColor& errorColor, qsizetype length);
 
     NumberExpressionStepperProtocol* mDelegate;
     NumberExpressionStepperExpansionProtocol* mExpansion = nullptr;
@@ -98,5 +111,9 @@ private:
     QPointer<QVView> mDisplayContainer;
     QPointer<QVTextField> mDisplay;
     bool mError = false;
+    // Set by every evaluation, so a change evaluates its text once.
+    bool mDisplayUpdated = false;
+    // While a stored value goes in: its evaluation, whose colours the field already has.
+    std::optional<Evaluation> mColouredAhead;
     std::optional<ColorRange> mErrorRange;
 };
