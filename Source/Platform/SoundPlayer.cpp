@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "Platform/Desktop.h"
@@ -17,10 +18,12 @@ namespace Platform
 namespace
 {
 std::mutex sLock;
+// The player and the beeps below are never destroyed: the Sound queue's thread may still be
+// running a beep while the process exits and destroys its statics.
 std::shared_ptr<SoundPlayer>& InstalledSoundPlayer()
 {
-    static std::shared_ptr<SoundPlayer> player = std::make_shared<NoSoundPlayer>();
-    return player;
+    static auto* player = new std::shared_ptr<SoundPlayer>(std::make_shared<NoSoundPlayer>());
+    return *player;
 }
 
 const QString kNotAvailable = QStringLiteral("Interface sounds are not available on this system");
@@ -75,8 +78,8 @@ QString ThemeBellPath()
 // Beeps still playing (Sound queue only): each keeps its stream until it has been heard.
 std::vector<std::shared_ptr<SoundStream>>& SoundingBeeps()
 {
-    static std::vector<std::shared_ptr<SoundStream>> beeps;
-    return beeps;
+    static auto* beeps = new std::vector<std::shared_ptr<SoundStream>>;
+    return *beeps;
 }
 } // namespace
 
@@ -113,6 +116,9 @@ void SoundPlayer::Beep()
                         beeps.push_back(std::move(stream.value()));
                         return;
                     }
+            // A beep asked for just before the program quit has no one left to ring the bell.
+            if (!QCoreApplication::instance())
+                return;
             RunOnMainThread(
                 []
                 {
