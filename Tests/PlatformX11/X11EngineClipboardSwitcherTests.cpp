@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Toolkits, X11EngineClipboardSwitcher,
                          [](const auto& info) { return std::string(TestSupport::ToolkitName(info.param)); });
 
 // Nothing here is typed into the program: one toolkit serves.
-TEST(X11EngineClipboardSwitcherRows, ARowDraggedToTheTopIsTheClipboardAndNamedOnesAreAddedAndDeleted)
+TEST(X11EngineClipboardSwitcherRows, ARowDraggedToTheTopIsTheClipboardAndNamedOnesAreAddedRenamedAndDeleted)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_SWITCHER_RUN_ALONE();
