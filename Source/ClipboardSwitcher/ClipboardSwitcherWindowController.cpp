@@ -211,6 +211,8 @@ QVResult<void> ClipboardSwitcherWindowController::ClipboardSwitcher(bool history
         open->ToggleWithHistory(history, executionGroup);
         return {};
     }
+    // A thousand rows read the same few settings each: the files are looked at once.
+    const QVPreferences::ReadBatch settings;
     const QString unavailable = QStringLiteral("The clipboard switcher is not available on this system");
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return QVFailure(unavailable);

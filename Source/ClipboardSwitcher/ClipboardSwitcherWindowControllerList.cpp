@@ -10,6 +10,8 @@
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "ClipboardSwitcher/ClipboardSwitcherViewListItemController.h"
 #include "ClipboardSwitcher/ClipboardSwitcherWindowController.h"
+
+#include "Defines/QVPreferences.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "MFramework/XClipboardHistory.h"
@@ -30,6 +32,8 @@ std::shared_ptr<ClipboardSwitcherViewListItemController> RowOf(ViewListItem* vie
 
 void ClipboardSwitcherWindowController::reloadData(bool animate)
 {
+    // Every row reads the same few settings: the files are looked at once per reload.
+    const QVPreferences::ReadBatch settings;
     const bool moving = animate && !HExecuteActionListManager::IsExecuting();
     if (i_displayingHistory)
         historyReloadData(moving);

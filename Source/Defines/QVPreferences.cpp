@@ -1,5 +1,6 @@
 #include "Defines/QVPreferences.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <mutex>
@@ -67,6 +68,12 @@ FileStamp StampOf(const struct stat& info)
     stamp.modified = info.st_mtim;
     return stamp;
 }
+
+// The read batch of this thread: how deep, and which one (0 for none), so that a domain knows
+// whether it already looked at its file in the current one.
+thread_local int tBatchDepth = 0;
+thread_local uint64_t tBatch = 0;
+std::atomic<uint64_t> gBatches{0};
 
 FileStamp StampOfPath(const QByteArray& path)
 {
@@ -163,6 +170,9 @@ private:
     // cannot be read as a dictionary (its values then count as empty).
     bool Refresh()
     {
+        if (tBatch != 0 && mLoaded && mBatch == tBatch)
+            return mReadable;
+        mBatch = tBatch;
         const QByteArray path = QFile::encodeName(FilePath());
         struct stat info;
         if (::stat(path.constData(), &info) != 0)
@@ -213,6 +223,8 @@ private:
     const QString mName;
     std::mutex mMutex;
     FileStamp mStamp;
+    // The read batch in which the file was last looked at (see ReadBatch).
+    uint64_t mBatch = 0;
     bool mLoaded = false;
     bool mReadable = true;
     QVariantMap mValues;
@@ -416,6 +428,18 @@ struct IsOptional<std::optional<T>> : std::true_type
 
 namespace QVPreferences
 {
+
+ReadBatch::ReadBatch()
+{
+    if (tBatchDepth++ == 0)
+        tBatch = ++gBatches;
+}
+
+ReadBatch::~ReadBatch()
+{
+    if (--tBatchDepth == 0)
+        tBatch = 0;
+}
 
 void Remove(const PreferenceID& id)
 {

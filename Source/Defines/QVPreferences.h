@@ -186,4 +186,17 @@ QString DomainFilePath(const QString& domain);
 // Forgets the cached folder name, machine identifiers and parsed domains (tests).
 void ResetForTesting();
 
+// While one lives on a thread, each domain's file is looked at once at most by that thread's
+// reads: a long synchronous pass (a list of a thousand rows, each reading the same settings)
+// reads the settings as they were when it began instead of asking the file system thousands of
+// times. Writes still go through at once. Nests; not shared between threads.
+class ReadBatch
+{
+public:
+    ReadBatch();
+    ~ReadBatch();
+    ReadBatch(const ReadBatch&) = delete;
+    ReadBatch& operator=(const ReadBatch&) = delete;
+};
+
 } // namespace QVPreferences

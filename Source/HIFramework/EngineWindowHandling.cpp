@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
@@ -284,6 +286,42 @@ bool HoldsKeyboardFocus(QVWindow* window)
     const bool holds = reply && reply->focus == xcb_window_t(window->winId());
     std::free(reply);
     return holds;
+}
+
+bool KeyboardWithAnotherProgram()
+{
+    QVAssertMainThread();
+    xcb_connection_t* connection = QtXcbConnection();
+    if (!connection)
+        return true;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    static const xcb_atom_t activeAtom = [connection]
+    {
+        static const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }();
+    if (!screen || activeAtom == XCB_ATOM_NONE)
+        return true;
+    const auto activeCookie = xcb_get_property(connection, 0, screen->root, activeAtom, XCB_ATOM_WINDOW, 0, 1);
+    const auto focusCookie = xcb_get_input_focus(connection);
+    xcb_get_property_reply_t* activeReply = xcb_get_property_reply(connection, activeCookie, nullptr);
+    xcb_get_input_focus_reply_t* focusReply = xcb_get_input_focus_reply(connection, focusCookie, nullptr);
+    xcb_window_t active = XCB_WINDOW_NONE;
+    if (activeReply && activeReply->format == 32 && xcb_get_property_value_length(activeReply) >= 4)
+        active = *static_cast<const xcb_window_t*>(xcb_get_property_value(activeReply));
+    const xcb_window_t focus = focusReply ? focusReply->focus : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(activeReply);
+    std::free(focusReply);
+    if (active == XCB_WINDOW_NONE || focus != active)
+        return false;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->testAttribute(Qt::WA_WState_Created) && xcb_window_t(widget->internalWinId()) == active)
+            return false;
+    return true;
 }
 
 void OrderFrontAndTakeFocus(QVWindow* window)

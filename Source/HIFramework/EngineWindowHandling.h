@@ -80,6 +80,11 @@ void OrderFrontAndTakeFocus(QVWindow* window);
 // hot key's, held for a moment) comes back later than that on a busy machine: a window that
 // still holds the focus has not lost the keyboard.
 bool HoldsKeyboardFocus(QVWindow* window);
+// Whether another program has the keyboard: the window manager names an active window that is
+// not ours and the X server's keyboard focus is in it. Hiding our window makes Qt report no
+// active window at once, while the window manager may not yet have given the keyboard to anyone;
+// a keystroke sent then reaches no one. True off X11, where nothing more can be known.
+bool KeyboardWithAnotherProgram();
 
 // Clears the lists whenever the engine stops being the active application. Called once by
 // programs that show windows, after their GUI application exists; nothing without one.

@@ -1,6 +1,7 @@
 #include "HIFramework/QVImageView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QPainter>
 
@@ -24,8 +25,10 @@ QRectF QVImageView::ImageRect() const
     const double scale =
         mScaling == ScaleNone ? 1.0 : std::min({1.0, width() / size.width(), height() / size.height()});
     const QSizeF shown = size * scale;
-    const double top = mAlignment == AlignTop ? 0.0 : (height() - shown.height()) / 2;
-    return QRectF(QPointF((width() - shown.width()) / 2, top), shown);
+    // On whole pixels: centred in a view one pixel wider or taller than the image, a half-pixel
+    // origin would blur every pixel of a picture shown at its own size.
+    const double top = mAlignment == AlignTop ? 0.0 : std::floor((height() - shown.height()) / 2);
+    return QRectF(QPointF(std::floor((width() - shown.width()) / 2), top), shown);
 }
 
 void QVImageView::setImageScaling(ImageScaling scaling)

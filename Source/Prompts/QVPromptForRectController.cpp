@@ -20,6 +20,7 @@
 
 #include "Platform/Clock.h"
 #include "Platform/QVFormat.h"
+#include "Themed/EngineWindowKind.h"
 #include "Triggers/THotKeyTriggerManager.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -68,32 +69,6 @@ bool GrabKeyboardFor(xcb_window_t window)
     const bool ok = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(reply);
     return ok;
-}
-
-// A compositing manager owns _NET_WM_CM_S<screen>; with one, a translucent window shows what is
-// under it, so the overlay needs no picture of the screen.
-bool CompositingManagerRuns()
-{
-    xcb_connection_t* connection = PickerConnection();
-    if (!connection)
-        return false;
-    int screenNumber = 0;
-    // The screen Qt connected to, as the display name gives it ("host:0.1" is screen 1).
-    if (const char* display = std::getenv("DISPLAY"))
-        if (const char* colon = std::strrchr(display, ':'))
-            if (const char* dot = std::strchr(colon, '.'))
-                screenNumber = std::clamp(std::atoi(dot + 1), 0, 255);
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
-    auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()),
-                                       nullptr);
-    const xcb_atom_t selection = atom ? atom->atom : XCB_ATOM_NONE;
-    std::free(atom);
-    if (selection == XCB_ATOM_NONE)
-        return false;
-    auto* owner = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const bool owned = owner && owner->owner != XCB_NONE;
-    std::free(owner);
-    return owned;
 }
 
 void UngrabPointerAndKeyboard()
@@ -259,7 +234,7 @@ void QVPromptForRectController::Setup()
     }
     // One overlay per distinct screen frame; screens that share a frame share it.
     std::vector<QRect> frames;
-    const bool composited = mComposited = CompositingManagerRuns();
+    const bool composited = mComposited = EngineWindowKind::CompositingManagerRuns();
     for (QScreen* screen : QGuiApplication::screens())
     {
         const QRect frame = screen->geometry();

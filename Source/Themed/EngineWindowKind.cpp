@@ -1,9 +1,16 @@
 #include "Themed/EngineWindowKind.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include "Platform/Desktop.h"
 #include "XCAF/XErrorHandler.h"
@@ -91,3 +98,36 @@ void OrderFront(QWidget* window)
     window->raise();
 }
 } // namespace EngineWindowKind
+
+bool EngineWindowKind::CompositingManagerRuns()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = application ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    int screenNumber = 0;
+    // The screen Qt connected to, as the display name gives it ("host:0.1" is screen 1).
+    if (const char* display = std::getenv("DISPLAY"))
+        if (const char* colon = std::strrchr(display, ':'))
+            if (const char* dot = std::strchr(colon, '.'))
+                screenNumber = std::clamp(std::atoi(dot + 1), 0, 255);
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+    auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()),
+                                       nullptr);
+    const xcb_atom_t selection = atom ? atom->atom : XCB_ATOM_NONE;
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    auto* owner = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    return owned;
+}
+
+bool EngineWindowKind::TranslucencyShows()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    return CompositingManagerRuns();
+}

@@ -28,4 +28,12 @@ void SetJoinsAllSpaces(QWidget* window, bool joins);
 bool JoinsAllSpaces(const QWidget* window);
 // Shows the window as its kind says: without activating it when it does not take the keyboard.
 void OrderFront(QWidget* window);
+// Whether a compositing manager owns _NET_WM_CM_S<screen> on the X display Qt is connected to,
+// so that a translucent window shows what lies under it; false off X11.
+bool CompositingManagerRuns();
+// Whether a translucent window of ours shows as translucent: off X11 always (Qt draws the alpha
+// itself), on X11 only with a compositing manager. Without one the X server shows an ARGB
+// window's colours over black and pays for a redirected window on every map, so a window that
+// would only look translucent is better drawn opaque over black.
+bool TranslucencyShows();
 } // namespace EngineWindowKind

@@ -36,8 +36,18 @@ void TimedHUDPanelController::AttachPanel(const QVColor& background)
     shown->setController(this, this);
     i_background->setController(this, this);
     // The panel woke before its controller was known.
-    shown->setAttribute(Qt::WA_TranslucentBackground);
-    shown->setAutoFillBackground(false);
+    if (EngineWindowKind::TranslucencyShows())
+    {
+        shown->setAttribute(Qt::WA_TranslucentBackground);
+        shown->setAutoFillBackground(false);
+        return;
+    }
+    // Drawn as such a desktop would show it translucent: over black, corners included.
+    shown->setAttribute(Qt::WA_TranslucentBackground, false);
+    QPalette palette = shown->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    shown->setPalette(palette);
+    shown->setAutoFillBackground(true);
 }
 
 void TimedHUDPanelController::ShowFor(double period, double fadeOutPeriod)

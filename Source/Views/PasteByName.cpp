@@ -4,6 +4,7 @@
 
 #include "Defines/QVOpen.h"
 #include "Defines/QVPreferences.h"
+#include "HIFramework/EngineWindowHandling.h"
 #include "MFramework/ApplicationTarget.h"
 #include "MFramework/UCGRemoteControl.h"
 #include "MFramework/XClipboardDataSet.h"
@@ -55,7 +56,7 @@ constexpr int kPasteFrontWaits = 40;
 
 void CommandKeyOnceTheFrontIsBack(const QUuid& group, char16_t character, int waitsLeft)
 {
-    if (waitsLeft > 0 && QApplication::activeWindow())
+    if (waitsLeft > 0 && (QApplication::activeWindow() || !EngineWindowHandling::KeyboardWithAnotherProgram()))
     {
         Platform::Clock::Get().After(kPasteFrontCheck, [group, character, waitsLeft]
                                      { CommandKeyOnceTheFrontIsBack(group, character, waitsLeft - 1); });

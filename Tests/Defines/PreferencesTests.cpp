@@ -428,6 +428,29 @@ TEST_F(Preferences, RemoveBogusDotDatFilesTakesOnlyRegularDotDatFiles)
     EXPECT_TRUE(QFileInfo::exists(target));
 }
 
+TEST_F(Preferences, AReadBatchSeesAnotherWritersChangeOnlyAfterItEnds)
+{
+    Set(kProbe, "one");
+    const QString path = DomainFilePath(kEngineDomain);
+    {
+        const ReadBatch outer;
+        EXPECT_EQ(Get(kProbe, ""), QStringLiteral("one"));
+        ASSERT_TRUE(PlistWriteFile(QVariantMap{{"TestProbe", QStringLiteral("two")}}, path, PlistFormat::Binary, 0600));
+        {
+            const ReadBatch inner;
+            EXPECT_EQ(Get(kProbe, ""), QStringLiteral("one"));
+        }
+        // Still inside the outer batch: the file is not looked at again.
+        EXPECT_EQ(Get(kProbe, ""), QStringLiteral("one"));
+        // A write of our own goes through at once and is read back inside the batch.
+        Set(kProbe, "three");
+        EXPECT_EQ(Get(kProbe, ""), QStringLiteral("three"));
+        ASSERT_TRUE(PlistWriteFile(QVariantMap{{"TestProbe", QStringLiteral("four")}}, path, PlistFormat::Binary, 0600));
+        EXPECT_EQ(Get(kProbe, ""), QStringLiteral("three"));
+    }
+    EXPECT_EQ(Get(kProbe, ""), QStringLiteral("four"));
+}
+
 TEST_F(Preferences, DomainFilesAreBinaryPrivateAndReReadWhenChanged)
 {
     Set(kProbe, "one");
