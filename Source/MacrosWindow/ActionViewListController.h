@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QPointer>
@@ -28,6 +29,11 @@ public:
     virtual ~ActionViewListSource() = default;
     // The list changed as a whole; `undoTitle` names the change.
     virtual void actionViewListChange(ActionViewListController* list, const QString& undoTitle) = 0;
+    // One action of the list changed in place; by default a change of the whole list.
+    virtual void actionViewListChangedActionAtIndex(ActionViewListController* list, int64_t, const QString& undoTitle)
+    {
+        actionViewListChange(list, undoTitle);
+    }
 };
 
 // One row: the title of its action.
@@ -42,6 +48,8 @@ public:
     HBaseAction* macroAction() const { return mAction; }
     XiblessLabelView* titleField() const { return mTitle; }
     void Attach(const std::shared_ptr<ActionViewListItemController>& self);
+    // A disabled action's title is drawn greyed.
+    void doUpdateEnableDisplay();
 
 private:
     QPointer<ViewListItem> mView;
@@ -71,6 +79,22 @@ public:
     const std::vector<std::shared_ptr<ActionViewListItemController>>& rows() const { return mRows; }
     // The row controller of a list row, or null.
     ActionViewListItemController* controllerForView(const ViewListItem* row) const;
+    // The rows whose views are selected, in list order.
+    std::vector<ActionViewListItemController*> selectedControllers() const;
+
+    // The list controller whose view list is `list`, or null; and whether `controller` still
+    // exists (the window keeps the list last worked in by address only).
+    static ActionViewListController* ForViewList(const ViewList* list);
+    static bool IsAlive(const ActionViewListController* controller);
+
+    // The selected actions as XML property-list text; the class method does it for any rows.
+    QString actionsAsXML() const;
+    static QString actionsAsXMLForControllers(const std::vector<ActionViewListItemController*>& rows);
+    // The menu title for enabling or disabling the selected actions, or none; the first selected
+    // action decides the direction and only the actions that change are counted.
+    std::optional<QString> canEnableActions() const;
+    // Sets the selected actions to that direction, one report per changed action.
+    void toggleActionsEnable();
 
 private:
     void Rebuild(const QList<int64_t>& select);

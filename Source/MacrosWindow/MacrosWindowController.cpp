@@ -302,6 +302,13 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     ObserveFirstResponder();
     XNotificationCenter::AddApplicationInternalObserver(
         this, [this](const XNotification&) { setDetailWebViewAppearance(); }, kEffectiveAppearanceChanged);
+    XNotificationCenter::AddApplicationInternalObserver(
+        this,
+        [this](const XNotification& notification) {
+            if (notification.object.value<QObject*>() == window())
+                doFirstResponderChanged();
+        },
+        kFirstResponderChangedNotification);
     shown->installEventFilter(this);
     connect(shown, &QVWindow::didBecomeKey, this, [this] { windowDidBecomeKey(); });
     connect(shown, &QVWindow::didResignKey, this, [this] { windowDidResignKey(); });

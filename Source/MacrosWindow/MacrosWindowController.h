@@ -42,6 +42,8 @@ class RecentUsedMacrosController;
 class MacrosWindowChange;
 class QVTextField;
 class MacroEditDetailController;
+class ActionViewListController;
+class QVImage;
 class MacroGroupViewListItemController;
 class MacroViewListItemController;
 class StringSearcher;
@@ -462,6 +464,28 @@ public:
     Q_INVOKABLE void doMakeAlias(QObject* sender = nullptr);
     bool canCopyUIDs() const;
     Q_INVOKABLE void copyUIDs(QObject* sender = nullptr);
+    bool canCopyAsText() const { return true; }
+    bool canCopyAsImage() const { return true; }
+    // The page Copy as Text puts on the clipboard; empty when there is nothing to copy.
+    QString copyAsTextPage();
+    Q_INVOKABLE void copyAsText(QObject* sender = nullptr);
+    Q_INVOKABLE void copyAsImage(QObject* sender = nullptr);
+    // A picture of the detail area: the macro editor's actions, the page of descriptions or the
+    // shown editor, trimmed to a 10-point border; none when nothing is shown.
+    std::optional<QVImage> getAsImage() const;
+    // The tallest page Copy as Image renders, in points.
+    static constexpr double kMaximumPageImageHeight = 89700;
+
+    // ---- The macro editor's action lists ----
+    // None unless the macro editor is shown.
+    ActionViewListController* rootActionViewListController() const;
+    // The list last worked in while it still exists, else the root list.
+    ActionViewListController* bestActionViewListController() const;
+    ActionViewListController* deepestActionViewListController() const;
+    ActionViewListController* currentActionViewListController() const;
+    // The focus moved: picks the action list the window's commands act on.
+    void doFirstResponderChanged();
+    Q_INVOKABLE void doEnableActionsAction(QObject* sender = nullptr);
     // Menu titles: none when the command cannot act.
     std::optional<QString> canEnableGroups() const;
     std::optional<QString> canEnableMacros() const;
@@ -553,6 +577,8 @@ private:
     QStringList i_webContentDisplayUIDs;
     std::optional<QVariantMap> i_deferredSavedSelectionState;
     std::unique_ptr<MacroHistoryController> i_macroHistoryController;
+    // Held by address only: a list gone meanwhile is no longer alive (ActionViewListController).
+    ActionViewListController* i_currentActionViewListController = nullptr;
     // Shared: their classes stay out of this header.
     std::shared_ptr<RecentMacrosController> i_recentMacrosController;
     std::shared_ptr<RecentUsedMacrosController> i_recentUsedMacrosController;
