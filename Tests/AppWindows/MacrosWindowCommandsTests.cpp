@@ -10,6 +10,7 @@
 
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "Defines/QVPreferences.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenuItem.h"
@@ -527,6 +528,31 @@ TEST_F(MacrosWindowCommandsTest, TheRecentMacrosControlGoesBackToTheMacroShownBe
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mWindow->selectionDecisions() > decisions; }));
     EXPECT_EQ(mWindow->singleMacroSelectionUID(), CommandsUID(11));
     RecentMacrosController::ResetForTesting();
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, TheEditedHistoryIsSavedWhenTheEditorQuits)
+{
+    RecentMacrosController::ResetForTesting();
+    QVPreferences::Set(QVPreferences::kMacroHistorySavedHistoryID, QVariant(QVariantList{u"earlier"_qs}));
+    Open();
+    SelectGroups({1});
+    for (int n : {14, 11})
+    {
+        SelectMacros({n});
+        Focus(mWindow->macrosViewList());
+        mWindow->selectionChangedNow();
+        ASSERT_EQ(mWindow->singleMacroSelectionUID(), CommandsUID(n));
+    }
+    MacrosWindowInterface::ApplicationWillTerminate();
+    // Quitting closed the window.
+    mWindow = nullptr;
+    EXPECT_EQ(QVPreferences::Get(QVPreferences::kMacroHistorySavedHistoryID),
+              (QVariantList{CommandsUID(14), CommandsUID(11)}));
+    RecentMacrosController::ResetForTesting();
+    QVPreferences::Remove(QVPreferences::kMacroHistorySavedHistoryID);
 }
 } // namespace
 
