@@ -485,6 +485,9 @@ public:
     ActionViewListController* currentActionViewListController() const;
     // The focus moved: picks the action list the window's commands act on.
     void doFirstResponderChanged();
+    // The selection of a text field or view of the window changed: a burst of changes saves the
+    // selection state once, 0.002 s after the last.
+    void someTextViewDidChangeSelection();
     Q_INVOKABLE void doEnableActionsAction(QObject* sender = nullptr);
     // Menu titles: none when the command cannot act.
     std::optional<QString> canEnableGroups() const;
@@ -524,6 +527,7 @@ private:
     // A paste into one of the window's text fields is first offered to the window.
     void InstallFieldEditorHooks();
     void FocusChanged(QWidget* now);
+    void WatchTextSelection(QWidget* editor);
     // The window in front with `text` in its search field, the field focused.
     void SearchFieldForFilter(const QString& text);
 
@@ -602,6 +606,8 @@ private:
     // Pending jobs are keyed by this token: one per window, gone with the window.
     std::shared_ptr<int> mCoalesceTarget = std::make_shared<int>(0);
     QMetaObject::Connection mFocusWatch;
+    // The selection signals of the focused text editor, while it has the focus.
+    std::vector<QMetaObject::Connection> mTextSelectionWatch;
     int mSecureInputWarningRequests = 0;
 };
 

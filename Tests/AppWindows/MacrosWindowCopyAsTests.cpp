@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "HIFramework/QVScrollView.h"
+#include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/XClipboardHistory.h"
@@ -17,6 +19,7 @@
 #include "MacrosWindow/ActionViewListController.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacrosWindowController.h"
+#include "Platform/Clock.h"
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/Pasteboard.h"
 #include "TestSupport.h"
@@ -26,6 +29,15 @@
 #include "XCAF/XPropertyList.h"
 
 using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+// The UI test main runs every test on the test clock.
+Platform::TestClock& CopyAsClock()
+{
+    return static_cast<Platform::TestClock&>(*Platform::Clock::Current());
+}
+} // namespace
 
 namespace
 {
@@ -94,6 +106,21 @@ protected:
         mWindow->window()->makeFirstResponder(widget);
         ASSERT_TRUE(RunMainLoopUntil([&] { return qvr::realFirstResponder(mWindow->window()) == widget; }));
         ASSERT_TRUE(RunMainLoopUntil([&] { return !mWindow->savedSelectionState().isEmpty(); }));
+    }
+    // The macro shown through the window's own selection, so that a later decision (after a
+    // focus change) keeps it shown.
+    void EditThroughTheWindow()
+    {
+        mPane->clearMacro();
+        mWindow->showWebContentDetail();
+        mWindow->editMacro(Macro());
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&]
+            {
+                CopyAsClock().Advance(0.01);
+                return mWindow->isMacroEditDetail() && mPane->macro() == Macro();
+            }));
+        mList = mPane->rootActionViewListController();
     }
     QString ClipboardFlavour(const QString& mimeType) const
     {
@@ -288,5 +315,48 @@ TEST_F(MacrosWindowCopyAsTest, TheActionListLastWorkedInFollowsTheFocus)
     FocusAndSettle(mWindow->groupsViewList());
     EXPECT_EQ(mWindow->currentActionViewListController(), nullptr);
     EXPECT_EQ(mWindow->bestActionViewListController(), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCopyAsTest, TheSelectionStateCarriesTheSelectedActionRows)
+{
+    EditThroughTheWindow();
+    Select({0, 2});
+    FocusAndSettle(mList->actionsViewList());
+    const QVariantMap saved = mWindow->savedSelectionState();
+    EXPECT_EQ(saved.value(u"SelectedActionIndicies"_qs), (QVariantList{qint64(0), qint64(2)}));
+    EXPECT_TRUE(saved.contains(u"ActionsViewListIsFirstResponder"_qs));
+
+    Select({1});
+    FocusAndSettle(mWindow->groupsViewList());
+    mWindow->restoreSelection(saved);
+    ASSERT_TRUE(mWindow->isMacroEditDetail());
+    ASSERT_EQ(mPane->rootActionViewListController(), mList);
+    QList<int> selected;
+    const QList<ViewListItem*> visible = mList->actionsViewList()->visibleSubviews();
+    for (int i = 0; i < visible.size(); ++i)
+        if (visible[i]->selected())
+            selected << i;
+    EXPECT_EQ(selected, (QList<int>{0, 2}));
+    EXPECT_EQ(qvr::realFirstResponder(mWindow->window()), mList->actionsViewList());
+}
+
+TEST_F(MacrosWindowCopyAsTest, ABurstOfTextSelectionChangesSavesTheStateOnceAfterAPause)
+{
+    EditThroughTheWindow();
+    QVTextField* name = mPane->titleTextField();
+    ASSERT_NE(name, nullptr);
+    name->setStringValue(u"Steps and more"_qs);
+    FocusAndSettle(name);
+    const auto savedRange = [&]
+    { return mWindow->savedSelectionState().value(u"TextFieldSelectionRange"_qs).toString(); };
+    for (const auto& [start, length] : {std::pair{1, 3}, std::pair{2, 4}, std::pair{6, 3}})
+        name->lineEdit()->setSelection(start, length);
+    // Not before the pause has passed on the window's clock.
+    EXPECT_NE(savedRange(), u"{6, 3}"_qs);
+    CopyAsClock().Advance(0.003);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return savedRange() == u"{6, 3}"_qs; })) << savedRange().toStdString();
 }
 } // namespace
