@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "MFramework/XClipboardDataSet.h"
@@ -365,4 +366,34 @@ void MacrosWindowController::copyAsImage(QObject*)
 {
     if (const std::optional<QVImage> image = getAsImage())
         XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(*image), false);
+}
+
+bool MacrosWindowController::validateMenuItem(QObject* menuItem)
+{
+    auto* item = qobject_cast<QVMenuItem*>(menuItem);
+    if (!item)
+        return true;
+    const QByteArray action = item->action();
+    if (action == "doEnableSelectionAction:")
+    {
+        const std::optional<QString> title = canEnableSelectionAction();
+        if (title)
+            item->setTitle(*title);
+        return title.has_value();
+    }
+    static const QHash<QByteArray, std::function<bool(const MacrosWindowController&)>> kTests = {
+        {"copyUIDs:", &MacrosWindowController::canCopyUIDs},
+        {"copyAsXML:", &MacrosWindowController::canCopyAsXML},
+        {"copyAsText:", &MacrosWindowController::canCopyAsText},
+        {"copyAsImage:", &MacrosWindowController::canCopyAsImage},
+        {"copyAsExecuteMacro:", &MacrosWindowController::canCopyAsExecuteMacro},
+        {"copyAsExecuteSubroutine:", &MacrosWindowController::canCopyAsExecuteSubroutine},
+        {"copyAsSetMacroEnabled:", &MacrosWindowController::canCopyAsSetMacroEnabled},
+        {"copyAsMarkMacro:", &MacrosWindowController::canCopyAsMarkMacro},
+        {"copyAsToggleMacroGroup:", &MacrosWindowController::canCopyAsToggleMacroGroup},
+        {"copyAsSetMacroGroupEnabled:", &MacrosWindowController::canCopyAsSetMacroGroupEnabled},
+        {"doMakeAlias:", &MacrosWindowController::canMakeAlias},
+    };
+    const auto test = kTests.constFind(action);
+    return test == kTests.constEnd() || (*test)(*this);
 }

@@ -514,6 +514,9 @@ public:
     static void fixAccessibilityLabelForSegmentedControl(QVSegmentedControl* control, const QString& description);
 
     Q_INVOKABLE void awakeFromNib();
+    // The menu items of the window's commands: each enabled by its test; the Enable item titled
+    // after the selection.
+    Q_INVOKABLE bool validateMenuItem(QObject* menuItem);
 
     // The window's own notification of a first-responder change (the name is spelled so).
     static const QString kFirstResponderChangedNotification;

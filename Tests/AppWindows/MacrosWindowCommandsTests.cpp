@@ -533,6 +533,45 @@ TEST_F(MacrosWindowCommandsTest, TheRecentMacrosControlGoesBackToTheMacroShownBe
 
 namespace
 {
+TEST_F(MacrosWindowCommandsTest, TheMenuItemsFollowTheSelectionAndTheFocus)
+{
+    Open();
+    SelectGroups({1});
+    SelectMacros({11});
+    const struct
+    {
+        const char* focus;
+        QByteArray action;
+        bool enabled;
+        QString title;
+    } cases[] = {
+        {"macros", "copyUIDs:", true, {}},
+        {"macros", "copyAsExecuteMacro:", true, {}},
+        {"macros", "copyAsToggleMacroGroup:", true, {}},
+        {"macros", "doMakeAlias:", true, {}},
+        {"macros", "doEnableSelectionAction:", true, u"Disable Macro"_qs},
+        {"groups", "doMakeAlias:", false, {}},
+        {"groups", "doEnableSelectionAction:", true, u"Disable Macro Group"_qs},
+        {"search", "doEnableSelectionAction:", false, u"Enable"_qs},
+        {"search", "copyAsText:", true, {}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.focus) + " " + test.action.toStdString());
+        const std::string focus = test.focus;
+        Focus(focus == "macros"   ? static_cast<QWidget*>(mWindow->macrosViewList())
+              : focus == "groups" ? static_cast<QWidget*>(mWindow->groupsViewList())
+                                  : static_cast<QWidget*>(mWindow->searchField()));
+        QVMenuItem item(u"Enable"_qs, test.action);
+        EXPECT_EQ(mWindow->validateMenuItem(&item), test.enabled);
+        if (!test.title.isEmpty())
+            EXPECT_EQ(item.title(), test.title);
+    }
+}
+} // namespace
+
+namespace
+{
 TEST_F(MacrosWindowCommandsTest, TheEditedHistoryIsSavedWhenTheEditorQuits)
 {
     RecentMacrosController::ResetForTesting();
