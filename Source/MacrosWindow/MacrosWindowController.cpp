@@ -237,6 +237,9 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     {
         mHistoryControl->setImage(shown->style()->standardIcon(QStyle::SP_ArrowBack), 0);
         mHistoryControl->setImage(shown->style()->standardIcon(QStyle::SP_ArrowForward), 1);
+        // Pictures alone say nothing to a screen reader.
+        mHistoryControl->setAccessibilityDescription(QStringLiteral("Back"), 0);
+        mHistoryControl->setAccessibilityDescription(QStringLiteral("Forward"), 1);
     }
     // 4.
     restoreMacroHistoryFromSettings(settings);
