@@ -1,4 +1,8 @@
 // Small hooks of the Macros window that other parts of the editor call.
+#include <QPainter>
+
+#include "EditorFields/ActionOnChangeTextField.h"
+#include "EditorFields/FieldKindDisplay.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "HIFramework/RyViewAnimation.h"
@@ -27,8 +31,16 @@ void MacrosWindowController::doDeveloperSetDivider(QObject* sender)
 void MacrosWindowController::InstallFieldEditorHooks()
 {
     if (QVWindow* shown = window())
-        shown->setFieldEditorHooks(
-            {.paste = [](QVTextField* field) { return MacrosWindowInterface::TryPasteForView(field); }});
+        shown->setFieldEditorHooks({
+            .paste = [](QVTextField* field) { return MacrosWindowInterface::TryPasteForView(field); },
+            // A completing field shows what it completes while it is edited.
+            .drawAfterEditor =
+                [](QVTextField* field, QPainter& painter) {
+                    if (auto* completing = qobject_cast<ActionOnChangeTextField*>(field))
+                        DrawFieldKindForBounds(painter, completing->completionFieldKind(),
+                                               QRectF(field->rect()).adjusted(3, 3, -3, -3), true);
+                },
+        });
 }
 
 // The macro editor and the actions list answer further conditions once they exist; until then

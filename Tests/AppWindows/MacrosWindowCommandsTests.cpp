@@ -11,6 +11,7 @@
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "Defines/QVPreferences.h"
+#include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenuItem.h"
@@ -37,6 +38,7 @@
 #include "Triggers/TTriggerManagerDomain.h"
 #include "UITestSupport.h"
 #include "Utility/Collections/QVCollectionExtension.h"
+#include "Utility/Text/Completions.h"
 #include "Views/MacroViewListItem.h"
 #include "Views/ViewList.h"
 #include "XCAF/XPropertyList.h"
@@ -646,6 +648,41 @@ TEST_F(MacrosWindowCommandsTest, APasteInAFieldIsOfferedToTheWindowFirst)
         MacrosWindowInterface::SetTryPasteForViewHook({});
         EXPECT_EQ(offered, QList<QObject*>{field});
         EXPECT_EQ(field->stringValue(), test.expected);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, AnEditedCompletingFieldShowsWhatItCompletes)
+{
+    Open();
+    // Editing begins with the keyboard focus, which only the active window has.
+    ASSERT_TRUE(TestSupport::ActivateForTest(mWindow->window()));
+    const struct
+    {
+        const char* name;
+        Completions::FieldKind kind;
+        bool focused;
+        bool badge;
+    } cases[] = {
+        {"a calculation field being edited", Completions::kFieldKindCalculation, true, true},
+        {"the same field not edited", Completions::kFieldKindCalculation, false, false},
+        {"a field that completes nothing", Completions::kFieldKindNone, true, false},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        auto* field = new ActionOnChangeTextField(QRectF(0, 0, 200, 30), mWindow->window()->contentView());
+        field->setCompletionFieldKind(test.kind);
+        field->show();
+        Focus(test.focused ? static_cast<QWidget*>(field) : static_cast<QWidget*>(mWindow->macrosViewList()));
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return field->lineEdit()->hasFocus() == test.focused; }));
+        const QImage image = field->grab().toImage();
+        // The square sits in the top right corner of the bounds inset by 3 points, over the
+        // field's own background, which shows just left of it.
+        EXPECT_EQ(image.pixelColor(200 - 3 - 11, 4) != image.pixelColor(200 - 3 - 17, 4), test.badge);
+        delete field;
     }
 }
 } // namespace
