@@ -1,10 +1,12 @@
 #include "HIFramework/QVSegmentedControl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QToolButton>
 
 #include "HIFramework/QVMenu.h"
+#include "Platform/Clock.h"
 
 QVSegmentedControl::QVSegmentedControl(const QRectF& frame, QWidget* parent) : QVControl(frame, parent)
 {
@@ -107,14 +109,35 @@ void QVSegmentedControl::setSendsActionOnMouseDown(bool onDown)
     mOnMouseDown = onDown;
 }
 
+void QVSegmentedControl::PopUpMenu(int segment)
+{
+    QVMenu* menu = menuForSegment(segment);
+    QToolButton* button = buttonForSegment(segment);
+    if (!menu || !button)
+        return;
+    // Popped up, never run in a loop of its own: the choice arrives through the menu's items.
+    // The button let go of here sends no click when the mouse comes up.
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    button->setDown(false);
+}
+
 void QVSegmentedControl::Pressed(int segment)
 {
-    if (QVMenu* menu = menuForSegment(segment))
+    if (menuForSegment(segment))
     {
-        // Popped up, never run in a loop of its own: the choice arrives through the menu's items.
-        QToolButton* button = buttonForSegment(segment);
-        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
-        button->setDown(false);
+        if (!mMenuOnHold)
+        {
+            PopUpMenu(segment);
+            return;
+        }
+        if (!mHoldTimer)
+            mHoldTimer = Platform::Clock::Get().CreateMainTimer([this] {
+                const int held = std::exchange(mHeld, -1);
+                if (QToolButton* button = buttonForSegment(held); button && button->isDown())
+                    PopUpMenu(held);
+            });
+        mHeld = segment;
+        mHoldTimer->Arm(kMenuHoldDelay, -1);
         return;
     }
     if (!mOnMouseDown)
@@ -125,6 +148,15 @@ void QVSegmentedControl::Pressed(int segment)
 
 void QVSegmentedControl::Clicked(int segment)
 {
+    if (menuForSegment(segment) && mMenuOnHold)
+    {
+        if (mHoldTimer)
+            mHoldTimer->Disarm();
+        mHeld = -1;
+        mSelected = segment;
+        UserPerformedAction();
+        return;
+    }
     if (menuForSegment(segment) || mOnMouseDown)
         return;
     mSelected = segment;

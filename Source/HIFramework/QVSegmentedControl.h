@@ -1,8 +1,11 @@
 // A row of segments, each a tool button with an image or a label and, optionally, a menu that
 // pops up from it. A click on a segment without a menu selects it and sends the action; with
-// `sendsActionOnMouseDown` the action goes out as the button goes down. Main thread only.
+// `sendsActionOnMouseDown` the action goes out as the button goes down. A segment with a menu
+// pops it up when pressed, or, with `menuOnHold`, sends the action on a click and pops the menu
+// up only once it is held down for kMenuHoldDelay. Main thread only.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QIcon>
@@ -12,6 +15,10 @@
 
 class QToolButton;
 class QVMenu;
+namespace Platform
+{
+class ClockTimer;
+}
 
 class QVSegmentedControl : public QVControl
 {
@@ -41,6 +48,9 @@ public:
 
     bool sendsActionOnMouseDown() const { return mOnMouseDown; }
     void setSendsActionOnMouseDown(bool onDown);
+    static constexpr double kMenuHoldDelay = 0.5;
+    bool menuOnHold() const { return mMenuOnHold; }
+    void setMenuOnHold(bool onHold) { mMenuOnHold = onHold; }
 
     QToolButton* buttonForSegment(int segment) const;
 
@@ -56,8 +66,13 @@ private:
     void LayOut();
     void Pressed(int segment);
     void Clicked(int segment);
+    void PopUpMenu(int segment);
 
     std::vector<Segment> mSegments;
     int mSelected = -1;
     bool mOnMouseDown = false;
+    bool mMenuOnHold = false;
+    // The segment held down, and the timer that pops its menu up.
+    int mHeld = -1;
+    std::unique_ptr<Platform::ClockTimer> mHoldTimer;
 };

@@ -5,8 +5,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -51,7 +53,39 @@ protected:
 private:
     QVTextField* mField;
 };
-// A paste into the line edit is first offered to the field's window.
+const FieldEditorHooks* HooksOf(const QVTextField* field)
+{
+    auto* window = qobject_cast<QVWindow*>(field->window());
+    return window ? &window->fieldEditorHooks() : nullptr;
+}
+
+// What the window draws over a field being edited: above the editor, letting the mouse through.
+class FieldAfterEditorView final : public QWidget
+{
+public:
+    explicit FieldAfterEditorView(QVTextField* field) : QWidget(field), mField(field)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (const FieldEditorHooks* hooks = HooksOf(mField); hooks && hooks->drawAfterEditor)
+        {
+            QPainter painter(this);
+            hooks->drawAfterEditor(mField, painter);
+        }
+    }
+
+private:
+    QVTextField* mField;
+};
+
+// A paste into the line edit is first offered to the field's window, and what the window draws
+// over an edited field comes when the editing begins and goes when it ends.
 class FieldPasteFilter final : public QObject
 {
 public:
@@ -60,6 +94,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            FollowEditing(event->type() == QEvent::FocusIn);
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
             if (auto* window = qobject_cast<QVWindow*>(mField->window()))
                 if (const auto& paste = window->fieldEditorHooks().paste; paste && paste(mField))
@@ -71,7 +107,21 @@ protected:
     }
 
 private:
+    void FollowEditing(bool editing)
+    {
+        const FieldEditorHooks* hooks = HooksOf(mField);
+        if (!mAfter && (!editing || !hooks || !hooks->drawAfterEditor))
+            return;
+        if (!mAfter)
+            mAfter = new FieldAfterEditorView(mField);
+        mAfter->setGeometry(mField->rect());
+        mAfter->setVisible(editing);
+        mAfter->raise();
+        mAfter->update();
+    }
+
     QVTextField* mField;
+    QPointer<FieldAfterEditorView> mAfter;
 };
 } // namespace
 

@@ -17,6 +17,7 @@ class QMenuBar;
 class QToolBar;
 class QVWindowController;
 class QVTextField;
+class QPainter;
 
 // Qt has no shared field editor: each text field edits in its own line edit. A window gives its
 // fields the field editor's extra behaviour through these.
@@ -24,6 +25,8 @@ struct FieldEditorHooks
 {
     // Offered a paste into `field` first; true when the window took it.
     std::function<bool(QVTextField* field)> paste;
+    // Draws over `field` (its own coordinates) after its editor, while the field is being edited.
+    std::function<void(QVTextField* field, QPainter& painter)> drawAfterEditor;
 };
 
 class QVWindow : public QWidget, public QVResponder

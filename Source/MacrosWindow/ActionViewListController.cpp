@@ -1,6 +1,7 @@
 #include "MacrosWindow/ActionViewListController.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "Actions/ControlFlow/AIfThenElse.h"
 #include "Actions/ControlFlow/ASwitch.h"
@@ -11,6 +12,19 @@
 #include "Actions/Framework/HAppleScriptActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "HIFramework/XiblessLabelView.h"
+#include "Utility/Collections/QVCollectionExtension.h"
+#include "Utility/Colors/NamedColors.h"
+#include "Utility/Text/QVDisplayText.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+std::unordered_set<const ActionViewListController*>& LiveActionLists()
+{
+    static std::unordered_set<const ActionViewListController*> lists;
+    return lists;
+}
+} // namespace
 
 ActionViewListItemController::ActionViewListItemController(HBaseAction* action, double, int depth)
     : mAction(action), mDepth(depth)
@@ -71,6 +85,15 @@ void ActionViewListItemController::Attach(const std::shared_ptr<ActionViewListIt
     mTitle->setAutoresizingMask(QVView::WidthSizable);
     mTitle->setStringValue(mAction ? mAction->GetActionDescriptionString() : QString());
     mView->addSubview(mTitle);
+    doUpdateEnableDisplay();
+}
+
+void ActionViewListItemController::doUpdateEnableDisplay()
+{
+    if (!mTitle)
+        return;
+    mTitle->setColor(mAction && !mAction->IsActive() ? NamedColors::ksvNormalDisabled()
+                                                     : NamedColors::ksvNormalEnabled());
 }
 
 ActionViewListController::ActionViewListController(ViewList* list, ActionViewListSource* source)
@@ -78,11 +101,103 @@ ActionViewListController::ActionViewListController(ViewList* list, ActionViewLis
 {
     if (mList)
         mList->setAllowMultipleSelections(true);
+    LiveActionLists().insert(this);
 }
 
 ActionViewListController::~ActionViewListController()
 {
+    LiveActionLists().erase(this);
     mRows.clear();
+}
+
+ActionViewListController* ActionViewListController::ForViewList(const ViewList* list)
+{
+    if (!list)
+        return nullptr;
+    for (const ActionViewListController* controller : LiveActionLists())
+        if (controller->mList == list)
+            return const_cast<ActionViewListController*>(controller);
+    return nullptr;
+}
+
+bool ActionViewListController::IsAlive(const ActionViewListController* controller)
+{
+    return controller && LiveActionLists().count(controller) > 0;
+}
+
+std::vector<ActionViewListItemController*> ActionViewListController::selectedControllers() const
+{
+    std::vector<ActionViewListItemController*> selected;
+    for (const auto& row : mRows)
+        if (row->view() && row->view()->selected())
+            selected.push_back(row.get());
+    return selected;
+}
+
+QString ActionViewListController::actionsAsXMLForControllers(const std::vector<ActionViewListItemController*>& rows)
+{
+    QVariantList actions;
+    for (const ActionViewListItemController* row : rows)
+        if (row && row->macroAction())
+            actions.append(row->macroAction()->CopyToPropertyList(false));
+    return qvr::toXMLString(actions);
+}
+
+QString ActionViewListController::actionsAsXML() const
+{
+    return actionsAsXMLForControllers(selectedControllers());
+}
+
+namespace
+{
+// The selected rows that show an action, and the state the first of them says to go to.
+std::vector<ActionViewListItemController*> EnablingRows(const std::vector<ActionViewListItemController*>& selected,
+                                                        bool& target)
+{
+    std::vector<ActionViewListItemController*> rows;
+    for (ActionViewListItemController* row : selected)
+        if (row->macroAction())
+            rows.push_back(row);
+    if (!rows.empty())
+        target = !rows.front()->macroAction()->IsActive();
+    return rows;
+}
+} // namespace
+
+std::optional<QString> ActionViewListController::canEnableActions() const
+{
+    bool target = false;
+    const std::vector<ActionViewListItemController*> rows = EnablingRows(selectedControllers(), target);
+    int32_t changing = 0;
+    for (const ActionViewListItemController* row : rows)
+        if (row->macroAction()->IsActive() != target)
+            ++changing;
+    if (changing == 0)
+        return std::nullopt;
+    return target ? qvr::stringWithNumber(changing, QStringLiteral("qvEnable1Action"), QStringLiteral("qvEnableNActions"))
+                  : qvr::stringWithNumber(changing, QStringLiteral("qvDisable1Action"),
+                                          QStringLiteral("qvDisableNActions"));
+}
+
+void ActionViewListController::toggleActionsEnable()
+{
+    bool target = false;
+    const std::vector<ActionViewListItemController*> rows = EnablingRows(selectedControllers(), target);
+    for (ActionViewListItemController* row : rows)
+    {
+        HBaseAction* action = row->macroAction();
+        if (action->IsActive() == target)
+            continue;
+        action->SetIsActive(target);
+        row->doUpdateEnableDisplay();
+        int64_t index = -1;
+        for (size_t i = 0; i < mRows.size(); ++i)
+            if (mRows[i].get() == row)
+                index = int64_t(i);
+        QVAssertMessage(index >= 0, "index");
+        if (mSource)
+            mSource->actionViewListChangedActionAtIndex(this, index, QStringLiteral("Action Enable Change"));
+    }
 }
 
 ActionViewListItemController* ActionViewListController::controllerForView(const ViewListItem* row) const

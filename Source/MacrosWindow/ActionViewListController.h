@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QPointer>
@@ -29,6 +30,11 @@ public:
     virtual ~ActionViewListSource() = default;
     // The list changed as a whole; `undoTitle` names the change.
     virtual void actionViewListChange(ActionViewListController* list, const QString& undoTitle) = 0;
+    // One action of the list changed in place; by default a change of the whole list.
+    virtual void actionViewListChangedActionAtIndex(ActionViewListController* list, int64_t, const QString& undoTitle)
+    {
+        actionViewListChange(list, undoTitle);
+    }
 };
 
 // One row: the title of its action.
@@ -45,6 +51,8 @@ public:
     // 0 for an action of the macro's own list, one more for each container above it.
     int depth() const { return mDepth; }
     void Attach(const std::shared_ptr<ActionViewListItemController>& self);
+    // A disabled action's title is drawn greyed.
+    void doUpdateEnableDisplay();
 
 private:
     QPointer<ViewListItem> mView;
@@ -80,6 +88,22 @@ public:
     bool selectActionsWithUIDs(const QList<int64_t>& uids);
     // The numbers of the selected rows' actions, top to bottom.
     QList<int64_t> selectedActionUIDs() const;
+    // The rows whose views are selected, in list order.
+    std::vector<ActionViewListItemController*> selectedControllers() const;
+
+    // The list controller whose view list is `list`, or null; and whether `controller` still
+    // exists (the window keeps the list last worked in by address only).
+    static ActionViewListController* ForViewList(const ViewList* list);
+    static bool IsAlive(const ActionViewListController* controller);
+
+    // The selected actions as XML property-list text; the class method does it for any rows.
+    QString actionsAsXML() const;
+    static QString actionsAsXMLForControllers(const std::vector<ActionViewListItemController*>& rows);
+    // The menu title for enabling or disabling the selected actions, or none; the first selected
+    // action decides the direction and only the actions that change are counted.
+    std::optional<QString> canEnableActions() const;
+    // Sets the selected actions to that direction, one report per changed action.
+    void toggleActionsEnable();
 
 private:
     // `select` holds indexes of the macro's own list.

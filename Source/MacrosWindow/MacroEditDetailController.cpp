@@ -40,6 +40,8 @@
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/THotKeyTrigger.h"
 #include "Utility/Files/FileReference.h"
+#include "Descriptions/HBaseActionDescription.h"
+#include "Descriptions/Template/TemplateEngine.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -938,4 +940,70 @@ std::optional<QVImage> MacroEditDetailController::actionsAsLazyImageForViewListI
         }
         painter.drawImage(rect, *composed);
     });
+}
+
+ActionViewListController* MacroEditDetailController::actionViewListControllerParentOf(QWidget* view)
+{
+    for (QWidget* at = view; at; at = at->parentWidget())
+        if (auto* list = qobject_cast<ViewList*>(at))
+            if (ActionViewListController* controller = ActionViewListController::ForViewList(list))
+                return controller;
+    return nullptr;
+}
+
+ActionViewListController* MacroEditDetailController::deepestActionViewListController() const
+{
+    QVWindow* shown = i_macrosWindowController ? i_macrosWindowController->window() : nullptr;
+    if (!shown)
+        return nullptr;
+    return actionViewListControllerParentOf(qobject_cast<QWidget*>(qvr::realFirstResponder(shown)));
+}
+
+QList<ViewListItem*> MacroEditDetailController::actionsForCopyAs() const
+{
+    ActionViewListController* focused = deepestActionViewListController();
+    ViewList* list = focused ? focused->actionsViewList() : nullptr;
+    if (!list)
+        return {};
+    QList<ViewListItem*> rows;
+    for (ViewListItem* row : list->visibleSubviews())
+        if (row->selected())
+            rows.append(row);
+    if (rows.isEmpty())
+        rows = list->visibleSubviews();
+    if (rows.isEmpty())
+        for (QWidget* at = list->parentWidget(); at; at = at->parentWidget())
+            if (auto* row = qobject_cast<ViewListItem*>(at))
+                return {row};
+    return rows;
+}
+
+QString MacroEditDetailController::htmlForCopyActionsAsTextForViewListItems(const QList<ViewListItem*>& rows)
+{
+    QVAssertMessage(!rows.isEmpty(), "!IsEmpty( items )");
+    if (rows.isEmpty())
+        return {};
+    QVariantList actions;
+    for (ViewListItem* row : rows)
+    {
+        ActionViewListController* list = actionViewListControllerParentOf(row);
+        const ActionViewListItemController* controller = list ? list->controllerForView(row) : nullptr;
+        if (controller && controller->macroAction())
+            actions.append(HBaseActionDescription::ActionDisplayHTML(*controller->macroAction()));
+    }
+    static const QString kTemplate = QStringLiteral("\n<ul class=\"IconList\">\n"
+                                                    "\t{% for action in actions %}\n"
+                                                    "\t\t<li>{{ action }}</li>\n"
+                                                    "\t{% /for %}\n"
+                                                    "</ul>\n");
+    return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
+        kTemplate, QVariantMap{{QStringLiteral("actions"), actions}});
+}
+
+std::optional<QVImage> MacroEditDetailController::actionsAsImage() const
+{
+    const QList<ViewListItem*> rows = actionsForCopyAs();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return actionsAsLazyImageForViewListItems(rows);
 }

@@ -124,6 +124,19 @@ public:
     // A picture of the rows, composed the first time it is drawn from the rows still alive:
     // the last row's width + 20 by the rows' heights + 20. None for no rows.
     static std::optional<QVImage> actionsAsLazyImageForViewListItems(const QList<ViewListItem*>& rows);
+    // The action list whose view list holds `view` (at any depth), or null.
+    static ActionViewListController* actionViewListControllerParentOf(QWidget* view);
+    // The innermost action list that holds the window's first responder, or null.
+    ActionViewListController* deepestActionViewListController() const;
+    // What the copy-as commands copy of the actions: the focused list's selected rows, else all
+    // its visible rows, else the row holding that empty list; nothing without a focused list.
+    QList<ViewListItem*> actionsForCopyAs() const;
+    bool canCopyActionsAsText() const { return !actionsForCopyAs().isEmpty(); }
+    bool canCopyActionsAsImage() const { return !actionsForCopyAs().isEmpty(); }
+    // The rows' actions as a list of their display HTML; empty for no rows.
+    static QString htmlForCopyActionsAsTextForViewListItems(const QList<ViewListItem*>& rows);
+    QString htmlForCopyActionsAsText() const { return htmlForCopyActionsAsTextForViewListItems(actionsForCopyAs()); }
+    std::optional<QVImage> actionsAsImage() const;
 
     // The clip view scrolled: its position is remembered for the macro, outside setMacro.
     void doBoundsDidChangeNotification();

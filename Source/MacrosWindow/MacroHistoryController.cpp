@@ -90,6 +90,8 @@ void MacroHistoryController::awakeFromNib()
     {
         mControl->setMenu(mPastMenu.get(), 0);
         mControl->setMenu(mFutureMenu.get(), 1);
+        // A click goes to the macro; the menu comes when the segment is held down.
+        mControl->setMenuOnHold(true);
     }
 }
 

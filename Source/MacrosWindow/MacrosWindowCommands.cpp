@@ -1,6 +1,8 @@
 // The Macros window's copy-as, alias and UID commands. They turn the selection into something on
 // the clipboard without copying it as macros; only our own serialisations go there (property
 // lists from the writer, UIDs, actions made here).
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,11 @@
 #include "Actions/MacroControl/AMacroGroupToggle.h"
 #include "Actions/MacroControl/AMarkMacro.h"
 #include "Actions/MacroControl/ASetMacroEnable.h"
+#include <QPainter>
+#include <QTextDocument>
+
+#include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XClipboardHistory.h"
@@ -16,14 +23,19 @@
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowChange.h"
 #include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowHTML.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowRows.h"
 #include "Platform/Clock.h"
 #include "Utility/Collections/QVCollectionExtension.h"
+#include "Utility/Colors/NamedColors.h"
+#include "Utility/Images/QVImageExtensions.h"
 #include "Views/ViewList.h"
 #include "Views/ViewListItem.h"
 #include "XCAF/XErrorHandler.h"
@@ -148,7 +160,8 @@ void MacrosWindowController::copyAsXML(QObject*)
         xml = groupsAsXML(groups);
     else if (qvr::isOrOwnsFirstResponder(i_macrosViewList) && macrosSelected)
         xml = macrosAsXML(selectedMacroViewControllersIncludingFiltered());
-    // The macro editor's action lists come with the editor; until then it copies its macros.
+    else if (ActionViewListController* actions = deepestActionViewListController())
+        xml = actions->actionsAsXML();
     else if (isMacroEditDetail())
         xml = macrosAsXML(selectedMacroViewControllers());
     else if (isGroupEditDetail() || isSmartGroupEditDetail())
@@ -285,4 +298,102 @@ void MacrosWindowController::copyUIDs(QObject*)
     if (uids.size() > 1)
         text += QLatin1Char('\n');
     PlaceTextInClipboard(text);
+}
+
+QString MacrosWindowController::copyAsTextPage()
+{
+    if (isWebContentDetail())
+        return currentDisplayHTML();
+    if (isMacroEditDetail() && i_macroEditDetailController && i_macroEditDetailController->canCopyActionsAsText())
+    {
+        const QString actions = i_macroEditDetailController->htmlForCopyActionsAsText();
+        return actions.isEmpty() ? QString() : MacrosWindowHTML::DisplayContentForDetail(actions);
+    }
+    return MacrosWindowHTML::DisplayContentForDetail(htmlForDisplay());
+}
+
+// Styled text here is the page itself and its plain text: readers that take rich text get the
+// HTML, the rest the text a reader of the page would see.
+void MacrosWindowController::copyAsText(QObject*)
+{
+    const QString page = copyAsTextPage();
+    QVAssertMessage(!page.isEmpty(), "result");
+    if (page.isEmpty())
+        return;
+    QTextDocument document;
+    document.setHtml(page);
+    auto set = std::make_shared<XClipboardDataSet>();
+    set->InsertClipData(QStringLiteral("public.html"), page.toUtf8());
+    set->InsertClipData(document.toPlainText());
+    set->CompleteInitialization();
+    XClipboardHistory::PlaceInClipboard(set, false);
+}
+
+std::optional<QVImage> MacrosWindowController::getAsImage() const
+{
+    std::optional<QVImage> image;
+    if (isMacroEditDetail() && i_macroEditDetailController && i_macroEditDetailController->canCopyActionsAsImage())
+        image = i_macroEditDetailController->actionsAsImage();
+    else if (isWebContentDetail() && i_detailWebView)
+    {
+        // The whole page at the view's width, not only what is scrolled into view.
+        std::unique_ptr<QTextDocument> page(i_detailWebView->document()->clone());
+        const double width = std::max(1, i_detailWebView->viewport()->width());
+        page->setTextWidth(width);
+        const double height = std::clamp(page->size().height(), 1.0, kMaximumPageImageHeight);
+        QImage pixels(QSize(int(width), int(std::ceil(height))), QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(NamedColors::editorBoxBackgroundForImage().Resolve());
+        QPainter painter(&pixels);
+        page->drawContents(&painter, QRectF(0, 0, width, height));
+        painter.end();
+        image = QVImage::FromQImage(pixels);
+    }
+    else
+    {
+        QVScrollView* scroll = isMacroEditDetail()        ? i_macroEditDetailScrollView.data()
+                               : isGroupEditDetail()      ? i_groupEditDetailScrollView.data()
+                               : isSmartGroupEditDetail() ? i_smartGroupEditDetailScrollView.data()
+                                                          : nullptr;
+        if (scroll && scroll->documentView())
+            image = qvr::pdfImageWithSubviews(scroll->documentView());
+    }
+    if (!image)
+        return std::nullopt;
+    return qvr::qvr_trimBorderTo(*image, 10, NamedColors::editorBoxBackgroundForImage());
+}
+
+void MacrosWindowController::copyAsImage(QObject*)
+{
+    if (const std::optional<QVImage> image = getAsImage())
+        XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(*image), false);
+}
+
+bool MacrosWindowController::validateMenuItem(QObject* menuItem)
+{
+    auto* item = qobject_cast<QVMenuItem*>(menuItem);
+    if (!item)
+        return true;
+    const QByteArray action = item->action();
+    if (action == "doEnableSelectionAction:")
+    {
+        const std::optional<QString> title = canEnableSelectionAction();
+        if (title)
+            item->setTitle(*title);
+        return title.has_value();
+    }
+    static const QHash<QByteArray, std::function<bool(const MacrosWindowController&)>> kTests = {
+        {"copyUIDs:", &MacrosWindowController::canCopyUIDs},
+        {"copyAsXML:", &MacrosWindowController::canCopyAsXML},
+        {"copyAsText:", &MacrosWindowController::canCopyAsText},
+        {"copyAsImage:", &MacrosWindowController::canCopyAsImage},
+        {"copyAsExecuteMacro:", &MacrosWindowController::canCopyAsExecuteMacro},
+        {"copyAsExecuteSubroutine:", &MacrosWindowController::canCopyAsExecuteSubroutine},
+        {"copyAsSetMacroEnabled:", &MacrosWindowController::canCopyAsSetMacroEnabled},
+        {"copyAsMarkMacro:", &MacrosWindowController::canCopyAsMarkMacro},
+        {"copyAsToggleMacroGroup:", &MacrosWindowController::canCopyAsToggleMacroGroup},
+        {"copyAsSetMacroGroupEnabled:", &MacrosWindowController::canCopyAsSetMacroGroupEnabled},
+        {"doMakeAlias:", &MacrosWindowController::canMakeAlias},
+    };
+    const auto test = kTests.constFind(action);
+    return test == kTests.constEnd() || (*test)(*this);
 }

@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPixmap>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include "Defines/QVPreferences.h"
@@ -234,6 +237,9 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     {
         mHistoryControl->setImage(shown->style()->standardIcon(QStyle::SP_ArrowBack), 0);
         mHistoryControl->setImage(shown->style()->standardIcon(QStyle::SP_ArrowForward), 1);
+        // Pictures alone say nothing to a screen reader.
+        mHistoryControl->setAccessibilityDescription(QStringLiteral("Back"), 0);
+        mHistoryControl->setAccessibilityDescription(QStringLiteral("Forward"), 1);
     }
     // 4.
     restoreMacroHistoryFromSettings(settings);
@@ -302,6 +308,13 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     ObserveFirstResponder();
     XNotificationCenter::AddApplicationInternalObserver(
         this, [this](const XNotification&) { setDetailWebViewAppearance(); }, kEffectiveAppearanceChanged);
+    XNotificationCenter::AddApplicationInternalObserver(
+        this,
+        [this](const XNotification& notification) {
+            if (notification.object.value<QObject*>() == window())
+                doFirstResponderChanged();
+        },
+        kFirstResponderChangedNotification);
     shown->installEventFilter(this);
     connect(shown, &QVWindow::didBecomeKey, this, [this] { windowDidBecomeKey(); });
     connect(shown, &QVWindow::didResignKey, this, [this] { windowDidResignKey(); });
@@ -736,6 +749,8 @@ void MacrosWindowController::killNotifications()
         disconnect(mFocusWatch);
         i_needRemoveFirstResponderObserver = false;
     }
+    // A field losing the focus while the window goes reports a selection change on the way.
+    WatchTextSelection(nullptr);
     XNotificationCenter::RemoveEveryCocoaObserver(this);
     for (const QString& key : kCoalescedKeys())
         PerformCoalesced::Cancel(mCoalesceTarget, key);
@@ -765,6 +780,7 @@ void MacrosWindowController::FocusChanged(QWidget* now)
     QVWindow* shown = window();
     if (!shown || !now || now->window() != shown)
         return;
+    WatchTextSelection(now);
     QPointer<QVWindow> target(shown);
     QMetaObject::invokeMethod(
         this,
@@ -774,6 +790,32 @@ void MacrosWindowController::FocusChanged(QWidget* now)
                     kFirstResponderChangedNotification, QVariant::fromValue(static_cast<QObject*>(target.data())));
         },
         Qt::QueuedConnection);
+}
+
+void MacrosWindowController::WatchTextSelection(QWidget* editor)
+{
+    for (const QMetaObject::Connection& connection : mTextSelectionWatch)
+        disconnect(connection);
+    mTextSelectionWatch.clear();
+    const auto changed = [this] { someTextViewDidChangeSelection(); };
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+    {
+        mTextSelectionWatch.push_back(connect(line, &QLineEdit::selectionChanged, this, changed));
+        mTextSelectionWatch.push_back(connect(line, &QLineEdit::cursorPositionChanged, this, changed));
+    }
+    else if (auto* text = qobject_cast<QTextEdit*>(editor))
+        mTextSelectionWatch.push_back(connect(text, &QTextEdit::cursorPositionChanged, this, changed));
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor))
+        mTextSelectionWatch.push_back(connect(plain, &QPlainTextEdit::cursorPositionChanged, this, changed));
+}
+
+void MacrosWindowController::someTextViewDidChangeSelection()
+{
+    QPointer<MacrosWindowController> self(this);
+    performCoalesced(QStringLiteral("saveSelectionState"), 0.002, [self] {
+        if (self)
+            self->saveSelectionState();
+    });
 }
 
 // ---- Names for exported items ----

@@ -44,6 +44,8 @@ class RecentUsedMacrosController;
 class MacrosWindowChange;
 class QVTextField;
 class MacroEditDetailController;
+class ActionViewListController;
+class QVImage;
 class MacroGroupViewListItemController;
 class MacroViewListItemController;
 class StringSearcher;
@@ -464,6 +466,31 @@ public:
     Q_INVOKABLE void doMakeAlias(QObject* sender = nullptr);
     bool canCopyUIDs() const;
     Q_INVOKABLE void copyUIDs(QObject* sender = nullptr);
+    bool canCopyAsText() const { return true; }
+    bool canCopyAsImage() const { return true; }
+    // The page Copy as Text puts on the clipboard; empty when there is nothing to copy.
+    QString copyAsTextPage();
+    Q_INVOKABLE void copyAsText(QObject* sender = nullptr);
+    Q_INVOKABLE void copyAsImage(QObject* sender = nullptr);
+    // A picture of the detail area: the macro editor's actions, the page of descriptions or the
+    // shown editor, trimmed to a 10-point border; none when nothing is shown.
+    std::optional<QVImage> getAsImage() const;
+    // The tallest page Copy as Image renders, in points.
+    static constexpr double kMaximumPageImageHeight = 89700;
+
+    // ---- The macro editor's action lists ----
+    // None unless the macro editor is shown.
+    ActionViewListController* rootActionViewListController() const;
+    // The list last worked in while it still exists, else the root list.
+    ActionViewListController* bestActionViewListController() const;
+    ActionViewListController* deepestActionViewListController() const;
+    ActionViewListController* currentActionViewListController() const;
+    // The focus moved: picks the action list the window's commands act on.
+    void doFirstResponderChanged();
+    // The selection of a text field or view of the window changed: a burst of changes saves the
+    // selection state once, 0.002 s after the last.
+    void someTextViewDidChangeSelection();
+    Q_INVOKABLE void doEnableActionsAction(QObject* sender = nullptr);
     // Menu titles: none when the command cannot act.
     std::optional<QString> canEnableGroups() const;
     std::optional<QString> canEnableMacros() const;
@@ -501,6 +528,9 @@ public:
     static void fixAccessibilityLabelForSegmentedControl(QVSegmentedControl* control, const QString& description);
 
     Q_INVOKABLE void awakeFromNib();
+    // The menu items of the window's commands: each enabled by its test; the Enable item titled
+    // after the selection.
+    Q_INVOKABLE bool validateMenuItem(QObject* menuItem);
 
     // The window's own notification of a first-responder change (the name is spelled so).
     static const QString kFirstResponderChangedNotification;
@@ -514,6 +544,7 @@ private:
     // A paste into one of the window's text fields is first offered to the window.
     void InstallFieldEditorHooks();
     void FocusChanged(QWidget* now);
+    void WatchTextSelection(QWidget* editor);
     // The window in front with `text` in its search field, the field focused.
     void SearchFieldForFilter(const QString& text);
     // Stores the setting a sheet button chose (none: cancelled) and ends the sheet.
@@ -571,6 +602,8 @@ private:
     QStringList i_webContentDisplayUIDs;
     std::optional<QVariantMap> i_deferredSavedSelectionState;
     std::unique_ptr<MacroHistoryController> i_macroHistoryController;
+    // Held by address only: a list gone meanwhile is no longer alive (ActionViewListController).
+    ActionViewListController* i_currentActionViewListController = nullptr;
     // Shared: their classes stay out of this header.
     std::shared_ptr<RecentMacrosController> i_recentMacrosController;
     std::shared_ptr<RecentUsedMacrosController> i_recentUsedMacrosController;
@@ -594,6 +627,8 @@ private:
     // Pending jobs are keyed by this token: one per window, gone with the window.
     std::shared_ptr<int> mCoalesceTarget = std::make_shared<int>(0);
     QMetaObject::Connection mFocusWatch;
+    // The selection signals of the focused text editor, while it has the focus.
+    std::vector<QMetaObject::Connection> mTextSelectionWatch;
     int mSecureInputWarningRequests = 0;
 };
 

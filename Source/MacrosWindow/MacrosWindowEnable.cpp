@@ -8,6 +8,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
+#include "MacrosWindow/ActionViewListController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowChange.h"
@@ -127,8 +128,6 @@ void MacrosWindowController::doEnableMacrosAction(QObject*)
                                       MacrosWindowChange(kMacrosWindowChangeMacrosChanged, this, AsObjectSet(macros)));
 }
 
-// The macro editor's action lists come with the editor: until then a focus outside the two
-// lists finds nothing to enable.
 std::optional<QString> MacrosWindowController::canEnableSelectionAction() const
 {
     ViewList* list = FocusedList(*this);
@@ -138,6 +137,9 @@ std::optional<QString> MacrosWindowController::canEnableSelectionAction() const
         return canEnableGroups();
     if (list == i_macrosViewList || (i_macrosViewList && i_macrosViewList->isAncestorOf(list)))
         return canEnableMacros();
+    if (deepestActionViewListController())
+        if (ActionViewListController* best = bestActionViewListController())
+            return best->canEnableActions();
     return std::nullopt;
 }
 
@@ -150,4 +152,6 @@ void MacrosWindowController::doEnableSelectionAction(QObject* sender)
         doEnableGroupsAction(sender);
     else if (list == i_macrosViewList || (i_macrosViewList && i_macrosViewList->isAncestorOf(list)))
         doEnableMacrosAction(sender);
+    else if (isMacroEditDetail() && bestActionViewListController())
+        doEnableActionsAction(sender);
 }

@@ -1,4 +1,5 @@
 #include "MacrosWindow/MacrosWindowInterface.h"
+#include "MacrosWindow/RecentMacrosController.h"
 
 #include <algorithm>
 #include <memory>
@@ -222,6 +223,8 @@ void MacrosWindowInterface::ApplicationWillTerminate()
     if (!settings.isEmpty())
         QVPreferences::Set(QVPreferences::kMacrosWindowControllerSettingsID, QVariant(settings));
     QVLog("MacrosWindow", "Saved the settings of %d windows", int(settings.size()));
+    // The edited-macro history is shared by every window and kept across launches.
+    RecentMacrosController::save();
     MacrosWindowUndo::SaveAllMacrosIfNecessary();
     XNotificationCenter::RemoveApplicationInternalObserver(&kReloadObserver);
     HTimeSaved::Stop();

@@ -18,6 +18,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "MacrosWindow/ActionViewListController.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacroGroupEditDetailController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
@@ -43,7 +44,6 @@ const QString kMacroGroupViewListIsFirstResponderKey = QStringLiteral("MacroGrou
 const QString kDisplayingGroupsKey = QStringLiteral("DisplayingGroups");
 const QString kSelectedMacroUIDsKey = QStringLiteral("SelectedMacroUIDs");
 const QString kMacrosViewListIsFirstResponderKey = QStringLiteral("MacrosViewListIsFirstResponder");
-const QString kSelectedActionIndiciesKey = QStringLiteral("SelectedActionIndicies");
 const QString kTextFieldViewPathKey = QStringLiteral("TextFieldViewPath");
 const QString kTextFieldSelectionRangeKey = QStringLiteral("TextFieldSelectionRange");
 const QString kDecisionKey = QStringLiteral("deferredSelectionChanged");
@@ -526,8 +526,12 @@ QVariantMap MacrosWindowController::currentSelectionState() const
     if (responder && responder == i_macrosViewList.data())
         state.insert(kMacrosViewListIsFirstResponderKey, true);
     if (isMacroEditDetail())
-        // The macro editor's action list writes its rows here once it exists.
-        state.insert(kSelectedActionIndiciesKey, QVariantList());
+    {
+        // No rows without the editor's list; the list writes its own when it has one.
+        state.insert(QStringLiteral("SelectedActionIndicies"), QVariantList());
+        if (i_macroEditDetailController)
+            i_macroEditDetailController->saveActionListSelectionStateTo(state);
+    }
     if (shown && IsTextResponder(responder))
     {
         auto* real = qobject_cast<QWidget*>(qvr::realFirstResponder(shown));
@@ -597,7 +601,14 @@ void MacrosWindowController::restoreSelection(const QVariantMap& state)
     selectionChangedNow();
     if (focus)
         shown->makeFirstResponder(focus);
-    // 7. The action rows come back once the macro editor has its action list.
+    // 7.
+    if (isMacroEditDetail() && i_macroEditDetailController)
+    {
+        i_macroEditDetailController->restoreActionListSelectionState(state);
+        if (ActionViewListController* actions = i_macroEditDetailController->rootActionViewListController();
+            actions && state.contains(QStringLiteral("ActionsViewListIsFirstResponder")))
+            focus = actions->actionsViewList();
+    }
     // 8.
     if (!focus && state.contains(kTextFieldViewPathKey))
     {

@@ -99,6 +99,8 @@ void RecentMacrosController::awakeFromNib()
     mHistoryMenu->setAutoenablesItems(false);
     if (mControl)
         mControl->setMenu(mHistoryMenu.get(), 0);
+        // A click goes to the macro; the menu comes when the segment is held down.
+        mControl->setMenuOnHold(true);
 }
 
 void RecentMacrosController::load()
@@ -275,6 +277,8 @@ void RecentUsedMacrosController::awakeFromNib()
     mUsedMenu->setAutoenablesItems(false);
     if (mControl)
         mControl->setMenu(mUsedMenu.get(), 0);
+        // A click goes to the macro; the menu comes when the segment is held down.
+        mControl->setMenuOnHold(true);
 }
 
 std::vector<MMacro*> RecentUsedMacrosController::executionOrderedMacroVector()

@@ -2,6 +2,7 @@
 // menus and choosing from them, the saved settings and the history older editors kept.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QToolButton>
 
 #include "Defines/QVPreferences.h"
@@ -12,6 +13,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "MacrosWindow/MacroHistoryController.h"
+#include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
@@ -232,5 +234,52 @@ TEST_F(MacroHistoryTest, OlderEditorsHistoryLoadsFromThePreferences)
     EXPECT_EQ(loaded.past(), UIDs({1}));
     EXPECT_EQ(loaded.current(), HistoryUID(2));
     EXPECT_EQ(loaded.future(), UIDs({3}));
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacroHistoryTest, AClickStepsAndHoldingTheSegmentDownOpensItsMenu)
+{
+    // As the window wires it.
+    mControl->setTarget(mHistory.get());
+    mControl->setAction(QByteArrayLiteral("doForwardBackward:"));
+    mControl->resize(60, 24);
+    mControl->show();
+    auto& clock = static_cast<Platform::TestClock&>(*Platform::Clock::Current());
+    Show({1, 2, 3});
+    const struct
+    {
+        const char* name;
+        int segment;
+        bool hold;
+        QStringList selected;
+        bool menuShown;
+    } cases[] = {
+        {"a click on back", 0, false, {HistoryUID(2)}, false},
+        {"a click on forward", 1, false, {HistoryUID(3)}, false},
+        // Held down: the menu instead of a step.
+        {"back held down", 0, true, {}, true},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        mSelected.clear();
+        QToolButton* button = mControl->buttonForSegment(test.segment);
+        QVMenu* menu = test.segment == 0 ? mHistory->pastMenu() : mHistory->futureMenu();
+        QTest::mousePress(button, Qt::LeftButton);
+        if (test.hold)
+        {
+            clock.Advance(QVSegmentedControl::kMenuHoldDelay);
+            EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return menu->isVisible(); }));
+        }
+        QTest::mouseRelease(button, Qt::LeftButton);
+        // A late firing of the hold delay opens nothing after a click.
+        clock.Advance(QVSegmentedControl::kMenuHoldDelay);
+        TestSupport::RunPendingEvents();
+        EXPECT_EQ(mSelected, test.selected);
+        EXPECT_EQ(menu->isVisible(), test.menuShown);
+        menu->hide();
+    }
 }
 } // namespace

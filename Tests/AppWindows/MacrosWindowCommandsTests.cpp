@@ -10,6 +10,8 @@
 
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "Defines/QVPreferences.h"
+#include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenuItem.h"
@@ -36,6 +38,7 @@
 #include "Triggers/TTriggerManagerDomain.h"
 #include "UITestSupport.h"
 #include "Utility/Collections/QVCollectionExtension.h"
+#include "Utility/Text/Completions.h"
 #include "Views/MacroViewListItem.h"
 #include "Views/ViewList.h"
 #include "XCAF/XPropertyList.h"
@@ -532,6 +535,70 @@ TEST_F(MacrosWindowCommandsTest, TheRecentMacrosControlGoesBackToTheMacroShownBe
 
 namespace
 {
+TEST_F(MacrosWindowCommandsTest, TheMenuItemsFollowTheSelectionAndTheFocus)
+{
+    Open();
+    SelectGroups({1});
+    SelectMacros({11});
+    const struct
+    {
+        const char* focus;
+        QByteArray action;
+        bool enabled;
+        QString title;
+    } cases[] = {
+        {"macros", "copyUIDs:", true, {}},
+        {"macros", "copyAsExecuteMacro:", true, {}},
+        {"macros", "copyAsToggleMacroGroup:", true, {}},
+        {"macros", "doMakeAlias:", true, {}},
+        {"macros", "doEnableSelectionAction:", true, u"Disable Macro"_qs},
+        {"groups", "doMakeAlias:", false, {}},
+        {"groups", "doEnableSelectionAction:", true, u"Disable Macro Group"_qs},
+        {"search", "doEnableSelectionAction:", false, u"Enable"_qs},
+        {"search", "copyAsText:", true, {}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.focus) + " " + test.action.toStdString());
+        const std::string focus = test.focus;
+        Focus(focus == "macros"   ? static_cast<QWidget*>(mWindow->macrosViewList())
+              : focus == "groups" ? static_cast<QWidget*>(mWindow->groupsViewList())
+                                  : static_cast<QWidget*>(mWindow->searchField()));
+        QVMenuItem item(u"Enable"_qs, test.action);
+        EXPECT_EQ(mWindow->validateMenuItem(&item), test.enabled);
+        if (!test.title.isEmpty())
+            EXPECT_EQ(item.title(), test.title);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, TheEditedHistoryIsSavedWhenTheEditorQuits)
+{
+    RecentMacrosController::ResetForTesting();
+    QVPreferences::Set(QVPreferences::kMacroHistorySavedHistoryID, QVariant(QVariantList{u"earlier"_qs}));
+    Open();
+    SelectGroups({1});
+    for (int n : {14, 11})
+    {
+        SelectMacros({n});
+        Focus(mWindow->macrosViewList());
+        mWindow->selectionChangedNow();
+        ASSERT_EQ(mWindow->singleMacroSelectionUID(), CommandsUID(n));
+    }
+    MacrosWindowInterface::ApplicationWillTerminate();
+    // Quitting closed the window.
+    mWindow = nullptr;
+    EXPECT_EQ(QVPreferences::Get(QVPreferences::kMacroHistorySavedHistoryID),
+              (QVariantList{CommandsUID(14), CommandsUID(11)}));
+    RecentMacrosController::ResetForTesting();
+    QVPreferences::Remove(QVPreferences::kMacroHistorySavedHistoryID);
+}
+} // namespace
+
+namespace
+{
 TEST_F(MacrosWindowCommandsTest, TheDeveloperDividerCommandSetsTheDetailWidth)
 {
     Open();
@@ -581,6 +648,41 @@ TEST_F(MacrosWindowCommandsTest, APasteInAFieldIsOfferedToTheWindowFirst)
         MacrosWindowInterface::SetTryPasteForViewHook({});
         EXPECT_EQ(offered, QList<QObject*>{field});
         EXPECT_EQ(field->stringValue(), test.expected);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, AnEditedCompletingFieldShowsWhatItCompletes)
+{
+    Open();
+    // Editing begins with the keyboard focus, which only the active window has.
+    ASSERT_TRUE(TestSupport::ActivateForTest(mWindow->window()));
+    const struct
+    {
+        const char* name;
+        Completions::FieldKind kind;
+        bool focused;
+        bool badge;
+    } cases[] = {
+        {"a calculation field being edited", Completions::kFieldKindCalculation, true, true},
+        {"the same field not edited", Completions::kFieldKindCalculation, false, false},
+        {"a field that completes nothing", Completions::kFieldKindNone, true, false},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        auto* field = new ActionOnChangeTextField(QRectF(0, 0, 200, 30), mWindow->window()->contentView());
+        field->setCompletionFieldKind(test.kind);
+        field->show();
+        Focus(test.focused ? static_cast<QWidget*>(field) : static_cast<QWidget*>(mWindow->macrosViewList()));
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return field->lineEdit()->hasFocus() == test.focused; }));
+        const QImage image = field->grab().toImage();
+        // The square sits in the top right corner of the bounds inset by 3 points, over the
+        // field's own background, which shows just left of it.
+        EXPECT_EQ(image.pixelColor(200 - 3 - 11, 4) != image.pixelColor(200 - 3 - 17, 4), test.badge);
+        delete field;
     }
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include "HIFramework/QVMenuLoader.h"
 #include "HIFramework/QVSelector.h"
 #include "HIFramework/QVWindow.h"
+#include "MacrosWindow/MacrosWindowController.h"
 #include "Platform/Clock.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
@@ -64,8 +65,10 @@ TEST_F(MainMenuTest, TheMenuFileIsSoundAndEveryActionHasAReceiver)
 {
     const QByteArray json = QVMenuLoader::Read(QStringLiteral("MainMenu"));
     ASSERT_FALSE(json.isEmpty());
+    // The delegate, or the Macros window that is on the responder chain when it is in front.
     const auto knownAction = [this](const QByteArray& action) {
-        return QVSelector::Find(mDelegate.get(), action).isValid();
+        return QVSelector::Find(mDelegate.get(), action).isValid() ||
+               QVSelector::FindInClass(&MacrosWindowController::staticMetaObject, action).isValid();
     };
     EXPECT_EQ(QVMenuLoader::Lint(QStringLiteral("MainMenu"), json, knownAction).join(u'\n').toStdString(), "");
     // What the check rejects.

@@ -251,7 +251,8 @@ private:
         return condition;
     }
 
-    const QStringList& mWords;
+    // Its own copy: callers pass a part of their word list made for the call.
+    const QStringList mWords;
     qsizetype mAt = 0;
     bool mOk = true;
 };
