@@ -11,6 +11,7 @@
 
 #include "AccessibleTestApplication.h"
 #include "Defines/QVPreferences.h"
+#include "LogTestSupport.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
