@@ -303,7 +303,8 @@ TEST_F(MacroEditDetailRealRun, TheTypedNameAndTheEnableCheckBoxAreSaved)
     ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Return")}));
     EXPECT_TRUE(EditRunSavedBecomes(QStringLiteral("Sourdough|True|TypedString")));
     // The list row follows the name the pane committed.
-    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return TestSupport::EditorRowNamed(mPid, QStringLiteral("Sourdough")).has_value(); }, 20));
+    // A macro's row adds its trigger to its name.
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !EditRunShownTitled(mPid, QStringLiteral("Sourdough. ;loaf")).isEmpty(); }, 20));
 
     // On the box, not on the far end of its long title.
     ASSERT_TRUE(Click(QStringLiteral("Enable macro"), 8));
