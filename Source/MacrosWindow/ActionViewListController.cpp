@@ -5,6 +5,25 @@
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "HIFramework/XiblessLabelView.h"
+#include "Utility/Text/StringSearcher.h"
+#include "XCAF/XNotificationCenter.h"
+
+// The list's delegate: it names the controller of the list and tells every pane when the list
+// sets its selection.
+class ActionViewListController::SelectionDelegate : public ViewListProtocol
+{
+public:
+    explicit SelectionDelegate(ActionViewListController* owner) : mOwner(owner) {}
+    ActionViewListController* owner() const { return mOwner; }
+    void viewListDidSetSelection(ViewList* list) override
+    {
+        XNotificationCenter::PostApplicationInternalNotification(kActionViewListDidSetSelectionNotification,
+                                                                 QVariant::fromValue<QObject*>(list));
+    }
+
+private:
+    ActionViewListController* mOwner;
+};
 
 ActionViewListItemController::ActionViewListItemController(HBaseAction* action, double) : mAction(action) {}
 
@@ -27,16 +46,48 @@ void ActionViewListItemController::Attach(const std::shared_ptr<ActionViewListIt
     mView->addSubview(mTitle);
 }
 
+void ActionViewListItemController::updateIsMatched(const StringSearcher& searcher)
+{
+    mMatched = mAction && !searcher.Useless() && mAction->MatchesTextSearch(searcher);
+}
+
 ActionViewListController::ActionViewListController(ViewList* list, ActionViewListSource* source)
-    : mList(list), mSource(source)
+    : mList(list), mSource(source), mDelegate(std::make_shared<SelectionDelegate>(this))
 {
     if (mList)
+    {
         mList->setAllowMultipleSelections(true);
+        mList->setDelegate(mDelegate);
+    }
 }
 
 ActionViewListController::~ActionViewListController()
 {
+    if (mList && mList->delegate() == mDelegate)
+        mList->setDelegate(nullptr);
     mRows.clear();
+}
+
+ActionViewListController* ActionViewListController::ForViewList(const ViewList* list)
+{
+    const auto delegate = list ? std::dynamic_pointer_cast<SelectionDelegate>(list->delegate()) : nullptr;
+    return delegate ? delegate->owner() : nullptr;
+}
+
+ActionViewListItemController* ActionViewListController::controllerAtIndex(int64_t index) const
+{
+    return index >= 0 && index < int64_t(mRows.size()) ? mRows[size_t(index)].get() : nullptr;
+}
+
+void ActionViewListController::actionChangedAtIndex(int64_t index, const QString& undoTitle)
+{
+    ActionViewListItemController* row = controllerAtIndex(index);
+    if (!row)
+        return;
+    if (row->titleField() && row->macroAction())
+        row->titleField()->setStringValue(row->macroAction()->GetActionDescriptionString());
+    if (mSource)
+        mSource->actionViewListChangedActionAtIndex(this, index, undoTitle);
 }
 
 ActionViewListItemController* ActionViewListController::controllerForView(const ViewListItem* row) const

@@ -19,6 +19,11 @@
 class ActionViewListController;
 class HActionList;
 class HBaseAction;
+class StringSearcher;
+
+// Posted in this process whenever an action list sets its selection; the object is the list's
+// ViewList.
+inline const QString kActionViewListDidSetSelectionNotification = QStringLiteral("ActionViewListDidSetSelection");
 
 
 // The owner that commits what the list changed.
@@ -28,6 +33,9 @@ public:
     virtual ~ActionViewListSource() = default;
     // The list changed as a whole; `undoTitle` names the change.
     virtual void actionViewListChange(ActionViewListController* list, const QString& undoTitle) = 0;
+    // The action at `index` changed and nothing else.
+    virtual void actionViewListChangedActionAtIndex(ActionViewListController* list, int64_t index,
+                                                    const QString& undoTitle) = 0;
 };
 
 // One row: the title of its action.
@@ -42,11 +50,15 @@ public:
     HBaseAction* macroAction() const { return mAction; }
     XiblessLabelView* titleField() const { return mTitle; }
     void Attach(const std::shared_ptr<ActionViewListItemController>& self);
+    // The row matches the window's search: its action has text the search finds.
+    void updateIsMatched(const StringSearcher& searcher);
+    bool isMatched() const { return mMatched; }
 
 private:
     QPointer<ViewListItem> mView;
     QPointer<XiblessLabelView> mTitle;
     HBaseAction* mAction;
+    bool mMatched = false;
 };
 
 class ActionViewListController
@@ -71,9 +83,19 @@ public:
     const std::vector<std::shared_ptr<ActionViewListItemController>>& rows() const { return mRows; }
     // The row controller of a list row, or null.
     ActionViewListItemController* controllerForView(const ViewListItem* row) const;
+    // The row controller of the action at `index`, or null.
+    ActionViewListItemController* controllerAtIndex(int64_t index) const;
+    // The action at `index` was changed in place: its row shows it again and the source hears
+    // of it.
+    void actionChangedAtIndex(int64_t index, const QString& undoTitle);
+    // The controller whose list is `list`, or null.
+    static ActionViewListController* ForViewList(const ViewList* list);
 
 private:
+    class SelectionDelegate;
     void Rebuild(const QList<int64_t>& select);
+
+    std::shared_ptr<SelectionDelegate> mDelegate;
 
     QPointer<ViewList> mList;
     ActionViewListSource* mSource;

@@ -2,13 +2,22 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QTextDocumentFragment>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "Descriptions/HBaseActionDescription.h"
+#include "Descriptions/Template/TemplateEngine.h"
+#include "HIFramework/QVOpenPanel.h"
+#include "HIFramework/QVSavePanel.h"
+#include "MFramework/XClipboardDataSet.h"
+#include "MFramework/XClipboardHistory.h"
+#include "MacrosWindow/MacrosWindowHTML.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/NSTextFieldClickable.h"
 #include "HIFramework/QVControlExtensions.h"
@@ -17,6 +26,7 @@
 #include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/RyViewAnimation.h"
+#include "App/EditorExtensions.h"
 #include "App/ErrorAlert.h"
 #include "Defines/QVOpen.h"
 #include "Defines/QVPreferences.h"
@@ -60,6 +70,39 @@ TTriggerList MacroEditCopyOfTriggers(const MMacro& macro)
     return triggers;
 }
 constexpr uint32_t kMacroEditNoKeyCode = 32767;
+
+const QString kMacroEditActionsFileType = QStringLiteral("qvactions");
+const QString kMacroEditHTMLFlavor = QStringLiteral("public.html");
+
+// The action a row of an action list shows, or null.
+HBaseAction* MacroEditActionOfRow(ViewListItem* row)
+{
+    const auto controller = row ? std::dynamic_pointer_cast<ActionViewListItemController>(row->controller()) : nullptr;
+    return controller ? controller->macroAction() : nullptr;
+}
+
+// The list a row is in.
+ViewList* MacroEditListOfRow(ViewListItem* row)
+{
+    for (QObject* at = row ? row->parent() : nullptr; at; at = at->parent())
+        if (auto* list = qobject_cast<ViewList*>(at))
+            return list;
+    return nullptr;
+}
+
+// Each action row inside `row`, at any depth, that is on the screen.
+void MacroEditForEachNestedRow(QVView* row, const std::function<void(ActionViewListItemController*)>& visit)
+{
+    for (QVView* child : row->subviews())
+    {
+        if (child->isHidden())
+            continue;
+        if (auto* nested = qobject_cast<ViewListItem*>(child))
+            if (const auto controller = std::dynamic_pointer_cast<ActionViewListItemController>(nested->controller()))
+                visit(controller.get());
+        MacroEditForEachNestedRow(child, visit);
+    }
+}
 
 } // namespace
 
@@ -113,12 +156,15 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
     i_actionViewListController = std::make_unique<ActionViewListController>(actionsList, this);
     XNotificationCenter::AddCocoaObserver(
         this, [this](const XNotification& note) { addRecordedAction(note.userInfo); }, QStringLiteral("QV_RecordedAction"));
+    XNotificationCenter::AddApplicationInternalObserver(
+        this, [this](const XNotification&) { doActionViewListDidSetSelection(); }, kActionViewListDidSetSelectionNotification);
     doActionListChangedVisible();
 }
 
 MacroEditDetailController::~MacroEditDetailController()
 {
     XNotificationCenter::RemoveEveryCocoaObserver(this);
+    XNotificationCenter::RemoveApplicationInternalObserver(this);
     i_actionViewListController.reset();
     i_triggersController.reset();
     if (mView)
@@ -692,6 +738,20 @@ MMacroGroup* MacroEditDetailController::addRemoveTriggerEntryGetOwningGroup()
     return shown ? shown->GetOwningGroup() : nullptr;
 }
 
+void MacroEditDetailController::updateForSearchChanged(StringSearcher& searcher)
+{
+    if (ViewList* list = i_actionViewListController ? i_actionViewListController->actionsViewList() : nullptr)
+        for (ViewListItem* row : list->visibleSubviews())
+        {
+            if (const auto controller = std::dynamic_pointer_cast<ActionViewListItemController>(row->controller()))
+                controller->updateIsMatched(searcher);
+            MacroEditForEachNestedRow(row, [&searcher](ActionViewListItemController* nested) {
+                nested->updateIsMatched(searcher);
+            });
+        }
+    updateTriggersForSearch(searcher);
+}
+
 void MacroEditDetailController::updateTriggersForSearch(const StringSearcher& searcher)
 {
     if (!i_triggersController)
@@ -820,26 +880,211 @@ void MacroEditDetailController::addRecordedAction(const std::optional<QVariantMa
         i_actionViewListController->addRecordedAction(std::move(action));
 }
 
-QVariantList MacroEditDetailController::actionsForExport(std::optional<QString>* name) const
+QVariantList MacroEditDetailController::actionsForExport(std::optional<QString>* name, std::optional<QVImage>* image) const
 {
     QVariantList result;
     if (name)
         *name = std::nullopt;
-    ViewList* list = i_actionViewListController ? i_actionViewListController->actionsViewList() : nullptr;
-    if (!list)
-        return result;
-    QList<ViewListItem*> rows = list->selectedViews();
+    if (image)
+        *image = std::nullopt;
+    const QList<ViewListItem*> rows = actionsForCopyAs();
     if (rows.isEmpty())
-        rows = list->visibleSubviews();
+    {
+        QVAssertFailed("!IsEmpty( actionViews )");
+        return result;
+    }
     for (ViewListItem* row : rows)
-        if (ActionViewListItemController* controller = i_actionViewListController->controllerForView(row))
-            if (HBaseAction* action = controller->macroAction())
-            {
-                result.append(action->CopyToPropertyList(false));
-                if (name && rows.size() == 1)
-                    *name = action->GetActionTitle();
-            }
+        if (HBaseAction* action = MacroEditActionOfRow(row))
+        {
+            result.append(action->CopyToPropertyList(false));
+            if (name && rows.size() == 1)
+                *name = action->GetActionTitle();
+        }
+    if (image)
+        *image = actionsAsLazyImageForViewListItems(rows);
     return result;
+}
+
+void MacroEditDetailController::doExportActions()
+{
+    QVWindow* window = mView ? mView->qvWindow() : nullptr;
+    std::optional<QString> name;
+    if (actionsForExport(&name).isEmpty())
+        return;
+    auto* panel = new QVSavePanel();
+    panel->setWindowTitle(qvr::localized(QStringLiteral("ExportActionsSaveTitle")));
+    panel->setNameFilter(QStringLiteral("*.%1").arg(kMacroEditActionsFileType));
+    panel->setDefaultSuffix(kMacroEditActionsFileType);
+    panel->setNameFieldStringValue(name.value_or(qvr::localized(QStringLiteral("ExportActionsDefaultFileName"))));
+    QPointer<MacroEditDetailController> self(this);
+    qvr::qvr_safeBeginSheetModalForWindow(panel, window, [self, panel](int response) {
+        const QUrl chosen = panel->URL();
+        panel->hide();
+        panel->deleteLater();
+        if (self && response == QVSavePanel::kModalResponseOK && chosen.isLocalFile())
+            self->exportActionsToPath(chosen.toLocalFile());
+    });
+}
+
+void MacroEditDetailController::doImportActions()
+{
+    QVWindow* window = mView ? mView->qvWindow() : nullptr;
+    auto* panel = new QVOpenPanel();
+    panel->setCanChooseFiles(true);
+    panel->setCanChooseDirectories(false);
+    panel->setAllowsMultipleSelection(false);
+    panel->setNameFilter(QStringLiteral("*.%1").arg(kMacroEditActionsFileType));
+    QPointer<MacroEditDetailController> self(this);
+    qvr::qvr_safeBeginSheetModalForWindow(panel, window, [self, panel](int response) {
+        const QUrl chosen = panel->URL();
+        panel->hide();
+        panel->deleteLater();
+        if (self && response == QVSavePanel::kModalResponseOK && chosen.isLocalFile())
+            self->importActionsFromURL(chosen.toLocalFile());
+    });
+}
+
+void MacroEditDetailController::actionViewListChangedActionAtIndex(ActionViewListController* list, int64_t index,
+                                                                   const QString& undoTitle)
+{
+    if (!macro())
+        return;
+    if (i_macrosWindowController && list)
+    {
+        const StringSearcher searcher = i_macrosWindowController->copyOfStringSearcher();
+        if (!searcher.Useless())
+        {
+            ActionViewListItemController* row = list->controllerAtIndex(index);
+            if (!row)
+                QVAssertFailed("controller");
+            else
+            {
+                row->updateIsMatched(searcher);
+                // The actions nested in the changed one have rows inside its row.
+                if (ViewListItem* view = row->view())
+                    MacroEditForEachNestedRow(view, [&searcher](ActionViewListItemController* nested) {
+                        nested->updateIsMatched(searcher);
+                    });
+            }
+        }
+    }
+    save(undoTitle);
+}
+
+void MacroEditDetailController::doActionViewListDidSetSelection()
+{
+    if (!i_macrosWindowController)
+        return;
+    i_macrosWindowController->updateButtons();
+    i_macrosWindowController->saveSelectionState();
+}
+
+ActionViewListController* MacroEditDetailController::actionViewListControllerParentOf(QObject* view)
+{
+    for (QObject* at = view; at; at = at->parent())
+        if (auto* list = qobject_cast<ViewList*>(at))
+            if (ActionViewListController* controller = ActionViewListController::ForViewList(list))
+                return controller;
+    return nullptr;
+}
+
+ActionViewListController* MacroEditDetailController::deepestActionViewListController() const
+{
+    QVWindow* window = mView ? mView->qvWindow() : nullptr;
+    return window ? actionViewListControllerParentOf(window->firstResponder()) : nullptr;
+}
+
+ViewListControllers MacroEditDetailController::actionControllersForContextualMenuForItem(ActionViewListItemController* row) const
+{
+    if (!row || !row->view())
+    {
+        QVAssertFailed("item");
+        return {};
+    }
+    ViewList* list = MacroEditListOfRow(row->view());
+    return list ? list->controllersForContextualMenuClickOnView(row->view()) : ViewListControllers{};
+}
+
+QList<ViewListItem*> MacroEditDetailController::actionsForCopyAsForViewListItem(ActionViewListItemController* row) const
+{
+    if (row)
+    {
+        ViewListItem* own = row->view();
+        ViewList* list = own ? MacroEditListOfRow(own) : nullptr;
+        if (!list)
+            return {};
+        const QList<ViewListItem*> selected = list->selectedViews();
+        return selected.contains(own) ? selected : QList<ViewListItem*>{own};
+    }
+    ActionViewListController* focused = deepestActionViewListController();
+    ViewList* list = focused ? focused->actionsViewList() : nullptr;
+    if (!list)
+        return {};
+    QList<ViewListItem*> result = list->selectedViews();
+    if (result.isEmpty())
+        result = list->visibleSubviews();
+    if (result.isEmpty())
+        // An empty nested list stands for the action that holds it.
+        for (QObject* at = list->parent(); at; at = at->parent())
+            if (auto* holder = qobject_cast<ViewListItem*>(at))
+                return {holder};
+    return result;
+}
+
+QString MacroEditDetailController::htmlForCopyActionsAsTextForViewListItems(const QList<ViewListItem*>& rows)
+{
+    if (rows.isEmpty())
+    {
+        QVAssertFailed("!IsEmpty( items )");
+        return QString();
+    }
+    QVariantList actions;
+    for (ViewListItem* row : rows)
+        if (HBaseAction* action = MacroEditActionOfRow(row))
+            actions.append(HBaseActionDescription::ActionDisplayHTML(*action));
+    static const QString kTemplate = QStringLiteral("\n<ul class=\"IconList\">\n\t{% for action in actions %}\n"
+                                                    "\t\t<li>{{ action }}</li>\n\t{% /for %}\n</ul>\n");
+    return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(kTemplate,
+                                                                            {{QStringLiteral("actions"), actions}});
+}
+
+void MacroEditDetailController::performCopyAsTextForHTML(const QString& html)
+{
+    const QString page = html.isEmpty() ? QString() : MacrosWindowHTML::DisplayContentForDetail(html);
+    if (page.isEmpty())
+    {
+        QVAssertFailed("result");
+        return;
+    }
+    // The page goes as HTML with its text beside it: applications that take no markup paste the
+    // text.
+    const QString text = QTextDocumentFragment::fromHtml(page).toPlainText();
+    QMetaObject::invokeMethod(qApp, [page, text] {
+        const QVariantList flavors{
+            QVariantMap{{QStringLiteral("Key"), kMacroEditHTMLFlavor}, {QStringLiteral("Data"), page.toUtf8()}},
+            QVariantMap{{QStringLiteral("Key"), ClipboardType::kUTF8PlainText}, {QStringLiteral("Data"), text.toUtf8()}}};
+        XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(flavors), false);
+    }, Qt::QueuedConnection);
+}
+
+std::optional<QVImage> MacroEditDetailController::actionsAsImage() const
+{
+    const QList<ViewListItem*> rows = actionsForCopyAs();
+    return rows.isEmpty() ? std::nullopt : actionsAsLazyImageForViewListItems(rows);
+}
+
+void MacroEditDetailController::performCopyActionsAsImageForViewListItems(const QList<ViewListItem*>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    if (const std::optional<QVImage> image = actionsAsLazyImageForViewListItems(rows))
+        XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(*image), false);
+}
+
+bool MacroEditDetailController::shouldShareActions() const
+{
+    ActionViewListController* focused = deepestActionViewListController();
+    return focused && focused->actionsViewList() && focused->actionsViewList()->countOfSelectedViews() > 0;
 }
 
 bool MacroEditDetailController::exportActionsToPath(const QString& path)

@@ -94,7 +94,7 @@ public:
     // Puts the focus into the name field with its text selected.
     virtual void editName();
     // The search changed while the macro shows: the rows mark what matches it.
-    virtual void updateForSearchChanged(StringSearcher& searcher) { updateTriggersForSearch(searcher); }
+    virtual void updateForSearchChanged(StringSearcher& searcher);
 
     bool recording() const { return i_recording; }
     void setRecording(bool recording);
@@ -107,14 +107,58 @@ public:
     ActionViewListController* rootActionViewListController() const { return i_actionViewListController.get(); }
     // ActionViewListSource: the list changed as a whole.
     void actionViewListChange(ActionViewListController* list, const QString& undoTitle) override;
+    // ActionViewListSource: one action changed; only its rows are matched against the search again.
+    void actionViewListChangedActionAtIndex(ActionViewListController* list, int64_t index,
+                                            const QString& undoTitle) override;
+    // Some action list set its selection: the window's buttons and saved selection follow.
+    void doActionViewListDidSetSelection();
+    // The action list whose rows hold `view` (the innermost one), or null.
+    static ActionViewListController* actionViewListControllerParentOf(QObject* view);
+    // The innermost action list that holds the window's focus, or null.
+    ActionViewListController* deepestActionViewListController() const;
+    // The row controllers a contextual-menu click on `row`'s view acts on.
+    ViewListControllers actionControllersForContextualMenuForItem(ActionViewListItemController* row) const;
+    // The rows that copy, export and share take: with `row`, the selection of its list when the
+    // row is part of it, else the row alone; without, the focused list's selection or all its
+    // rows; for an empty list focused, the row of the action that holds the list.
+    QList<ViewListItem*> actionsForCopyAsForViewListItem(ActionViewListItemController* row) const;
+    QList<ViewListItem*> actionsForCopyAs() const { return actionsForCopyAsForViewListItem(nullptr); }
+    bool canCopyActionsAsText() const { return !actionsForCopyAs().isEmpty(); }
+    bool canCopyActionsAsImage() const { return !actionsForCopyAs().isEmpty(); }
+    bool canExportActions() const { return !actionsForCopyAs().isEmpty(); }
+    // The rows' actions as a list in HTML; empty for no rows.
+    static QString htmlForCopyActionsAsTextForViewListItems(const QList<ViewListItem*>& rows);
+    QString htmlForCopyActionsAsTextForViewListItem(ActionViewListItemController* row) const
+    {
+        return htmlForCopyActionsAsTextForViewListItems(actionsForCopyAsForViewListItem(row));
+    }
+    QString htmlForCopyActionsAsText() const { return htmlForCopyActionsAsTextForViewListItem(nullptr); }
+    // Puts the HTML, as a whole detail page, on the clipboard once the event loop turns.
+    static void performCopyAsTextForHTML(const QString& html);
+    static void performCopyAsTextForViewListItems(const QList<ViewListItem*>& rows)
+    {
+        performCopyAsTextForHTML(htmlForCopyActionsAsTextForViewListItems(rows));
+    }
+    std::optional<QVImage> actionsAsImage() const;
+    static void performCopyActionsAsImageForViewListItems(const QList<ViewListItem*>& rows);
+    void performCopyActionsAsImageForViewListItem(ActionViewListItemController* row) const
+    {
+        performCopyActionsAsImageForViewListItems(actionsForCopyAsForViewListItem(row));
+    }
+    // Whether the focused action list has a selected row to share.
+    bool shouldShareActions() const;
+    // Asks where to write the actions for copy as an action file, then writes it.
+    void doExportActions();
+    // Asks for an action file, then imports it.
+    void doImportActions();
     // Which top-level actions are selected and whether the list has the focus.
     void saveActionListSelectionStateTo(QVariantMap& state) const;
     void restoreActionListSelectionState(const QVariantMap& state);
     // A recorded action from the engine, taken only while the window records into the macro.
     void addRecordedAction(const std::optional<QVariantMap>& userInfo);
-    // The selected top-level actions, or all of them, as property lists; `name` gets the title
-    // of a single action.
-    QVariantList actionsForExport(std::optional<QString>* name) const;
+    // The actions for copy as property lists; `name` gets the title of a single action, `image`
+    // the picture of their rows.
+    QVariantList actionsForExport(std::optional<QString>* name, std::optional<QVImage>* image = nullptr) const;
     // Writes them as an action file (XML, written atomically) and reports the outcome.
     bool exportActionsToPath(const QString& path);
     // Reads an action file (a property-list array of at most 50 MB) into the list.
