@@ -137,6 +137,11 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
     i_triggersController = std::make_unique<AddRemoveController>(i_triggersInsertionSpot, this);
     i_scriptTriggerViewController = std::make_unique<ScriptTriggerViewController>(mScriptMenu, mScriptText, mScriptContainer);
     i_scriptTriggerViewController->hideScript();
+    if (mExecuteMacroCallersButton)
+    {
+        mExecuteMacroCallersButton->setPullsDown(true);
+        i_executeMacroCallers = std::make_unique<MacroCallerPopupMenuController>(mExecuteMacroCallersButton, this);
+    }
     if (QVScrollView* scroll = controller->macroEditDetailScrollView())
     {
         const double width = scroll->documentView() ? scroll->documentView()->frame().width() : scroll->frame().width();
@@ -163,6 +168,7 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
 
 MacroEditDetailController::~MacroEditDetailController()
 {
+    i_executeMacroCallers.reset();
     XNotificationCenter::RemoveEveryCocoaObserver(this);
     XNotificationCenter::RemoveApplicationInternalObserver(this);
     i_actionViewListController.reset();
@@ -340,6 +346,14 @@ void MacroEditDetailController::iconChooserImageViewChooseXIcon(IconChooserImage
         return;
     shown->SetCustomIcon(icon);
     save(QStringLiteral("Icon Change"));
+}
+
+std::optional<QString> MacroEditDetailController::macroCallerPopupMenuControllerMacroUID(MacroCallerPopupMenuController*)
+{
+    if (MMacro* shown = macro())
+        return shown->GetUID();
+    QVAssertFailed("macro");
+    return std::nullopt;
 }
 
 void MacroEditDetailController::doGoToMacroGroup(QObject*)

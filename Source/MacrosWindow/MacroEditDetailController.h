@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "EditorFields/Icons/IconChooserImageView.h"
+#include "EditorFields/Popups/MacroCallerPopupMenuController.h"
 #include "HIFramework/FlippedView.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVPopUpButton.h"
@@ -37,7 +38,8 @@ class MacroEditDetailController : public QObject,
                                   public AddRemoveEntryProtocol,
                                   public IconChooserImageViewProtocol,
                                   public AddRemoveTriggerControllerProtocol,
-                                  public ActionViewListSource
+                                  public ActionViewListSource,
+                                  public MacroCallerPopupMenuProtocol
 {
     Q_OBJECT
     Q_PROPERTY(FlippedView* view READ view WRITE setView)
@@ -56,6 +58,7 @@ class MacroEditDetailController : public QObject,
     Q_PROPERTY(QVView* scriptContainer MEMBER mScriptContainer)
     Q_PROPERTY(FlippedView* remoteTriggerWarningView MEMBER mRemoteTriggerWarningView)
     Q_PROPERTY(QVPopUpButton* newTriggerMenuButton MEMBER i_newTriggerMenuButton)
+    Q_PROPERTY(QVPopUpButton* executeMacroCallersButton MEMBER mExecuteMacroCallersButton)
 public:
     // The pane of `controller`'s window, its view made the document of the window's macro detail
     // scroll view. Without a window (tests of the window's own steps) the pane has no view.
@@ -173,6 +176,14 @@ public:
     void doBoundsDidChangeNotification();
     int64_t tutorialValueFor(const QString& key);
 
+    // MacroCallerPopupMenuProtocol: the pull-down lists the actions that execute this macro.
+    std::optional<QString> macroCallerPopupMenuControllerMacroUID(MacroCallerPopupMenuController*) override;
+    std::optional<bool> macroCallerPopupMenuControllerMatchExecuteMacros(MacroCallerPopupMenuController*) override
+    {
+        return true;
+    }
+    MacroCallerPopupMenuController* executeMacroCallers() const { return i_executeMacroCallers.get(); }
+
     // IconChooserImageViewProtocol
     void iconChooserImageViewChooseXIcon(IconChooserImageView* well, const XIcon& icon) override;
 
@@ -262,5 +273,7 @@ private:
     QPointer<HeightResizingTextField> mScriptText;
     QPointer<QVView> mScriptContainer;
     bool i_adding = false;
+    QPointer<QVPopUpButton> mExecuteMacroCallersButton;
+    std::unique_ptr<MacroCallerPopupMenuController> i_executeMacroCallers;
     std::unique_ptr<ActionViewListController> i_actionViewListController;
 };
