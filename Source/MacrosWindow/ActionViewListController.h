@@ -24,6 +24,10 @@ class StringSearcher;
 // Posted in this process whenever an action list sets its selection; the object is the list's
 // ViewList.
 inline const QString kActionViewListDidSetSelectionNotification = QStringLiteral("ActionViewListDidSetSelection");
+// Posted in this process when the drop area of an empty action list is clicked; the object is a
+// view of that list.
+inline const QString kActionEmptyViewListDragTargetClickNotification =
+    QStringLiteral("ActionEmptyViewListDragTargetClick");
 
 
 // The owner that commits what the list changed.

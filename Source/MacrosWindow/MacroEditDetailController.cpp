@@ -74,6 +74,12 @@ constexpr uint32_t kMacroEditNoKeyCode = 32767;
 const QString kMacroEditActionsFileType = QStringLiteral("qvactions");
 const QString kMacroEditHTMLFlavor = QStringLiteral("public.html");
 
+// The picker that inserts an action by its name is not built yet: the user is told so.
+void MacroEditShowInsertActionByName()
+{
+    QVLog("always", "Inserting an action by name is not available on this system");
+}
+
 // The action a row of an action list shows, or null.
 HBaseAction* MacroEditActionOfRow(ViewListItem* row)
 {
@@ -163,6 +169,9 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
         this, [this](const XNotification& note) { addRecordedAction(note.userInfo); }, QStringLiteral("QV_RecordedAction"));
     XNotificationCenter::AddApplicationInternalObserver(
         this, [this](const XNotification&) { doActionViewListDidSetSelection(); }, kActionViewListDidSetSelectionNotification);
+    XNotificationCenter::AddApplicationInternalObserver(
+        this, [this](const XNotification& note) { doActionEmptyViewListDragTargetClick(note.object.value<QObject*>()); },
+        kActionEmptyViewListDragTargetClickNotification);
     doActionListChangedVisible();
 }
 
@@ -466,9 +475,33 @@ void MacroEditDetailController::doActionListChangedVisible()
 
 void MacroEditDetailController::doAddActionAction(QObject*)
 {
-    // Inserting by name comes with its own window; until then the actions library answers.
-    if (i_macrosWindowController)
+    if (!i_macrosWindowController)
+        return;
+    // Without a tool chosen the button still opens the library: it is the button's own tool.
+    if (QVPreferences::GetAutoShow() == QVPreferences::kAutoShowInsertActionByName)
+        MacroEditShowInsertActionByName();
+    else
         i_macrosWindowController->showActionsList();
+}
+
+void MacroEditDetailController::doActionEmptyViewListDragTargetClick(QObject* clicked)
+{
+    bool inPane = false;
+    for (QObject* at = clicked; at && !inPane; at = at->parent())
+        inPane = at == mView;
+    if (!inPane || !i_macrosWindowController)
+        return;
+    switch (QVPreferences::GetAutoShow())
+    {
+    case QVPreferences::kAutoShowActionsLibrary:
+        i_macrosWindowController->showActionsList();
+        break;
+    case QVPreferences::kAutoShowInsertActionByName:
+        MacroEditShowInsertActionByName();
+        break;
+    default:
+        break;
+    }
 }
 
 void MacroEditDetailController::setTriggers()

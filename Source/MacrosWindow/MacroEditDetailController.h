@@ -89,6 +89,8 @@ public:
     Q_INVOKABLE void doIconChangedAction(QObject* sender);
     Q_INVOKABLE void doGoToMacroGroup(QObject* sender);
     Q_INVOKABLE void doAddActionAction(QObject* sender);
+    // A click on the drop area of an empty action list of this pane (`clicked` is a view of it).
+    void doActionEmptyViewListDragTargetClick(QObject* clicked);
     Q_INVOKABLE void turnOffRecording(QObject* sender);
 
     // The group shown above the name follows the macro's group.
