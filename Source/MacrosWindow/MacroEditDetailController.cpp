@@ -206,6 +206,24 @@ void MacroEditDetailController::viewWillShow()
         i_scriptTriggerViewController->hideScript();
 }
 
+void MacroEditDetailController::viewDidShow()
+{
+    if (i_actionListUpdater)
+    {
+        QVAssertFailed("!i_actionListUpdater");
+        return;
+    }
+    if (i_actionViewListController)
+        i_actionListUpdater = ActionListUpdater::start(i_actionViewListController->actionsViewList());
+}
+
+void MacroEditDetailController::viewWillHide()
+{
+    if (i_actionListUpdater)
+        i_actionListUpdater->stop();
+    i_actionListUpdater.reset();
+}
+
 MMacro* MacroEditDetailController::macro() const
 {
     MMacroSerializedObject* shown = i_macro.Get();

@@ -23,6 +23,7 @@
 #include "Macros/MCachedMacroSerializedObject.h"
 #include "Macros/MMacro.h"
 #include "EditorFields/HeightResizingTextField.h"
+#include "MacrosWindow/ActionListUpdater.h"
 #include "MacrosWindow/ActionViewListController.h"
 #include "MacrosWindow/AddRemoveController.h"
 #include "MacrosWindow/AddRemoveTriggerEntryController.h"
@@ -69,8 +70,10 @@ public:
     static void InstallClasses();
 
     virtual void viewWillShow();
-    virtual void viewDidShow() {}
-    virtual void viewWillHide() {}
+    // The action rows' live displays are refreshed exactly while the pane shows.
+    virtual void viewDidShow();
+    virtual void viewWillHide();
+    ActionListUpdater* actionListUpdater() const { return i_actionListUpdater.get(); }
     virtual void viewDidHide() {}
     // Lets go of the shown macro, dropping the triggers that can never fire.
     virtual void clearMacro();
@@ -278,4 +281,5 @@ private:
     QPointer<QVPopUpButton> mExecuteMacroCallersButton;
     std::unique_ptr<MacroCallerPopupMenuController> i_executeMacroCallers;
     std::unique_ptr<ActionViewListController> i_actionViewListController;
+    std::unique_ptr<ActionListUpdater> i_actionListUpdater;
 };

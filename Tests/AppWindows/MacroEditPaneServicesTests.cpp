@@ -1,6 +1,7 @@
 // Small services of the macro editor: the pull-down of the macros that execute the edited one
-// (it follows the macro shown and lists Execute Macro calls only), and the tool that the
-// new-action button and a click on an empty list's drop area open, as the preferences choose.
+// (it follows the macro shown and lists Execute Macro calls only), the tool that the new-action
+// button and a click on an empty list's drop area open, as the preferences choose, and the
+// refresher of the action rows, alive exactly while the pane shows.
 #include <gtest/gtest.h>
 
 #include "Defines/QVPreferences.h"
@@ -146,4 +147,21 @@ TEST_F(MacroEditPaneServicesTest, TheNewActionToolIsTheOneThePreferencesChoose)
     }
     QVPreferences::Remove(QVPreferences::kAutoShowActionsID);
     QVPreferences::Remove(QVPreferences::kAutoShowInsertActionByNameID);
+}
+
+TEST_F(MacroEditPaneServicesTest, TheActionRowsAreRefreshedExactlyWhileThePaneShows)
+{
+    mPane->setMacro(MMacroSerializedObject::FindMacroByUID(CallersUID(11)));
+    // The window showed the pane as it opened.
+    ActionListUpdater* shown = mPane->actionListUpdater();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->running());
+    EXPECT_EQ(shown->topActionListView(), mPane->rootActionViewListController()->actionsViewList());
+    // Shown again without a hide: the running updater stays the one.
+    mPane->viewDidShow();
+    EXPECT_EQ(mPane->actionListUpdater(), shown);
+    mPane->viewWillHide();
+    EXPECT_EQ(mPane->actionListUpdater(), nullptr);
+    mPane->viewDidShow();
+    EXPECT_NE(mPane->actionListUpdater(), nullptr);
 }
