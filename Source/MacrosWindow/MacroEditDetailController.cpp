@@ -58,6 +58,8 @@ namespace
 {
 // Raised while setMacro runs, across every pane: the scrolling it causes itself is not the user's.
 int gMacroEditSetMacroNesting = 0;
+// Shared by every pane: the format of the most recently loaded layout.
+std::optional<QVStyledText> gMacroEditDefaultTextFormat;
 
 const QString kMacroEditNameChangedNotification = QStringLiteral("QV_MacroNameChanged");
 
@@ -195,7 +197,16 @@ void MacroEditDetailController::awakeFromNib()
     if (i_titleTextField)
         i_titleTextField->setStringValue(QStringLiteral("Macro"));
     if (i_defaultTextFieldTextViewFormat)
+    {
+        const QFont font = i_defaultTextFieldTextViewFormat->font();
+        QVTextAttributes attributes;
+        attributes.fontFamily = font.family();
+        attributes.fontSize = font.pointSizeF() > 0 ? font.pointSizeF() : 0;
+        attributes.bold = font.bold();
+        attributes.italic = font.italic();
+        gMacroEditDefaultTextFormat = QVStyledText(i_defaultTextFieldTextViewFormat->stringValue(), attributes);
         i_defaultTextFieldTextViewFormat->setHidden(true);
+    }
     if (i_recordingView)
         i_recordingView->setHidden(true);
 }
@@ -204,6 +215,16 @@ void MacroEditDetailController::viewWillShow()
 {
     if (i_scriptTriggerViewController)
         i_scriptTriggerViewController->hideScript();
+}
+
+QVStyledText MacroEditDetailController::defaultTextFieldFormat()
+{
+    if (!gMacroEditDefaultTextFormat)
+    {
+        QVAssertFailed("gDefaultTextFieldFormat");
+        return QVStyledText();
+    }
+    return *gMacroEditDefaultTextFormat;
 }
 
 void MacroEditDetailController::viewDidShow()

@@ -21,6 +21,7 @@
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
 #include "Macros/MCachedMacroSerializedObject.h"
+#include "Utility/Text/QVStyledText.h"
 #include "Macros/MMacro.h"
 #include "EditorFields/HeightResizingTextField.h"
 #include "MacrosWindow/ActionListUpdater.h"
@@ -243,6 +244,9 @@ public:
     ScriptTriggerViewController* scriptTriggerViewController() const { return i_scriptTriggerViewController.get(); }
     AddRemoveController* triggersController() const { return i_triggersController.get(); }
     Q_INVOKABLE void awakeFromNib();
+    // The text format of the editor's styled text views: the hidden format field's, taken anew
+    // each time a pane's layout loads.
+    static QVStyledText defaultTextFieldFormat();
 
     // The texts of the enable check box and the actions line.
     static QString TriggerDescription(const MMacro& macro);

@@ -10,6 +10,8 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
+#include <QApplication>
+
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVPopUpButton.h"
@@ -164,4 +166,16 @@ TEST_F(MacroEditPaneServicesTest, TheActionRowsAreRefreshedExactlyWhileThePaneSh
     EXPECT_EQ(mPane->actionListUpdater(), nullptr);
     mPane->viewDidShow();
     EXPECT_NE(mPane->actionListUpdater(), nullptr);
+}
+
+TEST_F(MacroEditPaneServicesTest, TheDefaultTextFormatIsTheHiddenFormatFieldsOwn)
+{
+    const QVStyledText format = MacroEditDetailController::defaultTextFieldFormat();
+    EXPECT_EQ(format.String(), u"Text"_qs);
+    ASSERT_FALSE(format.Runs().empty());
+    const QFont font = QApplication::font();
+    EXPECT_EQ(format.Runs().front().attributes.fontFamily, font.family());
+    for (QVTextField* field : mPane->view()->findChildren<QVTextField*>())
+        if (field->stringValue() == u"Text"_qs)
+            EXPECT_TRUE(field->isHidden()) << "the format field never shows";
 }
