@@ -209,27 +209,6 @@ std::optional<QRect> EditRunOpenMenu(const QString& display)
     return frame;
 }
 
-// A click from another X client `x` right of the element's left edge (its middle when negative),
-// half way down. A pointer already there is not moved: a move that moves nothing would wait for a
-// motion that never comes.
-::testing::AssertionResult EditRunClickOn(const QString& display, const XAXUIElement& element, int x = -1)
-{
-    QPointF position;
-    QSizeF size;
-    if (!element.GetPosition(position) || !element.GetSize(size))
-        return ::testing::AssertionFailure() << "the element has no place on the screen";
-    const int left = x < 0 ? int(position.x() + size.width() / 2) : int(position.x()) + x;
-    const int top = int(position.y() + size.height() / 2);
-    const TestSupport::OutsideRun pointer = TestSupport::RunOnDisplay(
-        display, TestSupport::OutsideProgram("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
-    const bool there = pointer.output.contains(QStringLiteral("X=%1\n").arg(left)) &&
-                       pointer.output.contains(QStringLiteral("Y=%1\n").arg(top));
-    QStringList arguments;
-    if (!there)
-        arguments << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(left) << QString::number(top);
-    arguments << QStringLiteral("click") << QStringLiteral("1");
-    return EditRunKeys(display, arguments);
-}
 } // namespace
 
 // The editor on the written file in the edit state, without an engine of its own, the macro
@@ -284,7 +263,7 @@ protected:
             return ::testing::AssertionFailure() << "nothing titled " << title.toStdString()
                                                  << " shows; the titles: " << titles.join(u'|').toStdString();
         }
-        return EditRunClickOn(mDisplay, *element, x);
+        return TestSupport::ClickOnElement(mDisplay, *element, x);
     }
 
     QString mDisplay;
@@ -349,7 +328,7 @@ TEST_F(MacroEditDetailRealRun, ATriggerAddedFromTheMenuAndAnotherRemovedAreSaved
         << "the pane never showed two trigger rows, one of them the typed string's:\n"
         << EditRunDescribeShown(mPid, QStringLiteral("Trigger")) << "\n"
         << EditRunDescribeShown(mPid, QStringLiteral("Remove trigger"));
-    ASSERT_TRUE(EditRunClickOn(mDisplay, *remove));
+    ASSERT_TRUE(TestSupport::ClickOnElement(mDisplay, *remove));
     EXPECT_TRUE(EditRunSavedBecomes(QStringLiteral("Bake Bread|True|MacroPalette")));
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return EditRunShownTitled(mPid, QStringLiteral("Remove trigger")).size() == 1; }, 20))
         << EditRunDescribeShown(mPid, QStringLiteral("Trigger"));
@@ -380,7 +359,7 @@ TEST_F(MacroEditDetailRealRun, TheChosenScriptSnippetIsCopiedAsShown)
         },
         20))
         << EditRunDescribeShown(mPid, QStringLiteral("Script"));
-    ASSERT_TRUE(EditRunClickOn(mDisplay, *script));
+    ASSERT_TRUE(TestSupport::ClickOnElement(mDisplay, *script));
     ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a"),
                                        QStringLiteral("ctrl+c")}));
     QString copied;
