@@ -525,6 +525,13 @@ void Set(const PreferenceID& id, const char* value)
         Write(id, QString::fromUtf8(value));
 }
 
+int64_t GetAutoShow()
+{
+    if (Get(kAutoShowInsertActionByNameID))
+        return kAutoShowInsertActionByName;
+    return Get(kAutoShowActionsID) ? kAutoShowActionsLibrary : kAutoShowNothing;
+}
+
 bool GetBoolean(const PreferenceID& id, bool defaultValue)
 {
     return PlistBool(Read(id)).value_or(defaultValue);

@@ -111,6 +111,14 @@ void Set(const PreferenceID& id, const std::optional<QString>& value);
 void Set(const PreferenceID& id, const QString& value);
 void Set(const PreferenceID& id, const char* value);
 
+// Which tool opens for inserting actions: kAutoShowInsertActionByName when that preference is
+// set, else kAutoShowActionsLibrary when the actions library shows (the default), else
+// kAutoShowNothing.
+inline constexpr int64_t kAutoShowActionsLibrary = 0;
+inline constexpr int64_t kAutoShowInsertActionByName = 1;
+inline constexpr int64_t kAutoShowNothing = 2;
+int64_t GetAutoShow();
+
 // Boolean: only a stored boolean counts.
 bool GetBoolean(const PreferenceID& id, bool defaultValue);
 void Get(const PreferenceID& id, bool* outValue, bool defaultValue);

@@ -16,6 +16,25 @@
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Text/QVDisplayText.h"
 #include "XCAF/XErrorHandler.h"
+#include "Utility/Text/StringSearcher.h"
+#include "XCAF/XNotificationCenter.h"
+
+// The list's delegate: it names the controller of the list and tells every pane when the list
+// sets its selection.
+class ActionViewListController::SelectionDelegate : public ViewListProtocol
+{
+public:
+    explicit SelectionDelegate(ActionViewListController* owner) : mOwner(owner) {}
+    ActionViewListController* owner() const { return mOwner; }
+    void viewListDidSetSelection(ViewList* list) override
+    {
+        XNotificationCenter::PostApplicationInternalNotification(kActionViewListDidSetSelectionNotification,
+                                                                 QVariant::fromValue<QObject*>(list));
+    }
+
+private:
+    ActionViewListController* mOwner;
+};
 
 namespace
 {
@@ -96,17 +115,27 @@ void ActionViewListItemController::doUpdateEnableDisplay()
                                                      : NamedColors::ksvNormalEnabled());
 }
 
+void ActionViewListItemController::updateIsMatched(const StringSearcher& searcher)
+{
+    mMatched = mAction && !searcher.Useless() && mAction->MatchesTextSearch(searcher);
+}
+
 ActionViewListController::ActionViewListController(ViewList* list, ActionViewListSource* source)
-    : mList(list), mSource(source)
+    : mList(list), mSource(source), mDelegate(std::make_shared<SelectionDelegate>(this))
 {
     if (mList)
+    {
         mList->setAllowMultipleSelections(true);
+        mList->setDelegate(mDelegate);
+    }
     LiveActionLists().insert(this);
 }
 
 ActionViewListController::~ActionViewListController()
 {
     LiveActionLists().erase(this);
+    if (mList && mList->delegate() == mDelegate)
+        mList->setDelegate(nullptr);
     mRows.clear();
 }
 
@@ -198,6 +227,22 @@ void ActionViewListController::toggleActionsEnable()
         if (mSource)
             mSource->actionViewListChangedActionAtIndex(this, index, QStringLiteral("Action Enable Change"));
     }
+}
+
+ActionViewListItemController* ActionViewListController::controllerAtIndex(int64_t index) const
+{
+    return index >= 0 && index < int64_t(mRows.size()) ? mRows[size_t(index)].get() : nullptr;
+}
+
+void ActionViewListController::actionChangedAtIndex(int64_t index, const QString& undoTitle)
+{
+    ActionViewListItemController* row = controllerAtIndex(index);
+    if (!row)
+        return;
+    if (row->titleField() && row->macroAction())
+        row->titleField()->setStringValue(row->macroAction()->GetActionDescriptionString());
+    if (mSource)
+        mSource->actionViewListChangedActionAtIndex(this, index, undoTitle);
 }
 
 ActionViewListItemController* ActionViewListController::controllerForView(const ViewListItem* row) const

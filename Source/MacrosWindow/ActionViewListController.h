@@ -21,6 +21,15 @@
 class ActionViewListController;
 class HActionList;
 class HBaseAction;
+class StringSearcher;
+
+// Posted in this process whenever an action list sets its selection; the object is the list's
+// ViewList.
+inline const QString kActionViewListDidSetSelectionNotification = QStringLiteral("ActionViewListDidSetSelection");
+// Posted in this process when the drop area of an empty action list is clicked; the object is a
+// view of that list.
+inline const QString kActionEmptyViewListDragTargetClickNotification =
+    QStringLiteral("ActionEmptyViewListDragTargetClick");
 
 
 // The owner that commits what the list changed.
@@ -53,12 +62,16 @@ public:
     void Attach(const std::shared_ptr<ActionViewListItemController>& self);
     // A disabled action's title is drawn greyed.
     void doUpdateEnableDisplay();
+    // The row matches the window's search: its action has text the search finds.
+    void updateIsMatched(const StringSearcher& searcher);
+    bool isMatched() const { return mMatched; }
 
 private:
     QPointer<ViewListItem> mView;
     QPointer<XiblessLabelView> mTitle;
     HBaseAction* mAction;
     int mDepth;
+    bool mMatched = false;
 };
 
 class ActionViewListController
@@ -105,11 +118,19 @@ public:
     // Sets the selected actions to that direction, one report per changed action.
     void toggleActionsEnable();
 
+    // The row controller of the action at `index`, or null.
+    ActionViewListItemController* controllerAtIndex(int64_t index) const;
+    // The action at `index` was changed in place: its row shows it again and the source hears
+    // of it.
+    void actionChangedAtIndex(int64_t index, const QString& undoTitle);
 private:
+    class SelectionDelegate;
     // `select` holds indexes of the macro's own list.
     void Rebuild(const QList<int64_t>& select, const QList<int64_t>& selectUIDs = {});
     void AddRows(const HActionList& actions, int depth, const QList<int64_t>& select,
                  const QList<int64_t>& selectUIDs, QList<ViewListItem*>& selected);
+
+    std::shared_ptr<SelectionDelegate> mDelegate;
 
     QPointer<ViewList> mList;
     ActionViewListSource* mSource;

@@ -2,13 +2,22 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QTextDocumentFragment>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "Descriptions/HBaseActionDescription.h"
+#include "Descriptions/Template/TemplateEngine.h"
+#include "HIFramework/QVOpenPanel.h"
+#include "HIFramework/QVSavePanel.h"
+#include "MFramework/XClipboardDataSet.h"
+#include "MFramework/XClipboardHistory.h"
+#include "MacrosWindow/MacrosWindowHTML.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/NSTextFieldClickable.h"
 #include "HIFramework/QVControlExtensions.h"
@@ -17,6 +26,7 @@
 #include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/RyViewAnimation.h"
+#include "App/EditorExtensions.h"
 #include "App/ErrorAlert.h"
 #include "Defines/QVOpen.h"
 #include "Defines/QVPreferences.h"
@@ -50,6 +60,8 @@ namespace
 {
 // Raised while setMacro runs, across every pane: the scrolling it causes itself is not the user's.
 int gMacroEditSetMacroNesting = 0;
+// Shared by every pane: the format of the most recently loaded layout.
+std::optional<QVStyledText> gMacroEditDefaultTextFormat;
 
 const QString kMacroEditNameChangedNotification = QStringLiteral("QV_MacroNameChanged");
 
@@ -62,6 +74,45 @@ TTriggerList MacroEditCopyOfTriggers(const MMacro& macro)
     return triggers;
 }
 constexpr uint32_t kMacroEditNoKeyCode = 32767;
+
+const QString kMacroEditActionsFileType = QStringLiteral("qvactions");
+const QString kMacroEditHTMLFlavor = QStringLiteral("public.html");
+
+// The picker that inserts an action by its name is not built yet: the user is told so.
+void MacroEditShowInsertActionByName()
+{
+    QVLog("always", "Inserting an action by name is not available on this system");
+}
+
+// The action a row of an action list shows, or null.
+HBaseAction* MacroEditActionOfRow(ViewListItem* row)
+{
+    const auto controller = row ? std::dynamic_pointer_cast<ActionViewListItemController>(row->controller()) : nullptr;
+    return controller ? controller->macroAction() : nullptr;
+}
+
+// The list a row is in.
+ViewList* MacroEditListOfRow(ViewListItem* row)
+{
+    for (QObject* at = row ? row->parent() : nullptr; at; at = at->parent())
+        if (auto* list = qobject_cast<ViewList*>(at))
+            return list;
+    return nullptr;
+}
+
+// Each action row inside `row`, at any depth, that is on the screen.
+void MacroEditForEachNestedRow(QVView* row, const std::function<void(ActionViewListItemController*)>& visit)
+{
+    for (QVView* child : row->subviews())
+    {
+        if (child->isHidden())
+            continue;
+        if (auto* nested = qobject_cast<ViewListItem*>(child))
+            if (const auto controller = std::dynamic_pointer_cast<ActionViewListItemController>(nested->controller()))
+                visit(controller.get());
+        MacroEditForEachNestedRow(child, visit);
+    }
+}
 
 } // namespace
 
@@ -96,6 +147,11 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
     i_triggersController = std::make_unique<AddRemoveController>(i_triggersInsertionSpot, this);
     i_scriptTriggerViewController = std::make_unique<ScriptTriggerViewController>(mScriptMenu, mScriptText, mScriptContainer);
     i_scriptTriggerViewController->hideScript();
+    if (mExecuteMacroCallersButton)
+    {
+        mExecuteMacroCallersButton->setPullsDown(true);
+        i_executeMacroCallers = std::make_unique<MacroCallerPopupMenuController>(mExecuteMacroCallersButton, this);
+    }
     if (QVScrollView* scroll = controller->macroEditDetailScrollView())
     {
         const double width = scroll->documentView() ? scroll->documentView()->frame().width() : scroll->frame().width();
@@ -115,12 +171,19 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
     i_actionViewListController = std::make_unique<ActionViewListController>(actionsList, this);
     XNotificationCenter::AddCocoaObserver(
         this, [this](const XNotification& note) { addRecordedAction(note.userInfo); }, QStringLiteral("QV_RecordedAction"));
+    XNotificationCenter::AddApplicationInternalObserver(
+        this, [this](const XNotification&) { doActionViewListDidSetSelection(); }, kActionViewListDidSetSelectionNotification);
+    XNotificationCenter::AddApplicationInternalObserver(
+        this, [this](const XNotification& note) { doActionEmptyViewListDragTargetClick(note.object.value<QObject*>()); },
+        kActionEmptyViewListDragTargetClickNotification);
     doActionListChangedVisible();
 }
 
 MacroEditDetailController::~MacroEditDetailController()
 {
+    i_executeMacroCallers.reset();
     XNotificationCenter::RemoveEveryCocoaObserver(this);
+    XNotificationCenter::RemoveApplicationInternalObserver(this);
     i_actionViewListController.reset();
     i_triggersController.reset();
     if (mView)
@@ -136,7 +199,16 @@ void MacroEditDetailController::awakeFromNib()
     if (i_titleTextField)
         i_titleTextField->setStringValue(QStringLiteral("Macro"));
     if (i_defaultTextFieldTextViewFormat)
+    {
+        const QFont font = i_defaultTextFieldTextViewFormat->font();
+        QVTextAttributes attributes;
+        attributes.fontFamily = font.family();
+        attributes.fontSize = font.pointSizeF() > 0 ? font.pointSizeF() : 0;
+        attributes.bold = font.bold();
+        attributes.italic = font.italic();
+        gMacroEditDefaultTextFormat = QVStyledText(i_defaultTextFieldTextViewFormat->stringValue(), attributes);
         i_defaultTextFieldTextViewFormat->setHidden(true);
+    }
     if (i_recordingView)
         i_recordingView->setHidden(true);
 }
@@ -145,6 +217,34 @@ void MacroEditDetailController::viewWillShow()
 {
     if (i_scriptTriggerViewController)
         i_scriptTriggerViewController->hideScript();
+}
+
+QVStyledText MacroEditDetailController::defaultTextFieldFormat()
+{
+    if (!gMacroEditDefaultTextFormat)
+    {
+        QVAssertFailed("gDefaultTextFieldFormat");
+        return QVStyledText();
+    }
+    return *gMacroEditDefaultTextFormat;
+}
+
+void MacroEditDetailController::viewDidShow()
+{
+    if (i_actionListUpdater)
+    {
+        QVAssertFailed("!i_actionListUpdater");
+        return;
+    }
+    if (i_actionViewListController)
+        i_actionListUpdater = ActionListUpdater::start(i_actionViewListController->actionsViewList());
+}
+
+void MacroEditDetailController::viewWillHide()
+{
+    if (i_actionListUpdater)
+        i_actionListUpdater->stop();
+    i_actionListUpdater.reset();
 }
 
 MMacro* MacroEditDetailController::macro() const
@@ -298,6 +398,14 @@ void MacroEditDetailController::iconChooserImageViewChooseXIcon(IconChooserImage
     save(QStringLiteral("Icon Change"));
 }
 
+std::optional<QString> MacroEditDetailController::macroCallerPopupMenuControllerMacroUID(MacroCallerPopupMenuController*)
+{
+    if (MMacro* shown = macro())
+        return shown->GetUID();
+    QVAssertFailed("macro");
+    return std::nullopt;
+}
+
 void MacroEditDetailController::doGoToMacroGroup(QObject*)
 {
     MMacro* shown = macro();
@@ -408,9 +516,33 @@ void MacroEditDetailController::doActionListChangedVisible()
 
 void MacroEditDetailController::doAddActionAction(QObject*)
 {
-    // Inserting by name comes with its own window; until then the actions library answers.
-    if (i_macrosWindowController)
+    if (!i_macrosWindowController)
+        return;
+    // Without a tool chosen the button still opens the library: it is the button's own tool.
+    if (QVPreferences::GetAutoShow() == QVPreferences::kAutoShowInsertActionByName)
+        MacroEditShowInsertActionByName();
+    else
         i_macrosWindowController->showActionsList();
+}
+
+void MacroEditDetailController::doActionEmptyViewListDragTargetClick(QObject* clicked)
+{
+    bool inPane = false;
+    for (QObject* at = clicked; at && !inPane; at = at->parent())
+        inPane = at == mView;
+    if (!inPane || !i_macrosWindowController)
+        return;
+    switch (QVPreferences::GetAutoShow())
+    {
+    case QVPreferences::kAutoShowActionsLibrary:
+        i_macrosWindowController->showActionsList();
+        break;
+    case QVPreferences::kAutoShowInsertActionByName:
+        MacroEditShowInsertActionByName();
+        break;
+    default:
+        break;
+    }
 }
 
 void MacroEditDetailController::setTriggers()
@@ -694,6 +826,20 @@ MMacroGroup* MacroEditDetailController::addRemoveTriggerEntryGetOwningGroup()
     return shown ? shown->GetOwningGroup() : nullptr;
 }
 
+void MacroEditDetailController::updateForSearchChanged(StringSearcher& searcher)
+{
+    if (ViewList* list = i_actionViewListController ? i_actionViewListController->actionsViewList() : nullptr)
+        for (ViewListItem* row : list->visibleSubviews())
+        {
+            if (const auto controller = std::dynamic_pointer_cast<ActionViewListItemController>(row->controller()))
+                controller->updateIsMatched(searcher);
+            MacroEditForEachNestedRow(row, [&searcher](ActionViewListItemController* nested) {
+                nested->updateIsMatched(searcher);
+            });
+        }
+    updateTriggersForSearch(searcher);
+}
+
 void MacroEditDetailController::updateTriggersForSearch(const StringSearcher& searcher)
 {
     if (!i_triggersController)
@@ -822,29 +968,220 @@ void MacroEditDetailController::addRecordedAction(const std::optional<QVariantMa
         i_actionViewListController->addRecordedAction(std::move(action));
 }
 
-QVariantList MacroEditDetailController::actionsForExport(std::optional<QString>* name) const
+QVariantList MacroEditDetailController::actionsForExport(std::optional<QString>* name, std::optional<QVImage>* image) const
 {
     QVariantList result;
     if (name)
         *name = std::nullopt;
-    ViewList* list = i_actionViewListController ? i_actionViewListController->actionsViewList() : nullptr;
-    if (!list)
+    if (image)
+        *image = std::nullopt;
+    QList<ViewListItem*> rows = actionsForCopyAs();
+    if (rows.isEmpty())
+    {
+        QVAssertFailed("!IsEmpty( actionViews )");
         return result;
-    QList<ViewListItem*> rows = list->selectedViews();
+    }
     // Without a selection, the macro's own actions: the nested rows come inside their containers.
-    const bool all = rows.isEmpty();
-    if (all)
-        rows = list->visibleSubviews();
+    if (ViewList* list = i_actionViewListController ? i_actionViewListController->actionsViewList() : nullptr;
+        list && list->selectedViews().isEmpty())
+        rows.removeIf([this](ViewListItem* row) {
+            const ActionViewListItemController* controller = i_actionViewListController->controllerForView(row);
+            return controller && controller->depth() > 0;
+        });
     for (ViewListItem* row : rows)
-        if (ActionViewListItemController* controller = i_actionViewListController->controllerForView(row);
-            controller && !(all && controller->depth() > 0))
-            if (HBaseAction* action = controller->macroAction())
-            {
-                result.append(action->CopyToPropertyList(false));
-                if (name && rows.size() == 1)
-                    *name = action->GetActionTitle();
-            }
+        if (HBaseAction* action = MacroEditActionOfRow(row))
+        {
+            result.append(action->CopyToPropertyList(false));
+            if (name && rows.size() == 1)
+                *name = action->GetActionTitle();
+        }
+    if (image)
+        *image = actionsAsLazyImageForViewListItems(rows);
     return result;
+}
+
+void MacroEditDetailController::doExportActions()
+{
+    QVWindow* window = mView ? mView->qvWindow() : nullptr;
+    std::optional<QString> name;
+    if (actionsForExport(&name).isEmpty())
+        return;
+    auto* panel = new QVSavePanel();
+    panel->setWindowTitle(qvr::localized(QStringLiteral("ExportActionsSaveTitle")));
+    panel->setNameFilter(QStringLiteral("*.%1").arg(kMacroEditActionsFileType));
+    panel->setDefaultSuffix(kMacroEditActionsFileType);
+    panel->setNameFieldStringValue(name.value_or(qvr::localized(QStringLiteral("ExportActionsDefaultFileName"))));
+    QPointer<MacroEditDetailController> self(this);
+    qvr::qvr_safeBeginSheetModalForWindow(panel, window, [self, panel](int response) {
+        const QUrl chosen = panel->URL();
+        panel->hide();
+        panel->deleteLater();
+        if (self && response == QVSavePanel::kModalResponseOK && chosen.isLocalFile())
+            self->exportActionsToPath(chosen.toLocalFile());
+    });
+}
+
+void MacroEditDetailController::doImportActions()
+{
+    QVWindow* window = mView ? mView->qvWindow() : nullptr;
+    auto* panel = new QVOpenPanel();
+    panel->setCanChooseFiles(true);
+    panel->setCanChooseDirectories(false);
+    panel->setAllowsMultipleSelection(false);
+    panel->setNameFilter(QStringLiteral("*.%1").arg(kMacroEditActionsFileType));
+    QPointer<MacroEditDetailController> self(this);
+    qvr::qvr_safeBeginSheetModalForWindow(panel, window, [self, panel](int response) {
+        const QUrl chosen = panel->URL();
+        panel->hide();
+        panel->deleteLater();
+        if (self && response == QVSavePanel::kModalResponseOK && chosen.isLocalFile())
+            self->importActionsFromURL(chosen.toLocalFile());
+    });
+}
+
+void MacroEditDetailController::actionViewListChangedActionAtIndex(ActionViewListController* list, int64_t index,
+                                                                   const QString& undoTitle)
+{
+    if (!macro())
+        return;
+    if (i_macrosWindowController && list)
+    {
+        const StringSearcher searcher = i_macrosWindowController->copyOfStringSearcher();
+        if (!searcher.Useless())
+        {
+            ActionViewListItemController* row = list->controllerAtIndex(index);
+            if (!row)
+                QVAssertFailed("controller");
+            else
+            {
+                row->updateIsMatched(searcher);
+                // The actions nested in the changed one have rows inside its row.
+                if (ViewListItem* view = row->view())
+                    MacroEditForEachNestedRow(view, [&searcher](ActionViewListItemController* nested) {
+                        nested->updateIsMatched(searcher);
+                    });
+            }
+        }
+    }
+    save(undoTitle);
+}
+
+void MacroEditDetailController::doActionViewListDidSetSelection()
+{
+    if (!i_macrosWindowController)
+        return;
+    i_macrosWindowController->updateButtons();
+    i_macrosWindowController->saveSelectionState();
+}
+
+ActionViewListController* MacroEditDetailController::actionViewListControllerParentOf(QObject* view)
+{
+    for (QObject* at = view; at; at = at->parent())
+        if (auto* list = qobject_cast<ViewList*>(at))
+            if (ActionViewListController* controller = ActionViewListController::ForViewList(list))
+                return controller;
+    return nullptr;
+}
+
+ActionViewListController* MacroEditDetailController::deepestActionViewListController() const
+{
+    QVWindow* window = i_macrosWindowController ? i_macrosWindowController->window() : nullptr;
+    if (!window && mView)
+        window = mView->qvWindow();
+    return window ? actionViewListControllerParentOf(qvr::realFirstResponder(window)) : nullptr;
+}
+
+ViewListControllers MacroEditDetailController::actionControllersForContextualMenuForItem(ActionViewListItemController* row) const
+{
+    if (!row || !row->view())
+    {
+        QVAssertFailed("item");
+        return {};
+    }
+    ViewList* list = MacroEditListOfRow(row->view());
+    return list ? list->controllersForContextualMenuClickOnView(row->view()) : ViewListControllers{};
+}
+
+QList<ViewListItem*> MacroEditDetailController::actionsForCopyAsForViewListItem(ActionViewListItemController* row) const
+{
+    if (row)
+    {
+        ViewListItem* own = row->view();
+        ViewList* list = own ? MacroEditListOfRow(own) : nullptr;
+        if (!list)
+            return {};
+        const QList<ViewListItem*> selected = list->selectedViews();
+        return selected.contains(own) ? selected : QList<ViewListItem*>{own};
+    }
+    ActionViewListController* focused = deepestActionViewListController();
+    ViewList* list = focused ? focused->actionsViewList() : nullptr;
+    if (!list)
+        return {};
+    QList<ViewListItem*> result = list->selectedViews();
+    if (result.isEmpty())
+        result = list->visibleSubviews();
+    if (result.isEmpty())
+        // An empty nested list stands for the action that holds it.
+        for (QObject* at = list->parent(); at; at = at->parent())
+            if (auto* holder = qobject_cast<ViewListItem*>(at))
+                return {holder};
+    return result;
+}
+
+QString MacroEditDetailController::htmlForCopyActionsAsTextForViewListItems(const QList<ViewListItem*>& rows)
+{
+    if (rows.isEmpty())
+    {
+        QVAssertFailed("!IsEmpty( items )");
+        return QString();
+    }
+    QVariantList actions;
+    for (ViewListItem* row : rows)
+        if (HBaseAction* action = MacroEditActionOfRow(row))
+            actions.append(HBaseActionDescription::ActionDisplayHTML(*action));
+    static const QString kTemplate = QStringLiteral("\n<ul class=\"IconList\">\n\t{% for action in actions %}\n"
+                                                    "\t\t<li>{{ action }}</li>\n\t{% /for %}\n</ul>\n");
+    return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(kTemplate,
+                                                                            {{QStringLiteral("actions"), actions}});
+}
+
+void MacroEditDetailController::performCopyAsTextForHTML(const QString& html)
+{
+    const QString page = html.isEmpty() ? QString() : MacrosWindowHTML::DisplayContentForDetail(html);
+    if (page.isEmpty())
+    {
+        QVAssertFailed("result");
+        return;
+    }
+    // The page goes as HTML with its text beside it: applications that take no markup paste the
+    // text.
+    const QString text = QTextDocumentFragment::fromHtml(page).toPlainText();
+    QMetaObject::invokeMethod(qApp, [page, text] {
+        const QVariantList flavors{
+            QVariantMap{{QStringLiteral("Key"), kMacroEditHTMLFlavor}, {QStringLiteral("Data"), page.toUtf8()}},
+            QVariantMap{{QStringLiteral("Key"), ClipboardType::kUTF8PlainText}, {QStringLiteral("Data"), text.toUtf8()}}};
+        XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(flavors), false);
+    }, Qt::QueuedConnection);
+}
+
+std::optional<QVImage> MacroEditDetailController::actionsAsImage() const
+{
+    const QList<ViewListItem*> rows = actionsForCopyAs();
+    return rows.isEmpty() ? std::nullopt : actionsAsLazyImageForViewListItems(rows);
+}
+
+void MacroEditDetailController::performCopyActionsAsImageForViewListItems(const QList<ViewListItem*>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    if (const std::optional<QVImage> image = actionsAsLazyImageForViewListItems(rows))
+        XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(*image), false);
+}
+
+bool MacroEditDetailController::shouldShareActions() const
+{
+    ActionViewListController* focused = deepestActionViewListController();
+    return focused && focused->actionsViewList() && focused->actionsViewList()->countOfSelectedViews() > 0;
 }
 
 bool MacroEditDetailController::exportActionsToPath(const QString& path)
@@ -940,70 +1277,4 @@ std::optional<QVImage> MacroEditDetailController::actionsAsLazyImageForViewListI
         }
         painter.drawImage(rect, *composed);
     });
-}
-
-ActionViewListController* MacroEditDetailController::actionViewListControllerParentOf(QWidget* view)
-{
-    for (QWidget* at = view; at; at = at->parentWidget())
-        if (auto* list = qobject_cast<ViewList*>(at))
-            if (ActionViewListController* controller = ActionViewListController::ForViewList(list))
-                return controller;
-    return nullptr;
-}
-
-ActionViewListController* MacroEditDetailController::deepestActionViewListController() const
-{
-    QVWindow* shown = i_macrosWindowController ? i_macrosWindowController->window() : nullptr;
-    if (!shown)
-        return nullptr;
-    return actionViewListControllerParentOf(qobject_cast<QWidget*>(qvr::realFirstResponder(shown)));
-}
-
-QList<ViewListItem*> MacroEditDetailController::actionsForCopyAs() const
-{
-    ActionViewListController* focused = deepestActionViewListController();
-    ViewList* list = focused ? focused->actionsViewList() : nullptr;
-    if (!list)
-        return {};
-    QList<ViewListItem*> rows;
-    for (ViewListItem* row : list->visibleSubviews())
-        if (row->selected())
-            rows.append(row);
-    if (rows.isEmpty())
-        rows = list->visibleSubviews();
-    if (rows.isEmpty())
-        for (QWidget* at = list->parentWidget(); at; at = at->parentWidget())
-            if (auto* row = qobject_cast<ViewListItem*>(at))
-                return {row};
-    return rows;
-}
-
-QString MacroEditDetailController::htmlForCopyActionsAsTextForViewListItems(const QList<ViewListItem*>& rows)
-{
-    QVAssertMessage(!rows.isEmpty(), "!IsEmpty( items )");
-    if (rows.isEmpty())
-        return {};
-    QVariantList actions;
-    for (ViewListItem* row : rows)
-    {
-        ActionViewListController* list = actionViewListControllerParentOf(row);
-        const ActionViewListItemController* controller = list ? list->controllerForView(row) : nullptr;
-        if (controller && controller->macroAction())
-            actions.append(HBaseActionDescription::ActionDisplayHTML(*controller->macroAction()));
-    }
-    static const QString kTemplate = QStringLiteral("\n<ul class=\"IconList\">\n"
-                                                    "\t{% for action in actions %}\n"
-                                                    "\t\t<li>{{ action }}</li>\n"
-                                                    "\t{% /for %}\n"
-                                                    "</ul>\n");
-    return TemplateEngine::sharedDetailViewTemplateEngine().processTemplate(
-        kTemplate, QVariantMap{{QStringLiteral("actions"), actions}});
-}
-
-std::optional<QVImage> MacroEditDetailController::actionsAsImage() const
-{
-    const QList<ViewListItem*> rows = actionsForCopyAs();
-    if (rows.isEmpty())
-        return std::nullopt;
-    return actionsAsLazyImageForViewListItems(rows);
 }

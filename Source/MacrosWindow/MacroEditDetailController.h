@@ -15,13 +15,16 @@
 #include <QString>
 
 #include "EditorFields/Icons/IconChooserImageView.h"
+#include "EditorFields/Popups/MacroCallerPopupMenuController.h"
 #include "HIFramework/FlippedView.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
 #include "Macros/MCachedMacroSerializedObject.h"
+#include "Utility/Text/QVStyledText.h"
 #include "Macros/MMacro.h"
 #include "EditorFields/HeightResizingTextField.h"
+#include "MacrosWindow/ActionListUpdater.h"
 #include "MacrosWindow/ActionViewListController.h"
 #include "MacrosWindow/AddRemoveController.h"
 #include "MacrosWindow/AddRemoveTriggerEntryController.h"
@@ -37,7 +40,8 @@ class MacroEditDetailController : public QObject,
                                   public AddRemoveEntryProtocol,
                                   public IconChooserImageViewProtocol,
                                   public AddRemoveTriggerControllerProtocol,
-                                  public ActionViewListSource
+                                  public ActionViewListSource,
+                                  public MacroCallerPopupMenuProtocol
 {
     Q_OBJECT
     Q_PROPERTY(FlippedView* view READ view WRITE setView)
@@ -56,6 +60,7 @@ class MacroEditDetailController : public QObject,
     Q_PROPERTY(QVView* scriptContainer MEMBER mScriptContainer)
     Q_PROPERTY(FlippedView* remoteTriggerWarningView MEMBER mRemoteTriggerWarningView)
     Q_PROPERTY(QVPopUpButton* newTriggerMenuButton MEMBER i_newTriggerMenuButton)
+    Q_PROPERTY(QVPopUpButton* executeMacroCallersButton MEMBER mExecuteMacroCallersButton)
 public:
     // The pane of `controller`'s window, its view made the document of the window's macro detail
     // scroll view. Without a window (tests of the window's own steps) the pane has no view.
@@ -66,8 +71,10 @@ public:
     static void InstallClasses();
 
     virtual void viewWillShow();
-    virtual void viewDidShow() {}
-    virtual void viewWillHide() {}
+    // The action rows' live displays are refreshed exactly while the pane shows.
+    virtual void viewDidShow();
+    virtual void viewWillHide();
+    ActionListUpdater* actionListUpdater() const { return i_actionListUpdater.get(); }
     virtual void viewDidHide() {}
     // Lets go of the shown macro, dropping the triggers that can never fire.
     virtual void clearMacro();
@@ -86,6 +93,8 @@ public:
     Q_INVOKABLE void doIconChangedAction(QObject* sender);
     Q_INVOKABLE void doGoToMacroGroup(QObject* sender);
     Q_INVOKABLE void doAddActionAction(QObject* sender);
+    // A click on the drop area of an empty action list of this pane (`clicked` is a view of it).
+    void doActionEmptyViewListDragTargetClick(QObject* clicked);
     Q_INVOKABLE void turnOffRecording(QObject* sender);
 
     // The group shown above the name follows the macro's group.
@@ -94,7 +103,7 @@ public:
     // Puts the focus into the name field with its text selected.
     virtual void editName();
     // The search changed while the macro shows: the rows mark what matches it.
-    virtual void updateForSearchChanged(StringSearcher& searcher) { updateTriggersForSearch(searcher); }
+    virtual void updateForSearchChanged(StringSearcher& searcher);
 
     bool recording() const { return i_recording; }
     void setRecording(bool recording);
@@ -107,14 +116,58 @@ public:
     ActionViewListController* rootActionViewListController() const { return i_actionViewListController.get(); }
     // ActionViewListSource: the list changed as a whole.
     void actionViewListChange(ActionViewListController* list, const QString& undoTitle) override;
+    // ActionViewListSource: one action changed; only its rows are matched against the search again.
+    void actionViewListChangedActionAtIndex(ActionViewListController* list, int64_t index,
+                                            const QString& undoTitle) override;
+    // Some action list set its selection: the window's buttons and saved selection follow.
+    void doActionViewListDidSetSelection();
+    // The action list whose rows hold `view` (the innermost one), or null.
+    static ActionViewListController* actionViewListControllerParentOf(QObject* view);
+    // The innermost action list that holds the window's focus, or null.
+    ActionViewListController* deepestActionViewListController() const;
+    // The row controllers a contextual-menu click on `row`'s view acts on.
+    ViewListControllers actionControllersForContextualMenuForItem(ActionViewListItemController* row) const;
+    // The rows that copy, export and share take: with `row`, the selection of its list when the
+    // row is part of it, else the row alone; without, the focused list's selection or all its
+    // rows; for an empty list focused, the row of the action that holds the list.
+    QList<ViewListItem*> actionsForCopyAsForViewListItem(ActionViewListItemController* row) const;
+    QList<ViewListItem*> actionsForCopyAs() const { return actionsForCopyAsForViewListItem(nullptr); }
+    bool canCopyActionsAsText() const { return !actionsForCopyAs().isEmpty(); }
+    bool canCopyActionsAsImage() const { return !actionsForCopyAs().isEmpty(); }
+    bool canExportActions() const { return !actionsForCopyAs().isEmpty(); }
+    // The rows' actions as a list in HTML; empty for no rows.
+    static QString htmlForCopyActionsAsTextForViewListItems(const QList<ViewListItem*>& rows);
+    QString htmlForCopyActionsAsTextForViewListItem(ActionViewListItemController* row) const
+    {
+        return htmlForCopyActionsAsTextForViewListItems(actionsForCopyAsForViewListItem(row));
+    }
+    QString htmlForCopyActionsAsText() const { return htmlForCopyActionsAsTextForViewListItem(nullptr); }
+    // Puts the HTML, as a whole detail page, on the clipboard once the event loop turns.
+    static void performCopyAsTextForHTML(const QString& html);
+    static void performCopyAsTextForViewListItems(const QList<ViewListItem*>& rows)
+    {
+        performCopyAsTextForHTML(htmlForCopyActionsAsTextForViewListItems(rows));
+    }
+    std::optional<QVImage> actionsAsImage() const;
+    static void performCopyActionsAsImageForViewListItems(const QList<ViewListItem*>& rows);
+    void performCopyActionsAsImageForViewListItem(ActionViewListItemController* row) const
+    {
+        performCopyActionsAsImageForViewListItems(actionsForCopyAsForViewListItem(row));
+    }
+    // Whether the focused action list has a selected row to share.
+    bool shouldShareActions() const;
+    // Asks where to write the actions for copy as an action file, then writes it.
+    void doExportActions();
+    // Asks for an action file, then imports it.
+    void doImportActions();
     // Which top-level actions are selected and whether the list has the focus.
     void saveActionListSelectionStateTo(QVariantMap& state) const;
     void restoreActionListSelectionState(const QVariantMap& state);
     // A recorded action from the engine, taken only while the window records into the macro.
     void addRecordedAction(const std::optional<QVariantMap>& userInfo);
-    // The selected top-level actions, or all of them, as property lists; `name` gets the title
-    // of a single action.
-    QVariantList actionsForExport(std::optional<QString>* name) const;
+    // The actions for copy as property lists; `name` gets the title of a single action, `image`
+    // the picture of their rows.
+    QVariantList actionsForExport(std::optional<QString>* name, std::optional<QVImage>* image = nullptr) const;
     // Writes them as an action file (XML, written atomically) and reports the outcome.
     bool exportActionsToPath(const QString& path);
     // Reads an action file (a property-list array of at most 50 MB) into the list.
@@ -124,23 +177,18 @@ public:
     // A picture of the rows, composed the first time it is drawn from the rows still alive:
     // the last row's width + 20 by the rows' heights + 20. None for no rows.
     static std::optional<QVImage> actionsAsLazyImageForViewListItems(const QList<ViewListItem*>& rows);
-    // The action list whose view list holds `view` (at any depth), or null.
-    static ActionViewListController* actionViewListControllerParentOf(QWidget* view);
-    // The innermost action list that holds the window's first responder, or null.
-    ActionViewListController* deepestActionViewListController() const;
-    // What the copy-as commands copy of the actions: the focused list's selected rows, else all
-    // its visible rows, else the row holding that empty list; nothing without a focused list.
-    QList<ViewListItem*> actionsForCopyAs() const;
-    bool canCopyActionsAsText() const { return !actionsForCopyAs().isEmpty(); }
-    bool canCopyActionsAsImage() const { return !actionsForCopyAs().isEmpty(); }
-    // The rows' actions as a list of their display HTML; empty for no rows.
-    static QString htmlForCopyActionsAsTextForViewListItems(const QList<ViewListItem*>& rows);
-    QString htmlForCopyActionsAsText() const { return htmlForCopyActionsAsTextForViewListItems(actionsForCopyAs()); }
-    std::optional<QVImage> actionsAsImage() const;
 
     // The clip view scrolled: its position is remembered for the macro, outside setMacro.
     void doBoundsDidChangeNotification();
     int64_t tutorialValueFor(const QString& key);
+
+    // MacroCallerPopupMenuProtocol: the pull-down lists the actions that execute this macro.
+    std::optional<QString> macroCallerPopupMenuControllerMacroUID(MacroCallerPopupMenuController*) override;
+    std::optional<bool> macroCallerPopupMenuControllerMatchExecuteMacros(MacroCallerPopupMenuController*) override
+    {
+        return true;
+    }
+    MacroCallerPopupMenuController* executeMacroCallers() const { return i_executeMacroCallers.get(); }
 
     // IconChooserImageViewProtocol
     void iconChooserImageViewChooseXIcon(IconChooserImageView* well, const XIcon& icon) override;
@@ -196,6 +244,9 @@ public:
     ScriptTriggerViewController* scriptTriggerViewController() const { return i_scriptTriggerViewController.get(); }
     AddRemoveController* triggersController() const { return i_triggersController.get(); }
     Q_INVOKABLE void awakeFromNib();
+    // The text format of the editor's styled text views: the hidden format field's, taken anew
+    // each time a pane's layout loads.
+    static QVStyledText defaultTextFieldFormat();
 
     // The texts of the enable check box and the actions line.
     static QString TriggerDescription(const MMacro& macro);
@@ -231,5 +282,8 @@ private:
     QPointer<HeightResizingTextField> mScriptText;
     QPointer<QVView> mScriptContainer;
     bool i_adding = false;
+    QPointer<QVPopUpButton> mExecuteMacroCallersButton;
+    std::unique_ptr<MacroCallerPopupMenuController> i_executeMacroCallers;
     std::unique_ptr<ActionViewListController> i_actionViewListController;
+    std::unique_ptr<ActionListUpdater> i_actionListUpdater;
 };

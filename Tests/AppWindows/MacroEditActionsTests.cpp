@@ -217,6 +217,8 @@ TEST_F(MacroEditActionsTest, ImportingActionFiles)
 
 TEST_F(MacroEditActionsTest, ExportingWritesAnXMLActionFileOfTheSelection)
 {
+    // Export takes the rows of the list that has the focus.
+    mWindow->window()->makeFirstResponder(mList->actionsViewList());
     Select({1});
     std::optional<QString> name;
     const QVariantList one = mPane->actionsForExport(&name);

@@ -5,6 +5,7 @@
 // a deleted macro making every operation a no-op.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>

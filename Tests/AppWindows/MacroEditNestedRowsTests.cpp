@@ -7,6 +7,7 @@
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HAppleScriptActionList.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "HIFramework/QVWindowExtensions.h"
 #include "MacroEditWindowTest.h"
 #include "MacrosWindow/ActionViewListController.h"
 #include "TestSupport.h"
@@ -161,6 +162,10 @@ TEST_F(MacroEditNestedRowsTest, AnImportAfterANestedRowGoesAfterItsContainer)
 TEST_F(MacroEditNestedRowsTest, AnExportWithoutASelectionHoldsEachActionOnce)
 {
     Open({});
+    // The export takes the rows of the action list being worked in.
+    mWindow->window()->makeFirstResponder(mList->actionsViewList());
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return qvr::realFirstResponder(mWindow->window()) == mList->actionsViewList(); }));
     struct Case
     {
         const char* name;

@@ -23,6 +23,7 @@
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/Pasteboard.h"
 #include "TestSupport.h"
+#include "XCAF/XNotificationCenter.h"
 #include "Utility/Collections/QVCollectionExtension.h"
 #include "Utility/Images/QVImage.h"
 #include "Views/ViewList.h"
@@ -103,8 +104,17 @@ protected:
         if (qvr::realFirstResponder(mWindow->window()) == widget)
             return;
         mWindow->doClearUnnecessaryState(nullptr);
+        // The window hears of the change through a notification posted a turn of the loop later;
+        // once it has gone out, every observer, the window's included, has had it.
+        bool announced = false;
+        XNotificationCenter::AddApplicationInternalObserver(
+            &announced, [&announced](const XNotification&) { announced = true; },
+            MacrosWindowController::kFirstResponderChangedNotification);
         mWindow->window()->makeFirstResponder(widget);
         ASSERT_TRUE(RunMainLoopUntil([&] { return qvr::realFirstResponder(mWindow->window()) == widget; }));
+        const bool heard = RunMainLoopUntil([&] { return announced; });
+        XNotificationCenter::RemoveApplicationInternalObserver(&announced);
+        ASSERT_TRUE(heard);
         ASSERT_TRUE(RunMainLoopUntil([&] { return !mWindow->savedSelectionState().isEmpty(); }));
     }
     // The macro shown through the window's own selection, so that a later decision (after a

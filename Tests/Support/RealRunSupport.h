@@ -106,7 +106,8 @@ inline std::optional<XAXUIElement> ElementTitled(qint64 pid, const QString& titl
 }
 
 // A click from another X client, `x` right of the element's left edge (its middle when
-// negative), half way down.
+// negative), half way down. A pointer already there is not moved: a synchronous move that moves
+// nothing waits for a motion that never comes.
 inline ::testing::AssertionResult ClickOnElement(const QString& display, const XAXUIElement& element, int x = -1)
 {
     QPointF position;
@@ -114,10 +115,16 @@ inline ::testing::AssertionResult ClickOnElement(const QString& display, const X
     if (!element.GetPosition(position) || !element.GetSize(size))
         return ::testing::AssertionFailure() << "the element has no place on the screen";
     const int left = x < 0 ? int(position.x() + size.width() / 2) : int(position.x()) + x;
-    const OutsideRun click = RunOnDisplay(
-        display, OutsideProgram("xdotool"),
-        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(left),
-         QString::number(int(position.y() + size.height() / 2)), QStringLiteral("click"), QStringLiteral("1")});
+    const int top = int(position.y() + size.height() / 2);
+    const OutsideRun pointer =
+        RunOnDisplay(display, OutsideProgram("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    const bool there = pointer.output.contains(QStringLiteral("X=%1\n").arg(left)) &&
+                       pointer.output.contains(QStringLiteral("Y=%1\n").arg(top));
+    QStringList arguments;
+    if (!there)
+        arguments << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(left) << QString::number(top);
+    arguments << QStringLiteral("click") << QStringLiteral("1");
+    const OutsideRun click = RunOnDisplay(display, OutsideProgram("xdotool"), arguments);
     if (click.exitCode != 0)
         return ::testing::AssertionFailure() << "xdotool: " << click.output.toStdString();
     return ::testing::AssertionSuccess();

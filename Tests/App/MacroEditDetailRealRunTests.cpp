@@ -1,0 +1,376 @@
+// The macro editor pane of the Macros window as a user meets it: the editor started on a macro
+// file that Python's plistlib writes, in the edit state, a macro chosen with clicks from another X
+// client; its name typed with xdotool, its enable check box clicked, a trigger added through the
+// new-trigger menu and another removed, and the script snippet copied to the clipboard, which
+// xclip reads. What the editor saved is read back from the file with plistlib after each step.
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QRect>
+
+#include "AccessibleTestApplication.h"
+#include "Defines/QVPreferences.h"
+#include "LogTestSupport.h"
+#include "Macros/MMacroPreferenceFile.h"
+#include "MFramework/XAXApplicationElement.h"
+#include "OutsidePrograms.h"
+#include "Platform/Atspi/AtspiAccessibility.h"
+#include "PrivateXServer.h"
+#include "RealRunSupport.h"
+#include "StartEngine.h"
+#include "TestSupport.h"
+
+namespace
+{
+const char kEditRunMacroUID[] = "0E1D7A11-0000-4000-8000-0000000006B1";
+
+const char kEditRunWriteMacros[] = R"PY(
+import plistlib, sys
+root = {
+    "MacroGroups": [
+        {"UID": "0E1D7A11-0000-4000-8000-000000000601", "Name": "Kitchen", "CreationDate": 788000000.0,
+         "Macros": [
+            {"UID": "0E1D7A11-0000-4000-8000-0000000006B1", "Name": "Bake Bread", "CreationDate": 788000000.0,
+             "ModificationDate": 788000000.0,
+             "Triggers": [{"MacroTriggerType": "TypedString", "TypedString": ";loaf", "Case": "Remember",
+                           "SimulateDeletes": True}],
+             "Actions": [{"MacroActionType": "Comment", "ActionUID": 601, "Title": "Knead the dough", "Text": ""}]},
+            {"UID": "0E1D7A11-0000-4000-8000-0000000006B2", "Name": "Boil Eggs", "CreationDate": 788000000.0,
+             "ModificationDate": 788000000.0, "Triggers": [],
+             "Actions": [{"MacroActionType": "Comment", "ActionUID": 602, "Title": "Fill the pot", "Text": ""}]},
+         ]},
+    ],
+    "FavoriteActions": [],
+    "MacroDefaultsVersion": 102,
+    "MacroPreferencesVersion": 102,
+    "PreferenceSavedDate": "2026_12_01",
+    "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F601",
+    "Version": "1.0",
+}
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
+)PY";
+
+// "name|enabled|trigger types" of the macro whose UID is the second argument, as plistlib reads
+// the file.
+const char kEditRunReadMacro[] = R"PY(
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        if m["UID"] == sys.argv[2]:
+            print("%s|%s|%s" % (m["Name"], m.get("IsActive", True),
+                                ",".join(t["MacroTriggerType"] for t in m.get("Triggers", []))))
+)PY";
+
+QString EditRunSavedMacro()
+{
+    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadMacro), MMacroPreferenceFile::MacroFilePath(),
+         QString::fromLatin1(kEditRunMacroUID)});
+    return read.output.trimmed();
+}
+
+// Waits until the file holds `expected` for the macro; the editor saves a moment after a change.
+::testing::AssertionResult EditRunSavedBecomes(const QString& expected)
+{
+    QString saved;
+    if (TestSupport::RunMainLoopUntil([&] { return (saved = EditRunSavedMacro()) == expected; }, 15))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the file holds \"" << saved.toStdString() << "\", not \""
+                                         << expected.toStdString() << "\"";
+}
+
+// The elements under `element` titled `title` that are on the screen, depth first. What is not on
+// the screen is not walked into: the window's hidden editors and lists would take the walk's
+// time and bound.
+void EditRunWalkShown(const XAXUIElement& element, int depth, const QString& title, QList<XAXUIElement>& found,
+                      int& walked)
+{
+    if (depth > 16 || ++walked > 600)
+        return;
+    // The application itself has no place on the screen; its windows and their contents do.
+    if (depth > 0)
+    {
+        QSizeF size;
+        if (!element.GetSize(size) || size.width() <= 0 || size.height() <= 0)
+            return;
+        if (element.GetTitle(QString()).value_or(QString()) == title)
+            found.append(element);
+    }
+    for (const QVariant& child : element.CopyAttributeValueAsArray(QStringLiteral("AXChildren")).value_or(QVariantList()))
+        if (child.canConvert<Platform::AccessibleElement>())
+            EditRunWalkShown(XAXUIElement(child.value<Platform::AccessibleElement>()), depth + 1, title, found, walked);
+}
+
+// The elements of the program titled `title` that are on the screen, in the walk's order.
+QList<XAXUIElement> EditRunShownTitled(qint64 pid, const QString& title)
+{
+    QList<XAXUIElement> shown;
+    int walked = 0;
+    EditRunWalkShown(XAXApplicationElement(pid), 0, title, shown, walked);
+    return shown;
+}
+
+// The text a field shows: a field is a view around the editor that holds its text.
+QString EditRunFieldText(const XAXUIElement& field, int depth = 0)
+{
+    const QString own = field.GetAttributeValueAsString(QStringLiteral("AXValue"));
+    if (!own.isEmpty() || depth > 2)
+        return own;
+    for (const QVariant& child : field.CopyAttributeValueAsArray(QStringLiteral("AXChildren")).value_or(QVariantList()))
+        if (child.canConvert<Platform::AccessibleElement>())
+            if (const QString text = EditRunFieldText(XAXUIElement(child.value<Platform::AccessibleElement>()), depth + 1);
+                !text.isEmpty())
+                return text;
+    return QString();
+}
+
+// For a failure's message: what each of them holds and where.
+std::string EditRunDescribeShown(qint64 pid, const QString& title)
+{
+    QStringList lines;
+    for (const XAXUIElement& element : EditRunShownTitled(pid, title))
+    {
+        QPointF position;
+        element.GetPosition(position);
+        lines << QStringLiteral("%1 at %2,%3: \"%4\"")
+                     .arg(title)
+                     .arg(position.x())
+                     .arg(position.y())
+                     .arg(EditRunFieldText(element));
+    }
+    return lines.isEmpty() ? "nothing titled " + title.toStdString() + " shows" : lines.join(u'\n').toStdString();
+}
+
+std::optional<XAXUIElement> EditRunWaitForShown(qint64 pid, const QString& title)
+{
+    std::optional<XAXUIElement> found;
+    TestSupport::RunMainLoopUntil(
+        [&] {
+            const QList<XAXUIElement> shown = EditRunShownTitled(pid, title);
+            if (!shown.isEmpty())
+                found = shown.first();
+            return found.has_value();
+        },
+        20);
+    return found;
+}
+
+double EditRunMiddleY(const XAXUIElement& element)
+{
+    QPointF position;
+    QSizeF size;
+    return element.GetPosition(position) && element.GetSize(size) ? position.y() + size.height() / 2 : -1;
+}
+
+::testing::AssertionResult EditRunKeys(const QString& display, const QStringList& arguments)
+{
+    const TestSupport::OutsideRun run = TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments);
+    if (run.exitCode != 0)
+        return ::testing::AssertionFailure() << "xdotool: " << run.output.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// The frame of the editor's open menu: beside the Macros window, the one other window of the
+// program on the screen. Menus are not under the program's elements for a screen reader, so
+// their items are found by their place or chosen from the keyboard.
+std::optional<QRect> EditRunOpenMenu(const QString& display)
+{
+    const auto xdotool = [&](const QStringList& arguments) {
+        const TestSupport::OutsideRun run = TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments);
+        return run.exitCode == 0 ? run.output.trimmed() : QString();
+    };
+    std::optional<QRect> frame;
+    TestSupport::RunMainLoopUntil(
+        [&] {
+            const QString main = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                          QStringLiteral("^Quavrel Editor —")});
+            QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                                           QStringLiteral("quavrel-editor")})
+                                      .split(u'\n', Qt::SkipEmptyParts);
+            windows.removeAll(main);
+            if (main.isEmpty() || windows.size() != 1)
+                return false;
+            QMap<QString, int> values;
+            for (const QString& line :
+                 xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windows.first()}).split(u'\n'))
+                if (const qsizetype equals = line.indexOf(u'='); equals > 0)
+                    values.insert(line.left(equals), line.mid(equals + 1).toInt());
+            if (values.value(QStringLiteral("WIDTH")) <= 0 || values.value(QStringLiteral("HEIGHT")) <= 0)
+                return false;
+            frame = QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                          values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+            return true;
+        },
+        20);
+    return frame;
+}
+
+} // namespace
+
+// The editor on the written file in the edit state, without an engine of its own, the macro
+// "Bake Bread" of the group "Kitchen" chosen so that its editor pane shows.
+class MacroEditDetailRealRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QV_REQUIRE_ACCESSIBILITY_BUS();
+        QV_PRIVATE_X_SERVER(display, true);
+        mDisplay = display;
+        mAccessibility = std::make_unique<TestSupport::ScreenReaderAccessibility>();
+        ASSERT_TRUE(*mAccessibility) << "libatspi could not reach the accessibility bus";
+        ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+        const QString written = TestSupport::TestRoot() + QStringLiteral("/macro-editor.plist");
+        const TestSupport::OutsideRun wrote =
+            TestSupport::RunToEnd(TestSupport::OutsideProgram("/usr/bin/python3"),
+                                  {QStringLiteral("-c"), QString::fromUtf8(kEditRunWriteMacros), written});
+        ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
+        QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
+        QVPreferences::SetBoolean(QVPreferences::kMacroWindowEditStateID, true);
+        ASSERT_TRUE(TestSupport::StartEditorOnX11(mEditor, {.path = written}));
+        ASSERT_TRUE(mEditor.WaitUntilLaunched()) << TestSupport::EditorLogLines().join(u'\n').right(4000).toStdString();
+        mPid = mEditor.Process().processId();
+        ASSERT_TRUE(TestSupport::ChooseInEditorWindow(mDisplay, mPid, QStringLiteral("Kitchen")));
+        ASSERT_TRUE(TestSupport::ChooseInEditorWindow(mDisplay, mPid, QStringLiteral("Bake Bread")));
+        ASSERT_TRUE(EditRunWaitForShown(mPid, QStringLiteral("Macro name")).has_value())
+            << "the macro's editor pane never showed";
+    }
+
+    void TearDown() override
+    {
+        if (mAccessibility)
+            mAccessibility->Stop();
+        QVPreferences::Remove(QVPreferences::kLeaveEngineAloneID);
+        QVPreferences::Remove(QVPreferences::kMacroWindowEditStateID);
+    }
+
+    ::testing::AssertionResult Click(const QString& title, int x = -1)
+    {
+        const std::optional<XAXUIElement> element = EditRunWaitForShown(mPid, title);
+        if (!element)
+        {
+            QList<std::pair<QString, XAXUIElement>> elements;
+            TestSupport::WalkElements(XAXApplicationElement(mPid), 0, elements);
+            QStringList titles;
+            for (const auto& [name, shown] : elements)
+                if (!name.isEmpty())
+                    titles << name;
+            return ::testing::AssertionFailure() << "nothing titled " << title.toStdString()
+                                                 << " shows; the titles: " << titles.join(u'|').toStdString();
+        }
+        return TestSupport::ClickOnElement(mDisplay, *element, x);
+    }
+
+    QString mDisplay;
+    std::unique_ptr<TestSupport::ScreenReaderAccessibility> mAccessibility;
+    TestSupport::EditorOnX11 mEditor;
+    qint64 mPid = 0;
+};
+
+TEST_F(MacroEditDetailRealRun, TheTypedNameAndTheEnableCheckBoxAreSaved)
+{
+    ASSERT_EQ(EditRunSavedMacro(), QStringLiteral("Bake Bread|True|TypedString"));
+    ASSERT_TRUE(Click(QStringLiteral("Macro name")));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                       QStringLiteral("Sourdough")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Return")}));
+    EXPECT_TRUE(EditRunSavedBecomes(QStringLiteral("Sourdough|True|TypedString")));
+    // The list row follows the name the pane committed.
+    // A macro's row adds its trigger to its name.
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !EditRunShownTitled(mPid, QStringLiteral("Sourdough. ;loaf")).isEmpty(); }, 20));
+
+    // On the box, not on the far end of its long title.
+    ASSERT_TRUE(Click(QStringLiteral("Enable macro"), 8));
+    EXPECT_TRUE(EditRunSavedBecomes(QStringLiteral("Sourdough|False|TypedString")));
+    ASSERT_TRUE(Click(QStringLiteral("Enable macro"), 8));
+    EXPECT_TRUE(EditRunSavedBecomes(QStringLiteral("Sourdough|True|TypedString")));
+}
+
+TEST_F(MacroEditDetailRealRun, ATriggerAddedFromTheMenuAndAnotherRemovedAreSaved)
+{
+    ASSERT_EQ(EditRunSavedMacro(), QStringLiteral("Bake Bread|True|TypedString"));
+    // The row's add button opens the new-trigger menu on the press.
+    ASSERT_TRUE(Click(QStringLiteral("New trigger")));
+    // The menu opens with no item active: the first Down reaches Hot Key, the second the macro
+    // palette's.
+    ASSERT_TRUE(EditRunOpenMenu(mDisplay).has_value()) << "the new-trigger menu never opened";
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                       QStringLiteral("Return")}));
+    EXPECT_TRUE(EditRunSavedBecomes(QStringLiteral("Bake Bread|True|TypedString,MacroPalette")));
+
+    // The typed string's row is the upper one: its remove button is on its line.
+    std::optional<XAXUIElement> remove;
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] {
+            const QList<XAXUIElement> rows = EditRunShownTitled(mPid, QStringLiteral("Trigger"));
+            const QList<XAXUIElement> removes = EditRunShownTitled(mPid, QStringLiteral("Remove trigger"));
+            // The macro list's column of the same title is among the rows.
+            if (removes.size() != 2)
+                return false;
+            const XAXUIElement* typed = nullptr;
+            for (const XAXUIElement& row : rows)
+                if (EditRunFieldText(row).startsWith(QStringLiteral("Typed String")))
+                    typed = &row;
+            if (!typed)
+                return false;
+            for (const XAXUIElement& button : removes)
+                if (std::abs(EditRunMiddleY(button) - EditRunMiddleY(*typed)) < 8)
+                    remove = button;
+            return remove.has_value();
+        },
+        20))
+        << "the pane never showed two trigger rows, one of them the typed string's:\n"
+        << EditRunDescribeShown(mPid, QStringLiteral("Trigger")) << "\n"
+        << EditRunDescribeShown(mPid, QStringLiteral("Remove trigger"));
+    ASSERT_TRUE(TestSupport::ClickOnElement(mDisplay, *remove));
+    EXPECT_TRUE(EditRunSavedBecomes(QStringLiteral("Bake Bread|True|MacroPalette")));
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return EditRunShownTitled(mPid, QStringLiteral("Remove trigger")).size() == 1; }, 20))
+        << EditRunDescribeShown(mPid, QStringLiteral("Trigger"));
+}
+
+TEST_F(MacroEditDetailRealRun, TheChosenScriptSnippetIsCopiedAsShown)
+{
+    ASSERT_TRUE(Click(QStringLiteral("Trigger from a script")));
+    const std::optional<QRect> menu = EditRunOpenMenu(mDisplay);
+    ASSERT_TRUE(menu.has_value()) << "the snippet menu never opened";
+    // The last of its ten forms, the engine's URLs: the middle of the menu's last tenth.
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                       QString::number(menu->center().x()),
+                                       QString::number(menu->bottom() - menu->height() / 20), QStringLiteral("click"),
+                                       QStringLiteral("1")}));
+    std::optional<XAXUIElement> script;
+    const QString expected =
+        QStringLiteral("qvtrigger://macro=Bake%20Bread\n"
+                       "qvtrigger://macro=%1\n"
+                       "qvtrigger://macro=Bake%20Bread&value=Whatever\n"
+                       "qvtrigger://macro=%1&value=Whatever")
+            .arg(QString::fromLatin1(kEditRunMacroUID));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] {
+            const QList<XAXUIElement> shown = EditRunShownTitled(mPid, QStringLiteral("Script"));
+            script = shown.isEmpty() ? std::nullopt : std::optional<XAXUIElement>(shown.first());
+            return script && EditRunFieldText(*script) == expected;
+        },
+        20))
+        << EditRunDescribeShown(mPid, QStringLiteral("Script"));
+    ASSERT_TRUE(TestSupport::ClickOnElement(mDisplay, *script));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a"),
+                                       QStringLiteral("ctrl+c")}));
+    QString copied;
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] {
+            const TestSupport::OutsideRun read =
+                TestSupport::RunOnDisplay(mDisplay, TestSupport::OutsideProgram("xclip"),
+                                          {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+            copied = read.output;
+            return read.exitCode == 0 && copied == expected;
+        },
+        10))
+        << copied.toStdString();
+}
