@@ -341,6 +341,11 @@ int XApplicationIdentifier::ComparePath(const XApplicationIdentifier& other) con
 
 int XApplicationIdentifier::StrictCompareWithSame(const XApplicationIdentifier& other) const
 {
+    // The same stored identifier, path and match resolve alike at any one moment, so they
+    // compare equal without asking the file system (rebuilt lists compare every row so).
+    if (mMatch == other.mMatch && mBundleIdentifier == other.mBundleIdentifier &&
+        mApplicationFile.GetStoredPath() == other.mApplicationFile.GetStoredPath())
+        return 0;
     if (!HasValue() || !other.HasValue())
         return int(HasValue()) - int(other.HasValue());
     if (int c = CompareBundleID(other))
