@@ -139,11 +139,20 @@ void QVPopUpButton::resizeEvent(QResizeEvent* event)
 
 QSizeF QVPopUpButton::fittingSize() const
 {
-    const QFontMetricsF metrics(mButton->font());
+    const QFont font = mButton->font();
+    const QString text = mButton->text();
+    const QSize hint = mButton->sizeHint();
+    QStringList titles = itemTitles();
+    if (mFitting && mFitting->hint == hint && mFitting->text == text && mFitting->titles == titles &&
+        mFitting->font == font)
+        return mFitting->size;
+    const QFontMetricsF metrics(font);
     // The button's own margins: what its size hint adds to the shown title.
-    const double chrome = mButton->sizeHint().width() - metrics.horizontalAdvance(mButton->text());
+    const double chrome = hint.width() - metrics.horizontalAdvance(text);
     double widest = 0;
-    for (const QString& title : itemTitles())
+    for (const QString& title : titles)
         widest = std::max(widest, metrics.horizontalAdvance(title));
-    return QSizeF(std::ceil(chrome + widest), mButton->sizeHint().height());
+    const QSizeF size(std::ceil(chrome + widest), hint.height());
+    mFitting = Fitting{font, text, hint, std::move(titles), size};
+    return size;
 }

@@ -5,7 +5,9 @@
 
 #include <optional>
 
+#include <QFont>
 #include <QPointer>
+#include <QStringList>
 
 #include "HIFramework/QVControl.h"
 #include "Utility/Images/QVImage.h"
@@ -70,4 +72,15 @@ private:
     // The item selected as it was chosen, so its action's own selection stands.
     QPointer<QAction> mChosenBeforeAction;
     std::optional<QVImage> mImage;
+    // The last fitting size and what it was measured from: lists of rows ask every row's
+    // button again on each rebuild, and measuring shapes every title.
+    struct Fitting
+    {
+        QFont font;
+        QString text;
+        QSize hint;
+        QStringList titles;
+        QSizeF size;
+    };
+    mutable std::optional<Fitting> mFitting;
 };

@@ -266,16 +266,49 @@ std::optional<QString> XApplicationIdentifier::ComparablePath() const
 
 bool XApplicationIdentifier::HasValue() const
 {
-    return !mBundleIdentifier.isEmpty() || ComparablePath().has_value();
+    // ComparablePath falls back on the stored path whenever the file is not found, so whether
+    // it has a value needs no look at the file system.
+    return !mBundleIdentifier.isEmpty() || mApplicationFile.GetStoredPath().has_value();
+}
+
+namespace
+{
+// The resolutions of the innermost live ResolvedPathScope of this thread, by stored path;
+// none outside every scope.
+thread_local QHash<QString, std::optional<QString>>* gResolvedPaths = nullptr;
+} // namespace
+
+XApplicationIdentifier::ResolvedPathScope::ResolvedPathScope()
+{
+    if (gResolvedPaths)
+        return;
+    gResolvedPaths = new QHash<QString, std::optional<QString>>;
+    mOwns = true;
+}
+
+XApplicationIdentifier::ResolvedPathScope::~ResolvedPathScope()
+{
+    if (!mOwns)
+        return;
+    delete gResolvedPaths;
+    gResolvedPaths = nullptr;
 }
 
 std::optional<QString> XApplicationIdentifier::GetPath() const
 {
-    std::optional<QString> path = mApplicationFile.GetPath();
-    if (!path)
-        return std::nullopt;
-    const QString resolved = QFileInfo(*path).canonicalFilePath();
-    return resolved.isEmpty() ? path : resolved;
+    const auto resolve = [this]() -> std::optional<QString> {
+        std::optional<QString> path = mApplicationFile.GetPath();
+        if (!path)
+            return std::nullopt;
+        const QString resolved = QFileInfo(*path).canonicalFilePath();
+        return resolved.isEmpty() ? path : resolved;
+    };
+    const std::optional<QString>& stored = mApplicationFile.GetStoredPath();
+    if (!gResolvedPaths || !stored)
+        return resolve();
+    if (auto known = gResolvedPaths->constFind(*stored); known != gResolvedPaths->constEnd())
+        return *known;
+    return *gResolvedPaths->insert(*stored, resolve());
 }
 
 XIcon XApplicationIdentifier::GetXIcon() const
@@ -341,6 +374,11 @@ int XApplicationIdentifier::ComparePath(const XApplicationIdentifier& other) con
 
 int XApplicationIdentifier::StrictCompareWithSame(const XApplicationIdentifier& other) const
 {
+    // The same stored identifier, path and match resolve alike at any one moment, so they
+    // compare equal without asking the file system (rebuilt lists compare every row so).
+    if (mMatch == other.mMatch && mBundleIdentifier == other.mBundleIdentifier &&
+        mApplicationFile.GetStoredPath() == other.mApplicationFile.GetStoredPath())
+        return 0;
     if (!HasValue() || !other.HasValue())
         return int(HasValue()) - int(other.HasValue());
     if (int c = CompareBundleID(other))

@@ -44,6 +44,22 @@ enum ApplyModifiersToApplicationResult : int
 class XApplicationIdentifier
 {
 public:
+    // While an object of this class lives (on the main thread), each stored path is resolved
+    // once: the file system is taken as it stood when the path was first resolved. Work that
+    // resolves the same paths many times in one go (a list rebuilding its rows) holds one for
+    // just that work, so nothing is kept past it. Scopes nest; the outermost one decides.
+    class ResolvedPathScope
+    {
+    public:
+        ResolvedPathScope();
+        ~ResolvedPathScope();
+        ResolvedPathScope(const ResolvedPathScope&) = delete;
+        ResolvedPathScope& operator=(const ResolvedPathScope&) = delete;
+
+    private:
+        bool mOwns = false;
+    };
+
     // Names no application.
     XApplicationIdentifier() = default;
     // The identity of a running process (match type Default); a null one gives an empty

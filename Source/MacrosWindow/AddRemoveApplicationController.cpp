@@ -52,6 +52,9 @@ void AddRemoveApplicationController::updateDisplay()
     if (!i_applicationsController)
         return;
     const bool needAdd = i_controller ? i_controller->addRemoveApplicationNeedAdd(this).value_or(true) : true;
+    // Each row's application is resolved to its file when it is compared, named, iconned and
+    // checked for translocation: once per rebuild is enough.
+    XApplicationIdentifier::ResolvedPathScope resolving;
     i_applicationsController->setEntryListNeedAdd(needAdd, AddRemoveController::LastRowAdds, true);
 }
 

@@ -3,6 +3,8 @@
 // widgets.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -318,6 +320,32 @@ TEST(ControlExtensions, ASavedStateDescribesItself)
     SaveState state(QStringLiteral("StatusMenuShown"), qint64(3));
     EXPECT_EQ(state.description(),
               QStringLiteral("<SaveState autosavePreferenceName StatusMenuShown autosaveValue 3>"));
+}
+
+// The fitting width is measured again whenever the items changed, whichever way they changed,
+// and not kept from an earlier measure.
+TEST(ControlExtensions, APopUpsFittingWidthFollowsItsItems)
+{
+    const struct
+    {
+        const char* change;
+        std::function<void(QVPopUpButton&)> apply;
+    } cases[] = {
+        {"an item retitled through its menu item",
+         [](QVPopUpButton& popUp) { popUp.selectedItem()->setTitle(QStringLiteral("A considerably longer title")); }},
+        {"an item added", [](QVPopUpButton& popUp) { popUp.addItemWithTitle(QStringLiteral("A considerably longer title")); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        QVPopUpButton popUp(QRectF(10, 40, 300, 24));
+        popUp.setItemTitles({QStringLiteral("Short")});
+        popUp.selectItemAtIndex(0);
+        const double before = popUp.fittingSize().width();
+        EXPECT_EQ(popUp.fittingSize().width(), before);
+        c.apply(popUp);
+        EXPECT_GT(popUp.fittingSize().width(), before + 20);
+    }
 }
 
 #include "ControlExtensionsTests.moc"

@@ -6,6 +6,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "MFramework/ApplicationTarget.h"
+#include "MFramework/XApplicationIdentifier.h"
 #include "MFramework/XApplicationList.h"
 #include "MFramework/XHideOthersWhenAppActivates.h"
 #include "MFramework/XRecentApplicationsList.h"
@@ -455,3 +456,42 @@ TEST_F(SimulatedListTest, HideOthersWatcherActsOnTheFirstFrontChangeOnly)
 }
 
 } // namespace
+
+// A scope of resolved paths holds what it resolved for its own work only: the same link moved to
+// another program is followed again once the scope has ended, and a scope nested in another
+// leaves the outer one's resolutions alone.
+TEST(ApplicationIdentity, ResolvedPathsLastOnlyAsLongAsTheirScope)
+{
+    const QString folder = TestSupport::TestRoot() + QStringLiteral("/resolved-scope");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString first = folder + QStringLiteral("/first-program");
+    const QString second = folder + QStringLiteral("/second-program");
+    const QString link = folder + QStringLiteral("/program-link");
+    ASSERT_TRUE(TestSupport::WriteFile(first, "#!/bin/sh\n"));
+    ASSERT_TRUE(TestSupport::WriteFile(second, "#!/bin/sh\n"));
+    ASSERT_TRUE(QFile::link(first, link));
+    const XApplicationIdentifier linked(link);
+    ASSERT_EQ(linked.GetPath(), QFileInfo(first).canonicalFilePath());
+
+    const auto relink = [&](const QString& target) {
+        ASSERT_TRUE(QFile::remove(link));
+        ASSERT_TRUE(QFile::link(target, link));
+    };
+    {
+        XApplicationIdentifier::ResolvedPathScope outer;
+        EXPECT_EQ(linked.GetPath(), QFileInfo(first).canonicalFilePath());
+        {
+            XApplicationIdentifier::ResolvedPathScope inner;
+            relink(second);
+        }
+        // Inside the work the file system stands as it was first seen.
+        EXPECT_EQ(linked.GetPath(), QFileInfo(first).canonicalFilePath());
+    }
+    EXPECT_EQ(linked.GetPath(), QFileInfo(second).canonicalFilePath());
+    {
+        XApplicationIdentifier::ResolvedPathScope again;
+        EXPECT_EQ(linked.GetPath(), QFileInfo(second).canonicalFilePath());
+        relink(first);
+    }
+    EXPECT_EQ(linked.GetPath(), QFileInfo(first).canonicalFilePath());
+}
