@@ -205,6 +205,16 @@ TEST(FieldsSampler, CalculationsStackAndTheGetButtonsFillTheRectangle)
     typeInto("rectX", "10+5");
     ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change rectX 10+5")));
     const char* rows[] = {"rectX", "rectY", "rectWidth", "rectHeight"};
+    // The rows slide apart over a few frames: the positions are read once they have arrived.
+    RunMainLoopUntil(
+        [&]
+        {
+            for (int row = 1; row < 4; ++row)
+                if (topOf(rows[row]).y() - topOf(rows[row - 1]).y() != 30)
+                    return false;
+            return true;
+        },
+        10);
     for (int row = 1; row < 4; ++row)
     {
         SCOPED_TRACE(rows[row]);
