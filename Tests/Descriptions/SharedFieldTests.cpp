@@ -360,6 +360,7 @@ TEST(SharedFieldHTML, APlainTextShowsItsCharactersAndABlankOneNothing)
 }
 } // namespace
 
+#include "Actions/EngineControl/AGetTouchBarSelection.h"
 #include "Actions/Variables/ASetVariableToText.h"
 #include "Actions/Variables/AUseVariable.h"
 
@@ -379,5 +380,12 @@ TEST(SharedFields, NewVariableActionsStartWithTheLastChosenVariable)
     AUseVariable use;
     use.UpdateToDefaultValues(true);
     EXPECT_EQ(use.GetVariable(), QStringLiteral("Picked"));
+    // A plain name field follows the same rule.
+    AGetTouchBarSelection touchBar;
+    touchBar.UpdateToDefaultValues(false);
+    EXPECT_EQ(touchBar.GetVariable(), QStringLiteral("Picked"));
+    touchBar.SetVariable(QStringLiteral("Typed"));
+    touchBar.UpdateToDefaultValues(false);
+    EXPECT_EQ(touchBar.GetVariable(), QStringLiteral("Typed"));
 }
 } // namespace

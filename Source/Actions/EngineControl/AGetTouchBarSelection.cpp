@@ -1,6 +1,7 @@
 #include "Actions/EngineControl/AGetTouchBarSelection.h"
 
 #include "Actions/Framework/HExecutorInterface.h"
+#include "Actions/Sources/VariableContainer.h"
 #include "Defines/QVVariables.h"
 #include "MFramework/InsertText.h"
 #include "Defines/VariableInstanceInformation.h"
@@ -113,4 +114,14 @@ std::unique_ptr<InsertText> AGetTouchBarSelection::DisposeOfResult(const QString
     if (!error.isEmpty())
         ThisActionFailed(error);
     return job;
+}
+
+void AGetTouchBarSelection::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    // The result variable is a plain name here; the shared rule for a new action's variable
+    // decides it.
+    VariableContainer variable(mVariable);
+    variable.UpdateToDefaultValues(forNewAction);
+    mVariable = variable.GetName();
 }
