@@ -361,6 +361,7 @@ TEST(SharedFieldHTML, APlainTextShowsItsCharactersAndABlankOneNothing)
 } // namespace
 
 #include "Actions/EngineControl/AGetTouchBarSelection.h"
+#include "Actions/Text/AFilterVariable.h"
 #include "Actions/Variables/ASetVariableToText.h"
 #include "Actions/Variables/AUseVariable.h"
 
@@ -387,5 +388,8 @@ TEST(SharedFields, NewVariableActionsStartWithTheLastChosenVariable)
     touchBar.SetVariable(QStringLiteral("Typed"));
     touchBar.UpdateToDefaultValues(false);
     EXPECT_EQ(touchBar.GetVariable(), QStringLiteral("Typed"));
+    AFilterVariable filter;
+    filter.UpdateToDefaultValues(false);
+    EXPECT_EQ(filter.GetVariable(), QStringLiteral("Picked"));
 }
 } // namespace

@@ -119,9 +119,5 @@ std::unique_ptr<InsertText> AGetTouchBarSelection::DisposeOfResult(const QString
 void AGetTouchBarSelection::UpdateToDefaultValues(bool forNewAction)
 {
     UpdateActionUID();
-    // The result variable is a plain name here; the shared rule for a new action's variable
-    // decides it.
-    VariableContainer variable(mVariable);
-    variable.UpdateToDefaultValues(forNewAction);
-    mVariable = variable.GetName();
+    mVariable = VariableContainer::DefaultName(mVariable, forNewAction);
 }
