@@ -11,6 +11,8 @@ find_package(QVOpenCV REQUIRED)
 # Multi-image TIFF writing (Qt writes one image a file) and GIF writing (neither Qt nor OpenCV
 # writes GIF); only the image codec file sees their headers.
 pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
+# Installed fonts by PostScript name, for the names the editor shows.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_path(QVGIF_INCLUDE_DIR gif_lib.h REQUIRED)
 find_library(QVGIF_LIBRARY NAMES gif REQUIRED)
 # The remote-trigger relay connection.

@@ -23,6 +23,8 @@ PACKAGES=(
   libopencv-core-dev libopencv-imgproc-dev qt6-image-formats-plugins
   # multi-image TIFF (libtiff) and GIF (giflib) writing, which Qt lacks; scalable icons read as images
   libtiff-dev libgif-dev libqt6svg6
+  # the names users know installed fonts by, looked up from a stored font's PostScript name
+  libfontconfig-dev
   # session bus
   dbus
   # the custom HTML prompt's web view and its page channel, only in the quavrel-htmlprompt program

@@ -64,9 +64,23 @@ QString HBaseActionDescription::WikiName(const HBaseAction& action) const
     return name;
 }
 
-QString HBaseActionDescription::ControllerClassName(const HBaseAction&) const
+QString HBaseActionDescription::ControllerClassName(const HBaseAction& action) const
 {
-    return QStringLiteral("ActionViewListItemController");
+    return PaneClassNameForType(action.GetActionType());
+}
+
+QString HBaseActionDescription::PaneClassNameForType(HActionType type)
+{
+    switch (type)
+    {
+#define QV_ACTION_PANE(Type, Pane)                                                                           \
+    case HActionType::Type:                                                                                  \
+        return QStringLiteral(#Pane);
+#include "Descriptions/ActionPanes.def"
+#undef QV_ACTION_PANE
+    default:
+        return QStringLiteral("ActionViewListItemController");
+    }
 }
 
 QString HBaseActionDescription::GetActionHTMLDescriptionString(const HBaseAction& action)

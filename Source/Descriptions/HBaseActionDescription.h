@@ -27,8 +27,11 @@ public:
     virtual QString WikiName(const HBaseAction& action) const;
     // The help page itself: the page of WikiName by default (a plug-in may name its own).
     virtual QString WikiURLFor(const HBaseAction& action) const;
-    // The pane class that shows and edits the action; a row with the title only by default.
+    // The pane class that shows and edits the action: the type's pane by default.
     virtual QString ControllerClassName(const HBaseAction& action) const;
+    // The pane of the type's line in the pane table, or the title-only row
+    // ("ActionViewListItemController") for a type without one.
+    static QString PaneClassNameForType(HActionType type);
 
     // The describer of the action's class.
     static const HBaseActionDescription& For(const HBaseAction& action);

@@ -294,14 +294,15 @@ namespace
 {
 // An exchange file of two groups as another program writes it: "Greetings" joins the loaded
 // group of that name, "Imported" comes in as a new group. Hello Again takes Hello's UID and
-// action UID, so both clash with the loaded file; Caller runs Hello Again by that UID.
+// action UID, so both clash with the loaded file; Caller runs Hello Again by that UID, which
+// logs that it ran.
 const char kWriteTwoGroups[] = R"PY(
 import plistlib, sys
 hello_uid = sys.argv[2]
 items = [
     {"UID": "0E1D7A11-0000-4000-8000-000000000002", "Name": "Greetings", "Macros": [
         {"UID": hello_uid, "Name": "Hello Again", "Triggers": [],
-         "Actions": [{"MacroActionType": "Comment", "ActionUID": 201, "Title": "Again", "Text": ""}]}]},
+         "Actions": [{"MacroActionType": "Log", "ActionUID": 201, "Text": "Hello Again ran for its caller"}]}]},
     {"UID": "0E1D7A11-0000-4000-8000-000000000003", "Name": "Imported", "Macros": [
         {"UID": "0E1D7A11-0000-4000-8000-0000000000B2", "Name": "Caller", "Triggers": [],
          "Actions": [{"MacroActionType": "ExecuteMacro", "ActionUID": 202, "MacroUID": hello_uid}]}]},
@@ -400,6 +401,10 @@ TEST(EditorProgram, AnOpenedMacroFileIsImportedUnderNewUIDs)
         },
         15))
         << ran.output.toStdString();
+    // Caller ran, and through the re-pointed reference ran the imported Hello Again.
+    EXPECT_TRUE(RunMainLoopUntil(
+        [] { return TestSupport::EngineLogLines().contains(QStringLiteral("Log: Hello Again ran for its caller")); }, 15))
+        << TestSupport::EngineLogLines().join(u'\n').toStdString();
     EXPECT_TRUE(editor.Quit());
     TestSupport::QuitEnginesOnThisBus();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "Actions/Clipboard/AClipboardSwitcher.h"
@@ -115,5 +116,72 @@ TEST(ClipboardActionSummary, ANewCopyClipboardFindsBothOfItsNamedClipboardsAgain
     const auto& copy = static_cast<const ACopyClipboard&>(*action);
     EXPECT_EQ(copy.GetSource().GetNamedClipboardUID(), from);
     EXPECT_EQ(copy.GetTarget().GetNamedClipboardUID(), to);
+}
+} // namespace
+
+#include "Actions/Clipboard/AApplyStyle.h"
+#include "Actions/Clipboard/ASetClipboardToImage.h"
+#include "Actions/Clipboard/ASetClipboardToPastClipboard.h"
+#include "Actions/Text/AApplyTextFactory.h"
+
+namespace
+{
+// Each action was saved naming a clipboard that has since been made again (a new UID, the same
+// name); a new copy from the catalogue must find it by its name.
+TEST(ClipboardActionSummary, NewActionsFindTheirNamedClipboardTargetsAgain)
+{
+    struct Case
+    {
+        const char* type;
+        std::function<QString(const HBaseAction&)> targetUID;
+    };
+    const Case cases[] = {
+        {"SetClipboardToImage",
+         [](const HBaseAction& a) { return static_cast<const ASetClipboardToImage&>(a).GetTarget().GetNamedClipboardUID(); }},
+        {"SetClipboardToPastClipboard",
+         [](const HBaseAction& a) {
+             return static_cast<const ASetClipboardToPastClipboard&>(a).GetTarget().GetNamedClipboardUID();
+         }},
+        {"ApplyTextFactory",
+         [](const HBaseAction& a) { return static_cast<const AApplyTextFactory&>(a).GetTarget().GetNamedClipboardUID(); }},
+        {"ApplyStyle",
+         [](const HBaseAction& a) { return static_cast<const AApplyStyle&>(a).GetTarget().GetNamedClipboardUID(); }},
+    };
+    int number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        ++number;
+        const QString name = QStringLiteral("Target Again %1").arg(number);
+        const QString now = QStringLiteral("C0910000-0000-4000-8000-0000000000%1").arg(number, 2, 10, QLatin1Char('0'));
+        const QVariantMap settings{{"MacroActionType", c.type},
+                                   {"TargetUseNamedClipboard", true},
+                                   {"TargetNamedClipboardUID", "C0910000-0000-4000-8000-0000000000F0"},
+                                   {"TargetNamedClipboardRedundantDisplayName", name},
+                                   {"Attributes", QVariantMap()}};
+        auto action = HBaseAction::CreateFromPropertyList(settings);
+        ASSERT_TRUE(action);
+        CSClipboardDomain::InsertClipDataSet(CSClipboardDataSet::MakeShared(name, now), QStringLiteral("Test"));
+        action->UpdateToDefaultValues(true);
+        EXPECT_EQ(c.targetUID(*action), now);
+    }
+}
+
+// A new action from the catalogue starts on the unnamed clipboard, whatever image clipboard the
+// copied action named.
+TEST(ClipboardActionSummary, ANewSetClipboardToImageResetsItsImageClipboard)
+{
+    const QVariantMap settings{{"MacroActionType", "SetClipboardToImage"},
+                               {"ImageSource", "NamedClipboard"},
+                               {"ImageNamedClipboardName", "C0920000-0000-4000-8000-0000000000F0"},
+                               {"ImageNamedClipboardRedundandDisplayName", "Image Source Again"}};
+    auto action = HBaseAction::CreateFromPropertyList(settings);
+    ASSERT_TRUE(action);
+    const ClipboardReference& reference = static_cast<ASetClipboardToImage&>(*action).Source().GetClipboardReference();
+    EXPECT_EQ(reference.GetClipboardName(), QStringLiteral("Image Source Again"));
+    action->UpdateToDefaultValues(false);
+    EXPECT_EQ(reference.GetClipboardName(), QStringLiteral("Image Source Again"));
+    action->UpdateToDefaultValues(true);
+    EXPECT_EQ(reference.GetClipboardName(), ClipboardReference::UnnamedClipboardName());
 }
 } // namespace

@@ -193,3 +193,39 @@ TEST(MacroReferencePaste, OnlyTheEditorMessageTakesTheEditorUID)
     EXPECT_EQ(message.GetMessageUID(), QStringLiteral("ED170000-0000-4000-8000-000000000001"));
 }
 } // namespace
+
+#include "Actions/EngineControl/AShowPaletteOfMacros.h"
+#include "Macros/MMacro.h"
+
+namespace
+{
+TEST_F(MacroReferences, ThePalettePreviewHoldsCopiesOfTheChosenMacros)
+{
+    AShowPaletteOfMacros action;
+    // The test's group is in no running macro set, so it is never active.
+    action.GetMacrosAllowed().mAllowed = kMacrosAllowedIncludeDisabled;
+    action.GetMacrosAllowed().mUIDs = {QStringLiteral("5AB00000-0000-4000-8000-0000000000A3"),
+                                       QStringLiteral("5AB00000-0000-4000-8000-0000000000FF"),
+                                       QStringLiteral("5AB00000-0000-4000-8000-0000000000A1")};
+    std::vector<MacroPaletteItem> items;
+    action.GetMacroPaletteItemList(items);
+    ASSERT_EQ(items.size(), 2u);
+    const QString names[] = {QStringLiteral("Plain <One>"), QStringLiteral("Add")};
+    const QString uids[] = {QStringLiteral("5AB00000-0000-4000-8000-0000000000A3"),
+                            QStringLiteral("5AB00000-0000-4000-8000-0000000000A1")};
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        EXPECT_EQ(items[i].macroName, names[i]);
+        ASSERT_TRUE(items[i].looseMacro);
+        // A copy: changing what the preview holds leaves the user's macro alone.
+        const MMacro* original = MMacroSerializedObject::FindMacroByUID(uids[i]);
+        ASSERT_TRUE(original);
+        EXPECT_NE(items[i].looseMacro.get(), original);
+        EXPECT_EQ(items[i].looseMacro->GetName(), names[i]);
+    }
+    AShowPaletteOfMacros none;
+    items.clear();
+    none.GetMacroPaletteItemList(items);
+    EXPECT_TRUE(items.empty());
+}
+} // namespace

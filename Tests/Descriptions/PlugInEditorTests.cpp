@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -321,6 +323,36 @@ TEST(PlugInEditor, ASuccessfulImportIsAnnouncedAndListed)
         const APlugIn action(name);
         EXPECT_EQ(action.GetParameterValue("Word"), QStringLiteral("hi"));
         QDir(parent).removeRecursively();
+    }
+}
+TEST(PlugInEditor, APaneOpensOnlyWhenThereIsSomethingToEdit)
+{
+    struct Case
+    {
+        const char* folder;
+        const char* results;
+        std::initializer_list<Parameter> parameters;
+        std::optional<DisplayResultsKind> kind; // none: the description's default
+        const char* pane;
+    };
+    const Case cases[] = {
+        {"Pane Hidden Only", nullptr, {{"Secret", "Hidden", "x"}}, std::nullopt, "ActionViewListItemController"},
+        {"Pane Hidden And Two Results", "Variable|Window", {{"Secret", "Hidden", "x"}}, std::nullopt, "APlugInEditor"},
+        {"Pane One String", nullptr, {{"Word", "String", "x"}}, std::nullopt, "APlugInEditor"},
+        // A type this version does not know may still want editing.
+        {"Pane Unknown Type", nullptr, {{"Word", "Slider", "x"}}, std::nullopt, "APlugInEditor"},
+        {"Pane Clipboard Result", "Clipboard", {}, std::nullopt, "APlugInEditor"},
+        {"Pane Clipboard Result Shown", "Clipboard", {}, kDisplayResultsWindow, "ActionViewListItemController"},
+        {"Pane Nothing", nullptr, {}, std::nullopt, "ActionViewListItemController"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        MakePlugIn(c.folder, Description(c.folder, c.results, c.parameters));
+        APlugIn action{QString::fromLatin1(c.folder)};
+        if (c.kind)
+            action.SetDisplayKind(*c.kind);
+        EXPECT_EQ(HBaseActionDescription::For(action).ControllerClassName(action).toStdString(), c.pane);
     }
 }
 } // namespace PlugInEditorTests

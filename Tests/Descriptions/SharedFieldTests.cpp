@@ -360,6 +360,8 @@ TEST(SharedFieldHTML, APlainTextShowsItsCharactersAndABlankOneNothing)
 }
 } // namespace
 
+#include "Actions/EngineControl/AGetTouchBarSelection.h"
+#include "Actions/Text/AFilterVariable.h"
 #include "Actions/Variables/ASetVariableToText.h"
 #include "Actions/Variables/AUseVariable.h"
 
@@ -379,5 +381,15 @@ TEST(SharedFields, NewVariableActionsStartWithTheLastChosenVariable)
     AUseVariable use;
     use.UpdateToDefaultValues(true);
     EXPECT_EQ(use.GetVariable(), QStringLiteral("Picked"));
+    // A plain name field follows the same rule.
+    AGetTouchBarSelection touchBar;
+    touchBar.UpdateToDefaultValues(false);
+    EXPECT_EQ(touchBar.GetVariable(), QStringLiteral("Picked"));
+    touchBar.SetVariable(QStringLiteral("Typed"));
+    touchBar.UpdateToDefaultValues(false);
+    EXPECT_EQ(touchBar.GetVariable(), QStringLiteral("Typed"));
+    AFilterVariable filter;
+    filter.UpdateToDefaultValues(false);
+    EXPECT_EQ(filter.GetVariable(), QStringLiteral("Picked"));
 }
 } // namespace

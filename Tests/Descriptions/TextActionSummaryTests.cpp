@@ -241,3 +241,59 @@ TEST(TextActionSummary, EveryTypeOfTheseFamiliesSummarisesFromItsDefaults)
     EXPECT_GT(seen, 0);
 }
 } // namespace
+
+#include "Defines/QVVariables.h"
+#include "Defines/VariableInstanceInformation.h"
+#include "FreshVariableStoreTest.h"
+#include "Utility/Text/QVRegexExtension.h"
+
+namespace
+{
+class TextActionPreview : public FreshVariableStoreTest
+{
+};
+
+TEST_F(TextActionPreview, TheCaptureListPreviewsWithoutExecutingOrRevealing)
+{
+    ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), QStringLiteral("Regex Preview Password"),
+                                 QStringLiteral("secret 1234"), QVVariables::kFromEngineUnitTest));
+    ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), QStringLiteral("Regex Preview Plain"),
+                                 QStringLiteral("id 1234"), QVVariables::kFromEngineUnitTest));
+    // A short limit, so the runaway pattern gives up at once.
+    const int32_t limit = NSStringRegularExpressions::MatchTimeLimit();
+    NSStringRegularExpressions::SetMatchTimeLimit(50);
+    struct Case
+    {
+        const char* what;
+        ActionTextSourceType kind;
+        QString value;
+        QString pattern;
+        std::optional<QStringList> results;
+    };
+    const Case cases[] = {
+        {"text with groups", ActionTextSourceType::kText, "abc-7", "(\\w+)-(\\d)", QStringList{"abc-7", "abc", "7"}},
+        {"a token computed in the editor", ActionTextSourceType::kText, "n=%Calculate%6*7%", "\\d+", QStringList{"42"}},
+        {"a variable", ActionTextSourceType::kVariable, "Regex Preview Plain", "\\d+", QStringList{"1234"}},
+        // The preview sees only the concealed value.
+        {"a password variable", ActionTextSourceType::kVariable, "Regex Preview Password", "secret", std::nullopt},
+        {"a pattern that does not compile", ActionTextSourceType::kText, "abc", "(", std::nullopt},
+        // Catastrophic backtracking runs into the time limit and shows nothing.
+        {"a runaway pattern", ActionTextSourceType::kText, QString(40, QLatin1Char('a')) + QStringLiteral("!"),
+         "(a+)+$", std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASearchRegEx action;
+        action.Source().SetSourceType(c.kind);
+        if (c.kind == ActionTextSourceType::kVariable)
+            action.Source().SetVariable(c.value);
+        else
+            action.Source().SetText(c.value);
+        action.SetSearch(c.pattern);
+        EXPECT_EQ(action.GetCurrentResults(), c.results);
+    }
+    NSStringRegularExpressions::SetMatchTimeLimit(limit);
+}
+
+} // namespace

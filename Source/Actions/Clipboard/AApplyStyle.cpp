@@ -1,6 +1,9 @@
 #include "Actions/Clipboard/AApplyStyle.h"
 
 #include <algorithm>
+#include <memory>
+
+#include <fontconfig/fontconfig.h>
 
 #include "MFramework/XClipboardDataSet.h"
 #include "Utility/Colors/QVColorForms.h"
@@ -269,6 +272,88 @@ float AApplyStyle::Apply(QVStyledText& text, bool whole) const
     text = QVStyledText::FromRuns(text.String(), std::move(runs));
     text.setWasPlainText(plain && text.Runs().size() <= 1 && text.AttributesAt(0).IsPlain());
     return kCredit;
+}
+
+namespace
+{
+struct FcPatternFree
+{
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternFree>;
+
+QString FcText(FcPattern* font, const char* object)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(font, object, 0, &value) != FcResultMatch || !value)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(value));
+}
+
+// A font's full name; a font file without one is named by its family and style.
+QString FcDisplayName(FcPattern* font)
+{
+    const QString full = FcText(font, FC_FULLNAME);
+    if (!full.isEmpty())
+        return full;
+    const QString style = FcText(font, FC_STYLE);
+    return style.isEmpty() ? FcText(font, FC_FAMILY) : FcText(font, FC_FAMILY) + QLatin1Char(' ') + style;
+}
+
+std::optional<QString> FontOfPostScriptName(const QByteArray& name)
+{
+    FcPatternPtr pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FULLNAME, FC_FAMILY, FC_STYLE, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern.get(), objects);
+    FcObjectSetDestroy(objects);
+    std::optional<QString> found;
+    if (fonts && fonts->nfont > 0)
+        found = FcDisplayName(fonts->fonts[0]);
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    return found;
+}
+
+// Fontconfig always answers a match, falling back to some other font; only a font of the
+// family asked for counts.
+std::optional<QString> FontOfFamily(const FontName& font)
+{
+    FcPatternPtr pattern(FcPatternCreate());
+    const QByteArray family = font.family.toUtf8();
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    if (!match || result != FcResultMatch)
+        return std::nullopt;
+    for (int index = 0;; ++index)
+    {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(match.get(), FC_FAMILY, index, &name) != FcResultMatch)
+            return std::nullopt;
+        if (QString::fromUtf8(reinterpret_cast<const char*>(name)).compare(font.family, Qt::CaseInsensitive) == 0)
+            return FcDisplayName(match.get());
+    }
+}
+} // namespace
+
+std::optional<QString> AApplyStyle::FontDisplayName(const QString& postScriptName)
+{
+    if (postScriptName.trimmed().isEmpty() || !FcInit())
+        return std::nullopt;
+    if (std::optional<QString> name = FontOfPostScriptName(postScriptName.toUtf8()))
+        return name;
+    return FontOfFamily(ParseFontName(postScriptName));
+}
+
+void AApplyStyle::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
 }
 
 float AApplyStyle::DoAction()

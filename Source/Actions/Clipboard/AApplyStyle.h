@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "Actions/Framework/HActionOf.h"
 #include "MFramework/ClipboardTarget.h"
@@ -29,7 +30,13 @@ public:
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
 
+    const ClipboardTarget& GetTarget() const { return mTarget; }
+    StringRangeType GetRangeType() const { return mRangeType; }
+    const QString& GetFirst() const { return mFirst; }
+    const QString& GetSecond() const { return mSecond; }
+    const QVariantMap& GetAttributes() const { return mAttributes; }
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
     void SetRange(StringRangeType type, const QString& first, const QString& second)
     {
@@ -43,6 +50,11 @@ public:
     // unbound (and with an empty hook), every non-empty name is a font.
     using FontCatalogueHook = std::function<bool(const QString& family)>;
     static void SetFontCatalogueHook(FontCatalogueHook hook);
+
+    // The name a user knows a stored font by ("DejaVu Sans Bold" for "DejaVuSans-Bold"), read
+    // from the installed fonts: the font of that PostScript name, else a font of the family with
+    // the traits after the hyphen; none when no installed font is that font.
+    static std::optional<QString> FontDisplayName(const QString& postScriptName);
 
 private:
     friend HActionOf;

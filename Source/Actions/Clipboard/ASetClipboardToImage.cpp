@@ -67,3 +67,10 @@ float ASetClipboardToImage::DoAction()
         ThisActionFailed(QVFormat("Set Clipboard to Image failed to write result with error %@", written.error()));
     return kSetClipboardToImageCredit;
 }
+
+void ASetClipboardToImage::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
+    mSource.UpdateClipboardReference(forNewAction);
+}

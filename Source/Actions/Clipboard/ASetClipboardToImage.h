@@ -15,7 +15,9 @@ public:
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
 
+    const ClipboardTarget& GetTarget() const { return mTarget; }
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
     ActionImageSource& Source() { return mSource; }
 

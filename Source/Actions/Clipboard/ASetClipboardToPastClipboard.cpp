@@ -104,3 +104,9 @@ float ASetClipboardToPastClipboard::DoAction()
     }
     return 10;
 }
+
+void ASetClipboardToPastClipboard::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
+}

@@ -21,8 +21,10 @@ public:
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     void SetPastExpression(const QString& expression) { mPastExpression = expression; }
+    const ClipboardTarget& GetTarget() const { return mTarget; }
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
 
 private:

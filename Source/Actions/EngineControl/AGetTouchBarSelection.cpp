@@ -1,6 +1,7 @@
 #include "Actions/EngineControl/AGetTouchBarSelection.h"
 
 #include "Actions/Framework/HExecutorInterface.h"
+#include "Actions/Sources/VariableContainer.h"
 #include "Defines/QVVariables.h"
 #include "MFramework/InsertText.h"
 #include "Defines/VariableInstanceInformation.h"
@@ -113,4 +114,10 @@ std::unique_ptr<InsertText> AGetTouchBarSelection::DisposeOfResult(const QString
     if (!error.isEmpty())
         ThisActionFailed(error);
     return job;
+}
+
+void AGetTouchBarSelection::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable = VariableContainer::DefaultName(mVariable, forNewAction);
 }

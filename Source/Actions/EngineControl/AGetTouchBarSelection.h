@@ -33,6 +33,7 @@ public:
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     float DoAction() override;
     float DoAction(std::unique_ptr<HBaseExecutionInfo>& info) override;

@@ -1,6 +1,7 @@
 #include "Actions/EngineControl/AShowPaletteOfMacros.h"
 
 #include "Actions/Executor/HEngineWindows.h"
+#include "Macros/MMacro.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XPropertyList.h"
@@ -73,6 +74,12 @@ float AShowPaletteOfMacros::DoAction()
     else
         mPaletteNumber = *number;
     return 10;
+}
+
+void AShowPaletteOfMacros::GetMacroPaletteItemList(std::vector<MacroPaletteItem>& items) const
+{
+    for (const MMacro* macro : mMacrosAllowed.GetMatchingMacros(kMacrosAllowedDefaultNone))
+        items.push_back(MMacro::LoosePaletteItem(std::shared_ptr<MMacro>(macro->Clone(CloneFor::kDisplayOnlyReference))));
 }
 
 bool AShowPaletteOfMacros::IsActionCompleted()

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QVariantMap>
 
 #include "Actions/Framework/HActionOf.h"
+#include "MFramework/MacroPaletteItem.h"
 #include "Macros/MacrosAllowed.h"
 #include "XCAF/XPlistFields.h"
 
@@ -23,6 +25,10 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
+
+    // The entries the palette would show now, for the action pane's preview: one per matching
+    // macro, in order, each holding a display-only copy of its macro.
+    void GetMacroPaletteItemList(std::vector<MacroPaletteItem>& items) const;
 
     MacrosAllowed& GetMacrosAllowed() { return mMacrosAllowed; }
     const MacrosAllowed& GetMacrosAllowed() const { return mMacrosAllowed; }

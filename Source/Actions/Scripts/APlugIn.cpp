@@ -512,6 +512,23 @@ std::vector<APlugIn::ParameterEntry> APlugIn::GetInformationParameterEntries() c
     return entries;
 }
 
+bool APlugIn::HasShownParameterEntry() const
+{
+    const std::optional<QVariantMap> information = InformationForFolderName(mFolderName);
+    const std::optional<QVariantList> entries =
+        information ? PlistArray(information->value(QStringLiteral("Parameters"))) : std::nullopt;
+    if (!entries)
+        return false;
+    for (const QVariant& element : *entries)
+    {
+        const std::optional<QVariantMap> entry = PlistDictionary(element);
+        const std::optional<QString> type = entry ? PlistString(entry->value(QStringLiteral("Type"))) : std::nullopt;
+        if (type != QStringLiteral("Hidden"))
+            return true;
+    }
+    return false;
+}
+
 std::optional<QString> APlugIn::GetInformationParameterEntryMenu(qsizetype index) const
 {
     const std::optional<QVariantMap> information = InformationForFolderName(mFolderName);

@@ -92,6 +92,9 @@ public:
     };
     // The description's usable parameters in order; entries with problems are logged and left out.
     std::vector<ParameterEntry> GetInformationParameterEntries() const;
+    // Whether an entry of the description's parameters is not "Hidden"; an entry with problems
+    // counts as shown (the user should see it).
+    bool HasShownParameterEntry() const;
     // The "Menu" text of the description's parameter entry `index`; none when it has none.
     std::optional<QString> GetInformationParameterEntryMenu(qsizetype index) const;
     // The description's "HelpURL" text, when it has one.

@@ -107,6 +107,13 @@ void VariableContainer::UpdateToDefaultValues(bool reset)
     *this = VariableContainer(QVVariables::LastSelected());
 }
 
+QString VariableContainer::DefaultName(const QString& name, bool reset)
+{
+    VariableContainer variable(name);
+    variable.UpdateToDefaultValues(reset);
+    return variable.GetName();
+}
+
 void VariableContainer::AddList(CaseInsensitiveMutableSet& set, QVVariables::IncludeLocalVariables includeLocal)
 {
     const bool withLocal = includeLocal == QVVariables::IncludeLocalVariables::Yes;

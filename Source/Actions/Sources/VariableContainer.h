@@ -35,6 +35,8 @@ public:
     // A new action's field starts with the name the user last chose; a name the user typed
     // (anything but empty or a placeholder) is kept unless `reset`.
     void UpdateToDefaultValues(bool reset);
+    // The same rule for a field that keeps its name as plain text.
+    static QString DefaultName(const QString& name, bool reset);
     // Adds to `set` the most used spelling of every valid name in use; local and instance
     // names only when asked, as they mean nothing outside their macro.
     static void AddList(CaseInsensitiveMutableSet& set, QVVariables::IncludeLocalVariables includeLocal);

@@ -143,3 +143,9 @@ void AApplyTextFactory::AddMatchStrings(StringSearchee& searchee) const
     mTarget.AddMatchStrings(searchee);
     searchee.Add(mFactory);
 }
+
+void AApplyTextFactory::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mTarget.UpdateToDefaultValues(forNewAction);
+}

@@ -26,6 +26,7 @@ public:
     float DoAction() override;
     bool IsActionCompleted() override;
     void ActionAborted() override;
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     const QString& GetFactory() const { return mFactory; }
     void SetFactory(const QString& path) { mFactory = path; }

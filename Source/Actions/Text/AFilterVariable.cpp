@@ -1,5 +1,7 @@
 #include "Actions/Text/AFilterVariable.h"
 
+#include "Actions/Sources/VariableContainer.h"
+
 namespace
 {
 const QString kFilterVariableActionKey = QStringLiteral("Action");
@@ -28,4 +30,10 @@ HBaseAction* AFilterVariable::CleanActionAfterInitialization(const QVariantMap& 
     action->Source().InitializeFromVariable(mVariable);
     action->SetFilter(mFilter);
     return action;
+}
+
+void AFilterVariable::UpdateToDefaultValues(bool forNewAction)
+{
+    UpdateActionUID();
+    mVariable = VariableContainer::DefaultName(mVariable, forNewAction);
 }

@@ -12,6 +12,8 @@ class AFilterVariable : public HActionOf<AFilterVariable, HActionType::FilterVar
 public:
     float DoAction() override { return 0; }
     HBaseAction* CleanActionAfterInitialization(const QVariantMap& dictionary) override;
+    void UpdateToDefaultValues(bool forNewAction) override;
+    const QString& GetVariable() const { return mVariable; }
 
 private:
     friend HActionOf;

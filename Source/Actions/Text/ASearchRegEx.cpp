@@ -173,14 +173,15 @@ QStringList ASearchRegEx::GetCaptures() const
     return FixArraySize(mCaptures, RequiredCaptureCount());
 }
 
-std::optional<QStringList> ASearchRegEx::PrivateGetCurrentResults(float* credit, bool compileCheck) const
+std::optional<QStringList> ASearchRegEx::PrivateGetCurrentResults(float* credit, bool compileCheck,
+                                                                  bool preview) const
 {
     const QString pattern = ExpandedPattern(mSearch, credit);
     const QVRegexOptions options = OptionsFor(mSearchType);
     if (compileCheck && !NSStringRegularExpressions::RegularExpressionWithPattern(pattern, kQVRegexNoOptions))
         return std::nullopt;
     // A clipboard without text is searched as its placeholder text.
-    const QString text = mSource.GetSourceResult(true).alwaysText;
+    const QString text = preview ? mSource.SafeGetSourceResult(true).alwaysText : mSource.GetSourceResult(true).alwaysText;
     if (pattern.isEmpty())
         return std::nullopt;
     return qvr::captureComponentsMatchedByRegex(text, pattern, options);

@@ -50,10 +50,12 @@ public:
 
     // The whole match and each group's text (empty for a group that took no part), or none when
     // nothing matches. With `compileCheck` a pattern that does not compile gives none before
-    // the source is read.
-    std::optional<QStringList> PrivateGetCurrentResults(float* credit, bool compileCheck) const;
-    // What the editor shows as the results.
-    std::optional<QStringList> GetCurrentResults() const { return PrivateGetCurrentResults(nullptr, true); }
+    // the source is read. A `preview` reads the source as the editor may (nothing executed,
+    // passwords concealed, files read only in part).
+    std::optional<QStringList> PrivateGetCurrentResults(float* credit, bool compileCheck, bool preview = false) const;
+    // What the editor shows as the results; a pattern that runs past the regular expressions'
+    // time limit shows none.
+    std::optional<QStringList> GetCurrentResults() const { return PrivateGetCurrentResults(nullptr, true, true); }
 
     QString InternalGetActionDescriptionString() const override;
     void UpdateToDefaultValues(bool forNewAction) override;

@@ -1,12 +1,11 @@
 #include "Actions/Variables/ASetVariableToText.h"
 
-#include <QRegularExpression>
-
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
 #include "Utility/Text/LocalizedNames.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVDisplayText.h"
+#include "Utility/Text/QVRegexExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -238,8 +237,8 @@ bool ASetVariableToText::PossiblyValidVariable(const QString& name)
 {
     if (name.contains(QLatin1Char('[')))
     {
-        static const QRegularExpression indexed(QStringLiteral("^.+\\[.+\\]"));
-        return indexed.match(name).hasMatch();
+        // A name the user types: matched under the regular expressions' time limit.
+        return qvr::isMatchedByRegex(name, QStringLiteral("^.+\\[.+\\]"));
     }
     return name.contains(QLatin1Char('%'));
 }

@@ -147,6 +147,15 @@ public:
         return SharedFieldDescriptions::GetActionExtraResults(self.GetDisplayData(), self.GetTrimResults(),
                                                               self.GetIncludeStdErr());
     }
+    // A plug-in whose parameters are all hidden and whose result needs no place shows its title
+    // only; an entry of a type we do not know may still need editing.
+    QString ControllerClassName(const HBaseAction& action) const override
+    {
+        const auto& self = static_cast<const APlugIn&>(action);
+        if (self.HasShownParameterEntry() || self.NeedDisplayKind())
+            return QStringLiteral("APlugInEditor");
+        return HBaseActionDescription::ControllerClassName(action);
+    }
     QString WikiName(const HBaseAction&) const override { return QStringLiteral("Plug_In"); }
     QString WikiURLFor(const HBaseAction& action) const override
     {
