@@ -6,7 +6,6 @@
 #include <map>
 
 #include "Actions/Framework/HActionList.h"
-#include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/Platform.h"
@@ -131,17 +130,7 @@ HBaseAction* HBaseAction::GetActionForActionUID(int64_t number)
     if (std::next(first) == last)
         return first->second;
     // A copy not yet made unique shares the number: the one in the macros is meant.
-    HBaseAction* found = nullptr;
-    MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) {
-        if (found)
-            return;
-        if (const auto list = std::as_const(*macro).GetActionList())
-            list->DoForEveryActionAndSubAction([&](HBaseAction& action) {
-                if (!found && action.GetActionUID() == number)
-                    found = &action;
-            });
-    });
-    return found;
+    return MMacroDomain::SearchForActionByUID(number);
 }
 
 std::optional<QStringList> HBaseAction::ActionCouldBeRegExStrings() const
