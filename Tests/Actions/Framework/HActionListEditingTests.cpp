@@ -251,10 +251,10 @@ protected:
 TEST_F(ActionUIDRegistryTest, NumbersAreHandedOutRegisteredAndReleased)
 {
     auto a = Load(Comment());
-    EXPECT_EQ(a->GetActionUID(), 0) << "loading without a saved number gives none";
-    a->UpdateToDefaultValues(true);
     const int64_t first = a->GetActionUID();
-    EXPECT_NE(first, 0);
+    EXPECT_NE(first, 0) << "loading without a saved number gives one";
+    a->UpdateToDefaultValues(true);
+    EXPECT_EQ(a->GetActionUID(), first) << "a number is kept";
     auto b = Load(Comment());
     b->UpdateActionUID();
     EXPECT_GT(b->GetActionUID(), first);
