@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Triggers/TApplicationTrigger.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/TFolderTrigger.h"
@@ -162,5 +164,47 @@ TEST(TriggerEditorHooks, RemoteNamesCombineIntoAPair)
 {
     EXPECT_EQ(TRemoteTrigger::CombinedSharedAndLocalName(QStringLiteral("abcdefgh"), QStringLiteral("ijklmnop")),
               QStringLiteral("abcdefgh/ijklmnop"));
+}
+} // namespace
+
+namespace
+{
+TEST(TriggerEditorHooks, TypesWithAPaneOfTheirOwnMayBeAddedSeveralTimes)
+{
+    // Type -> the pane that edits it; the others show the generic pane and come once per macro.
+    const std::map<TriggerType, QString> panes{
+        {kTriggerTypeHotKey, "THotKeyTriggerEditor"},
+        {kTriggerTypeApplication, "TApplicationTriggerEditor"},
+        {kTriggerTypeTime, "TTimeTriggerEditor"},
+        {kTriggerTypePeriodic, "TPeriodicTriggerEditor"},
+        {kTriggerTypeStatusMenu, "TStatusMenuTriggerEditor"},
+        {kTriggerTypeTypedString, "TTypedStringTriggerEditor"},
+        {kTriggerTypeMIDI, "TMIDITriggerEditor"},
+        {kTriggerTypeVolume, "TVolumeTriggerEditor"},
+        {kTriggerTypeUSBDevice, "TUSBDeviceTriggerEditor"},
+        {kTriggerTypeWirelessNetwork, "TWirelessNetworkTriggerEditor"},
+        {kTriggerTypeHID, "THIDTriggerEditor"},
+        {kTriggerTypeFocusedWindow, "TFocusedWindowTriggerEditor"},
+        {kTriggerTypeFolder, "TFolderTriggerEditor"},
+        {kTriggerTypeGesture, "TGestureTriggerEditor"},
+        {kTriggerTypeRemote, "TRemoteTriggerEditor"},
+        {kTriggerTypeIdle, "TIdleTriggerEditor"},
+        {kTriggerTypeCron, "TCronTriggerEditor"},
+        {kTriggerTypeGroupStatusMenu, "TGroupStatusMenuTriggerEditor"},
+        {kTriggerTypeSubroutine, "TSubroutineTriggerEditor"},
+    };
+    for (int number = 0; number < kTriggerTypeCount; ++number)
+    {
+        const auto type = static_cast<TriggerType>(number);
+        SCOPED_TRACE(TBaseTrigger::TypeName(type).toStdString() + " (" + std::to_string(number) + ")");
+        const TTriggerFactory* factory = TTriggerFactory::GetTriggerFactory(type);
+        ASSERT_EQ(factory->GetTriggerType(), type);
+        const auto pane = panes.find(type);
+        EXPECT_EQ(factory->TriggerEditor(), pane == panes.end() ? QString() : pane->second);
+        EXPECT_EQ(factory->CanAddMultipleTriggersOfThisType(), pane != panes.end());
+        EXPECT_EQ(TTriggerFactory::CanAddMultipleTriggersOfThisType(type), pane != panes.end());
+    }
+    // Outside the table: the hot-key factory answers.
+    EXPECT_TRUE(TTriggerFactory::CanAddMultipleTriggersOfThisType(static_cast<TriggerType>(kTriggerTypeCount)));
 }
 } // namespace
