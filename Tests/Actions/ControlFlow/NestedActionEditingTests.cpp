@@ -6,9 +6,12 @@
 #include "Actions/ControlFlow/AGroup.h"
 #include "Actions/ControlFlow/AIfThenElse.h"
 #include "Actions/ControlFlow/ASwitch.h"
+#include "Actions/ControlFlow/ATryCatch.h"
 #include "Actions/ControlFlow/AWhile.h"
 #include "Actions/ControlFlow/HCaseEntryList.h"
 #include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HAppleScriptActionList.h"
+#include "Actions/Framework/HActionType.h"
 #include "Collections/CBaseCollection.h"
 #include "Collections/CCollectionList.h"
 #include "Collections/CCollectionType.h"
@@ -262,5 +265,48 @@ TEST(NestedActionEditing, NewContainersBringWhatTheyHoldToTheUsersDefaults)
     EXPECT_EQ(ocr.GetLanguage(), "deu");
     ocr.UpdateToDefaultValues(true);
     EXPECT_EQ(ocr.GetLanguage(), "eng");
+}
+} // namespace
+
+namespace
+{
+// What the scripting layer holds of a container is the container's own list: an action added
+// through it is nested in the container, and it stays usable while the action lives.
+TEST(NestedActionEditing, ScriptingReachesEachContainersOwnLists)
+{
+    const auto nestedCount = [](const HBaseAction& action) {
+        int count = 0;
+        action.DoForEverySubAction([&](HBaseAction&) { ++count; });
+        return count;
+    };
+    for (const HActionType type : {HActionType::While, HActionType::Until, HActionType::Repeat, HActionType::For,
+                                   HActionType::Group})
+    {
+        SCOPED_TRACE(HActionTypeName(type).toStdString());
+        auto action = HBaseAction::CreateActionOfType(type);
+        auto* holder = dynamic_cast<HAppleScriptActionList*>(action.get());
+        ASSERT_TRUE(holder);
+        const std::shared_ptr<HActionList> list = holder->GetActionList();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(holder->GetActionList(), list);
+        list->AppendAction(Make(Comment("added by a script")));
+        EXPECT_EQ(nestedCount(*action), 1);
+        holder->SetActionListDisclosed(false);
+        EXPECT_FALSE(holder->GetActionListDisclosed());
+        holder->SetActionListDisclosed(true);
+        EXPECT_TRUE(holder->GetActionListDisclosed());
+    }
+    AIfThenElse ifThen;
+    ifThen.AppleScriptGetThenActionList()->AppendAction(Make(Comment("then")));
+    ifThen.AppleScriptGetElseActionList()->AppendAction(Make(Comment("else")));
+    EXPECT_EQ(nestedCount(ifThen), 2);
+    auto tryCatch = HBaseAction::CreateActionOfType(HActionType::TryCatch);
+    auto& typedTry = static_cast<ATryCatch&>(*tryCatch);
+    typedTry.AppleScriptGetTryActionList()->AppendAction(Make(Comment("try")));
+    typedTry.AppleScriptGetCatchActionList()->AppendAction(Make(Comment("catch")));
+    EXPECT_EQ(nestedCount(*tryCatch), 2);
+    ASwitch byCase;
+    ASSERT_TRUE(byCase.AppleScriptGetCaseEntryList());
+    EXPECT_EQ(byCase.AppleScriptGetCaseEntryList(), byCase.GetCaseEntries());
 }
 } // namespace
