@@ -6,6 +6,7 @@
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/TFolderTrigger.h"
 #include "Triggers/THIDTrigger.h"
+#include "Triggers/THotKeyTriggerManager.h"
 #include "Triggers/TMIDITrigger.h"
 #include "Triggers/TRemoteTrigger.h"
 #include "Triggers/TTriggerFactory.h"
@@ -203,8 +204,25 @@ TEST(TriggerEditorHooks, TypesWithAPaneOfTheirOwnMayBeAddedSeveralTimes)
         EXPECT_EQ(factory->TriggerEditor(), pane == panes.end() ? QString() : pane->second);
         EXPECT_EQ(factory->CanAddMultipleTriggersOfThisType(), pane != panes.end());
         EXPECT_EQ(TTriggerFactory::CanAddMultipleTriggersOfThisType(type), pane != panes.end());
+        // A trigger asks its type's factory.
+        const std::unique_ptr<TBaseTrigger> trigger = factory->CreateTrigger();
+        EXPECT_EQ(trigger->TriggerEditor(), factory->TriggerEditor());
+        EXPECT_EQ(trigger->CanAddMultipleTriggersOfThisType(), pane != panes.end());
     }
     // Outside the table: the hot-key factory answers.
     EXPECT_TRUE(TTriggerFactory::CanAddMultipleTriggersOfThisType(static_cast<TriggerType>(kTriggerTypeCount)));
+}
+
+TEST(TriggerEditorHooks, TheHotKeyPaneOffersThreeToTenTapCounts)
+{
+    const struct
+    {
+        int64_t preference;
+        int taps;
+    } cases[] = {{0, 3}, {3, 3}, {4, 4}, {10, 10}, {50, 10}};
+    for (const auto& c : cases)
+        EXPECT_EQ(THotKeyTriggerManager::MaxTapsShowInEditor(c.preference), c.taps) << c.preference;
+    const int taps = THotKeyTriggerManager::MaxTapsShowInEditor();
+    EXPECT_TRUE(taps >= 3 && taps <= 10) << taps;
 }
 } // namespace
