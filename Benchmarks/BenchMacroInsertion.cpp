@@ -20,6 +20,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "Platform/Platform.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XPropertyList.h"
 
@@ -177,5 +178,7 @@ BENCHMARK(PlistlibPeer)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillis
 int main(int argc, char** argv)
 {
     QVBenchmarkHome home;
+    // Imports are the editor's: its registry of action UIDs tells the imported copies apart.
+    Platform::SetProcessRole(Platform::ProcessRole::Editor);
     return QVBenchmarkMain(argc, argv);
 }

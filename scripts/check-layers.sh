@@ -89,8 +89,9 @@ Source/Recording/QVERecording.cpp Actions/ControlFlow   recorded pauses are paus
 Source/Recording/QVERecording.cpp Actions/InterfaceControl   recorded input becomes the actions that replay it
 Source/Recording/QMRecorderDomain.cpp Actions/ControlFlow   the recording of a quick macro starts with its semaphore action
 Source/Recording/QMRecorderDomain.cpp Macros   a stopped recording goes into the hidden macro of its UID
-Source/Actions/Framework/HBaseAction.cpp Macros   the editor skips saved action numbers while the macro domain renumbers a file
+Source/Actions/Framework/HBaseAction.cpp Macros   the editor skips saved action numbers while the macro domain renumbers a file and refuses shared ones while the macro file is first loaded
 Source/Actions/Framework/HBaseActionEditor.cpp Macros   action numbers come from the macro domain, and a shared one is looked up in its macros
+Source/Actions/Framework/HActionList.cpp Macros   actions appended from a property list come in through one insertion of the macro model
 '
 
 # Tokens the interface layer must not use: a file, the token, the reason.

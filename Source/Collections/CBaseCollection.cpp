@@ -1,5 +1,8 @@
 #include "Collections/CBaseCollection.h"
 
+#include "Defines/QVPreferences.h"
+#include "Defines/QVWikiHelpData.h"
+
 #include "Collections/CApplicationsCollection.h"
 #include "Collections/CDictionariesCollection.h"
 #include "Collections/CDictionaryKeysCollection.h"
@@ -59,6 +62,17 @@ std::optional<CollectionType> TypeFromStored(const QVariantMap& dictionary)
 } // namespace
 
 CBaseCollection::~CBaseCollection() = default;
+
+void CBaseCollection::WriteWikiHelpData()
+{
+    if (!QVPreferences::Get(QVPreferences::kWriteHelpFilesID))
+        return;
+    QString text;
+    for (int32_t type = 0; type < kCollectionTypeCount; ++type)
+        if (const std::unique_ptr<CBaseCollection> made = Create(static_cast<CollectionType>(type)))
+            text += made->WikiName() + QLatin1Char('\n');
+    QVPreferences::WriteWikiHelpData(QStringLiteral("Collections.txt"), text);
+}
 
 std::unique_ptr<CBaseCollection> CBaseCollection::Create(CollectionType type, const QVariantMap* dictionary)
 {

@@ -33,6 +33,9 @@ public:
     // The loading factory: throws XException ("dictionary && dictionary->IsCorrectTypeID()" for
     // a value that is not a dictionary, "good" for a missing or unknown type).
     static std::unique_ptr<CBaseCollection> CreateFromPropertyList(const QVariant& value);
+    // Developer output: the help names of every collection type, one a line, as "Collections.txt"; only with the
+    // editor preference WriteHelpFiles.
+    static void WriteWikiHelpData();
     // "CollectionType" and the type's own keys; "CollectionType2" is read, never written.
     QVariantMap CopyToPropertyList() const;
     // What a list writes for this element; a kept element that could not be read writes the

@@ -74,3 +74,8 @@ void CLinesInCollection::AddMatchStrings(StringSearchee& searchee) const
     CBaseCollection::AddMatchStrings(searchee);
     mSource.AddMatchStrings(searchee);
 }
+
+void CLinesInCollection::UpdateToDefaultValues(bool forNewAction)
+{
+    mSource.UpdateToDefaultValues(forNewAction);
+}

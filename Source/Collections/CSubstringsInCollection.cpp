@@ -82,3 +82,8 @@ void CSubstringsInCollection::AddMatchStrings(StringSearchee& searchee) const
     mSource.AddMatchStrings(searchee);
     searchee.Add(QStringLiteral("Split"));
 }
+
+void CSubstringsInCollection::UpdateToDefaultValues(bool forNewAction)
+{
+    mSource.UpdateToDefaultValues(forNewAction);
+}

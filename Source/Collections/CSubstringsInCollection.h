@@ -27,6 +27,8 @@ public:
     CollectionAnswer CollectionGetNext() override;
     void CollectionTestAbort() override { mSubstrings.reset(); }
     QString GetDescription() const override;
+    // Editor: the source's placeholder variable and its named clipboard are brought up to date.
+    void UpdateToDefaultValues(bool forNewAction) override;
     XIcon GetXIcon() const override { return mSource.GetXIcon(); }
     void AddMatchStrings(StringSearchee& searchee) const override;
 

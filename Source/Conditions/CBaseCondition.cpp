@@ -1,5 +1,8 @@
 #include "Conditions/CBaseCondition.h"
 
+#include "Defines/QVPreferences.h"
+#include "Defines/QVWikiHelpData.h"
+
 #include "Conditions/CActionResultCondition.h"
 #include "Conditions/CAnyWindowCondition.h"
 #include "Conditions/CApplicationCondition.h"
@@ -53,6 +56,17 @@ std::unique_ptr<CBaseCondition> MakeDefault(ConditionType type)
 } // namespace
 
 CBaseCondition::~CBaseCondition() = default;
+
+void CBaseCondition::WriteWikiHelpData()
+{
+    if (!QVPreferences::Get(QVPreferences::kWriteHelpFilesID))
+        return;
+    QString text;
+    for (int32_t type = 0; type < kConditionTypeCount; ++type)
+        if (const std::unique_ptr<CBaseCondition> made = Create(static_cast<ConditionType>(type)))
+            text += made->WikiName() + QLatin1Char('\n');
+    QVPreferences::WriteWikiHelpData(QStringLiteral("Conditions.txt"), text);
+}
 
 std::unique_ptr<CBaseCondition> CBaseCondition::Create(ConditionType type, const QVariantMap* dictionary)
 {

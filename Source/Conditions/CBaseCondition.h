@@ -33,6 +33,9 @@ public:
     // The loading factory: throws XException ("dictionary && dictionary->IsCorrectTypeID()" for
     // a value that is not a dictionary, "good" for a missing or unknown "ConditionType").
     static std::unique_ptr<CBaseCondition> CreateFromPropertyList(const QVariant& value);
+    // Developer output: the help names of every condition type, one a line, as "Conditions.txt"; only with the
+    // editor preference WriteHelpFiles.
+    static void WriteWikiHelpData();
     // "ConditionType" and the kind's own keys.
     QVariantMap CopyToPropertyList() const;
     // What a list writes for this element; a kept element that could not be read writes the

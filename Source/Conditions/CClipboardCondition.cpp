@@ -55,3 +55,8 @@ QString CClipboardCondition::GetDescription() const
         "cClipboard_LongDescriptionFormat", mClipboard.GetDisplayName(),
         GenericCondition(mOperator).GetDescription(mValue, 0, GenericCondition::kAddText));
 }
+
+void CClipboardCondition::UpdateToDefaultValues(bool forNewAction)
+{
+    mClipboard.UpdateToDefaultValues(forNewAction);
+}

@@ -23,6 +23,8 @@ public:
     ConditionType GetConditionType() const override { return ConditionType::Clipboard; }
     bool ConditionTrue() override;
     QString GetDescription() const override;
+    // Editor: a named clipboard is looked up again.
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     ClipboardTarget mClipboard;
     GenericConditionType mOperator = kGenericConditionContains;

@@ -3,6 +3,7 @@
 #include "Actions/Sources/AOCRImageExecutionInfo.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XErrorHandler.h"
+#include "MFramework/TesseractData.h"
 
 namespace
 {
@@ -131,4 +132,10 @@ void COCRCondition::AddMatchStrings(StringSearchee& searchee) const
 {
     CBaseCondition::AddMatchStrings(searchee);
     mImageSource.AddMatchStrings(searchee);
+}
+
+void COCRCondition::UpdateToDefaultValues(bool forNewAction)
+{
+    mImageSource.UpdateClipboardReference(forNewAction);
+    mLanguage = TesseractData::UpdateToDefaultValues(forNewAction, mLanguage);
 }

@@ -26,6 +26,9 @@ public:
     bool ConditionTrue() override;
     QString GetDescription() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
+    // Editor: the image's named clipboard is looked up again, and a language whose data is gone
+    // gives way to the default one.
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     const QString& GetLanguage() const { return mLanguage; }
     void SetLanguage(const QString& language) { mLanguage = language; }

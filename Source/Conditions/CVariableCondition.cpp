@@ -57,3 +57,8 @@ QString CVariableCondition::GetDescription() const
     return ConditionSupport::LocalizedFormat("cVariable_LongDescriptionFormat", mVariable.GetName(),
                                              GenericCondition(mOperator).GetDescription(mValue));
 }
+
+void CVariableCondition::UpdateToDefaultValues(bool forNewAction)
+{
+    mVariable.UpdateToDefaultValues(forNewAction);
+}

@@ -22,6 +22,8 @@ public:
     ConditionType GetConditionType() const override { return ConditionType::Variable; }
     bool ConditionTrue() override;
     QString GetDescription() const override;
+    // Editor: a placeholder variable name becomes the user's last chosen variable.
+    void UpdateToDefaultValues(bool forNewAction) override;
 
     GenericConditionType mOperator = kGenericConditionContains;
     VariableContainer mVariable{QStringLiteral("VarName")};

@@ -14,9 +14,11 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QSaveFile>
 #include <QUuid>
 
 #include "Defines/QVMacroEnableOverrides.h"
+#include "Defines/QVWikiHelpData.h"
 #include "Platform/Folders.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
@@ -685,6 +687,24 @@ QString FilePath(const QString& subfolder, const QString& fileName)
     const QString folder = FolderPath() + QLatin1Char('/') + subfolder;
     ::mkdir(QFile::encodeName(folder).constData(), 0700);
     return folder + QLatin1Char('/') + fileName;
+}
+
+void WriteWikiHelpData(const QString& fileName, const QString& text)
+{
+    // The names are the callers' own; one that would leave the folder is no help file.
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName == QLatin1String("..") ||
+        fileName == QLatin1String("."))
+        return;
+    const QString documents = Platform::HomeFolder() + QStringLiteral("/Documents");
+    const QString folder = documents + QStringLiteral("/Quavrel Wiki Help Data");
+    ::mkdir(QFile::encodeName(documents).constData(), 0700);
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    QSaveFile file(folder + QLatin1Char('/') + fileName);
+    if (file.open(QIODevice::WriteOnly))
+    {
+        file.write(text.toUtf8());
+        file.commit();
+    }
 }
 
 void GetUIDLocationPreferenceID(PreferenceID* outID, const QString& uid)

@@ -201,8 +201,7 @@ public:
     static int64_t ActionNeedsActionUID();
     static void ActionUIDUsed(int64_t uid);
     static void CheckNoDuplicateActionUIDs();
-    // The same check when the UIDs of every other action are known, sorted (an insertion's count
-    // of them), with those it handed out or kept beside them, none of which they hold.
+    // The same check over UIDs already gathered and sorted, with the count of zero UIDs.
     static void CheckNoDuplicateActionUIDs(const std::vector<int64_t>& sortedOthers, size_t zeros);
     // Sorts action UIDs in ascending order, quicker than a comparison sort for the hundred
     // thousand of a large file.

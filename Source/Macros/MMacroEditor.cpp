@@ -38,18 +38,14 @@ std::unique_ptr<MMacro> MMacro::Clone(CloneFor what) const
 
 void MMacro::EnsureUniqueActionUID()
 {
-    MMacroInsertion::WithActionCensus({this}, [this] {
-        for (const auto& action : *mActionList)
-            MMacroInsertion::EnsureUniqueActionUID(*action);
-    });
+    for (const auto& action : *mActionList)
+        action->EnsureUniqueActionUID();
 }
 
 void MMacro::UpdateForPasteOrAdd()
 {
-    MMacroInsertion::WithActionCensus({this}, [this] {
-        for (const auto& action : *mActionList)
-            MMacroInsertion::UpdateActionForPasteOrAdd(*action);
-    });
+    for (const auto& action : *mActionList)
+        MMacroInsertion::UpdateActionForPasteOrAdd(*action);
     ActionsChanged();
 }
 

@@ -5,7 +5,6 @@
 
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacro.h"
-#include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroText.h"
 #include "Platform/Clock.h"
 #include "XCAF/XErrorHandler.h"
@@ -76,10 +75,8 @@ void MMacroGroup::EnsureUniqueActionUID()
 {
     std::vector<MMacro*> macros;
     GetEveryMacro(macros);
-    MMacroInsertion::WithActionCensus({macros.begin(), macros.end()}, [&] {
-        for (MMacro* macro : macros)
-            macro->EnsureUniqueActionUID();
-    });
+    for (MMacro* macro : macros)
+        macro->EnsureUniqueActionUID();
 }
 
 void MMacroGroup::UpdateForPasteOrAdd()
@@ -87,13 +84,11 @@ void MMacroGroup::UpdateForPasteOrAdd()
     const double now = Platform::Clock::Get().AbsoluteTime();
     std::vector<MMacro*> macros;
     GetEveryMacro(macros);
-    MMacroInsertion::WithActionCensus({macros.begin(), macros.end()}, [&] {
-        for (MMacro* macro : macros)
-        {
-            macro->SetTimesIfNotSet(now);
-            macro->UpdateForPasteOrAdd();
-        }
-    });
+    for (MMacro* macro : macros)
+    {
+        macro->SetTimesIfNotSet(now);
+        macro->UpdateForPasteOrAdd();
+    }
 }
 
 void MMacroGroup::DeleteMacro(MMacro* macro)

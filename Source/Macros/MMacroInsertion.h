@@ -6,7 +6,6 @@
 // reported by assertions and execution goes on. Main thread only.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -45,15 +44,10 @@ public:
     static void Finish(const std::set<MMacroSerializedObject*>& entries);
 
     // The paste fix-up of one action and the actions nested in it: a UID of its own when its UID
-    // is 0 or shared with another action (the first holder keeps it), and references to macros
-    // and groups re-pointed through GetMapping. Actions that keep their own fix-ups take over
-    // from this.
+    // is 0 or shared with another action (HBaseAction::EnsureUniqueActionUID: the holder being
+    // fixed gives the shared UID up), and references to macros and groups re-pointed through
+    // GetMapping. Actions that keep their own fix-ups take over from this.
     static void UpdateActionForPasteOrAdd(HBaseAction& action);
-    // Runs `work`, whose fix-ups of the actions of `macros` then count the model's action UIDs
-    // once (inside a Finish, the Finish's count serves).
-    static void WithActionCensus(const std::vector<const MMacro*>& macros, const std::function<void()>& work);
-    // Only the first half: a UID of its own.
-    static void EnsureUniqueActionUID(HBaseAction& action);
     // Only the second half, for one action: the UID of a macro or group it names becomes its
     // mapping, and an action whose copies need an identity of their own (a Paste by Name
     // window, a Quick Macro) gets a new one. Defined with the actions that name macros

@@ -15,12 +15,6 @@ QHash<QString, TriggerEditorRegistry::Factory>& TriggerPaneFactories()
     return factories;
 }
 
-const char* const kTriggerPaneStems[] = {
-#define TRIGGER_TYPE(number, stem, factory, name, subtype, legacy, title, icon, triggerClass, managerClass)  \
-    #stem,
-#include "Triggers/TTriggerTypes.def"
-#undef TRIGGER_TYPE
-};
 } // namespace
 
 void TriggerEditorRegistry::Register(const QString& paneClassName, Factory factory)
@@ -35,11 +29,9 @@ void TriggerEditorRegistry::Unregister(const QString& paneClassName)
 
 QString TriggerEditorRegistry::PaneClassNameFor(TriggerType type)
 {
-    // The status menu trigger has a pane that only explains it.
-    if (type < 0 || type >= kTriggerTypeCount ||
-        (!TTriggerFactory::CanAddMultipleTriggersOfThisType(type) && type != kTriggerTypeStatusMenu))
+    if (type < 0 || type >= kTriggerTypeCount)
         return QString();
-    return QStringLiteral("T%1TriggerEditor").arg(QString::fromLatin1(kTriggerPaneStems[type]));
+    return TTriggerFactory::GetTriggerFactory(type)->TriggerEditor();
 }
 
 std::unique_ptr<TriggerEditorProtocol> TriggerEditorRegistry::Create(const QString& paneClassName)

@@ -1,5 +1,3 @@
-// Stand-in: the trigger types name their panes here until their describers answer the pane
-// class name; no pane registers yet, so every type shows the generic pane.
 // The trigger panes by class name: each registers itself from an explicit Install call; a name
 // nobody registered gets the generic pane and one log line. Main thread only.
 #pragma once
@@ -20,7 +18,8 @@ public:
     static void Register(const QString& paneClassName, Factory factory);
     // Tests take their panes out again.
     static void Unregister(const QString& paneClassName);
-    // The pane class that edits triggers of `type`; empty for the types without settings.
+    // The pane class that edits triggers of `type`, as its factory names it; empty for the types
+    // without settings.
     static QString PaneClassNameFor(TriggerType type);
     // The registered pane of that name, else the generic one.
     static std::unique_ptr<TriggerEditorProtocol> Create(const QString& paneClassName);

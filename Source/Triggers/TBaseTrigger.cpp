@@ -309,6 +309,16 @@ void TBaseTrigger::TriggerRepeatHandler::HandleTimerEvent()
 
 // ---- The editor's operations
 
+QString TBaseTrigger::TriggerEditor() const
+{
+    return TTriggerFactory::GetTriggerFactory(GetTriggerType())->TriggerEditor();
+}
+
+bool TBaseTrigger::CanAddMultipleTriggersOfThisType() const
+{
+    return TTriggerFactory::GetTriggerFactory(GetTriggerType())->CanAddMultipleTriggersOfThisType();
+}
+
 QString TBaseTrigger::GetTriggerXML() const
 {
     const QVResult<QByteArray> xml = PlistToData(CopyToPropertyList(), PlistFormat::XML);

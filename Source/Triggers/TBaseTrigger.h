@@ -133,6 +133,9 @@ public:
 
     // ---- The editor's hooks: a trigger just made from the menu of new triggers (before it joins
     // its macro), one pasted or added as a copy, and one whose pane is being opened.
+    // The pane and the one-per-macro rule of the trigger's type, from its factory.
+    QString TriggerEditor() const;
+    bool CanAddMultipleTriggersOfThisType() const;
     virtual void UpdateForNew() {}
     virtual void UpdateForPasteOrAdd() {}
     virtual void UpdateForStartingEdit() {}

@@ -39,8 +39,13 @@ bool IsPressedLike(const THotKeyTrigger& trigger)
 
 int THotKeyTriggerManager::MaxTapsShowInEditor()
 {
-    static const int taps = int(std::clamp<uint32_t>(QVPreferences::Get(QVPreferences::kMaxTapsShowInEditorID), 3, 10));
+    static const int taps = MaxTapsShowInEditor(QVPreferences::Get(QVPreferences::kMaxTapsShowInEditorID));
     return taps;
+}
+
+int THotKeyTriggerManager::MaxTapsShowInEditor(int64_t preference)
+{
+    return int(std::clamp<int64_t>(preference, 3, 10));
 }
 
 THotKeyTriggerManager::THotKeyTriggerManager() : mRegistrar(Platform::HotKeyRegistrar::CurrentShared())

@@ -35,6 +35,8 @@ public:
     // The largest tap count the trigger panes offer: the preference clamped to 3 … 10, read
     // once.
     static int MaxTapsShowInEditor();
+    // The same for a given preference value.
+    static int MaxTapsShowInEditor(int64_t preference);
 
     // Registers with the registrar installed now.
     THotKeyTriggerManager();

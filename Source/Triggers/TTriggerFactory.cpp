@@ -74,6 +74,37 @@
 namespace
 {
 
+// The types whose triggers have settings, and so a pane of their own; the status menu's pane
+// only explains it.
+bool HasOwnPane(TriggerType type)
+{
+    switch (type)
+    {
+    case kTriggerTypeHotKey:
+    case kTriggerTypeApplication:
+    case kTriggerTypeTime:
+    case kTriggerTypePeriodic:
+    case kTriggerTypeStatusMenu:
+    case kTriggerTypeTypedString:
+    case kTriggerTypeMIDI:
+    case kTriggerTypeVolume:
+    case kTriggerTypeUSBDevice:
+    case kTriggerTypeWirelessNetwork:
+    case kTriggerTypeHID:
+    case kTriggerTypeFocusedWindow:
+    case kTriggerTypeFolder:
+    case kTriggerTypeGesture:
+    case kTriggerTypeRemote:
+    case kTriggerTypeIdle:
+    case kTriggerTypeCron:
+    case kTriggerTypeGroupStatusMenu:
+    case kTriggerTypeSubroutine:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // One factory class and one static instance per type. Each has its own icon object, even where
 // types share a registry entry, made when first asked for (the registry reads the desktop's
 // themes, which are not known while static objects are made).
@@ -94,6 +125,10 @@ namespace
         std::unique_ptr<TBaseTriggerTypeManager> CreateTriggerManager() const override                       \
         {                                                                                                    \
             return std::make_unique<T##stem##TriggerManager>();                                              \
+        }                                                                                                    \
+        QString TriggerEditor() const override                                                               \
+        {                                                                                                    \
+            return HasOwnPane(kTriggerType##stem) ? QStringLiteral("T" #stem "TriggerEditor") : QString();   \
         }                                                                                                    \
     };                                                                                                       \
     const T##factory##Factory g##stem##TriggerFactory;
@@ -117,32 +152,19 @@ const TTriggerFactory* TTriggerFactory::GetTriggerFactory(TriggerType type)
     return kFactories[type];
 }
 
+QString TTriggerFactory::TriggerEditor() const
+{
+    return QString();
+}
+
+bool TTriggerFactory::CanAddMultipleTriggersOfThisType() const
+{
+    return !TriggerEditor().isEmpty();
+}
+
 bool TTriggerFactory::CanAddMultipleTriggersOfThisType(TriggerType type)
 {
-    switch (type)
-    {
-    case kTriggerTypeHotKey:
-    case kTriggerTypeApplication:
-    case kTriggerTypeTime:
-    case kTriggerTypePeriodic:
-    case kTriggerTypeTypedString:
-    case kTriggerTypeMIDI:
-    case kTriggerTypeVolume:
-    case kTriggerTypeUSBDevice:
-    case kTriggerTypeWirelessNetwork:
-    case kTriggerTypeHID:
-    case kTriggerTypeFocusedWindow:
-    case kTriggerTypeFolder:
-    case kTriggerTypeGesture:
-    case kTriggerTypeRemote:
-    case kTriggerTypeIdle:
-    case kTriggerTypeCron:
-    case kTriggerTypeGroupStatusMenu:
-    case kTriggerTypeSubroutine:
-        return true;
-    default:
-        return false;
-    }
+    return GetTriggerFactory(type)->CanAddMultipleTriggersOfThisType();
 }
 
 QString TTriggerFactory::GetTriggerTypeDescription(TriggerType type)

@@ -29,8 +29,13 @@ public:
     // The localized title of the type as a whole ("t<name><subtype>TriggerTitle"); a key without
     // a localization reports an assertion and is returned itself.
     static QString GetTriggerTypeDescription(TriggerType type);
-    // Whether one macro may hold several triggers of `type`: exactly the types that have
-    // settings (a type without settings is added once).
+    // The class name of the pane that edits triggers of the type (the trigger pane registry
+    // makes it); empty for a type the generic pane shows.
+    virtual QString TriggerEditor() const;
+    // Whether one macro may hold several triggers of the type: exactly the types with a pane of
+    // their own (a type without one is added once).
+    virtual bool CanAddMultipleTriggersOfThisType() const;
+    // The same, asked of the factory of `type`.
     static bool CanAddMultipleTriggersOfThisType(TriggerType type);
     // The title key that the type's trigger class describes itself with.
     static QString GetTriggerTitleKey(TriggerType type);

@@ -1,10 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "Actions/Sources/ActionImageSource.h"
+#include "Collections/CBaseCollection.h"
+#include "Collections/CCollectionType.h"
 #include "Conditions/CBaseCondition.h"
+#include "Conditions/CConditionType.h"
 #include "Conditions/CMacroCondition.h"
 #include "Conditions/CScriptCondition.h"
+#include "Defines/QVPreferences.h"
+#include "Defines/QVWikiHelpData.h"
 #include "Macros/MMacroGroup.h"
+#include "Platform/Folders.h"
 
 namespace
 {
@@ -63,5 +75,54 @@ TEST(ConditionEditorHooks, OnlyAnImageSourceOfKindImageHoldsARawImage)
         source.SetType(ActionImageSourceType(kind));
         EXPECT_EQ(source.GetRawImage().has_value(), kind == int(ActionImageSourceType::Image)) << kind;
     }
+}
+} // namespace
+
+namespace
+{
+// The developer dump of the help names: nothing without the preference; with it, one name a
+// line for every condition and collection type, in type order.
+TEST(ConditionEditorHooks, HelpNamesAreWrittenOnlyWhenAskedFor)
+{
+    const QString folder = Platform::HomeFolder() + QStringLiteral("/Documents/Quavrel Wiki Help Data");
+    QDir(folder).removeRecursively();
+    QVPreferences::Remove(QVPreferences::kWriteHelpFilesID);
+    CBaseCondition::WriteWikiHelpData();
+    CBaseCollection::WriteWikiHelpData();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    QVPreferences::SetBoolean(QVPreferences::kWriteHelpFilesID, true);
+    CBaseCondition::WriteWikiHelpData();
+    CBaseCollection::WriteWikiHelpData();
+    QVPreferences::Remove(QVPreferences::kWriteHelpFilesID);
+    const struct
+    {
+        const char* file;
+        int count;
+        std::function<QString(int)> name;
+    } dumps[] = {
+        {"Conditions.txt", kConditionTypeCount,
+         [](int type) { return CBaseCondition::Create(static_cast<ConditionType>(type))->WikiName(); }},
+        {"Collections.txt", kCollectionTypeCount,
+         [](int type) { return CBaseCollection::Create(static_cast<CollectionType>(type))->WikiName(); }},
+    };
+    for (const auto& dump : dumps)
+    {
+        SCOPED_TRACE(dump.file);
+        QFile file(folder + u'/' + QLatin1String(dump.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        ASSERT_TRUE(text.endsWith(u'\n'));
+        const QStringList names = text.chopped(1).split(u'\n');
+        ASSERT_EQ(names.size(), dump.count);
+        for (int type = 0; type < dump.count; ++type)
+        {
+            EXPECT_EQ(names[type], dump.name(type));
+            EXPECT_FALSE(names[type].isEmpty());
+        }
+    }
+    // A name that would leave the folder writes nothing.
+    QVPreferences::WriteWikiHelpData(QStringLiteral("../Escaped.txt"), QStringLiteral("x"));
+    EXPECT_FALSE(QFileInfo::exists(Platform::HomeFolder() + QStringLiteral("/Documents/Escaped.txt")));
 }
 } // namespace

@@ -3,7 +3,10 @@
 // writes, the final save and the root dictionary as another reader sees it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <optional>
+#include <set>
 
 #include <plist/plist.h>
 
@@ -13,6 +16,8 @@
 
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
 #include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "LogTestSupport.h"
 #include "Defines/QVPreferences.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
@@ -538,4 +543,74 @@ TEST_F(EditorMacroFileTest, TheFirstLoadFitsSubroutineCallsOnceEverySubroutineIs
     const auto& silent = static_cast<const AExecuteSubroutine&>(*list->GetAction(1));
     EXPECT_EQ(silent.GetParameters(), QStringList({"a", "b"}));
     EXPECT_EQ(silent.GetResultVariable(), QString());
+}
+
+namespace
+{
+// The action UIDs of a macro's top-level actions, in order.
+std::vector<int64_t> ActionUIDsOf(const QString& macroUID)
+{
+    std::vector<int64_t> uids;
+    if (const MMacro* macro = MMacroSerializedObject::FindMacroByUID(macroUID))
+        for (const auto& action : *macro->GetActionList())
+            uids.push_back(action->GetActionUID());
+    return uids;
+}
+
+qsizetype CountLinesStartingWith(const QString& start)
+{
+    const QStringList lines = ScopedLogPreferences::Lines();
+    return std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start); });
+}
+} // namespace
+
+TEST_F(EditorMacroFileTest, TheFirstLoadGivesEveryActionAUIDOfItsOwnAndAReloadTakesTheSavedOnes)
+{
+    const auto comment = [](std::optional<qint64> actionUID) {
+        QVariantMap action{{"MacroActionType", "Comment"}, {"Title", "note"}, {"Text", ""}};
+        if (actionUID)
+            action.insert("ActionUID", *actionUID);
+        return action;
+    };
+    const auto macro = [](const char* uid, const QVariantList& actions) {
+        return QVariantMap{{"Name", uid}, {"UID", uid}, {"Triggers", QVariantList{}}, {"Actions", actions}};
+    };
+    const QString first = QStringLiteral("A1000000-0000-4000-8000-000000000001");
+    const QString second = QStringLiteral("A1000000-0000-4000-8000-000000000002");
+    // The file holds 5 twice and an action saved without a UID.
+    ASSERT_TRUE(TestSupport::WriteFile(
+        MMacroPreferenceFile::MacroFilePath(),
+        MacroFileOf({Group(QStringLiteral("A1000000-0000-4000-8000-0000000000A0"), QStringLiteral("UIDs"),
+                           {macro("A1000000-0000-4000-8000-000000000001", {comment(5), comment(5), comment(std::nullopt)}),
+                            macro("A1000000-0000-4000-8000-000000000002", {comment(9)})})})));
+    {
+        ScopedLogPreferences logging({});
+        MMacroPreferenceFile::InitialLoadAllMacros();
+        Settle();
+        EXPECT_EQ(CountLinesStartingWith(QStringLiteral("Assertion Failed: !gActionUIDtoActionMap.count( actionUID )")), 1)
+            << ScopedLogPreferences::Lines().join(u'\n').toStdString();
+        EXPECT_EQ(CountLinesStartingWith(QStringLiteral("Assertion Failed: !uids.count( uid )")), 0);
+        EXPECT_EQ(CountLinesStartingWith(QStringLiteral("Assertion Failed: uid,")), 0);
+    }
+    const std::vector<int64_t> firstUIDs = ActionUIDsOf(first);
+    ASSERT_EQ(firstUIDs.size(), 3u);
+    EXPECT_EQ(firstUIDs[0], 5) << "the first holder keeps its UID";
+    EXPECT_EQ(ActionUIDsOf(second), std::vector<int64_t>{9});
+    const std::set<int64_t> distinct{firstUIDs[0], firstUIDs[1], firstUIDs[2], 9};
+    EXPECT_EQ(distinct.size(), 4u);
+    EXPECT_FALSE(distinct.count(0));
+
+    // A copy outside the model shares 5 with the model when the file is read again: only the
+    // first load refuses a UID that another action holds.
+    const MMacro* holder = MMacroSerializedObject::FindMacroByUID(first);
+    ASSERT_TRUE(holder);
+    const std::unique_ptr<HBaseAction> copy = holder->GetActionList()->GetAction(0)->Clone();
+    {
+        ScopedLogPreferences logging({});
+        MMacroPreferenceFile::ReloadAllMacros();
+        EXPECT_EQ(CountLinesStartingWith(QStringLiteral("Assertion Failed: !gActionUIDtoActionMap.count( actionUID )")), 0);
+    }
+    EXPECT_EQ(ActionUIDsOf(first), firstUIDs);
+    EXPECT_EQ(copy->GetActionUID(), 5);
+    EXPECT_EQ(HBaseAction::ActionUIDHolderCount(5), 2u);
 }

@@ -18,6 +18,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "Platform/Platform.h"
 
 namespace
 {
@@ -158,7 +159,22 @@ QVariantList WithReferences(const QVariantList& groups)
     return result;
 }
 
-using GeneratedFileMergeTest = MacroTests::ModelTest;
+// Merging is the editor's: its registry of action UIDs decides which copies renumber.
+class GeneratedFileMergeTest : public MacroTests::ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        Platform::SetProcessRole(Platform::ProcessRole::Editor);
+        MacroTests::ModelTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MacroTests::ModelTest::TearDown();
+        Platform::SetProcessRole(Platform::ProcessRole::Engine);
+        MMacroDomain::ResetEditorStateForTesting();
+    }
+};
 
 TEST_F(GeneratedFileMergeTest, MergingTheFilesOwnGroupsKeepsUIDsUniqueAndReferencesInside)
 {

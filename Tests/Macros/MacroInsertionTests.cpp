@@ -14,6 +14,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "Platform/Platform.h"
 
 namespace
 {
@@ -73,8 +74,10 @@ QString ExecutedUID(const MMacro* macro)
 class InsertionTest : public ModelTest
 {
 protected:
+    // Insertions are the editor's: its registry of action UIDs decides which copies renumber.
     void SetUp() override
     {
+        Platform::SetProcessRole(Platform::ProcessRole::Editor);
         ModelTest::SetUp();
         MMacroDomain::ResetEditorStateForTesting();
     }
@@ -83,6 +86,8 @@ protected:
         if (MMacroInsertion::CurrentlyInserting())
             MMacroInsertion::Finish();
         ModelTest::TearDown();
+        Platform::SetProcessRole(Platform::ProcessRole::Engine);
+        MMacroDomain::ResetEditorStateForTesting();
     }
 
     MMacroGroup* Load(const QVariantList& groups)

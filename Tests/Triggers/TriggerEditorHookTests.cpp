@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Triggers/TApplicationTrigger.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/TFolderTrigger.h"
 #include "Triggers/THIDTrigger.h"
+#include "Triggers/THotKeyTriggerManager.h"
 #include "Triggers/TMIDITrigger.h"
 #include "Triggers/TRemoteTrigger.h"
 #include "Triggers/TTriggerFactory.h"
@@ -162,5 +165,64 @@ TEST(TriggerEditorHooks, RemoteNamesCombineIntoAPair)
 {
     EXPECT_EQ(TRemoteTrigger::CombinedSharedAndLocalName(QStringLiteral("abcdefgh"), QStringLiteral("ijklmnop")),
               QStringLiteral("abcdefgh/ijklmnop"));
+}
+} // namespace
+
+namespace
+{
+TEST(TriggerEditorHooks, TypesWithAPaneOfTheirOwnMayBeAddedSeveralTimes)
+{
+    // Type -> the pane that edits it; the others show the generic pane and come once per macro.
+    const std::map<TriggerType, QString> panes{
+        {kTriggerTypeHotKey, "THotKeyTriggerEditor"},
+        {kTriggerTypeApplication, "TApplicationTriggerEditor"},
+        {kTriggerTypeTime, "TTimeTriggerEditor"},
+        {kTriggerTypePeriodic, "TPeriodicTriggerEditor"},
+        {kTriggerTypeStatusMenu, "TStatusMenuTriggerEditor"},
+        {kTriggerTypeTypedString, "TTypedStringTriggerEditor"},
+        {kTriggerTypeMIDI, "TMIDITriggerEditor"},
+        {kTriggerTypeVolume, "TVolumeTriggerEditor"},
+        {kTriggerTypeUSBDevice, "TUSBDeviceTriggerEditor"},
+        {kTriggerTypeWirelessNetwork, "TWirelessNetworkTriggerEditor"},
+        {kTriggerTypeHID, "THIDTriggerEditor"},
+        {kTriggerTypeFocusedWindow, "TFocusedWindowTriggerEditor"},
+        {kTriggerTypeFolder, "TFolderTriggerEditor"},
+        {kTriggerTypeGesture, "TGestureTriggerEditor"},
+        {kTriggerTypeRemote, "TRemoteTriggerEditor"},
+        {kTriggerTypeIdle, "TIdleTriggerEditor"},
+        {kTriggerTypeCron, "TCronTriggerEditor"},
+        {kTriggerTypeGroupStatusMenu, "TGroupStatusMenuTriggerEditor"},
+        {kTriggerTypeSubroutine, "TSubroutineTriggerEditor"},
+    };
+    for (int number = 0; number < kTriggerTypeCount; ++number)
+    {
+        const auto type = static_cast<TriggerType>(number);
+        SCOPED_TRACE(TBaseTrigger::TypeName(type).toStdString() + " (" + std::to_string(number) + ")");
+        const TTriggerFactory* factory = TTriggerFactory::GetTriggerFactory(type);
+        ASSERT_EQ(factory->GetTriggerType(), type);
+        const auto pane = panes.find(type);
+        EXPECT_EQ(factory->TriggerEditor(), pane == panes.end() ? QString() : pane->second);
+        EXPECT_EQ(factory->CanAddMultipleTriggersOfThisType(), pane != panes.end());
+        EXPECT_EQ(TTriggerFactory::CanAddMultipleTriggersOfThisType(type), pane != panes.end());
+        // A trigger asks its type's factory.
+        const std::unique_ptr<TBaseTrigger> trigger = factory->CreateTrigger();
+        EXPECT_EQ(trigger->TriggerEditor(), factory->TriggerEditor());
+        EXPECT_EQ(trigger->CanAddMultipleTriggersOfThisType(), pane != panes.end());
+    }
+    // Outside the table: the hot-key factory answers.
+    EXPECT_TRUE(TTriggerFactory::CanAddMultipleTriggersOfThisType(static_cast<TriggerType>(kTriggerTypeCount)));
+}
+
+TEST(TriggerEditorHooks, TheHotKeyPaneOffersThreeToTenTapCounts)
+{
+    const struct
+    {
+        int64_t preference;
+        int taps;
+    } cases[] = {{0, 3}, {3, 3}, {4, 4}, {10, 10}, {50, 10}};
+    for (const auto& c : cases)
+        EXPECT_EQ(THotKeyTriggerManager::MaxTapsShowInEditor(c.preference), c.taps) << c.preference;
+    const int taps = THotKeyTriggerManager::MaxTapsShowInEditor();
+    EXPECT_TRUE(taps >= 3 && taps <= 10) << taps;
 }
 } // namespace

@@ -48,20 +48,10 @@ bool ActionPlists::GetPasteboardActions(HActionList& actions)
         bool tooLarge = false;
         const QVResult<QByteArray> bytes = pasteboard.ReadAtMost(ActionArrayType(), kMaximumPasteboardBytes, tooLarge);
         const QVResult<QVariant> array = bytes && !tooLarge ? PlistFromData(*bytes) : QVResult<QVariant>(QVFailure(QString()));
+        // Copies of actions still in the model share their UIDs: the append's insertion
+        // renumbers them.
         if (array && PlistIsArray(*array))
-        {
-            // Copies of actions still in the model share their UIDs: the insertion renumbers them.
-            MMacroInsertion::Start();
-            try
-            {
-                actions.LoadActionsFromPropertyList(*array);
-            }
-            catch (const XException&)
-            {
-                // What could be read is kept.
-            }
-            MMacroInsertion::Finish(actions);
-        }
+            actions.AppendActionsFromPList(*array);
         return actions.Count() > 0;
     }
     const std::optional<QString> text = ActionPlistsPasteboardText(pasteboard, *types);

@@ -214,6 +214,7 @@ void AFor::UpdateToDefaultValues(bool forNewAction)
 {
     UpdateActionUID();
     mCollections.UpdateToDefaultValues(forNewAction);
+    mVariable.UpdateToDefaultValues(forNewAction);
     mActions.List()->DoForEveryAction([&](HBaseAction& action)
                                       { action.UpdateToDefaultValues(forNewAction); });
 }

@@ -140,6 +140,7 @@ void ASwitch::UpdateForPasteOrAdd()
 void ASwitch::UpdateToDefaultValues(bool forNewAction)
 {
     UpdateActionUID();
+    mSource.UpdateToDefaultValues(forNewAction);
     if (mCases)
         mCases->UpdateToDefaultValues(forNewAction);
 }

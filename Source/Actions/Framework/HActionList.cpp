@@ -1,7 +1,9 @@
 #include "Actions/Framework/HActionList.h"
 
 #include <limits>
+#include <vector>
 
+#include "Macros/MMacroInsertion.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XErrorHandler.h"
@@ -273,19 +275,30 @@ bool HActionList::ContainsNestedAction(const HBaseAction* action) const
 
 void HActionList::AppendActionsFromPList(const QVariant& actions)
 {
-    if (actions.typeId() != QMetaType::QVariantList)
-        return;
-    for (const QVariant& element : *static_cast<const QVariantList*>(actions.constData()))
-    {
-        try
+    // The new actions are fixed up together: UIDs of their own and references through the
+    // insertion's mappings. Inside a running insertion its own end does that.
+    const bool bracket = !MMacroInsertion::CurrentlyInserting();
+    if (bracket)
+        MMacroInsertion::Start();
+    std::vector<HBaseAction*> appended;
+    if (actions.typeId() == QMetaType::QVariantList)
+        for (const QVariant& element : *static_cast<const QVariantList*>(actions.constData()))
         {
-            AppendAction(HBaseAction::CreateFromPropertyList(element));
+            try
+            {
+                std::unique_ptr<HBaseAction> action = HBaseAction::CreateFromPropertyList(element);
+                if (!action)
+                    continue;
+                appended.push_back(action.get());
+                AppendAction(std::move(action));
+            }
+            catch (...)
+            {
+                // An element that makes no action is left out without a word.
+            }
         }
-        catch (...)
-        {
-            // An element that makes no action is left out without a word.
-        }
-    }
+    if (bracket)
+        MMacroInsertion::Finish(appended);
 }
 
 void HActionList::RelocateActionToIndex(qsizetype from, qsizetype to)

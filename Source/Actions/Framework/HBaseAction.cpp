@@ -6,6 +6,7 @@
 #include "Actions/Framework/HActionTypeInfo.h"
 #include "Actions/Framework/HExecutorInterface.h"
 #include "Macros/MMacroDomain.h"
+#include "Macros/MMacroPreferenceFile.h"
 #include "Platform/Platform.h"
 #include "Defines/QVUserNotifications.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -75,6 +76,21 @@ std::unique_ptr<HBaseAction> CreateActionForLoading(HActionType type)
 #undef QV_ACTION_TYPE
     }
     return nullptr;
+}
+
+// A file's numbers are its own: one already held while the editor first loads the macro file is
+// a duplicate, and its first holder keeps it (this action is numbered afresh once loaded). A
+// reload's actions meet those of the model they replace, which go soon after, so there the
+// number is taken even when held.
+void UseSavedActionUIDInEditor(HBaseAction& action, int64_t identity)
+{
+    if (identity != 0 && MMacroPreferenceFile::IsInitialLoadAllMacros() && HBaseAction::ActionUIDHolderCount(identity) != 0)
+    {
+        QVAssertFailedValue("!gActionUIDtoActionMap.count( actionUID )", identity);
+        MMacroPreferenceFile::SetLoadAllMacrosNeedsSave();
+        return;
+    }
+    action.UseActionUID(identity);
 }
 } // namespace
 
@@ -221,7 +237,12 @@ const PlistFields<HBaseAction>& HBaseAction::Fields()
                         if (Platform::IsEditorBuild() && MMacroDomain::ResettingActionUIDs())
                             return;
                         if (const std::optional<int64_t> identity = ReadIdentity(value))
-                            action.UseActionUID(*identity);
+                        {
+                            if (Platform::IsEditorBuild())
+                                UseSavedActionUIDInEditor(action, *identity);
+                            else
+                                action.UseActionUID(*identity);
+                        }
                     }),
             PlistKey<&Action::mIsActive>(kIsActiveKey, true),
             PlistKey<&Action::mIsDisclosed>(kIsDisclosedKey, true),
@@ -287,6 +308,14 @@ Q_NEVER_INLINE void HBaseAction::LoadBaseProperties(const PlistFields<HBaseActio
 {
     QVAssertMessage(mActionUID == 0, "mActionUID == 0");
     Fields().Apply(*this, found);
+    // In the editor every loaded action holds a number, whether the file gave it one or not; the
+    // macro file then keeps the number from its next save on.
+    if (mActionUID == 0 && Platform::IsEditorBuild())
+    {
+        UpdateActionUID();
+        if (MMacroPreferenceFile::IsInitialLoadAllMacros())
+            MMacroPreferenceFile::SetLoadAllMacrosNeedsSave();
+    }
 }
 
 QVariantMap HBaseAction::CopyToPropertyList(bool includeRecordedDetails) const

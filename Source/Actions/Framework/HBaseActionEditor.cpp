@@ -3,10 +3,11 @@
 // interface's provisional numbers, search, and the text and clipboard forms of an action.
 #include "Actions/Framework/HBaseAction.h"
 
+#include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "Actions/Framework/HActionList.h"
-#include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/Platform.h"
@@ -17,11 +18,85 @@
 
 namespace
 {
-// Number -> the actions holding it. A number is held by two actions only between a copy and
-// the paste that makes it unique. Main thread only, like all editing.
-std::multimap<int64_t, HBaseAction*>& Registry()
+// Number -> the actions holding it. A number is held by two actions only between a copy and the
+// paste that makes it unique, so the first holder of each number sits in a hash map and the rare
+// others beside it: a paste asks for the holders of every action it brings in, and a file holds a
+// hundred thousand actions and more, which a tree makes a chain of cache misses to descend. Main
+// thread only, like all editing.
+class ActionNumberRegistry
 {
-    static auto* registry = new std::multimap<int64_t, HBaseAction*>;
+public:
+    void Register(int64_t identity, HBaseAction* action)
+    {
+        const auto [first, added] = mFirst.try_emplace(identity, action);
+        if (!added)
+            mOthers.emplace(identity, action);
+    }
+
+    bool Unregister(int64_t identity, const HBaseAction* action)
+    {
+        const auto first = mFirst.find(identity);
+        if (first == mFirst.end())
+            return false;
+        const auto [begin, end] = mOthers.equal_range(identity);
+        if (first->second == action)
+        {
+            // Another holder takes its place.
+            if (begin != end)
+            {
+                first->second = begin->second;
+                mOthers.erase(begin);
+            }
+            else
+                mFirst.erase(first);
+            return true;
+        }
+        for (auto other = begin; other != end; ++other)
+            if (other->second == action)
+            {
+                mOthers.erase(other);
+                return true;
+            }
+        return false;
+    }
+
+    size_t Count(int64_t identity) const
+    {
+        if (!mFirst.count(identity))
+            return 0;
+        return 1 + (mOthers.empty() ? 0 : mOthers.count(identity));
+    }
+
+    // The only holder; null for none and for a shared number.
+    HBaseAction* OnlyHolder(int64_t identity) const
+    {
+        const auto first = mFirst.find(identity);
+        if (first == mFirst.end() || (!mOthers.empty() && mOthers.count(identity)))
+            return nullptr;
+        return first->second;
+    }
+
+    // One walk: the macro domain asks only for a starting point.
+    int64_t Highest() const
+    {
+        int64_t highest = 0;
+        bool any = false;
+        for (const auto& [identity, action] : mFirst)
+        {
+            highest = any ? std::max(highest, identity) : identity;
+            any = true;
+        }
+        return highest;
+    }
+
+private:
+    std::unordered_map<int64_t, HBaseAction*> mFirst;
+    std::unordered_multimap<int64_t, HBaseAction*> mOthers;
+};
+
+ActionNumberRegistry& Registry()
+{
+    static auto* registry = new ActionNumberRegistry;
     return *registry;
 }
 
@@ -30,19 +105,6 @@ std::map<int64_t, int64_t>& ScriptingMap()
 {
     static auto* map = new std::map<int64_t, int64_t>;
     return *map;
-}
-
-bool Unregister(int64_t identity, const HBaseAction* action)
-{
-    auto& registry = Registry();
-    const auto [first, last] = registry.equal_range(identity);
-    for (auto it = first; it != last; ++it)
-        if (it->second == action)
-        {
-            registry.erase(it);
-            return true;
-        }
-    return false;
 }
 
 // The number only; containers walk their nested actions themselves.
@@ -69,14 +131,14 @@ void HBaseAction::UseActionUID(int64_t identity)
     // A number an action holds is nobody's provisional stand-in any more (the numbering starts
     // again after a reload, so an old mapping could otherwise send the script elsewhere).
     ScriptingMap().erase(identity);
-    Registry().emplace(identity, this);
+    Registry().Register(identity, this);
     sActionUIDRegistryInUse = true;
     MMacroDomain::ActionUIDUsed(identity);
 }
 
 void HBaseAction::UnuseActionUID()
 {
-    if (sActionUIDRegistryInUse && !Unregister(mActionUID, this) && Platform::IsEditorBuild())
+    if (sActionUIDRegistryInUse && !Registry().Unregister(mActionUID, this) && Platform::IsEditorBuild())
         QVAssertFailedValue("gActionUIDtoActionMap has ( mActionUID, this )", mActionUID);
     mActionUID = 0;
 }
@@ -91,13 +153,12 @@ void HBaseAction::UpdateActionUID()
 
 int64_t HBaseAction::HighestUsedActionUID()
 {
-    const auto& registry = Registry();
-    return registry.empty() ? 0 : registry.rbegin()->first;
+    return Registry().Highest();
 }
 
 size_t HBaseAction::ActionUIDHolderCount(int64_t number)
 {
-    return Registry().count(number);
+    return Registry().Count(number);
 }
 
 void HBaseAction::ReuseAppleScriptActionUID(int64_t provisional)
@@ -124,24 +185,13 @@ HBaseAction* HBaseAction::GetActionForActionUID(int64_t number)
     if (number == 0)
         return nullptr;
     number = GetReuseActionUID(number);
-    const auto& registry = Registry();
-    const auto [first, last] = registry.equal_range(number);
-    if (first == last)
+    const ActionNumberRegistry& registry = Registry();
+    if (HBaseAction* only = registry.OnlyHolder(number))
+        return only;
+    if (registry.Count(number) == 0)
         return nullptr;
-    if (std::next(first) == last)
-        return first->second;
     // A copy not yet made unique shares the number: the one in the macros is meant.
-    HBaseAction* found = nullptr;
-    MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro* macro) {
-        if (found)
-            return;
-        if (const auto list = std::as_const(*macro).GetActionList())
-            list->DoForEveryActionAndSubAction([&](HBaseAction& action) {
-                if (!found && action.GetActionUID() == number)
-                    found = &action;
-            });
-    });
-    return found;
+    return MMacroDomain::SearchForActionByUID(number);
 }
 
 std::optional<QStringList> HBaseAction::ActionCouldBeRegExStrings() const

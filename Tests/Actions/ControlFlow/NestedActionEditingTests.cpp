@@ -2,16 +2,27 @@
 
 #include "Actions/ActionTestSupport.h"
 #include "Actions/ControlFlow/AExecuteMacro.h"
+#include "Actions/ControlFlow/AFor.h"
 #include "Actions/ControlFlow/AGroup.h"
+#include "Actions/ControlFlow/AIfThenElse.h"
 #include "Actions/ControlFlow/ASwitch.h"
+#include "Actions/ControlFlow/ATryCatch.h"
 #include "Actions/ControlFlow/AWhile.h"
 #include "Actions/ControlFlow/HCaseEntryList.h"
 #include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HAppleScriptActionList.h"
+#include "Actions/Framework/HActionType.h"
 #include "Collections/CBaseCollection.h"
+#include "Collections/CCollectionList.h"
 #include "Collections/CCollectionType.h"
+#include "Collections/CLinesInCollection.h"
+#include "Collections/CSubstringsInCollection.h"
 #include "Conditions/CBaseCondition.h"
 #include "Conditions/CConditionList.h"
 #include "Conditions/CConditionType.h"
+#include "Conditions/COCRCondition.h"
+#include "Conditions/CVariableCondition.h"
+#include "Defines/QVVariables.h"
 #include "LogTestSupport.h"
 #include "Macros/MMacroInsertion.h"
 #include "XCAF/XPropertyList.h"
@@ -210,5 +221,92 @@ TEST(NestedActionEditing, SettingTheConditionAlreadyThereKeepsIt)
     list.RemoveConditionAtIndex(0);
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetCondition(0).GetConditionType(), ConditionType::Pixel);
+}
+} // namespace
+
+namespace
+{
+// A new action from the catalogue: the placeholder variable names of its loop, its switch text,
+// its collections and its conditions become the user's last chosen variable (a reset replaces
+// chosen names too); an OCR language whose data is gone gives way on a reset.
+TEST(NestedActionEditing, NewContainersBringWhatTheyHoldToTheUsersDefaults)
+{
+    QVVariables::SetLastSelected(QStringLiteral("Chosen Variable"));
+    const auto variableNameOf = [](const CBaseCondition& condition) {
+        return static_cast<const CVariableCondition&>(condition).mVariable.GetName();
+    };
+
+    AFor forEach;
+    ASSERT_EQ(forEach.GetVariable(), "VarName");
+    auto lines = CBaseCollection::Create(CollectionType::LinesIn);
+    auto substrings = CBaseCollection::Create(CollectionType::SubstringsIn);
+    static_cast<CSubstringsInCollection&>(*substrings).mSource.SetVariable(QStringLiteral("Kept"));
+    forEach.GetCollections().AppendCollection(std::move(lines));
+    forEach.GetCollections().AppendCollection(std::move(substrings));
+    forEach.UpdateToDefaultValues(false);
+    EXPECT_EQ(forEach.GetVariable(), "Chosen Variable");
+    const CCollectionList& collections = forEach.GetCollections();
+    EXPECT_EQ(static_cast<const CLinesInCollection&>(collections.GetCollection(0)).mSource.GetVariableName(), "Chosen Variable");
+    EXPECT_EQ(static_cast<const CSubstringsInCollection&>(collections.GetCollection(1)).mSource.GetVariableName(), "Kept");
+
+    auto variableIf = HBaseAction::CreateActionOfType(HActionType::IfThenElse);
+    auto& ifThen = static_cast<AIfThenElse&>(*variableIf);
+    ifThen.GetConditions().AppendCondition(CBaseCondition::Create(ConditionType::Variable));
+    ifThen.UpdateToDefaultValues(true);
+    EXPECT_EQ(variableNameOf(ifThen.GetConditions().GetCondition(0)), "Chosen Variable");
+
+    ASwitch byVariable;
+    byVariable.UpdateToDefaultValues(true);
+    EXPECT_EQ(byVariable.GetSource().GetVariableName(), "Chosen Variable");
+
+    COCRCondition ocr;
+    ocr.SetLanguage(QStringLiteral("deu"));
+    ocr.UpdateToDefaultValues(false);
+    EXPECT_EQ(ocr.GetLanguage(), "deu");
+    ocr.UpdateToDefaultValues(true);
+    EXPECT_EQ(ocr.GetLanguage(), "eng");
+}
+} // namespace
+
+namespace
+{
+// What the scripting layer holds of a container is the container's own list: an action added
+// through it is nested in the container, and it stays usable while the action lives.
+TEST(NestedActionEditing, ScriptingReachesEachContainersOwnLists)
+{
+    const auto nestedCount = [](const HBaseAction& action) {
+        int count = 0;
+        action.DoForEverySubAction([&](HBaseAction&) { ++count; });
+        return count;
+    };
+    for (const HActionType type : {HActionType::While, HActionType::Until, HActionType::Repeat, HActionType::For,
+                                   HActionType::Group})
+    {
+        SCOPED_TRACE(HActionTypeName(type).toStdString());
+        auto action = HBaseAction::CreateActionOfType(type);
+        auto* holder = dynamic_cast<HAppleScriptActionList*>(action.get());
+        ASSERT_TRUE(holder);
+        const std::shared_ptr<HActionList> list = holder->GetActionList();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(holder->GetActionList(), list);
+        list->AppendAction(Make(Comment("added by a script")));
+        EXPECT_EQ(nestedCount(*action), 1);
+        holder->SetActionListDisclosed(false);
+        EXPECT_FALSE(holder->GetActionListDisclosed());
+        holder->SetActionListDisclosed(true);
+        EXPECT_TRUE(holder->GetActionListDisclosed());
+    }
+    AIfThenElse ifThen;
+    ifThen.AppleScriptGetThenActionList()->AppendAction(Make(Comment("then")));
+    ifThen.AppleScriptGetElseActionList()->AppendAction(Make(Comment("else")));
+    EXPECT_EQ(nestedCount(ifThen), 2);
+    auto tryCatch = HBaseAction::CreateActionOfType(HActionType::TryCatch);
+    auto& typedTry = static_cast<ATryCatch&>(*tryCatch);
+    typedTry.AppleScriptGetTryActionList()->AppendAction(Make(Comment("try")));
+    typedTry.AppleScriptGetCatchActionList()->AppendAction(Make(Comment("catch")));
+    EXPECT_EQ(nestedCount(*tryCatch), 2);
+    ASwitch byCase;
+    ASSERT_TRUE(byCase.AppleScriptGetCaseEntryList());
+    EXPECT_EQ(byCase.AppleScriptGetCaseEntryList(), byCase.GetCaseEntries());
 }
 } // namespace

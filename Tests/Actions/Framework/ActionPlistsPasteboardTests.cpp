@@ -4,7 +4,9 @@
 
 #include "Actions/Framework/ActionPlists.h"
 #include "Actions/Framework/HActionList.h"
+#include "Macros/MMacroDomain.h"
 #include "Platform/MemoryPasteboard.h"
+#include "Platform/Platform.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -53,12 +55,20 @@ TEST(ActionPlistsText, RecognisedByTagAndByContent)
 class ActionPlistsPasteboard : public ::testing::Test
 {
 protected:
+    // Pasting is the editor's: its registry of action UIDs tells copies apart.
     void SetUp() override
     {
+        Platform::SetProcessRole(Platform::ProcessRole::Editor);
+        MMacroDomain::ResetEditorStateForTesting();
         mPasteboard = std::make_shared<Platform::MemoryPasteboard>();
         Platform::XPasteboard::Install(mPasteboard);
     }
-    void TearDown() override { Platform::XPasteboard::Install(nullptr); }
+    void TearDown() override
+    {
+        Platform::XPasteboard::Install(nullptr);
+        Platform::SetProcessRole(Platform::ProcessRole::Engine);
+        MMacroDomain::ResetEditorStateForTesting();
+    }
     void Offer(const QString& type, const QByteArray& bytes) { ASSERT_TRUE(mPasteboard->Write({{type, bytes}})); }
 
     std::shared_ptr<Platform::MemoryPasteboard> mPasteboard;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 #include "Actions/ActionTestSupport.h"
 #include <QDir>
 #include <QFile>
 #include <QUrl>
 
+#include "Actions/ControlFlow/AExecuteMacro.h"
 #include "Actions/ControlFlow/AIfThenElse.h"
 #include "Actions/ControlFlow/ASwitch.h"
 #include "Actions/ControlFlow/HCaseEntry.h"
@@ -18,6 +20,8 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
+#include "Macros/MMacroInsertion.h"
+#include "LogTestSupport.h"
 #include "Macros/MacroTestSupport.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/Platform.h"
@@ -247,10 +251,10 @@ protected:
 TEST_F(ActionUIDRegistryTest, NumbersAreHandedOutRegisteredAndReleased)
 {
     auto a = Load(Comment());
-    EXPECT_EQ(a->GetActionUID(), 0) << "loading without a saved number gives none";
-    a->UpdateToDefaultValues(true);
     const int64_t first = a->GetActionUID();
-    EXPECT_NE(first, 0);
+    EXPECT_NE(first, 0) << "loading without a saved number gives one";
+    a->UpdateToDefaultValues(true);
+    EXPECT_EQ(a->GetActionUID(), first) << "a number is kept";
     auto b = Load(Comment());
     b->UpdateActionUID();
     EXPECT_GT(b->GetActionUID(), first);
@@ -312,6 +316,51 @@ TEST_F(ActionUIDRegistryTest, ASharedNumberIsLookedUpInTheMacros)
     another.reset();
     copy.reset();
     EXPECT_EQ(HBaseAction::GetActionForActionUID(777), inMacro);
+}
+
+TEST_F(ActionUIDRegistryTest, AppendedActionsComeInTogetherThroughOneInsertion)
+{
+    const QVariantMap executeOld{{"MacroActionType", "ExecuteMacro"}, {"MacroUID", "M-1"}};
+    const QVariantMap group{
+        {"Name", "G"},
+        {"UID", "G-1"},
+        {"Macros", QVariantList{QVariantMap{{"Name", "M"}, {"UID", "M-1"}, {"Triggers", QVariantList{}}, {"Actions", QVariantList{Pause("1", 777)}}}}}};
+    mDomain->LoadFromPropertyList(QVariantMap{{"MacroGroups", QVariantList{group}}}, std::nullopt);
+    MMacroDomain::NoteActionUIDsInUse();
+    const HBaseAction* inMacro = HBaseAction::GetActionForActionUID(777);
+    ASSERT_TRUE(inMacro);
+
+    {
+        SCOPED_TRACE("on its own");
+        ScopedLogPreferences logging({{"Debug", "MacroInsertion"}});
+        HActionList pasted;
+        pasted.AppendActionsFromPList(QVariantList{Pause("1", 777), QString("junk"), Comment("saved without a UID"), executeOld});
+        ASSERT_EQ(pasted.Count(), 3);
+        EXPECT_FALSE(MMacroInsertion::CurrentlyInserting());
+        EXPECT_EQ(inMacro->GetActionUID(), 777) << "the model's action keeps its UID";
+        const std::set<int64_t> uids{pasted.GetAction(0)->GetActionUID(), pasted.GetAction(1)->GetActionUID(),
+                                     pasted.GetAction(2)->GetActionUID()};
+        EXPECT_EQ(uids.size(), 3u);
+        EXPECT_FALSE(uids.count(0) || uids.count(777));
+        const QStringList lines = ScopedLogPreferences::Lines();
+        EXPECT_TRUE(lines.filter("Start insertion").size() == 1 && lines.filter("Finish insertion of set of 3 actions").size() == 1)
+            << lines.join(u'\n').toStdString();
+    }
+    {
+        SCOPED_TRACE("inside a running insertion, whose end fixes the actions");
+        ScopedLogPreferences logging({});
+        HActionList pasted;
+        MMacroInsertion::Start();
+        MMacroInsertion::AddMapping("M-1", "M-2");
+        pasted.AppendActionsFromPList(QVariantList{executeOld});
+        ASSERT_EQ(pasted.Count(), 1);
+        EXPECT_TRUE(MMacroInsertion::CurrentlyInserting());
+        EXPECT_EQ(static_cast<const AExecuteMacro*>(pasted.GetAction(0))->GetMacroUID(), "M-1");
+        MMacroInsertion::Finish(pasted);
+        EXPECT_EQ(static_cast<const AExecuteMacro*>(pasted.GetAction(0))->GetMacroUID(), "M-2");
+        EXPECT_TRUE(ScopedLogPreferences::Lines().filter("Assertion Failed").isEmpty())
+            << ScopedLogPreferences::Lines().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(ActionUIDRegistryTest, ProvisionalScriptingNumbers)
