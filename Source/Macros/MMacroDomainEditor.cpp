@@ -22,6 +22,8 @@
 #include "Actions/Framework/HBaseAction.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroInsertion.h"
+#include "Macros/MMacroPreferenceFile.h"
+#include "Defines/QVPreferences.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
@@ -41,6 +43,9 @@ QString gLastSaveUUID = kNoSaveYet;
 bool gSavingingMacros = false;
 int64_t gHighestActionUID = 0;
 bool gResettingActionUIDs = false;
+// The editor's load is running, inside an insertion of its own when `gLoadOwnsInsertion`.
+bool gLoadInProgress = false;
+bool gLoadOwnsInsertion = false;
 
 // Whether `a` sorts before `b` by UID: a plain comparison of the texts.
 template <typename T>
@@ -418,6 +423,49 @@ bool MMacroDomain::ResettingActionUIDs()
     return gResettingActionUIDs;
 }
 
+void MMacroDomain::BeginEditorLoad()
+{
+    QVAssertText(!gLoadInProgress, "!gLoadInProgress");
+    // A load inside an insertion already running (a caller bracketing more than the load) joins it.
+    gLoadOwnsInsertion = !MMacroInsertion::CurrentlyInserting();
+    if (gLoadOwnsInsertion)
+        MMacroInsertion::Start();
+    gLoadInProgress = true;
+    gResettingActionUIDs = QVPreferences::Get(QVPreferences::kResetActionUIDsID);
+    if (gResettingActionUIDs)
+        QVLog("always", "Resetting Action UIDs");
+}
+
+void MMacroDomain::FinishEditorLoad()
+{
+    gLoadInProgress = false;
+    // An action saved without a UID has none after loading; numbering only those would hand out
+    // numbers below ones the file uses further on, so every action is numbered again, above the
+    // highest in use.
+    bool renumber = gResettingActionUIDs;
+    if (!renumber)
+        DomainEditorForEveryAction([&](HBaseAction& action) {
+            if (action.GetActionUID() == 0)
+                renumber = true;
+        });
+    if (renumber)
+    {
+        NoteActionUIDsInUse();
+        MMacroPreferenceFile::SetLoadAllMacrosNeedsSave();
+        DomainEditorForEveryAction([](HBaseAction& action) {
+            if (action.GetActionUID() != 0)
+                action.UnuseActionUID();
+            action.UseActionUID(ActionNeedsActionUID());
+        });
+    }
+    gResettingActionUIDs = false;
+    if (gLoadOwnsInsertion)
+        MMacroInsertion::Finish();
+    else
+        CheckNoDuplicateActionUIDs();
+    gLoadOwnsInsertion = false;
+}
+
 void MMacroDomain::NoteActionUIDsInUse()
 {
     DomainEditorForEveryAction([](HBaseAction& action) { ActionUIDUsed(action.GetActionUID()); });
@@ -490,5 +538,7 @@ void MMacroDomain::ResetEditorStateForTesting()
     gLastSaveUUID = kNoSaveYet;
     gHighestActionUID = 0;
     gResettingActionUIDs = false;
+    gLoadInProgress = false;
+    gLoadOwnsInsertion = false;
     gSavingingMacros = false;
 }

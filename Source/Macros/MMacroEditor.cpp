@@ -27,7 +27,7 @@ int MacroEditorLargerFirst(const MMacro* lhs, const MMacro* rhs, void* context, 
 
 std::unique_ptr<MMacro> MMacro::Clone(CloneFor what) const
 {
-    auto clone = std::make_unique<MMacro>();
+    auto clone = std::make_unique<MMacro>(what == CloneFor::kDisplayOnlyReference);
     CloneToSerializeObject(what, *clone);
     clone->mName = mName;
     clone->mActionList = std::shared_ptr<HActionList>(mActionList->Clone());

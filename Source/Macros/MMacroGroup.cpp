@@ -13,6 +13,7 @@
 #include "Macros/MMacroUtilities.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Macros/MMacroInsertion.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
@@ -101,6 +102,8 @@ QString ThisMacUUID()
 MMacroGroup::MMacroGroup(const QVariant& dictionary, const QVariantMap& overrides)
     : MMacroSerializedObject(dictionary)
 {
+    if (Platform::IsEditorBuild())
+        QVAssertText(MMacroInsertion::CurrentlyInserting(), "MMacroInsertion::CurrentlyInserting()");
     LoadFromPropertyList(dictionary, overrides);
 }
 

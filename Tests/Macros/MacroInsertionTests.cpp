@@ -14,6 +14,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "Platform/Platform.h"
 
 namespace
 {
@@ -557,5 +558,55 @@ TEST_F(InsertionTest, AMacrosOwnRepairGivesItsCopiedActionsUIDsOfTheirOwn)
     // Repaired again, nothing changes.
     copy->EnsureUniqueActionUID();
     EXPECT_EQ(uidsOf(copy), copied);
+}
+} // namespace
+
+namespace
+{
+// The editor's rules for new objects hold only in its role.
+class InsertionEditorRole
+{
+public:
+    InsertionEditorRole() : mPrevious(Platform::GetProcessRole()) { Platform::SetProcessRole(Platform::ProcessRole::Editor); }
+    ~InsertionEditorRole() { Platform::SetProcessRole(mPrevious); }
+
+private:
+    Platform::ProcessRole mPrevious;
+};
+
+TEST_F(InsertionTest, TheEditorMakesMacrosAndGroupsOnlyInsideAnInsertionExceptToShowThem)
+{
+    InsertionEditorRole editor;
+    const QVariantMap emptyGroup{{QStringLiteral("Macros"), QVariantList()}};
+    struct Case
+    {
+        const char* name;
+        bool inside;
+        std::function<void()> make;
+        int reports;
+    };
+    const MMacro shown(true);
+    const Case cases[] = {
+        {"a macro outside", false, [] { MMacro macro; }, 1},
+        {"a macro to show only, outside", false, [] { MMacro macro(true); }, 0},
+        {"a macro inside", true, [] { MMacro macro; }, 0},
+        {"a macro loaded outside", false, [] { MMacro macro(QVariant(Macro(QStringLiteral("M"), QStringLiteral("LOADED")))); }, 1},
+        {"a group outside", false, [&] { MMacroGroup group(emptyGroup); }, 1},
+        {"a group inside", true, [&] { MMacroGroup group(emptyGroup); }, 0},
+        {"a macro cloned to show it, outside", false, [&] { shown.Clone(CloneFor::kDisplayOnlyReference); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedLogPreferences logging(kInsertionLogging);
+        if (c.inside)
+            MMacroInsertion::Start();
+        c.make();
+        if (c.inside)
+            MMacroInsertion::Finish();
+        const QStringList lines = AssertionLines();
+        EXPECT_EQ(lines.filter(QStringLiteral("Assertion Failed: MMacroInsertion::CurrentlyInserting()")).size(), c.reports)
+            << lines.join(u'\n').toStdString();
+    }
 }
 } // namespace
