@@ -6,6 +6,7 @@
 #include "MFramework/HTimeSaved.h"
 #include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroText.h"
+#include "Triggers/TBaseTrigger.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -50,12 +51,15 @@ void MMacro::UpdateForPasteOrAdd()
         for (const auto& action : *mActionList)
             MMacroInsertion::UpdateActionForPasteOrAdd(*action);
     });
+    for (const auto& trigger : mTriggers)
+        trigger->UpdateForPasteOrAdd();
     ActionsChanged();
 }
 
 void MMacro::UpdateForStartingEdit()
 {
-    // Triggers have nothing to prepare before an edit yet.
+    for (const auto& trigger : mTriggers)
+        trigger->UpdateForStartingEdit();
 }
 
 void MMacro::CopyTriggerList(const TTriggerList& triggers)

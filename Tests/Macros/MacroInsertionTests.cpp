@@ -15,6 +15,8 @@
 #include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "Platform/Platform.h"
+#include "Triggers/TFolderTrigger.h"
+#include "Triggers/TMIDITrigger.h"
 
 namespace
 {
@@ -608,5 +610,35 @@ TEST_F(InsertionTest, TheEditorMakesMacrosAndGroupsOnlyInsideAnInsertionExceptTo
         EXPECT_EQ(lines.filter(QStringLiteral("Assertion Failed: MMacroInsertion::CurrentlyInserting()")).size(), c.reports)
             << lines.join(u'\n').toStdString();
     }
+}
+
+TEST_F(InsertionTest, APastedMacrosTriggersGetTheirRepairsAndAnEditPreparesThem)
+{
+    MMacroGroup* group = Load({Group(QStringLiteral("G"), QStringLiteral("G-UID"),
+                                     {Macro(QStringLiteral("Source"), QStringLiteral("SOURCE"), {Comment(1)})})});
+    MMacro* source = MacrosNamed(QStringLiteral("Source")).at(0);
+    TTriggerList triggers;
+    triggers.push_back(std::make_unique<TFolderTrigger>());
+    auto midi = std::make_unique<TMIDITrigger>();
+    midi->UpdateForNew();
+    triggers.push_back(std::move(midi));
+    source->SetTriggerList(std::move(triggers));
+    const auto folderOf = [](const MMacro* macro) { return &static_cast<const TFolderTrigger&>(*macro->GetTriggerList().at(0)); };
+    const auto midiOf = [](const MMacro* macro) { return &static_cast<const TMIDITrigger&>(*macro->GetTriggerList().at(1)); };
+    const QString watched = folderOf(source)->GetInterest().mUID;
+
+    MMacroInsertion::Start();
+    MMacro* copy = source->Clone(CloneFor::kInsertion).release();
+    group->InsertMacro(copy);
+    EXPECT_EQ(folderOf(copy)->GetInterest().mUID, watched) << "a clone is a copy until it is pasted";
+    MMacroInsertion::Finish(std::set<MMacro*>{copy});
+    EXPECT_NE(folderOf(copy)->GetInterest().mUID, watched) << "the copy watches under a number of its own";
+    EXPECT_FALSE(folderOf(copy)->GetInterest().mUID.isEmpty());
+    EXPECT_EQ(folderOf(source)->GetInterest().mUID, watched);
+
+    EXPECT_TRUE(midiOf(copy)->GetAllowRecording());
+    copy->UpdateForStartingEdit();
+    EXPECT_FALSE(midiOf(copy)->GetAllowRecording());
+    EXPECT_TRUE(midiOf(source)->GetAllowRecording()) << "only the edited macro is prepared";
 }
 } // namespace
