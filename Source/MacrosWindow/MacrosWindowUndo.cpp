@@ -9,7 +9,9 @@
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Platform/QVFormat.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace MacrosWindowUndo
@@ -165,7 +167,7 @@ void RevertToRevision(const QString& name)
     SaveAllMacrosIfNecessary();
     // The need-save flag stays set after this step: the next commit joins the revert's step and
     // the next flush saves the reverted model once more.
-    AddUndo(QStringLiteral("Revert to %1").arg(MMacroDomain::DisplayNameForRevision(name)));
+    AddUndo(QVFormat(qvr::localized(QStringLiteral("RevertChange")), MMacroDomain::DisplayNameForRevision(name)));
     MMacroPreferenceFile::RevertToRevision(name);
 }
 
