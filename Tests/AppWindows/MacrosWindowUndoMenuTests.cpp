@@ -170,4 +170,44 @@ TEST_F(MacrosWindowUndoMenuTest, TheSearchFieldsTypingIsUndoneThereAndForgottenW
     EXPECT_FALSE(mSearch->isRedoAvailable());
     EXPECT_EQ(mSearch->text(), QStringLiteral("abc"));
 }
+
+TEST_F(MacrosWindowUndoMenuTest, ADeletionInOneOfTwoWindowsRebuildsBothAndMovesOnlyItsSelection)
+{
+    MacrosWindowController* a = MacrosWindowInterface::Window();
+    MacrosWindowController* b = MacrosWindowInterface::NewEditorWindow();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(MacrosWindowInterface::Window(), b) << "the new window is in front";
+    ASSERT_TRUE(a->selectObjectWithUID(UndoMenuMacroUID(2)));
+    ASSERT_TRUE(b->selectObjectWithUID(UndoMenuMacroUID(3)));
+    ASSERT_TRUE(RunMainLoopUntil([&] {
+        return a->selectedObjectUID() == UndoMenuMacroUID(2) &&
+               b->selectedObjectUID() == UndoMenuMacroUID(3);
+    }));
+    int deletedPosts = 0;
+    XNotificationCenter::AddApplicationInternalObserver(
+        &deletedPosts, [&deletedPosts](const XNotification&) { ++deletedPosts; }, QStringLiteral("MacrosDeleted"));
+    auto* group = dynamic_cast<MMacroGroup*>(MMacroSerializedObject::FindObjectByUID(kUndoMenuGroupUID));
+    MMacro* deleted = MMacroSerializedObject::FindMacroByUID(UndoMenuMacroUID(2));
+    const MMacro* next = MMacroSerializedObject::FindMacroByUID(UndoMenuMacroUID(1));
+    ASSERT_TRUE(group && deleted && next);
+    group->DeleteMacro(deleted);
+    MacrosWindowInterface::NoteChange(QStringLiteral("Delete Macro"),
+                                      MacrosWindowChange(kMacrosWindowChangeMacrosDeleted, a, kMacrosWindowChangeSelect,
+                                                         MacrosWindowChange::ObjectSet{next}));
+    XNotificationCenter::RemoveApplicationInternalObserver(&deletedPosts);
+    EXPECT_EQ(deletedPosts, 2) << "once by each window";
+    EXPECT_TRUE(RunMainLoopUntil([&] {
+        return a->selectedObjectUID() == UndoMenuMacroUID(1) &&
+               a->macrosViewList()->allSubviews().size() == 2 && b->macrosViewList()->allSubviews().size() == 2;
+    })) << a->macrosViewList()->allSubviews().size() << " / " << b->macrosViewList()->allSubviews().size();
+    EXPECT_EQ(a->window()->firstResponder(), a->macrosViewList()) << "the deleting window focuses its list";
+    EXPECT_EQ(b->selectedObjectUID(), UndoMenuMacroUID(3)) << "the other keeps its selection";
+
+    // An undo stops the recording of every window.
+    a->setRecordingForTesting(true);
+    b->setRecordingForTesting(true);
+    MacrosWindowInterface::StopRecording();
+    EXPECT_FALSE(a->recording());
+    EXPECT_FALSE(b->recording());
+}
 } // namespace
