@@ -15,6 +15,7 @@
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindow.h"
+#include "LogTestSupport.h"
 #include "MacrosWindow/MacrosWindowChange.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
@@ -23,6 +24,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSerializedObject.h"
+#include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
@@ -36,6 +38,12 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 const QString kUndoMenuGroupUID = QStringLiteral("0E1D7A11-0000-4000-8000-000000000301");
+// The UI tests' clock, which runs what is due only when moved.
+Platform::TestClock& UndoMenuTestClock()
+{
+    return static_cast<Platform::TestClock&>(*Platform::Clock::Current());
+}
+
 QString UndoMenuMacroUID(int n)
 {
     return QStringLiteral("0E1D7A11-0000-4000-8000-00000000031%1").arg(n);
@@ -209,5 +217,39 @@ TEST_F(MacrosWindowUndoMenuTest, ADeletionInOneOfTwoWindowsRebuildsBothAndMovesO
     MacrosWindowInterface::StopRecording();
     EXPECT_FALSE(a->recording());
     EXPECT_FALSE(b->recording());
+}
+
+TEST_F(MacrosWindowUndoMenuTest, AWindowThatStopsBeingKeySavesAPendingChangeAtOnce)
+{
+    MMacroSerializedObject* group = MMacroSerializedObject::FindObjectByUID(kUndoMenuGroupUID);
+    ASSERT_NE(group, nullptr);
+    group->SetName(QStringLiteral("Pending"));
+    MacrosWindowInterface::NoteChange(QStringLiteral("Paste"),
+                                      MacrosWindowChange(kMacrosWindowChangeGroupsChanged, nullptr, group));
+    ASSERT_TRUE(MacrosWindowUndo::NeedSaveAllMacros());
+    QVWindow other(QRectF(50, 50, 300, 200));
+    ASSERT_TRUE(TestSupport::ActivateForTest(&other));
+    EXPECT_TRUE(RunMainLoopUntil([] { return !MacrosWindowUndo::NeedSaveAllMacros(); }))
+        << "the save waited for its second";
+    // Not key: the Edit menu's items are the standard ones.
+    EXPECT_EQ(EditItem(7001)->action(), QByteArray("undo:"));
+}
+
+TEST_F(MacrosWindowUndoMenuTest, ClosingOneOfTwoWindowsRemovesItAndClosingTheLastQuits)
+{
+    ScopedLogPreferences logging({{QStringLiteral("Debug"), QStringLiteral("MacrosWindow")}});
+    MacrosWindowController* a = MacrosWindowInterface::Window();
+    MacrosWindowController* b = MacrosWindowInterface::NewEditorWindow();
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(MacrosWindowInterface::Window(), b);
+    b->window()->close();
+    UndoMenuTestClock().Advance(0);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return MacrosWindowInterface::Window() == a; }));
+    a->window()->close();
+    UndoMenuTestClock().Advance(0);
+    EXPECT_TRUE(RunMainLoopUntil([] {
+        return ScopedLogPreferences::Lines().contains(QStringLiteral("The last Macros window closed: the editor quits"));
+    })) << ScopedLogPreferences::Lines().join(u'\n').toStdString();
+    EXPECT_EQ(MacrosWindowInterface::Window(), a) << "the last window stays in the list for the next launch";
 }
 } // namespace
