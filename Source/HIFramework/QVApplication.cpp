@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <xcb/xcb.h>
 
@@ -25,6 +28,18 @@ bool DisplayOpens()
     if (connection)
         xcb_disconnect(connection);
     return opened;
+}
+
+// Qt's text widgets keep their typing's undo steps to themselves: they answer the standard
+// "undo:" and "redo:" with their own undo and redo.
+const char* TextWidgetUndoMethod(const QObject* object, const QByteArray& selector)
+{
+    if (selector != "undo:" && selector != "redo:")
+        return nullptr;
+    if (!qobject_cast<const QLineEdit*>(object) && !qobject_cast<const QPlainTextEdit*>(object) &&
+        !qobject_cast<const QTextEdit*>(object))
+        return nullptr;
+    return selector == "undo:" ? "undo" : "redo";
 }
 } // namespace
 
@@ -82,7 +97,7 @@ QObject* QVApplication::targetForAction(const QByteArray& selector, QObject* tar
         return QVSelector::RespondsTo(target, selector) ? target : nullptr;
     QObject* start = mKeyWindow ? mKeyWindow->firstResponder() : static_cast<QObject*>(const_cast<QVApplication*>(this));
     for (QObject* object = start; object; object = QVResponderChain::Next(object))
-        if (QVSelector::RespondsTo(object, selector))
+        if (QVSelector::RespondsTo(object, selector) || TextWidgetUndoMethod(object, selector))
             return object;
     return nullptr;
 }
@@ -90,7 +105,11 @@ QObject* QVApplication::targetForAction(const QByteArray& selector, QObject* tar
 bool QVApplication::sendAction(const QByteArray& selector, QObject* target, QObject* sender)
 {
     QObject* receiver = targetForAction(selector, target, sender);
-    return receiver && QVSelector::PerformAction(receiver, selector, sender);
+    if (!receiver)
+        return false;
+    if (const char* method = TextWidgetUndoMethod(receiver, selector); method && !QVSelector::RespondsTo(receiver, selector))
+        return QMetaObject::invokeMethod(receiver, method);
+    return QVSelector::PerformAction(receiver, selector, sender);
 }
 
 QVWindow* QVApplication::keyWindow() const

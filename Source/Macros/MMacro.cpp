@@ -1,4 +1,5 @@
 #include "Macros/MMacro.h"
+#include "Macros/MMacroInsertion.h"
 
 #include <algorithm>
 
@@ -127,13 +128,17 @@ struct MMacro::SearchRecord
     }
 };
 
-MMacro::MMacro() : mActionList(std::make_shared<HActionList>())
+MMacro::MMacro(bool displayOnly) : mActionList(std::make_shared<HActionList>())
 {
+    if (!displayOnly && Platform::IsEditorBuild())
+        QVAssertText(MMacroInsertion::CurrentlyInserting(), "MMacroInsertion::CurrentlyInserting()");
 }
 
 MMacro::MMacro(const QVariant& propertyList)
     : MMacroSerializedObject(propertyList), mActionList(std::make_shared<HActionList>())
 {
+    if (Platform::IsEditorBuild())
+        QVAssertText(MMacroInsertion::CurrentlyInserting(), "MMacroInsertion::CurrentlyInserting()");
     try
     {
         LoadFromPropertyList(propertyList);

@@ -32,7 +32,9 @@ class MMacro : public MMacroSerializedObject, public HAppleScriptActionList, pub
 {
 public:
     // A new macro: fresh UID, enabled, unnamed, no triggers, an empty action list.
-    MMacro();
+    // A macro made for showing only (a display clone) may be made outside an insertion; in the
+    // editor every other new macro is made inside one.
+    explicit MMacro(bool displayOnly = false);
     // Throws XException for a broken entry.
     explicit MMacro(const QVariant& propertyList);
     ~MMacro() override;

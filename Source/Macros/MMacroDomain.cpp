@@ -114,6 +114,9 @@ void MMacroDomain::LoadFromPropertyList(const QVariant& root, const std::optiona
     if (!macroGroups)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"MacroGroups\"), macroGroups )"));
 
+    const bool editor = Platform::IsEditorBuild();
+    if (editor)
+        BeginEditorLoad();
     LoadRootKeys(*dictionary);
     BeginGroupsLoad();
 
@@ -122,6 +125,8 @@ void MMacroDomain::LoadFromPropertyList(const QVariant& root, const std::optiona
     mGroups.reserve(size_t(macroGroups->size()));
     for (const QVariant& element : *macroGroups)
         AddGroupElement(element, overrideMap);
+    if (editor)
+        FinishEditorLoad();
 }
 
 void MMacroDomain::LoadRootKeys(const QVariantMap& root)

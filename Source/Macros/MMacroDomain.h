@@ -62,6 +62,13 @@ public:
     size_t RetiredGroupCountForTesting() const { return mRetiredGroups.size(); }
     void AddGroupElement(const QVariant& element, const QVariantMap& overrides);
     void LoadRootKeys(const QVariantMap& root);
+    // The editor's load runs inside an insertion (objects whose stored UIDs are taken record
+    // where they went) and ends it: actions that came without a UID, or every action when the
+    // preference "ResetActionUIDs" asks for it, are numbered afresh and the file marked for
+    // saving, then the action UIDs are checked. LoadFromPropertyList brackets itself; a load in
+    // steps calls these around its steps. The engine's load needs neither.
+    static void BeginEditorLoad();
+    static void FinishEditorLoad();
     // The key of the root's group array.
     static const QString& MacroGroupsKey();
     // Takes the group over; `macros` receives every macro the group brought.

@@ -22,6 +22,8 @@
 #include "Actions/Framework/HBaseAction.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroInsertion.h"
+#include "Macros/MMacroPreferenceFile.h"
+#include "Defines/QVPreferences.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
@@ -41,6 +43,11 @@ QString gLastSaveUUID = kNoSaveYet;
 bool gSavingingMacros = false;
 int64_t gHighestActionUID = 0;
 bool gResettingActionUIDs = false;
+// The editor's load is running, inside an insertion of its own when `gLoadOwnsInsertion`.
+bool gLoadInProgress = false;
+bool gLoadOwnsInsertion = false;
+// An action of the load had no number of its own (none saved, or one another action held).
+bool gLoadAskedForActionUID = false;
 
 // Whether `a` sorts before `b` by UID: a plain comparison of the texts.
 template <typename T>
@@ -405,6 +412,8 @@ bool MMacroDomain::SetTimesIfNotSet()
 
 int64_t MMacroDomain::ActionNeedsActionUID()
 {
+    if (gLoadInProgress)
+        gLoadAskedForActionUID = true;
     return ++gHighestActionUID;
 }
 
@@ -416,6 +425,46 @@ void MMacroDomain::ActionUIDUsed(int64_t uid)
 bool MMacroDomain::ResettingActionUIDs()
 {
     return gResettingActionUIDs;
+}
+
+void MMacroDomain::BeginEditorLoad()
+{
+    QVAssertText(!gLoadInProgress, "!gLoadInProgress");
+    // A load inside an insertion already running (a caller bracketing more than the load) joins it.
+    gLoadOwnsInsertion = !MMacroInsertion::CurrentlyInserting();
+    if (gLoadOwnsInsertion)
+        MMacroInsertion::Start();
+    gLoadInProgress = true;
+    gLoadAskedForActionUID = false;
+    gResettingActionUIDs = QVPreferences::Get(QVPreferences::kResetActionUIDsID);
+    if (gResettingActionUIDs)
+        QVLog("always", "Resetting Action UIDs");
+}
+
+void MMacroDomain::FinishEditorLoad()
+{
+    gLoadInProgress = false;
+    // An action that asked for a number while loading was given the next above the highest seen
+    // so far, which the file may use further on: every action is numbered again, above the
+    // highest in use.
+    const bool renumber = gResettingActionUIDs || gLoadAskedForActionUID;
+    gLoadAskedForActionUID = false;
+    if (renumber)
+    {
+        NoteActionUIDsInUse();
+        MMacroPreferenceFile::SetLoadAllMacrosNeedsSave();
+        DomainEditorForEveryAction([](HBaseAction& action) {
+            if (action.GetActionUID() != 0)
+                action.UnuseActionUID();
+            action.UseActionUID(ActionNeedsActionUID());
+        });
+    }
+    gResettingActionUIDs = false;
+    if (gLoadOwnsInsertion)
+        MMacroInsertion::Finish();
+    else
+        CheckNoDuplicateActionUIDs();
+    gLoadOwnsInsertion = false;
 }
 
 void MMacroDomain::NoteActionUIDsInUse()
@@ -490,5 +539,8 @@ void MMacroDomain::ResetEditorStateForTesting()
     gLastSaveUUID = kNoSaveYet;
     gHighestActionUID = 0;
     gResettingActionUIDs = false;
+    gLoadInProgress = false;
+    gLoadOwnsInsertion = false;
+    gLoadAskedForActionUID = false;
     gSavingingMacros = false;
 }

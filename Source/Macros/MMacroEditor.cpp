@@ -6,6 +6,7 @@
 #include "MFramework/HTimeSaved.h"
 #include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroText.h"
+#include "Triggers/TBaseTrigger.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -27,7 +28,7 @@ int MacroEditorLargerFirst(const MMacro* lhs, const MMacro* rhs, void* context, 
 
 std::unique_ptr<MMacro> MMacro::Clone(CloneFor what) const
 {
-    auto clone = std::make_unique<MMacro>();
+    auto clone = std::make_unique<MMacro>(what == CloneFor::kDisplayOnlyReference);
     CloneToSerializeObject(what, *clone);
     clone->mName = mName;
     clone->mActionList = std::shared_ptr<HActionList>(mActionList->Clone());
@@ -46,12 +47,15 @@ void MMacro::UpdateForPasteOrAdd()
 {
     for (const auto& action : *mActionList)
         MMacroInsertion::UpdateActionForPasteOrAdd(*action);
+    for (const auto& trigger : mTriggers)
+        trigger->UpdateForPasteOrAdd();
     ActionsChanged();
 }
 
 void MMacro::UpdateForStartingEdit()
 {
-    // Triggers have nothing to prepare before an edit yet.
+    for (const auto& trigger : mTriggers)
+        trigger->UpdateForStartingEdit();
 }
 
 void MMacro::CopyTriggerList(const TTriggerList& triggers)

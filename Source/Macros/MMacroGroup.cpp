@@ -13,6 +13,7 @@
 #include "Macros/MMacroUtilities.h"
 #include "Macros/MacroGroupDisplays.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Macros/MMacroInsertion.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Triggers/TGroupStatusMenuTriggerManager.h"
@@ -98,9 +99,11 @@ QString ThisMacUUID()
 
 } // namespace
 
-MMacroGroup::MMacroGroup(const QVariant& dictionary, const QVariantMap& overrides)
+MMacroGroup::MMacroGroup(const QVariant& dictionary, const QVariantMap& overrides, bool displayOnly)
     : MMacroSerializedObject(dictionary)
 {
+    if (!displayOnly && Platform::IsEditorBuild())
+        QVAssertText(MMacroInsertion::CurrentlyInserting(), "MMacroInsertion::CurrentlyInserting()");
     LoadFromPropertyList(dictionary, overrides);
 }
 

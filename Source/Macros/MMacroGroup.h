@@ -92,7 +92,8 @@ public:
 
     // Loads `dictionary`, applying `overrides` (UID -> boolean) to the group's and its macros'
     // enabled flags. Throws XException for a broken group entry.
-    MMacroGroup(const QVariant& dictionary, const QVariantMap& overrides = QVariantMap());
+    // A group made for display only (a clone to show) needs no insertion around it.
+    MMacroGroup(const QVariant& dictionary, const QVariantMap& overrides = QVariantMap(), bool displayOnly = false);
     ~MMacroGroup() override;
 
     // A dictionary holding an array under "Macros" is a group, not a smart group. Throws

@@ -54,7 +54,8 @@ QString ApplicationNameWithoutExtension(QString name)
 
 std::unique_ptr<MMacroGroup> MMacroGroup::Clone(CloneFor what) const
 {
-    auto clone = std::make_unique<MMacroGroup>(QVariantMap{{kGroupEditorMacros, QVariantList()}});
+    auto clone = std::make_unique<MMacroGroup>(QVariantMap{{kGroupEditorMacros, QVariantList()}}, QVariantMap(),
+                                               what == CloneFor::kDisplayOnlyReference);
     CloneToSerializeObject(what, *clone);
     clone->mName = mName;
     clone->mAppTarget = mAppTarget;

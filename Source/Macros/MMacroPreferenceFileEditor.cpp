@@ -481,6 +481,7 @@ std::optional<QString> LoadWhileReading(MMacroDomain& domain, const QByteArray& 
         const std::optional<QVariantMap> overrides = QVMacroEnableOverrides::Get();
         const QVariantMap noOverrides;
         gLoadAllMacrosNeedsSave = false;
+        MMacroDomain::BeginEditorLoad();
         domain.BeginGroupsLoad();
         while (std::optional<QVariant> element = stream.Next())
         {
@@ -489,9 +490,11 @@ std::optional<QString> LoadWhileReading(MMacroDomain& domain, const QByteArray& 
         }
         QVResult<QVariant> root = stream.TakeResult();
         parsed = QVariantList{QVariant(std::move(elements)), root ? *root : QVariant()};
+        if (root)
+            domain.LoadRootKeys(*PlistDictionary(*root));
+        MMacroDomain::FinishEditorLoad();
         if (!root)
             return root.error();
-        domain.LoadRootKeys(*PlistDictionary(*root));
         MMacroSearchRecords::BuildWhenIdle();
         return std::nullopt;
     }

@@ -716,11 +716,13 @@ void MacrosWindowController::windowWillShow()
 void MacrosWindowController::windowDidBecomeKey()
 {
     // The Undo and Redo items take their titles as the menu opens.
+    MacrosWindowUndo::SetMacroUndoMenu();
     YellowAlert::EditorWindowActivated();
 }
 
 void MacrosWindowController::windowDidResignKey()
 {
+    MacrosWindowUndo::SetMacroUndoMenu();
     MacrosWindowUndo::SaveAllMacrosIfNecessary();
 }
 

@@ -12,6 +12,7 @@
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowUndo.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/TzSplitView.h"
 #include "XCAF/XErrorHandler.h"
@@ -87,6 +88,7 @@ ActionViewListController* MacrosWindowController::deepestActionViewListControlle
 void MacrosWindowController::doFirstResponderChanged()
 {
     QVAssertMessage(!RyViewAnimation::animationInProgress(), "![RyViewAnimation animationInProgress]");
+    MacrosWindowUndo::SetMacroUndoMenu();
     saveSelectionState();
     if (!isMacroEditDetail() || !i_macroEditDetailController)
         i_currentActionViewListController = nullptr;

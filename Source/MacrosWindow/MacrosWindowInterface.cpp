@@ -375,7 +375,11 @@ void MacrosWindowInterface::DidReloadMacros(const QVariantMap& selectionStates)
     }
 }
 
-void MacrosWindowInterface::StopRecording() {}
+void MacrosWindowInterface::StopRecording()
+{
+    for (MacrosWindowController* window : OpenWindows())
+        window->stopRecording();
+}
 
 QVariantMap MacrosWindowInterface::SavedSelectionState()
 {

@@ -3,13 +3,24 @@
 #include <memory>
 #include <optional>
 
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalBlocker>
+
 #include "App/QVAppDelegate.h"
 #include "Defines/QVPreferences.h"
+#include "HIFramework/QVApplication.h"
+#include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVTextField.h"
+#include "HIFramework/QVWindow.h"
+#include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroPreferenceFile.h"
+#include "Platform/QVFormat.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace MacrosWindowUndo
@@ -120,6 +131,42 @@ void Step(std::vector<UndoEntry>& from, std::vector<UndoEntry>& to)
     ClearScriptingCaches();
 }
 
+// What SetMacroUndoMenu saw last.
+struct UndoMenuMemory
+{
+    bool known = false;
+    QPointer<MacrosWindowController> window;
+    bool key = false;
+    bool searchFocused = false;
+};
+
+UndoMenuMemory& TheUndoMenuMemory()
+{
+    static UndoMenuMemory memory;
+    return memory;
+}
+
+constexpr int64_t kUndoItemTag = 7001;
+constexpr int64_t kRedoItemTag = 7003;
+const QByteArray kStandardUndo = QByteArrayLiteral("undo:");
+const QByteArray kStandardRedo = QByteArrayLiteral("redo:");
+
+// Qt keeps a line edit's undo steps to itself; setting its text anew is the one way to empty
+// them, so the text, cursor and selection are put back as they were, telling no one.
+void EmptyTextUndo(QLineEdit* edit)
+{
+    if (!edit || (!edit->isUndoAvailable() && !edit->isRedoAvailable()))
+        return;
+    const QSignalBlocker quiet(edit);
+    const int cursor = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = edit->selectionLength();
+    edit->setText(edit->text());
+    if (selectionStart >= 0)
+        edit->setSelection(selectionStart, selectionLength);
+    edit->setCursorPosition(cursor);
+}
+
 QString MenuTitle(const QString& verb, const std::vector<UndoEntry>& stack)
 {
     if (stack.empty() || stack.back().UndoTitle().isEmpty())
@@ -165,7 +212,7 @@ void RevertToRevision(const QString& name)
     SaveAllMacrosIfNecessary();
     // The need-save flag stays set after this step: the next commit joins the revert's step and
     // the next flush saves the reverted model once more.
-    AddUndo(QStringLiteral("Revert to %1").arg(MMacroDomain::DisplayNameForRevision(name)));
+    AddUndo(QVFormat(qvr::localized(QStringLiteral("RevertChange")), MMacroDomain::DisplayNameForRevision(name)));
     MMacroPreferenceFile::RevertToRevision(name);
 }
 
@@ -234,6 +281,48 @@ bool ValidateMenuItem(QVMenuItem* item, bool& enabled)
     return false;
 }
 
+void SetMacroUndoMenu()
+{
+    MacrosWindowController* front = MacrosWindowInterface::Window();
+    QVWindow* shown = front ? front->window() : nullptr;
+    // With no editor window there is nothing to point the menu at.
+    if (!shown)
+        return;
+    const bool key = shown->isKeyWindow();
+    QVTextField* field = front->searchField();
+    QLineEdit* edit = field ? field->lineEdit() : nullptr;
+    const QObject* responder = shown->firstResponder();
+    const bool searchFocused = field && (responder == field || (edit && responder == edit));
+
+    UndoMenuMemory& memory = TheUndoMenuMemory();
+    const bool sameWindow = memory.known && memory.window == front;
+    if (sameWindow && memory.key == key && memory.searchFocused == searchFocused)
+        return;
+    if (!sameWindow || memory.searchFocused != searchFocused)
+        EmptyTextUndo(edit);
+    memory.known = true;
+    memory.window = front;
+    memory.key = key;
+    memory.searchFocused = searchFocused;
+
+    const bool standard = !key || searchFocused;
+    QVAppDelegate* delegate = QVAppDelegate::appDelegate();
+    QVMenu* edits = delegate ? delegate->mainMenuNamed(QStringLiteral("editMenu")) : nullptr;
+    if (!edits)
+        return;
+    for (QVMenuItem* item : edits->items())
+    {
+        const bool undo = item->tag() == kUndoItemTag;
+        if (!undo && item->tag() != kRedoItemTag)
+            continue;
+        item->setAction(standard ? (undo ? kStandardUndo : kStandardRedo)
+                                 : QByteArray(undo ? "macrosUndo:" : "macrosRedo:"));
+        // The file-level items take their step titles as the menu is validated; a text field
+        // names no steps, so its items read plainly too.
+        item->setTitle(undo ? QStringLiteral("Undo") : QStringLiteral("Redo"));
+    }
+}
+
 void DebugClearUnnecessaryState()
 {
     TheState().undoStack.clear();
@@ -254,5 +343,6 @@ void ResetForTesting()
 {
     PerformCoalesced::Cancel<int>(SaveTarget(), kDeferredSaveKey);
     TheState() = State();
+    TheUndoMenuMemory() = UndoMenuMemory();
 }
 } // namespace MacrosWindowUndo

@@ -59,6 +59,12 @@ QString RedoMenuTitle();
 bool ValidateMenuItem(QVMenuItem* item, bool& enabled);
 // Empties both stacks.
 void DebugClearUnnecessaryState();
+// Points the Edit menu's Undo and Redo items (tags 7001 and 7003) at the file-level undo while
+// the front editor window is key and its search field does not have the focus, and otherwise at
+// the nil-targeted "undo:" and "redo:", which a focused text widget answers with its own undo.
+// A change of window, or of the focus into or out of the search field, empties the search
+// field's own undo, so that its typing steps do not outlive the focus they were made in.
+void SetMacroUndoMenu();
 
 // Tests: the stacks, oldest first, and a fresh module (the size bound is read again).
 const std::vector<UndoEntry>& UndoStackForTesting();

@@ -15,6 +15,7 @@
 #include "Macros/MMacroSerializedObject.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
+#include "XCAF/XErrorHandler.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 
 namespace
@@ -319,7 +320,8 @@ TEST_F(MacrosWindowUndoTest, ARevertSavesPendingEditsAndIsOneUndoableStep)
     const auto& stack = MacrosWindowUndo::UndoStackForTesting();
     ASSERT_EQ(stack.size(), 2u);
     EXPECT_EQ(NameIn(stack.back().MacroData()), QStringLiteral("Unsaved"));
-    EXPECT_TRUE(stack.back().UndoTitle().startsWith(QStringLiteral("Revert to ")));
+    EXPECT_EQ(stack.back().UndoTitle(),
+              QStringLiteral("Revert to ") + MMacroDomain::DisplayNameForRevision(QStringLiteral("9999_01_01")));
 
     MacrosWindowUndo::Undo();
     Settle();
@@ -328,5 +330,34 @@ TEST_F(MacrosWindowUndoTest, ARevertSavesPendingEditsAndIsOneUndoableStep)
     MacrosWindowUndo::Undo();
     Settle();
     EXPECT_EQ(FileName(), QStringLiteral("At start"));
+}
+
+TEST_F(MacrosWindowUndoTest, ASnapshotThatCannotBeReadShowsTheAlertAndLeavesTheStacksInStep)
+{
+    QStringList alerts;
+    XErrorHandler::SetEditorAlertHook([&](const QString&, const QString& text) { alerts << text; });
+    // The bytes last saved are damaged: the next commit's snapshot holds them.
+    MMacroPreferenceFile::UndoRedoMacroData(QByteArrayLiteral("bplist00 damaged beyond reading"));
+    Settle();
+    Commit(QStringLiteral("Edited"), QStringLiteral("Paste"));
+    ASSERT_EQ(MacrosWindowUndo::UndoStackForTesting().size(), 1u);
+
+    MacrosWindowUndo::Undo();
+    Settle();
+    XErrorHandler::SetEditorAlertHook({});
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to reload macros")});
+    EXPECT_FALSE(MacrosWindowUndo::ReloadInProgress());
+    EXPECT_TRUE(MacrosWindowUndo::UndoStackForTesting().empty()) << "the entry left its stack before the reload";
+    ASSERT_EQ(MacrosWindowUndo::RedoStackForTesting().size(), 1u);
+    EXPECT_EQ(ModelName(), QStringLiteral("Edited")) << "the model stays as it was";
+    EXPECT_EQ(MacrosWindowUndo::RedoMenuTitle(), QStringLiteral("Redo Paste"));
+
+    // Redo writes the edit back, so nothing committed is lost.
+    MacrosWindowUndo::Redo();
+    Settle();
+    EXPECT_EQ(FileName(), QStringLiteral("Edited"));
+    EXPECT_EQ(ModelName(), QStringLiteral("Edited"));
+    EXPECT_EQ(MacrosWindowUndo::UndoStackForTesting().size(), 1u);
+    EXPECT_TRUE(MacrosWindowUndo::RedoStackForTesting().empty());
 }
 } // namespace

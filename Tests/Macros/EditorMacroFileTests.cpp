@@ -19,6 +19,7 @@
 #include "Actions/Framework/HBaseAction.h"
 #include "LogTestSupport.h"
 #include "Defines/QVPreferences.h"
+#include "Macros/MMacroInsertion.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroPreferenceFile.h"
@@ -592,16 +593,18 @@ TEST_F(EditorMacroFileTest, TheFirstLoadGivesEveryActionAUIDOfItsOwnAndAReloadTa
         EXPECT_EQ(CountLinesStartingWith(QStringLiteral("Assertion Failed: !uids.count( uid )")), 0);
         EXPECT_EQ(CountLinesStartingWith(QStringLiteral("Assertion Failed: uid,")), 0);
     }
+    // Actions that asked for a number while loading have every action numbered again, above the
+    // file's highest.
     const std::vector<int64_t> firstUIDs = ActionUIDsOf(first);
     ASSERT_EQ(firstUIDs.size(), 3u);
-    EXPECT_EQ(firstUIDs[0], 5) << "the first holder keeps its UID";
-    EXPECT_EQ(ActionUIDsOf(second), std::vector<int64_t>{9});
-    const std::set<int64_t> distinct{firstUIDs[0], firstUIDs[1], firstUIDs[2], 9};
+    ASSERT_EQ(ActionUIDsOf(second).size(), 1u);
+    const int64_t secondUID = ActionUIDsOf(second)[0];
+    const std::set<int64_t> distinct{firstUIDs[0], firstUIDs[1], firstUIDs[2], secondUID};
     EXPECT_EQ(distinct.size(), 4u);
-    EXPECT_FALSE(distinct.count(0));
+    EXPECT_GT(*distinct.begin(), 9);
 
-    // A copy outside the model shares 5 with the model when the file is read again: only the
-    // first load refuses a UID that another action holds.
+    // A copy outside the model shares its number with the model when the file (as saved after
+    // the first load) is read again: only the first load refuses a UID that another action holds.
     const MMacro* holder = MMacroSerializedObject::FindMacroByUID(first);
     ASSERT_TRUE(holder);
     const std::unique_ptr<HBaseAction> copy = holder->GetActionList()->GetAction(0)->Clone();
@@ -611,6 +614,123 @@ TEST_F(EditorMacroFileTest, TheFirstLoadGivesEveryActionAUIDOfItsOwnAndAReloadTa
         EXPECT_EQ(CountLinesStartingWith(QStringLiteral("Assertion Failed: !gActionUIDtoActionMap.count( actionUID )")), 0);
     }
     EXPECT_EQ(ActionUIDsOf(first), firstUIDs);
-    EXPECT_EQ(copy->GetActionUID(), 5);
-    EXPECT_EQ(HBaseAction::ActionUIDHolderCount(5), 2u);
+    EXPECT_EQ(copy->GetActionUID(), firstUIDs[0]);
+    EXPECT_EQ(HBaseAction::ActionUIDHolderCount(firstUIDs[0]), 2u);
 }
+
+namespace
+{
+// The action UIDs of the loaded model, in file order.
+std::vector<int64_t> EditorLoadedActionUIDs()
+{
+    std::vector<int64_t> uids;
+    MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup* group) {
+        std::vector<MMacro*> macros;
+        group->GetEveryMacro(macros);
+        std::sort(macros.begin(), macros.end(), [](MMacro* a, MMacro* b) { return a->GetName() < b->GetName(); });
+        for (MMacro* macro : macros)
+            std::as_const(*macro).GetActionList()->DoForEveryActionAndSubAction(
+                [&](HBaseAction& action) { uids.push_back(action.GetActionUID()); });
+    });
+    return uids;
+}
+
+TEST_F(EditorMacroFileTest, TheLoadIsOneInsertionThatNumbersActionsAsTheFileNeeds)
+{
+    const auto comment = [](std::optional<qint64> uid) {
+        QVariantMap action{{"MacroActionType", "Comment"}, {"Title", "note"}, {"Text", ""}};
+        if (uid)
+            action.insert("ActionUID", *uid);
+        return action;
+    };
+    const auto macro = [](const char* name, const char* uid, const QVariantList& actions) {
+        return QVariantMap{{"Name", name}, {"UID", uid}, {"Triggers", QVariantList{}}, {"Actions", actions},
+                           {"CreationDate", 10.0}, {"ModificationDate", 10.0}};
+    };
+    const QString groupUID = QStringLiteral("1D000000-0000-4000-8000-0000000000A0");
+    const QString macroA = QStringLiteral("1D000000-0000-4000-8000-000000000001");
+    const QString macroB = QStringLiteral("1D000000-0000-4000-8000-000000000002");
+    struct Case
+    {
+        const char* name;
+        QVariantList actionsA;
+        QVariantList actionsB;
+        bool reset;                  // the preference asks for new numbers
+        bool renumbered;             // every action has a number the file did not give it
+        int duplicateReports;        // "!uids.count( uid )"
+    };
+    const Case cases[] = {
+        {"every action numbered", {comment(7), comment(9)}, {comment(8)}, false, false, 0},
+        {"one action without a number, before higher ones", {comment(std::nullopt), comment(900)}, {comment(901)}, false, true, 0},
+        {"the preference asks for new numbers", {comment(7), comment(9)}, {comment(8)}, true, true, 0},
+        // The second holder is refused and asks for a number of its own.
+        {"two actions sharing a number", {comment(7), comment(7)}, {comment(8)}, false, true, 0},
+    };
+    for (const bool xml : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(c.name), xml ? "XML" : "binary").toStdString());
+            TearDown();
+            SetUp();
+            if (c.reset)
+                QVPreferences::SetBoolean(QVPreferences::kResetActionUIDsID, true);
+            else
+                QVPreferences::Remove(QVPreferences::kResetActionUIDsID);
+            QByteArray file = MacroFileOf({Group(QStringLiteral("1D000000-0000-4000-8000-0000000000A1"),
+                                                 QStringLiteral("Global Macro Group")),
+                                           Group(groupUID, QStringLiteral("Numbers"),
+                                                 {macro("A", "1D000000-0000-4000-8000-000000000001", c.actionsA),
+                                                  macro("B", "1D000000-0000-4000-8000-000000000002", c.actionsB)})});
+            if (xml)
+                file = *PlistToData(*PlistFromData(file), PlistFormat::XML);
+            std::vector<int64_t> given;
+            for (const QVariantList* list : {&c.actionsA, &c.actionsB})
+                for (const QVariant& action : *list)
+                    given.push_back(PlistInteger(PlistDictionary(action)->value("ActionUID")).value_or(0));
+            ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), file));
+            {
+                ScopedLogPreferences logging({{QStringLiteral("Debug"), QStringLiteral("MacroInsertion")}});
+                MMacroPreferenceFile::InitialLoadAllMacros();
+                Settle();
+                const QStringList lines = ScopedLogPreferences::Lines();
+                EXPECT_FALSE(MMacroInsertion::CurrentlyInserting());
+                EXPECT_EQ(lines.filter(QStringLiteral("Start insertion")).size(), 1) << lines.join(u'\n').toStdString();
+                EXPECT_EQ(lines.filter(QStringLiteral("Finish insertion and ignore UIDs")).size(), 1);
+                EXPECT_EQ(lines.filter(QStringLiteral("Assertion Failed: MMacroInsertion::CurrentlyInserting()")).size(), 0);
+                EXPECT_EQ(lines.filter(QStringLiteral("Assertion Failed: uid")).size(), 0);
+                EXPECT_EQ(lines.filter(QStringLiteral("Assertion Failed: !uids.count( uid )")).size(), c.duplicateReports)
+                    << lines.join(u'\n').toStdString();
+            }
+            ASSERT_TRUE(MMacroSerializedObject::FindMacroByUID(macroA));
+            ASSERT_TRUE(MMacroSerializedObject::FindMacroByUID(macroB));
+            const std::vector<int64_t> loaded = EditorLoadedActionUIDs();
+            ASSERT_EQ(loaded.size(), given.size());
+            if (!c.renumbered)
+            {
+                EXPECT_EQ(loaded, given);
+                EXPECT_EQ(FileBytes(), file) << "nothing to save";
+                continue;
+            }
+            const int64_t highest = *std::max_element(given.begin(), given.end());
+            const std::set<int64_t> distinct(loaded.begin(), loaded.end());
+            EXPECT_EQ(distinct.size(), loaded.size());
+            for (const int64_t uid : loaded)
+                if (c.reset)
+                    EXPECT_NE(uid, 0); // the file's numbers are not even read
+                else
+                    EXPECT_GT(uid, highest) << "numbered above every number of the file";
+            // The new numbers are saved at once, as the file read back says.
+            const auto saved = PlistDictionary(*PlistFromData(FileBytes()));
+            ASSERT_TRUE(saved);
+            const QVariantList groups = PlistArray(saved->value("MacroGroups")).value_or(QVariantList());
+            std::set<int64_t> written;
+            for (const QVariant& group : groups)
+                for (const QVariant& each : PlistArray(PlistDictionary(group)->value("Macros")).value_or(QVariantList()))
+                            for (const QVariant& action :
+                             PlistArray(PlistDictionary(each)->value("Actions")).value_or(QVariantList()))
+                            written.insert(PlistInteger(PlistDictionary(action)->value("ActionUID")).value_or(0));
+            EXPECT_EQ(written, distinct);
+        }
+    QVPreferences::Remove(QVPreferences::kResetActionUIDsID);
+}
+} // namespace

@@ -15,6 +15,8 @@
 #include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroSmartGroup.h"
 #include "Platform/Platform.h"
+#include "Triggers/TFolderTrigger.h"
+#include "Triggers/TMIDITrigger.h"
 
 namespace
 {
@@ -311,7 +313,7 @@ TEST_F(InsertionTest, ClonesForDisplayKeepTimesAndForInsertionRecordOneMappingEa
     ScopedLogPreferences outside(kInsertionLogging);
     const std::unique_ptr<MMacro> stray = MacrosNamed(QStringLiteral("A")).at(0)->Clone(CloneFor::kInsertion);
     EXPECT_NE(stray, nullptr);
-    EXPECT_TRUE(AssertionLines().value(0).contains(
+    EXPECT_TRUE(AssertionLines().join(u'\n').contains(
         QStringLiteral("what == CloneFor::kDisplayOnlyReference or MMacroInsertion::CurrentlyInserting()")));
 }
 
@@ -562,5 +564,85 @@ TEST_F(InsertionTest, AMacrosOwnRepairGivesItsCopiedActionsUIDsOfTheirOwn)
     // Repaired again, nothing changes.
     copy->EnsureUniqueActionUID();
     EXPECT_EQ(uidsOf(copy), copied);
+}
+} // namespace
+
+namespace
+{
+// The editor's rules for new objects hold only in its role.
+class InsertionEditorRole
+{
+public:
+    InsertionEditorRole() : mPrevious(Platform::GetProcessRole()) { Platform::SetProcessRole(Platform::ProcessRole::Editor); }
+    ~InsertionEditorRole() { Platform::SetProcessRole(mPrevious); }
+
+private:
+    Platform::ProcessRole mPrevious;
+};
+
+TEST_F(InsertionTest, TheEditorMakesMacrosAndGroupsOnlyInsideAnInsertionExceptToShowThem)
+{
+    InsertionEditorRole editor;
+    const QVariantMap emptyGroup{{QStringLiteral("Macros"), QVariantList()}};
+    struct Case
+    {
+        const char* name;
+        bool inside;
+        std::function<void()> make;
+        int reports;
+    };
+    const MMacro shown(true);
+    const Case cases[] = {
+        {"a macro outside", false, [] { MMacro macro; }, 1},
+        {"a macro to show only, outside", false, [] { MMacro macro(true); }, 0},
+        {"a macro inside", true, [] { MMacro macro; }, 0},
+        {"a macro loaded outside", false, [] { MMacro macro(QVariant(Macro(QStringLiteral("M"), QStringLiteral("LOADED")))); }, 1},
+        {"a group outside", false, [&] { MMacroGroup group(emptyGroup); }, 1},
+        {"a group inside", true, [&] { MMacroGroup group(emptyGroup); }, 0},
+        {"a macro cloned to show it, outside", false, [&] { shown.Clone(CloneFor::kDisplayOnlyReference); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedLogPreferences logging(kInsertionLogging);
+        if (c.inside)
+            MMacroInsertion::Start();
+        c.make();
+        if (c.inside)
+            MMacroInsertion::Finish();
+        const QStringList lines = AssertionLines();
+        EXPECT_EQ(lines.filter(QStringLiteral("Assertion Failed: MMacroInsertion::CurrentlyInserting()")).size(), c.reports)
+            << lines.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(InsertionTest, APastedMacrosTriggersGetTheirRepairsAndAnEditPreparesThem)
+{
+    MMacroGroup* group = Load({Group(QStringLiteral("G"), QStringLiteral("G-UID"),
+                                     {Macro(QStringLiteral("Source"), QStringLiteral("SOURCE"), {Comment(1)})})});
+    MMacro* source = MacrosNamed(QStringLiteral("Source")).at(0);
+    TTriggerList triggers;
+    triggers.push_back(std::make_unique<TFolderTrigger>());
+    auto midi = std::make_unique<TMIDITrigger>();
+    midi->UpdateForNew();
+    triggers.push_back(std::move(midi));
+    source->SetTriggerList(std::move(triggers));
+    const auto folderOf = [](const MMacro* macro) { return &static_cast<const TFolderTrigger&>(*macro->GetTriggerList().at(0)); };
+    const auto midiOf = [](const MMacro* macro) { return &static_cast<const TMIDITrigger&>(*macro->GetTriggerList().at(1)); };
+    const QString watched = folderOf(source)->GetInterest().mUID;
+
+    MMacroInsertion::Start();
+    MMacro* copy = source->Clone(CloneFor::kInsertion).release();
+    group->InsertMacro(copy);
+    EXPECT_EQ(folderOf(copy)->GetInterest().mUID, watched) << "a clone is a copy until it is pasted";
+    MMacroInsertion::Finish(std::set<MMacro*>{copy});
+    EXPECT_NE(folderOf(copy)->GetInterest().mUID, watched) << "the copy watches under a number of its own";
+    EXPECT_FALSE(folderOf(copy)->GetInterest().mUID.isEmpty());
+    EXPECT_EQ(folderOf(source)->GetInterest().mUID, watched);
+
+    EXPECT_TRUE(midiOf(copy)->GetAllowRecording());
+    copy->UpdateForStartingEdit();
+    EXPECT_FALSE(midiOf(copy)->GetAllowRecording());
+    EXPECT_TRUE(midiOf(source)->GetAllowRecording()) << "only the edited macro is prepared";
 }
 } // namespace
