@@ -8,6 +8,9 @@
 
 #include <QActionEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 namespace
 {
@@ -33,6 +36,69 @@ std::optional<bool> AskValidation(QObject* receiver, QVMenuItem* item)
         return std::nullopt;
     return valid;
 }
+// Qt's menus have no indented items. A menu that has one draws through this style, which widens
+// the indented items by their indentation and draws them shifted right by it. The menu hands the
+// item to the style in the option's style object (which menu items otherwise leave unused).
+class IndentingMenuStyle : public QProxyStyle
+{
+public:
+    static IndentingMenuStyle* Shared()
+    {
+        static IndentingMenuStyle* style = new IndentingMenuStyle;
+        return style;
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        if (type != CT_MenuItem)
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        const int indent = Indent(option);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (!item || indent == 0)
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        QStyleOptionMenuItem copy(*item);
+        copy.styleObject = const_cast<QWidget*>(widget);
+        QSize result = QProxyStyle::sizeFromContents(type, &copy, size, widget);
+        result.rwidth() += indent;
+        return result;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const int indent = Indent(option);
+        if (element != CE_MenuItem || !item || indent == 0)
+        {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The highlight spans the whole row, as for the other items: first the bare row, then the
+        // item's content moved in, clipped left of the bare row's outline.
+        QStyleOptionMenuItem row(*item);
+        row.styleObject = const_cast<QWidget*>(widget);
+        row.text.clear();
+        row.icon = QIcon();
+        row.checkType = QStyleOptionMenuItem::NotCheckable;
+        row.menuItemType = QStyleOptionMenuItem::Normal;
+        QProxyStyle::drawControl(element, &row, painter, widget);
+        QStyleOptionMenuItem content(*item);
+        content.styleObject = row.styleObject;
+        content.rect.adjust(indent, 0, 0, 0);
+        painter->save();
+        painter->setClipRect(item->rect.adjusted(indent + 1, 0, 0, 0), Qt::IntersectClip);
+        QProxyStyle::drawControl(element, &content, painter, widget);
+        painter->restore();
+    }
+
+private:
+    static int Indent(const QStyleOption* option)
+    {
+        const auto* item = qobject_cast<const QVMenuItem*>(option->styleObject);
+        return item ? item->indentationLevel() * QVMenu::kIndentationStep : 0;
+    }
+};
 } // namespace
 
 QVMenu::QVMenu(const QString& title, QWidget* parent) : QMenu(title, parent)
@@ -209,9 +275,27 @@ QVMenu::ItemBatch::~ItemBatch()
     mMenu->update();
 }
 
+void QVMenu::NoteIndentation(QVMenuItem* item)
+{
+    if (mIndents || !item || item->indentationLevel() == 0)
+        return;
+    mIndents = true;
+    setStyle(IndentingMenuStyle::Shared());
+}
+
+void QVMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const
+{
+    QMenu::initStyleOption(option, action);
+    if (const auto* item = qobject_cast<const QVMenuItem*>(action); mIndents && item && item->indentationLevel() > 0)
+        option->styleObject = const_cast<QVMenuItem*>(item);
+}
+
 void QVMenu::actionEvent(QActionEvent* event)
 {
     QMenu::actionEvent(event);
+    if (event->type() == QEvent::ActionAdded)
+        if (auto* added = qobject_cast<QVMenuItem*>(event->action()))
+            NoteIndentation(added);
     // An alternate starts hidden, or shown in its primary's place when its modifiers are held
     // (items can be added to an open menu); the rest of the menu is left as it is.
     if (event->type() != QEvent::ActionAdded || mUpdatingAlternates)

@@ -80,6 +80,11 @@ public:
     bool ModifiersChanged(const QKeyEvent& event);
     uint64_t modifierFlagsNow() const { return mModifiersNow; }
 
+    // An item of the menu stands in now: the menu lays out and draws indented items from here on.
+    void NoteIndentation(QVMenuItem* item);
+    // Points an item stands in per indentation step.
+    static constexpr int kIndentationStep = 14;
+
     // Whether `item` would be enabled now.
     static bool ValidateItem(QVMenuItem* item);
 
@@ -94,6 +99,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void actionEvent(QActionEvent* event) override;
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
 
 private:
     void AboutToShow();
@@ -103,4 +109,5 @@ private:
     uint64_t mModifiersAtOpening = 0;
     uint64_t mModifiersNow = 0;
     bool mUpdatingAlternates = false;
+    bool mIndents = false;
 };

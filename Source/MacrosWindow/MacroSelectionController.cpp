@@ -86,7 +86,7 @@ QVMenuItem* AddHeader(QVMenu* menu, const QString& key)
 
 void Indent(QVMenuItem* item)
 {
-    item->setProperty("indentationLevel", 1);
+    item->setIndentationLevel(1);
 }
 
 QString KindName(const MMacroSerializedObject* object)
