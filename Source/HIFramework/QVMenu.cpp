@@ -6,10 +6,13 @@
 #include "HIFramework/QVSelector.h"
 #include "Utility/Keyboard/Modifiers.h"
 
+#include <algorithm>
+
 #include <QActionEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleOptionMenuItem>
 
 namespace
@@ -36,16 +39,26 @@ std::optional<bool> AskValidation(QObject* receiver, QVMenuItem* item)
         return std::nullopt;
     return valid;
 }
-// Qt's menus have no indented items. A menu that has one draws through this style, which widens
-// the indented items by their indentation and draws them shifted right by it. The menu hands the
-// item to the style in the option's style object (which menu items otherwise leave unused).
-class IndentingMenuStyle : public QProxyStyle
+// What Qt's menus lack: indented items and, in styles without it, scrolling. A menu that needs
+// either draws through this style. It widens the indented items by their indentation and draws
+// them shifted right by it (the menu hands the item to the style in the option's style object,
+// which menu items otherwise leave unused), and lets a menu marked scrollable scroll.
+class OwnMenuStyle : public QProxyStyle
 {
 public:
-    static IndentingMenuStyle* Shared()
+    static OwnMenuStyle* Shared()
     {
-        static IndentingMenuStyle* style = new IndentingMenuStyle;
+        static OwnMenuStyle* style = new OwnMenuStyle;
         return style;
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            if (const auto* menu = qobject_cast<const QVMenu*>(widget); menu && menu->isScrollable())
+                return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
     }
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
@@ -271,8 +284,20 @@ QVMenu::ItemBatch::~ItemBatch()
     if (!mMenu || !mShown)
         return;
     mMenu->setAttribute(Qt::WA_WState_Visible, true);
-    mMenu->resize(mMenu->sizeHint());
+    QSize size = mMenu->sizeHint();
+    // A scrolling menu keeps within the screen, from where it stands down to the screen's foot.
+    if (mMenu->isScrollable())
+        if (const QScreen* screen = mMenu->screen())
+            size.setHeight(std::min(size.height(), std::max(screen->availableGeometry().bottom() - mMenu->y() + 1,
+                                                            mMenu->minimumSizeHint().height())));
+    mMenu->resize(size);
     mMenu->update();
+}
+
+void QVMenu::UseOwnStyle()
+{
+    if (style() != OwnMenuStyle::Shared())
+        setStyle(OwnMenuStyle::Shared());
 }
 
 void QVMenu::NoteIndentation(QVMenuItem* item)
@@ -280,7 +305,18 @@ void QVMenu::NoteIndentation(QVMenuItem* item)
     if (mIndents || !item || item->indentationLevel() == 0)
         return;
     mIndents = true;
-    setStyle(IndentingMenuStyle::Shared());
+    UseOwnStyle();
+}
+
+void QVMenu::setScrollable(bool scrollable)
+{
+    if (scrollable == mScrollable)
+        return;
+    mScrollable = scrollable;
+    UseOwnStyle();
+    // The style is asked again whether the menu scrolls.
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(this, &changed);
 }
 
 void QVMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const

@@ -80,6 +80,11 @@ public:
     bool ModifiersChanged(const QKeyEvent& event);
     uint64_t modifierFlagsNow() const { return mModifiersNow; }
 
+    // A menu that may hold more items than the screen shows scrolls them inside a menu no taller
+    // than the screen, rather than spreading them over columns as wide as they need.
+    bool isScrollable() const { return mScrollable; }
+    void setScrollable(bool scrollable);
+
     // An item of the menu stands in now: the menu lays out and draws indented items from here on.
     void NoteIndentation(QVMenuItem* item);
     // Points an item stands in per indentation step.
@@ -109,5 +114,8 @@ private:
     uint64_t mModifiersAtOpening = 0;
     uint64_t mModifiersNow = 0;
     bool mUpdatingAlternates = false;
+    void UseOwnStyle();
+
     bool mIndents = false;
+    bool mScrollable = false;
 };
