@@ -65,6 +65,14 @@ MMacroDomain& Domain()
     return *domain;
 }
 
+// What the event loop does between two openings, and what processEvents() outside a loop leaves
+// undone: the last rebuild's items, released with deleteLater, are freed. Left pending they pile
+// up by ten thousand a round and every later pass over the posted events walks them all.
+void FreeReleasedItems()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 struct PopUp
 {
     PopUp() : window(QRectF(100, 100, 300, 60))
@@ -105,6 +113,7 @@ void MacroSelectionMenuOpens(benchmark::State& state)
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         popUp.button->menu()->hide();
         QCoreApplication::processEvents();
+        FreeReleasedItems();
     }
 }
 
@@ -117,6 +126,7 @@ void AllMacrosSearchKeystroke(benchmark::State& state)
         // Each round as the menu opened: the items not read yet, all of them shown; the submenu
         // shows on its own, as the peer's does.
         popUp.selection.macroMenuPopupButtonWillPopUp();
+        FreeReleasedItems();
         QVMenu* all = popUp.AllMacros();
         MenuSearchFieldController* controller = all ? MenuSearchFieldController::ForMenu(all) : nullptr;
         if (!controller)

@@ -3,9 +3,12 @@
 // view), the page laid out and drawn at the pane's size. The peer is the bare Qt program of the
 // summary benchmarks (Peers/BareSummaryBrowser.cpp) given the page the window showed, in a
 // process of its own in the same run. A second benchmark makes bursts of 1,000 selection
-// changes and counts the decisions each burst costs.
+// changes and counts the decisions each burst costs. A third copies the shown summary page as an
+// image (the whole page at the detail view's width, trimmed), beside Peers/BarePageImage drawing
+// the same page into an image of its size.
 //   Benchmarks/BenchMacrosWindowSelection   (both use the offscreen platform)
-// Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's); decisions_per_burst.
+// Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's); decisions_per_burst;
+// image_width and image_height (the copied image's).
 #include "BenchEditorMain.h"
 #include "BenchNestedMacro.h"
 #include "BenchSummarySupport.h"
@@ -13,18 +16,23 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
+#include "HIFramework/QVWindow.h"
 #include "MacrosWindow/DetailWebView.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Utility/Images/QVImage.h"
 #include "Views/ViewList.h"
 
 namespace
@@ -143,6 +151,72 @@ void SelectAMacroOf200ActionsToItsDrawnSummary(benchmark::State& state)
     state.counters["html_kb"] = double(shown.size() * 2) / 1024;
 }
 BENCHMARK(SelectAMacroOf200ActionsToItsDrawnSummary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+// The peer's median over `iterations` drawing `html` at `width` into an image; -1 when it failed.
+double PageImagePeerMedianMs(const QString& html, int width, int iterations)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("page.html"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0)
+        return -1;
+    file.close();
+    QProcess peer;
+    peer.start(QStringLiteral(QV_BARE_PAGE_IMAGE), {path, QString::number(width), QString::number(iterations),
+                                                     QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
+        return -1;
+    return peer.readAllStandardOutput().trimmed().toDouble();
+}
+
+void CopyAsImageOfA200ActionSummaryPage(benchmark::State& state)
+{
+    SelectionBench bench;
+    if (!bench.Ready())
+    {
+        state.SkipWithError("the window or its macro did not load");
+        return;
+    }
+    DetailWebView* page = bench.window->detailWebView();
+    // The window at a size of use, so the page is pictured at the width a user sees.
+    bench.window->window()->setFrame(QRectF(100, 100, 1200, 800));
+    bench.window->window()->show();
+    bench.window->window()->makeFirstResponder(bench.window->macrosViewList());
+    bench.window->macrosViewList()->setSingleSelectedView(bench.macroRow->view());
+    bench.window->selectionChangedNow();
+    if (bench.window->webContentDisplayUIDs() != QStringList{bench.macro->GetUID()})
+    {
+        state.SkipWithError("the page did not show the macro");
+        return;
+    }
+    // The first picture loads fonts and image readers, as the peer's first does.
+    bench.window->getAsImage();
+    std::vector<double> times;
+    QSize size;
+    for (auto _ : state)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<QVImage> image = bench.window->getAsImage();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (!image)
+        {
+            state.SkipWithError("no image of the page");
+            return;
+        }
+        size = image->PixelSize();
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    const double ours = Median(times);
+    const double peer = PageImagePeerMedianMs(page->pageText(), page->viewport()->width(), int(times.size()));
+    state.counters["ours_median_ms"] = ours;
+    state.counters["peer_median_ms"] = peer;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    state.counters["image_width"] = size.width();
+    state.counters["image_height"] = size.height();
+}
+BENCHMARK(CopyAsImageOfA200ActionSummaryPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 void ABurstOf1000SelectionChanges(benchmark::State& state)
 {

@@ -76,6 +76,8 @@ void MenuSearchFieldController::Attach(int32_t saveCount, MatchRule matchWith)
     connect(mSearchField, &QLineEdit::textChanged, this, &MenuSearchFieldController::doMenuSearch);
     mSearchField->setArrowHandler([this](bool up) { return MoveIntoMenu(up); });
     mMenu->addAction(this);
+    // A search over thousands of items shows its matches in a menu of the screen's height.
+    mMenu->setScrollable(true);
 }
 
 qsizetype MenuSearchFieldController::FieldIndex() const

@@ -6,8 +6,14 @@
 #include "HIFramework/QVSelector.h"
 #include "Utility/Keyboard/Modifiers.h"
 
+#include <algorithm>
+
 #include <QActionEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QStyleOptionMenuItem>
 
 namespace
 {
@@ -33,6 +39,79 @@ std::optional<bool> AskValidation(QObject* receiver, QVMenuItem* item)
         return std::nullopt;
     return valid;
 }
+// What Qt's menus lack: indented items and, in styles without it, scrolling. A menu that needs
+// either draws through this style. It widens the indented items by their indentation and draws
+// them shifted right by it (the menu hands the item to the style in the option's style object,
+// which menu items otherwise leave unused), and lets a menu marked scrollable scroll.
+class OwnMenuStyle : public QProxyStyle
+{
+public:
+    static OwnMenuStyle* Shared()
+    {
+        static OwnMenuStyle* style = new OwnMenuStyle;
+        return style;
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            if (const auto* menu = qobject_cast<const QVMenu*>(widget); menu && menu->isScrollable())
+                return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        if (type != CT_MenuItem)
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        const int indent = Indent(option);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (!item || indent == 0)
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        QStyleOptionMenuItem copy(*item);
+        copy.styleObject = const_cast<QWidget*>(widget);
+        QSize result = QProxyStyle::sizeFromContents(type, &copy, size, widget);
+        result.rwidth() += indent;
+        return result;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const int indent = Indent(option);
+        if (element != CE_MenuItem || !item || indent == 0)
+        {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The highlight spans the whole row, as for the other items: first the bare row, then the
+        // item's content moved in, clipped left of the bare row's outline.
+        QStyleOptionMenuItem row(*item);
+        row.styleObject = const_cast<QWidget*>(widget);
+        row.text.clear();
+        row.icon = QIcon();
+        row.checkType = QStyleOptionMenuItem::NotCheckable;
+        row.menuItemType = QStyleOptionMenuItem::Normal;
+        QProxyStyle::drawControl(element, &row, painter, widget);
+        QStyleOptionMenuItem content(*item);
+        content.styleObject = row.styleObject;
+        content.rect.adjust(indent, 0, 0, 0);
+        painter->save();
+        painter->setClipRect(item->rect.adjusted(indent + 1, 0, 0, 0), Qt::IntersectClip);
+        QProxyStyle::drawControl(element, &content, painter, widget);
+        painter->restore();
+    }
+
+private:
+    static int Indent(const QStyleOption* option)
+    {
+        const auto* item = qobject_cast<const QVMenuItem*>(option->styleObject);
+        return item ? item->indentationLevel() * QVMenu::kIndentationStep : 0;
+    }
+};
 } // namespace
 
 QVMenu::QVMenu(const QString& title, QWidget* parent) : QMenu(title, parent)
@@ -205,13 +284,54 @@ QVMenu::ItemBatch::~ItemBatch()
     if (!mMenu || !mShown)
         return;
     mMenu->setAttribute(Qt::WA_WState_Visible, true);
-    mMenu->resize(mMenu->sizeHint());
+    QSize size = mMenu->sizeHint();
+    // A scrolling menu keeps within the screen, from where it stands down to the screen's foot.
+    if (mMenu->isScrollable())
+        if (const QScreen* screen = mMenu->screen())
+            size.setHeight(std::min(size.height(), std::max(screen->availableGeometry().bottom() - mMenu->y() + 1,
+                                                            mMenu->minimumSizeHint().height())));
+    mMenu->resize(size);
     mMenu->update();
+}
+
+void QVMenu::UseOwnStyle()
+{
+    if (style() != OwnMenuStyle::Shared())
+        setStyle(OwnMenuStyle::Shared());
+}
+
+void QVMenu::NoteIndentation(QVMenuItem* item)
+{
+    if (mIndents || !item || item->indentationLevel() == 0)
+        return;
+    mIndents = true;
+    UseOwnStyle();
+}
+
+void QVMenu::setScrollable(bool scrollable)
+{
+    if (scrollable == mScrollable)
+        return;
+    mScrollable = scrollable;
+    UseOwnStyle();
+    // The style is asked again whether the menu scrolls.
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(this, &changed);
+}
+
+void QVMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const
+{
+    QMenu::initStyleOption(option, action);
+    if (const auto* item = qobject_cast<const QVMenuItem*>(action); mIndents && item && item->indentationLevel() > 0)
+        option->styleObject = const_cast<QVMenuItem*>(item);
 }
 
 void QVMenu::actionEvent(QActionEvent* event)
 {
     QMenu::actionEvent(event);
+    if (event->type() == QEvent::ActionAdded)
+        if (auto* added = qobject_cast<QVMenuItem*>(event->action()))
+            NoteIndentation(added);
     // An alternate starts hidden, or shown in its primary's place when its modifiers are held
     // (items can be added to an open menu); the rest of the menu is left as it is.
     if (event->type() != QEvent::ActionAdded || mUpdatingAlternates)

@@ -80,6 +80,16 @@ public:
     bool ModifiersChanged(const QKeyEvent& event);
     uint64_t modifierFlagsNow() const { return mModifiersNow; }
 
+    // A menu that may hold more items than the screen shows scrolls them inside a menu no taller
+    // than the screen, rather than spreading them over columns as wide as they need.
+    bool isScrollable() const { return mScrollable; }
+    void setScrollable(bool scrollable);
+
+    // An item of the menu stands in now: the menu lays out and draws indented items from here on.
+    void NoteIndentation(QVMenuItem* item);
+    // Points an item stands in per indentation step.
+    static constexpr int kIndentationStep = 14;
+
     // Whether `item` would be enabled now.
     static bool ValidateItem(QVMenuItem* item);
 
@@ -94,6 +104,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void actionEvent(QActionEvent* event) override;
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
 
 private:
     void AboutToShow();
@@ -103,4 +114,8 @@ private:
     uint64_t mModifiersAtOpening = 0;
     uint64_t mModifiersNow = 0;
     bool mUpdatingAlternates = false;
+    void UseOwnStyle();
+
+    bool mIndents = false;
+    bool mScrollable = false;
 };

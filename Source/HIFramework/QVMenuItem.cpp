@@ -1,5 +1,7 @@
 #include "HIFramework/QVMenuItem.h"
 
+#include <algorithm>
+
 #include "HIFramework/SetImage16x16.h"
 
 #include <QKeySequence>
@@ -159,6 +161,17 @@ QVMenu* QVMenuItem::submenu() const
 void QVMenuItem::setSubmenu(QVMenu* menu)
 {
     QAction::setMenu(menu);
+}
+
+void QVMenuItem::setIndentationLevel(int level)
+{
+    level = std::clamp(level, 0, kMaximumIndentationLevel);
+    if (level == mIndentationLevel)
+        return;
+    mIndentationLevel = level;
+    for (QObject* widget : associatedObjects())
+        if (auto* shown = qobject_cast<QVMenu*>(widget))
+            shown->NoteIndentation(this);
 }
 
 QVMenu* QVMenuItem::menu() const

@@ -67,6 +67,11 @@ public:
     bool isAlternate() const { return mAlternate; }
     void setAlternate(bool alternate);
 
+    // How far the item stands in from the menu's other items, in steps (0 to 15).
+    static constexpr int kMaximumIndentationLevel = 15;
+    int indentationLevel() const { return mIndentationLevel; }
+    void setIndentationLevel(int level);
+
     QVMenu* submenu() const;
     void setSubmenu(QVMenu* menu);
     bool hasSubmenu() const { return submenu() != nullptr; }
@@ -91,4 +96,5 @@ private:
     QString mKeyEquivalent;
     uint64_t mKeyModifiers;
     bool mAlternate = false;
+    int mIndentationLevel = 0;
 };

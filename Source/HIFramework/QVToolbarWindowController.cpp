@@ -10,6 +10,7 @@
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVView.h"
+#include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "HIFramework/RyViewAnimation.h"
@@ -40,6 +41,37 @@ QString PaneText(const QObject* pane, const char* property)
 QVariant PaneAsVariant(QObject* pane)
 {
     return QVariant::fromValue(pane);
+}
+
+QVPreferences::PreferenceID FramePreference(const QString& frameName)
+{
+    return QVPreferences::PreferenceID{QString::fromLatin1(QVPreferences::kEditorDomain),
+                                       QStringLiteral("NSWindow Frame ") + frameName};
+}
+
+bool HasClassName(const QObject* pane, const char* name)
+{
+    return pane && qstrcmp(pane->metaObject()->className(), name) == 0;
+}
+
+// The security pane is laid out shorter than it needs once it sits beside the variables pane in
+// one window: it takes the variables pane's height, so switching between the two does not jump.
+void MatchSecurityPaneHeight(const std::vector<QPointer<QObject>>& panes)
+{
+    QVView* security = nullptr;
+    QVView* variables = nullptr;
+    for (const QPointer<QObject>& pane : panes)
+    {
+        if (HasClassName(pane, "PreferencesSecurityController"))
+            security = PaneView(pane);
+        else if (HasClassName(pane, "PreferencesVariablesController"))
+            variables = PaneView(pane);
+    }
+    if (security && variables)
+    {
+        const QRectF frame = security->frame();
+        security->setFrame(QRectF(frame.x(), frame.y(), frame.width(), variables->frame().height()));
+    }
 }
 } // namespace
 
@@ -161,6 +193,9 @@ void QVToolbarWindowController::SetupWithPane(const QMetaObject* paneClass)
 {
     QVWindow* shown = window();
     Centre();
+    mAutosaveFrame = false;
+    if (shown)
+        qvr::SetWindowPositionAndSizeFromPref(shown, FramePreference(toolbarFrameName()));
     mControllers.clear();
     for (const QPointer<QObject>& outlet : mOutlets)
     {
@@ -168,6 +203,7 @@ void QVToolbarWindowController::SetupWithPane(const QMetaObject* paneClass)
             break;
         mControllers.push_back(outlet);
     }
+    MatchSecurityPaneHeight(mControllers);
     BuildToolbar();
     for (const QPointer<QObject>& pane : mControllers)
         if (QVView* view = PaneView(pane))
@@ -197,6 +233,9 @@ void QVToolbarWindowController::SetupWithPane(const QMetaObject* paneClass)
     if (first)
         changeToController(first);
     Centre();
+    // From here on the frame is saved whenever it changes, as the user leaves it.
+    mAutosaveFrame = true;
+    SaveFrame();
     if (shown)
         shown->installEventFilter(this);
     qvr::addWindowController(this);
@@ -262,9 +301,12 @@ void QVToolbarWindowController::changeToController(QObject* pane)
         batch.push_back(resize);
     }
     RyViewAnimation::processQVAnimations(batch, shown && shown->isVisible());
+    SaveFrame();
 
     if (old)
         old->toolbarViewDidHide();
+    if (QVView* oldView = PaneView(mCurrent))
+        qvr::qvr_deactivateContainedColorWells(oldView);
     mCurrent = pane;
     if (next)
         next->toolbarViewDidUnhide();
@@ -279,11 +321,20 @@ void QVToolbarWindowController::changeToNoControllerForClose()
     QVToolbarViewController* old = Pane(mCurrent);
     if (old)
         old->toolbarViewWillHide();
-    if (QVView* view = PaneView(mCurrent))
+    QVView* view = PaneView(mCurrent);
+    if (view)
         view->setHidden(true);
     if (old)
         old->toolbarViewDidHide();
+    if (view)
+        qvr::qvr_deactivateContainedColorWells(view);
     mCurrent = nullptr;
+}
+
+void QVToolbarWindowController::SaveFrame()
+{
+    if (QVWindow* shown = window(); shown && mAutosaveFrame)
+        qvr::SaveWindowPositionAndSizeToPref(shown, FramePreference(toolbarFrameName()));
 }
 
 void QVToolbarWindowController::doToolbarItem(QObject* sender)
@@ -309,13 +360,20 @@ void QVToolbarWindowController::windowWillClose()
     if (mClosing)
         return;
     mClosing = true;
+    SaveFrame();
+    mAutosaveFrame = false;
     changeToNoControllerForClose();
     qvr::removeWindowController(this);
 }
 
 bool QVToolbarWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window() && event->type() == QEvent::Close)
-        windowWillClose();
+    if (watched == window())
+    {
+        if (event->type() == QEvent::Close)
+            windowWillClose();
+        else if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            SaveFrame();
+    }
     return QVWindowController::eventFilter(watched, event);
 }

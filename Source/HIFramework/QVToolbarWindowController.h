@@ -88,7 +88,8 @@ public:
     QStringList toolbarSelectableItemIdentifiers() const;
     void windowWillClose();
 
-    // What every subclass names: the frame's saved name, the preference key of the selected
+    // What every subclass names: the name the window frame is saved under (restored at set-up,
+    // then saved whenever the frame changes and at close), the preference key of the selected
     // item and the title format (one %@ for the pane's label).
     virtual QString toolbarFrameName() const;
     virtual QString toolbarSelectionIdentifier() const;
@@ -116,6 +117,7 @@ private:
     static QVToolbarWindowController* Open(const QMetaObject& windowClass);
     void Centre();
     void BuildToolbar();
+    void SaveFrame();
 
     std::array<QPointer<QObject>, kMaximumPanes> mOutlets;
     std::vector<QPointer<QObject>> mControllers;
@@ -123,4 +125,5 @@ private:
     QPointer<QToolBar> mToolbar;
     QActionGroup* mGroup = nullptr;
     bool mClosing = false;
+    bool mAutosaveFrame = false;
 };

@@ -1,6 +1,8 @@
 #include "MacrosWindow/MacroSelectionController.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -63,9 +65,51 @@ std::vector<MMacroGroup*> OrderedGroups()
     return groups;
 }
 
+// The collation keys of macro names while one menu is built: every macro is sorted twice (in its
+// group and among all macros), and collating names at every comparison was a fifth of building
+// the menu over ten thousand macros. Keys are kept only for the build, as macros come and go.
+class NameKeys
+{
+public:
+    NameKeys() { sCurrent = this; }
+    ~NameKeys() { sCurrent = nullptr; }
+    NameKeys(const NameKeys&) = delete;
+    NameKeys& operator=(const NameKeys&) = delete;
+    static NameKeys* Current() { return sCurrent; }
+    const QByteArray& For(const MMacro* macro)
+    {
+        auto [it, added] = mKeys.try_emplace(macro);
+        if (added)
+            it->second = QVLocalizedStandardSortKey(macro->GetName());
+        return it->second;
+    }
+
+private:
+    static inline NameKeys* sCurrent = nullptr;
+    std::unordered_map<const MMacro*, QByteArray> mKeys;
+};
+
+// MMacro::StrictWeakCompareAlphabetically's order: the keys' byte order is the names' order, so
+// the whole comparison is needed only between equal names.
 std::vector<MMacro*> SortedMacros(std::vector<MMacro*> macros)
 {
-    std::stable_sort(macros.begin(), macros.end(), MMacro::StrictWeakCompareAlphabetically);
+    std::optional<NameKeys> own;
+    NameKeys* keys = NameKeys::Current();
+    if (!keys)
+        keys = &own.emplace();
+    std::vector<std::pair<const QByteArray*, MMacro*>> keyed;
+    keyed.reserve(macros.size());
+    for (MMacro* macro : macros)
+        keyed.emplace_back(&keys->For(macro), macro);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& lhs, const auto& rhs)
+                     {
+                         if (const int c = lhs.first->compare(*rhs.first))
+                             return c < 0;
+                         return MMacro::StrictWeakCompareAlphabetically(lhs.second, rhs.second);
+                     });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        macros[i] = keyed[i].second;
     return macros;
 }
 
@@ -86,7 +130,7 @@ QVMenuItem* AddHeader(QVMenu* menu, const QString& key)
 
 void Indent(QVMenuItem* item)
 {
-    item->setProperty("indentationLevel", 1);
+    item->setIndentationLevel(1);
 }
 
 QString KindName(const MMacroSerializedObject* object)
@@ -344,6 +388,7 @@ void MacroSelectionController::macroMenuPopupButtonWillPopUp()
     setMacroUID(mUID);
     QVMenu* menu = mButton->menu();
     int remembered = -1;
+    NameKeys keys;
     switch (mContains)
     {
     case MacroSelectionContains::kMacrosAndMacroGroups:

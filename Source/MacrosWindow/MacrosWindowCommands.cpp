@@ -336,17 +336,28 @@ std::optional<QVImage> MacrosWindowController::getAsImage() const
         image = i_macroEditDetailController->actionsAsImage();
     else if (isWebContentDetail() && i_detailWebView)
     {
-        // The whole page at the view's width, not only what is scrolled into view.
-        std::unique_ptr<QTextDocument> page(i_detailWebView->document()->clone());
+        // The whole page at the view's width, not only what is scrolled into view. The view's
+        // own document is laid out at that width already; only another width needs a copy.
+        QTextDocument* shown = i_detailWebView->document();
         const double width = std::max(1, i_detailWebView->viewport()->width());
-        page->setTextWidth(width);
+        std::unique_ptr<QTextDocument> copy;
+        QTextDocument* page = shown;
+        if (std::abs(shown->textWidth() - width) >= 0.5)
+        {
+            copy.reset(shown->clone());
+            copy->setTextWidth(width);
+            page = copy.get();
+        }
         const double height = std::clamp(page->size().height(), 1.0, kMaximumPageImageHeight);
+        const QVColor background = NamedColors::editorBoxBackgroundForImage();
         QImage pixels(QSize(int(width), int(std::ceil(height))), QImage::Format_ARGB32_Premultiplied);
-        pixels.fill(NamedColors::editorBoxBackgroundForImage().Resolve());
+        if (pixels.isNull())
+            return std::nullopt;
+        pixels.fill(background.Resolve());
         QPainter painter(&pixels);
         page->drawContents(&painter, QRectF(0, 0, width, height));
         painter.end();
-        image = QVImage::FromQImage(pixels);
+        return qvr::qvr_trimBorderTo(pixels, 10, background);
     }
     else
     {

@@ -371,8 +371,7 @@ void MacrosWindowController::deferredSelectionChanged()
                 i_singleMacroEntrySelectionUID = controller->uid();
             if (controller && controller->isFilteredMacroHolder())
             {
-                // The holder's own page comes with the macro list's search.
-                displayDetailWebContent(MacrosWindowHTML::NoSelection());
+                displayDetailWebContent(displayContentForFilteredMacroHolder());
                 historyUID = MacroViewListItemController::kFilteredMacroHolderUID();
             }
             else if (MMacro* macro = controller ? controller->macro() : nullptr)

@@ -137,7 +137,7 @@ protected:
             QString title = item->title() + (item->hasSubmenu() ? QStringLiteral(">") : QString());
             if (!item->isEnabled())
                 title = QLatin1Char('(') + title + QLatin1Char(')');
-            if (item->property("indentationLevel").toInt() > 0)
+            if (item->indentationLevel() > 0)
                 title = QStringLiteral("  ") + title;
             shown << title;
         }

@@ -23,7 +23,9 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
+#include "MacrosWindow/DetailWebView.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
+#include "MacrosWindow/MacroHistoryController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowChange.h"
 #include "MacrosWindow/MacrosWindowController.h"
@@ -264,6 +266,33 @@ TEST_F(MacrosWindowCommandsTest, TheFilteredMacroHolderStandsForTheMacrosTheSear
     QStringList lines = ClipboardText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.sort();
     EXPECT_EQ(lines, (QStringList{CommandsUID(12), CommandsUID(13), CommandsUID(14), CommandsUID(15)}));
+}
+
+TEST_F(MacrosWindowCommandsTest, TheFilteredMacroHolderShowsThePageOfTheMacrosItHides)
+{
+    Open();
+    mWindow->setEditState(true);
+    SelectGroups({1});
+    mWindow->searchField()->setStringValue(u"mail"_qs);
+    mWindow->reloadMacros(false);
+    ASSERT_NE(mWindow->filteredMacroHolder(), nullptr);
+    mWindow->macrosViewList()->setSelectedViews({mWindow->filteredMacroHolder()->macroViewListItem()});
+    Focus(mWindow->macrosViewList());
+    mWindow->selectionChangedNow();
+    ASSERT_TRUE(mWindow->isWebContentDetail());
+    const QString page = mWindow->detailWebView()->pageText();
+    EXPECT_TRUE(page.contains(u"class=\"FilteredMacroHolder\""_qs)) << page.toStdString();
+    EXPECT_FALSE(page.contains(u"Nothing Selected"_qs));
+    // The hidden macros by name, the shown one left out.
+    QList<qsizetype> at;
+    for (const QString& name : {u"Backup"_qs, u"Calendar"_qs, u"Deploy"_qs, u"Format Date"_qs})
+    {
+        at.append(page.indexOf(u"<span class=\"IconTitle\">"_qs + name + u"</span>"_qs));
+        EXPECT_GE(at.back(), 0) << name.toStdString();
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+    EXPECT_FALSE(page.contains(u"Open Mail"_qs));
+    EXPECT_EQ(mWindow->macroHistoryController()->current(), MacroViewListItemController::kFilteredMacroHolderUID());
 }
 
 TEST_F(MacrosWindowCommandsTest, CopyAsXMLFollowsTheFocusedList)

@@ -3,6 +3,7 @@
 // does to the field it goes into.
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,31 @@ TEST_F(InsertMenus, UpMovesToTheLastItemAndASecondAttachmentReplacesTheFirst)
     MenuSearchFieldController* second = MenuSearchFieldController::attachToMenu(&menu);
     EXPECT_EQ(MenuSearchFieldController::ForMenu(&menu), second);
     EXPECT_EQ(menu.actions(), QList<QAction*>{second}) << "attaching with save count 0 empties the menu";
+}
+
+TEST_F(InsertMenus, ASearchOverMoreItemsThanTheScreenHoldsShowsThemWithinTheScreen)
+{
+    QVMenu menu;
+    MenuSearchFieldController* controller = MenuSearchFieldController::attachToMenu(&menu);
+    EXPECT_TRUE(menu.isScrollable());
+    for (int i = 0; i < 1500; ++i)
+        menu.addItemWithTitle(QStringLiteral("Entry %1").arg(i), "doInsert:")->setTarget(&mReceiver);
+    MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return driver.FocusWidget() == controller->searchField(); }, 5));
+    const QRect screen = menu.screen()->availableGeometry();
+    const int narrow = menu.width();
+    controller->searchField()->insert(QStringLiteral("1"));
+    int matches = 0;
+    for (int i = 0; i < 1500; ++i)
+        matches += QString::number(i).contains(u'1') ? 1 : 0;
+    EXPECT_EQ(menu.actions().size(), matches + 1);
+    EXPECT_GT(menu.sizeHint().height(), screen.height()) << "more matches than the screen holds";
+    // One scrolling column within the screen, not a window of columns as wide as the matches need.
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_LE(menu.geometry().bottom(), screen.bottom());
+    EXPECT_LT(menu.width(), 2 * narrow);
+    driver.Close();
 }
 
 TEST_F(InsertMenus, TheTokenMenuWithNothingStoredAndTheCatalogueEntries)

@@ -1,7 +1,7 @@
 // The macro selection pop-up and the repeat interval in a program started as a user starts one,
 // over a macro file, on a private X server with openbox: a macro picked through the pop-up's
-// All Macros search from the keyboard, a macro UID dragged onto the pop-up from a program of our
-// own, and the interval stepped with a click on its stepper; a screen reader reads what they show.
+// All Macros search from the keyboard, a macro UID dragged onto the pop-up from a Qt and a GTK
+// program of our own, and the interval stepped with a click on its stepper; a screen reader reads what they show.
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@ using TestSupport::RunMainLoopUntil;
 
 const QString kCherryUID = QStringLiteral("5E1EC7AA-0000-4000-8000-000000000022");
 const QString kBananaUID = QStringLiteral("5E1EC7AA-0000-4000-8000-000000000012");
+const QString kAppleUID = QStringLiteral("5E1EC7AA-0000-4000-8000-000000000011");
 
 QVariantMap RunMacro(const QString& uid, const QString& name)
 {
@@ -36,7 +37,7 @@ QString WriteMacroFile()
 {
     const QVariantMap group{{QStringLiteral("UID"), QStringLiteral("5E1EC7AA-0000-4000-8000-000000000001")},
                             {QStringLiteral("Name"), QStringLiteral("Fruit")},
-                            {QStringLiteral("Macros"), QVariantList{RunMacro(QStringLiteral("5E1EC7AA-0000-4000-8000-000000000011"), "Apple"),
+                            {QStringLiteral("Macros"), QVariantList{RunMacro(kAppleUID, "Apple"),
                                                                     RunMacro(kBananaUID, "Banana"),
                                                                     RunMacro(kCherryUID, "Cherry")}}};
     const QString path = QDir::homePath() + QStringLiteral("/Run Macros.plist");
@@ -44,6 +45,56 @@ QString WriteMacroFile()
     if (!data || !TestSupport::WriteFile(path, *data))
         return QString();
     return path;
+}
+
+// `line` said once more than the `before` times counted earlier: each drop lights the pop-up anew.
+::testing::AssertionResult WaitForOneMore(Sampler& sampler, const QString& line, qsizetype before, double seconds = 20)
+{
+    if (RunMainLoopUntil([&] { return sampler.Lines().count(line) > before; }, seconds))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no new line \"" << line.toStdString() << "\" in:\n"
+                                         << sampler.Lines().join(u'\n').toStdString();
+}
+
+// Drags an array of one macro UID from a program of `toolkit` onto `popUp`, drops it and waits for
+// the sampler to report the choice and the highlight going off again.
+void DropMacro(const QString& display, Sampler& sampler, const XAXUIElement& popUp,
+               TestSupport::AccessibleToolkit toolkit, const QString& uid)
+{
+    SCOPED_TRACE(toolkit == TestSupport::AccessibleToolkit::Gtk ? "from GTK" : "from Qt");
+    const QString payload = QDir::homePath() + QStringLiteral("/Dragged UIDs.plist");
+    const QVResult<QByteArray> uids = PlistToData(QVariantList{uid});
+    ASSERT_TRUE(uids && TestSupport::WriteFile(payload, *uids));
+    FileDragSource source(display, toolkit, payload, QStringLiteral("com.tollmere.quavrel.macrouidsarray"));
+    const std::optional<QString> placed = source.WaitForLine(QStringLiteral("drag source at "));
+    ASSERT_TRUE(placed) << source.Output().toStdString();
+    const QStringList place = placed->split(u' ');
+    ASSERT_EQ(place.size(), 7) << placed->toStdString();
+    const QPoint grip(place[3].toInt() + place[5].toInt() / 2, place[4].toInt() + place[6].toInt() / 2);
+    const std::optional<QPoint> target = MiddleOf(popUp);
+    ASSERT_TRUE(target);
+    ASSERT_EQ(MovePointer(display, grip), 0);
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
+    ASSERT_EQ(MovePointer(display, grip + QPoint(20, 20)), 0);
+    ASSERT_TRUE(source.WaitForLine(QStringLiteral("drag started"))) << source.Output().toStdString();
+    const QString lit = QStringLiteral("highlight macroPopup 1");
+    const QString unlit = QStringLiteral("highlight macroPopup 0");
+    const qsizetype litBefore = sampler.Lines().count(lit);
+    const qsizetype unlitBefore = sampler.Lines().count(unlit);
+    ASSERT_EQ(MovePointer(display, *target), 0);
+    if (!WaitForOneMore(sampler, lit, litBefore, 10))
+    {
+        // A source that starts its drag on the first motion past the distance speaks to the
+        // window under the pointer on the next one.
+        ASSERT_EQ(MovePointer(display, *target + QPoint(1, 0)), 0);
+        ASSERT_TRUE(WaitForOneMore(sampler, lit, litBefore)) << "the pop-up did not light up for the dragged macro";
+    }
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+    const std::optional<QString> ended = source.WaitForLine(QStringLiteral("drag ended "));
+    ASSERT_TRUE(ended) << source.Output().toStdString();
+    EXPECT_NE(*ended, QStringLiteral("drag ended 0")) << "the drop was refused";
+    EXPECT_TRUE(sampler.WaitForLine(QStringLiteral("macro ") + uid));
+    EXPECT_TRUE(WaitForOneMore(sampler, unlit, unlitBefore));
 }
 
 TEST(MacroWidgetsRun, APickedDroppedAndSteppedChoiceReachesThePane)
@@ -79,39 +130,11 @@ TEST(MacroWidgetsRun, APickedDroppedAndSteppedChoiceReachesThePane)
     const auto chosen = FindTitled(pid, QStringLiteral("Cherry"));
     ASSERT_TRUE(chosen) << "the pop-up does not show the choice";
 
-    // A macro UID dragged from another program onto the pop-up.
-    const QString payload = QDir::homePath() + QStringLiteral("/Dragged UIDs.plist");
-    const QVResult<QByteArray> uids = PlistToData(QVariantList{kBananaUID});
-    ASSERT_TRUE(uids && TestSupport::WriteFile(payload, *uids));
-    FileDragSource source(display, TestSupport::AccessibleToolkit::Qt, payload,
-                          QStringLiteral("com.tollmere.quavrel.macrouidsarray"));
-    const std::optional<QString> placed = source.WaitForLine(QStringLiteral("drag source at "));
-    ASSERT_TRUE(placed) << source.Output().toStdString();
-    const QStringList place = placed->split(u' ');
-    ASSERT_EQ(place.size(), 7) << placed->toStdString();
-    const QPoint grip(place[3].toInt() + place[5].toInt() / 2, place[4].toInt() + place[6].toInt() / 2);
-    const std::optional<QPoint> target = MiddleOf(*popUp);
-    ASSERT_TRUE(target);
-    ASSERT_EQ(MovePointer(display, grip), 0);
-    ASSERT_EQ(RunXdotool(display, {QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
-    ASSERT_EQ(MovePointer(display, grip + QPoint(20, 20)), 0);
-    ASSERT_TRUE(source.WaitForLine(QStringLiteral("drag started"))) << source.Output().toStdString();
-    ASSERT_EQ(MovePointer(display, *target), 0);
-    const QString lit = QStringLiteral("highlight macroPopup 1");
-    if (!sampler.WaitForLine(lit, 10))
-    {
-        // A source that starts its drag on the first motion past the distance speaks to the
-        // window under the pointer on the next one.
-        ASSERT_EQ(MovePointer(display, *target + QPoint(1, 0)), 0);
-        ASSERT_TRUE(sampler.WaitForLine(lit)) << "the pop-up did not light up for the dragged macro";
-    }
-    ASSERT_EQ(RunXdotool(display, {QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
-    const std::optional<QString> ended = source.WaitForLine(QStringLiteral("drag ended "));
-    ASSERT_TRUE(ended) << source.Output().toStdString();
-    EXPECT_NE(*ended, QStringLiteral("drag ended 0")) << "the drop was refused";
-    EXPECT_TRUE(sampler.WaitForLine(QStringLiteral("macro ") + kBananaUID));
+    // A macro UID dragged onto the pop-up from a Qt program, then one from a GTK program.
+    DropMacro(display, sampler, *popUp, TestSupport::AccessibleToolkit::Qt, kBananaUID);
     EXPECT_TRUE(FindTitled(pid, QStringLiteral("Banana")));
-    EXPECT_TRUE(sampler.WaitForLine(QStringLiteral("highlight macroPopup 0")));
+    DropMacro(display, sampler, *popUp, TestSupport::AccessibleToolkit::Gtk, kAppleUID);
+    EXPECT_TRUE(FindTitled(pid, QStringLiteral("Apple")));
 
     // The interval: 90 seconds; one click on the stepper's up arrow makes it 91.
     const auto field = FindTitled(pid, QStringLiteral("intervalField"));

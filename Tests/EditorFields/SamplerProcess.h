@@ -103,9 +103,12 @@ public:
         mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&mProcess, &QProcess::readyReadStandardOutput,
                          [this] { mOutput += QString::fromUtf8(mProcess.readAllStandardOutput()); });
-        if (toolkit == TestSupport::AccessibleToolkit::Gtk)
+        if (toolkit == TestSupport::AccessibleToolkit::Gtk && mimeType.isEmpty())
             mProcess.start(TestSupport::OutsideProgram("/usr/bin/python3"),
                            {QStringLiteral(QV_GTK_FILE_DRAG_SOURCE), file});
+        else if (toolkit == TestSupport::AccessibleToolkit::Gtk)
+            mProcess.start(TestSupport::OutsideProgram("/usr/bin/python3"),
+                           {QStringLiteral(QV_GTK_FILE_DRAG_SOURCE), QStringLiteral("--mime=") + mimeType, file});
         else if (mimeType.isEmpty())
             mProcess.start(QStringLiteral(QV_FILE_DRAG_SOURCE), {file});
         else

@@ -283,3 +283,58 @@ TEST(MenuItemBatch, AShownMenuTakesABatchOfItemsAndFitsThemOnce)
     EXPECT_EQ(menu.size(), menu.sizeHint()) << "laid out for the items it holds now";
     menu.hide();
 }
+
+namespace
+{
+// The first column, from the left of `row`, holding a pixel far lighter or darker than the row's
+// right end (text on the row's ground, highlighted or not).
+int FirstInkColumn(const QImage& image, const QRect& row)
+{
+    const QColor ground = image.pixelColor(row.right() - 3, row.center().y());
+    // Inside the menu's frame, which the rows may reach.
+    for (int x = row.left() + 3; x < row.right(); ++x)
+        for (int y = row.top() + 3; y <= row.bottom() - 3; ++y)
+            if (std::abs(ground.lightness() - image.pixelColor(x, y).lightness()) > 80)
+                return x;
+    return -1;
+}
+} // namespace
+
+TEST(MenuItemIndentation, AnIndentedItemStandsInByItsStepsAndIsHighlightedAcrossTheRow)
+{
+    QVMenu plain;
+    QVMenu indented;
+    for (QVMenu* menu : {&plain, &indented})
+    {
+        // Enabled without a receiver: the text is drawn dark and the active row highlighted.
+        menu->setAutoenablesItems(false);
+        menu->addItemWithTitle(QStringLiteral("Wide"), QByteArray());
+        menu->addItemWithTitle(QStringLiteral("Wide"), QByteArray());
+    }
+    indented.items()[1]->setIndentationLevel(1);
+    EXPECT_EQ(indented.sizeHint().width(), plain.sizeHint().width() + QVMenu::kIndentationStep);
+    // Levels are bounded, and an item added already indented counts too.
+    auto* deep = new QVMenuItem(QStringLiteral("Deep"), QByteArray(), QString(), &plain);
+    deep->setIndentationLevel(40);
+    EXPECT_EQ(deep->indentationLevel(), QVMenuItem::kMaximumIndentationLevel);
+    const int plainWidth = plain.sizeHint().width();
+    plain.addItem(deep);
+    EXPECT_GT(plain.sizeHint().width(), plainWidth);
+
+    indented.popup(QPoint(40, 40));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return indented.isVisible(); }, 5));
+    const QList<QVMenuItem*> items = indented.items();
+    const QRect first = indented.actionGeometry(items[0]);
+    const QRect second = indented.actionGeometry(items[1]);
+    const QImage shot = indented.grab().toImage();
+    const int plainInk = FirstInkColumn(shot, first);
+    ASSERT_GT(plainInk, 0);
+    EXPECT_EQ(FirstInkColumn(shot, second), plainInk + QVMenu::kIndentationStep);
+    // The highlight of the indented row reaches its left end as for any other row.
+    indented.setActiveAction(items[1]);
+    const QImage active = indented.grab().toImage();
+    const int y = second.center().y();
+    EXPECT_EQ(active.pixelColor(second.left() + 3, y), active.pixelColor(second.right() - 3, y));
+    EXPECT_NE(active.pixelColor(first.left() + 3, first.center().y()), active.pixelColor(second.left() + 3, y));
+    indented.hide();
+}

@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "Defines/QVPreferences.h"
+#include "HIFramework/QVColorWell.h"
 #include "HIFramework/QVToolbarWindowController.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
@@ -84,6 +85,60 @@ public:
     QString toolbarTitleFormat() const override { return QStringLiteral("Fixture: %@"); }
 };
 
+// A colour well whose chooser stays off the screen: only its active state matters here.
+class QuietColorWell : public QVColorWell
+{
+    Q_OBJECT
+public:
+    using QVColorWell::QVColorWell;
+
+protected:
+    void PresentChooser(QColorDialog*) override {}
+    void DismissChooser(QColorDialog*) override {}
+};
+
+// Panes named as the preferences window's security and variables panes, which share a height.
+class PreferencesSecurityController : public FixturePane
+{
+    Q_OBJECT
+public:
+    using FixturePane::FixturePane;
+};
+
+class PreferencesVariablesController : public FixturePane
+{
+    Q_OBJECT
+public:
+    using FixturePane::FixturePane;
+};
+
+class FixturePreferencesWindow : public QVToolbarWindowController
+{
+    Q_OBJECT
+public:
+    FixturePreferencesWindow()
+    {
+        auto* shown = new QVWindow(QRectF(200, 200, 300, 100));
+        setWindow(shown);
+        FixturePane* panes[] = {new FixturePane(QStringLiteral("General"), 100, std::nullopt),
+                                new PreferencesSecurityController(QStringLiteral("Security"), 140, std::nullopt),
+                                new PreferencesVariablesController(QStringLiteral("Variables"), 260, std::nullopt)};
+        int outlet = 0;
+        for (FixturePane* pane : panes)
+        {
+            pane->setParent(this);
+            shown->contentView()->addSubview(pane->toolbarPaneView());
+            setProperty(QStringLiteral("i_controller%1").arg(outlet++).toLatin1(), QVariant::fromValue<QObject*>(pane));
+        }
+    }
+    QString toolbarFrameName() const override { return QStringLiteral("FixturePreferencesWindow"); }
+    QString toolbarSelectionIdentifier() const override { return QStringLiteral("FixturePreferencesSelection"); }
+    QString toolbarTitleFormat() const override { return QStringLiteral("Preferences: %@"); }
+};
+
+const QVPreferences::PreferenceID kFrame{QString::fromLatin1(QVPreferences::kEditorDomain),
+                                         QStringLiteral("NSWindow Frame FixtureToolbarWindow")};
+
 const QVPreferences::PreferenceID kSelection{QString::fromLatin1(QVPreferences::kEditorDomain),
                                              QStringLiteral("FixtureToolbarSelection")};
 
@@ -98,6 +153,7 @@ protected:
             qvr::removeWindowController(open);
         TestSupport::RunPendingEvents();
         QVPreferences::Remove(kSelection);
+        QVPreferences::Remove(kFrame);
     }
     static FixtureToolbarWindow* Show(const QMetaObject* pane = nullptr)
     {
@@ -228,6 +284,82 @@ TEST_F(ToolbarWindowTest, OneControllerPerSubclassUntilItsWindowCloses)
     FixtureToolbarWindow* second = Show();
     ASSERT_TRUE(second);
     EXPECT_EQ(Shown(second), "Keys");
+}
+
+TEST_F(ToolbarWindowTest, TheFrameIsSavedAsItChangesAndAtClose)
+{
+    FixtureToolbarWindow* controller = Show();
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(TestSupport::ActivateForTest(controller->window()));
+    QVWindow* shown = controller->window();
+    EXPECT_EQ(qvr::WindowPositionFromPref(kFrame), shown->frame()) << "saved once set up";
+
+    // Moved by the user: saved as it lands.
+    const QRectF moved = shown->frame().translated(37, -23);
+    shown->setFrame(moved);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return qvr::WindowPositionFromPref(kFrame) == moved; }, 5));
+
+    // A switch to a taller pane: the new frame is what is saved, and what the close leaves.
+    controller->window()->hide();
+    controller->toolbar()->actions()[1]->trigger();
+    const QRectF grown = shown->frame();
+    EXPECT_NE(grown.height(), moved.height());
+    EXPECT_EQ(qvr::WindowPositionFromPref(kFrame), grown);
+    QVToolbarWindowController::closeToolbar(FixtureToolbarWindow::staticMetaObject);
+    EXPECT_EQ(qvr::WindowPositionFromPref(kFrame), grown);
+}
+
+TEST_F(ToolbarWindowTest, ColourWellsOfAPaneLeftAreDeactivated)
+{
+    FixtureToolbarWindow* controller = Show();
+    ASSERT_TRUE(controller);
+    auto* general = dynamic_cast<FixturePane*>(controller->controllers()[0].data());
+    auto* colours = dynamic_cast<FixturePane*>(controller->controllers()[1].data());
+    // One well straight in the pane, one deeper inside a box of it.
+    auto* direct = new QuietColorWell(QRectF(10, 10, 40, 20));
+    general->toolbarPaneView()->addSubview(direct);
+    auto* box = new QVView(QRectF(60, 10, 100, 60));
+    general->toolbarPaneView()->addSubview(box);
+    auto* nested = new QuietColorWell(QRectF(5, 5, 40, 20));
+    box->addSubview(nested);
+    auto* kept = new QuietColorWell(QRectF(10, 10, 40, 20));
+    colours->toolbarPaneView()->addSubview(kept);
+
+    direct->activate(false);
+    nested->activate(false);
+    controller->toolbar()->actions()[1]->trigger();
+    EXPECT_FALSE(direct->isActive());
+    EXPECT_FALSE(nested->isActive());
+
+    // The shown pane's well stays active until its pane goes, here with the window.
+    kept->activate();
+    controller->toolbar()->actions()[1]->trigger();
+    EXPECT_TRUE(kept->isActive()) << "the same pane again is no switch";
+    QPointer<QuietColorWell> watched(kept);
+    controller->changeToNoControllerForClose();
+    ASSERT_TRUE(watched);
+    EXPECT_FALSE(kept->isActive());
+}
+
+TEST_F(ToolbarWindowTest, TheSecurityPaneTakesTheVariablesPaneHeight)
+{
+    QVToolbarWindowController::showToolbar<FixturePreferencesWindow>(QStringLiteral("FixturePreferencesWindow"));
+    auto* controller = qvr::windowControllerWithClass<FixturePreferencesWindow>();
+    ASSERT_TRUE(controller);
+    ASSERT_EQ(controller->controllers().size(), 3u);
+    ASSERT_STREQ(controller->controllers()[1]->metaObject()->className(), "PreferencesSecurityController");
+    const auto height = [&](size_t i) {
+        return dynamic_cast<FixturePane*>(controller->controllers()[i].data())->toolbarPaneView()->frame().height();
+    };
+    EXPECT_DOUBLE_EQ(height(1), 260);
+    EXPECT_DOUBLE_EQ(height(2), 260);
+    EXPECT_DOUBLE_EQ(height(0), 100) << "other panes keep theirs";
+    EXPECT_DOUBLE_EQ(dynamic_cast<FixturePane*>(controller->controllers()[1].data())->toolbarPaneView()->frame().width(),
+                     300);
+    qvr::removeWindowController(controller);
+    QVPreferences::Remove({QString::fromLatin1(QVPreferences::kEditorDomain), QStringLiteral("FixturePreferencesSelection")});
+    QVPreferences::Remove(
+        {QString::fromLatin1(QVPreferences::kEditorDomain), QStringLiteral("NSWindow Frame FixturePreferencesWindow")});
 }
 
 #include "ToolbarWindowControllerTests.moc"

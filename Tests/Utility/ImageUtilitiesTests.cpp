@@ -287,11 +287,34 @@ TEST(ImageUtilities, Trims)
     EXPECT_EQ(onBlue->PixelAt(12, 6), qRgb(255, 0, 0));
     EXPECT_EQ(onBlue->PixelAt(13, 7), qRgb(0, 0, 255));
 
+    // An opaque rendered picture is trimmed from its own pixels to the same image as drawn.
+    QImage page(60, 40, QImage::Format_ARGB32_Premultiplied);
+    page.fill(QColor(128, 128, 128));
+    for (int y = 3; y < 30; ++y)
+        for (int x = 20; x < 52; ++x)
+            page.setPixelColor(x, y, QColor(x * 4, y * 8, 90));
+    for (const double margin : {2.0, 5.0})
+    {
+        SCOPED_TRACE(margin);
+        const auto drawn = qvr::qvr_trimBorderTo(*QVImage::FromQImage(page), margin, QColor(Qt::blue));
+        const auto cut = qvr::qvr_trimBorderTo(page, margin, QColor(Qt::blue));
+        ASSERT_TRUE(drawn && cut);
+        ASSERT_EQ(cut->PixelSize(), drawn->PixelSize());
+        EXPECT_EQ(cut->PointSize(), drawn->PointSize());
+        for (int y = 0; y < cut->PixelSize().height(); ++y)
+            for (int x = 0; x < cut->PixelSize().width(); ++x)
+                ASSERT_EQ(cut->PixelAt(x, y), drawn->PixelAt(x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(qvr::qvr_trimBorderTo(page, 5, QColor(Qt::blue))->PixelAt(0, 0), qRgb(0, 0, 255)) << "above the top";
+
     ScopedLogPreferences log({});
     const auto allBorder = qvr::qvr_trimBorderTo(Filled({10, 10}, Qt::red), 2, QColor(Qt::blue));
     ASSERT_TRUE(allBorder);
     EXPECT_EQ(allBorder->PointSize(), QSizeF(14, 4));
     EXPECT_EQ(log.Lines().filter(QStringLiteral("Assertion Failed: false")).size(), 1);
+    QImage blank(10, 10, QImage::Format_RGB32);
+    blank.fill(Qt::red);
+    EXPECT_EQ(qvr::qvr_trimBorderTo(blank, 2, QColor(Qt::blue))->PointSize(), QSizeF(14, 4));
 
     // trimEdge cuts e points from every side only when 2e is less than both sides.
     const QVImage tall = Framed({20, 40}, Qt::green, QRect(5, 5, 10, 30), Qt::red);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include <QBuffer>
@@ -540,6 +541,59 @@ std::optional<QVImage> trimImage(const QVImage& image)
         QSizeF(points.width() * crop.width() / width, points.height() * crop.height() / height));
 }
 
+namespace
+{
+// The rows and columns of border at each side of a picture of 32-bit words: a pixel of the first
+// pixel's colour, or a transparent one. Sides counted from the first row in memory (`first`) and
+// from the last (`last`).
+struct BorderWidths
+{
+    int first = 0, last = 0, left = 0, right = 0;
+};
+
+BorderWidths MeasureBorder(const uint32_t* words, int width, int height, size_t rowWords)
+{
+    const uint32_t reference = words[0] & 0xFFFFFF;
+    // Alpha is left out on purpose: a premultiplied edge pixel of the border's colour is border.
+    auto border = [&](uint32_t word) { return (word & 0xFFFFFF) == reference || IsTransparent(word); };
+    auto rowBorder = [&](int y) {
+        const uint32_t* row = words + size_t(y) * rowWords;
+        return std::all_of(row, row + width, border);
+    };
+    BorderWidths widths;
+    while (widths.first < height && rowBorder(widths.first))
+        ++widths.first;
+    if (widths.first == height)
+    {
+        QVAssertFailed("false");
+        return widths;
+    }
+    while (rowBorder(height - 1 - widths.last))
+        ++widths.last;
+    // The side columns row by row, in memory order: each row is read only as far in as the
+    // narrowest side found so far (a page thousands of rows high is read once, not per column).
+    widths.left = width;
+    widths.right = width;
+    for (int y = widths.first; y < height - widths.last; ++y)
+    {
+        const uint32_t* row = words + size_t(y) * rowWords;
+        for (int x = 0; x < widths.left; ++x)
+            if (!border(row[x]))
+            {
+                widths.left = x;
+                break;
+            }
+        for (int x = width - 1; x >= width - widths.right; --x)
+            if (!border(row[x]))
+            {
+                widths.right = width - 1 - x;
+                break;
+            }
+    }
+    return widths;
+}
+} // namespace
+
 std::optional<QVImage> qvr_trimBorderTo(const QVImage& image, double margin, const QVColor& background)
 {
     const QSizeF points = image.PointSize();
@@ -550,40 +604,44 @@ std::optional<QVImage> qvr_trimBorderTo(const QVImage& image, double margin, con
     if (!context.GetContext())
         return std::nullopt;
     CopyOnto(context, image, QRectF(0, 0, width, height));
-    const uint32_t* words = context.GetPixels();
-    const uint32_t reference = words[0] & 0xFFFFFF;
-    // Alpha is left out on purpose: a premultiplied edge pixel of the border's colour is border.
-    auto border = [&](uint32_t word) { return (word & 0xFFFFFF) == reference || IsTransparent(word); };
-    auto rowBorder = [&](int y) {
-        const uint32_t* row = words + size_t(y) * size_t(width);
-        return std::all_of(row, row + width, border);
-    };
-    auto columnBorder = [&](int x) {
-        for (int y = 0; y < height; ++y)
-            if (!border(words[size_t(y) * size_t(width) + size_t(x)]))
-                return false;
-        return true;
-    };
-    int top = 0, bottom = 0, left = 0, right = 0;
-    while (top < height && rowBorder(top))
-        ++top;
-    if (top == height)
-        QVAssertFailed("false");
-    else
-    {
-        while (rowBorder(height - 1 - bottom))
-            ++bottom;
-        while (columnBorder(left))
-            ++left;
-        while (columnBorder(width - 1 - right))
-            ++right;
-    }
-    const QSizeF size(width - left - right + 2 * margin, height - top - bottom + 2 * margin);
+    // The context's first row is the picture's foot.
+    const BorderWidths border = MeasureBorder(context.GetPixels(), width, height, size_t(width));
+    const QSizeF size(width - border.left - border.right + 2 * margin, height - border.first - border.last + 2 * margin);
     const QColor fill = background.Resolve();
     return CanvasOfPointSize(size, [&](QPainter& painter) {
         painter.fillRect(QRectF(QPointF(0, 0), size), fill);
-        image.Draw(painter, QRectF(QPointF(margin - left, margin - bottom), points), QPainter::CompositionMode_SourceOver);
+        image.Draw(painter, QRectF(QPointF(margin - border.left, margin - border.last), points),
+                   QPainter::CompositionMode_SourceOver);
     });
+}
+
+std::optional<QVImage> qvr_trimBorderTo(const QImage& opaque, double margin, const QVColor& background)
+{
+    if (opaque.isNull())
+        return std::nullopt;
+    if (opaque.format() != QImage::Format_ARGB32_Premultiplied && opaque.format() != QImage::Format_ARGB32 &&
+        opaque.format() != QImage::Format_RGB32)
+        return qvr_trimBorderTo(opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied), margin, background);
+    const int width = opaque.width(), height = opaque.height();
+    const auto* words = reinterpret_cast<const uint32_t*>(opaque.constBits());
+    // Here the first row is the picture's top.
+    const BorderWidths border = MeasureBorder(words, width, height, size_t(opaque.bytesPerLine()) / 4);
+    const int inset = int(std::lround(margin));
+    const int contentWidth = width - border.left - border.right;
+    const int contentHeight = height - border.first - border.last;
+    QImage trimmed(contentWidth + 2 * inset, contentHeight + 2 * inset, QImage::Format_ARGB32);
+    if (trimmed.isNull())
+        return std::nullopt;
+    trimmed.fill(background.Resolve());
+    // As the picture drawn over the margin's colour: where it reaches into the margin, its own
+    // border shows. Every pixel is opaque, so its premultiplied and straight words are the same
+    // and rows are copied as they are.
+    const int dx = border.left - inset, dy = border.first - inset;
+    const int fromX = std::max(0, -dx), toX = std::min(trimmed.width(), width - dx);
+    for (int y = std::max(0, -dy); y < std::min(trimmed.height(), height - dy) && fromX < toX; ++y)
+        std::memcpy(trimmed.scanLine(y) + size_t(fromX) * 4, opaque.constScanLine(y + dy) + size_t(fromX + dx) * 4,
+                    size_t(toX - fromX) * 4);
+    return QVImage::FromQImage(trimmed);
 }
 
 QVImage trimEdge(const QVImage& image, double edge)

@@ -85,6 +85,9 @@ std::optional<QVImage> qvr_appendImage(const QVImage& image, const QVImage& othe
 // Trimming.
 std::optional<QVImage> trimImage(const QVImage& image);
 std::optional<QVImage> qvr_trimBorderTo(const QVImage& image, double margin, const QVColor& background);
+// The same for a picture drawn opaque at one pixel a point (a rendered page): measured and cut
+// from its own pixels, without drawing it again.
+std::optional<QVImage> qvr_trimBorderTo(const QImage& opaque, double margin, const QVColor& background);
 QVImage trimEdge(const QVImage& image, double edge);
 
 // Colour and display.

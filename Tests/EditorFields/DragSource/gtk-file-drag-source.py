@@ -1,6 +1,6 @@
 # A GTK 3 program that drags one local file: a window whose whole face is a drag source for the
-# file named on the command line. Like its Qt sibling it tells its driver where it is and how each
-# drag ended, one line each.
+# file named on the command line (or, with --mime=TYPE, for the file's bytes as data of that type).
+# Like its Qt sibling it tells its driver where it is and how each drag ended, one line each.
 import sys
 
 import gi
@@ -15,20 +15,33 @@ def say(line):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: gtk-file-drag-source.py FILE", file=sys.stderr)
+    arguments = sys.argv[1:]
+    mime_type = None
+    if len(arguments) == 2 and arguments[0].startswith("--mime="):
+        mime_type = arguments.pop(0).split("=", 1)[1]
+    if len(arguments) != 1 or mime_type == "":
+        print("usage: gtk-file-drag-source.py [--mime=TYPE] FILE", file=sys.stderr)
         return 2
-    uri = GLib.filename_to_uri(sys.argv[1], None)
+    uri = GLib.filename_to_uri(arguments[0], None)
+    payload = b""
+    if mime_type:
+        # Only a small file is ever offered as data.
+        with open(arguments[0], "rb") as source:
+            payload = source.read(65536)
     window = Gtk.Window(title="qv-gtk-drag-source")
     window.set_default_size(160, 120)
     face = Gtk.EventBox()
     face.add(Gtk.Label(label="drag me"))
     window.add(face)
-    face.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [Gtk.TargetEntry.new("text/uri-list", 0, 0)],
+    target = mime_type or "text/uri-list"
+    face.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [Gtk.TargetEntry.new(target, 0, 0)],
                          Gdk.DragAction.COPY | Gdk.DragAction.LINK)
 
     def data_get(_widget, _context, data, _info, _time):
-        data.set_uris([uri])
+        if mime_type:
+            data.set(Gdk.Atom.intern(mime_type, False), 8, payload)
+        else:
+            data.set_uris([uri])
 
     def begun(_widget, _context):
         say("drag started")
