@@ -47,6 +47,7 @@
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "Platform/Clock.h"
+#include "Preferences/PreferencesWebServerController.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/THotKeyTrigger.h"
 #include "Utility/Files/FileReference.h"
@@ -163,6 +164,9 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
             connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
                     [this] { doBoundsDidChangeNotification(); });
     }
+    webServerStatusChanged();
+    if (i_newActionButton)
+        i_newActionButton->setTitleBaselineOffset(1);
     i_triggersController->setEntryListNeedAdd(true, AddRemoveController::LastRowAdds, false);
     // The action list sits below the line above the actions.
     auto* actionsList = new ViewList(QRectF(20, 330, mView->frame().width() - 40, 120));
@@ -171,6 +175,8 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
     i_actionViewListController = std::make_unique<ActionViewListController>(actionsList, this);
     XNotificationCenter::AddCocoaObserver(
         this, [this](const XNotification& note) { addRecordedAction(note.userInfo); }, QStringLiteral("QV_RecordedAction"));
+    XNotificationCenter::AddCocoaObserver(
+        this, [this](const XNotification&) { webServerStatusChanged(); }, QStringLiteral("QV_WebServerStatusChanged"));
     XNotificationCenter::AddApplicationInternalObserver(
         this, [this](const XNotification&) { doActionViewListDidSetSelection(); }, kActionViewListDidSetSelectionNotification);
     XNotificationCenter::AddApplicationInternalObserver(
@@ -192,6 +198,15 @@ MacroEditDetailController::~MacroEditDetailController()
         mView->removeFromSuperview();
         delete mView.data();
     }
+}
+
+void MacroEditDetailController::webServerStatusChanged()
+{
+    if (!i_webServerStatus)
+        return;
+    const QString status = PreferencesWebServerController::webServerTriggerStatusDescription();
+    i_webServerStatus->setStringValue(status);
+    i_webServerStatus->setHidden(status.isEmpty());
 }
 
 void MacroEditDetailController::awakeFromNib()
