@@ -79,12 +79,6 @@ constexpr uint32_t kMacroEditNoKeyCode = 32767;
 const QString kMacroEditActionsFileType = QStringLiteral("qvactions");
 const QString kMacroEditHTMLFlavor = QStringLiteral("public.html");
 
-// The picker that inserts an action by its name is not built yet: the user is told so.
-void MacroEditShowInsertActionByName()
-{
-    QVLog("always", "Inserting an action by name is not available on this system");
-}
-
 // The action a row of an action list shows, or null.
 HBaseAction* MacroEditActionOfRow(ViewListItem* row)
 {
@@ -535,7 +529,7 @@ void MacroEditDetailController::doAddActionAction(QObject*)
         return;
     // Without a tool chosen the button still opens the library: it is the button's own tool.
     if (QVPreferences::GetAutoShow() == QVPreferences::kAutoShowInsertActionByName)
-        MacroEditShowInsertActionByName();
+        i_macrosWindowController->showInsertActionByName();
     else
         i_macrosWindowController->showActionsList();
 }
@@ -553,7 +547,7 @@ void MacroEditDetailController::doActionEmptyViewListDragTargetClick(QObject* cl
         i_macrosWindowController->showActionsList();
         break;
     case QVPreferences::kAutoShowInsertActionByName:
-        MacroEditShowInsertActionByName();
+        i_macrosWindowController->showInsertActionByName();
         break;
     default:
         break;

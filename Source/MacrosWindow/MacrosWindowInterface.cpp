@@ -139,6 +139,8 @@ void MacrosWindowInterface::Start()
         QStringLiteral("QV_ReloadAllMacros"));
     QVAppDelegate::SetCommandHook("newEditorWindow:", {[](QVMenuItem*) { NewEditorWindow(); },
                                                        [](QVMenuItem*) { return FrontWindow() != nullptr; }});
+    QVAppDelegate::SetCommandHook("importActions:",
+                                  {[](QVMenuItem*) { DoImportActions(); }, [](QVMenuItem*) { return CanImportActions(); }});
 }
 
 void MacrosWindowInterface::ApplicationDidFinishLaunching()
@@ -409,4 +411,16 @@ void MacrosWindowInterface::SetTryPasteForViewHook(std::function<bool(QObject*)>
 bool MacrosWindowInterface::ViewIsInEditorWindow(const QWidget* view)
 {
     return view && qobject_cast<const IntegratedWindow*>(view->window());
+}
+
+void MacrosWindowInterface::DoImportActions()
+{
+    if (MacrosWindowController* front = Window())
+        front->doImportActions();
+}
+
+bool MacrosWindowInterface::CanImportActions()
+{
+    MacrosWindowController* front = Window();
+    return front && front->canImportActions();
 }
