@@ -2,7 +2,8 @@
 // file that Python's plistlib writes, in the edit state, a macro chosen with clicks from another X
 // client; its name typed with xdotool, its enable check box clicked, a trigger added through the
 // new-trigger menu and another removed, and the script snippet copied to the clipboard, which
-// xclip reads. What the editor saved is read back from the file with plistlib after each step.
+// xclip reads; an action file opened with the editor goes into the shown macro. What the editor
+// saved is read back from the file with plistlib after each step.
 #include <gtest/gtest.h>
 
 #include <QMap>
@@ -64,11 +65,31 @@ for g in root["MacroGroups"]:
                                 ",".join(t["MacroTriggerType"] for t in m.get("Triggers", []))))
 )PY";
 
+// The titles of the macro's actions, one line, as plistlib reads the file.
+const char kEditRunReadActions[] = R"PY(
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        if m["UID"] == sys.argv[2]:
+            print("|".join(a.get("Title", "") for a in m.get("Actions", [])))
+)PY";
+
 QString EditRunSavedMacro()
 {
     const TestSupport::OutsideRun read = TestSupport::RunToEnd(
         TestSupport::OutsideProgram("/usr/bin/python3"),
         {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadMacro), MMacroPreferenceFile::MacroFilePath(),
+         QString::fromLatin1(kEditRunMacroUID)});
+    return read.output.trimmed();
+}
+
+QString EditRunSavedActions()
+{
+    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadActions), MMacroPreferenceFile::MacroFilePath(),
          QString::fromLatin1(kEditRunMacroUID)});
     return read.output.trimmed();
 }
@@ -373,4 +394,21 @@ TEST_F(MacroEditDetailRealRun, TheChosenScriptSnippetIsCopiedAsShown)
         },
         10))
         << copied.toStdString();
+}
+
+TEST_F(MacroEditDetailRealRun, AnActionFileOpenedWithTheEditorGoesIntoTheShownMacro)
+{
+    ASSERT_EQ(EditRunSavedActions(), QStringLiteral("Knead the dough"));
+    // Opened as a user opens a file with the editor: a second start hands it to the first.
+    const TestSupport::OutsideRun opened =
+        TestSupport::RunToEnd(TestSupport::EditorProgram(),
+                              {QStringLiteral("--desktop=x11"), QStringLiteral("--open-file"),
+                               TestSupport::Fixture(QStringLiteral("Macros/BreadSteps.qvactions"))},
+                              mEditor.Environment());
+    ASSERT_TRUE(opened.finished);
+    EXPECT_EQ(opened.exitCode, 0) << opened.output.toStdString();
+    QString saved;
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return (saved = EditRunSavedActions()) == QStringLiteral("Knead the dough|Shape the loaf|Let it rise"); }, 20))
+        << "the file holds \"" << saved.toStdString() << "\"";
 }
