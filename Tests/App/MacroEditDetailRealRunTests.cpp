@@ -230,6 +230,27 @@ std::optional<QRect> EditRunOpenMenu(const QString& display)
     return frame;
 }
 
+// Waits until a window of the program other than the Macros window (a panel it opened) is the
+// active one, so that typed keys reach it.
+bool EditRunOtherWindowActive(const QString& display)
+{
+    const auto xdotool = [&](const QStringList& arguments) {
+        const TestSupport::OutsideRun run = TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments);
+        return run.exitCode == 0 ? run.output.trimmed() : QString();
+    };
+    return TestSupport::RunMainLoopUntil(
+        [&] {
+            const QString main = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                          QStringLiteral("^Quavrel Editor —")});
+            const QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--classname"), QStringLiteral("quavrel-editor")})
+                                            .split(u'\n', Qt::SkipEmptyParts);
+            const QString active = xdotool({QStringLiteral("getactivewindow")});
+            return !main.isEmpty() && !active.isEmpty() && active != main && windows.contains(active);
+        },
+        20);
+}
+
 } // namespace
 
 // The editor on the written file in the edit state, without an engine of its own, the macro
@@ -407,6 +428,39 @@ TEST_F(MacroEditDetailRealRun, AnActionFileOpenedWithTheEditorGoesIntoTheShownMa
                               mEditor.Environment());
     ASSERT_TRUE(opened.finished);
     EXPECT_EQ(opened.exitCode, 0) << opened.output.toStdString();
+    QString saved;
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return (saved = EditRunSavedActions()) == QStringLiteral("Knead the dough|Shape the loaf|Let it rise"); }, 20))
+        << "the file holds \"" << saved.toStdString() << "\"";
+}
+
+TEST_F(MacroEditDetailRealRun, FileImportActionsReadsTheChosenFileIntoTheShownMacro)
+{
+    ASSERT_EQ(EditRunSavedActions(), QStringLiteral("Knead the dough"));
+    const std::optional<XAXUIElement> file = TestSupport::ElementTitled(mPid, QStringLiteral("File"));
+    ASSERT_TRUE(file.has_value()) << "the menu bar shows no File menu";
+    QPointF filePosition;
+    QSizeF fileSize;
+    ASSERT_TRUE(file->GetPosition(filePosition) && file->GetSize(fileSize));
+    ASSERT_TRUE(TestSupport::ClickOnElement(mDisplay, *file));
+    // The open menu's items are reported under its title once it shows.
+    std::optional<XAXUIElement> item;
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] {
+            const QList<XAXUIElement> shown = EditRunShownTitled(mPid, QStringLiteral("Import Actions…"));
+            QPointF position;
+            item = shown.isEmpty() ? std::nullopt : std::optional<XAXUIElement>(shown.first());
+            return item && item->GetPosition(position) && position.y() >= filePosition.y() + fileSize.height() - 1;
+        },
+        20))
+        << "the File menu never showed Import Actions…";
+    ASSERT_TRUE(TestSupport::ClickOnElement(mDisplay, *item));
+    // The open panel is the program's other window; once it is active its file name field has
+    // the keyboard.
+    ASSERT_TRUE(EditRunOtherWindowActive(mDisplay)) << "the open panel never became the active window";
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                       TestSupport::Fixture(QStringLiteral("Macros/BreadSteps.qvactions"))}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Return")}));
     QString saved;
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [&] { return (saved = EditRunSavedActions()) == QStringLiteral("Knead the dough|Shape the loaf|Let it rise"); }, 20))
