@@ -1,5 +1,10 @@
 #include "EditorFields/ActionOnChangeTextField.h"
 
+#include "EditorFields/AddFunctionByName.h"
+#include "EditorFields/AddTokenByName.h"
+#include "EditorFields/AddVariableByName.h"
+#include "EditorFields/ICUDateFields.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -281,4 +286,24 @@ void ActionOnChangeTextField::insertCompletion(const QString& completion, QVRang
         (movement == CompletionPopup::kMovementReturn || movement == CompletionPopup::kMovementTab) &&
         IsVariableTokenStart(completion))
         startCompletionTimer(true);
+}
+
+void ActionOnChangeTextField::doInsertVariableByName(QObject*)
+{
+    AddVariableByName::newAddVariableByNameInField(this);
+}
+
+void ActionOnChangeTextField::doInsertTokenByName(QObject*)
+{
+    AddTokenByName::newAddTokenByNameInField(this);
+}
+
+void ActionOnChangeTextField::doInsertFunctionByName(QObject*)
+{
+    AddFunctionByName::newAddFunctionByNameInField(this);
+}
+
+void ActionOnChangeTextField::doInsertICUDateFieldByName(QObject*)
+{
+    AddICUDateFieldByName::newAddICUDateFieldByNameInField(this);
 }

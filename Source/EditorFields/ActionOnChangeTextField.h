@@ -44,6 +44,11 @@ public:
     // Reports a change when the text differs from the one last reported or set.
     Q_INVOKABLE void doTextChangedAction();
     Q_INVOKABLE void doNothing(QObject*) {}
+    // The insert-by-name commands: each opens its pick-by-name window for this field.
+    Q_INVOKABLE void doInsertVariableByName(QObject* sender = nullptr);
+    Q_INVOKABLE void doInsertTokenByName(QObject* sender = nullptr);
+    Q_INVOKABLE void doInsertFunctionByName(QObject* sender = nullptr);
+    Q_INVOKABLE void doInsertICUDateFieldByName(QObject* sender = nullptr);
 
     Completions::FieldKind completionFieldKind() const { return mCompletionFieldKind; }
     void setCompletionFieldKind(Completions::FieldKind kind) { mCompletionFieldKind = kind; }

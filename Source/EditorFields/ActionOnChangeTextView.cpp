@@ -1,5 +1,10 @@
 #include "EditorFields/ActionOnChangeTextView.h"
 
+#include "EditorFields/AddFunctionByName.h"
+#include "EditorFields/AddTokenByName.h"
+#include "EditorFields/AddVariableByName.h"
+#include "EditorFields/ICUDateFields.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -513,4 +518,24 @@ bool ActionOnChangeTextView::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QVTextView::eventFilter(watched, event);
+}
+
+void ActionOnChangeTextView::doInsertVariableByName(QObject*)
+{
+    AddVariableByName::newAddVariableByNameInField(this);
+}
+
+void ActionOnChangeTextView::doInsertTokenByName(QObject*)
+{
+    AddTokenByName::newAddTokenByNameInField(this);
+}
+
+void ActionOnChangeTextView::doInsertFunctionByName(QObject*)
+{
+    AddFunctionByName::newAddFunctionByNameInField(this);
+}
+
+void ActionOnChangeTextView::doInsertICUDateFieldByName(QObject*)
+{
+    AddICUDateFieldByName::newAddICUDateFieldByNameInField(this);
 }

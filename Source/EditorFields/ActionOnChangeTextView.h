@@ -86,6 +86,11 @@ public:
 
     // Reports the change to the delegate unless changes are ignored or the view is not shown.
     Q_INVOKABLE void doTextChangedAction();
+    // The insert-by-name commands: each opens its pick-by-name window for this field.
+    Q_INVOKABLE void doInsertVariableByName(QObject* sender = nullptr);
+    Q_INVOKABLE void doInsertTokenByName(QObject* sender = nullptr);
+    Q_INVOKABLE void doInsertFunctionByName(QObject* sender = nullptr);
+    Q_INVOKABLE void doInsertICUDateFieldByName(QObject* sender = nullptr);
 
     Completions::FieldKind completionFieldKind() const { return mCompletionFieldKind; }
     void setCompletionFieldKind(Completions::FieldKind kind) { mCompletionFieldKind = kind; }

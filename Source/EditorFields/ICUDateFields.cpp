@@ -157,12 +157,15 @@ void FillMenu(QVMenu* menu, QObject* target, const QByteArray& action)
 
 } // namespace ICUDateFields
 
-std::unique_ptr<AddICUDateFieldByName> AddICUDateFieldByName::newAddICUDateFieldByNameInField(QWidget* field)
+AddICUDateFieldByName* AddICUDateFieldByName::newAddICUDateFieldByNameInField(QWidget* field)
 {
-    auto picker = std::make_unique<AddICUDateFieldByName>();
+    auto* picker = new AddICUDateFieldByName;
     if (!picker->initAddSimpleByName() ||
         !picker->SetupWithNameInField(QStringLiteral("Insert ICU Date Field By Name"), field))
+    {
+        delete picker;
         return nullptr;
+    }
     return picker;
 }
 

@@ -66,7 +66,9 @@ void FillMenu(QVMenu* menu, QObject* target, const QByteArray& action);
 class AddICUDateFieldByName : public AddSimpleByName
 {
 public:
-    static std::unique_ptr<AddICUDateFieldByName> newAddICUDateFieldByNameInField(QWidget* field);
+    // The picker attached to `field`, shown; null when it could not be built. The picker keeps
+    // itself alive until its window closes.
+    static AddICUDateFieldByName* newAddICUDateFieldByNameInField(QWidget* field);
 
     AddSimpleByNameEntries getAllEntries() override;
     bool showAllForUselessSearch() override { return true; }

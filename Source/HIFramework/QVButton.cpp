@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 QVButton::QVButton(const QRectF& frame, QWidget* parent) : QVControl(frame, parent)
 {
@@ -54,6 +56,28 @@ QString QVButton::title() const
 void QVButton::setTitle(const QString& title)
 {
     mButton->setText(title);
+}
+
+void QVButton::setTitleBaselineOffset(double offset)
+{
+    mTitleBaselineOffset = offset;
+    mButton->update();
+}
+
+void QVButton::PaintRaisedTitle()
+{
+    QStylePainter painter(mButton);
+    QStyleOptionButton option;
+    option.initFrom(mButton);
+    option.text = mButton->text();
+    option.icon = mButton->icon();
+    option.iconSize = mButton->iconSize();
+    option.state |= mButton->isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+    if (mButton->isChecked())
+        option.state |= QStyle::State_On;
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    option.rect.translate(0, -qRound(mTitleBaselineOffset));
+    painter.drawControl(QStyle::CE_PushButtonLabel, option);
 }
 
 void QVButton::setButtonType(int type)
@@ -138,5 +162,13 @@ bool QVButton::eventFilter(QObject* watched, QEvent* event)
     // With a cell, the inner button keeps the state and the clicks but draws nothing.
     if (watched == mButton && event->type() == QEvent::Paint && mCell)
         return true;
+    // Qt has no baseline offset for a push button's title: the button is drawn here, its title
+    // raised.
+    if (watched == mButton && event->type() == QEvent::Paint && mTitleBaselineOffset != 0 &&
+        qobject_cast<QPushButton*>(mButton))
+    {
+        PaintRaisedTitle();
+        return true;
+    }
     return QVControl::eventFilter(watched, event);
 }

@@ -32,6 +32,10 @@ public:
 
     QString title() const;
     void setTitle(const QString& title);
+    // Raises the title by this many points (a baseline offset over the whole title); 0 leaves
+    // the title where the style puts it.
+    double titleBaselineOffset() const { return mTitleBaselineOffset; }
+    void setTitleBaselineOffset(double offset);
     int buttonType() const { return mType; }
     void setButtonType(int type);
     int state() const;
@@ -71,11 +75,13 @@ protected:
 
 private:
     void MakeButton();
+    void PaintRaisedTitle();
 
     QAbstractButton* mButton = nullptr;
     int mType = MomentaryPushIn;
     bool mFlipped = false;
     QString mKeyEquivalent;
     int mKeyEquivalentModifierMask = 0;
+    double mTitleBaselineOffset = 0;
     std::unique_ptr<AnimatingButtonCell> mCell;
 };

@@ -15,7 +15,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "HTTPServer/WebServerInterface.h"
-#include "HTTPServer/WebServerPassword.h"
+#include "MFramework/WebServerPassword.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"

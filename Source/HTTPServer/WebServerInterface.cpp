@@ -17,7 +17,7 @@
 
 #include "HTTPServer/WebServerHandler.h"
 #include "HTTPServer/WebServerIdentity.h"
-#include "HTTPServer/WebServerPassword.h"
+#include "MFramework/WebServerPassword.h"
 #include "HTTPServer/WebServicePublisher.h"
 #include "Platform/Clock.h"
 #include "Platform/QVFormat.h"

@@ -1,5 +1,7 @@
 #include "MacrosWindow/ActionViewListController.h"
 
+#include "Macros/MMacroInsertion.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -328,24 +330,53 @@ void ActionViewListController::addRecordedAction(std::unique_ptr<HBaseAction> ac
         mSource->actionViewListChange(this, QStringLiteral("Record Action"));
 }
 
+void ActionViewListController::addNewActionFromTemplateActions(const HActionList& templates, int64_t position)
+{
+    QVAssertText(!templates.IsEmpty(), "inActions && !inActions->IsEmpty()");
+    if (templates.IsEmpty())
+        return;
+    HActionList copies;
+    MMacroInsertion::Start();
+    for (const auto& each : templates)
+    {
+        std::unique_ptr<HBaseAction> copy = each->Clone();
+        copy->UpdateToDefaultValues(false);
+        copy->EnsureUniqueActionUID();
+        copies.AppendAction(std::move(copy));
+    }
+    MMacroInsertion::Finish(copies);
+    importSwallowActions(copies, position, QStringLiteral("Add New Action"));
+}
+
 void ActionViewListController::importSwallowActions(HActionList& actions, int64_t position, const QString& undoTitle)
 {
     if (!mActions)
         return;
     int64_t at = position;
-    if (position == kAfterSelection)
+    if (position == kAfterSelection || position == kBeforeSelection)
     {
         at = mActions->Count();
         if (mList && mList->countOfSelectedViews() > 0)
         {
             // After the macro's own action that shows the last selected row (itself, or the
-            // container it is nested in).
+            // container it is nested in), or before the one that shows the first.
             const QList<ViewListItem*> visible = mList->visibleSubviews();
-            const qsizetype last = visible.indexOf(mList->lastSelectedView());
+            qsizetype end = visible.indexOf(mList->lastSelectedView());
+            if (position == kBeforeSelection)
+            {
+                const QList<ViewListItem*> selected = mList->selectedViews();
+                end = 0;
+                while (end < visible.size() && !selected.contains(visible[end]))
+                    ++end;
+            }
             at = 0;
-            for (qsizetype i = 0; i <= last; ++i)
+            for (qsizetype i = 0; i < end + (position == kAfterSelection ? 1 : 0) && i < visible.size(); ++i)
                 if (const ActionViewListItemController* row = controllerForView(visible[i]); row && row->depth() == 0)
                     ++at;
+            // Before a nested row: before the container that holds it.
+            if (position == kBeforeSelection && end < visible.size())
+                if (const ActionViewListItemController* row = controllerForView(visible[end]); row && row->depth() > 0)
+                    --at;
         }
     }
     at = std::clamp<int64_t>(at, 0, mActions->Count());

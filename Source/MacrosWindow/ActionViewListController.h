@@ -79,6 +79,8 @@ class ActionViewListController
 public:
     // Inserting at this position puts the actions after the last selected row, else at the end.
     static constexpr int64_t kAfterSelection = -3;
+    // ... before the first selected row, else at the end.
+    static constexpr int64_t kBeforeSelection = -4;
 
     ActionViewListController(ViewList* list, ActionViewListSource* source);
     ~ActionViewListController();
@@ -92,6 +94,9 @@ public:
     void addRecordedAction(std::unique_ptr<HBaseAction> action);
     // Moves every action of `actions` into the list at `position` and reports the change.
     void importSwallowActions(HActionList& actions, int64_t position, const QString& undoTitle);
+    // Inserts fresh copies of catalogue templates (the user's defaults, new numbers) at
+    // `position` as "Add New Action".
+    void addNewActionFromTemplateActions(const HActionList& templates, int64_t position);
 
     const std::vector<std::shared_ptr<ActionViewListItemController>>& rows() const { return mRows; }
     // The row controller of a list row, or null.

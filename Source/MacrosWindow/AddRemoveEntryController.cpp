@@ -136,6 +136,8 @@ void AddRemoveEntryController::setAddAloneButton(QVButton* button)
     if (button == i_addAloneButton)
         return;
     i_addAloneButton = button;
+    if (button)
+        button->setTitleBaselineOffset(1);
     // The outlets of a layout connect before the row knows whether its add buttons pop up;
     // initWithController arms both then. A button set later is armed here.
     if (mInitialised && AddButtonsPopUp())

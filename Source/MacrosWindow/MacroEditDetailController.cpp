@@ -47,6 +47,7 @@
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "Platform/Clock.h"
+#include "Preferences/PreferencesWebServerController.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/THotKeyTrigger.h"
 #include "Utility/Files/FileReference.h"
@@ -77,12 +78,6 @@ constexpr uint32_t kMacroEditNoKeyCode = 32767;
 
 const QString kMacroEditActionsFileType = QStringLiteral("qvactions");
 const QString kMacroEditHTMLFlavor = QStringLiteral("public.html");
-
-// The picker that inserts an action by its name is not built yet: the user is told so.
-void MacroEditShowInsertActionByName()
-{
-    QVLog("always", "Inserting an action by name is not available on this system");
-}
 
 // The action a row of an action list shows, or null.
 HBaseAction* MacroEditActionOfRow(ViewListItem* row)
@@ -163,6 +158,9 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
             connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
                     [this] { doBoundsDidChangeNotification(); });
     }
+    webServerStatusChanged();
+    if (i_newActionButton)
+        i_newActionButton->setTitleBaselineOffset(1);
     i_triggersController->setEntryListNeedAdd(true, AddRemoveController::LastRowAdds, false);
     // The action list sits below the line above the actions.
     auto* actionsList = new ViewList(QRectF(20, 330, mView->frame().width() - 40, 120));
@@ -171,6 +169,8 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
     i_actionViewListController = std::make_unique<ActionViewListController>(actionsList, this);
     XNotificationCenter::AddCocoaObserver(
         this, [this](const XNotification& note) { addRecordedAction(note.userInfo); }, QStringLiteral("QV_RecordedAction"));
+    XNotificationCenter::AddCocoaObserver(
+        this, [this](const XNotification&) { webServerStatusChanged(); }, QStringLiteral("QV_WebServerStatusChanged"));
     XNotificationCenter::AddApplicationInternalObserver(
         this, [this](const XNotification&) { doActionViewListDidSetSelection(); }, kActionViewListDidSetSelectionNotification);
     XNotificationCenter::AddApplicationInternalObserver(
@@ -192,6 +192,15 @@ MacroEditDetailController::~MacroEditDetailController()
         mView->removeFromSuperview();
         delete mView.data();
     }
+}
+
+void MacroEditDetailController::webServerStatusChanged()
+{
+    if (!i_webServerStatus)
+        return;
+    const QString status = PreferencesWebServerController::webServerTriggerStatusDescription();
+    i_webServerStatus->setStringValue(status);
+    i_webServerStatus->setHidden(status.isEmpty());
 }
 
 void MacroEditDetailController::awakeFromNib()
@@ -520,7 +529,7 @@ void MacroEditDetailController::doAddActionAction(QObject*)
         return;
     // Without a tool chosen the button still opens the library: it is the button's own tool.
     if (QVPreferences::GetAutoShow() == QVPreferences::kAutoShowInsertActionByName)
-        MacroEditShowInsertActionByName();
+        i_macrosWindowController->showInsertActionByName();
     else
         i_macrosWindowController->showActionsList();
 }
@@ -538,7 +547,7 @@ void MacroEditDetailController::doActionEmptyViewListDragTargetClick(QObject* cl
         i_macrosWindowController->showActionsList();
         break;
     case QVPreferences::kAutoShowInsertActionByName:
-        MacroEditShowInsertActionByName();
+        i_macrosWindowController->showInsertActionByName();
         break;
     default:
         break;

@@ -96,6 +96,9 @@ public:
     // A click on the drop area of an empty action list of this pane (`clicked` is a view of it).
     void doActionEmptyViewListDragTargetClick(QObject* clicked);
     Q_INVOKABLE void turnOffRecording(QObject* sender);
+    // The line that says what the web server offers follows its settings.
+    void webServerStatusChanged();
+    QVTextField* webServerStatus() const { return i_webServerStatus; }
 
     // The group shown above the name follows the macro's group.
     virtual void updateGroupName();

@@ -33,6 +33,7 @@
 #include "MacrosWindow/TzSplitView.h"
 #include "Views/ViewList.h"
 
+class HActionList;
 class MMacro;
 class MMacroGroup;
 class MMacroSerializedObject;
@@ -120,6 +121,14 @@ public:
     // ---- The actions library beside the window ----
     void showActionsList();
     void hideActionsList();
+    // Opens the picker that inserts an action by its name into this window's macro.
+    void showInsertActionByName();
+    // The best action list inserts copies of `templates` at `position`.
+    void addNewActionFromTemplateActions(const std::shared_ptr<HActionList>& templates, int64_t position);
+    // File > Import Actions…: the macro editor imports an action file, when it shows.
+    void doImportActions();
+    bool canImportActions() const { return isMacroEditDetail(); }
+    void importActionsFromURL(const QString& path);
     bool isActionsListVisible() const { return false; }
 
     // There is no Touch Bar here: its buttons have nothing to follow.

@@ -1,4 +1,6 @@
 #include "MacrosWindow/MacrosWindowInterface.h"
+
+#include "App/ErrorAlert.h"
 #include "MacrosWindow/RecentMacrosController.h"
 
 #include <algorithm>
@@ -139,6 +141,8 @@ void MacrosWindowInterface::Start()
         QStringLiteral("QV_ReloadAllMacros"));
     QVAppDelegate::SetCommandHook("newEditorWindow:", {[](QVMenuItem*) { NewEditorWindow(); },
                                                        [](QVMenuItem*) { return FrontWindow() != nullptr; }});
+    QVAppDelegate::SetCommandHook("importActions:",
+                                  {[](QVMenuItem*) { DoImportActions(); }, [](QVMenuItem*) { return CanImportActions(); }});
 }
 
 void MacrosWindowInterface::ApplicationDidFinishLaunching()
@@ -249,6 +253,19 @@ bool MacrosWindowInterface::ImportFromURL(const QString& path, int mode)
 {
     // Mode 2 asks for the modifier keys, which the stand-in does not read: it imports disabled.
     const bool disabled = mode != 1;
+    // Actions go into the macro the front window edits.
+    if (QFileInfo(path).suffix().compare(QLatin1String("qvactions"), Qt::CaseInsensitive) == 0)
+    {
+        MacrosWindowController* front = Window();
+        if (!front || !front->canImportActions())
+        {
+            ErrorAlert::Error(front ? front->window() : nullptr, QStringLiteral("Import from URL must be editing a macro"),
+                              QString());
+            return false;
+        }
+        front->importActionsFromURL(path);
+        return true;
+    }
     if (QFileInfo(path).suffix().compare(QLatin1String("qvmacros"), Qt::CaseInsensitive) != 0)
     {
         QVLog("always", "Importing %@ (mode %d) is not available on this system yet", path, mode);
@@ -413,4 +430,16 @@ void MacrosWindowInterface::SetTryPasteForViewHook(std::function<bool(QObject*)>
 bool MacrosWindowInterface::ViewIsInEditorWindow(const QWidget* view)
 {
     return view && qobject_cast<const IntegratedWindow*>(view->window());
+}
+
+void MacrosWindowInterface::DoImportActions()
+{
+    if (MacrosWindowController* front = Window())
+        front->doImportActions();
+}
+
+bool MacrosWindowInterface::CanImportActions()
+{
+    MacrosWindowController* front = Window();
+    return front && front->canImportActions();
 }

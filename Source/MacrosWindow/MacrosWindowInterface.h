@@ -49,6 +49,9 @@ public:
     // Brings the front window forward and selects the macro, group or smart group with that UID;
     // a UID that names nothing does nothing (the window order stays).
     static void SelectObject(const QString& uid);
+    // File > Import Actions… of the front window, and whether it can now (a macro is edited).
+    static void DoImportActions();
+    static bool CanImportActions();
     // New macro statistics arrived: a list sorted by use sorts again.
     static void DoResortForMacroStatsChanged();
     // Every committed edit: every window applies the record, front first; then, unless the

@@ -83,3 +83,13 @@ MMacro* MacrosWindowSelector::currentlyEditingMacro() const
     MacroEditDetailController* editor = resolved ? resolved->macroEditDetailController() : nullptr;
     return editor ? editor->macro() : nullptr;
 }
+
+void MacrosWindowSelector::addNewActionFromTemplateActions(const std::shared_ptr<HActionList>& templates,
+                                                           int64_t position) const
+{
+    MacrosWindowController* resolved = controller();
+    if (!resolved)
+        return;
+    makeKeyed();
+    resolved->addNewActionFromTemplateActions(templates, position);
+}

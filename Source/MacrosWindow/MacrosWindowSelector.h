@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <QPointer>
 #include <QString>
 
+class HActionList;
 class MacrosWindowController;
 class MMacro;
 class QVWindow;
@@ -37,6 +39,9 @@ public:
     // Opens the macro that holds the action with that UID and selects the action; false while
     // the window cannot select actions, or when no loaded macro holds it.
     bool selectAction(int64_t actionUID) const;
+    // Brings the window front, then its action list inserts copies of `templates` at
+    // `position` (-3 after the selection, -4 before it).
+    void addNewActionFromTemplateActions(const std::shared_ptr<HActionList>& templates, int64_t position) const;
     // Turns the live condition results on or off for the editor.
     void toggleEvaluateConditionResultsWithSheet() const;
 

@@ -2,7 +2,8 @@
 // file that Python's plistlib writes, in the edit state, a macro chosen with clicks from another X
 // client; its name typed with xdotool, its enable check box clicked, a trigger added through the
 // new-trigger menu and another removed, and the script snippet copied to the clipboard, which
-// xclip reads. What the editor saved is read back from the file with plistlib after each step.
+// xclip reads; an action file opened with the editor goes into the shown macro. What the editor
+// saved is read back from the file with plistlib after each step.
 #include <gtest/gtest.h>
 
 #include <QMap>
@@ -64,11 +65,31 @@ for g in root["MacroGroups"]:
                                 ",".join(t["MacroTriggerType"] for t in m.get("Triggers", []))))
 )PY";
 
+// The titles of the macro's actions, one line, as plistlib reads the file.
+const char kEditRunReadActions[] = R"PY(
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        if m["UID"] == sys.argv[2]:
+            print("|".join(a.get("Title", "") for a in m.get("Actions", [])))
+)PY";
+
 QString EditRunSavedMacro()
 {
     const TestSupport::OutsideRun read = TestSupport::RunToEnd(
         TestSupport::OutsideProgram("/usr/bin/python3"),
         {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadMacro), MMacroPreferenceFile::MacroFilePath(),
+         QString::fromLatin1(kEditRunMacroUID)});
+    return read.output.trimmed();
+}
+
+QString EditRunSavedActions()
+{
+    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadActions), MMacroPreferenceFile::MacroFilePath(),
          QString::fromLatin1(kEditRunMacroUID)});
     return read.output.trimmed();
 }
@@ -207,6 +228,27 @@ std::optional<QRect> EditRunOpenMenu(const QString& display)
         },
         20);
     return frame;
+}
+
+// Waits until a window of the program other than the Macros window (a panel it opened) is the
+// active one, so that typed keys reach it.
+bool EditRunOtherWindowActive(const QString& display)
+{
+    const auto xdotool = [&](const QStringList& arguments) {
+        const TestSupport::OutsideRun run = TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments);
+        return run.exitCode == 0 ? run.output.trimmed() : QString();
+    };
+    return TestSupport::RunMainLoopUntil(
+        [&] {
+            const QString main = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                          QStringLiteral("^Quavrel Editor —")});
+            const QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--classname"), QStringLiteral("quavrel-editor")})
+                                            .split(u'\n', Qt::SkipEmptyParts);
+            const QString active = xdotool({QStringLiteral("getactivewindow")});
+            return !main.isEmpty() && !active.isEmpty() && active != main && windows.contains(active);
+        },
+        20);
 }
 
 } // namespace
@@ -373,4 +415,54 @@ TEST_F(MacroEditDetailRealRun, TheChosenScriptSnippetIsCopiedAsShown)
         },
         10))
         << copied.toStdString();
+}
+
+TEST_F(MacroEditDetailRealRun, AnActionFileOpenedWithTheEditorGoesIntoTheShownMacro)
+{
+    ASSERT_EQ(EditRunSavedActions(), QStringLiteral("Knead the dough"));
+    // Opened as a user opens a file with the editor: a second start hands it to the first.
+    const TestSupport::OutsideRun opened =
+        TestSupport::RunToEnd(TestSupport::EditorProgram(),
+                              {QStringLiteral("--desktop=x11"), QStringLiteral("--open-file"),
+                               TestSupport::Fixture(QStringLiteral("Macros/BreadSteps.qvactions"))},
+                              mEditor.Environment());
+    ASSERT_TRUE(opened.finished);
+    EXPECT_EQ(opened.exitCode, 0) << opened.output.toStdString();
+    QString saved;
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return (saved = EditRunSavedActions()) == QStringLiteral("Knead the dough|Shape the loaf|Let it rise"); }, 20))
+        << "the file holds \"" << saved.toStdString() << "\"";
+}
+
+TEST_F(MacroEditDetailRealRun, FileImportActionsReadsTheChosenFileIntoTheShownMacro)
+{
+    ASSERT_EQ(EditRunSavedActions(), QStringLiteral("Knead the dough"));
+    const std::optional<XAXUIElement> file = TestSupport::ElementTitled(mPid, QStringLiteral("File"));
+    ASSERT_TRUE(file.has_value()) << "the menu bar shows no File menu";
+    QPointF filePosition;
+    QSizeF fileSize;
+    ASSERT_TRUE(file->GetPosition(filePosition) && file->GetSize(fileSize));
+    ASSERT_TRUE(TestSupport::ClickOnElement(mDisplay, *file));
+    // The open menu's items are reported under its title once it shows.
+    std::optional<XAXUIElement> item;
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] {
+            const QList<XAXUIElement> shown = EditRunShownTitled(mPid, QStringLiteral("Import Actions…"));
+            QPointF position;
+            item = shown.isEmpty() ? std::nullopt : std::optional<XAXUIElement>(shown.first());
+            return item && item->GetPosition(position) && position.y() >= filePosition.y() + fileSize.height() - 1;
+        },
+        20))
+        << "the File menu never showed Import Actions…";
+    ASSERT_TRUE(TestSupport::ClickOnElement(mDisplay, *item));
+    // The open panel is the program's other window; once it is active its file name field has
+    // the keyboard.
+    ASSERT_TRUE(EditRunOtherWindowActive(mDisplay)) << "the open panel never became the active window";
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                       TestSupport::Fixture(QStringLiteral("Macros/BreadSteps.qvactions"))}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Return")}));
+    QString saved;
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return (saved = EditRunSavedActions()) == QStringLiteral("Knead the dough|Shape the loaf|Let it rise"); }, 20))
+        << "the file holds \"" << saved.toStdString() << "\"";
 }

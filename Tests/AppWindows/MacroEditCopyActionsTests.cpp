@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "Actions/Framework/HActionList.h"
@@ -19,6 +20,10 @@
 #include "Macros/MMacro.h"
 #include "MacroEditWindowTest.h"
 #include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/AddActionByName.h"
+#include "MacrosWindow/NewAction.h"
+#include "Defines/QVPreferences.h"
+#include "Platform/Clock.h"
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/Pasteboard.h"
 #include "TestSupport.h"
@@ -336,4 +341,96 @@ TEST_F(MacroEditCopyActionsTest, TheWindowSavesItsSelectionWhenTheListSetsOne)
     Select({1});
     EXPECT_TRUE(RunMainLoopUntil([&] { return !mWindow->savedSelectionState().isEmpty(); }))
         << "the list's selection reached no window";
+}
+
+TEST_F(MacroEditCopyActionsTest, TheWindowsImportCommandWorksWhileTheMacroEditorShows)
+{
+    const QString path = QDir::temp().filePath(u"import-command.qvactions"_qs);
+    ASSERT_TRUE(PlistWriteFile(QVariantList{CopyActionsComment(u"Sugar"_qs, 8)}, path, PlistFormat::XML));
+    ASSERT_TRUE(mWindow->canImportActions());
+    FocusActions();
+    Select({2});
+    mWindow->doImportActions();
+    QVOpenPanel* panel = ShownPanel<QVOpenPanel>();
+    ASSERT_TRUE(panel);
+    ChooseInPanel(panel, path);
+    QStringList titles;
+    for (const auto& action : *Macro()->GetActionList())
+        titles << static_cast<const AComment&>(*action).GetTitle();
+    EXPECT_EQ(titles, (QStringList{u"Flour"_qs, u"Water"_qs, u"Salt"_qs, u"Sugar"_qs}));
+
+    // With another detail shown there is no macro to import into: no panel opens.
+    mWindow->hideMacroEditDetail();
+    mWindow->showGroupEditDetail();
+    EXPECT_FALSE(mWindow->canImportActions());
+    mWindow->doImportActions();
+    TestSupport::RunPendingEvents();
+    EXPECT_EQ(qvr::attachedSheet(mWindow->window()), nullptr);
+}
+
+TEST_F(MacroEditCopyActionsTest, AnActionPickedByNameGoesAfterOrBeforeTheSelection)
+{
+    const struct
+    {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        QStringList titles;
+    } cases[] = {
+        {"Return: after the selected row", Qt::NoModifier, {u"Flour"_qs, u"Water"_qs, u"+"_qs, u"Salt"_qs}},
+        {"Shift-Return: before it", Qt::ShiftModifier, {u"Flour"_qs, u"+"_qs, u"Water"_qs, u"Salt"_qs}},
+        // Option asks for the help page of the entry's action.
+        {"Option-Return: nothing", Qt::AltModifier, {u"Flour"_qs, u"Water"_qs, u"Salt"_qs}},
+    };
+    QVPreferences::SetBoolean(QVPreferences::kAutoShowInsertActionByNameID, true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        QVPreferences::SetBoolean(QVPreferences::kAutoShowInsertActionByNameID, true);
+        FocusActions();
+        Select({1});
+        mPane->doAddActionAction(nullptr);
+        AddSimpleByName* picker = nullptr;
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&] {
+                picker = qvr::windowControllerWithClass<AddSimpleByName>();
+                return picker && picker->window()->isKeyWindow();
+            },
+            5));
+        ASSERT_NE(dynamic_cast<AddActionByName*>(picker), nullptr);
+        EXPECT_EQ(picker->window()->windowTitle(), u"Insert Action By Name"_qs);
+        // The entries by name, letter case ignored.
+        QString previous;
+        for (const AddSimpleByNameEntry& entry : picker->allEntries())
+        {
+            EXPECT_LE(QVLocalizedCaseInsensitiveCompare(previous, entry->byNameText()), 0) << entry->byNameText().toStdString();
+            previous = entry->byNameText();
+        }
+        // The comment entry, chosen by its name.
+        const auto comment = std::find_if(picker->allEntries().begin(), picker->allEntries().end(), [](const auto& entry) {
+            const auto* action = dynamic_cast<const NewAction*>(entry.get());
+            return action && action->actions()->GetAction(0)->GetActionType() == HActionType::Comment;
+        });
+        ASSERT_NE(comment, picker->allEntries().end());
+        // The search runs at once: the window's own delayed work (its selection follows the
+        // macro list, where no macro is chosen here) stays waiting on the test clock.
+        QTest::keyClicks(picker->searchField()->textEdit(), (*comment)->byNameText());
+        picker->spotlightLikeSearch(picker->spotlightLikeSearchController(), (*comment)->byNameText());
+        ASSERT_FALSE(picker->matchingEntries().empty());
+        EXPECT_EQ(picker->matchingEntries().front(), *comment);
+        QPointer<AddSimpleByName> closing(picker);
+        QTest::keyClick(picker->searchField()->textEdit(), Qt::Key_Return, c.modifiers);
+        ASSERT_TRUE(RunMainLoopUntil([&] { return closing.isNull(); }, 5));
+        QStringList titles;
+        for (const auto& action : *Macro()->GetActionList())
+        {
+            const auto* note = dynamic_cast<const AComment*>(action.get());
+            // The new comment has its default title: it is the one with a new number.
+            titles << (note && action->GetActionUID() > 3 ? u"+"_qs : note ? note->GetTitle() : u"?"_qs);
+        }
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(mSaved.contains(u"Add New Action"_qs), c.titles.size() == 4);
+    }
+    QVPreferences::Remove(QVPreferences::kAutoShowInsertActionByNameID);
 }

@@ -7,6 +7,8 @@
 #include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
 #include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/AddActionByName.h"
+#include "HIFramework/QVWindowExtensions.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -95,7 +97,7 @@ TEST_F(MacroEditPaneServicesTest, ThePullDownListsTheMacrosThatExecuteTheShownOn
 TEST_F(MacroEditPaneServicesTest, TheNewActionToolIsTheOneThePreferencesChoose)
 {
     mPane->setMacro(MMacroSerializedObject::FindMacroByUID(CallersUID(13)));
-    // Neither tool is built yet: each says so in the log.
+    // The library is not built yet and says so in the log; the by-name picker opens.
     QObject* elsewhere = mWindow->macrosViewList();
     enum Tool
     {
@@ -123,8 +125,14 @@ TEST_F(MacroEditPaneServicesTest, TheNewActionToolIsTheOneThePreferencesChoose)
         const qsizetype before = TestSupport::LogLines().size();
         click();
         const QStringList lines = TestSupport::LogLines().mid(before);
-        if (lines.contains(u"Inserting an action by name is not available on this system"_qs))
-            return kByName;
+        if (AddSimpleByName* picker = qvr::windowControllerWithClass<AddSimpleByName>())
+        {
+            const bool byName = dynamic_cast<AddActionByName*>(picker) != nullptr;
+            QPointer<AddSimpleByName> closing(picker);
+            picker->Abandon();
+            EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return closing.isNull(); }, 5));
+            return byName ? kByName : kNone;
+        }
         return lines.contains(u"The actions library is not available on this system"_qs) ? kLibrary : kNone;
     };
     for (const auto& c : cases)

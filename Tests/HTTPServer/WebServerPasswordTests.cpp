@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "Defines/QVPreferences.h"
-#include "HTTPServer/WebServerPassword.h"
+#include "MFramework/WebServerPassword.h"
 #include "Utility/Files/MMD5.h"
 #include "Utility/Network/WebServerPasswordDigest.h"
 
@@ -16,6 +16,7 @@ protected:
     {
         for (const PreferenceID* id : {static_cast<const PreferenceID*>(&kWebServerUsernameID),
                                        static_cast<const PreferenceID*>(&kWebServerPasswordID),
+                                       static_cast<const PreferenceID*>(&kWebServerPasswordLengthID),
                                        static_cast<const PreferenceID*>(&kWebServerPasswordSaltID),
                                        static_cast<const PreferenceID*>(&kWebBrowserAccessEnabledID),
                                        static_cast<const PreferenceID*>(&kiPhoneAccessEnabledID),
@@ -105,4 +106,26 @@ TEST_F(WebServerPasswordTest, SwitchesHaveTheirDefaultsAndFollowTheEditor)
     EXPECT_FALSE(WebServerPassword::iPhoneAccessEnabled());
     EXPECT_FALSE(WebServerPassword::ReceiveClipboardAccessEnabled());
     EXPECT_TRUE(WebServerPassword::ReplaceCurrentClipboardEnabled());
+}
+
+TEST_F(WebServerPasswordTest, ASetPasswordIsKeptOnlyAsItsDigestAndLength)
+{
+    EXPECT_FALSE(WebServerPassword::PlausibleLogin());
+    // No user name stored: the login takes the unnamed default, so a password makes it plausible.
+    WebServerPassword::SetPassword(QStringLiteral("secret"));
+    EXPECT_EQ(WebServerPassword::GetPasswordLength(), 6u);
+    EXPECT_TRUE(WebServerPassword::PlausibleLogin());
+    EXPECT_TRUE(WebServerPassword::Check(WebServerPassword::GetUsername(), QStringLiteral("secret")));
+    EXPECT_FALSE(Get(kWebServerPasswordID).contains(QStringLiteral("secret")));
+    // An empty password stores a length of 0: no login can succeed.
+    WebServerPassword::SetPassword(QString());
+    EXPECT_EQ(WebServerPassword::GetPasswordLength(), 0u);
+    EXPECT_FALSE(WebServerPassword::PlausibleLogin());
+    // An empty user name stored is no login either.
+    WebServerPassword::SetPassword(QStringLiteral("x"));
+    Set(kWebServerUsernameID, QString());
+    EXPECT_FALSE(WebServerPassword::PlausibleLogin());
+    // A stored length is read back within the mask's bound.
+    Set(kWebServerPasswordLengthID, uint32_t(5000));
+    EXPECT_EQ(WebServerPassword::GetPasswordLength(), WebServerPassword::kMaximumPasswordLength);
 }

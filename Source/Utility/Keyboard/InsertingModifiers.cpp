@@ -103,4 +103,9 @@ bool CocoaModifiersMeanBefore(uint64_t flags)
     return (flags & kInsertingModifiersMask) == kCocoaShift;
 }
 
+int64_t AtBeforeOrAfterSelection(uint64_t flags)
+{
+    return CocoaModifiersMeanBefore(flags) ? -4 : -3;
+}
+
 } // namespace Modifiers

@@ -51,5 +51,8 @@ QString GlyphForSingleModifier(uint64_t flag);
 
 // Shift alone: an action goes before the selection.
 bool CocoaModifiersMeanBefore(uint64_t flags);
+// Where new actions go for the modifiers held: -4 before the selected actions with Shift
+// alone, else -3 after them.
+int64_t AtBeforeOrAfterSelection(uint64_t flags);
 
 } // namespace Modifiers

@@ -67,7 +67,7 @@ QString FunctionEntry::justFunction() const
     return bracket < 0 ? mFunction : mFunction.left(bracket);
 }
 
-bool FunctionEntry::matches(StringSearcher& searcher) const
+bool FunctionEntry::matches(const StringSearcher& searcher) const
 {
     StringSearchee searchee;
     searchee.Add(mCategory);

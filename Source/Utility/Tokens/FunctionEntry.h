@@ -34,7 +34,7 @@ public:
     QString byNameText() const { return mFunction; }
     QString byNameInfo() const { return mName; }
 
-    bool matches(StringSearcher& searcher) const;
+    bool matches(const StringSearcher& searcher) const;
     // By "category:justFunction", and by justFunction alone; negative, 0 or positive.
     int compareCategoryFunction(const FunctionEntry& other) const;
     int compareFunction(const FunctionEntry& other) const;

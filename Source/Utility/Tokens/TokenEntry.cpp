@@ -84,7 +84,7 @@ QString TokenEntry::wikiName() const
     return name;
 }
 
-bool TokenEntry::matches(StringSearcher& searcher) const
+bool TokenEntry::matches(const StringSearcher& searcher) const
 {
     StringSearchee searchee;
     searchee.Add(mCategory);

@@ -34,7 +34,7 @@ public:
     // The help page "token" at the URL-encoded wiki name.
     QString wikiURL() const;
 
-    bool matches(StringSearcher& searcher) const;
+    bool matches(const StringSearcher& searcher) const;
     // Finder-like order (case-insensitive, numbers by value); negative, 0 or positive.
     int compareCategoryToken(const TokenEntry& other) const;
     int compareToken(const TokenEntry& other) const;

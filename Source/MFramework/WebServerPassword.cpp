@@ -1,4 +1,6 @@
-#include "HTTPServer/WebServerPassword.h"
+#include "MFramework/WebServerPassword.h"
+
+#include <algorithm>
 
 #include "Defines/QVPreferences.h"
 #include "Utility/Network/WebServerPasswordDigest.h"
@@ -41,6 +43,22 @@ bool WebServerPassword::Check(const QString& name, const QString& password)
     if (!stored)
         return false;
     return ConstantTimeEqual(WebServerPasswordDigest(GetWebServerPasswordSalt(), password).toUtf8(), stored->toUtf8());
+}
+
+void WebServerPassword::SetPassword(const QString& password)
+{
+    Set(kWebServerPasswordID, WebServerPasswordDigest(GetWebServerPasswordSalt(), password));
+    Set(kWebServerPasswordLengthID, uint32_t(password.size()));
+}
+
+uint32_t WebServerPassword::GetPasswordLength()
+{
+    return std::min(Get(kWebServerPasswordLengthID), kMaximumPasswordLength);
+}
+
+bool WebServerPassword::PlausibleLogin()
+{
+    return !GetUsername().isEmpty() && GetPasswordLength() > 0;
 }
 
 bool WebServerPassword::BrowserAccessEnabled()

@@ -1,0 +1,32 @@
+// The pick-by-name window that inserts a new action into the macro an editor window shows:
+// the chosen entry's template actions are copied in after the selected actions (before them
+// with Shift held); with Option held the entry's help page opens instead. The picker gives
+// up when the macros are reloaded under it.
+#pragma once
+
+#include "MacrosWindow/MacrosWindowSelector.h"
+#include "Views/AddSimpleByName.h"
+
+class AddActionByName : public AddSimpleByName
+{
+public:
+    // The picker for `editorWindow`, shown; null when it could not be built. The picker keeps
+    // itself alive until its window closes.
+    static AddActionByName* newAddActionByNameIn(const MacrosWindowSelector& editorWindow);
+    ~AddActionByName() override;
+
+    AddSimpleByNameEntries getAllEntries() override;
+    std::optional<QString> emptyLabelStringValue() override { return QStringLiteral("Add Action"); }
+    float windowWidth() override { return 790; }
+    float columnWidth() override { return 315; }
+    QStringList getOrderedMapping(const QString& search) override;
+    void addOrderedMapping(const QString& search, const QString& displayText) override;
+    void commitWithEntry(const AddSimpleByNameEntry& entry) override;
+
+    const MacrosWindowSelector& selector() const { return mSelector; }
+
+private:
+    bool SetupInWindow(const MacrosWindowSelector& editorWindow);
+
+    MacrosWindowSelector mSelector;
+};
