@@ -55,34 +55,12 @@ private:
 
 QImage EntryIcon(const MacroPaletteItem& item, bool marked = false)
 {
-    const XIcon icon = marked ? XIcon(item.macroIcon, XIcon(QVIconRegistry::kMarkedBadge)) : item.macroIcon;
+    const XIcon plain = MacroPaletteItemActions::GetXIcon(item);
+    const XIcon icon = marked ? XIcon(plain, XIcon(QVIconRegistry::kMarkedBadge)) : plain;
     const auto image = icon.GetImageForDisplay();
     if (!image || image->Representations().empty())
         return QImage();
     return image->Representations().front().pixels;
-}
-// An application's entry is marked while it is the front one, a macro's while the macro carries
-// a mark; groups never are.
-bool EntryMarked(const MacroPaletteItem& item)
-{
-    switch (item.kind)
-    {
-    case MacroPaletteItemKind::kApplication:
-        return item.application && item.application.isActive();
-    case MacroPaletteItemKind::kMacroGroup:
-        return false;
-    default:
-        return MacroMarks::GetMarked(item.macroUID);
-    }
-}
-
-// The macro's own trigger as a cell shows it: the hot key, else the first trigger, skipping
-// palette triggers unless the palette may show them.
-QString EntryTrigger(const MacroPaletteItem& item, bool includesPalette)
-{
-    const MMacro* macro = MacroPaletteItemActions::GetMacro(item);
-    const TBaseTrigger* trigger = macro ? macro->GetDisplayTriggerFromMacro(includesPalette) : nullptr;
-    return trigger ? trigger->GetShortDescription() : QString();
 }
 
 const char kContentProperty[] = "qvThemedPaletteController";
@@ -299,12 +277,9 @@ void ThemedPaletteController::RebuildMatrix()
         const MacroPaletteItem& item = mItems[size_t(k)];
         Cell& cell = mCells[size_t(matrixIndex)];
         cell.macroIndex = int32_t(k);
-        cell.marked = EntryMarked(item);
+        cell.marked = MacroPaletteItemActions::IsMarked(item);
         cell.image = EntryIcon(item, cell.marked);
-        // A sorting prefix such as "01)" is not shown, except in a group's name.
-        const QString name = item.kind == MacroPaletteItemKind::kMacroGroup
-                                 ? item.macroName
-                                 : qvr::stringWithoutSortingCharacters(item.macroName);
+        const QString name = MacroPaletteItemActions::GetDisplayName(item);
         int64_t highlight = ThemedPaletteWindowController::kNotFound;
         if (mFakeHighlightLetter != kThemedPaletteNoHighlight)
             highlight = int64_t(mFakeHighlightLetter);
@@ -314,7 +289,7 @@ void ThemedPaletteController::RebuildMatrix()
             highlight == ThemedPaletteWindowController::kNotFound ? kThemedPaletteNoHighlight : uint64_t(highlight);
         // A highlighted position just past the name falls on a return symbol after it.
         cell.title = highlight == int64_t(name.size()) ? name + QChar(0x21A9) : name;
-        cell.trigger = mInfo.mUseTrigger ? EntryTrigger(item, mTriggerIncludesPalette) : QString();
+        cell.trigger = mInfo.mUseTrigger ? MacroPaletteItemActions::GetTrigger(item, mTriggerIncludesPalette) : QString();
         cellSize.setWidth(std::max(cellSize.width(), mTheme->cellSizeForTitle(cell.title, cell.trigger).width()));
     }
     cellSize.setHeight(cellHeight);
@@ -364,7 +339,7 @@ void ThemedPaletteController::UpdateMarkedIcons()
             continue;
         }
         Cell& cell = mCells[size_t(matrixIndex)];
-        const bool marked = EntryMarked(mItems[i]);
+        const bool marked = MacroPaletteItemActions::IsMarked(mItems[i]);
         if (marked == cell.marked)
             continue;
         cell.marked = marked;

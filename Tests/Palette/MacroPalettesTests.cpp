@@ -4,6 +4,7 @@
 // the pointer and the running applications come from the simulated desktop; notifications
 // travel over the test's private bus.
 #include <QApplication>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@
 #include "XCAF/XRunningApplicationsList.h"
 #include "LogTestSupport.h"
 #include "TestSupport.h"
+#include "Utility/Keyboard/Modifiers.h"
 
 namespace
 {
@@ -91,7 +93,7 @@ QStringList Titles(ThemedPaletteWindowController& palette)
 {
     QStringList titles;
     for (const MacroPaletteItem& item : palette.themedPaletteController()->macroList())
-        titles << item.macroName;
+        titles << MacroPaletteItemActions::GetSortName(item);
     return titles;
 }
 
@@ -331,6 +333,22 @@ TEST_F(MacroPalettes, AGroupsEntryOpensTheGroupInTheEditorWithOrWithoutOption)
     EXPECT_EQ(editor.requests, (QStringList{QStringLiteral("EditMacro G-Tools 0"), QStringLiteral("EditMacro G-Tools 0")}));
 }
 
+TEST_F(MacroPalettes, AGroupsEntryKeepsItsSortingPrefixAndAMacrosLosesIt)
+{
+    Reload(File({Group(QStringLiteral("01)Tools"), {QStringLiteral("02)Backup"), QStringLiteral("(a)b")})}));
+    ActiveMacroGroupsPaletteController::Show();
+    ThemedPaletteController* content = ActiveMacroGroupsPaletteController::open()->themedPaletteController();
+    ASSERT_EQ(content->filledCells().size(), 1u);
+    EXPECT_EQ(content->cellTitle(content->filledCells()[0]), QStringLiteral("01)Tools"));
+    MacroGroupPaletteController* palette = PaletteOf(QStringLiteral("01)Tools"));
+    ASSERT_NE(palette, nullptr);
+    QStringList shown;
+    for (const int32_t cell : palette->themedPaletteController()->filledCells())
+        shown << palette->themedPaletteController()->cellTitle(cell);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("(a)b"), QStringLiteral("Backup")}));
+    EXPECT_EQ(palette->panel()->windowTitle(), QStringLiteral("Tools")) << "the palette's title loses it";
+}
+
 TEST_F(MacroPalettes, OnlyAGroupPaletteShowsAMacrosPaletteTriggerAsItsTrigger)
 {
     QVPreferences::Set(QVPreferences::kGlobalMacroPaletteStyleID, OwnSettings(true));
@@ -350,7 +368,7 @@ TEST_F(MacroPalettes, OnlyAGroupPaletteShowsAMacrosPaletteTriggerAsItsTrigger)
     EXPECT_FALSE(palette->themedPaletteController()->cellTrigger(0).isEmpty());
     EXPECT_EQ(global->panel()->windowTitle(), QStringLiteral("Quavrel"));
     const auto item = global->themedPaletteController()->macroList().at(0);
-    EXPECT_NE(MacroPaletteItemActions::GetMacro(item), nullptr) << item.macroUID.toStdString();
+    EXPECT_NE(MacroPaletteItemActions::GetMacro(item), nullptr) << item.mMacroUID.toStdString();
 }
 
 TEST_F(MacroPalettes, TheGlobalPaletteClosesByHidingAndComesBackWhereItWas)
@@ -434,7 +452,46 @@ protected:
         XRunningApplicationsList::UpdateNow();
         return pid;
     }
+    // An application whose program file exists (in the test's folder), launched in front.
+    qint64 LaunchProgram(const QString& name)
+    {
+        const QString path = TestSupport::TestRoot() + QLatin1Char('/') + name;
+        QFile program(path);
+        if (!program.open(QIODevice::WriteOnly))
+            return 0;
+        Platform::DesktopApplication application;
+        application.name = name;
+        application.bundleIdentifier = QStringLiteral("org.example.") + name;
+        application.path = path;
+        const qint64 pid = mDesktop->LaunchInFront(application);
+        XRunningApplicationsList::UpdateNow();
+        return pid;
+    }
     static ApplicationPaletteController* Palette() { return ApplicationPaletteController::open(); }
+    // The palette's cell titled `title`, -1 when none.
+    static int32_t CellTitled(const QString& title)
+    {
+        ThemedPaletteController* content = Palette()->themedPaletteController();
+        for (const int32_t cell : content->filledCells())
+            if (content->cellTitle(cell) == title)
+                return cell;
+        return -1;
+    }
+    // The entry index of that cell.
+    static int64_t EntryTitled(const QString& title)
+    {
+        const int32_t cell = CellTitled(title);
+        return cell < 0 ? -1 : Palette()->themedPaletteController()->matrixMap().MatrixIndexToMacroIndex(cell);
+    }
+    // What the desktop logged since `from` lines.
+    QStringList EventsSince(size_t from) const
+    {
+        QStringList lines;
+        const std::vector<QString> log = mDesktop->EventLog();
+        for (size_t i = from; i < log.size(); ++i)
+            lines << QString(log[i]).remove(QStringLiteral("SimulatedDesktop: "));
+        return lines;
+    }
     static QStringList Marked()
     {
         QStringList marked;
@@ -565,5 +622,70 @@ TEST_F(ApplicationsPalette, TheVisibilityMessageIsReadStrictly)
         shown = Palette();
     }
     EXPECT_EQ(Open<ApplicationPaletteController>().size(), 0u);
+}
+
+TEST_F(ApplicationsPalette, AnEntryIsNamedWithoutItsAppSuffixAndItsClickDoesWhatTheModifiersSay)
+{
+    // Hiding the others lists the applications by their program files: both have one.
+    const qint64 viewer = LaunchProgram(QStringLiteral("Viewer.app"));
+    const qint64 files = LaunchProgram(QStringLiteral("Files"));
+    ApplicationPaletteController::showPalette();
+    ASSERT_NE(Palette(), nullptr);
+    EXPECT_EQ(Titles(*Palette()), (QStringList{QStringLiteral("Files"), QStringLiteral("Viewer")}));
+    const int64_t entry = EntryTitled(QStringLiteral("Viewer"));
+    ASSERT_GE(entry, 0);
+    const QString v = QStringLiteral("Viewer.app (%1)").arg(viewer);
+    const QString hideFiles = QStringLiteral("hide Files (%1)").arg(files);
+    // Carbon masks; Option alone with the edit flag still fires: an application is not edited.
+    const struct
+    {
+        const char* name;
+        uint64_t modifiers;
+        bool edit;
+        QStringList seen, notSeen;
+    } cases[] = {
+        {"plain", 0, false, {QStringLiteral("activate %1 all windows").arg(v)}, {hideFiles, QStringLiteral("hide ") + v}},
+        {"Option alone", kCarbonOption, true, {QStringLiteral("activate %1 all windows").arg(v), hideFiles}, {}},
+        {"Shift Option Command", kCarbonShift | kCarbonOption | kCarbonCommand, false, {QStringLiteral("hide ") + v},
+         {QStringLiteral("activate %1 all windows").arg(v)}},
+        {"Shift Command", kCarbonShift | kCarbonCommand, false, {QStringLiteral("quit ") + v}, {hideFiles}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mDesktop->BringToFront(files);
+        mDesktop->SetApplicationHidden(files, false);
+        XRunningApplicationsList::UpdateNow();
+        const size_t before = mDesktop->EventLog().size();
+        ASSERT_TRUE(Palette()->themedPaletteController()->FireMacroByIndex(entry, c.modifiers, c.edit).ok());
+        EXPECT_TRUE(EventsSince(before).isEmpty()) << "it acts a moment later";
+        TestClock().Advance(0.01);
+        // Hiding the others waits for the application to come to the front.
+        XRunningApplicationsList::UpdateNow();
+        // It brings the windows forward 0.1 s on, and hides the others 0.1 s after that.
+        TestClock().Advance(0.15);
+        TestClock().Advance(0.15);
+        const QStringList seen = EventsSince(before);
+        for (const QString& line : c.seen)
+            EXPECT_TRUE(seen.contains(line)) << line.toStdString() << " in " << seen.join(u'\n').toStdString();
+        for (const QString& line : c.notSeen)
+            EXPECT_FALSE(seen.contains(line)) << line.toStdString();
+    }
+}
+
+TEST_F(ApplicationsPalette, FilesDroppedOnAnEntryOpenWithThatApplication)
+{
+    ASSERT_GT(LaunchProgram(QStringLiteral("Viewer")), 0);
+    ApplicationPaletteController::showPalette();
+    ASSERT_NE(Palette(), nullptr);
+    const MacroPaletteItem item =
+        Palette()->themedPaletteController()->macroList().at(size_t(EntryTitled(QStringLiteral("Viewer"))));
+    EXPECT_TRUE(MacroPaletteItemActions::AcceptDraggedFiles(item));
+    const size_t before = mDesktop->EventLog().size();
+    // Paths are handed over as they are, never through a shell.
+    EXPECT_TRUE(MacroPaletteItemActions::AcceptDraggedPaths(
+        item, {QStringLiteral("/tmp/a b"), QStringLiteral("/tmp/$(touch x)")}));
+    EXPECT_EQ(EventsSince(before).filter(QStringLiteral("open ")),
+              QStringList{QStringLiteral("open /tmp/a b /tmp/$(touch x) with Viewer")});
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/ThemedPaletteThemes.h"
 #include "Palette/ThemedPaletteWindowController.h"
+#include "Macros/MMacro.h"
 #include "Platform/Desktop.h"
 #include "ScreenRegistry.h"
 #include "Themed/HUDContent.h"
@@ -28,7 +29,11 @@ public:
     void UpdateMacroItemList(std::vector<MacroPaletteItem>& items) override
     {
         for (const char* name : {"Archive Reports", "Backup Home", "Compress Photos", "Deploy Site", "Empty Trash"})
-            items.push_back({QString(), QString::fromLatin1(name), {}, {}, {}});
+        {
+            auto macro = std::make_shared<MMacro>();
+            macro->SetName(QString::fromLatin1(name));
+            items.push_back(MMacro::LoosePaletteItem(std::move(macro)));
+        }
     }
     void SetWindowPositionFromPref() override {}
     void SaveWindowPositionToPref() override {}
