@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -21,6 +22,7 @@
 #include "Triggers/TBaseTrigger.h"
 #include "Actions/Executor/MacroPaletteItemActions.h"
 #include "MFramework/ThemedPaletteThemes.h"
+#include "Palette/MacroPaletteItemApplicationMenuHandler.h"
 #include "Palette/ThemedPaletteWindowController.h"
 #include "Platform/Clock.h"
 #include "Utility/Keyboard/Modifiers.h"
@@ -179,6 +181,7 @@ ThemedPaletteController::ThemedPaletteController()
 
 ThemedPaletteController::~ThemedPaletteController()
 {
+    DropCellMenus();
     XNotificationCenter::RemoveCocoaObserver(this, QStringLiteral("QV_MacroMarkChanged"));
 }
 
@@ -260,6 +263,7 @@ void ThemedPaletteController::RebuildMatrix()
     QSizeF cellSize = mTheme->cellSizeForTitle(QString(), QString());
     const double cellHeight = cellSize.height();
     mMap.Reset(int32_t(rows), int32_t(columns));
+    DropCellMenus();
     mCells.assign(size_t(rows * columns), Cell());
     mSelectedCell = -1;
     mTrackingCell = -1;
@@ -474,6 +478,45 @@ void ThemedPaletteController::PerformActionModifiers(uint32_t carbonModifiers, b
         mWindowController->ActionWasPerformed(this);
 }
 
+void ThemedPaletteController::DropCellMenus()
+{
+    // A menu may be open while the palette rebuilds: it goes once control is back in the loop.
+    for (Cell& cell : mCells)
+        if (cell.menu)
+            cell.menu->deleteLater();
+}
+
+QVMenu* ThemedPaletteController::menuForCell(int32_t matrixIndex)
+{
+    if (matrixIndex < 0 || size_t(matrixIndex) >= mCells.size())
+        return nullptr;
+    Cell& cell = mCells[size_t(matrixIndex)];
+    if (cell.macroIndex < 0)
+        return nullptr;
+    if (cell.macroIndex >= int32_t(mItems.size()))
+    {
+        QVAssertFailed("( index >= 0 and index < int(i_macroList.size()) )");
+        return nullptr;
+    }
+    if (!cell.gotMenu)
+    {
+        cell.gotMenu = true;
+        if (mItems[size_t(cell.macroIndex)].mKind == MacroPaletteItemKind::kApplication)
+        {
+            cell.menu = new QVMenu();
+            cell.menu->setDelegate(this);
+        }
+    }
+    return cell.menu;
+}
+
+void ThemedPaletteController::menuNeedsUpdate(QVMenu* menu)
+{
+    for (const Cell& cell : mCells)
+        if (cell.menu == menu && cell.macroIndex >= 0 && cell.macroIndex < int32_t(mItems.size()))
+            return MacroPaletteItemApplicationMenuHandler::MenuNeedsUpdate(menu, mItems[size_t(cell.macroIndex)]);
+}
+
 QStringList ThemedPaletteController::DroppedPaths(const QList<QUrl>& urls)
 {
     QStringList paths;
@@ -619,6 +662,17 @@ bool ThemedPaletteController::eventFilter(QObject* watched, QEvent* event)
         case QEvent::DragLeave:
         case QEvent::Drop:
             return TrackDrag(event);
+        case QEvent::ContextMenu:
+            if (mExpanded)
+            {
+                auto* request = static_cast<QContextMenuEvent*>(event);
+                if (QVMenu* menu = menuForCell(CellAt(request->pos())))
+                {
+                    menu->popup(request->globalPos());
+                    return true;
+                }
+            }
+            break;
         case QEvent::ToolTip:
             if (mShowToolTips && mExpanded)
             {

@@ -4,6 +4,7 @@
 // the pointer and the running applications come from the simulated desktop; notifications
 // travel over the test's private bus.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include "XCAF/XRunningApplicationsList.h"
 #include "LogTestSupport.h"
 #include "TestSupport.h"
+#include "UITestSupport.h"
 #include "Utility/Keyboard/Modifiers.h"
 
 namespace
@@ -671,6 +673,84 @@ TEST_F(ApplicationsPalette, AnEntryIsNamedWithoutItsAppSuffixAndItsClickDoesWhat
         for (const QString& line : c.notSeen)
             EXPECT_FALSE(seen.contains(line)) << line.toStdString();
     }
+}
+
+TEST_F(ApplicationsPalette, AnEntrysMenuOffersEveryClickResultAndThePalettesOptions)
+{
+    Launch(QStringLiteral("Files"), true);
+    Launch(QStringLiteral("Mail"));
+    ApplicationPaletteController::showPalette();
+    ASSERT_NE(Palette(), nullptr);
+    ThemedPaletteController* content = Palette()->themedPaletteController();
+    const auto menuRows = [](const TestSupport::MenuDriver& driver) {
+        QStringList rows;
+        for (const TestSupport::MenuDriver::Item& item : driver.Items())
+            rows << (item.separator ? QStringLiteral("-") : item.title + (item.state ? QStringLiteral(" [on]") : QString()));
+        return rows;
+    };
+    QVMenu* menu = content->menuForCell(CellTitled(QStringLiteral("Mail")));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(content->menuForCell(CellTitled(QStringLiteral("Mail"))), menu) << "asked for once";
+    // A right click on the cell pops it up.
+    {
+        const QPoint at = content->cellFrame(CellTitled(QStringLiteral("Mail"))).center().toPoint();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, content->contentView()->mapToGlobal(at));
+        QApplication::sendEvent(content->contentView(), &click);
+        EXPECT_TRUE(click.isAccepted());
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return menu->isVisible(); }, 10));
+        EXPECT_EQ(menu->items().size(), 16) << "filled as it opened";
+        menu->close();
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !menu->isVisible(); }, 10));
+    }
+    {
+        TestSupport::MenuDriver driver(menu);
+        ASSERT_TRUE(driver.Open());
+        EXPECT_EQ(menuRows(driver),
+                  (QStringList{QStringLiteral("Activate"), QStringLiteral("Activate Without New (\u21E7)"),
+                               QStringLiteral("Activate & Hide Others (\u2325)"),
+                               QStringLiteral("Activate & Hide Others Without New (\u2325\u21E7)"),
+                               QStringLiteral("Hide (\u2325\u21E7\u2318)"), QStringLiteral("-"),
+                               QStringLiteral("Get Info (\u2325\u2318)"), QStringLiteral("Reveal (\u2318)"),
+                               QStringLiteral("-"), QStringLiteral("Quit (\u21E7\u2318)"), QStringLiteral("-"),
+                               QStringLiteral("Exclude from Applications Palette"),
+                               QStringLiteral("Restore Excluded Applications\u2026"), QStringLiteral("-"),
+                               QStringLiteral("Sort by Launch Date"), QStringLiteral("Hide Others When Switching")}));
+        ASSERT_TRUE(driver.Choose(QStringLiteral("Hide Others When Switching")));
+    }
+    EXPECT_TRUE(QVPreferences::Get(QVPreferences::kApplicationsPaletteHideOthersWhenSwitchingID));
+    {
+        // The titles follow the option: a plain click now hides the others.
+        TestSupport::MenuDriver driver(menu);
+        ASSERT_TRUE(driver.Open());
+        const QStringList rows = menuRows(driver);
+        ASSERT_EQ(rows.size(), 16);
+        EXPECT_EQ(rows[0], QStringLiteral("Activate (\u2325)"));
+        EXPECT_EQ(rows[2], QStringLiteral("Activate & Hide Others"));
+        EXPECT_EQ(rows[15], QStringLiteral("Hide Others When Switching [on]"));
+        const size_t before = mDesktop->EventLog().size();
+        ASSERT_TRUE(driver.Choose(QStringLiteral("Hide (\u2325\u21E7\u2318)")));
+        EXPECT_TRUE(EventsSince(before).filter(QStringLiteral("hide Mail")).size() == 1) << EventsSince(before).join(u'\n').toStdString();
+    }
+    {
+        TestSupport::MenuDriver driver(menu);
+        ASSERT_TRUE(driver.Open());
+        ASSERT_TRUE(driver.Choose(QStringLiteral("Sort by Launch Date")));
+    }
+    EXPECT_TRUE(QVPreferences::Get(QVPreferences::kApplicationsPaletteSortByLaunchDateID));
+    ASSERT_TRUE(TestSupport::DrainBus());
+    EXPECT_EQ(Titles(*Palette()), (QStringList{QStringLiteral("Files"), QStringLiteral("Mail")}))
+        << "launched together: by name";
+
+    // Excluding from the menu takes the entry out at once.
+    menu = content->menuForCell(CellTitled(QStringLiteral("Mail")));
+    ASSERT_NE(menu, nullptr);
+    {
+        TestSupport::MenuDriver driver(menu);
+        ASSERT_TRUE(driver.Open());
+        ASSERT_TRUE(driver.Choose(QStringLiteral("Exclude from Applications Palette")));
+    }
+    ASSERT_TRUE(TestSupport::DrainBus());
+    EXPECT_EQ(Titles(*Palette()), QStringList{QStringLiteral("Files")});
 }
 
 TEST_F(ApplicationsPalette, FilesDroppedOnAnEntryOpenWithThatApplication)
