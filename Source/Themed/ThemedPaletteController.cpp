@@ -607,7 +607,9 @@ bool ThemedPaletteController::TrackMouse(QEvent* event)
     const QPointF at = mouse->position();
     switch (event->type())
     {
+    // A second click soon after the first arrives as a double click: it is a click all the same.
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
         if (mouse->button() != Qt::LeftButton)
             return false;
         mTrackingCell = CellAt(at);
@@ -653,6 +655,7 @@ bool ThemedPaletteController::eventFilter(QObject* watched, QEvent* event)
             Draw(*mView);
             return true;
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
             TrackMouse(event);

@@ -324,6 +324,18 @@ TEST_F(PaletteClicks, AClickRunsTheCellsMacroWithTheHeldModifiers)
     }
 }
 
+TEST_F(PaletteClicks, ASecondClickSoonAfterTheFirstRunsTheMacroAgain)
+{
+    // The toolkit turns the second press into a double click.
+    const QPointF at = mContent.cellFrame(0).center();
+    Mouse(QEvent::MouseButtonPress, at);
+    Mouse(QEvent::MouseButtonRelease, at);
+    Mouse(QEvent::MouseButtonDblClick, at);
+    Mouse(QEvent::MouseButtonRelease, at);
+    Settle();
+    EXPECT_EQ(mMacros[0]->runs.size(), 2);
+}
+
 TEST_F(PaletteClicks, OptionAloneEditsTheMacroInstead)
 {
     Click(1, Qt::AltModifier);
