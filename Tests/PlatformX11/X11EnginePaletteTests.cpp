@@ -6,10 +6,13 @@
 // file for the place it saves once an expansion or collapse has ended.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include "Defines/QVPreferences.h"
 #include "Engine/EngineMacroFile.h"
+#include "FakeEditor.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "LogTestSupport.h"
 #include "PrivateXServer.h"
@@ -48,6 +51,43 @@ QRect WindowGeometry(const QString& display, uint32_t window)
 QString Properties(const QString& display, uint32_t window)
 {
     return X11Prompt::Tool(display, TestSupport::OutsideProgram("xprop"), {QStringLiteral("-id"), QString::number(window)});
+}
+
+// openbox takes Alt with the left button for itself (focus, move) before a client sees it: the
+// test's own openbox configuration is its system one without those bindings, so that Alt-click
+// reaches the palette as a user's Option-click does on a desktop that leaves it to programs.
+// openbox reads the file from the test's XDG_CONFIG_HOME when it starts, or again when an
+// openbox already running is told to reconfigure. Its root property _OB_THEME names the theme of
+// the configuration in force, so the file names a theme of its own (the same frames in other
+// colours) to show that it has been read.
+::testing::AssertionResult OpenboxLeavesAltClickToPrograms(const QString& display)
+{
+    QFile system(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+    if (!system.open(QIODevice::ReadOnly))
+        return ::testing::AssertionFailure() << "no system openbox configuration";
+    QString config = QString::fromUtf8(system.readAll());
+    config.remove(QRegularExpression(QStringLiteral("<mousebind button=\"A-Left\"[^>]*>.*?</mousebind>"),
+                                     QRegularExpression::DotMatchesEverythingOption));
+    const QString theme = QStringLiteral("Clearlooks-Olive");
+    config.replace(QRegularExpression(QStringLiteral("(<theme>\\s*<name>)[^<]*(</name>)")),
+                   QStringLiteral("\\1%1\\2").arg(theme));
+    if (!config.contains(theme))
+        return ::testing::AssertionFailure() << "the system openbox configuration names no theme";
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/openbox");
+    const QString path = folder + QStringLiteral("/rc.xml");
+    QFile own(path);
+    if (!QDir().mkpath(folder) || !own.open(QIODevice::WriteOnly) || own.write(config.toUtf8()) < 0)
+        return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+    own.close();
+    const auto inForce = [&] {
+        return X11Prompt::Tool(display, TestSupport::OutsideProgram("xprop"), {QStringLiteral("-root"), QStringLiteral("_OB_THEME")})
+            .contains(QStringLiteral("\"%1\"").arg(theme));
+    };
+    if (!inForce())
+        X11Prompt::Tool(display, TestSupport::OutsideProgram("openbox"), {QStringLiteral("--reconfigure")});
+    if (!RunMainLoopUntil(inForce, 15))
+        return ::testing::AssertionFailure() << "openbox did not take " << path.toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 // The size the engine saved for the palette, as its preference file holds it now.
@@ -180,5 +220,59 @@ TEST(X11EnginePalette, AClickOnACellRunsThatMacro)
     EXPECT_TRUE(lines.filter(QStringLiteral("Assertion Failed")).isEmpty())
         << lines.filter(QStringLiteral("Assertion Failed")).join('\n').toStdString();
 
+    EXPECT_TRUE(engine.Quit());
+}
+
+// Option-click from outside (Alt held with xdotool) on a cell opens that cell's macro in the
+// editor (a stand-in on the test's bus records the request) instead of running it.
+TEST(X11EnginePalette, AnOptionClickOnACellOpensThatMacroInTheEditor)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    ASSERT_TRUE(OpenboxLeavesAltClickToPrograms(display));
+    FakeEditor editor;
+    const TestSupport::ServedOnPrivateBus served(&editor, QStringLiteral("/com/tollmere/quavrel/editor"),
+                                                 QStringLiteral("com.tollmere.quavrel.editor"));
+    ASSERT_TRUE(served);
+
+    QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-PALETTE-OPTION-X11")).toMap();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    groups.append(QVariantMap{
+        {QStringLiteral("Name"), kTitle},
+        {QStringLiteral("UID"), kGroupUID},
+        {QStringLiteral("Activate"), QStringLiteral("AlwaysWithPalette")},
+        {QStringLiteral("Theme"), QVariantMap{{QStringLiteral("UseDefaultInstead"), false}, {QStringLiteral("Shrink"), false}}},
+        {QStringLiteral("Macros"), QVariantList{PaletteMacro(QStringLiteral("Archive"), 1),
+                                                PaletteMacro(QStringLiteral("Compress"), 3)}}});
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    uint32_t palette = 0;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (palette = X11Prompt::ShownWindow(display, kTitle)) != 0; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    QRect frame;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (frame = WindowGeometry(display, palette)).height() > 0; }, 15));
+
+    // The lowest cell is "Compress" (sorted by name, one column).
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QString::number(frame.center().x()),
+                                 QString::number(frame.bottom() - 10)});
+    X11Prompt::Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("Alt_L"), QStringLiteral("click"),
+                                 QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("Alt_L")});
+    const QString compress = PaletteMacro(QStringLiteral("Compress"), 3).value(QStringLiteral("UID")).toString();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !editor.requests.isEmpty(); }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_EQ(editor.requests, QStringList{QStringLiteral("EditMacro %1 0").arg(compress)});
+
+    // A plain click afterwards runs it: the Option-click ran nothing.
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QString::number(frame.center().x()),
+                                 QString::number(frame.bottom() - 12)});
+    X11Prompt::Xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+    const QString ran = QStringLiteral("Log: Compress");
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains(ran); }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_EQ(TestSupport::LogLines().count(ran), 1);
+    EXPECT_EQ(editor.requests.size(), 1);
     EXPECT_TRUE(engine.Quit());
 }
