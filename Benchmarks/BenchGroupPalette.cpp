@@ -5,11 +5,13 @@
 // another X client, selecting SubstructureNotify on the root, sees the palette's window mapped;
 // F6 again deactivates the group and the palette goes, outside the measurement.
 // The peer is a bare Qt Widgets program (Peers/BareGroupPaletteList.cpp), started beforehand,
-// told over a pipe to map a frameless Qt::Tool QListView of the same 1,000 titles and icons;
+// told over a pipe to map a frameless Qt::Tool QListView of the same 1,000 titles and icons, of
+// the size the palette has;
 // measured from the write to the same sight of the window. Both are warm: the first showing of
 // each is not counted. Run under a session bus of its own:
 //   dbus-run-session -- Benchmarks/BenchGroupPalette
-// Time: ours (mean). Counters: ours_median_ms, peer_median_ms, ratio (of the medians).
+// Time: ours (mean). Counters: ours_median_ms, peer_median_ms, ratio (of the medians), width and
+// height of the palette.
 #include "BenchSupport.h"
 
 #include "BenchActiveWindow.h"
@@ -47,6 +49,25 @@ QVariant GroupPaletteMacroFile()
     return root;
 }
 
+// One showing as TimeMapping times it, also giving the window's size while it shows.
+double TimeMappingSized(BenchActiveWindow::DesktopWatcher& watcher, const std::function<void()>& show,
+                        const std::function<void()>& close, QSize* size)
+{
+    watcher.Drain();
+    const auto start = std::chrono::steady_clock::now();
+    show();
+    const xcb_window_t window = watcher.WaitForMapped(kTitle, 10);
+    const auto shown = std::chrono::steady_clock::now();
+    if (!window)
+        return -1;
+    if (size)
+        *size = watcher.Size(window);
+    close();
+    if (!watcher.WaitForUnmapped(window, 10))
+        return -1;
+    return std::chrono::duration<double, std::milli>(shown - start).count();
+}
+
 void HotKeyToGroupPaletteBesideBareList(benchmark::State& state)
 {
     BenchActiveWindow::EngineBesidePeer desktop(gDisplay, GroupPaletteMacroFile(),
@@ -55,15 +76,20 @@ void HotKeyToGroupPaletteBesideBareList(benchmark::State& state)
         return state.SkipWithError(failure);
     auto& watcher = desktop.Watcher();
     const auto toggle = [&] { watcher.Tap(KEY_F6); };
-    const auto show = desktop.TellPeer("show\n");
-    const auto close = desktop.TellPeer("close\n");
-    if (BenchActiveWindow::TimeMapping(watcher, toggle, toggle, kTitle) < 0)
+    // The peer's list has the palette's size: both windows get as many pixels.
+    QSize size;
+    if (TimeMappingSized(watcher, toggle, toggle, &size) < 0 || size.isEmpty())
         return state.SkipWithError("the group palette did not show and go with F6");
-    if (BenchActiveWindow::TimeMapping(watcher, show, close, kTitle) < 0)
+    const auto show = desktop.TellPeer(QStringLiteral("show %1 %2\n").arg(size.width()).arg(size.height()).toUtf8());
+    const auto close = desktop.TellPeer("close\n");
+    if (TimeMappingSized(watcher, show, close, nullptr) < 0)
         return state.SkipWithError("the peer's list did not show and close");
-    BenchActiveWindow::MeasureBesidePeer(
-        state, [&] { return BenchActiveWindow::TimeMapping(watcher, toggle, toggle, kTitle); },
-        [&] { return BenchActiveWindow::TimeMapping(watcher, show, close, kTitle); });
+    if (!BenchActiveWindow::MeasureBesidePeer(
+            state, [&] { return TimeMappingSized(watcher, toggle, toggle, nullptr); },
+            [&] { return TimeMappingSized(watcher, show, close, nullptr); }))
+        return;
+    state.counters["width"] = size.width();
+    state.counters["height"] = size.height();
 }
 BENCHMARK(HotKeyToGroupPaletteBesideBareList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 } // namespace

@@ -1,7 +1,7 @@
 // The bare peer of the group palette benchmark: a minimal Qt Widgets program, started before the
-// measurement, that on "show" makes a frameless Qt::Tool QListView of the same 1,000 titles with
+// measurement, that on "show WIDTH HEIGHT" makes a frameless Qt::Tool QListView of the same 1,000 titles with
 // 16-point icons (a new model and view each time, as a group palette is made anew each time its
-// group activates), titled "Palette Group", and maps it without taking the keyboard; on "close"
+// group activates), titled "Palette Group", of that size, and maps it without taking the keyboard; on "close"
 // it closes the list. It prints "ready" once its input is watched. Never linked into anything of
 // ours.
 #include <memory>
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     return BarePipePeer::ServeLines(app,
                                     [&](const QByteArray& line)
                                     {
-                                        if (line == "show")
+                                        if (line.startsWith("show "))
                                         {
                                             model = std::make_unique<QStandardItemModel>();
                                             for (int i = 0; i < 1000; ++i)
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
                                             list->setAttribute(Qt::WA_ShowWithoutActivating);
                                             list->setWindowTitle(QStringLiteral("Palette Group"));
                                             list->setModel(model.get());
-                                            list->resize(900, 900);
+                                            list->resize(BarePipePeer::ParseSize(line.mid(5)));
                                             list->show();
                                         }
                                         else if (line == "close")
