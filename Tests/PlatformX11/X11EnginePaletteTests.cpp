@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include "Defines/QVPreferences.h"
@@ -274,5 +276,88 @@ TEST(X11EnginePalette, AnOptionClickOnACellOpensThatMacroInTheEditor)
         << TestSupport::LogLines().join('\n').toStdString();
     EXPECT_EQ(TestSupport::LogLines().count(ran), 1);
     EXPECT_EQ(editor.requests.size(), 1);
+    EXPECT_TRUE(engine.Quit());
+}
+
+// Files dragged from another program onto a cell, as a user drags them: a small Qt drag source in
+// a process of its own, pressed on and moved from outside with xdotool, drags two files over the
+// palette's cell whose macro has a dragged-file trigger. The macro runs once per file, in order;
+// the cell of a macro without the trigger refuses them.
+TEST(X11EnginePalette, FilesDraggedOntoACellRunItsMacroOncePerFile)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString folder = QDir::homePath() + QStringLiteral("/Dropped Files");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList files{folder + QStringLiteral("/a report.txt"), folder + QStringLiteral("/b;$(true).txt")};
+    for (const QString& file : files)
+        ASSERT_TRUE(TestSupport::WriteFile(file, "text"));
+
+    QVariantMap taker = PaletteMacro(QStringLiteral("Take Files"), 4);
+    taker.insert(QStringLiteral("Triggers"),
+                 QVariantList{QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("DraggedFile")}}});
+    taker.insert(QStringLiteral("Actions"),
+                 QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                                          {QStringLiteral("Text"), QStringLiteral("Dropped %TriggerValue%")}}});
+    QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-PALETTE-DROP-X11")).toMap();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    groups.append(QVariantMap{
+        {QStringLiteral("Name"), kTitle},
+        {QStringLiteral("UID"), kGroupUID},
+        {QStringLiteral("Activate"), QStringLiteral("AlwaysWithPalette")},
+        {QStringLiteral("Theme"), QVariantMap{{QStringLiteral("UseDefaultInstead"), false}, {QStringLiteral("Shrink"), false}}},
+        {QStringLiteral("Macros"), QVariantList{PaletteMacro(QStringLiteral("Archive"), 1), taker}}});
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    uint32_t palette = 0;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (palette = X11Prompt::ShownWindow(display, kTitle)) != 0; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    QRect frame;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (frame = WindowGeometry(display, palette)).height() > 0; }, 15));
+
+    QProcess source;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    source.setProcessEnvironment(environment);
+    source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QString said;
+    QObject::connect(&source, &QProcess::readyReadStandardOutput, [&] { said += QString::fromUtf8(source.readAllStandardOutput()); });
+    source.start(QStringLiteral(QV_PALETTE_FILE_DRAG_SOURCE), files);
+    const auto line = [&](const QString& prefix) -> QString {
+        const qsizetype at = said.indexOf(prefix);
+        return at < 0 ? QString() : said.mid(at, said.indexOf(u'\n', at) - at);
+    };
+    ASSERT_TRUE(RunMainLoopUntil([&] { return said.contains(u'\n') && !line(QStringLiteral("drag source at ")).isEmpty(); }, 20))
+        << said.toStdString();
+    const QStringList place = line(QStringLiteral("drag source at ")).split(u' ');
+    ASSERT_EQ(place.size(), 7) << said.toStdString();
+    const int gripX = place[3].toInt() + place[5].toInt() / 2, gripY = place[4].toInt() + place[6].toInt() / 2;
+    const auto move = [&](int x, int y) {
+        X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    };
+
+    // Press on the source and move past the drag distance, then over the lowest cell ("Take
+    // Files", sorted after "Archive"), once more there so the drag speaks to the palette, and
+    // release.
+    move(gripX, gripY);
+    X11Prompt::Xdotool(display, {QStringLiteral("mousedown"), QStringLiteral("1")});
+    move(gripX + 20, gripY + 20);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return said.contains(QStringLiteral("drag started")); }, 15)) << said.toStdString();
+    move(frame.center().x(), frame.bottom() - 10);
+    move(frame.center().x() + 1, frame.bottom() - 10);
+    X11Prompt::Xdotool(display, {QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return said.contains(QStringLiteral("drag ended ")); }, 15)) << said.toStdString();
+    EXPECT_NE(line(QStringLiteral("drag ended ")), QStringLiteral("drag ended 0")) << "the palette took the drop";
+
+    const QStringList expected{QStringLiteral("Log: Dropped ") + files[0], QStringLiteral("Log: Dropped ") + files[1]};
+    ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().filter(QStringLiteral("Log: Dropped ")).size() >= 2; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_EQ(TestSupport::LogLines().filter(QStringLiteral("Log: Dropped ")), expected);
+    EXPECT_FALSE(TestSupport::LogLines().contains(QStringLiteral("Log: Archive")));
+    source.terminate();
+    source.waitForFinished(5000);
     EXPECT_TRUE(engine.Quit());
 }
