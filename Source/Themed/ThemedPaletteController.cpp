@@ -570,6 +570,8 @@ bool ThemedPaletteController::TrackDrag(QEvent* event)
             move->acceptProposedAction();
         else
             move->ignore();
+        if (mDropCell != before)
+            QVLog("Palette", "Drop highlight on cell %d of %@", int(mDropCell), mTitle);
         break;
     }
     case QEvent::DragLeave:

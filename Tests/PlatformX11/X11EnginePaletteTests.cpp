@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -55,42 +56,65 @@ QString Properties(const QString& display, uint32_t window)
     return X11Prompt::Tool(display, TestSupport::OutsideProgram("xprop"), {QStringLiteral("-id"), QString::number(window)});
 }
 
-// openbox takes Alt with the left button for itself (focus, move) before a client sees it: the
-// test's own openbox configuration is its system one without those bindings, so that Alt-click
+// openbox takes Alt with the left button for itself (focus, move) before a client sees it: while
+// this lives, openbox runs with its system configuration less those bindings, so that Alt-click
 // reaches the palette as a user's Option-click does on a desktop that leaves it to programs.
-// openbox reads the file from the test's XDG_CONFIG_HOME when it starts, or again when an
-// openbox already running is told to reconfigure. Its root property _OB_THEME names the theme of
-// the configuration in force, so the file names a theme of its own (the same frames in other
-// colours) to show that it has been read.
-::testing::AssertionResult OpenboxLeavesAltClickToPrograms(const QString& display)
+// openbox reads the file from the test's XDG_CONFIG_HOME when told to reconfigure; the later
+// tests of the program find the system configuration again. The root property _OB_THEME names
+// the theme of the configuration in force, so the file names a theme of its own (the same
+// frames in other colours) to show that it has been read.
+class OpenboxLeavingAltClickToPrograms
 {
-    QFile system(QStringLiteral("/etc/xdg/openbox/rc.xml"));
-    if (!system.open(QIODevice::ReadOnly))
-        return ::testing::AssertionFailure() << "no system openbox configuration";
-    QString config = QString::fromUtf8(system.readAll());
-    config.remove(QRegularExpression(QStringLiteral("<mousebind button=\"A-Left\"[^>]*>.*?</mousebind>"),
-                                     QRegularExpression::DotMatchesEverythingOption));
-    const QString theme = QStringLiteral("Clearlooks-Olive");
-    config.replace(QRegularExpression(QStringLiteral("(<theme>\\s*<name>)[^<]*(</name>)")),
-                   QStringLiteral("\\1%1\\2").arg(theme));
-    if (!config.contains(theme))
-        return ::testing::AssertionFailure() << "the system openbox configuration names no theme";
-    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/openbox");
-    const QString path = folder + QStringLiteral("/rc.xml");
-    QFile own(path);
-    if (!QDir().mkpath(folder) || !own.open(QIODevice::WriteOnly) || own.write(config.toUtf8()) < 0)
-        return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
-    own.close();
-    const auto inForce = [&] {
-        return X11Prompt::Tool(display, TestSupport::OutsideProgram("xprop"), {QStringLiteral("-root"), QStringLiteral("_OB_THEME")})
-            .contains(QStringLiteral("\"%1\"").arg(theme));
-    };
-    if (!inForce())
-        X11Prompt::Tool(display, TestSupport::OutsideProgram("openbox"), {QStringLiteral("--reconfigure")});
-    if (!RunMainLoopUntil(inForce, 15))
-        return ::testing::AssertionFailure() << "openbox did not take " << path.toStdString();
-    return ::testing::AssertionSuccess();
-}
+public:
+    explicit OpenboxLeavingAltClickToPrograms(const QString& display)
+        : mDisplay(display), mPath(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/openbox/rc.xml"))
+    {
+        QFile system(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+        if (!system.open(QIODevice::ReadOnly))
+            return;
+        QString config = QString::fromUtf8(system.readAll());
+        const QRegularExpression themeName(QStringLiteral("<theme>\\s*<name>([^<]*)</name>"));
+        mSystemTheme = themeName.match(config).captured(1);
+        if (mSystemTheme.isEmpty() || mSystemTheme == kOwnTheme || QFile::exists(mPath))
+            return;
+        config.remove(QRegularExpression(QStringLiteral("<mousebind button=\"A-Left\"[^>]*>.*?</mousebind>"),
+                                         QRegularExpression::DotMatchesEverythingOption));
+        config.replace(QRegularExpression(QStringLiteral("(<theme>\\s*<name>)[^<]*(</name>)")),
+                       QStringLiteral("\\1%1\\2").arg(kOwnTheme));
+        QFile own(mPath);
+        if (!QDir().mkpath(QFileInfo(mPath).path()) || !own.open(QIODevice::WriteOnly) || own.write(config.toUtf8()) < 0)
+            return;
+        own.close();
+        mWritten = true;
+        mInForce = Reconfigure(kOwnTheme);
+    }
+    ~OpenboxLeavingAltClickToPrograms()
+    {
+        if (!mWritten)
+            return;
+        QFile::remove(mPath);
+        EXPECT_TRUE(Reconfigure(mSystemTheme)) << "openbox did not take its system configuration back";
+    }
+    explicit operator bool() const { return mInForce; }
+
+private:
+    static constexpr const char* kOwnTheme = "Clearlooks-Olive";
+    bool Reconfigure(const QString& theme)
+    {
+        const auto inForce = [&] {
+            return X11Prompt::Tool(mDisplay, TestSupport::OutsideProgram("xprop"), {QStringLiteral("-root"), QStringLiteral("_OB_THEME")})
+                .contains(QStringLiteral("\"%1\"").arg(theme));
+        };
+        X11Prompt::Tool(mDisplay, TestSupport::OutsideProgram("openbox"), {QStringLiteral("--reconfigure")});
+        return RunMainLoopUntil(inForce, 15);
+    }
+
+    QString mDisplay;
+    QString mPath;
+    QString mSystemTheme;
+    bool mWritten = false;
+    bool mInForce = false;
+};
 
 // The size the engine saved for the palette, as its preference file holds it now.
 QSizeF SavedSize()
@@ -231,7 +255,8 @@ TEST(X11EnginePalette, AnOptionClickOnACellOpensThatMacroInTheEditor)
 {
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    ASSERT_TRUE(OpenboxLeavesAltClickToPrograms(display));
+    const OpenboxLeavingAltClickToPrograms openbox(display);
+    ASSERT_TRUE(openbox) << "openbox did not take a configuration without its Alt-click bindings";
     FakeEditor editor;
     const TestSupport::ServedOnPrivateBus served(&editor, QStringLiteral("/com/tollmere/quavrel/editor"),
                                                  QStringLiteral("com.tollmere.quavrel.editor"));
@@ -309,7 +334,7 @@ TEST(X11EnginePalette, FilesDraggedOntoACellRunItsMacroOncePerFile)
         {QStringLiteral("Macros"), QVariantList{PaletteMacro(QStringLiteral("Archive"), 1), taker}}});
     root.insert(QStringLiteral("MacroGroups"), groups);
     TestSupport::EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}));
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}, QStringLiteral("HExecuteActionListEntry Palette")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     uint32_t palette = 0;
     ASSERT_TRUE(RunMainLoopUntil([&] { return (palette = X11Prompt::ShownWindow(display, kTitle)) != 0; }, 15))
@@ -346,8 +371,16 @@ TEST(X11EnginePalette, FilesDraggedOntoACellRunItsMacroOncePerFile)
     X11Prompt::Xdotool(display, {QStringLiteral("mousedown"), QStringLiteral("1")});
     move(gripX + 20, gripY + 20);
     ASSERT_TRUE(RunMainLoopUntil([&] { return said.contains(QStringLiteral("drag started")); }, 15)) << said.toStdString();
+    // The palette lights the cell once it has heard where the drag is: only then is the drop
+    // its own. The drag speaks to the window under the pointer from the next motion on.
+    const QString lit = QStringLiteral("Drop highlight on cell 1 of ") + kTitle;
     move(frame.center().x(), frame.bottom() - 10);
-    move(frame.center().x() + 1, frame.bottom() - 10);
+    for (int nudge = 1; nudge <= 20 && !TestSupport::LogLines().contains(lit); ++nudge)
+    {
+        move(frame.center().x() + nudge % 2, frame.bottom() - 10);
+        RunMainLoopUntil([&] { return TestSupport::LogLines().contains(lit); }, 1);
+    }
+    ASSERT_TRUE(TestSupport::LogLines().contains(lit)) << TestSupport::LogLines().join('\n').toStdString();
     X11Prompt::Xdotool(display, {QStringLiteral("mouseup"), QStringLiteral("1")});
     ASSERT_TRUE(RunMainLoopUntil([&] { return said.contains(QStringLiteral("drag ended ")); }, 15)) << said.toStdString();
     EXPECT_NE(line(QStringLiteral("drag ended ")), QStringLiteral("drag ended 0")) << "the palette took the drop";
