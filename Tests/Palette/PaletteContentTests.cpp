@@ -595,11 +595,13 @@ TEST_F(PaletteTriggerEntries, FireTheirTriggerWithTheModifierTextAndAskTheirMacr
     EXPECT_FALSE(MacroPaletteItemActions::XFire(item, QStringLiteral("Palette"), 0));
 }
 
-TEST(PaletteEntryNames, AnApplicationLosesItsSuffixAndAGoneGroupIsNone)
+TEST(PaletteEntryNames, AnApplicationLosesItsSuffixAndAGoneGroupIsNoneAndTakesNoFiles)
 {
-    // No such group: the name of what is gone.
-    EXPECT_EQ(MacroPaletteItemActions::GetDisplayName(MacroPaletteItem::ForMacroGroup(QStringLiteral("no group"))),
-              QStringLiteral("None"));
+    // No such group: the name of what is gone. Groups never take dropped files.
+    const MacroPaletteItem group = MacroPaletteItem::ForMacroGroup(QStringLiteral("no group"));
+    EXPECT_EQ(MacroPaletteItemActions::GetDisplayName(group), QStringLiteral("None"));
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedFiles(group));
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedPaths(group, {QStringLiteral("/a")}));
     const struct
     {
         QString name, shown;
