@@ -285,8 +285,10 @@ TEST(X11EnginePalette, AnOptionClickOnACellOpensThatMacroInTheEditor)
     // The lowest cell is "Compress" (sorted by name, one column).
     X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QString::number(frame.center().x()),
                                  QString::number(frame.bottom() - 10)});
-    X11Prompt::Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("Alt_L"), QStringLiteral("click"),
-                                 QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("Alt_L")});
+    X11Prompt::Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("Alt_L")});
+    X11Prompt::Xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+    // Alt must not stay held for what follows on this server.
+    X11Prompt::Xdotool(display, {QStringLiteral("keyup"), QStringLiteral("Alt_L")});
     const QString compress = PaletteMacro(QStringLiteral("Compress"), 3).value(QStringLiteral("UID")).toString();
     ASSERT_TRUE(RunMainLoopUntil([&] { return !editor.requests.isEmpty(); }, 15))
         << TestSupport::LogLines().join('\n').toStdString();
