@@ -21,6 +21,7 @@
 
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "Macros/MMacro.h"
 #include "MFramework/ThemedPaletteThemes.h"
 #include "Palette/MacroPaletteAnimation.h"
 #include "Palette/ThemedPaletteWindowController.h"
@@ -43,10 +44,18 @@ public:
     // not counted.
     bool expanded = false;
     QSize expandedSize;
+    // Entries of loose macros, made once: each entry holds its macro.
+    std::vector<MacroPaletteItem> entries;
     void UpdateMacroItemList(std::vector<MacroPaletteItem>& items) override
     {
-        for (int i = 0; i < 200; ++i)
-            items.push_back({QString(), QStringLiteral("Macro number %1").arg(i), {}, {}, {}});
+        if (entries.empty())
+            for (int i = 0; i < 200; ++i)
+            {
+                auto macro = std::make_shared<MMacro>();
+                macro->SetName(QStringLiteral("Macro number %1").arg(i));
+                entries.push_back(MMacro::LoosePaletteItem(std::move(macro)));
+            }
+        items = entries;
     }
     void SetWindowPositionFromPref() override {}
     void SaveWindowPositionToPref() override {}

@@ -13,6 +13,7 @@
 #include <QProcess>
 
 #include "HIFramework/QVView.h"
+#include "Macros/MMacro.h"
 #include "MFramework/ThemedPaletteThemes.h"
 #include "Palette/ThemedPaletteWindowController.h"
 #include "Themed/ThemedPaletteController.h"
@@ -24,10 +25,20 @@ void BM_MatrixOfThousandEntriesBesideAListView(benchmark::State& state)
     ThemedPaletteThemeStandard::InstallThemes();
     QImage picture(16, 16, QImage::Format_ARGB32_Premultiplied);
     picture.fill(QColor(40, 110, 220));
+    // Entries name their macros: each cell asks its macro for its name, icon and hot key.
     std::vector<MacroPaletteItem> items;
     for (int i = 0; i < 1000; ++i)
-        items.push_back({QStringLiteral("UID%1").arg(i), QStringLiteral("Macro number %1").arg(i),
-                         XIcon(QVIconRegistry::kMarkedBadge), QStringLiteral("⌃⌥%1").arg(i % 100), {}});
+    {
+        const QVariantMap hotKey{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                                 {QStringLiteral("KeyCode"), qint64(i % 50)},
+                                 {QStringLiteral("Modifiers"), qint64(0x1800)}};
+        auto macro = std::make_shared<MMacro>(QVariant(QVariantMap{
+            {QStringLiteral("Name"), QStringLiteral("Macro number %1").arg(i)},
+            {QStringLiteral("UID"), QStringLiteral("BENCH-%1").arg(i)},
+            {QStringLiteral("Triggers"), QVariantList{hotKey}},
+            {QStringLiteral("Actions"), QVariantList()}}));
+        items.push_back(MMacro::LoosePaletteItem(std::move(macro)));
+    }
     ThemedPaletteInfo info;
     info.mUseDefaultInstead = false;
     info.mUseTrigger = true;

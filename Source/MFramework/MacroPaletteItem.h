@@ -1,13 +1,16 @@
-// Stand-in: one entry of a palette: a macro's (group palettes, the global palette), a macro
-// group's (the active-groups palette) or a running application's (the applications palette).
-// Missing: the trigger entries of the global palette (its entries are its macros').
+// One entry of a palette: a macro, a macro-palette trigger, a macro group or a running
+// application. The entry names its object by identity (a UID, a trigger serial number, an
+// application identity) and holds nothing of it, so a palette's list stays valid while macros are
+// reloaded: every question about the entry (MacroPaletteItemActions) looks the object up again at
+// that moment, and an entry whose object is gone answers "None" and does nothing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QString>
 
-#include "MFramework/XIcon.h"
+#include "MFramework/XApplicationIdentifier.h"
 #include "XCAF/QVRRunningApplication.h"
 
 class MMacro;
@@ -22,35 +25,52 @@ enum class MacroPaletteItemKind : int32_t
 
 struct MacroPaletteItem
 {
-    QString macroUID;
-    QString macroName;
-    XIcon macroIcon;
-    // The trigger name the macro runs with when the entry is chosen.
-    QString triggerName;
-    // Entries order by this with the localised standard comparison.
-    QString sortName;
-    // An entry for a macro of no group holds the macro (MMacro::LoosePaletteItem); entries of a
-    // group's macros leave this empty, the group holding them.
-    std::shared_ptr<MMacro> looseMacro;
-    MacroPaletteItemKind kind = MacroPaletteItemKind::kMacro;
-    // Kind macro group: the group, found again by UID.
-    QString groupUID;
-    // Kind application: the running application.
-    QVRRunningApplication application;
+    MacroPaletteItemKind mKind = MacroPaletteItemKind::kMacro;
+    // Kind trigger: the macro-palette trigger's serial number.
+    uint32_t mSerialNumber = 0;
+    // Kind macro: the localisation key of the text the macro runs with as its trigger value.
+    QString mTriggerValue;
+    // Kinds macro and trigger (the trigger's macro when the entry was made).
+    QString mMacroUID;
+    // Kind macro group.
+    QString mGroupUID;
+    // Kind application.
+    XApplicationIdentifier mApplication;
+    // Kind application: the running copy the entry was made from. Here one program may run more
+    // than once, and its identity alone cannot tell the copies apart.
+    QVRRunningApplication mRunningApplication;
+    // A macro of no group cannot be found by UID (the editor's lists of loose macros): the entry
+    // holds it (MMacro::LoosePaletteItem).
+    std::shared_ptr<MMacro> mLooseMacro;
 
-    static MacroPaletteItem ForMacroGroup(const QString& uid, const QString& name, const XIcon& icon)
+    static MacroPaletteItem ForMacro(const QString& macroUID, const QString& triggerValueKey)
     {
-        MacroPaletteItem item{{}, name, icon, {}, name};
-        item.kind = MacroPaletteItemKind::kMacroGroup;
-        item.groupUID = uid;
+        MacroPaletteItem item;
+        item.mMacroUID = macroUID;
+        item.mTriggerValue = triggerValueKey;
+        return item;
+    }
+    static MacroPaletteItem ForTrigger(uint32_t serialNumber, const QString& macroUID)
+    {
+        MacroPaletteItem item;
+        item.mKind = MacroPaletteItemKind::kTrigger;
+        item.mSerialNumber = serialNumber;
+        item.mMacroUID = macroUID;
+        return item;
+    }
+    static MacroPaletteItem ForMacroGroup(const QString& groupUID)
+    {
+        MacroPaletteItem item;
+        item.mKind = MacroPaletteItemKind::kMacroGroup;
+        item.mGroupUID = groupUID;
         return item;
     }
     static MacroPaletteItem ForApplication(const QVRRunningApplication& application)
     {
-        MacroPaletteItem item{{}, application.displayName(), XIcon(int(application.processIdentifier())), {},
-                              application.displayName()};
-        item.kind = MacroPaletteItemKind::kApplication;
-        item.application = application;
+        MacroPaletteItem item;
+        item.mKind = MacroPaletteItemKind::kApplication;
+        item.mApplication = XApplicationIdentifier(application);
+        item.mRunningApplication = application;
         return item;
     }
 };

@@ -163,11 +163,7 @@ bool MMacro::StrictWeakCompareByTimeSaved(const MMacro* lhs, const MMacro* rhs)
 MacroPaletteItem MMacro::LoosePaletteItem(std::shared_ptr<MMacro> macro)
 {
     QVAssertText(!macro->GetOwningGroup(), "!macro->GetOwningGroup()");
-    MacroPaletteItem item;
-    item.macroUID = macro->GetUID();
-    item.macroName = macro->GetName();
-    item.macroIcon = macro->GetXIconSeenMacros(nullptr);
-    item.sortName = item.macroName;
-    item.looseMacro = std::move(macro);
+    MacroPaletteItem item = MacroPaletteItem::ForMacro(macro->GetUID(), QString());
+    item.mLooseMacro = std::move(macro);
     return item;
 }

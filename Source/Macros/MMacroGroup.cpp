@@ -1106,14 +1106,18 @@ void MMacroGroup::AddInternalMacros()
 void MMacroGroup::GetMacroPaletteItemList(std::vector<MacroPaletteItem>& items) const
 {
     const size_t first = items.size();
-    const QString triggerName = qvr::localized(QStringLiteral("TriggerByMacroGroupPalette"));
+    // Sorted by the macros' names as they stand now (an entry's sort name is its macro's name).
+    std::vector<std::pair<QString, MacroPaletteItem>> named;
     mMacros.ApplyBlock([&](uint32_t serial, MMacro* macro) {
         if (!macro->TriggersRegistered() || (mToggleMacroSerial != 0 && serial == mToggleMacroSerial))
             return;
-        items.push_back({macro->GetUID(), macro->GetName(), macro->GetXIcon(), triggerName, macro->GetName()});
+        named.emplace_back(macro->GetName(),
+                           MacroPaletteItem::ForMacro(macro->GetUID(), QStringLiteral("TriggerByMacroGroupPalette")));
     });
-    std::stable_sort(items.begin() + qsizetype(first), items.end(),
-                     [](const MacroPaletteItem& a, const MacroPaletteItem& b) {
-                         return MMacroText::LocalizedStandardCompare(a.sortName, b.sortName) < 0;
-                     });
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        return MMacroText::LocalizedStandardCompare(a.first, b.first) < 0;
+    });
+    items.reserve(first + named.size());
+    for (auto& [name, item] : named)
+        items.push_back(std::move(item));
 }

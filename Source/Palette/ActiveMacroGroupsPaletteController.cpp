@@ -9,7 +9,7 @@
 #include "MFramework/XIcon.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
-#include "Macros/MMacroText.h"
+#include "Actions/Executor/MacroPaletteItemActions.h"
 #include "Themed/HUDPanel.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -98,11 +98,9 @@ void ActiveMacroGroupsPaletteController::UpdateMacroItemList(std::vector<MacroPa
 {
     MMacroDomain::DoForEveryMacroGroup([&items](MMacroGroup* group) {
         if (group && group->AllMacrosRegistered())
-            items.push_back(MacroPaletteItem::ForMacroGroup(group->GetUID(), group->GetName(), group->GetXIcon()));
+            items.push_back(MacroPaletteItem::ForMacroGroup(group->GetUID()));
     });
-    std::stable_sort(items.begin(), items.end(), [](const MacroPaletteItem& a, const MacroPaletteItem& b) {
-        return MMacroText::LocalizedStandardCompare(a.sortName, b.sortName) < 0;
-    });
+    std::stable_sort(items.begin(), items.end(), MacroPaletteItemActions::Less);
 }
 
 void ActiveMacroGroupsPaletteController::SetWindowPositionFromPref()

@@ -12,7 +12,7 @@
 #include "MFramework/ScreenInfo.h"
 #include "MFramework/ThemedPaletteInfo.h"
 #include "MFramework/XIcon.h"
-#include "Macros/MMacroText.h"
+#include "Actions/Executor/MacroPaletteItemActions.h"
 #include "Themed/HUDPanel.h"
 #include "XCAF/HandleAppChangedProtocol.h"
 #include "XCAF/XErrorHandler.h"
@@ -218,9 +218,7 @@ void ApplicationPaletteController::UpdateMacroItemList(std::vector<MacroPaletteI
         if (!excluded.ContainsRunningApplication(application))
             items.push_back(MacroPaletteItem::ForApplication(application));
     if (!byLaunch)
-        std::stable_sort(items.begin(), items.end(), [](const MacroPaletteItem& a, const MacroPaletteItem& b) {
-            return MMacroText::LocalizedStandardCompare(a.sortName, b.sortName) < 0;
-        });
+        std::stable_sort(items.begin(), items.end(), MacroPaletteItemActions::Less);
 }
 
 void ApplicationPaletteController::SetWindowPositionFromPref()

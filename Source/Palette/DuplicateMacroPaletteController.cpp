@@ -254,9 +254,8 @@ void DuplicateMacroPaletteController::HotKeyEscape()
 
 void DuplicateMacroPaletteController::UpdateMacroItemList(std::vector<MacroPaletteItem>& items)
 {
-    const QString triggerName = qvr::localized(QStringLiteral("TriggerByDuplicateMacroPalette"));
     for (const MMacro* macro : i_macros)
-        items.push_back({macro->GetUID(), macro->GetName(), macro->GetXIcon(), triggerName, macro->GetName()});
+        items.push_back(MacroPaletteItem::ForMacro(macro->GetUID(), QStringLiteral("TriggerByDuplicateMacroPalette")));
 }
 
 int64_t DuplicateMacroPaletteController::highlightLetterForName(const QString& name)

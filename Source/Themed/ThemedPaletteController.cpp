@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -21,6 +22,7 @@
 #include "Triggers/TBaseTrigger.h"
 #include "Actions/Executor/MacroPaletteItemActions.h"
 #include "MFramework/ThemedPaletteThemes.h"
+#include "Palette/MacroPaletteItemApplicationMenuHandler.h"
 #include "Palette/ThemedPaletteWindowController.h"
 #include "Platform/Clock.h"
 #include "Utility/Keyboard/Modifiers.h"
@@ -55,34 +57,12 @@ private:
 
 QImage EntryIcon(const MacroPaletteItem& item, bool marked = false)
 {
-    const XIcon icon = marked ? XIcon(item.macroIcon, XIcon(QVIconRegistry::kMarkedBadge)) : item.macroIcon;
+    const XIcon plain = MacroPaletteItemActions::GetXIcon(item);
+    const XIcon icon = marked ? XIcon(plain, XIcon(QVIconRegistry::kMarkedBadge)) : plain;
     const auto image = icon.GetImageForDisplay();
     if (!image || image->Representations().empty())
         return QImage();
     return image->Representations().front().pixels;
-}
-// An application's entry is marked while it is the front one, a macro's while the macro carries
-// a mark; groups never are.
-bool EntryMarked(const MacroPaletteItem& item)
-{
-    switch (item.kind)
-    {
-    case MacroPaletteItemKind::kApplication:
-        return item.application && item.application.isActive();
-    case MacroPaletteItemKind::kMacroGroup:
-        return false;
-    default:
-        return MacroMarks::GetMarked(item.macroUID);
-    }
-}
-
-// The macro's own trigger as a cell shows it: the hot key, else the first trigger, skipping
-// palette triggers unless the palette may show them.
-QString EntryTrigger(const MacroPaletteItem& item, bool includesPalette)
-{
-    const MMacro* macro = MacroPaletteItemActions::GetMacro(item);
-    const TBaseTrigger* trigger = macro ? macro->GetDisplayTriggerFromMacro(includesPalette) : nullptr;
-    return trigger ? trigger->GetShortDescription() : QString();
 }
 
 const char kContentProperty[] = "qvThemedPaletteController";
@@ -201,6 +181,7 @@ ThemedPaletteController::ThemedPaletteController()
 
 ThemedPaletteController::~ThemedPaletteController()
 {
+    DropCellMenus();
     XNotificationCenter::RemoveCocoaObserver(this, QStringLiteral("QV_MacroMarkChanged"));
 }
 
@@ -282,6 +263,7 @@ void ThemedPaletteController::RebuildMatrix()
     QSizeF cellSize = mTheme->cellSizeForTitle(QString(), QString());
     const double cellHeight = cellSize.height();
     mMap.Reset(int32_t(rows), int32_t(columns));
+    DropCellMenus();
     mCells.assign(size_t(rows * columns), Cell());
     mSelectedCell = -1;
     mTrackingCell = -1;
@@ -299,12 +281,9 @@ void ThemedPaletteController::RebuildMatrix()
         const MacroPaletteItem& item = mItems[size_t(k)];
         Cell& cell = mCells[size_t(matrixIndex)];
         cell.macroIndex = int32_t(k);
-        cell.marked = EntryMarked(item);
+        cell.marked = MacroPaletteItemActions::IsMarked(item);
         cell.image = EntryIcon(item, cell.marked);
-        // A sorting prefix such as "01)" is not shown, except in a group's name.
-        const QString name = item.kind == MacroPaletteItemKind::kMacroGroup
-                                 ? item.macroName
-                                 : qvr::stringWithoutSortingCharacters(item.macroName);
+        const QString name = MacroPaletteItemActions::GetDisplayName(item);
         int64_t highlight = ThemedPaletteWindowController::kNotFound;
         if (mFakeHighlightLetter != kThemedPaletteNoHighlight)
             highlight = int64_t(mFakeHighlightLetter);
@@ -314,7 +293,7 @@ void ThemedPaletteController::RebuildMatrix()
             highlight == ThemedPaletteWindowController::kNotFound ? kThemedPaletteNoHighlight : uint64_t(highlight);
         // A highlighted position just past the name falls on a return symbol after it.
         cell.title = highlight == int64_t(name.size()) ? name + QChar(0x21A9) : name;
-        cell.trigger = mInfo.mUseTrigger ? EntryTrigger(item, mTriggerIncludesPalette) : QString();
+        cell.trigger = mInfo.mUseTrigger ? MacroPaletteItemActions::GetTrigger(item, mTriggerIncludesPalette) : QString();
         cellSize.setWidth(std::max(cellSize.width(), mTheme->cellSizeForTitle(cell.title, cell.trigger).width()));
     }
     cellSize.setHeight(cellHeight);
@@ -364,7 +343,7 @@ void ThemedPaletteController::UpdateMarkedIcons()
             continue;
         }
         Cell& cell = mCells[size_t(matrixIndex)];
-        const bool marked = EntryMarked(mItems[i]);
+        const bool marked = MacroPaletteItemActions::IsMarked(mItems[i]);
         if (marked == cell.marked)
             continue;
         cell.marked = marked;
@@ -499,6 +478,45 @@ void ThemedPaletteController::PerformActionModifiers(uint32_t carbonModifiers, b
         mWindowController->ActionWasPerformed(this);
 }
 
+void ThemedPaletteController::DropCellMenus()
+{
+    // A menu may be open while the palette rebuilds: it goes once control is back in the loop.
+    for (Cell& cell : mCells)
+        if (cell.menu)
+            cell.menu->deleteLater();
+}
+
+QVMenu* ThemedPaletteController::menuForCell(int32_t matrixIndex)
+{
+    if (matrixIndex < 0 || size_t(matrixIndex) >= mCells.size())
+        return nullptr;
+    Cell& cell = mCells[size_t(matrixIndex)];
+    if (cell.macroIndex < 0)
+        return nullptr;
+    if (cell.macroIndex >= int32_t(mItems.size()))
+    {
+        QVAssertFailed("( index >= 0 and index < int(i_macroList.size()) )");
+        return nullptr;
+    }
+    if (!cell.gotMenu)
+    {
+        cell.gotMenu = true;
+        if (mItems[size_t(cell.macroIndex)].mKind == MacroPaletteItemKind::kApplication)
+        {
+            cell.menu = new QVMenu();
+            cell.menu->setDelegate(this);
+        }
+    }
+    return cell.menu;
+}
+
+void ThemedPaletteController::menuNeedsUpdate(QVMenu* menu)
+{
+    for (const Cell& cell : mCells)
+        if (cell.menu == menu && cell.macroIndex >= 0 && cell.macroIndex < int32_t(mItems.size()))
+            return MacroPaletteItemApplicationMenuHandler::MenuNeedsUpdate(menu, mItems[size_t(cell.macroIndex)]);
+}
+
 QStringList ThemedPaletteController::DroppedPaths(const QList<QUrl>& urls)
 {
     QStringList paths;
@@ -552,6 +570,8 @@ bool ThemedPaletteController::TrackDrag(QEvent* event)
             move->acceptProposedAction();
         else
             move->ignore();
+        if (mDropCell != before)
+            QVLog("Palette", "Drop highlight on cell %d of %@", int(mDropCell), mTitle);
         break;
     }
     case QEvent::DragLeave:
@@ -589,7 +609,9 @@ bool ThemedPaletteController::TrackMouse(QEvent* event)
     const QPointF at = mouse->position();
     switch (event->type())
     {
+    // A second click soon after the first arrives as a double click: it is a click all the same.
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
         if (mouse->button() != Qt::LeftButton)
             return false;
         mTrackingCell = CellAt(at);
@@ -635,6 +657,7 @@ bool ThemedPaletteController::eventFilter(QObject* watched, QEvent* event)
             Draw(*mView);
             return true;
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
             TrackMouse(event);
@@ -644,6 +667,17 @@ bool ThemedPaletteController::eventFilter(QObject* watched, QEvent* event)
         case QEvent::DragLeave:
         case QEvent::Drop:
             return TrackDrag(event);
+        case QEvent::ContextMenu:
+            if (mExpanded)
+            {
+                auto* request = static_cast<QContextMenuEvent*>(event);
+                if (QVMenu* menu = menuForCell(CellAt(request->pos())))
+                {
+                    menu->popup(request->globalPos());
+                    return true;
+                }
+            }
+            break;
         case QEvent::ToolTip:
             if (mShowToolTips && mExpanded)
             {

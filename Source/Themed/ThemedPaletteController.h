@@ -5,7 +5,8 @@
 // palette may rebuild or close first. A marked macro's cell shows the marked badge, kept current
 // on every mark change. Local files dropped on a cell whose macro has a dragged-file trigger run
 // it once per file. To accessibility each filled cell is a button labelled with its title (", marked"
-// added when marked) whose press fires it. Missing: contextual menus. Main thread only.
+// added when marked) whose press fires it. A right click on an application's cell opens that
+// entry's menu. Main thread only.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "HIFramework/QVMenu.h"
 #include "MFramework/MacroPaletteItem.h"
 #include "MFramework/ThemedPaletteInfo.h"
 #include "Palette/ThemedPaletteMatrixMap.h"
@@ -29,7 +31,7 @@ class QVView;
 class ThemedPaletteThemeStandard;
 class ThemedPaletteWindowController;
 
-class ThemedPaletteController : public QObject
+class ThemedPaletteController : public QObject, public QVMenuDelegate
 {
     Q_OBJECT
 public:
@@ -89,6 +91,10 @@ public:
     static constexpr qsizetype kMaximumDroppedPaths = 10000;
     static QStringList DroppedPaths(const QList<QUrl>& urls);
     int32_t macroIndexToMatrixIndex(int32_t macroIndex) const { return mMap.MacroIndexToMatrixIndex(macroIndex); }
+    // The cell's entry's menu, asked for once per rebuilt cell: applications have one, filled
+    // each time it opens; null for other entries and empty cells.
+    QVMenu* menuForCell(int32_t matrixIndex);
+    void menuNeedsUpdate(QVMenu* menu) override;
     // A click's action: the Cocoa flags of the held modifiers decide running or editing.
     void PerformAction(uint64_t cocoaFlags);
     void PerformActionModifiers(uint32_t carbonModifiers, bool edit);
@@ -105,7 +111,10 @@ private:
         QImage image;
         bool marked = false;
         uint64_t highlightLetter = UINT64_MAX;
+        bool gotMenu = false;
+        QPointer<QVMenu> menu;
     };
+    void DropCellMenus();
     void Draw(QWidget& view);
     void DrawList(QPainter& painter);
     void RebuildMatrix();

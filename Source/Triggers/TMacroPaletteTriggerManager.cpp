@@ -53,17 +53,17 @@ void TMacroPaletteTriggerManager::NotificationCallback(const QString& name, cons
 void TMacroPaletteTriggerManager::GetMacroPaletteItemList(std::vector<MacroPaletteItem>& items) const
 {
     QVAssertText(items.empty(), "items.empty()");
-    const QString triggerName = qvr::localized(QStringLiteral("tMacroPaletteTriggerTitle"));
+    std::vector<std::pair<QString, MacroPaletteItem>> named;
     for (const uint32_t serialNumber : mRegistered)
     {
         const TBaseTrigger* trigger = GetTriggerBySerialNumber(serialNumber);
         if (!CastTrigger(trigger) || !trigger->GetMacro())
             continue;
         const TTriggerOwner* macro = trigger->GetMacro();
-        items.push_back(
-            {macro->GetUID(), macro->GetName(), macro->GetXIcon(), triggerName, macro->GetName()});
+        named.emplace_back(macro->GetName(), MacroPaletteItem::ForTrigger(serialNumber, macro->GetUID()));
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const MacroPaletteItem& a, const MacroPaletteItem& b)
-                     { return QVLocalizedStandardCompare(a.sortName, b.sortName) < 0; });
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return QVLocalizedStandardCompare(a.first, b.first) < 0; });
+    for (auto& [name, item] : named)
+        items.push_back(std::move(item));
 }

@@ -150,7 +150,7 @@ TEST_F(InternalMacrosTest, ToggleMacrosOnlyForGroupsThatAreNotNormal)
     std::vector<MacroPaletteItem> items;
     group->GetMacroPaletteItemList(items);
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].macroUID, QStringLiteral("M-P"));
+    EXPECT_EQ(items[0].mMacroUID, QStringLiteral("M-P"));
 }
 
 TEST(MacroGroupToggleAction, LoadsItsKeysWithTheirFallbacks)

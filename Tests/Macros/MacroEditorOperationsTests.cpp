@@ -423,8 +423,8 @@ TEST_F(EditorOperationsTest, PaletteEntryOfALooseMacroKeepsItAlive)
         item = MMacro::LoosePaletteItem(std::move(macro));
     }
     EXPECT_FALSE(watched.expired());
-    EXPECT_EQ(item.macroName, QStringLiteral("Loose"));
-    EXPECT_EQ(item.macroUID, watched.lock()->GetUID());
+    EXPECT_EQ(item.mLooseMacro->GetName(), QStringLiteral("Loose"));
+    EXPECT_EQ(item.mMacroUID, watched.lock()->GetUID());
     item = MacroPaletteItem();
     EXPECT_TRUE(watched.expired());
 }

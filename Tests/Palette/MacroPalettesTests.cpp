@@ -4,6 +4,8 @@
 // the pointer and the running applications come from the simulated desktop; notifications
 // travel over the test's private bus.
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,8 @@
 #include "XCAF/XRunningApplicationsList.h"
 #include "LogTestSupport.h"
 #include "TestSupport.h"
+#include "UITestSupport.h"
+#include "Utility/Keyboard/Modifiers.h"
 
 namespace
 {
@@ -91,7 +95,7 @@ QStringList Titles(ThemedPaletteWindowController& palette)
 {
     QStringList titles;
     for (const MacroPaletteItem& item : palette.themedPaletteController()->macroList())
-        titles << item.macroName;
+        titles << MacroPaletteItemActions::GetSortName(item);
     return titles;
 }
 
@@ -331,6 +335,22 @@ TEST_F(MacroPalettes, AGroupsEntryOpensTheGroupInTheEditorWithOrWithoutOption)
     EXPECT_EQ(editor.requests, (QStringList{QStringLiteral("EditMacro G-Tools 0"), QStringLiteral("EditMacro G-Tools 0")}));
 }
 
+TEST_F(MacroPalettes, AGroupsEntryKeepsItsSortingPrefixAndAMacrosLosesIt)
+{
+    Reload(File({Group(QStringLiteral("01)Tools"), {QStringLiteral("02)Backup"), QStringLiteral("(a)b")})}));
+    ActiveMacroGroupsPaletteController::Show();
+    ThemedPaletteController* content = ActiveMacroGroupsPaletteController::open()->themedPaletteController();
+    ASSERT_EQ(content->filledCells().size(), 1u);
+    EXPECT_EQ(content->cellTitle(content->filledCells()[0]), QStringLiteral("01)Tools"));
+    MacroGroupPaletteController* palette = PaletteOf(QStringLiteral("01)Tools"));
+    ASSERT_NE(palette, nullptr);
+    QStringList shown;
+    for (const int32_t cell : palette->themedPaletteController()->filledCells())
+        shown << palette->themedPaletteController()->cellTitle(cell);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("(a)b"), QStringLiteral("Backup")}));
+    EXPECT_EQ(palette->panel()->windowTitle(), QStringLiteral("Tools")) << "the palette's title loses it";
+}
+
 TEST_F(MacroPalettes, OnlyAGroupPaletteShowsAMacrosPaletteTriggerAsItsTrigger)
 {
     QVPreferences::Set(QVPreferences::kGlobalMacroPaletteStyleID, OwnSettings(true));
@@ -350,7 +370,7 @@ TEST_F(MacroPalettes, OnlyAGroupPaletteShowsAMacrosPaletteTriggerAsItsTrigger)
     EXPECT_FALSE(palette->themedPaletteController()->cellTrigger(0).isEmpty());
     EXPECT_EQ(global->panel()->windowTitle(), QStringLiteral("Quavrel"));
     const auto item = global->themedPaletteController()->macroList().at(0);
-    EXPECT_NE(MacroPaletteItemActions::GetMacro(item), nullptr) << item.macroUID.toStdString();
+    EXPECT_NE(MacroPaletteItemActions::GetMacro(item), nullptr) << item.mMacroUID.toStdString();
 }
 
 TEST_F(MacroPalettes, TheGlobalPaletteClosesByHidingAndComesBackWhereItWas)
@@ -434,7 +454,46 @@ protected:
         XRunningApplicationsList::UpdateNow();
         return pid;
     }
+    // An application whose program file exists (in the test's folder), launched in front.
+    qint64 LaunchProgram(const QString& name)
+    {
+        const QString path = TestSupport::TestRoot() + QLatin1Char('/') + name;
+        QFile program(path);
+        if (!program.open(QIODevice::WriteOnly))
+            return 0;
+        Platform::DesktopApplication application;
+        application.name = name;
+        application.bundleIdentifier = QStringLiteral("org.example.") + name;
+        application.path = path;
+        const qint64 pid = mDesktop->LaunchInFront(application);
+        XRunningApplicationsList::UpdateNow();
+        return pid;
+    }
     static ApplicationPaletteController* Palette() { return ApplicationPaletteController::open(); }
+    // The palette's cell titled `title`, -1 when none.
+    static int32_t CellTitled(const QString& title)
+    {
+        ThemedPaletteController* content = Palette()->themedPaletteController();
+        for (const int32_t cell : content->filledCells())
+            if (content->cellTitle(cell) == title)
+                return cell;
+        return -1;
+    }
+    // The entry index of that cell.
+    static int64_t EntryTitled(const QString& title)
+    {
+        const int32_t cell = CellTitled(title);
+        return cell < 0 ? -1 : Palette()->themedPaletteController()->matrixMap().MatrixIndexToMacroIndex(cell);
+    }
+    // What the desktop logged since `from` lines.
+    QStringList EventsSince(size_t from) const
+    {
+        QStringList lines;
+        const std::vector<QString> log = mDesktop->EventLog();
+        for (size_t i = from; i < log.size(); ++i)
+            lines << QString(log[i]).remove(QStringLiteral("SimulatedDesktop: "));
+        return lines;
+    }
     static QStringList Marked()
     {
         QStringList marked;
@@ -565,5 +624,148 @@ TEST_F(ApplicationsPalette, TheVisibilityMessageIsReadStrictly)
         shown = Palette();
     }
     EXPECT_EQ(Open<ApplicationPaletteController>().size(), 0u);
+}
+
+TEST_F(ApplicationsPalette, AnEntryIsNamedWithoutItsAppSuffixAndItsClickDoesWhatTheModifiersSay)
+{
+    // Hiding the others lists the applications by their program files: both have one.
+    const qint64 viewer = LaunchProgram(QStringLiteral("Viewer.app"));
+    const qint64 files = LaunchProgram(QStringLiteral("Files"));
+    ApplicationPaletteController::showPalette();
+    ASSERT_NE(Palette(), nullptr);
+    EXPECT_EQ(Titles(*Palette()), (QStringList{QStringLiteral("Files"), QStringLiteral("Viewer")}));
+    const int64_t entry = EntryTitled(QStringLiteral("Viewer"));
+    ASSERT_GE(entry, 0);
+    const QString v = QStringLiteral("Viewer.app (%1)").arg(viewer);
+    const QString hideFiles = QStringLiteral("hide Files (%1)").arg(files);
+    // Carbon masks; Option alone with the edit flag still fires: an application is not edited.
+    const struct
+    {
+        const char* name;
+        uint64_t modifiers;
+        bool edit;
+        QStringList seen, notSeen;
+    } cases[] = {
+        {"plain", 0, false, {QStringLiteral("activate %1 all windows").arg(v)}, {hideFiles, QStringLiteral("hide ") + v}},
+        {"Option alone", kCarbonOption, true, {QStringLiteral("activate %1 all windows").arg(v), hideFiles}, {}},
+        {"Shift Option Command", kCarbonShift | kCarbonOption | kCarbonCommand, false, {QStringLiteral("hide ") + v},
+         {QStringLiteral("activate %1 all windows").arg(v)}},
+        {"Shift Command", kCarbonShift | kCarbonCommand, false, {QStringLiteral("quit ") + v}, {hideFiles}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mDesktop->BringToFront(files);
+        mDesktop->SetApplicationHidden(files, false);
+        XRunningApplicationsList::UpdateNow();
+        const size_t before = mDesktop->EventLog().size();
+        ASSERT_TRUE(Palette()->themedPaletteController()->FireMacroByIndex(entry, c.modifiers, c.edit).ok());
+        EXPECT_TRUE(EventsSince(before).isEmpty()) << "it acts a moment later";
+        TestClock().Advance(0.01);
+        // Hiding the others waits for the application to come to the front.
+        XRunningApplicationsList::UpdateNow();
+        // It brings the windows forward 0.1 s on, and hides the others 0.1 s after that.
+        TestClock().Advance(0.15);
+        TestClock().Advance(0.15);
+        const QStringList seen = EventsSince(before);
+        for (const QString& line : c.seen)
+            EXPECT_TRUE(seen.contains(line)) << line.toStdString() << " in " << seen.join(u'\n').toStdString();
+        for (const QString& line : c.notSeen)
+            EXPECT_FALSE(seen.contains(line)) << line.toStdString();
+    }
+}
+
+TEST_F(ApplicationsPalette, AnEntrysMenuOffersEveryClickResultAndThePalettesOptions)
+{
+    Launch(QStringLiteral("Files"), true);
+    Launch(QStringLiteral("Mail"));
+    ApplicationPaletteController::showPalette();
+    ASSERT_NE(Palette(), nullptr);
+    ThemedPaletteController* content = Palette()->themedPaletteController();
+    const auto menuRows = [](const TestSupport::MenuDriver& driver) {
+        QStringList rows;
+        for (const TestSupport::MenuDriver::Item& item : driver.Items())
+            rows << (item.separator ? QStringLiteral("-") : item.title + (item.state ? QStringLiteral(" [on]") : QString()));
+        return rows;
+    };
+    QVMenu* menu = content->menuForCell(CellTitled(QStringLiteral("Mail")));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(content->menuForCell(CellTitled(QStringLiteral("Mail"))), menu) << "asked for once";
+    // A right click on the cell pops it up.
+    {
+        const QPoint at = content->cellFrame(CellTitled(QStringLiteral("Mail"))).center().toPoint();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, content->contentView()->mapToGlobal(at));
+        QApplication::sendEvent(content->contentView(), &click);
+        EXPECT_TRUE(click.isAccepted());
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return menu->isVisible(); }, 10));
+        EXPECT_EQ(menu->items().size(), 16) << "filled as it opened";
+        menu->close();
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !menu->isVisible(); }, 10));
+    }
+    {
+        TestSupport::MenuDriver driver(menu);
+        ASSERT_TRUE(driver.Open());
+        EXPECT_EQ(menuRows(driver),
+                  (QStringList{QStringLiteral("Activate"), QStringLiteral("Activate Without New (\u21E7)"),
+                               QStringLiteral("Activate & Hide Others (\u2325)"),
+                               QStringLiteral("Activate & Hide Others Without New (\u2325\u21E7)"),
+                               QStringLiteral("Hide (\u2325\u21E7\u2318)"), QStringLiteral("-"),
+                               QStringLiteral("Get Info (\u2325\u2318)"), QStringLiteral("Reveal (\u2318)"),
+                               QStringLiteral("-"), QStringLiteral("Quit (\u21E7\u2318)"), QStringLiteral("-"),
+                               QStringLiteral("Exclude from Applications Palette"),
+                               QStringLiteral("Restore Excluded Applications\u2026"), QStringLiteral("-"),
+                               QStringLiteral("Sort by Launch Date"), QStringLiteral("Hide Others When Switching")}));
+        ASSERT_TRUE(driver.Choose(QStringLiteral("Hide Others When Switching")));
+    }
+    EXPECT_TRUE(QVPreferences::Get(QVPreferences::kApplicationsPaletteHideOthersWhenSwitchingID));
+    {
+        // The titles follow the option: a plain click now hides the others.
+        TestSupport::MenuDriver driver(menu);
+        ASSERT_TRUE(driver.Open());
+        const QStringList rows = menuRows(driver);
+        ASSERT_EQ(rows.size(), 16);
+        EXPECT_EQ(rows[0], QStringLiteral("Activate (\u2325)"));
+        EXPECT_EQ(rows[2], QStringLiteral("Activate & Hide Others"));
+        EXPECT_EQ(rows[15], QStringLiteral("Hide Others When Switching [on]"));
+        const size_t before = mDesktop->EventLog().size();
+        ASSERT_TRUE(driver.Choose(QStringLiteral("Hide (\u2325\u21E7\u2318)")));
+        EXPECT_TRUE(EventsSince(before).filter(QStringLiteral("hide Mail")).size() == 1) << EventsSince(before).join(u'\n').toStdString();
+    }
+    {
+        TestSupport::MenuDriver driver(menu);
+        ASSERT_TRUE(driver.Open());
+        ASSERT_TRUE(driver.Choose(QStringLiteral("Sort by Launch Date")));
+    }
+    EXPECT_TRUE(QVPreferences::Get(QVPreferences::kApplicationsPaletteSortByLaunchDateID));
+    ASSERT_TRUE(TestSupport::DrainBus());
+    EXPECT_EQ(Titles(*Palette()), (QStringList{QStringLiteral("Files"), QStringLiteral("Mail")}))
+        << "launched together: by name";
+
+    // Excluding from the menu takes the entry out at once.
+    menu = content->menuForCell(CellTitled(QStringLiteral("Mail")));
+    ASSERT_NE(menu, nullptr);
+    {
+        TestSupport::MenuDriver driver(menu);
+        ASSERT_TRUE(driver.Open());
+        ASSERT_TRUE(driver.Choose(QStringLiteral("Exclude from Applications Palette")));
+    }
+    ASSERT_TRUE(TestSupport::DrainBus());
+    EXPECT_EQ(Titles(*Palette()), QStringList{QStringLiteral("Files")});
+}
+
+TEST_F(ApplicationsPalette, FilesDroppedOnAnEntryOpenWithThatApplication)
+{
+    ASSERT_GT(LaunchProgram(QStringLiteral("Viewer")), 0);
+    ApplicationPaletteController::showPalette();
+    ASSERT_NE(Palette(), nullptr);
+    const MacroPaletteItem item =
+        Palette()->themedPaletteController()->macroList().at(size_t(EntryTitled(QStringLiteral("Viewer"))));
+    EXPECT_TRUE(MacroPaletteItemActions::AcceptDraggedFiles(item));
+    const size_t before = mDesktop->EventLog().size();
+    // Paths are handed over as they are, never through a shell.
+    EXPECT_TRUE(MacroPaletteItemActions::AcceptDraggedPaths(
+        item, {QStringLiteral("/tmp/a b"), QStringLiteral("/tmp/$(touch x)")}));
+    EXPECT_EQ(EventsSince(before).filter(QStringLiteral("open ")),
+              QStringList{QStringLiteral("open /tmp/a b /tmp/$(touch x) with Viewer")});
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -18,6 +19,8 @@
 #include "Palette/ThemedPaletteMatrixMap.h"
 #include "Platform/Clock.h"
 #include "Themed/ThemedPaletteController.h"
+#include "Triggers/TMacroPaletteTriggerManager.h"
+#include "Utility/Keyboard/Modifiers.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "LogTestSupport.h"
 #include "TestSupport.h"
@@ -62,12 +65,22 @@ ThemedPaletteInfo Settings(int32_t columns, bool horizontalFirst)
     return info;
 }
 
+// Entries of loose macros named E0, E1, …; each entry holds its macro.
 std::vector<MacroPaletteItem> Named(int count)
 {
     std::vector<MacroPaletteItem> items;
     for (int i = 0; i < count; ++i)
-        items.push_back({QStringLiteral("UID%1").arg(i), QStringLiteral("E%1").arg(i), {}, {}, {}});
+    {
+        auto macro = std::make_shared<RecordingMacro>();
+        macro->SetName(QStringLiteral("E%1").arg(i));
+        items.push_back(MMacro::LoosePaletteItem(macro));
+    }
     return items;
+}
+
+void Rename(const MacroPaletteItem& item, const QString& name)
+{
+    item.mLooseMacro->SetName(name);
 }
 
 // The cells' titles row by row, "-" for an empty cell.
@@ -129,12 +142,12 @@ TEST_F(PaletteContent, EveryCellTakesTheWidestTitleAndTheEmptyCellsHeight)
     ThemedPaletteController content;
     content.SetTheme(Settings(2, true));
     auto items = Named(3);
-    items[1].macroName = QStringLiteral("A much longer name than the others");
+    Rename(items[1], QStringLiteral("A much longer name than the others"));
     content.SetMacroPaletteItemList(items);
     content.UpdateForListView(true);
     auto theme = ThemedPaletteThemeStandard::themedPaletteThemeStandardForInfo(content.theme());
     const QSizeF empty = theme->cellSizeForTitle(QString(), QString());
-    const QSizeF widest = theme->cellSizeForTitle(items[1].macroName, QString());
+    const QSizeF widest = theme->cellSizeForTitle(QStringLiteral("A much longer name than the others"), QString());
     ASSERT_GT(widest.width(), theme->cellSizeForTitle(QStringLiteral("E0"), QString()).width());
     EXPECT_EQ(content.desiredCellSize(), QSizeF(widest.width(), empty.height()));
     EXPECT_EQ(content.cellFrame(0).size(), content.cellFrame(3).size()) << "the empty cell too";
@@ -156,7 +169,7 @@ TEST_F(PaletteContent, AMacrosSortingPrefixIsNotShown)
         ThemedPaletteController content;
         content.SetTheme(Settings(1, true));
         auto items = Named(1);
-        items[0].macroName = c.name;
+        Rename(items[0], c.name);
         content.SetMacroPaletteItemList(items);
         content.UpdateForListView(true);
         EXPECT_EQ(content.cellTitle(0), c.shown) << c.name.toStdString();
@@ -180,7 +193,7 @@ TEST_F(PaletteContent, AHighlightJustPastTheNameFallsOnAReturnSymbol)
         content.SetTheme(Settings(1, true));
         content.setFakeHighlightLetter(c.highlight);
         auto items = Named(1);
-        items[0].macroName = QStringLiteral("Name");
+        Rename(items[0], QStringLiteral("Name"));
         content.SetMacroPaletteItemList(items);
         content.UpdateForListView(true);
         EXPECT_EQ(content.cellTitle(0), c.title) << c.highlight;
@@ -192,10 +205,11 @@ TEST_F(PaletteContent, AMarkChangeWaitsForTheRebuildOrBadgesOnlyItsCell)
     MacroMarks::SetFilePathForTesting(TestSupport::TestRoot() + QStringLiteral("/marks.plist"));
     ThemedPaletteController content;
     content.SetTheme(Settings(3, true));
-    content.SetMacroPaletteItemList(Named(3));
+    const std::vector<MacroPaletteItem> items = Named(3);
+    content.SetMacroPaletteItemList(items);
     // Shrunk, the matrix is not built: the mark waits.
     content.UpdateForListView(false);
-    MacroMarks::SetMarked(QStringLiteral("UID0"), true);
+    MacroMarks::SetMarked(items[0].mMacroUID, true);
     content.UpdateMarkedIcons();
     EXPECT_FALSE(content.cellMarked(0));
     content.UpdateForListView(true);
@@ -203,14 +217,14 @@ TEST_F(PaletteContent, AMarkChangeWaitsForTheRebuildOrBadgesOnlyItsCell)
     EXPECT_FALSE(content.cellMarked(1));
 
     const qint64 before[] = {content.cellImage(0).cacheKey(), content.cellImage(2).cacheKey()};
-    MacroMarks::SetMarked(QStringLiteral("UID1"), true);
+    MacroMarks::SetMarked(items[1].mMacroUID, true);
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return content.cellMarked(1); }, 10))
         << "the change notice reaches the palette";
     EXPECT_EQ(content.cellImage(0).cacheKey(), before[0]);
     EXPECT_EQ(content.cellImage(2).cacheKey(), before[1]);
     EXPECT_FALSE(content.cellMarked(2));
-    MacroMarks::SetMarked(QStringLiteral("UID0"), false);
-    MacroMarks::SetMarked(QStringLiteral("UID1"), false);
+    MacroMarks::SetMarked(items[0].mMacroUID, false);
+    MacroMarks::SetMarked(items[1].mMacroUID, false);
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !content.cellMarked(0) && !content.cellMarked(1); }, 10));
     EXPECT_EQ(content.matrixRebuilds(), 1) << "marks change the cells, not the matrix";
     MacroMarks::SetFilePathForTesting(QString());
@@ -255,10 +269,10 @@ protected:
         for (auto& macro : mMacros)
         {
             items.push_back(MMacro::LoosePaletteItem(macro));
-            items.back().triggerName = QStringLiteral("by the palette");
+            items.back().mTriggerValue = QStringLiteral("TriggerByMacroGroupPalette");
         }
-        for (const MacroPaletteItem& gone : Named(2))
-            items.push_back(gone);
+        for (const char* gone : {"gone 1", "gone 2"})
+            items.push_back(MacroPaletteItem::ForMacro(QString::fromLatin1(gone), QStringLiteral("TriggerByMacroGroupPalette")));
         mContent.SetTheme(Settings(3, true));
         mContent.SetMacroPaletteItemList(items);
         mView = std::make_unique<QVView>(QRectF(QPointF(0, 0), mContent.UpdateForListView(true)));
@@ -292,11 +306,11 @@ TEST_F(PaletteClicks, AClickRunsTheCellsMacroWithTheHeldModifiers)
         Qt::KeyboardModifiers modifiers;
         QString run;
     } cases[] = {
-        {0, Qt::NoModifier, QStringLiteral("Palette|by the palette|")},
+        {0, Qt::NoModifier, QStringLiteral("Palette|Triggered by a macro group palette|")},
         // Control is Command and Meta is Control: the glyphs come in Control, Option, Shift,
         // Command order.
-        {1, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("Palette|by the palette|\u21E7\u2318")},
-        {0, Qt::MetaModifier | Qt::AltModifier, QStringLiteral("Palette|by the palette|\u2303\u2325")},
+        {1, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("Palette|Triggered by a macro group palette|\u21E7\u2318")},
+        {0, Qt::MetaModifier | Qt::AltModifier, QStringLiteral("Palette|Triggered by a macro group palette|\u2303\u2325")},
     };
     for (const auto& c : cases)
     {
@@ -308,6 +322,18 @@ TEST_F(PaletteClicks, AClickRunsTheCellsMacroWithTheHeldModifiers)
         EXPECT_EQ(mMacros[c.cell]->runs, QStringList{c.run});
         EXPECT_TRUE(mMacros[1 - c.cell]->runs.isEmpty());
     }
+}
+
+TEST_F(PaletteClicks, ASecondClickSoonAfterTheFirstRunsTheMacroAgain)
+{
+    // The toolkit turns the second press into a double click.
+    const QPointF at = mContent.cellFrame(0).center();
+    Mouse(QEvent::MouseButtonPress, at);
+    Mouse(QEvent::MouseButtonRelease, at);
+    Mouse(QEvent::MouseButtonDblClick, at);
+    Mouse(QEvent::MouseButtonRelease, at);
+    Settle();
+    EXPECT_EQ(mMacros[0]->runs.size(), 2);
 }
 
 TEST_F(PaletteClicks, OptionAloneEditsTheMacroInstead)
@@ -366,14 +392,15 @@ TEST_F(PaletteClicks, EachFilledCellIsAButtonThatAccessibilityCanPress)
         EXPECT_EQ(view->indexOfChild(cell), i);
         labels.append(cell->text(QAccessible::Name));
     }
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("Run me"), QStringLiteral("Run me, marked"), QStringLiteral("E0"),
-                                   QStringLiteral("E1")}));
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Run me"), QStringLiteral("Run me, marked"),
+                                   QStringLiteral("None"), QStringLiteral("None")}))
+        << "entries whose macros are gone";
     QAccessibleActionInterface* press = view->child(1)->actionInterface();
     ASSERT_NE(press, nullptr);
     EXPECT_EQ(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     press->doAction(QAccessibleActionInterface::pressAction());
     Settle();
-    EXPECT_EQ(mMacros[1]->runs, QStringList{QStringLiteral("Palette|by the palette|")});
+    EXPECT_EQ(mMacros[1]->runs, QStringList{QStringLiteral("Palette|Triggered by a macro group palette|")});
     EXPECT_TRUE(mMacros[0]->runs.isEmpty());
     MacroMarks::SetMarked(mMacros[1]->GetUID(), false);
     MacroMarks::SetFilePathForTesting(QString());
@@ -381,13 +408,27 @@ TEST_F(PaletteClicks, EachFilledCellIsAButtonThatAccessibilityCanPress)
 
 TEST_F(PaletteClicks, AnEntryWhoseMacroIsGoneDoesNothing)
 {
-    std::vector<MacroPaletteItem> items = Named(1);
-    items[0].macroUID = QStringLiteral("no such macro");
-    mContent.SetMacroPaletteItemList(items);
+    // Named by identity: the entry of a deleted macro is not its old name.
+    const QString uid = mMacros[0]->GetUID();
+    auto deleted = std::make_unique<RecordingMacro>(QVariant(QVariantMap{
+        {QStringLiteral("Name"), QStringLiteral("Deleted soon")}, {QStringLiteral("UID"), QStringLiteral("D-1")},
+        {QStringLiteral("Triggers"), QVariantList()},
+        {QStringLiteral("Actions"), QVariantList()}}));
+    const MacroPaletteItem item = MacroPaletteItem::ForMacro(QStringLiteral("D-1"), QString());
+    EXPECT_EQ(MacroPaletteItemActions::GetDisplayName(item), QStringLiteral("Deleted soon"));
+    deleted.reset();
+    mContent.SetMacroPaletteItemList({item});
     mContent.UpdateForListView(true);
+    EXPECT_EQ(mContent.cellTitle(0), QStringLiteral("None"));
+    EXPECT_EQ(mContent.cellTrigger(0), QString());
+    EXPECT_FALSE(mContent.cellMarked(0));
+    EXPECT_TRUE(mContent.cellImage(0).isNull()) << "no icon";
     EXPECT_TRUE(mContent.FireMacroByIndex(0, 0, false).ok());
     Settle();
+    EXPECT_FALSE(MacroPaletteItemActions::XFire(item, QStringLiteral("Palette"), 0));
+    EXPECT_FALSE(MacroPaletteItemActions::XEdit(item));
     EXPECT_TRUE(mMacros[0]->runs.isEmpty());
+    EXPECT_EQ(mMacros[0]->GetUID(), uid);
 }
 // Files dropped on cells: one macro with a dragged-file trigger, one without.
 class PaletteDrops : public PaletteContent
@@ -400,8 +441,8 @@ protected:
         mTaking = Make(QStringLiteral("Taking"), {QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("DraggedFile")}}});
         mRefusing = Make(QStringLiteral("Refusing"), {});
         mContent.SetTheme(Settings(2, true));
-        mContent.SetMacroPaletteItemList({{mTaking->GetUID(), mTaking->GetName(), {}, {}, {}},
-                                          {mRefusing->GetUID(), mRefusing->GetName(), {}, {}, {}}});
+        mContent.SetMacroPaletteItemList({MacroPaletteItem::ForMacro(mTaking->GetUID(), QString()),
+                                          MacroPaletteItem::ForMacro(mRefusing->GetUID(), QString())});
         mView = std::make_unique<QVView>(QRectF(QPointF(0, 0), mContent.UpdateForListView(true)));
         mContent.setContentView(mView.get());
     }
@@ -476,7 +517,7 @@ TEST_F(PaletteDrops, FilesTheExecutorCannotTakeYetWaitForRoundsAHundredMilliseco
     qsizetype allowed = 1;
     MacroPaletteItemActions::SetMayStartMoreMacrosForTesting([&] { return mTaking->fired.size() < allowed; });
     const double start = Platform::Clock::Get().EventTime();
-    EXPECT_TRUE(MacroPaletteItemActions::AcceptDraggedPaths({mTaking->GetUID(), mTaking->GetName(), {}, {}, {}},
+    EXPECT_TRUE(MacroPaletteItemActions::AcceptDraggedPaths(MacroPaletteItem::ForMacro(mTaking->GetUID(), QString()),
                                                             {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")}));
     EXPECT_EQ(mTaking->fired, QStringList{QStringLiteral("/a")});
     EXPECT_TRUE(ScopedLogPreferences::Lines().contains(QStringLiteral("HandleDraggedPaths deferring 2 paths")))
@@ -492,7 +533,7 @@ TEST_F(PaletteDrops, FilesTheExecutorCannotTakeYetWaitForRoundsAHundredMilliseco
 
     // The macro is looked up each round: once it is gone the rest are dropped.
     allowed = 3;
-    EXPECT_TRUE(MacroPaletteItemActions::AcceptDraggedPaths({mTaking->GetUID(), mTaking->GetName(), {}, {}, {}},
+    EXPECT_TRUE(MacroPaletteItemActions::AcceptDraggedPaths(MacroPaletteItem::ForMacro(mTaking->GetUID(), QString()),
                                                             {QStringLiteral("/d")}));
     EXPECT_EQ(mTaking->fired.size(), 3) << "refused";
     const QString uid = mTaking->GetUID();
@@ -505,10 +546,80 @@ TEST_F(PaletteDrops, FilesTheExecutorCannotTakeYetWaitForRoundsAHundredMilliseco
 
 TEST_F(PaletteDrops, AMacroWithoutTheTriggerRefusesTheFiles)
 {
-    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedFiles({mRefusing->GetUID(), {}, {}, {}, {}}));
-    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedPaths({mRefusing->GetUID(), {}, {}, {}, {}}, {QStringLiteral("/a")}));
-    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedFiles({QStringLiteral("gone"), {}, {}, {}, {}}));
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedFiles(MacroPaletteItem::ForMacro(mRefusing->GetUID(), QString())));
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedPaths(MacroPaletteItem::ForMacro(mRefusing->GetUID(), QString()), {QStringLiteral("/a")}));
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedFiles(MacroPaletteItem::ForMacro(QStringLiteral("gone"), QString())));
     EXPECT_TRUE(mRefusing->fired.isEmpty());
+}
+
+// Entries of the global palette: one per registered macro-palette trigger, named by its serial
+// number.
+using PaletteTriggerEntries = PaletteDrops;
+
+TEST_F(PaletteTriggerEntries, FireTheirTriggerWithTheModifierTextAndAskTheirMacroEachTime)
+{
+    auto palette = Make(QStringLiteral("02)Pinned"), {QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("MacroPalette")}}});
+    std::vector<MacroPaletteItem> items;
+    TMacroPaletteTriggerManager::GetManager()->GetMacroPaletteItemList(items);
+    ASSERT_EQ(items.size(), 1u);
+    const MacroPaletteItem item = items[0];
+    EXPECT_EQ(item.mKind, MacroPaletteItemKind::kTrigger);
+    EXPECT_EQ(MacroPaletteItemActions::GetSortName(item), QStringLiteral("02)Pinned"));
+    EXPECT_EQ(MacroPaletteItemActions::GetDisplayName(item), QStringLiteral("Pinned"));
+    EXPECT_EQ(MacroPaletteItemActions::GetTrigger(item, false), QString()) << "its own palette trigger is not shown";
+    EXPECT_TRUE(MacroPaletteItemActions::CanEdit(item));
+    palette->SetName(QStringLiteral("Renamed"));
+    EXPECT_EQ(MacroPaletteItemActions::GetDisplayName(item), QStringLiteral("Renamed")) << "asked again";
+
+    // A click: the trigger fires with the held modifiers' glyphs, an empty text for none.
+    mContent.SetMacroPaletteItemList(items);
+    mContent.UpdateForListView(true);
+    EXPECT_EQ(mContent.cellTitle(0), QStringLiteral("Renamed"));
+    ASSERT_TRUE(mContent.FireMacroByIndex(0, kCarbonCommand | kCarbonShift, false).ok());
+    Clock().Advance(0.002);
+    ASSERT_TRUE(mContent.FireMacroByIndex(0, 0, false).ok());
+    Clock().Advance(0.002);
+    EXPECT_EQ(palette->fired, (QStringList{QStringLiteral("\u21E7\u2318"), QString(QLatin1String(""))}));
+    EXPECT_FALSE(palette->fired.value(1).isNull());
+    EXPECT_TRUE(palette->runs.isEmpty()) << "the trigger runs the macro, not the entry";
+
+    // Option alone edits the trigger's macro.
+    ASSERT_TRUE(mContent.FireMacroByIndex(0, kCarbonOption, true).ok());
+    Clock().Advance(0.002);
+    EXPECT_EQ(palette->edits, 1);
+
+    // Once the trigger is gone the entry is "None" and fires nothing.
+    palette->UnregisterTriggers();
+    palette.reset();
+    EXPECT_EQ(MacroPaletteItemActions::GetDisplayName(item), QStringLiteral("None"));
+    EXPECT_FALSE(MacroPaletteItemActions::XFire(item, QStringLiteral("Palette"), 0));
+}
+
+TEST(PaletteEntryNames, AnApplicationLosesItsSuffixAndAGoneGroupIsNoneAndTakesNoFiles)
+{
+    // No such group: the name of what is gone. Groups never take dropped files.
+    const MacroPaletteItem group = MacroPaletteItem::ForMacroGroup(QStringLiteral("no group"));
+    EXPECT_EQ(MacroPaletteItemActions::GetDisplayName(group), QStringLiteral("None"));
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedFiles(group));
+    EXPECT_FALSE(MacroPaletteItemActions::AcceptDraggedPaths(group, {QStringLiteral("/a")}));
+    const struct
+    {
+        QString name, shown;
+    } applications[] = {
+        {QStringLiteral("Foo.app"), QStringLiteral("Foo")},
+        {QStringLiteral("Helper.xpc"), QStringLiteral("Helper")},
+        {QStringLiteral("01)Tool.app"), QStringLiteral("Tool")},
+    };
+    for (const auto& c : applications)
+    {
+        const QString path = TestSupport::TestRoot() + QLatin1Char('/') + c.name;
+        QFile program(path);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        MacroPaletteItem item = MacroPaletteItem::ForApplication(QVRRunningApplication());
+        item.mApplication = XApplicationIdentifier(path);
+        EXPECT_EQ(MacroPaletteItemActions::GetDisplayName(item), c.shown) << c.name.toStdString();
+        EXPECT_FALSE(MacroPaletteItemActions::CanEdit(item));
+    }
 }
 
 TEST(PaletteDroppedPaths, OnlyLocalFilesUpToTheLimit)

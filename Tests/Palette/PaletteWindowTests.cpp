@@ -15,6 +15,7 @@
 #include "MFramework/ThemedPaletteThemes.h"
 #include "Palette/MacroPaletteAnimation.h"
 #include "Palette/ThemedPaletteWindowController.h"
+#include "Macros/MMacro.h"
 #include "Platform/Clock.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Themed/HUDPanel.h"
@@ -41,7 +42,11 @@ public:
     void UpdateMacroItemList(std::vector<MacroPaletteItem>& items) override
     {
         for (int i = 0; i < entries; ++i)
-            items.push_back({QStringLiteral("UID%1").arg(i), QStringLiteral("Macro %1").arg(i), {}, {}, {}});
+        {
+            auto macro = std::make_shared<MMacro>();
+            macro->SetName(QStringLiteral("Macro %1").arg(i));
+            items.push_back(MMacro::LoosePaletteItem(std::move(macro)));
+        }
     }
     void SetWindowPositionFromPref() override { ThemedPaletteWindowController::SetWindowPositionFromPref(QVPreferences::kmacroPalette_LocationID); }
     void SaveWindowPositionToPref() override

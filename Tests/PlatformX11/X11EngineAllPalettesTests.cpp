@@ -1,8 +1,9 @@
 // The engine's three standing palettes on a private X server with openbox, beside two copies of
 // the Qt test program: a group's palette, the global palette of macros with palette triggers,
-// and the applications palette. Read as any other client reads them: xwininfo for what is mapped
-// and where, xprop for their kind, xdotool clicks on their cells, the log for the macros run, the
-// bus for the visibility message and the reload, the preference file for what quitting keeps.
+// and the applications palette, which also lists a GTK program and switches to it. Read as any
+// other client reads them: xwininfo for what is mapped and where, xprop for their kind, xdotool
+// clicks on their cells, the log for the macros run, the bus for the visibility message and the
+// reload, the preference file for what quitting keeps.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -203,3 +204,55 @@ TEST(X11EngineAllPalettes, GroupGlobalAndApplicationsPalettesShowRunAndSurviveAR
         << lines.filter(QStringLiteral("Assertion Failed")).join('\n').toStdString();
 }
 
+
+// The applications palette beside a Qt program and a GTK program: the GTK program gets its own
+// cell once it shows its window, and clicks on the two cells bring each program to the front.
+TEST(X11EngineAllPalettes, TheApplicationsPaletteListsAndSwitchesToAGtkProgram)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_REQUIRE_GTK_TEST_PROGRAM();
+    QV_PRIVATE_X_SERVER(display, true);
+    AccessibleTestApplication qt(display, {QStringLiteral("--window-title"), QStringLiteral("Qt Program")});
+    ASSERT_TRUE(qt.WaitUntilReady());
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-GTK-APPS-X11"))},
+                                              QStringLiteral("HExecuteActionListEntry ApplicationsPalette")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    const uint32_t applications = WaitForShown(display, QStringLiteral("Applications"));
+    ASSERT_NE(applications, 0u) << TestSupport::LogLines().join('\n').toStdString();
+    QRect oneCell;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (oneCell = WindowGeometry(display, applications)).height() > 0; }, 15));
+
+    AccessibleTestApplication gtk(display, {QStringLiteral("--window-title"), QStringLiteral("GTK Program")},
+                                  TestSupport::AccessibleToolkit::Gtk);
+    ASSERT_TRUE(gtk.WaitUntilReady());
+    const uint32_t qtWindow = X11Prompt::ShownWindow(display, QStringLiteral("Qt Program"));
+    const uint32_t gtkWindow = X11Prompt::ShownWindow(display, QStringLiteral("GTK Program"));
+    ASSERT_TRUE(qtWindow && gtkWindow);
+    QRect apps;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (apps = WindowGeometry(display, applications)).height() > oneCell.height(); }, 15))
+        << "the GTK program got no cell";
+    const int cell = apps.height() - oneCell.height();
+    const auto clickApps = [&](int k) {
+        X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QString::number(apps.center().x()),
+                                     QString::number(apps.bottom() - 8 - cell / 2 - k * cell)});
+        X11Prompt::Xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+    };
+    // The two cells, whichever order the names give them, are the two programs: the lowest one's
+    // program comes (or stays) in front, then each click switches to the other.
+    clickApps(0);
+    uint32_t lowest = 0;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] {
+            lowest = X11Prompt::ActiveWindow(display);
+            return lowest == qtWindow || lowest == gtkWindow;
+        },
+        15));
+    const uint32_t other = lowest == qtWindow ? gtkWindow : qtWindow;
+    clickApps(1);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ActiveWindow(display) == other; }, 15))
+        << "active " << X11Prompt::ActiveWindow(display);
+    clickApps(0);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ActiveWindow(display) == lowest; }, 15));
+    EXPECT_TRUE(engine.Quit());
+}

@@ -6,10 +6,16 @@
 // file for the place it saves once an expansion or collapse has ended.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include "Defines/QVPreferences.h"
 #include "Engine/EngineMacroFile.h"
+#include "FakeEditor.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "LogTestSupport.h"
 #include "PrivateXServer.h"
@@ -49,6 +55,66 @@ QString Properties(const QString& display, uint32_t window)
 {
     return X11Prompt::Tool(display, TestSupport::OutsideProgram("xprop"), {QStringLiteral("-id"), QString::number(window)});
 }
+
+// openbox takes Alt with the left button for itself (focus, move) before a client sees it: while
+// this lives, openbox runs with its system configuration less those bindings, so that Alt-click
+// reaches the palette as a user's Option-click does on a desktop that leaves it to programs.
+// openbox reads the file from the test's XDG_CONFIG_HOME when told to reconfigure; the later
+// tests of the program find the system configuration again. The root property _OB_THEME names
+// the theme of the configuration in force, so the file names a theme of its own (the same
+// frames in other colours) to show that it has been read.
+class OpenboxLeavingAltClickToPrograms
+{
+public:
+    explicit OpenboxLeavingAltClickToPrograms(const QString& display)
+        : mDisplay(display), mPath(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/openbox/rc.xml"))
+    {
+        QFile system(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+        if (!system.open(QIODevice::ReadOnly))
+            return;
+        QString config = QString::fromUtf8(system.readAll());
+        const QRegularExpression themeName(QStringLiteral("<theme>\\s*<name>([^<]*)</name>"));
+        mSystemTheme = themeName.match(config).captured(1);
+        if (mSystemTheme.isEmpty() || mSystemTheme == kOwnTheme || QFile::exists(mPath))
+            return;
+        config.remove(QRegularExpression(QStringLiteral("<mousebind button=\"A-Left\"[^>]*>.*?</mousebind>"),
+                                         QRegularExpression::DotMatchesEverythingOption));
+        config.replace(QRegularExpression(QStringLiteral("(<theme>\\s*<name>)[^<]*(</name>)")),
+                       QStringLiteral("\\1%1\\2").arg(kOwnTheme));
+        QFile own(mPath);
+        if (!QDir().mkpath(QFileInfo(mPath).path()) || !own.open(QIODevice::WriteOnly) || own.write(config.toUtf8()) < 0)
+            return;
+        own.close();
+        mWritten = true;
+        mInForce = Reconfigure(kOwnTheme);
+    }
+    ~OpenboxLeavingAltClickToPrograms()
+    {
+        if (!mWritten)
+            return;
+        QFile::remove(mPath);
+        EXPECT_TRUE(Reconfigure(mSystemTheme)) << "openbox did not take its system configuration back";
+    }
+    explicit operator bool() const { return mInForce; }
+
+private:
+    static constexpr const char* kOwnTheme = "Clearlooks-Olive";
+    bool Reconfigure(const QString& theme)
+    {
+        const auto inForce = [&] {
+            return X11Prompt::Tool(mDisplay, TestSupport::OutsideProgram("xprop"), {QStringLiteral("-root"), QStringLiteral("_OB_THEME")})
+                .contains(QStringLiteral("\"%1\"").arg(theme));
+        };
+        X11Prompt::Tool(mDisplay, TestSupport::OutsideProgram("openbox"), {QStringLiteral("--reconfigure")});
+        return RunMainLoopUntil(inForce, 15);
+    }
+
+    QString mDisplay;
+    QString mPath;
+    QString mSystemTheme;
+    bool mWritten = false;
+    bool mInForce = false;
+};
 
 // The size the engine saved for the palette, as its preference file holds it now.
 QSizeF SavedSize()
@@ -180,5 +246,153 @@ TEST(X11EnginePalette, AClickOnACellRunsThatMacro)
     EXPECT_TRUE(lines.filter(QStringLiteral("Assertion Failed")).isEmpty())
         << lines.filter(QStringLiteral("Assertion Failed")).join('\n').toStdString();
 
+    EXPECT_TRUE(engine.Quit());
+}
+
+// Option-click from outside (Alt held with xdotool) on a cell opens that cell's macro in the
+// editor (a stand-in on the test's bus records the request) instead of running it.
+TEST(X11EnginePalette, AnOptionClickOnACellOpensThatMacroInTheEditor)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const OpenboxLeavingAltClickToPrograms openbox(display);
+    ASSERT_TRUE(openbox) << "openbox did not take a configuration without its Alt-click bindings";
+    FakeEditor editor;
+    const TestSupport::ServedOnPrivateBus served(&editor, QStringLiteral("/com/tollmere/quavrel/editor"),
+                                                 QStringLiteral("com.tollmere.quavrel.editor"));
+    ASSERT_TRUE(served);
+
+    QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-PALETTE-OPTION-X11")).toMap();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    groups.append(QVariantMap{
+        {QStringLiteral("Name"), kTitle},
+        {QStringLiteral("UID"), kGroupUID},
+        {QStringLiteral("Activate"), QStringLiteral("AlwaysWithPalette")},
+        {QStringLiteral("Theme"), QVariantMap{{QStringLiteral("UseDefaultInstead"), false}, {QStringLiteral("Shrink"), false}}},
+        {QStringLiteral("Macros"), QVariantList{PaletteMacro(QStringLiteral("Archive"), 1),
+                                                PaletteMacro(QStringLiteral("Compress"), 3)}}});
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    uint32_t palette = 0;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (palette = X11Prompt::ShownWindow(display, kTitle)) != 0; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    QRect frame;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (frame = WindowGeometry(display, palette)).height() > 0; }, 15));
+
+    // The lowest cell is "Compress" (sorted by name, one column).
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QString::number(frame.center().x()),
+                                 QString::number(frame.bottom() - 10)});
+    X11Prompt::Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("Alt_L")});
+    X11Prompt::Xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+    // Alt must not stay held for what follows on this server.
+    X11Prompt::Xdotool(display, {QStringLiteral("keyup"), QStringLiteral("Alt_L")});
+    const QString compress = PaletteMacro(QStringLiteral("Compress"), 3).value(QStringLiteral("UID")).toString();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !editor.requests.isEmpty(); }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_EQ(editor.requests, QStringList{QStringLiteral("EditMacro %1 0").arg(compress)});
+
+    // A plain click afterwards runs it: the Option-click ran nothing.
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QString::number(frame.center().x()),
+                                 QString::number(frame.bottom() - 12)});
+    X11Prompt::Xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+    const QString ran = QStringLiteral("Log: Compress");
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().contains(ran); }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_EQ(TestSupport::LogLines().count(ran), 1);
+    EXPECT_EQ(editor.requests.size(), 1);
+    EXPECT_TRUE(engine.Quit());
+}
+
+// Files dragged from another program onto a cell, as a user drags them: a small Qt drag source in
+// a process of its own, pressed on and moved from outside with xdotool, drags two files over the
+// palette's cell whose macro has a dragged-file trigger. The macro runs once per file, in order;
+// the cell of a macro without the trigger refuses them.
+TEST(X11EnginePalette, FilesDraggedOntoACellRunItsMacroOncePerFile)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString folder = QDir::homePath() + QStringLiteral("/Dropped Files");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList files{folder + QStringLiteral("/a report.txt"), folder + QStringLiteral("/b;$(true).txt")};
+    for (const QString& file : files)
+        ASSERT_TRUE(TestSupport::WriteFile(file, "text"));
+
+    QVariantMap taker = PaletteMacro(QStringLiteral("Take Files"), 4);
+    taker.insert(QStringLiteral("Triggers"),
+                 QVariantList{QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("DraggedFile")}}});
+    taker.insert(QStringLiteral("Actions"),
+                 QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                                          {QStringLiteral("Text"), QStringLiteral("Dropped %TriggerValue%")}}});
+    QVariantMap root = TestSupport::EngineMacroFileRoot(QStringLiteral("SAVE-PALETTE-DROP-X11")).toMap();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    groups.append(QVariantMap{
+        {QStringLiteral("Name"), kTitle},
+        {QStringLiteral("UID"), kGroupUID},
+        {QStringLiteral("Activate"), QStringLiteral("AlwaysWithPalette")},
+        {QStringLiteral("Theme"), QVariantMap{{QStringLiteral("UseDefaultInstead"), false}, {QStringLiteral("Shrink"), false}}},
+        {QStringLiteral("Macros"), QVariantList{PaletteMacro(QStringLiteral("Archive"), 1), taker}}});
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}, QStringLiteral("HExecuteActionListEntry Palette")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    uint32_t palette = 0;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (palette = X11Prompt::ShownWindow(display, kTitle)) != 0; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    QRect frame;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (frame = WindowGeometry(display, palette)).height() > 0; }, 15));
+
+    QProcess source;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    source.setProcessEnvironment(environment);
+    source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QString said;
+    QObject::connect(&source, &QProcess::readyReadStandardOutput, [&] { said += QString::fromUtf8(source.readAllStandardOutput()); });
+    source.start(QStringLiteral(QV_PALETTE_FILE_DRAG_SOURCE), files);
+    const auto line = [&](const QString& prefix) -> QString {
+        const qsizetype at = said.indexOf(prefix);
+        return at < 0 ? QString() : said.mid(at, said.indexOf(u'\n', at) - at);
+    };
+    ASSERT_TRUE(RunMainLoopUntil([&] { return said.contains(u'\n') && !line(QStringLiteral("drag source at ")).isEmpty(); }, 20))
+        << said.toStdString();
+    const QStringList place = line(QStringLiteral("drag source at ")).split(u' ');
+    ASSERT_EQ(place.size(), 7) << said.toStdString();
+    const int gripX = place[3].toInt() + place[5].toInt() / 2, gripY = place[4].toInt() + place[6].toInt() / 2;
+    const auto move = [&](int x, int y) {
+        X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    };
+
+    // Press on the source and move past the drag distance, then over the lowest cell ("Take
+    // Files", sorted after "Archive"), once more there so the drag speaks to the palette, and
+    // release.
+    move(gripX, gripY);
+    X11Prompt::Xdotool(display, {QStringLiteral("mousedown"), QStringLiteral("1")});
+    move(gripX + 20, gripY + 20);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return said.contains(QStringLiteral("drag started")); }, 15)) << said.toStdString();
+    // The palette lights the cell once it has heard where the drag is: only then is the drop
+    // its own. The drag speaks to the window under the pointer from the next motion on.
+    const QString lit = QStringLiteral("Drop highlight on cell 1 of ") + kTitle;
+    move(frame.center().x(), frame.bottom() - 10);
+    for (int nudge = 1; nudge <= 20 && !TestSupport::LogLines().contains(lit); ++nudge)
+    {
+        move(frame.center().x() + nudge % 2, frame.bottom() - 10);
+        RunMainLoopUntil([&] { return TestSupport::LogLines().contains(lit); }, 1);
+    }
+    ASSERT_TRUE(TestSupport::LogLines().contains(lit)) << TestSupport::LogLines().join('\n').toStdString();
+    X11Prompt::Xdotool(display, {QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return said.contains(QStringLiteral("drag ended ")); }, 15)) << said.toStdString();
+    EXPECT_NE(line(QStringLiteral("drag ended ")), QStringLiteral("drag ended 0")) << "the palette took the drop";
+
+    const QStringList expected{QStringLiteral("Log: Dropped ") + files[0], QStringLiteral("Log: Dropped ") + files[1]};
+    ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::LogLines().filter(QStringLiteral("Log: Dropped ")).size() >= 2; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_EQ(TestSupport::LogLines().filter(QStringLiteral("Log: Dropped ")), expected);
+    EXPECT_FALSE(TestSupport::LogLines().contains(QStringLiteral("Log: Archive")));
+    source.terminate();
+    source.waitForFinished(5000);
     EXPECT_TRUE(engine.Quit());
 }

@@ -131,14 +131,18 @@ TEST_F(PaletteMenuTriggerTest, PaletteListsOnlyTriggersStillRegistered)
     std::vector<MacroPaletteItem> items;
     manager->GetMacroPaletteItemList(items);
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].macroName, QStringLiteral("alpha"));
-    EXPECT_EQ(items[1].macroName, QStringLiteral("Beta"));
+    // Trigger entries, by name: the names are read from the triggers' macros.
+    EXPECT_EQ(items[0].mMacroUID, alpha.GetUID());
+    EXPECT_EQ(items[1].mMacroUID, beta.GetUID());
+    for (const MacroPaletteItem& item : items)
+        EXPECT_EQ(item.mKind, MacroPaletteItemKind::kTrigger);
+    EXPECT_EQ(items[0].mSerialNumber, alpha.GetTriggerList()[0]->GetSerialNumber());
 
     alpha.UnregisterTriggers();
     items.clear();
     manager->GetMacroPaletteItemList(items);
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].macroUID, beta.GetUID());
+    EXPECT_EQ(items[0].mMacroUID, beta.GetUID());
     EXPECT_EQ(alpha.GetTriggerList()[0]->GetShortDescription(), QStringLiteral("Macro Palette"));
 }
 

@@ -8,66 +8,193 @@
 #include "Triggers/TDraggedFileTrigger.h"
 #include "Triggers/TDraggedFileTriggerManager.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
+#include "Defines/QVPreferences.h"
+#include "Macros/MacroMarks.h"
+#include "MFramework/XHideOthersWhenAppActivates.h"
+#include "Platform/Desktop.h"
+#include "Triggers/TBaseTriggerTypeManager.h"
+#include "Utility/Files/QVPathExtension.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace MacroPaletteItemActions
 {
 MMacro* GetMacro(const MacroPaletteItem& item)
 {
-    if (item.kind == MacroPaletteItemKind::kMacroGroup || item.kind == MacroPaletteItemKind::kApplication)
+    switch (item.mKind)
+    {
+    case MacroPaletteItemKind::kMacro:
+        if (item.mLooseMacro)
+            return item.mLooseMacro.get();
+        return MMacroSerializedObject::FindMacroByUID(item.mMacroUID);
+    case MacroPaletteItemKind::kTrigger:
+    {
+        TBaseTrigger* trigger = TBaseTriggerTypeManager::GetTriggerBySerialNumber(item.mSerialNumber);
+        return trigger ? dynamic_cast<MMacro*>(trigger->GetMacro()) : nullptr;
+    }
+    default:
         return nullptr;
-    if (item.looseMacro)
-        return item.looseMacro.get();
-    return MMacroSerializedObject::FindMacroByUID(item.macroUID);
+    }
+}
+
+MMacroSerializedObject* GetMMacroSerializedObject(const MacroPaletteItem& item)
+{
+    if (item.mKind == MacroPaletteItemKind::kMacroGroup)
+        return MMacroSerializedObject::FindMacroGroupByUID(item.mGroupUID);
+    return GetMacro(item);
+}
+
+QString GetSortName(const MacroPaletteItem& item)
+{
+    if (item.mKind == MacroPaletteItemKind::kApplication)
+    {
+        const QString name = item.mApplication.HasValue() || !item.mRunningApplication
+                                 ? item.mApplication.GetName()
+                                 : item.mRunningApplication.displayName();
+        return qvr::qvr_nameWithoutAppSuffix(name);
+    }
+    const MMacroSerializedObject* object = GetMMacroSerializedObject(item);
+    return object ? object->GetName() : QStringLiteral("None");
+}
+
+QString GetDisplayName(const MacroPaletteItem& item)
+{
+    const QString name = GetSortName(item);
+    return item.mKind == MacroPaletteItemKind::kMacroGroup ? name : qvr::stringWithoutSortingCharacters(name);
+}
+
+QString GetTrigger(const MacroPaletteItem& item, bool includesPalette)
+{
+    const MMacro* macro = GetMacro(item);
+    const TBaseTrigger* trigger = macro ? macro->GetDisplayTriggerFromMacro(includesPalette) : nullptr;
+    return trigger ? trigger->GetShortDescription() : QString();
+}
+
+XIcon GetXIcon(const MacroPaletteItem& item)
+{
+    if (item.mKind == MacroPaletteItemKind::kApplication)
+        return item.mApplication.GetXIcon();
+    const MMacroSerializedObject* object = GetMMacroSerializedObject(item);
+    return object ? object->GetXIcon() : XIcon();
+}
+
+bool IsMarked(const MacroPaletteItem& item)
+{
+    switch (item.mKind)
+    {
+    case MacroPaletteItemKind::kApplication:
+        // The copy the entry stands for, when it still runs: another copy of the same program in
+        // front does not mark it.
+        if (item.mRunningApplication && !item.mRunningApplication.isTerminated())
+            return item.mRunningApplication.isActive();
+        return item.mApplication.IsFrontmost();
+    case MacroPaletteItemKind::kMacro:
+        return MacroMarks::GetMarked(item.mMacroUID);
+    default:
+        return false;
+    }
+}
+
+bool CanEdit(const MacroPaletteItem& item)
+{
+    return item.mKind != MacroPaletteItemKind::kApplication;
+}
+
+bool Less(const MacroPaletteItem& a, const MacroPaletteItem& b)
+{
+    return QVLocalizedStandardCompare(GetSortName(a), GetSortName(b)) < 0;
+}
+
+namespace
+{
+// No modifiers give an empty value, never a missing one.
+QString ModifierText(uint32_t carbonModifiers)
+{
+    QString text = SystemDefinedKeys::GetModifierText(carbonModifiers);
+    return text.isNull() ? QLatin1String("") : text;
+}
+
+bool FireApplication(const MacroPaletteItem& item, uint32_t carbonModifiers)
+{
+    const ApplyModifiersToApplicationResult result = XApplicationIdentifier::ApplyModifiersToApplicationResultForModifiers(
+        carbonModifiers, QVPreferences::Get(QVPreferences::kApplicationsPaletteHideOthersWhenSwitchingID));
+    return ApplyToApplication(item, result);
+}
+} // namespace
+
+bool ApplyToApplication(const MacroPaletteItem& item, ApplyModifiersToApplicationResult result)
+{
+    const QVRRunningApplication& running = item.mRunningApplication;
+    // The copy the entry was made from: its identity alone would reach the first copy of the
+    // program. Get Info and Reveal are about the application file, the same for every copy.
+    if (!running || running.isTerminated() || result == kApplyModifiersGetInfo || result == kApplyModifiersReveal)
+    {
+        if (!item.mApplication.HasValue())
+            return false;
+        item.mApplication.ApplyModifiers(result);
+        return true;
+    }
+    switch (result)
+    {
+    case kApplyModifiersActivate:
+    case kApplyModifiersActivateWithoutNew:
+        return running.activateAllWindows();
+    case kApplyModifiersActivateHideOthers:
+    case kApplyModifiersActivateHideOthersWithoutNew:
+    {
+        const bool activated = running.activateAllWindows();
+        XHideOthersWhenAppActivates::HideOthersWhenAppActivates(item.mApplication);
+        return activated;
+    }
+    case kApplyModifiersHide:
+        return running.hide();
+    case kApplyModifiersQuit:
+        running.sendQuitAppleEvent();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool XFire(const MacroPaletteItem& item, const QString& triggerType, uint32_t carbonModifiers)
 {
-    // A group's entry opens the group, whatever is held.
-    if (item.kind == MacroPaletteItemKind::kMacroGroup)
-        return XEdit(item);
-    if (item.kind == MacroPaletteItemKind::kApplication)
+    switch (item.mKind)
     {
-        if (!item.application || item.application.isTerminated())
+    case MacroPaletteItemKind::kMacroGroup:
+        // A group's entry opens the group, whatever is held.
+        return XEdit(item);
+    case MacroPaletteItemKind::kApplication:
+        return FireApplication(item, carbonModifiers);
+    case MacroPaletteItemKind::kTrigger:
+    {
+        TBaseTrigger* trigger = TBaseTriggerTypeManager::GetTriggerBySerialNumber(item.mSerialNumber);
+        if (!trigger)
             return false;
-        return item.application.activateAllWindows();
+        trigger->DoTriggerFire(ModifierText(carbonModifiers));
+        return true;
+    }
+    case MacroPaletteItemKind::kMacro:
+        break;
     }
     MMacro* macro = GetMacro(item);
     if (!macro)
         return false;
-    // No modifiers give an empty value, never a missing one.
-    QString modifiers = SystemDefinedKeys::GetModifierText(carbonModifiers);
-    if (modifiers.isNull())
-        modifiers = QLatin1String("");
-    macro->DoActionList(kDisplayInList, triggerType, item.triggerName, modifiers);
+    macro->DoActionList(kDisplayInList, triggerType, qvr::localized(item.mTriggerValue), ModifierText(carbonModifiers));
     return true;
 }
 
 bool XEdit(const MacroPaletteItem& item)
 {
-    if (item.kind == MacroPaletteItemKind::kApplication)
+    if (item.mKind == MacroPaletteItemKind::kApplication)
     {
         QVAssertFailed("mKind != MacroPaletteItemKind::kApplication");
         return false;
     }
-    if (item.kind == MacroPaletteItemKind::kMacroGroup)
-    {
-        MMacroGroup* group = MMacroSerializedObject::FindMacroGroupByUID(item.groupUID);
-        if (!group)
-            return false;
-        group->Edit();
-        return true;
-    }
-    MMacro* macro = GetMacro(item);
-    if (!macro)
+    MMacroSerializedObject* object = GetMMacroSerializedObject(item);
+    if (!object)
         return false;
-    macro->Edit();
+    object->Edit();
     return true;
-}
-
-bool CanEdit(const MacroPaletteItem& item)
-{
-    return item.kind != MacroPaletteItemKind::kApplication;
 }
 } // namespace MacroPaletteItemActions
 
@@ -89,9 +216,9 @@ namespace MacroPaletteItemActions
 {
 bool AcceptDraggedFiles(const MacroPaletteItem& item)
 {
-    // Opening dropped files with another application is not built: application entries refuse
-    // them, as groups do.
-    if (item.kind == MacroPaletteItemKind::kMacroGroup || item.kind == MacroPaletteItemKind::kApplication)
+    if (item.mKind == MacroPaletteItemKind::kApplication)
+        return true;
+    if (item.mKind == MacroPaletteItemKind::kMacroGroup)
         return false;
     MMacro* macro = GetMacro(item);
     if (!macro)
@@ -113,6 +240,21 @@ bool AcceptDraggedPaths(const MacroPaletteItem& item, const QStringList& paths)
     {
         QVAssertFailed("files");
         return false;
+    }
+    if (item.mKind == MacroPaletteItemKind::kApplication)
+    {
+        const std::optional<QString> path = item.mApplication.GetPath();
+        if (!path)
+        {
+            QVAssertFailed("app");
+            return false;
+        }
+        if (QVResult<void> opened = Platform::XDesktop::Current().LaunchApplication(*path, paths); !opened)
+        {
+            QVLog("always", "Opening dropped files with %@ failed: %@", *path, opened.error());
+            return false;
+        }
+        return true;
     }
     MMacro* macro = GetMacro(item);
     if (!macro->GetDraggedFileTriggerFromMacro())

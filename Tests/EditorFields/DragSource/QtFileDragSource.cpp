@@ -1,5 +1,5 @@
-// A program of another toolkit process that drags one local file: a window whose whole face is a
-// drag source for the file named on the command line (or, with --mime=TYPE, for the bytes of the
+// A program of another toolkit process that drags local files: a window whose whole face is a
+// drag source for the files named on the command line, all in one drag (or, with --mime=TYPE, for the bytes of the
 // file as data of that MIME type). It tells its driver where it is and how
 // each drag ended, one line each, so a test can press on it and move the pointer from outside.
 #include <cstdio>
@@ -18,7 +18,7 @@ namespace
 class FileDragSourceWindow : public QWidget
 {
 public:
-    FileDragSourceWindow(const QString& file, const QString& mimeType) : mFile(file), mMimeType(mimeType)
+    FileDragSourceWindow(const QStringList& files, const QString& mimeType) : mFiles(files), mMimeType(mimeType)
     {
         setWindowTitle(QStringLiteral("qv-drag-source"));
         resize(160, 120);
@@ -46,10 +46,15 @@ protected:
             return;
         auto* data = new QMimeData;
         if (mMimeType.isEmpty())
-            data->setUrls({QUrl::fromLocalFile(mFile)});
+        {
+            QList<QUrl> urls;
+            for (const QString& file : mFiles)
+                urls.append(QUrl::fromLocalFile(file));
+            data->setUrls(urls);
+        }
         else
         {
-            QFile file(mFile);
+            QFile file(mFiles.first());
             if (file.open(QIODevice::ReadOnly))
                 data->setData(mMimeType, file.read(64 * 1024));
         }
@@ -63,7 +68,7 @@ protected:
     }
 
 private:
-    QString mFile;
+    QStringList mFiles;
     QString mMimeType;
     bool mShown = false;
     bool mReported = false;
@@ -77,12 +82,13 @@ int main(int argc, char** argv)
     QString mimeType;
     if (arguments.size() == 3 && arguments.at(1).startsWith(QLatin1String("--mime=")))
         mimeType = arguments.takeAt(1).section(u'=', 1);
-    if (arguments.size() != 2)
+    arguments.removeFirst();
+    if (arguments.isEmpty() || (!mimeType.isEmpty() && arguments.size() != 1))
     {
-        std::fprintf(stderr, "usage: qv-file-drag-source [--mime=TYPE] FILE\n");
+        std::fprintf(stderr, "usage: qv-file-drag-source [--mime=TYPE FILE | FILE...]\n");
         return 2;
     }
-    FileDragSourceWindow window(arguments.at(1), mimeType);
+    FileDragSourceWindow window(arguments, mimeType);
     // Away from the top left, where the window manager puts the target's window.
     const QRect screen = application.primaryScreen()->geometry();
     window.move(screen.right() - 240, screen.top() + 40);
