@@ -35,7 +35,7 @@
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Text/QVBasicStringExtension.h"
-#include "Views/IconArrayView.h"
+#include "Views/IconArrayBase.h"
 #include "Views/QVCoverFlowView.h"
 #include "XCAF/HandleAppChangedProtocol.h"
 #include "XCAF/XErrorHandler.h"
@@ -287,7 +287,7 @@ void PSHUDController::SetupWithAction(const AProgramSwitcher& action, const QStr
     panel->setAutoFillBackground(false);
     panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
 
-    IconArrayView* arrays[] = {mVerticalView, mHorizontalView, mIconGridView};
+    IconArrayBase* arrays[] = {mVerticalView, mHorizontalView, mIconGridView};
     QVView* chosen = nullptr;
     const int type = action.GetWindowType();
     if (type >= 0 && type < 3 && arrays[type])
@@ -300,7 +300,7 @@ void PSHUDController::SetupWithAction(const AProgramSwitcher& action, const QStr
         mContent = std::make_unique<PSDisplayViewAdapter>(mCoverFlowView.data());
         chosen = mCoverFlowView;
     }
-    for (IconArrayView* array : arrays)
+    for (IconArrayBase* array : arrays)
         if (array)
         {
             array->setHidden(array != chosen);
@@ -907,7 +907,7 @@ void PSHUDController::windowWillClose()
     mClosed = true;
     if (mBackground)
         mBackground->setController(nullptr, nullptr);
-    for (IconArrayView* array : {mIconGridView.data(), mHorizontalView.data(), mVerticalView.data()})
+    for (IconArrayBase* array : {mIconGridView.data(), mHorizontalView.data(), mVerticalView.data()})
         if (array)
             array->setController(nullptr, nullptr, nullptr);
     EndKeyboard();
@@ -928,15 +928,6 @@ void PSHUDController::windowWillClose()
         if (self)
             qvr::removeWindowController(self);
     });
-}
-
-bool PSHUDController::IconArrayDroppedFiles(int index, const QList<QUrl>& files)
-{
-    if (IsClosing() || !mAppList || index < 0 || size_t(index) >= mAppList->Count())
-        return false;
-    setSelectionIndex(index);
-    CommitChangesAndCloseAndOpenFiles(files);
-    return true;
 }
 
 // ---- The context menu
