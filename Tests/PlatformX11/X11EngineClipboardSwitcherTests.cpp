@@ -5,8 +5,8 @@
 // pasted clipboard, and so does Ctrl with a row's number. Then a row dragged to the top with
 // xdotool's mouse becomes the clipboard xclip reads, and the named switcher adds a clipboard with
 // its Add button, renames it from the row's menu and deletes it with the Delete key, as the named
-// clipboards' file shows. Everything is read as any other client
-// reads it.
+// clipboards' file shows. A history row's gear, clicked, deletes its row from its menu, and the
+// keys stay with the switcher. Everything is read as any other client reads it.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -303,4 +303,55 @@ TEST(X11EngineClipboardSwitcherRows, ARowDraggedToTheTopIsTheClipboardAndNamedOn
     X11Prompt::Key(display, QStringLiteral("Escape"));
     EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherNamedTitle, desktop.programWindow));
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Named asked")), 1);
+}
+
+namespace
+{
+// Waits until one more of the engine's own windows shows: a menu, above the panel.
+::testing::AssertionResult MenuOpened(const QString& display, int menusBefore)
+{
+    if (RunMainLoopUntil([&] { return SwitcherViewableCount(display, QStringLiteral("Quavrel Engine")) > menusBefore; }, 20))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the menu did not open";
+}
+
+// The gear of a history row, clicked with xdotool's mouse where the row puts it: 16 points
+// square, 7 from the row's right edge, its top 10 points down the row.
+::testing::AssertionResult ClickTheGear(const QString& display, const QRectF& row)
+{
+    const int menusBefore = SwitcherViewableCount(display, QStringLiteral("Quavrel Engine"));
+    const QPoint gear(int(row.right()) - 7 - 8, int(row.top()) + 10 + 8);
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(gear.x()),
+                                 QString::number(gear.y()), QStringLiteral("click"), QStringLiteral("1")});
+    return MenuOpened(display, menusBefore);
+}
+} // namespace
+
+TEST(X11EngineClipboardSwitcherRows, TheGearDeletesAHistoryRowAndTheKeysStayWithTheSwitcher)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_SWITCHER_RUN_ALONE();
+    QV_PRIVATE_X_SERVER(display, true);
+    SwitcherDesktop desktop(display, AccessibleToolkit::Qt);
+    ASSERT_TRUE(desktop.Start());
+
+    // A history row's gear: Delete, the menu's last item, removes that row alone.
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherHistoryTitle), 0u);
+    std::optional<QRectF> older;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (older = SwitcherPlaceOf(desktop.enginePid, QStringLiteral("older words"))).has_value(); }, 20));
+    ASSERT_TRUE(ClickTheGear(display, *older));
+    // The menu's items are not in the accessibility tree: chosen with keys.
+    X11Prompt::Key(display, QStringLiteral("Up"));
+    X11Prompt::Key(display, QStringLiteral("Return"));
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return !SwitcherPlaceOf(desktop.enginePid, QStringLiteral("older words")).has_value(); }, 20))
+        << "the row is still listed";
+    EXPECT_TRUE(SwitcherPlaceOf(desktop.enginePid, QStringLiteral("pasted words")).has_value());
+    EXPECT_TRUE(SwitcherPlaceOf(desktop.enginePid, QStringLiteral("newest words")).has_value());
+    // The closed menu gives the keyboard back to the switcher, not to the gear: Escape closes it.
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherHistoryTitle), 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherHistoryTitle, desktop.programWindow));
 }
