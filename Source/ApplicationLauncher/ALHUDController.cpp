@@ -465,20 +465,10 @@ void ALHUDController::openContextualMenu(const QPoint& global)
         return;
     if (!mContextualMenu)
     {
-        QVResult<QVMenuLoader::Built> built = QVMenuLoader::Load(QStringLiteral("ALContextualMenu"));
-        if (!built)
+        mContextualMenu = QVMenuLoader::LoadMenuForTarget(QStringLiteral("ALContextualMenu"), this, &mMenuItems);
+        QVAssertText(mContextualMenu, "mContextualMenu");
+        if (!mContextualMenu)
             return;
-        QVMenu* menu = built->menusById.value(QStringLiteral("menu"));
-        QVAssertText(menu, "mContextualMenu");
-        for (QVMenu* other : built->menus)
-            if (other != menu)
-                delete other;
-        if (!menu)
-            return;
-        mContextualMenu.reset(menu);
-        mMenuItems = built->itemsById;
-        for (QVMenuItem* item : std::as_const(mMenuItems))
-            item->setTarget(this);
     }
     const bool valid = ValidSelection();
     const bool running = valid && mApplications.At(size_t(selectionIndex())).IsRunning();

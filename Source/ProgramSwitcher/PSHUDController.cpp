@@ -939,21 +939,11 @@ void PSHUDController::openContextualMenu(const QPoint& global)
     const bool coverFlow = mContent->isCoverFlow();
     if (!mContextualMenu)
     {
-        QVResult<QVMenuLoader::Built> built =
-            QVMenuLoader::Load(coverFlow ? QStringLiteral("PSCFContextualMenu") : QStringLiteral("PSContextualMenu"));
-        if (!built)
+        mContextualMenu = QVMenuLoader::LoadMenuForTarget(
+            coverFlow ? QStringLiteral("PSCFContextualMenu") : QStringLiteral("PSContextualMenu"), this, &mMenuItems);
+        QVAssertText(mContextualMenu, "mContextualMenu");
+        if (!mContextualMenu)
             return;
-        QVMenu* menu = built->menusById.value(QStringLiteral("menu"));
-        QVAssertText(menu, "mContextualMenu");
-        for (QVMenu* other : built->menus)
-            if (other != menu)
-                delete other;
-        if (!menu)
-            return;
-        mContextualMenu.reset(menu);
-        mMenuItems = built->itemsById;
-        for (QVMenuItem* item : std::as_const(mMenuItems))
-            item->setTarget(this);
     }
     const auto item = [this](const char* id) { return mMenuItems.value(QString::fromLatin1(id)); };
     const bool valid = ValidSelection();
