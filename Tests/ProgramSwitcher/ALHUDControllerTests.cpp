@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 #include "Actions/Framework/HBaseAction.h"
 #include "Actions/InterfaceControl/AApplicationLauncher.h"
 #include "ApplicationLauncher/ALHUDController.h"
+#include "Defines/QVPreferences.h"
 #include "Defines/QVSwitcherWindowKeys.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
@@ -17,6 +19,7 @@
 #include "HIFramework/QVSelector.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/CopyAllApplications.h"
+#include "MFramework/XRecentApplicationsList.h"
 #include "Platform/Clock.h"
 #include "Platform/Folders.h"
 #include "Platform/HotKeyRegistrar.h"
@@ -168,6 +171,45 @@ TEST_F(LauncherTest, OpensOnTheApplicationUsedBeforeTheFrontOne)
     EXPECT_TRUE(launcher->HoldsKeyboardGrab());
     EXPECT_EQ(launcher->hudPanel()->windowTitle(), QStringLiteral("Quavrel Application Launcher"));
     EXPECT_EQ(launcher->hudPanel()->level(), 25);
+}
+
+TEST_F(LauncherTest, OpensOnTheApplicationQuitLast)
+{
+    XRecentApplicationsList::ClearRecentlyQuitApplications();
+    const auto clearRecent = qScopeGuard([] { XRecentApplicationsList::ClearRecentlyQuitApplications(); });
+    // Zed comes to the front and quits: it heads the recently quit list.
+    const qint64 zed = mDesktop->LaunchInFront(App("Zed"));
+    XRunningApplicationsList::UpdateNow();
+    mDesktop->Quit(zed);
+    XRunningApplicationsList::UpdateNow();
+    XApplicationList recent;
+    XRecentApplicationsList::GetRecentlyQuitApplications(recent, 1);
+    ASSERT_EQ(recent.Count(), 1u);
+    const auto action = Action();
+    ALHUDController* launcher = Open(*action);
+    ASSERT_TRUE(launcher);
+    EXPECT_EQ(launcher->selectedName(), QStringLiteral("Zed")) << "rather than the one used before the front one";
+}
+
+TEST_F(LauncherTest, ANextKeyThatIsALetterIsTyped)
+{
+    QVPreferences::PreferenceID next;
+    QVPreferences::GetUnifiedCharPreferenceID(&next, QVSwitcherWindowKeys::PreferenceKey(kSwitcherNext));
+    QVPreferences::Set(QVPreferences::kResetUnifiedCharPreferencesID, qint64(5));
+    QVPreferences::Set(next, QStringLiteral("m"));
+    QVSwitcherWindowKeys::ResetForTesting();
+    const auto restore = qScopeGuard([next] {
+        QVPreferences::Remove(next);
+        QVSwitcherWindowKeys::ResetForTesting();
+    });
+    ASSERT_TRUE(QVSwitcherWindowKeys::IsNextUniChar(u'm'));
+    const auto action = Action();
+    ALHUDController* launcher = Open(*action);
+    ASSERT_TRUE(launcher);
+    ASSERT_EQ(launcher->selectedName(), QStringLiteral("Safari"));
+    Key("m", 0);
+    EXPECT_EQ(launcher->selectedName(), QStringLiteral("Mail")) << "typed, not a step to Zed";
+    EXPECT_EQ(launcher->typeAheadText(), QStringLiteral("m"));
 }
 
 TEST_F(LauncherTest, ExcludedApplicationsAreLeftOut)
