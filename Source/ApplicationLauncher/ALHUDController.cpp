@@ -12,6 +12,7 @@
 #include "Defines/QVSwitcherWindowKeys.h"
 #include "HIFramework/EngineWindowHandling.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenuLoader.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/CopyAllApplications.h"
 #include "MFramework/ScreenInfo.h"
@@ -24,6 +25,7 @@
 #include "Themed/HUDDrawing.h"
 #include "Themed/HUDPanel.h"
 #include "Utility/Keyboard/Modifiers.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XRunningApplicationsList.h"
 
@@ -164,6 +166,10 @@ void ALHUDController::SetupWithAction(const AApplicationLauncher& action, const 
     mApplicationsCoverFlow->setAction([self] {
         if (self)
             self->CommitChangesAndClose();
+    });
+    mApplicationsCoverFlow->setMenuHandler([self](const QPoint& global) {
+        if (self)
+            self->openContextualMenu(global);
     });
     panel->installEventFilter(this);
     panel->makeKeyAndOrderFront(nullptr);
@@ -451,6 +457,31 @@ void ALHUDController::popupReveal(QObject*)
     const XApplicationIdentifier application = mApplications.At(size_t(selectionIndex()));
     CloseWindow();
     application.RevealInFinder();
+}
+
+void ALHUDController::openContextualMenu(const QPoint& global)
+{
+    if (IsClosing())
+        return;
+    if (!mContextualMenu)
+    {
+        mContextualMenu = QVMenuLoader::LoadMenuForTarget(QStringLiteral("ALContextualMenu"), this, &mMenuItems);
+        QVAssertText(mContextualMenu, "mContextualMenu");
+        if (!mContextualMenu)
+            return;
+    }
+    const bool valid = ValidSelection();
+    const bool running = valid && mApplications.At(size_t(selectionIndex())).IsRunning();
+    const auto title = [this](const char* id, const QString& text)
+    {
+        if (QVMenuItem* found = mMenuItems.value(QString::fromLatin1(id)))
+            found->setTitle(text);
+    };
+    title("appName", valid ? PSNameWithoutExtension(mApplications.At(size_t(selectionIndex())).GetName()) : QString());
+    title("launch", qvr::localized(QString::fromLatin1(running ? "ALSwitchMenu" : "ALLaunchMenu")));
+    title("launchAndHideOthers",
+          qvr::localized(QString::fromLatin1(running ? "ALSwitchAndHideOthersMenu" : "ALLaunchAndHideOthersMenu")));
+    mContextualMenu->popup(global);
 }
 
 bool ALHUDController::validateAction(const QByteArray& action) const

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVWindowController.h"
 #include "MFramework/XApplicationList.h"
 #include "Platform/QVResult.h"
@@ -74,6 +76,11 @@ public:
     Q_INVOKABLE void popupReveal(QObject*);
     // Whether a menu item of this action is enabled for the selected application.
     bool validateAction(const QByteArray& action) const;
+    Q_INVOKABLE bool validateMenuItem(QVMenuItem* item) { return item && validateAction(item->action()); }
+    // The menu of the selected application, at a global position (the strip asks for it when
+    // its selected item is clicked).
+    void openContextualMenu(const QPoint& global);
+    QVMenu* contextualMenu() const { return mContextualMenu.get(); }
 
     // ---- State, for tests
     HUDPanel* hudPanel() const;
@@ -124,6 +131,8 @@ private:
     QPointer<QVCoverFlowView> mApplicationsCoverFlow;
 
     std::unique_ptr<Platform::KeyboardGrab> mGrab;
+    std::unique_ptr<QVMenu> mContextualMenu;
+    QHash<QString, QVMenuItem*> mMenuItems;
     uint32_t mFocusModifiers = 0;
     bool mClosed = false;
 };

@@ -175,6 +175,7 @@ QVPopUpButton* MakeActionPopupButton()
     auto* button = new QVPopUpButton(QRectF(0, 0, 16, 16));
     button->setPullsDown(true);
     button->setBordered(false);
+    button->setRefusesFirstResponder(true);
     button->setImage(QVIconRegistryGearImage(false, false, GearInsideColor::kGearEmpty));
     QVMenuItem* title = button->menu()->addItemWithTitle(QStringLiteral("Title Item"), QByteArray());
     title->setProperty("qvr_isCSVLICtitleItem", true);

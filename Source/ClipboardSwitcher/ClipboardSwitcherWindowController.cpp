@@ -548,22 +548,10 @@ QVMenu* ClipboardSwitcherWindowController::panelMenu()
 {
     if (mPanelMenu)
         return mPanelMenu.get();
-    QVResult<QVMenuLoader::Built> built = QVMenuLoader::Load(QStringLiteral("ClipboardSwitcherMenu"));
-    if (!built)
-    {
-        QVLog("always", "The clipboard switcher's menu could not be built: %@", built.error());
-        return nullptr;
-    }
-    QVMenu* menu = built->menusById.value(QStringLiteral("menu"));
-    for (QVMenu* other : built->menus)
-        if (other != menu)
-            delete other;
-    if (!menu)
-        return nullptr;
-    for (QVMenuItem* item : std::as_const(built->itemsById))
-        item->setTarget(this);
-    mPanelMenu.reset(menu);
-    return menu;
+    mPanelMenu = QVMenuLoader::LoadMenuForTarget(QStringLiteral("ClipboardSwitcherMenu"), this);
+    if (!mPanelMenu)
+        QVLog("always", "The clipboard switcher's menu could not be built");
+    return mPanelMenu.get();
 }
 
 bool ClipboardSwitcherWindowController::eventFilter(QObject* watched, QEvent* event)

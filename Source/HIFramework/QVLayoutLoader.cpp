@@ -77,7 +77,9 @@
 #include "Views/SpotlightLikeDisplayWindow.h"
 #include "Views/SpotlightLikeSearchController.h"
 #include "Views/SpotlightLikeWindow.h"
-#include "Views/IconArrayView.h"
+#include "Views/IconArrayHorizontalView.h"
+#include "Views/IconArrayIconGridView.h"
+#include "Views/IconArrayVerticalView.h"
 #include "Views/QVCoverFlowView.h"
 #include "ProgramSwitcher/PSHUDController.h"
 #include "WindowSwitcher/WSHUDController.h"
@@ -424,7 +426,9 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterOwnerClass(TextResultsWindowController::staticMetaObject, [] { return new TextResultsWindowController; });
     RegisterOwnerClass(DisplayLargeTextController::staticMetaObject, [] { return new DisplayLargeTextController; });
     RegisterOwnerClass(ToggleMacroGroupController::staticMetaObject, [] { return new ToggleMacroGroupController; });
-    RegisterClass<IconArrayView>();
+    RegisterClass<IconArrayHorizontalView>();
+    RegisterClass<IconArrayIconGridView>();
+    RegisterClass<IconArrayVerticalView>();
     RegisterClass<QVCoverFlowView>();
     RegisterOwnerClass(PSHUDController::staticMetaObject, [] { return new PSHUDController; });
     RegisterOwnerClass(WSHUDController::staticMetaObject, [] { return new WSHUDController; });

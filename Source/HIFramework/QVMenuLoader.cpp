@@ -137,6 +137,25 @@ QVResult<QVMenuLoader::Built> QVMenuLoader::Load(const QString& name)
     return Build(json);
 }
 
+std::unique_ptr<QVMenu> QVMenuLoader::LoadMenuForTarget(const QString& name, QObject* target,
+                                                        QHash<QString, QVMenuItem*>* items)
+{
+    QVResult<Built> built = Load(name);
+    if (!built)
+        return nullptr;
+    QVMenu* menu = built->menusById.value(QStringLiteral("menu"));
+    for (QVMenu* other : built->menus)
+        if (other != menu)
+            delete other;
+    if (!menu)
+        return nullptr;
+    for (QVMenuItem* item : std::as_const(built->itemsById))
+        item->setTarget(target);
+    if (items)
+        *items = built->itemsById;
+    return std::unique_ptr<QVMenu>(menu);
+}
+
 QVResult<QVMenuLoader::Built> QVMenuLoader::Build(const QByteArray& json)
 {
     const QVResult<QJsonArray> menus = TopMenus(json);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QByteArray>
@@ -22,6 +23,7 @@
 
 #include "Platform/QVResult.h"
 
+class QObject;
 class QVMenu;
 class QVMenuItem;
 
@@ -39,6 +41,11 @@ public:
 
     // The compiled-in menu file of that name, built.
     static QVResult<Built> Load(const QString& name);
+    // The menu with the id "menu" of that file, every item's target `target`, the other menus
+    // dropped; the items by id in `items` when given. None when the file does not load or has no
+    // such menu.
+    static std::unique_ptr<QVMenu> LoadMenuForTarget(const QString& name, QObject* target,
+                                                     QHash<QString, QVMenuItem*>* items = nullptr);
     static QVResult<Built> Build(const QByteArray& json);
 
     // The problems of a menu file, each "<name>.json: <where>: <what>"; empty when it is sound:

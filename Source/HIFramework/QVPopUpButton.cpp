@@ -124,6 +124,11 @@ void QVPopUpButton::setImage(const std::optional<QVImage>& image)
     ShowSelection();
 }
 
+void QVPopUpButton::setRefusesFirstResponder(bool refuses)
+{
+    mButton->setFocusPolicy(refuses ? Qt::NoFocus : Qt::StrongFocus);
+}
+
 void QVPopUpButton::setBordered(bool bordered)
 {
     mButton->setFlat(!bordered);

@@ -54,6 +54,9 @@ public:
     void setImage(const std::optional<QVImage>& image);
     // Unbordered: the face shows only while the pointer is over it or it is pressed.
     void setBordered(bool bordered);
+    // A button that a click does not give the keyboard to, so the keys stay with the view that
+    // had them (a row's gear, whose list and window go on taking the keys once the menu closes).
+    void setRefusesFirstResponder(bool refuses);
 
 signals:
     // The menu is about to open from the button, before its delegate fills it.

@@ -2,7 +2,7 @@
 
 #include "MFramework/PSSwitcherApplicationList.h"
 #include "ProgramSwitcher/PSHUDController.h"
-#include "Views/IconArrayView.h"
+#include "Views/IconArrayBase.h"
 #include "Views/QVCoverFlowView.h"
 
 namespace
@@ -12,7 +12,7 @@ constexpr int kAllTheWay = 99999;
 constexpr double kCoverFlowItemHeight = 256;
 } // namespace
 
-PSDisplayViewAdapter::PSDisplayViewAdapter(IconArrayView* iconArray) : i_iconarray(iconArray)
+PSDisplayViewAdapter::PSDisplayViewAdapter(IconArrayBase* iconArray) : i_iconarray(iconArray)
 {
 }
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QSizeF>
 
-class IconArrayView;
+class IconArrayBase;
 class PSSwitcherApplicationList;
 class QVCoverFlowView;
 class QVView;
@@ -14,14 +14,14 @@ class QVView;
 class PSDisplayViewAdapter
 {
 public:
-    explicit PSDisplayViewAdapter(IconArrayView* iconArray);
+    explicit PSDisplayViewAdapter(IconArrayBase* iconArray);
     explicit PSDisplayViewAdapter(QVCoverFlowView* coverFlow);
 
     QVView* view() const;
     bool isIconArray() const { return i_iconarray != nullptr; }
     bool isCoverFlow() const { return i_coverflow != nullptr; }
     bool shouldTypeAhead() const { return isCoverFlow(); }
-    IconArrayView* iconarray() const { return i_iconarray; }
+    IconArrayBase* iconarray() const { return i_iconarray; }
     QVCoverFlowView* coverflow() const { return i_coverflow; }
 
     QSizeF GetDesiredSizeForAvailableSize(const QSizeF& available) const;
@@ -46,7 +46,7 @@ public:
     void Rebuilt(const PSSwitcherApplicationList& list, int index);
 
 private:
-    QPointer<IconArrayView> i_iconarray;
+    QPointer<IconArrayBase> i_iconarray;
     QPointer<QVCoverFlowView> i_coverflow;
     int i_selectionIndex = 0;
 };

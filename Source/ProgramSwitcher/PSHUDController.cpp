@@ -35,7 +35,7 @@
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Text/QVBasicStringExtension.h"
-#include "Views/IconArrayView.h"
+#include "Views/IconArrayBase.h"
 #include "Views/QVCoverFlowView.h"
 #include "XCAF/HandleAppChangedProtocol.h"
 #include "XCAF/XErrorHandler.h"
@@ -287,7 +287,7 @@ void PSHUDController::SetupWithAction(const AProgramSwitcher& action, const QStr
     panel->setAutoFillBackground(false);
     panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
 
-    IconArrayView* arrays[] = {mVerticalView, mHorizontalView, mIconGridView};
+    IconArrayBase* arrays[] = {mVerticalView, mHorizontalView, mIconGridView};
     QVView* chosen = nullptr;
     const int type = action.GetWindowType();
     if (type >= 0 && type < 3 && arrays[type])
@@ -300,7 +300,7 @@ void PSHUDController::SetupWithAction(const AProgramSwitcher& action, const QStr
         mContent = std::make_unique<PSDisplayViewAdapter>(mCoverFlowView.data());
         chosen = mCoverFlowView;
     }
-    for (IconArrayView* array : arrays)
+    for (IconArrayBase* array : arrays)
         if (array)
         {
             array->setHidden(array != chosen);
@@ -907,7 +907,7 @@ void PSHUDController::windowWillClose()
     mClosed = true;
     if (mBackground)
         mBackground->setController(nullptr, nullptr);
-    for (IconArrayView* array : {mIconGridView.data(), mHorizontalView.data(), mVerticalView.data()})
+    for (IconArrayBase* array : {mIconGridView.data(), mHorizontalView.data(), mVerticalView.data()})
         if (array)
             array->setController(nullptr, nullptr, nullptr);
     EndKeyboard();
@@ -930,15 +930,6 @@ void PSHUDController::windowWillClose()
     });
 }
 
-bool PSHUDController::IconArrayDroppedFiles(int index, const QList<QUrl>& files)
-{
-    if (IsClosing() || !mAppList || index < 0 || size_t(index) >= mAppList->Count())
-        return false;
-    setSelectionIndex(index);
-    CommitChangesAndCloseAndOpenFiles(files);
-    return true;
-}
-
 // ---- The context menu
 
 void PSHUDController::openContextualMenu(const QPoint& global)
@@ -948,21 +939,11 @@ void PSHUDController::openContextualMenu(const QPoint& global)
     const bool coverFlow = mContent->isCoverFlow();
     if (!mContextualMenu)
     {
-        QVResult<QVMenuLoader::Built> built =
-            QVMenuLoader::Load(coverFlow ? QStringLiteral("PSCFContextualMenu") : QStringLiteral("PSContextualMenu"));
-        if (!built)
+        mContextualMenu = QVMenuLoader::LoadMenuForTarget(
+            coverFlow ? QStringLiteral("PSCFContextualMenu") : QStringLiteral("PSContextualMenu"), this, &mMenuItems);
+        QVAssertText(mContextualMenu, "mContextualMenu");
+        if (!mContextualMenu)
             return;
-        QVMenu* menu = built->menusById.value(QStringLiteral("menu"));
-        QVAssertText(menu, "mContextualMenu");
-        for (QVMenu* other : built->menus)
-            if (other != menu)
-                delete other;
-        if (!menu)
-            return;
-        mContextualMenu.reset(menu);
-        mMenuItems = built->itemsById;
-        for (QVMenuItem* item : std::as_const(mMenuItems))
-            item->setTarget(this);
     }
     const auto item = [this](const char* id) { return mMenuItems.value(QString::fromLatin1(id)); };
     const bool valid = ValidSelection();

@@ -25,7 +25,7 @@
 #include "Themed/HUDPanelController.h"
 #include "Utility/Text/TypeAhead.h"
 #include "Views/IconArrayController.h"
-#include "Views/IconArrayView.h"
+#include "Views/IconArrayBase.h"
 #include "Views/QVCoverFlowView.h"
 
 class AProgramSwitcher;
@@ -71,9 +71,9 @@ class PSHUDController : public QVWindowController,
 {
     Q_OBJECT
     Q_PROPERTY(HUDContent* mBackground READ background WRITE setBackground)
-    Q_PROPERTY(IconArrayView* mIconGridView READ iconGridView WRITE setIconGridView)
-    Q_PROPERTY(IconArrayView* mHorizontalView READ horizontalView WRITE setHorizontalView)
-    Q_PROPERTY(IconArrayView* mVerticalView READ verticalView WRITE setVerticalView)
+    Q_PROPERTY(IconArrayBase* mIconGridView READ iconGridView WRITE setIconGridView)
+    Q_PROPERTY(IconArrayBase* mHorizontalView READ horizontalView WRITE setHorizontalView)
+    Q_PROPERTY(IconArrayBase* mVerticalView READ verticalView WRITE setVerticalView)
     Q_PROPERTY(QVCoverFlowView* mCoverFlowView READ coverFlowView WRITE setCoverFlowView)
 public:
     // Where the keyboard comes from while the switcher is open.
@@ -124,16 +124,16 @@ public:
     void ToggleShowExcludedState();
     void ToggleSwitchAllWindowsState();
     void ToggleReopenWindowsState();
-    void CommitChangesAndClose();
+    void CommitChangesAndClose() override;
     // Only local files reach the application.
-    void CommitChangesAndCloseAndOpenFiles(const QList<QUrl>& files);
+    void CommitChangesAndCloseAndOpenFiles(const QList<QUrl>& files) override;
     void CommitChangesAndCloseAndDontSwitch();
     void CloseWindow();
     void RebuildSwitcherWindow();
     void handleFrontAppChanged();
 
     // ---- The context menu, over the selected application, at a global position
-    void openContextualMenu(const QPoint& global);
+    void openContextualMenu(const QPoint& global) override;
     QVMenu* contextualMenu() const { return mContextualMenu.get(); }
     // The application's name at the head of the menu: switches to it.
     Q_INVOKABLE void popupSwitch(QObject*) { CommitChangesAndClose(); }
@@ -185,19 +185,17 @@ public:
     bool startAtIndex(int index) override;
     bool questionAtIndex(int index) override;
     QString emptyMessage() override { return mEmptyMessage; }
-    void IconArrayChoseSelection() override { CommitChangesAndClose(); }
-    void IconArrayOpenMenu(const QPoint& global) override { openContextualMenu(global); }
-    bool IconArrayDroppedFiles(int index, const QList<QUrl>& files) override;
-    QString windowTitleForAccessibility() const { return QStringLiteral("Quavrel Application Switcher"); }
+    bool RespondsToCommitChangesAndCloseAndOpenFiles() const override { return true; }
+    QString windowTitleForAccessibility() const override { return QStringLiteral("Quavrel Application Switcher"); }
 
     HUDContent* background() const { return mBackground; }
     void setBackground(HUDContent* view) { mBackground = view; }
-    IconArrayView* iconGridView() const { return mIconGridView; }
-    void setIconGridView(IconArrayView* view) { mIconGridView = view; }
-    IconArrayView* horizontalView() const { return mHorizontalView; }
-    void setHorizontalView(IconArrayView* view) { mHorizontalView = view; }
-    IconArrayView* verticalView() const { return mVerticalView; }
-    void setVerticalView(IconArrayView* view) { mVerticalView = view; }
+    IconArrayBase* iconGridView() const { return mIconGridView; }
+    void setIconGridView(IconArrayBase* view) { mIconGridView = view; }
+    IconArrayBase* horizontalView() const { return mHorizontalView; }
+    void setHorizontalView(IconArrayBase* view) { mHorizontalView = view; }
+    IconArrayBase* verticalView() const { return mVerticalView; }
+    void setVerticalView(IconArrayBase* view) { mVerticalView = view; }
     QVCoverFlowView* coverFlowView() const { return mCoverFlowView; }
     void setCoverFlowView(QVCoverFlowView* view) { mCoverFlowView = view; }
 
@@ -226,9 +224,9 @@ private:
     void StoreBool(int preference, bool value);
 
     QPointer<HUDContent> mBackground;
-    QPointer<IconArrayView> mIconGridView;
-    QPointer<IconArrayView> mHorizontalView;
-    QPointer<IconArrayView> mVerticalView;
+    QPointer<IconArrayBase> mIconGridView;
+    QPointer<IconArrayBase> mHorizontalView;
+    QPointer<IconArrayBase> mVerticalView;
     QPointer<QVCoverFlowView> mCoverFlowView;
 
     QString mActionUID;

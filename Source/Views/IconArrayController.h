@@ -1,38 +1,45 @@
 // What an icon array asks the window that owns it: the items to show with their marks, the
-// selection it moves, and what a click on an item does. Main thread only.
+// selection it moves, and what a click, a long press or a drop on an item does. Main thread
+// only.
 #pragma once
 
 #include <QImage>
 #include <QList>
 #include <QPoint>
-#include <QUrl>
 #include <QString>
+#include <QUrl>
 
 class IconArrayController
 {
 public:
     virtual ~IconArrayController() = default;
 
+    // The array's name for assistive technologies.
+    virtual QString windowTitleForAccessibility() const { return QString(); }
     virtual int Count() = 0;
     virtual int selectionIndex() = 0;
+    // The owner redraws what it needs to.
     virtual void setSelectionIndex(int index) = 0;
     virtual QString nameAtIndex(int index) = 0;
     virtual QImage iconAtIndex(int index) = 0;
-    // Drawn dimmed.
+    // Drawn dimmed (and a list's unselected name greyed).
     virtual bool disabledAtIndex(int index) = 0;
-    // The badges: quit, force quit, launch, the force-quit question, close and minimise.
+    // The badges: close, quit, force quit, the force-quit question and launch. No array draws
+    // the minimise mark; it is asked for by the owner's own views.
+    virtual bool closeAtIndex(int) { return false; }
     virtual bool stopAtIndex(int index) = 0;
     virtual bool killAtIndex(int index) = 0;
-    virtual bool startAtIndex(int index) = 0;
     virtual bool questionAtIndex(int index) = 0;
-    virtual bool closeAtIndex(int) { return false; }
+    virtual bool startAtIndex(int index) = 0;
     virtual bool minimizeAtIndex(int) { return false; }
-    // Drawn when there are no items.
+    // Drawn by the list when there are no items.
     virtual QString emptyMessage() = 0;
-    // A click that ends on the selected item.
-    virtual void IconArrayChoseSelection() = 0;
-    // A long press on the selected item: the owner's menu at that global position.
-    virtual void IconArrayOpenMenu(const QPoint&) {}
-    // Files dropped on item `index`; false: the owner takes no files.
-    virtual bool IconArrayDroppedFiles(int, const QList<QUrl>&) { return false; }
+    // A click on an item, or an assistive technology's press.
+    virtual void CommitChangesAndClose() = 0;
+    // A press held on the selected item: the owner's menu at that global position.
+    virtual void openContextualMenu(const QPoint& global) = 0;
+    // Files are accepted only by an owner that answers true here; it then gets the dropped
+    // local files to open with the selected item.
+    virtual bool RespondsToCommitChangesAndCloseAndOpenFiles() const { return false; }
+    virtual void CommitChangesAndCloseAndOpenFiles(const QList<QUrl>&) {}
 };

@@ -668,20 +668,12 @@ void WSHUDController::openContextualMenu(const QPoint& global)
         return;
     if (!mContextualMenu)
     {
-        QVResult<QVMenuLoader::Built> built = QVMenuLoader::Load(QStringLiteral("WSContextualMenu"));
-        if (!built)
+        QHash<QString, QVMenuItem*> items;
+        mContextualMenu = QVMenuLoader::LoadMenuForTarget(QStringLiteral("WSContextualMenu"), this, &items);
+        QVAssertText(mContextualMenu, "mContextualMenu");
+        if (!mContextualMenu)
             return;
-        QVMenu* menu = built->menusById.value(QStringLiteral("menu"));
-        QVAssertText(menu, "mContextualMenu");
-        for (QVMenu* other : built->menus)
-            if (other != menu)
-                delete other;
-        if (!menu)
-            return;
-        mContextualMenu.reset(menu);
-        for (QVMenuItem* item : std::as_const(built->itemsById))
-            item->setTarget(this);
-        mTitleMenuItem = built->itemsById.value(QStringLiteral("windowTitle"));
+        mTitleMenuItem = items.value(QStringLiteral("windowTitle"));
     }
     if (mTitleMenuItem)
         mTitleMenuItem->setTitle(ValidIndex(mSelectionIndex) ? mWindowList->At(size_t(mSelectionIndex)).title

@@ -25,7 +25,7 @@
 #include "Themed/HUDContent.h"
 #include "Themed/HUDPanelController.h"
 #include "Views/IconArrayController.h"
-#include "Views/IconArrayView.h"
+#include "Views/IconArrayBase.h"
 #include "Views/QVCoverFlowView.h"
 
 class AWindowSwitcher;
@@ -82,7 +82,7 @@ class WSHUDController : public QVWindowController,
 {
     Q_OBJECT
     Q_PROPERTY(HUDContent* mBackground READ background WRITE setBackground)
-    Q_PROPERTY(IconArrayView* mWindowArrayView READ windowArrayView WRITE setWindowArrayView)
+    Q_PROPERTY(IconArrayBase* mWindowArrayView READ windowArrayView WRITE setWindowArrayView)
     Q_PROPERTY(QVCoverFlowView* mApplicationsCoverFlow READ coverFlow WRITE setCoverFlow)
 public:
     // The action ran: the open switcher of the same action steps on (false); otherwise the
@@ -112,10 +112,10 @@ public:
     void MoveToNextApplication() { MoveApplication(1); }
     void MoveToPreviousApplication() { MoveApplication(-1); }
     void JustCommitChanges();
-    void CommitChangesAndClose();
+    void CommitChangesAndClose() override;
     void CloseWindow();
     // The menu over the selected window, at a global position.
-    void openContextualMenu(const QPoint& global);
+    void openContextualMenu(const QPoint& global) override;
     QVMenu* contextualMenu() const { return mContextualMenu.get(); }
     // The window's name at the head of the menu: switches to it.
     Q_INVOKABLE void popupSwitch(QObject*) { CommitChangesAndClose(); }
@@ -150,14 +150,12 @@ public:
     bool closeAtIndex(int index) override;
     bool minimizeAtIndex(int index) override;
     QString emptyMessage() override { return mEmptyMessage; }
-    void IconArrayChoseSelection() override { CommitChangesAndClose(); }
-    void IconArrayOpenMenu(const QPoint& global) override { openContextualMenu(global); }
-    QString windowTitleForAccessibility() const { return QStringLiteral("Quavrel Window Switcher"); }
+    QString windowTitleForAccessibility() const override { return QStringLiteral("Quavrel Window Switcher"); }
 
     HUDContent* background() const { return mBackground; }
     void setBackground(HUDContent* view) { mBackground = view; }
-    IconArrayView* windowArrayView() const { return mWindowArrayView; }
-    void setWindowArrayView(IconArrayView* view) { mWindowArrayView = view; }
+    IconArrayBase* windowArrayView() const { return mWindowArrayView; }
+    void setWindowArrayView(IconArrayBase* view) { mWindowArrayView = view; }
     QVCoverFlowView* coverFlow() const { return mApplicationsCoverFlow; }
     void setCoverFlow(QVCoverFlowView* view) { mApplicationsCoverFlow = view; }
 
@@ -178,7 +176,7 @@ private:
     void HandleGrabbedKey(const Platform::GrabbedKey& key);
 
     QPointer<HUDPanel> mPanel;
-    QPointer<IconArrayView> mWindowArrayView;
+    QPointer<IconArrayBase> mWindowArrayView;
     QPointer<HUDContent> mBackground;
     QPointer<QVCoverFlowView> mApplicationsCoverFlow;
     QString mActionUID;

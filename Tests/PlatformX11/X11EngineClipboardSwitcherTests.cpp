@@ -5,8 +5,9 @@
 // pasted clipboard, and so does Ctrl with a row's number. Then a row dragged to the top with
 // xdotool's mouse becomes the clipboard xclip reads, and the named switcher adds a clipboard with
 // its Add button, renames it from the row's menu and deletes it with the Delete key, as the named
-// clipboards' file shows. Everything is read as any other client
-// reads it.
+// clipboards' file shows. A history row's gear deletes its row from its menu, the keys staying with
+// the switcher, and a named row's gear renames it: Escape drops what was typed, Return keeps it.
+// Everything is read as any other client reads it.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -303,4 +304,113 @@ TEST(X11EngineClipboardSwitcherRows, ARowDraggedToTheTopIsTheClipboardAndNamedOn
     X11Prompt::Key(display, QStringLiteral("Escape"));
     EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherNamedTitle, desktop.programWindow));
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Named asked")), 1);
+}
+
+namespace
+{
+// Waits until one more of the engine's own windows shows: a menu, above the panel.
+::testing::AssertionResult MenuOpened(const QString& display, int menusBefore)
+{
+    if (RunMainLoopUntil([&] { return SwitcherViewableCount(display, QStringLiteral("Quavrel Engine")) > menusBefore; }, 20))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the menu did not open";
+}
+
+// The gear of a row, clicked with xdotool's mouse where the row puts it: 16 points square, 7
+// from the row's right edge, its top 10 points down a history row and 6 down a named one.
+::testing::AssertionResult ClickTheGear(const QString& display, const QRectF& row, bool named = false)
+{
+    const int menusBefore = SwitcherViewableCount(display, QStringLiteral("Quavrel Engine"));
+    const QPoint gear(int(row.right()) - 7 - 8, int(row.top()) + (named ? 6 : 10) + 8);
+    // In from the middle of the row, as a hand moves the pointer onto it.
+    const QPoint middle = row.center().toPoint();
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(middle.x()),
+                                 QString::number(middle.y())});
+    X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(gear.x()),
+                                 QString::number(gear.y()), QStringLiteral("click"), QStringLiteral("1")});
+    return MenuOpened(display, menusBefore);
+}
+} // namespace
+
+TEST(X11EngineClipboardSwitcherRows, TheGearDeletesAHistoryRowAndRenamesANamedOne)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_SWITCHER_RUN_ALONE();
+    QV_PRIVATE_X_SERVER(display, true);
+    SwitcherDesktop desktop(display, AccessibleToolkit::Qt);
+    ASSERT_TRUE(desktop.Start());
+
+    // A history row's gear: Delete, the menu's last item, removes that row alone.
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherHistoryTitle), 0u);
+    std::optional<QRectF> older;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (older = SwitcherPlaceOf(desktop.enginePid, QStringLiteral("older words"))).has_value(); }, 20));
+    ASSERT_TRUE(ClickTheGear(display, *older));
+    // The menu's items are not in the accessibility tree: chosen with keys.
+    X11Prompt::Key(display, QStringLiteral("Up"));
+    X11Prompt::Key(display, QStringLiteral("Return"));
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return !SwitcherPlaceOf(desktop.enginePid, QStringLiteral("older words")).has_value(); }, 20))
+        << "the row is still listed";
+    EXPECT_TRUE(SwitcherPlaceOf(desktop.enginePid, QStringLiteral("pasted words")).has_value());
+    EXPECT_TRUE(SwitcherPlaceOf(desktop.enginePid, QStringLiteral("newest words")).has_value());
+    // The closed menu gives the keyboard back to the switcher, not to the gear: Escape closes it.
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherHistoryTitle), 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherHistoryTitle, desktop.programWindow));
+
+    // A named row's gear: Rename, above Delete. Escape drops what was typed; Return keeps it.
+    X11Prompt::Key(display, QStringLiteral("F7"));
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherNamedTitle), 0u);
+    const qsizetype before = std::max<qsizetype>(NamedClipboardsOnDiskCount(), 0);
+    std::optional<XAXUIElement> add;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (add = TestSupport::ElementTitled(desktop.enginePid, QStringLiteral("Add"))).has_value(); }, 20));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *add));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return NamedClipboardsOnDiskCount() == before + 1; }, 20));
+    auto renameFromTheGear = [&](const QString& typed, const QString& ending)
+    {
+        SCOPED_TRACE(typed.toStdString());
+        // The list slides its rows into place: the row is where it stays once two reads agree.
+        std::optional<QRectF> named;
+        std::optional<QRectF> last;
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&]
+            {
+                last = std::exchange(named, SwitcherPlaceOf(desktop.enginePid, QStringLiteral("newest words")));
+                return named && last && *named == *last;
+            },
+            20));
+        ASSERT_TRUE(ClickTheGear(display, *named, true)) << named->x() << "," << named->y() << " " << named->width();
+        X11Prompt::Key(display, QStringLiteral("Up"));
+        X11Prompt::Key(display, QStringLiteral("Up"));
+        X11Prompt::Key(display, QStringLiteral("Return"));
+        ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherNamedTitle), 0u);
+        X11Prompt::Xdotool(display, {QStringLiteral("type"), typed});
+        X11Prompt::Key(display, ending);
+    };
+    renameFromTheGear(QStringLiteral("dropped words"), QStringLiteral("Escape"));
+    if (HasFatalFailure())
+        return;
+    // Escape ended the rename alone: the switcher still shows and has the keys.
+    ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherNamedTitle), 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    renameFromTheGear(QStringLiteral("geared words"), QStringLiteral("Return"));
+    if (HasFatalFailure())
+        return;
+    // The file is written in the order the keys were handled: once it holds the second name,
+    // the first was never saved.
+    std::optional<QStringList> names;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            names = NamedClipboardsOnDisk();
+            return names && names->contains(QStringLiteral("geared words"));
+        },
+        20))
+        << "named clipboards on disk: " << names.value_or(QStringList()).join(" | ").toStdString();
+    EXPECT_FALSE(names && names->contains(QStringLiteral("dropped words")));
+    EXPECT_EQ(names ? names->size() : 0, before + 1);
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherNamedTitle, desktop.programWindow));
 }

@@ -1,5 +1,5 @@
 // The engine program on a private X server with openbox, started on a macro file that python3's
-// plistlib wrote, with the Qt test program showing two titled windows. Another X client holds
+// plistlib wrote, with the Qt test program, then the GTK one, showing two titled windows. Another X client holds
 // Control and presses grave through xdotool: the window switcher opens on the window behind the
 // front one, letting go of Control makes that window active (read back from _NET_ACTIVE_WINDOW);
 // the close key on the selected window closes it (gone from xwininfo's tree). The application
@@ -100,10 +100,18 @@ QString WriteWindowSwitcherMacroFile()
     return path;
 }
 
-TEST(X11EngineWindowSwitcher, ControlGraveChoosesTheWindowBehindAndCloseKeyClosesIt)
+class X11EngineWindowSwitcher : public ::testing::TestWithParam<TestSupport::AccessibleToolkit>
+{
+};
+
+TEST_P(X11EngineWindowSwitcher, ControlGraveChoosesTheWindowBehindAndCloseKeyClosesIt)
 {
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
+    if (GetParam() == TestSupport::AccessibleToolkit::Gtk)
+    {
+        QV_REQUIRE_GTK_TEST_PROGRAM();
+    }
     const QString file = WriteWindowSwitcherMacroFile();
     ASSERT_FALSE(file.isEmpty());
     EngineMacroRuns runs;
@@ -114,7 +122,8 @@ TEST(X11EngineWindowSwitcher, ControlGraveChoosesTheWindowBehindAndCloseKeyClose
     ASSERT_TRUE(reader.Ok());
     TestSupport::AccessibleTestApplication program(
         display, {QStringLiteral("--window-title"), QStringLiteral("First Window"), QStringLiteral("--second-window"),
-                  QStringLiteral("Second Window")});
+                  QStringLiteral("Second Window")},
+        GetParam());
     ASSERT_TRUE(program.WaitUntilReady());
     const auto activate = [&](const QString& title)
     {
@@ -153,6 +162,10 @@ TEST(X11EngineWindowSwitcher, ControlGraveChoosesTheWindowBehindAndCloseKeyClose
     EXPECT_TRUE(reader.Lists(QStringLiteral("Second Window")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(kWindowSwitcherTitle); }, 20));
 }
+
+INSTANTIATE_TEST_SUITE_P(Toolkits, X11EngineWindowSwitcher,
+                         ::testing::Values(TestSupport::AccessibleToolkit::Qt, TestSupport::AccessibleToolkit::Gtk),
+                         [](const auto& info) { return std::string(TestSupport::ToolkitName(info.param)); });
 
 TEST(X11EngineApplicationLauncher, TypingTheStartOfANameAndReturnLaunchesIt)
 {

@@ -5,13 +5,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QScopeGuard>
 
 #include "Actions/Framework/HBaseAction.h"
 #include "Actions/InterfaceControl/AApplicationLauncher.h"
 #include "ApplicationLauncher/ALHUDController.h"
+#include "Defines/QVPreferences.h"
 #include "Defines/QVSwitcherWindowKeys.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVMenuLoader.h"
+#include "HIFramework/QVSelector.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/CopyAllApplications.h"
+#include "MFramework/XRecentApplicationsList.h"
 #include "Platform/Clock.h"
 #include "Platform/Folders.h"
 #include "Platform/HotKeyRegistrar.h"
@@ -163,6 +171,45 @@ TEST_F(LauncherTest, OpensOnTheApplicationUsedBeforeTheFrontOne)
     EXPECT_TRUE(launcher->HoldsKeyboardGrab());
     EXPECT_EQ(launcher->hudPanel()->windowTitle(), QStringLiteral("Quavrel Application Launcher"));
     EXPECT_EQ(launcher->hudPanel()->level(), 25);
+}
+
+TEST_F(LauncherTest, OpensOnTheApplicationQuitLast)
+{
+    XRecentApplicationsList::ClearRecentlyQuitApplications();
+    const auto clearRecent = qScopeGuard([] { XRecentApplicationsList::ClearRecentlyQuitApplications(); });
+    // Zed comes to the front and quits: it heads the recently quit list.
+    const qint64 zed = mDesktop->LaunchInFront(App("Zed"));
+    XRunningApplicationsList::UpdateNow();
+    mDesktop->Quit(zed);
+    XRunningApplicationsList::UpdateNow();
+    XApplicationList recent;
+    XRecentApplicationsList::GetRecentlyQuitApplications(recent, 1);
+    ASSERT_EQ(recent.Count(), 1u);
+    const auto action = Action();
+    ALHUDController* launcher = Open(*action);
+    ASSERT_TRUE(launcher);
+    EXPECT_EQ(launcher->selectedName(), QStringLiteral("Zed")) << "rather than the one used before the front one";
+}
+
+TEST_F(LauncherTest, ANextKeyThatIsALetterIsTyped)
+{
+    QVPreferences::PreferenceID next;
+    QVPreferences::GetUnifiedCharPreferenceID(&next, QVSwitcherWindowKeys::PreferenceKey(kSwitcherNext));
+    QVPreferences::Set(QVPreferences::kResetUnifiedCharPreferencesID, qint64(5));
+    QVPreferences::Set(next, QStringLiteral("m"));
+    QVSwitcherWindowKeys::ResetForTesting();
+    const auto restore = qScopeGuard([next] {
+        QVPreferences::Remove(next);
+        QVSwitcherWindowKeys::ResetForTesting();
+    });
+    ASSERT_TRUE(QVSwitcherWindowKeys::IsNextUniChar(u'm'));
+    const auto action = Action();
+    ALHUDController* launcher = Open(*action);
+    ASSERT_TRUE(launcher);
+    ASSERT_EQ(launcher->selectedName(), QStringLiteral("Safari"));
+    Key("m", 0);
+    EXPECT_EQ(launcher->selectedName(), QStringLiteral("Mail")) << "typed, not a step to Zed";
+    EXPECT_EQ(launcher->typeAheadText(), QStringLiteral("m"));
 }
 
 TEST_F(LauncherTest, ExcludedApplicationsAreLeftOut)
@@ -366,6 +413,78 @@ TEST_F(LauncherTest, SameActionAgainAdvances)
     ASSERT_TRUE(again);
     EXPECT_FALSE(*again);
     EXPECT_EQ(launcher->selectedName(), QStringLiteral("Zed"));
+}
+
+TEST_F(LauncherTest, ClickingTheSelectedItemOpensItsMenu)
+{
+    const auto action = Action();
+    ALHUDController* launcher = Open(*action);
+    ASSERT_TRUE(launcher);
+    auto clickSelected = [&]
+    {
+        QVCoverFlowView* strip = launcher->coverFlow();
+        const QPointF at = strip->ItemRect(launcher->selectionIndex()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &release);
+    };
+    auto titled = [&](const QString& title) -> QVMenuItem*
+    {
+        for (QVMenuItem* item : launcher->contextualMenu()->items())
+            if (item->title() == title)
+                return item;
+        return nullptr;
+    };
+    struct Case
+    {
+        const char* key; // typed first, to choose the application
+        const char* name;
+        const char* launch;
+        const char* launchAndHide;
+        bool quits;
+    };
+    const Case cases[] = {
+        {nullptr, "Safari", "Switch to Application", "Switch and Hide Others", true},
+        {"z", "Zed", "Launch Application", "Launch and Hide Others", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.key)
+            Key(QString::fromLatin1(c.key), 0);
+        ASSERT_EQ(launcher->selectedName(), QString::fromLatin1(c.name));
+        clickSelected();
+        ASSERT_TRUE(launcher->contextualMenu()) << "the selected item's click opens the menu";
+        EXPECT_TRUE(titled(QString::fromLatin1(c.name))) << "the application's name heads the menu";
+        ASSERT_TRUE(titled(QString::fromLatin1(c.launch)));
+        ASSERT_TRUE(titled(QString::fromLatin1(c.launchAndHide)));
+        EXPECT_EQ(QVMenu::ValidateItem(titled(QStringLiteral("Quit"))), c.quits);
+        EXPECT_EQ(QVMenu::ValidateItem(titled(QStringLiteral("Quit and Relaunch"))), c.quits);
+        EXPECT_TRUE(QVMenu::ValidateItem(titled(QStringLiteral("Get Info"))));
+        launcher->contextualMenu()->hide();
+    }
+    // Launch and Hide Others launches Zed and hides the rest once it is in front.
+    const size_t log = mDesktop->EventLog().size();
+    titled(QStringLiteral("Launch and Hide Others"))->trigger();
+    Settle();
+    bool launched = false;
+    for (const QString& line : LogSince(log))
+        launched = launched || line.startsWith(QLatin1String("launch qvlaunchzed.desktop"));
+    EXPECT_TRUE(launched) << QStringList(LogSince(log).begin(), LogSince(log).end()).join(" | ").toStdString();
+    EXPECT_FALSE(mRegistrar->KeyboardGrabbed());
+}
+
+TEST(LauncherMenus, EveryItemNamesAnActionOfTheLauncher)
+{
+    const QByteArray json = QVMenuLoader::Read(QStringLiteral("ALContextualMenu"));
+    ASSERT_FALSE(json.isEmpty());
+    EXPECT_EQ(QVMenuLoader::Lint(QStringLiteral("ALContextualMenu"), json,
+                                 [](const QByteArray& action)
+                                 { return QVSelector::FindInClass(&ALHUDController::staticMetaObject, action).isValid(); }),
+              QStringList());
 }
 
 } // namespace LauncherTests

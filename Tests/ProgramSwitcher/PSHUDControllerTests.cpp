@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include "Actions/Framework/HBaseAction.h"
@@ -33,6 +35,7 @@
 #include "ProgramSwitcher/PSHUDController.h"
 #include "Themed/HUDPanel.h"
 #include "Triggers/THotKeyTrigger.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
 #include "Triggers/THotKeyTriggerManager.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
@@ -636,14 +639,16 @@ TEST_F(ProgramSwitcher, ALongPressOpensTheMenuWhoseItemsMark)
     QVPreferences::SetBoolean(QVPreferences::kProgramSwitcherReopenWindowsID, true);
     const auto action = Action();
     PSHUDController* switcher = Open(*action, kCommand);
-    IconArrayView* grid = switcher->iconGridView();
+    IconArrayBase* grid = switcher->iconGridView();
     const int safari = switcher->selectionIndex();
-    const QRectF cell = grid->ItemCell(safari);
+    const QRectF cell = grid->ItemRect(safari);
     const QPointF at(cell.center().x(), grid->bounds().height() - cell.center().y());
     QMouseEvent press(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(grid, &press);
     EXPECT_FALSE(switcher->contextualMenu()) << "not before the press has lasted";
-    Clock().Advance(IconArrayView::kMenuPressSeconds + 0.01);
+    Clock().Advance(IconArrayBase::kMenuPressSeconds + 0.01);
+    PerformCoalesced::WaitForQueue();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return switcher->contextualMenu() != nullptr; }));
     QVMenu* menu = switcher->contextualMenu();
     ASSERT_TRUE(menu);
     QMouseEvent release(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
@@ -675,9 +680,21 @@ TEST_F(ProgramSwitcher, LocalFilesDroppedOnAnIconOpenWithThatApplication)
     ASSERT_GE(alpha, 0);
     const size_t start = mDesktop->EventLog().size();
     QPointer<PSHUDController> guard(switcher);
-    ASSERT_TRUE(switcher->IconArrayDroppedFiles(
-        alpha, {QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")), QUrl(QStringLiteral("https://example.com/b")),
-                QUrl::fromLocalFile(QStringLiteral("/tmp/c d.txt"))}));
+    IconArrayBase* grid = switcher->iconGridView();
+    const QRectF cell = grid->ItemRect(alpha);
+    const QPoint at(int(cell.center().x()), int(grid->bounds().height() - cell.center().y()));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")), QUrl(QStringLiteral("https://example.com/b")),
+                   QUrl::fromLocalFile(QStringLiteral("/tmp/c d.txt"))});
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &move);
+    ASSERT_TRUE(move.isAccepted()) << "an unmarked application takes files";
+    EXPECT_EQ(switcher->selectionIndex(), alpha);
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &drop);
+    ASSERT_TRUE(drop.isAccepted());
     Settle();
     EXPECT_FALSE(guard);
     std::vector<QString> opened;

@@ -14,7 +14,9 @@
 # Arguments: --window-title T names the window (default "Accessible Test GTK"); --focus-field
 # gives the text field "Name" the keyboard focus ("text <value>" when it is edited); --log-keys says
 # "key press|release <keysym in hex> <modifiers>" for each key the window gets, the modifiers held
-# as "shift+control+alt+super" (those held, in that order) or "-" for none, as the Qt program does.
+# as "shift+control+alt+super" (those held, in that order) or "-" for none, as the Qt program does;
+# --second-window T shows a second, empty window titled T first, so that the main window is the
+# active one, as the Qt program does.
 import sys
 
 import gi
@@ -53,10 +55,13 @@ def submenu(parent, title):
 
 def main():
     title = "Accessible Test GTK"
+    second_title = None
     arguments = sys.argv[1:]
     for i, argument in enumerate(arguments[:-1]):
         if argument == "--window-title":
             title = arguments[i + 1]
+        elif argument == "--second-window":
+            second_title = arguments[i + 1]
 
     window = Gtk.Window(title=title)
     window.connect("destroy", Gtk.main_quit)
@@ -140,6 +145,10 @@ def main():
         window.connect("key-release-event", key, "release")
 
     window.connect_after("map-event", shown)
+    if second_title:
+        second = Gtk.Window(title=second_title)
+        second.set_default_size(300, 120)
+        second.show_all()
     window.show_all()
     if "--focus-field" in arguments:
         field.grab_focus()

@@ -1,0 +1,50 @@
+// The bare peer of the launcher's type-ahead benchmark: a QListView of the same 2,000 names
+// (Peers/LauncherNames.h) with the same icons (Peers/IconGridImages.h) on the offscreen platform,
+// default settings except that every search starts afresh (the keyboard input interval at 0, as
+// one key typed after a pause). For each round it searches one key with keyboardSearch and
+// repaints, timing that alone, and prints one line per round: the seconds it took. Never linked
+// into anything of ours.
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QStandardItemModel>
+
+#include "IconGridImages.h"
+#include "LauncherNames.h"
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const int items = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 100;
+    QApplication::setKeyboardInputInterval(0);
+    QStandardItemModel model;
+    const QStringList names = LauncherBenchmarkNames(items);
+    std::vector<QIcon> icons;
+    for (int i = 0; i < 26; ++i)
+        icons.push_back(QIcon(QPixmap::fromImage(IconGridImage(i))));
+    for (int i = 0; i < items; ++i)
+        model.appendRow(new QStandardItem(icons[size_t(i % 26)], names[i]));
+    QListView view;
+    view.setIconSize(QSize(64, 64));
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.resize(480, 600);
+    view.show();
+    QApplication::processEvents();
+    for (int round = 0; round < rounds; ++round)
+    {
+        const QString key(QChar(u'a' + round % 26));
+        QElapsedTimer timer;
+        timer.start();
+        view.keyboardSearch(key);
+        view.viewport()->repaint();
+        const qint64 nanoseconds = timer.nsecsElapsed();
+        std::printf("%.9f\n", double(nanoseconds) / 1e9);
+    }
+    std::fflush(stdout);
+    return 0;
+}
