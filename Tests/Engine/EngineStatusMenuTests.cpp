@@ -2,8 +2,9 @@
 // the private bus): it registers, its menu warns of secure input while another client holds the
 // keyboard, announces a new version, opens an installed application from its submenu, lists the
 // status-menu macros by group with their pictures and marks, clicking one runs it, the cancel
-// submenu lists a running macro and cancels it, the palette items show the active groups and turn
-// the applications palette off, and Quit ends the engine.
+// submenu lists a running macro and cancels it, Shift, Control and Option held while it opens
+// cancel every running macro, the palette items show the active groups and turn the applications
+// palette off, and Quit ends the engine.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <linux/input-event-codes.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include "Defines/QVPreferences.h"
 #include "Macros/MacroMarks.h"
@@ -64,8 +67,9 @@ QVariant StatusMenuMacroFile()
     return root;
 }
 
-// A client of the test holding the keyboard grab, as a screen locker or a password prompt does:
-// secure entry as X11 has it. It lets go when it goes.
+// A client of the test at the keyboard: it holds the keyboard grab, as a screen locker or a
+// password prompt does (secure entry as X11 has it), and holds keys down through XTest. It lets go
+// of the grab when it goes.
 class KeyboardHolder
 {
 public:
@@ -84,6 +88,14 @@ public:
         const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         std::free(reply);
         return grabbed;
+    }
+    // Presses (true) or releases evdev keys in order; the server has them on return.
+    void Keys(std::initializer_list<std::pair<uint8_t, bool>> keys)
+    {
+        for (const auto& [evdev, press] : keys)
+            xcb_test_fake_input(mConnection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, uint8_t(evdev + 8),
+                                XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr));
     }
     void Release()
     {
@@ -236,6 +248,33 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
         15));
     ASSERT_TRUE(host.Click(running->id));
     ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            cancelMenu = host.OpenMenu(cancelID);
+            return cancelMenu && !FakeStatusNotifierHost::Find(*cancelMenu, QStringLiteral("Hold On"));
+        },
+        15));
+    EXPECT_FALSE(Logged(QStringLiteral("Hold finished"), before));
+
+    // Shift, Control and Option held as the menu opens cancel every running macro before it shows
+    // (the desktop's Super key is the Control key).
+    menu = host.OpenMenu();
+    ASSERT_TRUE(menu);
+    hold = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Hold On"));
+    ASSERT_TRUE(hold);
+    ASSERT_TRUE(host.Click(hold->id));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            cancelMenu = host.OpenMenu(cancelID);
+            return cancelMenu && FakeStatusNotifierHost::Find(*cancelMenu, QStringLiteral("Hold On"));
+        },
+        15));
+    holder.Keys({{KEY_LEFTSHIFT, true}, {KEY_LEFTMETA, true}, {KEY_LEFTALT, true}});
+    menu = host.OpenMenu();
+    holder.Keys({{KEY_LEFTALT, false}, {KEY_LEFTMETA, false}, {KEY_LEFTSHIFT, false}});
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(RunMainLoopUntil(
         [&]
         {
             cancelMenu = host.OpenMenu(cancelID);
