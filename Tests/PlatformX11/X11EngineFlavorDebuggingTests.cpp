@@ -5,8 +5,6 @@
 // ones on the clipboard (xclip reads them), and the next copy is read without them.
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-
 #include <linux/input-event-codes.h>
 
 #include "FakeStatusNotifierHost.h"
@@ -20,6 +18,7 @@
 #include "TestSupport.h"
 #include "X11TestClient.h"
 #include "X11TestKeyboard.h"
+#include "X11ViewableWindow.h"
 
 namespace
 {
@@ -28,28 +27,9 @@ using TestSupport::FakeStatusNotifierHost;
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
-// The flavour window's id, client frame ("WIDTHxHEIGHT+X+Y") while it is viewable; empty when
-// there is none.
-struct FlavorWindow
+X11ViewableWindow FlavorWindowOnScreen(const QString& display)
 {
-    QString id;
-    QRect frame;
-};
-FlavorWindow FlavorWindowOnScreen(const QString& display)
-{
-    const QString tree =
-        TestSupport::RunOnDisplay(display, OutsideProgram("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}).output;
-    const QRegularExpressionMatch id =
-        QRegularExpression(QStringLiteral("(0x[0-9a-f]+) \"Clipboard Flavor Debugging\"")).match(tree);
-    if (!id.hasMatch())
-        return {};
-    const QString info = TestSupport::RunOnDisplay(display, OutsideProgram("xwininfo"), {QStringLiteral("-id"), id.captured(1)}).output;
-    if (!info.contains(QLatin1String("IsViewable")))
-        return {};
-    const auto value = [&](const char* label) {
-        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
-    };
-    return {id.captured(1), QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"))};
+    return X11ViewableWindowTitled(display, QStringLiteral("Clipboard Flavor Debugging"));
 }
 
 QStringList ClipboardAs(const QString& display, const QString& target)
@@ -95,7 +75,7 @@ TEST(X11EngineFlavorDebugging, TheWindowListsACopysOwnTypesTickedAndTheNextReadS
     ASSERT_TRUE(start);
     FakeKeys(hand, {{KEY_LEFTSHIFT, true}, {KEY_LEFTALT, true}});
     const bool clicked = host.Click(start->id);
-    FlavorWindow window;
+    X11ViewableWindow window;
     const bool opened = clicked && RunMainLoopUntil([&] { return !(window = FlavorWindowOnScreen(display)).id.isEmpty(); }, 20);
     FakeKeys(hand, {{KEY_LEFTALT, false}, {KEY_LEFTSHIFT, false}});
     ASSERT_TRUE(opened) << "no flavour window";

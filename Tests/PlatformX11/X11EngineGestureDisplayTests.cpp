@@ -6,8 +6,6 @@
 // engine has seen the one before (its gesture log).
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-
 #include <xcb/xtest.h>
 
 #include "Engine/EnginePreferences.h"
@@ -18,6 +16,7 @@
 #include "StartEngine.h"
 #include "TestSupport.h"
 #include "X11TestClient.h"
+#include "X11ViewableWindow.h"
 #include "XCAF/XNotificationCenter.h"
 
 namespace
@@ -54,19 +53,10 @@ QVariant GestureDisplayMacroFile()
 // otherwise.
 QString GestureOverlayFrame(const QString& display)
 {
-    const QString tree =
-        TestSupport::RunOnDisplay(display, OutsideProgram("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}).output;
-    const QRegularExpressionMatch id = QRegularExpression(QStringLiteral("(0x[0-9a-f]+) \"Gesture Display\"")).match(tree);
-    if (!id.hasMatch())
+    const X11ViewableWindow window = X11ViewableWindowTitled(display, QStringLiteral("Gesture Display"));
+    if (window.id.isEmpty())
         return {};
-    const QString info = TestSupport::RunOnDisplay(display, OutsideProgram("xwininfo"), {QStringLiteral("-id"), id.captured(1)}).output;
-    if (!info.contains(QLatin1String("IsViewable")))
-        return {};
-    const auto value = [&](const char* label) {
-        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1);
-    };
-    return value("Width") + u'x' + value("Height") + u'+' + value("Absolute upper-left X") + u'+' +
-           value("Absolute upper-left Y");
+    return QStringLiteral("%1x%2+%3+%4").arg(window.frame.width()).arg(window.frame.height()).arg(window.frame.x()).arg(window.frame.y());
 }
 
 qsizetype LinesWithInGestureDisplay(const QString& text)
