@@ -137,7 +137,7 @@ void OpeningTheMenuOfAThousandMacrosBesideABareTrayMenu(benchmark::State& state)
     auto domain = std::make_unique<MMacroDomain>();
     const QByteArray file = ThousandMenuMacros();
     MMacroPreferenceFile::LoadOrReloadAllMacros(&file);
-    auto controller = std::make_unique<StatusItemController>();
+    auto controller = StatusItemController::Create();
     const std::optional<std::pair<double, int>> first = WalkOnceRegistered(panel, QCoreApplication::applicationPid());
     if (!first || first->second < kMacros)
     {

@@ -43,6 +43,8 @@ PACKAGES=(
   # tests: the standard X tools read window geometry, state and focus as a user would, and read
   # other clients' windows (xprop, xwininfo) and find them by process (xdotool)
   x11-utils xdotool
+  # tests: an XEmbed system tray that the status item embeds in where no status-notifier host runs
+  trayer
   # tests: screen pictures taken and compared as a user would (import, compare, identify)
   imagemagick
   # tests: display modes read as a user would (xrandr); the desktop's appearance setting that

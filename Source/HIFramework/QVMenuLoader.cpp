@@ -17,7 +17,7 @@ constexpr int kMaxDepth = 8;
 
 const QSet<QString> kItemKeys = {QStringLiteral("title"),     QStringLiteral("action"), QStringLiteral("key"),
                                  QStringLiteral("modifiers"), QStringLiteral("tag"),    QStringLiteral("id"),
-                                 QStringLiteral("separator"), QStringLiteral("submenu")};
+                                 QStringLiteral("separator"), QStringLiteral("submenu"), QStringLiteral("enabled")};
 const QSet<QString> kMenuKeys = {QStringLiteral("title"), QStringLiteral("id"), QStringLiteral("items")};
 
 QVResult<QJsonArray> TopMenus(const QByteArray& json)
@@ -39,14 +39,21 @@ void FillMenu(QVMenu* menu, const QJsonObject& description, QVMenuLoader::Built&
     for (const QJsonValue& value : description.value(QStringLiteral("items")).toArray())
     {
         const QJsonObject entry = value.toObject();
+        const QString itemID = entry.value(QStringLiteral("id")).toString();
         if (entry.value(QStringLiteral("separator")).toBool())
         {
-            menu->addItem(QVMenuItem::separatorItem(menu));
+            // A tag or an id lets the code find a separator that it shows or hides.
+            QVMenuItem* separator = QVMenuItem::separatorItem(menu);
+            separator->setTag(entry.value(QStringLiteral("tag")).toInteger());
+            if (!itemID.isEmpty())
+                built.itemsById.insert(itemID, separator);
+            menu->addItem(separator);
             continue;
         }
         auto* item = new QVMenuItem(entry.value(QStringLiteral("title")).toString(),
                                     entry.value(QStringLiteral("action")).toString().toLatin1(), QString(), menu);
         item->setTag(entry.value(QStringLiteral("tag")).toInteger());
+        item->setEnabled(entry.value(QStringLiteral("enabled")).toBool(true));
         const QString key = entry.value(QStringLiteral("key")).toString();
         if (!key.isEmpty())
         {
@@ -54,7 +61,6 @@ void FillMenu(QVMenu* menu, const QJsonObject& description, QVMenuLoader::Built&
             if (entry.contains(QStringLiteral("modifiers")))
                 item->setKeyEquivalentModifierMask(uint64_t(entry.value(QStringLiteral("modifiers")).toInteger()));
         }
-        const QString itemID = entry.value(QStringLiteral("id")).toString();
         if (!itemID.isEmpty())
             built.itemsById.insert(itemID, item);
         if (entry.value(QStringLiteral("submenu")).isObject() && depth < kMaxDepth)
@@ -92,10 +98,6 @@ void LintMenu(const QString& where, const QJsonObject& menu, const std::function
         for (auto it = item.begin(); it != item.end(); ++it)
             if (!kItemKeys.contains(it.key()))
                 problems << at + QStringLiteral(": unknown key \"%1\"").arg(it.key());
-        if (item.value(QStringLiteral("separator")).toBool())
-            continue;
-        if (title.isEmpty())
-            problems << at + QStringLiteral(": no title");
         const QString itemID = item.value(QStringLiteral("id")).toString();
         if (!itemID.isEmpty())
         {
@@ -103,9 +105,14 @@ void LintMenu(const QString& where, const QJsonObject& menu, const std::function
                 problems << at + QStringLiteral(": id \"%1\" is used twice").arg(itemID);
             ids.insert(itemID);
         }
+        if (item.value(QStringLiteral("separator")).toBool())
+            continue;
+        if (title.isEmpty())
+            problems << at + QStringLiteral(": no title");
         const QByteArray action = item.value(QStringLiteral("action")).toString().toLatin1();
         const bool submenu = item.value(QStringLiteral("submenu")).isObject();
-        if (action.isEmpty() && !submenu)
+        // A disabled item may be a title that does nothing.
+        if (action.isEmpty() && !submenu && item.value(QStringLiteral("enabled")).toBool(true))
             problems << at + QStringLiteral(": neither an action nor a submenu");
         if (!action.isEmpty() && (!action.endsWith(':') || !knownAction(action)))
             problems << at + QStringLiteral(": no receiver for \"%1\"").arg(QString::fromLatin1(action));

@@ -4,12 +4,14 @@
 //   { "menus": [ { "title": "File", "id": "fileMenu", "items": [
 //       { "title": "Import Macros…", "action": "importMacros:", "key": "i", "modifiers": 1179648,
 //         "tag": 0, "id": "importItem" },
-//       { "separator": true },
+//       { "separator": true, "tag": -11 },
+//       { "title": "Recent", "enabled": false },
 //       { "title": "Revert To", "submenu": { "id": "revertMenu", "items": [] } } ] } ] }
 //
 // An item's action is a selector sent along the responder chain (no target), its key equivalent
-// a character with Cocoa modifier flags (command alone when "modifiers" is missing). Ids name the
-// menus and items the code fills or changes. Main thread only.
+// a character with Cocoa modifier flags (command alone when "modifiers" is missing). Ids and tags
+// name the menus, items and separators the code fills or changes; a disabled item needs no
+// action. Main thread only.
 #pragma once
 
 #include <functional>

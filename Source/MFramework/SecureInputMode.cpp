@@ -3,17 +3,21 @@
 #include "Defines/QVOpen.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/SecurityAlert.h"
+#include "Platform/Desktop.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 
 bool SecureInputMode::Enabled()
 {
-    return QVPreferences::Get(QVPreferences::kFakeSecureInputID).value_or(false);
+    if (std::optional<bool> fake = QVPreferences::Get(QVPreferences::kFakeSecureInputID))
+        return *fake;
+    // A desktop that cannot tell (none, simulated) has nobody holding the keys.
+    return XDesktop::Current().KeyboardGrabbedElsewhere().value_or(false);
 }
 
 std::optional<QString> SecureInputMode::Who()
 {
-    // Nothing on X11 holds the keyboard this way, so a holder exists only as the override's.
+    // X11 does not say which client holds a grab.
     return std::nullopt;
 }
 

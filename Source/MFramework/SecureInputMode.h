@@ -1,6 +1,7 @@
 // Secure keyboard entry: while another program holds it, no program sees the keys typed, so hot
-// keys and typed strings stop working. X11 has no such mode; only the FakeSecureInput preference
-// (a test override) turns it on. Main thread.
+// keys and typed strings stop working. On X11 that is another client holding the keyboard grab (a
+// screen locker, a password prompt, a remote-desktop viewer); the FakeSecureInput preference, when
+// stored, answers instead (a test override). Main thread.
 #pragma once
 
 #include <optional>
@@ -10,9 +11,10 @@
 class SecureInputMode
 {
 public:
-    // The FakeSecureInput preference when it is stored at all, else false.
+    // The FakeSecureInput preference when it is stored at all, else whether another client holds
+    // the keyboard grab (false where the desktop cannot tell).
     static bool Enabled();
-    // The programs holding secure entry; none on this system.
+    // The program holding secure entry; never known here.
     static std::optional<QString> Who();
     // The warning's text naming `who`, or Who() when `who` is empty; without a name, the text that
     // names nobody.

@@ -226,6 +226,8 @@ public:
         std::function<void(const QStringList& types)> setInitialBadFlavors;
     };
     static void SetFlavorDebugHooks(FlavorDebugHooks hooks);
+    // While the window is open: it waits for a copy's types or skips the ticked ones.
+    static bool FlavorDebugging();
 
     // The preferences read once per process are read again at their next use.
     static void ReloadPreferencesForTesting();

@@ -145,6 +145,13 @@ void XClipboardDataSet::SetFlavorDebugHooks(FlavorDebugHooks hooks)
     DebugHooks() = std::move(hooks);
 }
 
+bool XClipboardDataSet::FlavorDebugging()
+{
+    const FlavorDebugHooks& hooks = DebugHooks();
+    return (hooks.trackInitialBadFlavors && hooks.trackInitialBadFlavors()) ||
+           (hooks.debugIgnoreFlavors && hooks.debugIgnoreFlavors().has_value());
+}
+
 QString FlavorFlagsValue(uint32_t flags)
 {
     static const std::pair<uint32_t, const char*> kLabels[] = {

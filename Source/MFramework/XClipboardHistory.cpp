@@ -352,30 +352,39 @@ void StartRead(const std::shared_ptr<Platform::XPasteboard>& pasteboard, bool an
 {
     const uint64_t number = ++S().lastRead;
     S().reading = number;
+    const auto finish = [number, announce](const std::shared_ptr<XClipboardDataSet>& set)
+    {
+        State& s = S();
+        if (s.reading != number)
+            return;
+        s.reading = 0;
+        if (set)
+        {
+            // A change made in an application the user keeps out of the history is seen but not
+            // recorded.
+            if (announce && FrontApplicationExcluded())
+                QVLog("Pasteboard", "AddCurrent ignored for an excluded application");
+            else
+            {
+                MoveSeed(s);
+                Record(set, announce);
+            }
+        }
+        else if (announce)
+            Announce(false, true);
+        // Changes while it read are read next.
+        XClipboardHistory::Sync();
+    };
+    // The quick read takes one representation only: while the flavour window is open every type
+    // is read, so that the window learns them and its ticked ones are left out.
+    if (XClipboardDataSet::FlavorDebugging())
+    {
+        std::shared_ptr<XClipboardDataSet> set = XClipboardDataSet::MakeShared(*pasteboard, false);
+        finish(set->IsNoFlavors() ? nullptr : set);
+        return;
+    }
     pasteboard->ReadFirst(WantedTypes(),
-                          [number, announce](Platform::XPasteboard::FirstEntry read)
-                          {
-                              State& s = S();
-                              if (s.reading != number)
-                                  return;
-                              s.reading = 0;
-                              if (auto set = DataSetOf(read))
-                              {
-                                  // A change made in an application the user keeps out of the
-                                  // history is seen but not recorded.
-                                  if (announce && FrontApplicationExcluded())
-                                      QVLog("Pasteboard", "AddCurrent ignored for an excluded application");
-                                  else
-                                  {
-                                      MoveSeed(s);
-                                      Record(set, announce);
-                                  }
-                              }
-                              else if (announce)
-                                  Announce(false, true);
-                              // Changes while it read are read next.
-                              XClipboardHistory::Sync();
-                          });
+                          [finish](Platform::XPasteboard::FirstEntry read) { finish(DataSetOf(read)); });
 }
 
 } // namespace

@@ -126,6 +126,11 @@ QVResult<double> XDesktop::IdleTime()
     return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the idle time")));
 }
 
+QVResult<bool> XDesktop::KeyboardGrabbedElsewhere()
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the keyboard grab")));
+}
+
 QVResult<uint64_t> XDesktop::ModifierFlags()
 {
     return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the modifier keys")));

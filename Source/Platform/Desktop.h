@@ -200,6 +200,9 @@ public:
     virtual QVResult<uint64_t> ModifierFlags();
     // The keys held now, by virtual key code (0 = A, 122 = F1, ...), whoever posted them.
     virtual QVResult<std::bitset<128>> PressedKeys();
+    // Whether another client holds the keyboard grabbed, so that no other program sees the keys
+    // typed: X11's nearest to a secure-entry mode. Who holds it cannot be told. Main thread.
+    virtual QVResult<bool> KeyboardGrabbedElsewhere();
     // Whether the engine may read other applications' windows and capture the screen.
     virtual bool HasAccessibilityPermission() { return false; }
     virtual bool HasScreenCapturePermission() { return false; }

@@ -10,6 +10,8 @@
 
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVPreferences.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
 #include "MFramework/ApplicationTarget.h"
 #include "MFramework/ApplicationURLs.h"
 #include "MFramework/AssistiveDevices.h"
@@ -70,32 +72,10 @@ QString ModifierGlyphs(uint64_t flags)
     return glyphs;
 }
 
-QAction* AddItem(QMenu* menu, const QString& title)
-{
-    return menu->addAction(StatusMenuSections::LiteralTitle(title));
-}
-
-// The secure-input item's title: the part in brackets names who holds it.
-const char* const kSecureInputItemTitleFormat = "Secure Input Is On (by %@)";
-const char* const kNewVersionTitleFormat = "Quavrel %@ Is Available…";
-
 // Items of an application submenu that its refill keeps.
 constexpr int kFixedItemTag = 1;
 // What the section's items are indented by: menus on the bus have no indent level.
 const QString kIndent = QStringLiteral("   ");
-
-QMenu* AddApplicationsSubmenu(QMenu* menu, const QString& title)
-{
-    return new QMenu(kIndent + title, menu);
-}
-
-QAction* AddWarning(QMenu* menu, const QString& title, QVIconRegistry icon)
-{
-    QAction* action = AddItem(menu, title);
-    action->setData(int32_t(icon));
-    action->setVisible(false);
-    return action;
-}
 
 // The picture is drawn the first time the item shows: drawing one brings in the image library,
 // which an engine that never warns does without.
@@ -130,113 +110,115 @@ void StatusItemController::SetCommands(StatusMenuCommands commands)
     Commands() = std::move(commands);
 }
 
-StatusItemController::StatusItemController()
+std::unique_ptr<StatusItemController> StatusItemController::Create()
+{
+    QVResult<QVMenuLoader::Built> built = QVMenuLoader::Load(QStringLiteral("StatusItem"));
+    if (!built || built->menus.empty())
+    {
+        QVLog("always", "failed to load StatusItem nib");
+        return nullptr;
+    }
+    return std::unique_ptr<StatusItemController>(new StatusItemController(std::move(*built)));
+}
+
+StatusItemController::StatusItemController(QVMenuLoader::Built built)
     : mAnimation([this](int32_t frame) { showFrame(frame); }, [this] { return frameCount(); })
 {
-    mStatusMenu = new QMenu();
-    mStatusMenu->setTitle(QStringLiteral("Quavrel"));
+    QVMenu* statusMenu = built.menus.front();
+    mStatusMenu = statusMenu;
+    for (size_t index = 1; index < built.menus.size(); ++index)
+        delete built.menus[index];
+    // Items are enabled as the menu is built, not by the responder chain.
+    for (QVMenu* menu : built.menusById)
+        menu->setAutoenablesItems(false);
+    statusMenu->setAutoenablesItems(false);
     connect(mStatusMenu, &QMenu::aboutToShow, this, [this] {
         mMenuIsOpen = true;
         mCancelMenuHasBeenPopulated = false;
         menuNeedsUpdate(mStatusMenu);
     });
     connect(mStatusMenu, &QMenu::aboutToHide, this, [this] { mMenuIsOpen = false; });
+    // Every item of the layout acts on the controller.
+    std::function<void(QVMenu*)> target = [&](QVMenu* menu) {
+        for (QVMenuItem* item : menu->items())
+        {
+            item->setTarget(this);
+            if (QVMenu* submenu = item->submenu())
+                target(submenu);
+        }
+    };
+    target(statusMenu);
 
-    mAccessibilityWarning = AddWarning(
-        mStatusMenu, qvr::localized(QStringLiteral("AccessibilityWarningTitle")) + QStringLiteral("…"),
-        QVIconRegistry::kAlertCaution);
-    connect(mAccessibilityWarning, &QAction::triggered, this, [] { AssistiveDevices::ShowModalAlert(); });
-    mSecureInputWarning = AddWarning(mStatusMenu, QString(), QVIconRegistry::kAlertCaution);
-    connect(mSecureInputWarning, &QAction::triggered, this, [this] { SecureInputMode::ShowModalAlert(mSecureInputWho); });
-    mScreenRecordingWarning = AddWarning(
-        mStatusMenu, qvr::localized(QStringLiteral("ScreenRecordingWarningTitle")) + QStringLiteral("…"),
-        QVIconRegistry::kAlertCaution);
-    connect(mScreenRecordingWarning, &QAction::triggered, this, [] { ScreenRecording::ShowModalAlert(); });
-    mTranslocationWarning = AddWarning(
-        mStatusMenu, qvr::localized(QStringLiteral("TranslocationWarningTitle")) + QStringLiteral("…"),
-        QVIconRegistry::kAlertCaution);
-    connect(mTranslocationWarning, &QAction::triggered, this, [] { QVAppTranslocate::ShowModalAlert(); });
-    mNewVersion = AddWarning(mStatusMenu, QString(), QVIconRegistry::kAlertNote);
-    connect(mNewVersion, &QAction::triggered, this, [] { ApplicationURLs::LaunchEditor(); });
-    mWarningSeparator = mStatusMenu->addSeparator();
+    const auto tagged = [](QVMenu* menu, int64_t tag) -> QVMenuItem* {
+        QVMenuItem* item = menu ? menu->itemWithTag(tag) : nullptr;
+        QVAssertMessage(item, "baseItem");
+        return item;
+    };
+    const auto bound = [statusMenu](const char* action) -> QVMenuItem* {
+        std::function<QVMenuItem*(QVMenu*)> find = [&](QVMenu* menu) -> QVMenuItem* {
+            for (QVMenuItem* item : menu->items())
+            {
+                if (item->action() == action)
+                    return item;
+                if (item->submenu())
+                    if (QVMenuItem* found = find(item->submenu()))
+                        return found;
+            }
+            return nullptr;
+        };
+        QVMenuItem* item = find(statusMenu);
+        QVAssertMessage(item, action);
+        return item;
+    };
+    const auto warning = [&](int64_t tag, QVIconRegistry icon) -> QAction* {
+        QVMenuItem* item = tagged(statusMenu, tag);
+        item->setData(int32_t(icon));
+        item->setVisible(false);
+        return item;
+    };
+    mAccessibilityWarning = warning(-87, QVIconRegistry::kAlertCaution);
+    mSecureInputWarning = warning(-84, QVIconRegistry::kAlertCaution);
+    mSecureInputTitleFormat = mSecureInputWarning->text();
+    mScreenRecordingWarning = warning(-82, QVIconRegistry::kAlertCaution);
+    mTranslocationWarning = warning(-83, QVIconRegistry::kAlertCaution);
+    mNewVersion = warning(-85, QVIconRegistry::kAlertNote);
+    mNewVersionTitleFormat = mNewVersion->text();
+    mWarningSeparator = built.itemsById.value(QStringLiteral("warningSeparator"));
     mWarningSeparator->setVisible(false);
-
-    mMacroStart = mStatusMenu->addSeparator();
+    mMacroStart = tagged(statusMenu, -11);
     mMacroStart->setVisible(false);
-    mMacroEnd = mStatusMenu->addSeparator();
+    mMacroEnd = tagged(statusMenu, -12);
 
-    mPasteMenu = new QMenu(QStringLiteral("Paste"), mStatusMenu);
+    mPasteItem = tagged(statusMenu, -86);
+    mPasteMenu = built.menusById.value(QStringLiteral("pasteMenu"));
     connect(mPasteMenu, &QMenu::aboutToShow, this, [this] { menuNeedsUpdate(mPasteMenu); });
-    mPasteItem = mStatusMenu->addMenu(mPasteMenu);
-
-    mCancelMenu = new QMenu(QStringLiteral("Cancel a Macro"), mStatusMenu);
+    QVMenu* cancelMenu = built.menusById.value(QStringLiteral("cancelMenu"));
+    mCancelMenu = cancelMenu;
     connect(mCancelMenu, &QMenu::aboutToShow, this, [this] { menuNeedsUpdate(mCancelMenu); });
-    mCancelAll = mCancelMenu->addAction(QStringLiteral("Cancel All Macros"));
-    connect(mCancelAll, &QAction::triggered, this, [] { HExecuteActionListManager::CancelAllExecution(); });
-    mCancelSeparator = mCancelMenu->addSeparator();
-    mStatusMenu->addMenu(mCancelMenu);
-    mStatusMenu->addSeparator();
+    mCancelAll = tagged(cancelMenu, 1);
+    mCancelSeparator = tagged(cancelMenu, 2);
 
-    mStartDebugging = AddItem(mStatusMenu, QStringLiteral("Start Debugging"));
-    connect(mStartDebugging, &QAction::triggered, this, [] {
-        // Of the four modifiers exactly Shift and Option open the clipboard flavours instead.
-        if (Modifiers::CocoaModifiersOnly(HeldModifiers(), kShift | kOption) && Commands().showClipboardFlavours)
-            Commands().showClipboardFlavours();
-        else if (Commands().startDebugging)
-            Commands().startDebugging();
-    });
-    mStopDebugging = AddItem(mStatusMenu, QStringLiteral("Stop Debugging"));
-    connect(mStopDebugging, &QAction::triggered, this, [] {
-        if (Commands().stopDebugging)
-            Commands().stopDebugging();
-    });
-    mShowActiveGroups = AddItem(mStatusMenu, QStringLiteral("Show Active Macro Groups"));
-    connect(mShowActiveGroups, &QAction::triggered, this, [] {
-        if (Commands().showActiveGroupsPalette)
-            Commands().showActiveGroupsPalette();
-    });
-    mHideActiveGroups = AddItem(mStatusMenu, QStringLiteral("Hide Active Macro Groups"));
-    connect(mHideActiveGroups, &QAction::triggered, this, [] {
-        if (Commands().hideActiveGroupsPalette)
-            Commands().hideActiveGroupsPalette();
-    });
-    mApplicationsSeparator = mStatusMenu->addSeparator();
-    mApplicationsTitle = AddItem(mStatusMenu, QStringLiteral("Open an Application"));
-    mApplicationsTitle->setEnabled(false);
-    mRecentMenu = AddApplicationsSubmenu(mStatusMenu, QStringLiteral("Recent Applications"));
-    mStatusMenu->addMenu(mRecentMenu);
-    // The fixed items of the recent applications: the refill leaves them below the list.
-    mRecentMenu->addSeparator()->setData(kFixedItemTag);
-    mClearRecent = mRecentMenu->addAction(QStringLiteral("Clear Menu"));
-    mClearRecent->setData(kFixedItemTag);
-    connect(mClearRecent, &QAction::triggered, this, [] { XRecentApplicationsList::ClearRecentlyQuitApplications(); });
-    mRunningMenu = AddApplicationsSubmenu(mStatusMenu, QStringLiteral("Running Applications"));
-    mStatusMenu->addMenu(mRunningMenu);
-    mApplicationsMenu = AddApplicationsSubmenu(mStatusMenu, QStringLiteral("Applications"));
-    mStatusMenu->addMenu(mApplicationsMenu);
-    mUtilitiesMenu = AddApplicationsSubmenu(mStatusMenu, QStringLiteral("Utilities"));
-    mStatusMenu->addMenu(mUtilitiesMenu);
-    for (QMenu* submenu : {mRecentMenu.data(), mRunningMenu.data(), mApplicationsMenu.data(), mUtilitiesMenu.data()})
+    mStartDebugging = bound("doStartDebugging:");
+    mStopDebugging = bound("doStopDebugging:");
+    mShowActiveGroups = bound("doShowActiveMacroGroups:");
+    mHideActiveGroups = bound("doHideActiveMacroGroups:");
+    mApplicationsSeparator = tagged(statusMenu, -39);
+    mApplicationsTitle = tagged(statusMenu, -30);
+    // The section's items are indented: menus on the bus have no indent level.
+    int64_t applicationsTag = -31;
+    for (QPointer<QMenu>* menu : {&mRecentMenu, &mRunningMenu, &mApplicationsMenu, &mUtilitiesMenu})
+    {
+        QVMenuItem* item = tagged(statusMenu, applicationsTag--);
+        item->setText(kIndent + item->text());
+        mApplicationsItems.push_back(item);
+        *menu = item->submenu();
+        QMenu* submenu = *menu;
         connect(submenu, &QMenu::aboutToShow, this, [this, submenu] { menuNeedsUpdate(submenu); });
-    mApplicationsPalette = AddItem(mStatusMenu, QStringLiteral("Applications Palette"));
+    }
+    mClearRecent = bound("doClearRecentApplications:");
+    mApplicationsPalette = tagged(statusMenu, -38);
+    mApplicationsPaletteTitle = mApplicationsPalette->text();
     mApplicationsPalette->setCheckable(true);
-    connect(mApplicationsPalette, &QAction::triggered, this, [] {
-        const bool show = !QVPreferences::Get(QVPreferences::kShowApplicationsPaletteID);
-        QVPreferences::SetBoolean(QVPreferences::kShowApplicationsPaletteID, show);
-        QVLog("ApplicationsPalette", "State Menu changed Applications Palette to %d", show ? 1 : 0);
-        XNotificationCenter::PostNotification(
-            QStringLiteral("QV_ShowApplicationsPaletteChanged"),
-            QVariantMap{{QStringLiteral("Show"), show}, {QStringLiteral("From"), QStringLiteral("StatusMenu")}}, true);
-    });
-    mStatusMenu->addSeparator();
-    connect(AddItem(mStatusMenu, QStringLiteral("Open Quavrel Editor")), &QAction::triggered, this,
-            [] { ApplicationURLs::LaunchEditor(); });
-    connect(AddItem(mStatusMenu, QStringLiteral("Quit Quavrel Engine")), &QAction::triggered, this, [] {
-        if (Commands().quitEngine)
-            Commands().quitEngine();
-        else
-            QCoreApplication::quit();
-    });
 
     mAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     if (!mAvailable)
@@ -246,6 +228,91 @@ StatusItemController::StatusItemController()
     mStatusItem->setContextMenu(mStatusMenu);
     mAnimation.ShowResting();
     mStatusItem->show();
+}
+
+void StatusItemController::doAccessibilityRequired(QObject*)
+{
+    AssistiveDevices::ShowModalAlert();
+}
+
+void StatusItemController::doSecureInputEnabled(QObject*)
+{
+    SecureInputMode::ShowModalAlert(mSecureInputWho);
+}
+
+void StatusItemController::doScreenRecordingDisabled(QObject*)
+{
+    ScreenRecording::ShowModalAlert();
+}
+
+void StatusItemController::doTranslocationEnabled(QObject*)
+{
+    QVAppTranslocate::ShowModalAlert();
+}
+
+void StatusItemController::doNewVersionAvailable(QObject*)
+{
+    ApplicationURLs::LaunchEditor();
+}
+
+void StatusItemController::doLaunchQuavrel(QObject*)
+{
+    ApplicationURLs::LaunchEditor();
+}
+
+void StatusItemController::doQuitEngine(QObject*)
+{
+    if (Commands().quitEngine)
+        Commands().quitEngine();
+    else
+        QCoreApplication::quit();
+}
+
+void StatusItemController::doCancelAllMacros(QObject*)
+{
+    HExecuteActionListManager::CancelAllExecution();
+}
+
+void StatusItemController::doStartDebugging(QObject*)
+{
+    // Of the four modifiers exactly Shift and Option open the clipboard flavours instead.
+    if (Modifiers::CocoaModifiersOnly(HeldModifiers(), kShift | kOption) && Commands().showClipboardFlavours)
+        Commands().showClipboardFlavours();
+    else if (Commands().startDebugging)
+        Commands().startDebugging();
+}
+
+void StatusItemController::doStopDebugging(QObject*)
+{
+    if (Commands().stopDebugging)
+        Commands().stopDebugging();
+}
+
+void StatusItemController::doShowActiveMacroGroups(QObject*)
+{
+    if (Commands().showActiveGroupsPalette)
+        Commands().showActiveGroupsPalette();
+}
+
+void StatusItemController::doHideActiveMacroGroups(QObject*)
+{
+    if (Commands().hideActiveGroupsPalette)
+        Commands().hideActiveGroupsPalette();
+}
+
+void StatusItemController::doClearRecentApplications(QObject*)
+{
+    XRecentApplicationsList::ClearRecentlyQuitApplications();
+}
+
+void StatusItemController::doShowApplicationsPalette(QObject*)
+{
+    const bool show = !QVPreferences::Get(QVPreferences::kShowApplicationsPaletteID);
+    QVPreferences::SetBoolean(QVPreferences::kShowApplicationsPaletteID, show);
+    QVLog("ApplicationsPalette", "State Menu changed Applications Palette to %d", show ? 1 : 0);
+    XNotificationCenter::PostNotification(
+        QStringLiteral("QV_ShowApplicationsPaletteChanged"),
+        QVariantMap{{QStringLiteral("Show"), show}, {QStringLiteral("From"), QStringLiteral("StatusMenu")}}, true);
 }
 
 StatusItemController::~StatusItemController()
@@ -365,7 +432,7 @@ void StatusItemController::fillMenuWithApps(QMenu* menu, long kind)
         CopyAllApplications::CopyApplications(kind, applications, XApplicationList(), XApplicationList());
         applications.SortAlphabetically();
         for (QAction* action : menu->actions())
-            if (action->data() != QVariant(kFixedItemTag))
+            if (auto* item = qobject_cast<QVMenuItem*>(action); !item || item->tag() != kFixedItemTag)
                 delete action;
         QAction* fixed = menu->actions().value(0, nullptr);
         for (size_t index = 0; index < applications.Count(); ++index)
@@ -387,7 +454,9 @@ void StatusItemController::fillMenuWithApps(QMenu* menu, long kind)
     }
     if (menu == mRecentMenu)
         mClearRecent->setEnabled(!XRecentApplicationsList::Paths().isEmpty());
-    menu->menuAction()->setVisible(include);
+    for (QAction* item : mApplicationsItems)
+        if (item->menu() == menu)
+            item->setVisible(include);
 }
 
 void StatusItemController::doLaunchApplication(const std::optional<QString>& path)
@@ -510,11 +579,11 @@ void StatusItemController::mainMenuNeedsUpdate()
     const bool applications = QVPreferences::Get(QVPreferences::kStatusMenuIncludeApplicationsID);
     mApplicationsSeparator->setVisible(applications);
     mApplicationsTitle->setVisible(applications);
-    for (QMenu* submenu : {mRecentMenu.data(), mRunningMenu.data(), mApplicationsMenu.data(), mUtilitiesMenu.data()})
-        submenu->menuAction()->setVisible(applications);
+    for (QAction* item : mApplicationsItems)
+        item->setVisible(applications);
     // A panel may read the recent submenu's fixed items without opening it.
     mClearRecent->setEnabled(!XRecentApplicationsList::Paths().isEmpty());
-    mApplicationsPalette->setText((applications ? kIndent : QString()) + QStringLiteral("Applications Palette"));
+    mApplicationsPalette->setText((applications ? kIndent : QString()) + mApplicationsPaletteTitle);
     mApplicationsPalette->setChecked(QVPreferences::Get(QVPreferences::kShowApplicationsPaletteID));
 
     for (QAction* action : mMacroActions)
@@ -540,14 +609,14 @@ void StatusItemController::warningsNeedUpdate()
     ShowWarning(mAccessibilityWarning, !AssistiveDevices::Enabled());
     const bool secureInput = SecureInputMode::Enabled();
     mSecureInputWho = secureInput ? SecureInputMode::Who().value_or(QString()) : QString();
-    mSecureInputWarning->setText(StatusMenuSections::LiteralTitle(StatusMenuSections::SecureInputTitle(
-        QString::fromUtf8(kSecureInputItemTitleFormat), mSecureInputWho)));
+    mSecureInputWarning->setText(
+        StatusMenuSections::LiteralTitle(StatusMenuSections::SecureInputTitle(mSecureInputTitleFormat, mSecureInputWho)));
     ShowWarning(mSecureInputWarning, secureInput);
     ShowWarning(mScreenRecordingWarning, !ScreenRecording::Enabled(kScreenRecordingTest));
     ShowWarning(mTranslocationWarning, QVAppTranslocate::IsProbablyTranslocated());
     // The version is whatever the update check stored: shown as text, never as a mnemonic.
     const QString newVersion = QVPreferences::Get(QVPreferences::kReportNewVersionID);
-    mNewVersion->setText(StatusMenuSections::LiteralTitle(QVFormat(QString::fromUtf8(kNewVersionTitleFormat), newVersion)));
+    mNewVersion->setText(StatusMenuSections::LiteralTitle(QVFormat(mNewVersionTitleFormat, newVersion)));
     ShowWarning(mNewVersion, !newVersion.isEmpty());
     mWarningSeparator->setVisible(mAccessibilityWarning->isVisible() || secureInput ||
                                   mScreenRecordingWarning->isVisible() || mTranslocationWarning->isVisible() ||

@@ -1,7 +1,8 @@
 // The engine's status item and the menu behind it. The item is a QSystemTrayIcon: on a desktop
 // with a status-notifier host it is published on the session bus with its menu, otherwise it
-// embeds in an XEmbed tray. Every submenu is rebuilt when it is about to show, from the state
-// of the engine at that moment; items act after the menu has closed.
+// embeds in an XEmbed tray. The menu's fixed items come from the layout "StatusItem", found by
+// their tags and actions; every submenu is rebuilt when it is about to show, from the state of
+// the engine at that moment; items act after the menu has closed.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include <QSystemTrayIcon>
 
 #include "Actions/Executor/HExecutionEntry.h"
+#include "HIFramework/QVMenuLoader.h"
 #include "MFramework/XApplicationIdentifier.h"
 #include "StatusItem/StatusIconAnimation.h"
 #include "StatusItem/StatusMenuIcon.h"
@@ -26,7 +28,8 @@ class StatusItemController final : public QObject
 {
     Q_OBJECT
 public:
-    StatusItemController();
+    // The controller with its menus from the layout "StatusItem"; none when that fails to load.
+    static std::unique_ptr<StatusItemController> Create();
     ~StatusItemController() override;
 
     void stop();
@@ -53,7 +56,24 @@ public:
 
     static void SetCommands(StatusMenuCommands commands);
 
+    // The actions of the layout's items.
+    Q_INVOKABLE void doAccessibilityRequired(QObject* sender);
+    Q_INVOKABLE void doSecureInputEnabled(QObject* sender);
+    Q_INVOKABLE void doScreenRecordingDisabled(QObject* sender);
+    Q_INVOKABLE void doTranslocationEnabled(QObject* sender);
+    Q_INVOKABLE void doNewVersionAvailable(QObject* sender);
+    Q_INVOKABLE void doLaunchQuavrel(QObject* sender);
+    Q_INVOKABLE void doQuitEngine(QObject* sender);
+    Q_INVOKABLE void doCancelAllMacros(QObject* sender);
+    Q_INVOKABLE void doStartDebugging(QObject* sender);
+    Q_INVOKABLE void doStopDebugging(QObject* sender);
+    Q_INVOKABLE void doShowActiveMacroGroups(QObject* sender);
+    Q_INVOKABLE void doHideActiveMacroGroups(QObject* sender);
+    Q_INVOKABLE void doClearRecentApplications(QObject* sender);
+    Q_INVOKABLE void doShowApplicationsPalette(QObject* sender);
+
 private:
+    explicit StatusItemController(QVMenuLoader::Built built);
     void mainMenuNeedsUpdate();
     void warningsNeedUpdate();
     void pasteMenuNeedsUpdate();
@@ -84,6 +104,10 @@ private:
     QAction* mNewVersion = nullptr;
     QAction* mWarningSeparator = nullptr;
     QString mSecureInputWho;
+    // The two items' titles from the layout, each with the "%@" that the menu fills.
+    QString mSecureInputTitleFormat;
+    QString mNewVersionTitleFormat;
+    QString mApplicationsPaletteTitle;
     QAction* mMacroStart = nullptr;
     QAction* mMacroEnd = nullptr;
     QAction* mPasteItem = nullptr;
@@ -101,6 +125,8 @@ private:
     QPointer<QMenu> mApplicationsMenu;
     QPointer<QMenu> mUtilitiesMenu;
     QAction* mClearRecent = nullptr;
+    // The items of the four application submenus.
+    std::vector<QAction*> mApplicationsItems;
     QAction* mApplicationsSeparator = nullptr;
     std::vector<QAction*> mMacroActions;
     std::vector<HExecutionEntry> mCancelEntries;

@@ -14,7 +14,7 @@ bool gReceived = false;
 void StatusMenu::Start()
 {
     if (!gStatusItemController)
-        gStatusItemController = std::make_unique<StatusItemController>();
+        gStatusItemController = StatusItemController::Create();
 }
 
 void StatusMenu::Stop()

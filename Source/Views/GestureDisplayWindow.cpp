@@ -276,6 +276,8 @@ GestureDisplayWindowController::GestureDisplayWindowController()
 {
     auto* window = new FloatingOverlayWindow();
     window->setObjectName(QStringLiteral("GestureDisplay"));
+    // A name for the window lists and tools that show other programs' windows.
+    window->setWindowTitle(QStringLiteral("Gesture Display"));
     auto* view = new GestureDisplayOverlayView(window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

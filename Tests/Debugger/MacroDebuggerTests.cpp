@@ -438,9 +438,10 @@ TEST_F(MacroDebuggerTest, TheStatusMenuOffersStartOrStopAsTheDebuggerIsOffOrOn)
     commands.startDebugging = &MacroDebugger::StartDebugging;
     commands.stopDebugging = &MacroDebugger::StopDebugging;
     StatusItemController::SetCommands(commands);
-    StatusItemController menu;
+    const std::unique_ptr<StatusItemController> menu = StatusItemController::Create();
+    ASSERT_TRUE(menu);
     const auto item = [&](const QString& title) -> QAction* {
-        for (QAction* action : menu.mainMenu()->actions())
+        for (QAction* action : menu->mainMenu()->actions())
             if (action->text() == title)
                 return action;
         return nullptr;
@@ -464,7 +465,7 @@ TEST_F(MacroDebuggerTest, TheStatusMenuOffersStartOrStopAsTheDebuggerIsOffOrOn)
     {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(MacroDebugger::IsDebugging(), c.debugging);
-        menu.menuNeedsUpdate(menu.mainMenu());
+        menu->menuNeedsUpdate(menu->mainMenu());
         QAction* chosen = item(QString::fromLatin1(c.chosen));
         QAction* hidden = item(QString::fromLatin1(c.hidden));
         ASSERT_TRUE(chosen && hidden);

@@ -1,13 +1,20 @@
 // The engine's status item on a desktop with a status-notifier host (one of the test's own on
-// the private bus): it registers, its menu warns of secure input and announces a new version,
-// opens an installed application from its submenu, lists the status-menu macros by group with
-// their pictures and marks, clicking one runs it, the cancel submenu lists a running macro and
-// cancels it, the palette items show the active groups and turn the applications palette off,
-// and Quit ends the engine.
+// the private bus): it registers, its menu warns of secure input while another client holds the
+// keyboard, announces a new version, opens an installed application from its submenu, lists the
+// status-menu macros by group with their pictures and marks, clicking one runs it, the cancel
+// submenu lists a running macro and cancels it, Shift, Control and Option held while it opens
+// cancel every running macro, the palette items show the active groups and turn the applications
+// palette off, and Quit ends the engine.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <QDir>
 #include <QFile>
+
+#include <linux/input-event-codes.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include "Defines/QVPreferences.h"
 #include "Macros/MacroMarks.h"
@@ -16,6 +23,7 @@
 #include "FakeStatusNotifierHost.h"
 #include "LogTestSupport.h"
 #include "PrivateXServer.h"
+#include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 
@@ -24,6 +32,7 @@ namespace
 using TestSupport::FakeHostMenuItem;
 using TestSupport::FakeStatusNotifierHost;
 using TestSupport::LogLines;
+using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
 QVariantMap StatusMenuMacro(const QString& name, int serial, const QVariantList& actions)
@@ -58,6 +67,90 @@ QVariant StatusMenuMacroFile()
     return root;
 }
 
+// A client of the test at the keyboard: it holds the keyboard grab, as a screen locker or a
+// password prompt does (secure entry as X11 has it), and holds keys down through XTest. It lets go
+// of the grab when it goes.
+class KeyboardHolder
+{
+public:
+    explicit KeyboardHolder(const QString& display) : mConnection(xcb_connect(display.toUtf8().constData(), nullptr)) {}
+    ~KeyboardHolder() { xcb_disconnect(mConnection); }
+    KeyboardHolder(const KeyboardHolder&) = delete;
+    KeyboardHolder& operator=(const KeyboardHolder&) = delete;
+    bool Grab()
+    {
+        if (xcb_connection_has_error(mConnection))
+            return false;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data->root;
+        xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+            mConnection,
+            xcb_grab_keyboard(mConnection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+        const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        return grabbed;
+    }
+    // Presses (true) or releases evdev keys in order; the server has them on return.
+    void Keys(std::initializer_list<std::pair<uint8_t, bool>> keys)
+    {
+        for (const auto& [evdev, press] : keys)
+            xcb_test_fake_input(mConnection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, uint8_t(evdev + 8),
+                                XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr));
+    }
+    void Release()
+    {
+        xcb_ungrab_keyboard(mConnection, XCB_CURRENT_TIME);
+        // A round trip, so the server has let go on return.
+        std::free(xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr));
+    }
+
+private:
+    xcb_connection_t* mConnection;
+};
+
+// Whether a system tray has taken the screen's tray selection, as the toolkit looks for one.
+bool TrayServes(const QString& display)
+{
+    xcb_connection_t* c = xcb_connect(display.toUtf8().constData(), nullptr);
+    bool owned = false;
+    if (!xcb_connection_has_error(c))
+    {
+        const char name[] = "_NET_SYSTEM_TRAY_S0";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        if (atom)
+        {
+            xcb_get_selection_owner_reply_t* owner =
+                xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+            owned = owner && owner->owner != XCB_NONE;
+            std::free(owner);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(c);
+    return owned;
+}
+
+// The windows inside the tray's panel, as `xwininfo -tree` lists them (one line each).
+QStringList TrayPanelWindows(const QString& display)
+{
+    const QStringList lines =
+        TestSupport::RunOnDisplay(display, OutsideProgram("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
+            .output.split(u'\n');
+    QStringList inside;
+    qsizetype panelIndent = -1;
+    for (const QString& line : lines)
+    {
+        const qsizetype indent = line.size() - line.trimmed().size();
+        if (panelIndent >= 0 && !line.trimmed().isEmpty() && indent <= panelIndent)
+            break;
+        if (panelIndent >= 0)
+            inside << line.trimmed();
+        else if (line.contains(QLatin1String("(\"panel\" \"trayer\")")))
+            panelIndent = indent;
+    }
+    return inside;
+}
+
 bool Logged(const QString& text, qsizetype from)
 {
     return !LogLines().mid(from).filter(text).isEmpty();
@@ -69,8 +162,6 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     QV_PRIVATE_X_SERVER(display, true);
     FakeStatusNotifierHost host;
     ASSERT_TRUE(host.IsServing());
-    // Secure input on (the test override; no program holds it here, so no holder is named).
-    QVPreferences::SetBoolean(QVPreferences::kFakeSecureInputID, true);
     QVPreferences::Set(QVPreferences::kReportNewVersionID, QStringLiteral("11.2"));
     // Pictures beside the macros, and "Say & Log" marked.
     QVPreferences::SetBoolean(QVPreferences::kStatusMenuIncludeIconsID, true);
@@ -90,7 +181,12 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     ASSERT_TRUE(engine.WaitUntilLaunched());
     ASSERT_TRUE(RunMainLoopUntil([&] { return host.Item().has_value(); }, 20));
 
+    // Secure input on: another client holds the keyboard (X11 names no holder, so neither does the
+    // item's title).
+    KeyboardHolder holder(engine.Display());
+    ASSERT_TRUE(holder.Grab());
     std::optional<FakeHostMenuItem> menu = host.OpenMenu();
+    holder.Release();
     ASSERT_TRUE(menu);
     const FakeHostMenuItem* secureInput = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Secure Input Is On…"));
     ASSERT_TRUE(secureInput);
@@ -102,7 +198,6 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     const FakeHostMenuItem* newVersion = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Quavrel 11.2 Is Available…"));
     ASSERT_TRUE(newVersion);
     EXPECT_TRUE(newVersion->visible);
-    QVPreferences::Remove(QVPreferences::kFakeSecureInputID);
     QVPreferences::Remove(QVPreferences::kReportNewVersionID);
 
     // The installed applications' submenu lists ours; choosing it opens it.
@@ -128,9 +223,13 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     ASSERT_TRUE(host.Click(say->id));
     EXPECT_TRUE(RunMainLoopUntil([&] { return Logged(QStringLiteral("Clicked from the menu"), before); }, 15));
 
-    // A long macro runs; the cancel submenu lists it and cancels it.
+    // A long macro runs; the cancel submenu lists it and cancels it. The keyboard is free again,
+    // and the warning has gone.
     menu = host.OpenMenu();
     ASSERT_TRUE(menu);
+    secureInput = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Secure Input Is On…"));
+    ASSERT_TRUE(secureInput);
+    EXPECT_FALSE(secureInput->visible);
     const FakeHostMenuItem* hold = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Hold On"));
     ASSERT_TRUE(hold);
     ASSERT_TRUE(host.Click(hold->id));
@@ -149,6 +248,33 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
         15));
     ASSERT_TRUE(host.Click(running->id));
     ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            cancelMenu = host.OpenMenu(cancelID);
+            return cancelMenu && !FakeStatusNotifierHost::Find(*cancelMenu, QStringLiteral("Hold On"));
+        },
+        15));
+    EXPECT_FALSE(Logged(QStringLiteral("Hold finished"), before));
+
+    // Shift, Control and Option held as the menu opens cancel every running macro before it shows
+    // (the desktop's Super key is the Control key).
+    menu = host.OpenMenu();
+    ASSERT_TRUE(menu);
+    hold = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Hold On"));
+    ASSERT_TRUE(hold);
+    ASSERT_TRUE(host.Click(hold->id));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            cancelMenu = host.OpenMenu(cancelID);
+            return cancelMenu && FakeStatusNotifierHost::Find(*cancelMenu, QStringLiteral("Hold On"));
+        },
+        15));
+    holder.Keys({{KEY_LEFTSHIFT, true}, {KEY_LEFTMETA, true}, {KEY_LEFTALT, true}});
+    menu = host.OpenMenu();
+    holder.Keys({{KEY_LEFTALT, false}, {KEY_LEFTMETA, false}, {KEY_LEFTSHIFT, false}});
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(RunMainLoopUntil(
         [&]
         {
             cancelMenu = host.OpenMenu(cancelID);
@@ -189,6 +315,41 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     ASSERT_TRUE(quit);
     host.Click(quit->id);
     EXPECT_TRUE(engine.Process().waitForFinished(20000));
+}
+
+// Where no status-notifier host runs but an XEmbed tray does, the item embeds in the tray.
+TEST(EngineStatusMenu, WithoutAHostTheIconEmbedsInTheSystemTray)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    QProcess tray;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    tray.setProcessEnvironment(environment);
+    tray.start(OutsideProgram("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"),
+                                          QStringLiteral("--widthtype"), QStringLiteral("request")});
+    ASSERT_TRUE(tray.waitForStarted());
+    ASSERT_TRUE(RunMainLoopUntil([&] { return TrayServes(display); }, 20));
+    EXPECT_TRUE(TrayPanelWindows(display).filter(QLatin1String("(\"quavrel-engine\"")).isEmpty());
+
+    const qsizetype before = LogLines().size();
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = StatusMenuMacroFile()}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    QStringList embedded;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            embedded = TrayPanelWindows(display).filter(QLatin1String("(\"quavrel-engine\""));
+            return !embedded.isEmpty();
+        },
+        20))
+        << TestSupport::RunOnDisplay(display, OutsideProgram("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
+               .output.toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("The status menu is not available on this system"), before));
+    EXPECT_TRUE(engine.Quit());
+    tray.terminate();
+    tray.waitForFinished(5000);
 }
 
 } // namespace

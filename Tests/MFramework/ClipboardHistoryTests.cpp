@@ -1,4 +1,5 @@
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,48 @@ TEST_F(ClipboardHistoryTest, ChangesAreSeenWithoutPolling)
     EXPECT_EQ(XClipboardHistory::Get(0)->PlainText(), QStringLiteral("copied there"));
     EXPECT_EQ(XClipboardHistory::Get(1)->PlainText(), QStringLiteral("on the next one"));
     XClipboardHistory::Stop();
+}
+
+// The history's quick read takes one representation; while the flavour window is open it reads
+// every type, so the window learns a copy's types and the ticked ones stay out of what is kept.
+TEST_F(ClipboardHistoryTest, WhileTheFlavourWindowIsOpenEveryTypeIsReadAndTheTickedOnesLeftOut)
+{
+    const PasteboardContents copy = {{Utf8TextMimeType(), "probe"},
+                                     {QStringLiteral("application/x-qv-one"), "one"},
+                                     {QStringLiteral("application/x-qv-two"), "two"}};
+    // Closed: the quick read keeps the text alone.
+    ASSERT_TRUE(mPasteboard->Write(copy).ok());
+    XClipboardHistory::Sync();
+    ASSERT_TRUE(XClipboardHistory::Get(0));
+    EXPECT_FALSE(XClipboardHistory::Get(0)->GetFlavorData(QStringLiteral("application/x-qv-one")));
+
+    bool tracking = true;
+    std::optional<std::set<QString>> skipped;
+    QStringList delivered;
+    XClipboardDataSet::SetFlavorDebugHooks({[&] { return tracking; }, [&] { return skipped; },
+                                            [&](const QStringList& types)
+                                            {
+                                                delivered = types;
+                                                tracking = false;
+                                                skipped = std::set<QString>{QStringLiteral("application/x-qv-one")};
+                                            }});
+    // Waiting for a copy: its types are delivered and all of it is kept.
+    ASSERT_TRUE(mPasteboard->Write(copy).ok());
+    XClipboardHistory::Sync();
+    for (const char* type : {"application/x-qv-one", "application/x-qv-two"})
+        EXPECT_TRUE(delivered.contains(QString::fromLatin1(type))) << type << ": " << delivered.join(u',').toStdString();
+    ASSERT_TRUE(XClipboardHistory::Get(0));
+    EXPECT_EQ(XClipboardHistory::Get(0)->GetFlavorData(QStringLiteral("application/x-qv-two")), QByteArray("two"));
+
+    // Adjusting: the ticked type is left out of the next copy.
+    ASSERT_TRUE(mPasteboard->Write({{Utf8TextMimeType(), "again"}, copy[1], copy[2]}).ok());
+    XClipboardHistory::Sync();
+    XClipboardDataSet::SetFlavorDebugHooks({});
+    const auto again = XClipboardHistory::Get(0);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->PlainText(), QStringLiteral("again"));
+    EXPECT_FALSE(again->GetFlavorData(QStringLiteral("application/x-qv-one")));
+    EXPECT_EQ(again->GetFlavorData(QStringLiteral("application/x-qv-two")), QByteArray("two"));
 }
 
 TEST_F(ClipboardHistoryTest, EachClipboardIsKeptOnceWithItsMarksWithinTheLimit)

@@ -47,8 +47,9 @@ qsizetype TimesLogged(const QString& line)
 }
 } // namespace
 
-TEST_F(SecurityProbes, SecureInputIsOnlyTheOverridesAndNamesNobody)
+TEST_F(SecurityProbes, SecureInputFollowsTheOverrideAndNamesNobody)
 {
+    // Without a desktop nothing can hold the keyboard.
     EXPECT_FALSE(SecureInputMode::Enabled());
     QVPreferences::SetBoolean(QVPreferences::kFakeSecureInputID, false);
     EXPECT_FALSE(SecureInputMode::Enabled());

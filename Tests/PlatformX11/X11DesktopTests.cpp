@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QProcess>
 
@@ -457,6 +458,44 @@ TEST(X11Desktop, ButtonsAndIdleTime)
     const QVResult<double> idle = desktop->IdleTime();
     ASSERT_TRUE(idle.ok()) << idle.error().toStdString();
     EXPECT_GE(*idle, 0.0);
+}
+
+// Secure entry on X11: another client holding the keyboard. Trying for it must neither keep the
+// keyboard nor take it from the holder.
+TEST(X11Desktop, AKeyboardGrabOfAnotherClientIsSeenAndLeftToIt)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient holder(display);
+    auto desktop = OpenDesktop(display);
+    ASSERT_TRUE(desktop);
+    auto grab = [&](xcb_connection_t* c, xcb_window_t root) {
+        xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+            c, xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+        const int status = reply ? reply->status : -1;
+        std::free(reply);
+        return status;
+    };
+
+    QVResult<bool> grabbed = desktop->KeyboardGrabbedElsewhere();
+    ASSERT_TRUE(grabbed.ok()) << grabbed.error().toStdString();
+    EXPECT_FALSE(*grabbed);
+    // The probe let go: another client gets the keyboard.
+    ASSERT_EQ(grab(holder.Raw(), holder.Root()), XCB_GRAB_STATUS_SUCCESS);
+
+    grabbed = desktop->KeyboardGrabbedElsewhere();
+    ASSERT_TRUE(grabbed.ok()) << grabbed.error().toStdString();
+    EXPECT_TRUE(*grabbed);
+    // Still the holder's: a second grab of its own succeeds, one of a third client does not.
+    EXPECT_EQ(grab(holder.Raw(), holder.Root()), XCB_GRAB_STATUS_SUCCESS);
+    X11TestClient third(display);
+    EXPECT_EQ(grab(third.Raw(), third.Root()), XCB_GRAB_STATUS_ALREADY_GRABBED);
+
+    xcb_ungrab_keyboard(holder.Raw(), XCB_CURRENT_TIME);
+    // A round trip, so the server has let go before the desktop asks.
+    std::free(xcb_get_input_focus_reply(holder.Raw(), xcb_get_input_focus(holder.Raw()), nullptr));
+    grabbed = desktop->KeyboardGrabbedElsewhere();
+    ASSERT_TRUE(grabbed.ok()) << grabbed.error().toStdString();
+    EXPECT_FALSE(*grabbed);
 }
 
 namespace

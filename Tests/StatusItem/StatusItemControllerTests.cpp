@@ -10,6 +10,10 @@
 #include <QFileInfo>
 
 #include "Defines/QVPreferences.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVMenuLoader.h"
+#include "HIFramework/QVSelector.h"
 #include "MFramework/CopyAllApplications.h"
 #include "MFramework/XRecentApplicationsList.h"
 #include "XCAF/XRunningApplicationsList.h"
@@ -142,7 +146,7 @@ protected:
     std::vector<ShownItem> Open()
     {
         if (!mController)
-            mController = std::make_unique<StatusItemController>();
+            mController = StatusItemController::Create();
         emit mController->mainMenu()->aboutToShow();
         std::vector<ShownItem> items = Shown(mController->mainMenu());
         emit mController->mainMenu()->aboutToHide();
@@ -415,3 +419,34 @@ TEST_F(StatusItemMenus, HierarchicalGroupSubmenusCarryTheGroupPicture)
 }
 
 } // namespace
+
+// The layout's items each name an action that the controller answers, and each acts on it.
+TEST(StatusItemLayout, EveryItemNamesAnActionOfTheController)
+{
+    const QByteArray json = QVMenuLoader::Read(QStringLiteral("StatusItem"));
+    ASSERT_FALSE(json.isEmpty());
+    EXPECT_EQ(QVMenuLoader::Lint(QStringLiteral("StatusItem"), json,
+                                 [](const QByteArray& action)
+                                 { return QVSelector::FindInClass(&StatusItemController::staticMetaObject, action).isValid(); }),
+              QStringList());
+
+    const std::unique_ptr<StatusItemController> controller = StatusItemController::Create();
+    ASSERT_TRUE(controller);
+    std::function<void(QMenu*)> check = [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (auto* item = qobject_cast<QVMenuItem*>(action); item && !item->isSeparator())
+            {
+                SCOPED_TRACE(item->text().toStdString());
+                EXPECT_EQ(item->target(), controller.get());
+                if (QVMenu* submenu = item->submenu())
+                    check(submenu);
+            }
+    };
+    check(controller->mainMenu());
+    // The two titles that are formats keep their "%@" for the menu to fill.
+    QStringList formats;
+    for (QAction* action : controller->mainMenu()->actions())
+        if (action->text().contains(QLatin1String("%@")))
+            formats << action->text();
+    EXPECT_EQ(formats, (QStringList{QStringLiteral("Secure Input Is On (by %@)"), QStringLiteral("Quavrel %@ Is Available…")}));
+}

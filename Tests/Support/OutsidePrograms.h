@@ -50,6 +50,8 @@ inline constexpr std::string_view kOutsidePrograms[] = {
     "xclip",
     "xrandr",
     "setxkbmap",
+    // an XEmbed system tray for the status item where no status-notifier host runs
+    "trayer",
     // a Tk program whose windows name no process
     "wish",
     // screen pictures taken, compared and measured as a user would

@@ -367,6 +367,35 @@ QVResult<uint64_t> X11Desktop::ModifierFlags()
     return flags;
 }
 
+QVResult<bool> X11Desktop::KeyboardGrabbedElsewhere()
+{
+    if (Lost())
+        return XDesktop::KeyboardGrabbedElsewhere();
+    // X11 names no holder of a grab; the one way to learn of it is to try for the keyboard. A grab
+    // of our own that succeeds is let go at once, so the keys keep going where they went.
+    xcb_connection_t* c = mConnection->Raw();
+    auto reply = mConnection->Reply(xcb_grab_keyboard_reply,
+                                    xcb_grab_keyboard(c, 0, mConnection->Root(), XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    "GrabKeyboard");
+    if (!reply)
+        return QVFailure(QStringLiteral("The X server did not answer"));
+    switch (reply->status)
+    {
+    case XCB_GRAB_STATUS_SUCCESS:
+        // A round trip, so the server has let go before any other client asks for the keyboard.
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        mConnection->Reply(xcb_get_input_focus_reply, xcb_get_input_focus(c), "GetInputFocus");
+        return false;
+    case XCB_GRAB_STATUS_ALREADY_GRABBED:
+    case XCB_GRAB_STATUS_FROZEN:
+        return true;
+    default:
+        // The root is always viewable and the time is the server's own: nothing else should answer.
+        return QVFailure(QStringLiteral("The keyboard grab could not be tried (status %1)").arg(reply->status));
+    }
+}
+
 QVResult<std::bitset<128>> X11Desktop::PressedKeys()
 {
     if (Lost())

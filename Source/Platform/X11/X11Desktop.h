@@ -57,6 +57,7 @@ public:
     // Through the MIT-SCREEN-SAVER extension; not available on a server without it.
     QVResult<double> IdleTime() override;
     QVResult<uint64_t> ModifierFlags() override;
+    QVResult<bool> KeyboardGrabbedElsewhere() override;
     // Keys without a virtual key code (the ones a PC keyboard has that others lack) are left out.
     QVResult<std::bitset<128>> PressedKeys() override;
     // X11 lets every client of the display read windows and pixels.
