@@ -121,9 +121,12 @@ TEST_F(X11TypingTest, TextArrivesExactlyAlsoWithShiftHeldAndClicksLand)
     InstallInputHooks();
 
     // The user still holds Shift from the hot key that started the macro: the text is typed as
-    // it is, and Shift is down again afterwards.
+    // it is, and Shift is down again afterwards. The engine has seen the Shift by the time the
+    // macro starts (it came before the hot key's own key), so the test waits for that too: the
+    // sink reads the server's reports without asking it at every key.
     xcb_test_fake_input(window.Raw(), XCB_KEY_PRESS, KEY_LEFTSHIFT + 8, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     window.Sync();
+    ASSERT_TRUE(RunMainLoopUntil([] { return Platform::InputEventSink::Current().ModifierFlags() & 0x20000; }, 5));
     const QString shifted = MixedText(300, 11);
     ASSERT_TRUE(Type(window, shifted)) << FirstDifference(shifted, window.Text());
     EXPECT_EQ(window.Text(), shifted);
