@@ -138,9 +138,14 @@ HandlerTimer gRepeatKeyPressHandler;
 void ProcessAction();
 void RepeatKeys();
 
+// When the step that ProcessAction is running began, else negative: a step's delay runs from
+// there, so keys are paced from key to key rather than from the end of the work between them.
+double gStepBegan = -1;
+
 void SimulateAction::FinishAfter(double seconds)
 {
-    gSimulateActionWaits.push_back(std::make_unique<SimulateActionWait>(mToken, Now() + seconds));
+    const double from = gStepBegan >= 0 ? gStepBegan : Now();
+    gSimulateActionWaits.push_back(std::make_unique<SimulateActionWait>(mToken, from + seconds));
     mToken = 0;
 }
 
@@ -199,8 +204,16 @@ void ProcessAction()
 {
     struct Processing
     {
-        Processing() { gProcessingAction = true; }
-        ~Processing() { gProcessingAction = false; }
+        Processing()
+        {
+            gProcessingAction = true;
+            gStepBegan = Now();
+        }
+        ~Processing()
+        {
+            gProcessingAction = false;
+            gStepBegan = -1;
+        }
     } processing;
     bool completed = false;
     gConcealing = !gSimulateActions.empty() && gSimulateActions.front()->IsConcealed();

@@ -347,4 +347,32 @@ TEST_F(RemoteControlTest, AbandoningFinishesEveryTokenAndDropsLaterSteps)
     EXPECT_TRUE(mSink->Events().empty());
 }
 
+// A keystroke's delay runs from its key, not from the end of the work its step does after the
+// key: typed one after another, keys keep the pace the delay sets however long posting takes.
+TEST_F(RemoteControlTest, KeystrokesArePacedFromKeyToKey)
+{
+    constexpr double kWork = 0.0004, kDelay = 0.002, kStep = 0.0001;
+    UCGRemoteControl::SetDelayHook(
+        [this](int32_t kind, const QUuid&)
+        {
+            // Asked for at the end of the step, after its keys went out.
+            mClock.Advance(kWork);
+            return kind == UCGRemoteControl::kDelayNormalKey ? kDelay : 0.0;
+        });
+    for (int key = 0; key < 3; ++key)
+    {
+        SCOPED_TRACE(key);
+        const auto token = NewToken();
+        const double posted = mClock->EventTime();
+        UCGRemoteControl::SimulateKeystroke(mFront, QUuid(), false, 0, kKeyA, PressAndRelease, false, token);
+        EXPECT_EQ(Take(), (Strings{"down 0 [0]", "up 0 [0]"}));
+        while (!ThreadFinished::IsFinished(token) && mClock->EventTime() < posted + 1)
+        {
+            mClock.Advance(kStep);
+            TestSupport::RunPendingEvents();
+        }
+        EXPECT_NEAR(mClock->EventTime() - posted, kDelay, kStep * 1.5);
+    }
+}
+
 } // namespace

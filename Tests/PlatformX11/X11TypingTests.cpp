@@ -121,9 +121,12 @@ TEST_F(X11TypingTest, TextArrivesExactlyAlsoWithShiftHeldAndClicksLand)
     InstallInputHooks();
 
     // The user still holds Shift from the hot key that started the macro: the text is typed as
-    // it is, and Shift is down again afterwards.
+    // it is, and Shift is down again afterwards. The engine has seen the Shift by the time the
+    // macro starts (it came before the hot key's own key), so the test waits for that too: the
+    // sink reads the server's reports without asking it at every key.
     xcb_test_fake_input(window.Raw(), XCB_KEY_PRESS, KEY_LEFTSHIFT + 8, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     window.Sync();
+    ASSERT_TRUE(RunMainLoopUntil([] { return Platform::InputEventSink::Current().ModifierFlags() & 0x20000; }, 5));
     const QString shifted = MixedText(300, 11);
     ASSERT_TRUE(Type(window, shifted)) << FirstDifference(shifted, window.Text());
     EXPECT_EQ(window.Text(), shifted);
@@ -255,6 +258,55 @@ TEST_F(X11TypingTest, SimulatedModifiersFollowTheOneMapping)
         EXPECT_EQ(letter()->keysym, c.keysym);
         EXPECT_EQ(Platform::InputEventSink::Current().ModifierFlags(), 0u);
     }
+}
+
+// Which keys are down is kept from what the server reports and from our own keys, so that a
+// keystroke need not ask the server: another client's keys are seen going down and up, ours at
+// once, whether or not the server has reported them yet, and a key held before the sink opened
+// counts as down until it is released (not twice, nor never).
+TEST_F(X11TypingTest, KeysDownFollowOtherClientsAndOurOwnKeys)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient user(display);
+    const auto fake = [&](uint16_t evdev, bool press)
+    {
+        xcb_test_fake_input(user.Raw(), press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, uint8_t(evdev + 8),
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        user.Sync();
+    };
+    // Virtual key codes.
+    constexpr uint16_t kA = 0, kS = 1, kB = 11;
+    fake(KEY_S, true);
+    ASSERT_TRUE(InstallDesktop(display));
+    Platform::InputEventSink& sink = Platform::InputEventSink::Current();
+    EXPECT_TRUE(sink.KeysDown()[kS]);
+    EXPECT_FALSE(sink.KeysDown()[kA]);
+
+    fake(KEY_A, true);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return sink.KeysDown()[kA]; }, 5));
+    EXPECT_TRUE(sink.IsKeyDown(kS));
+    fake(KEY_S, false);
+    fake(KEY_A, false);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !sink.KeysDown()[kA] && !sink.KeysDown()[kS]; }, 5));
+
+    Platform::InputEvent key;
+    key.type = Platform::InputEvent::KeyDown;
+    key.keyCode = kB;
+    sink.Post(key, 0);
+    EXPECT_TRUE(sink.KeysDown()[kB]);
+    // Still down once the server holds it too, and up at once when we let go.
+    ASSERT_TRUE(RunMainLoopUntil([] { return Platform::XDesktop::Current().IsKeyDown(kB).value_or(false); }, 5));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return sink.IsKeyDown(kB); }, 5));
+    key.type = Platform::InputEvent::KeyUp;
+    sink.Post(key, 0);
+    EXPECT_FALSE(sink.KeysDown()[kB]);
+    ASSERT_TRUE(RunMainLoopUntil([] { return !Platform::XDesktop::Current().IsKeyDown(kB).value_or(true); }, 5));
+    EXPECT_FALSE(sink.IsKeyDown(kB));
+    // Another client holding a key we released stays seen.
+    fake(KEY_B, true);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return sink.IsKeyDown(kB); }, 5));
+    fake(KEY_B, false);
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !sink.IsKeyDown(kB); }, 5));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 #include <xcb/xcbext.h>
+#include <xcb/xinput.h>
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
@@ -101,6 +102,7 @@ QVResult<std::shared_ptr<X11InputEventSink>> X11InputEventSink::Open(const QStri
     if (auto state = sink->mConnection->Reply(xcb_xkb_get_state_reply,
                                               xcb_xkb_get_state(raw, uint16_t(sink->mDeviceID)), "XkbGetState"))
         sink->mServerMods = sink->mForeignMods = state->baseMods;
+    sink->SelectRawKeys();
     sink->mConnection->Flush();
     std::weak_ptr<X11InputEventSink> weak = sink;
     sink->mHandlerToken = sink->mConnection->AddEventHandler(
@@ -130,8 +132,78 @@ X11InputEventSink::~X11InputEventSink()
     mConnection->Flush();
 }
 
+void X11InputEventSink::SelectRawKeys()
+{
+    xcb_connection_t* raw = mConnection->Raw();
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(raw, &xcb_input_id);
+    if (!extension || !extension->present)
+        return;
+    // 2.2: older raw events stop while another client grabs the keyboard.
+    auto version = mConnection->Reply(xcb_input_xi_query_version_reply, xcb_input_xi_query_version(raw, 2, 2),
+                                      "XIQueryVersion");
+    if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 2))
+        return;
+    struct
+    {
+        xcb_input_event_mask_t header;
+        uint32_t mask;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE)};
+    if (!mConnection->Check(xcb_input_xi_select_events_checked(raw, mConnection->Root(), 1, &mask.header),
+                            "XISelectEvents"))
+        return;
+    // The keys down now; the raw events from here on keep it.
+    const xcb_query_keymap_cookie_t query = xcb_query_keymap(raw);
+    auto reply = mConnection->Reply(xcb_query_keymap_reply, query, "QueryKeymap");
+    if (!reply)
+        return;
+    for (int code = 0; code < 256; ++code)
+        mReportedPresses[size_t(code)] = (reply->keys[code / 8] >> (code % 8)) & 1;
+    mReportedFrom = query.sequence;
+    mInputOpcode = extension->major_opcode;
+}
+
+void X11InputEventSink::HandleRawKey(const xcb_generic_event_t& event)
+{
+    const auto& key = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
+    // Made before the server answered, so counted in its answer.
+    if (int32_t(key.full_sequence - mReportedFrom) < 0 || key.detail > 255)
+        return;
+    const bool press = key.event_type == XCB_INPUT_RAW_KEY_PRESS;
+    if (press && (key.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT))
+        return;
+    const size_t code = key.detail;
+    uint8_t& presses = mReportedPresses[code];
+    if (press)
+        presses = uint8_t(std::min(presses + 1, 255));
+    else if (presses > 0)
+        --presses;
+    // Any report of the key made after our request has seen what the request did.
+    if (uint32_t& own = mOwnUnreported[code]; own && int32_t(key.full_sequence - own) >= 0)
+        own = 0;
+}
+
+std::array<uint8_t, 32> X11InputEventSink::TrackedKeysDown()
+{
+    if (!mInputOpcode)
+        return ServerKeysDown();
+    std::array<uint8_t, 32> keys{};
+    for (size_t code = 0; code < 256; ++code)
+        if (mOwnUnreported[code] ? IsDown(mOwnDown, uint8_t(code)) : mReportedPresses[code] > 0)
+            keys[code / 8] |= uint8_t(1u << (code % 8));
+    return keys;
+}
+
 void X11InputEventSink::HandleEvent(const xcb_generic_event_t& event)
 {
+    if (mInputOpcode && (event.response_type & 0x7F) == XCB_GE_GENERIC)
+    {
+        const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+        if (generic.extension == mInputOpcode &&
+            (generic.event_type == XCB_INPUT_RAW_KEY_PRESS || generic.event_type == XCB_INPUT_RAW_KEY_RELEASE))
+            HandleRawKey(event);
+        return;
+    }
     if ((event.response_type & 0x7F) != mXkbEventBase)
         return;
     const uint8_t xkbType = event.pad0;
@@ -317,6 +389,8 @@ void X11InputEventSink::FakeKey(uint8_t keyCode, bool press)
         mOwnDown[keyCode / 8] |= uint8_t(1u << (keyCode % 8));
     else
         mOwnDown[keyCode / 8] &= uint8_t(~(1u << (keyCode % 8)));
+    if (mInputOpcode)
+        mOwnUnreported[keyCode] = request.sequence ? request.sequence : 1;
     bool modifierKey = false;
     uint8_t ownRows = 0;
     for (int row = 0; row < 8; ++row)
@@ -819,7 +893,7 @@ bool X11InputEventSink::IsKeyDown(uint16_t keyCode)
         return false;
     ReloadIfStale();
     const uint8_t xKey = KeyCodeForVirtual(keyCode);
-    return xKey && IsDown(ServerKeysDown(), xKey);
+    return xKey && IsDown(TrackedKeysDown(), xKey);
 }
 
 std::bitset<256> X11InputEventSink::KeysDown()
@@ -828,7 +902,7 @@ std::bitset<256> X11InputEventSink::KeysDown()
     if (mConnection->IsLost())
         return down;
     ReloadIfStale();
-    const auto keys = ServerKeysDown();
+    const auto keys = TrackedKeysDown();
     for (uint16_t keyCode = 0; keyCode < 256; ++keyCode)
         if (const uint8_t xKey = KeyCodeForVirtual(keyCode))
             down[keyCode] = IsDown(keys, xKey);

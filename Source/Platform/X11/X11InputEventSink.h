@@ -14,7 +14,10 @@
 // ask for are pressed, and both are put back afterwards. Which modifiers are held is known
 // without asking the server while its XKB state events say that nobody else holds one: then
 // only the keys this sink pressed itself count. Asking (QueryKeymap) is a round trip per
-// character, which would bound typing to a few tens of thousands of characters per second. The modifiers follow the one mapping:
+// character, which would bound typing to a few tens of thousands of characters per second. The
+// same holds for which keys are down at all: the server's raw key events keep the answer, with
+// our own keys the server has not reported yet taken from what we asked for, so a keystroke
+// never waits for the server (an idle server takes milliseconds to answer). The modifiers follow the one mapping:
 // Command is the Control key, Control the Super key, Option Alt. A character on the keymap's
 // third level is typed with its own shift (AltGr), which no modifier flag stands for.
 //
@@ -107,6 +110,11 @@ private:
     void SendWaiting();
     double WaitBeforeLending(const InputEvent& event) const;
     std::array<uint8_t, 32> ServerKeysDown();
+    // The keys down as the raw key events say, ours not yet reported as we asked; the server's
+    // answer without XInput 2.2.
+    std::array<uint8_t, 32> TrackedKeysDown();
+    void HandleRawKey(const xcb_generic_event_t& event);
+    void SelectRawKeys();
     // The keys down, as far as the modifier rows go: those we pressed ourselves while the server
     // says nobody holds a modifier, else the server's own answer.
     std::array<uint8_t, 32> ModifierKeysDown();
@@ -158,6 +166,15 @@ private:
     uint8_t mOwnRowsSeen = 0;
     // The keys we pressed and have not released.
     std::array<uint8_t, 32> mOwnDown{};
+    // XInput's opcode once its raw key events are selected, else 0 (the server is asked).
+    uint8_t mInputOpcode = 0;
+    // Presses less releases of each key code, as the raw key events report them.
+    std::array<uint8_t, 256> mReportedPresses{};
+    // For each key code, the request of ours that last pressed or released it while the server
+    // has not reported that change yet (0: none): until it does, our own request says.
+    std::array<uint32_t, 256> mOwnUnreported{};
+    // Raw events made before the server answered which keys were down are in that answer.
+    uint32_t mReportedFrom = 0;
     std::vector<Spare> mSpares;
     bool mSparesFound = false;
     uint64_t mRestoreID = 0;
