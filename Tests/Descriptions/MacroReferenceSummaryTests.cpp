@@ -215,13 +215,12 @@ TEST_F(MacroReferences, ThePalettePreviewHoldsCopiesOfTheChosenMacros)
                             QStringLiteral("5AB00000-0000-4000-8000-0000000000A1")};
     for (size_t i = 0; i < items.size(); ++i)
     {
-        EXPECT_EQ(items[i].macroName, names[i]);
-        ASSERT_TRUE(items[i].looseMacro);
+        ASSERT_TRUE(items[i].mLooseMacro);
         // A copy: changing what the preview holds leaves the user's macro alone.
         const MMacro* original = MMacroSerializedObject::FindMacroByUID(uids[i]);
         ASSERT_TRUE(original);
-        EXPECT_NE(items[i].looseMacro.get(), original);
-        EXPECT_EQ(items[i].looseMacro->GetName(), names[i]);
+        EXPECT_NE(items[i].mLooseMacro.get(), original);
+        EXPECT_EQ(items[i].mLooseMacro->GetName(), names[i]);
     }
     AShowPaletteOfMacros none;
     items.clear();
