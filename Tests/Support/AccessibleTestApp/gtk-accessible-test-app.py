@@ -63,8 +63,18 @@ def main():
         elif argument == "--second-window":
             second_title = arguments[i + 1]
 
+    # The program ends with its last window, as a Qt program does: closing one of two leaves the
+    # other.
+    open_windows = []
+
+    def closed(gone):
+        open_windows.remove(gone)
+        if not open_windows:
+            Gtk.main_quit()
+
     window = Gtk.Window(title=title)
-    window.connect("destroy", Gtk.main_quit)
+    open_windows.append(window)
+    window.connect("destroy", closed)
     window.set_default_size(480, 200)
     accelerators = Gtk.AccelGroup()
     window.add_accel_group(accelerators)
@@ -147,6 +157,8 @@ def main():
     window.connect_after("map-event", shown)
     if second_title:
         second = Gtk.Window(title=second_title)
+        open_windows.append(second)
+        second.connect("destroy", closed)
         second.set_default_size(300, 120)
         second.show_all()
     window.show_all()
