@@ -1,11 +1,15 @@
 // The found-image overlay on a private X server split into two monitors: 100 matches, half on
-// each, timed from AddMatches until the overlay of each monitor has painted its boxes once (its
-// window mapped and its first expose handled), then the overlays closed. Measured in-process, 10
-// rounds. The peer is a bare Qt Widgets program (Peers/BareFoundImageOverlay.cpp) mapping one
+// each, timed from AddMatches until the overlay of each monitor is mapped and has painted its
+// boxes once, then the overlays closed; 10 rounds. The mapping is seen as the X server reports
+// it: a connection of the benchmark's own watches the root window for MapNotify of the two
+// overlays. The peer is a bare Qt Widgets program (Peers/BareFoundImageOverlay.cpp) mapping one
 // transparent full-screen tool window per screen and painting the same 100 boxes with QPainter,
-// timed the same way in its own process; the rounds alternate, so both meet the same load. While
-// the matches fade the overlays repaint every 0.1 s: each of those paints is timed too.
+// timed by the same clock and the same watcher from the moment it is told to run until both its
+// windows are mapped and it has answered that both painted; the rounds alternate, so both meet
+// the same load. While the matches fade the overlays repaint every 0.1 s: each of those paints is
+// timed too.
 // Time: ours per round (mean). Counters: ours_median_ms, peer_median_ms, ratio (of the medians),
+// ours_mapped_median_ms, peer_mapped_median_ms, mapped_ratio (until the second MapNotify alone),
 // render_max_ms (the slowest repaint while fading).
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QWidget>
 
 #include <sys/uio.h>
@@ -54,6 +59,65 @@ std::vector<MatchImage::ResultEntry> HundredMatches()
     return matches;
 }
 
+// An X client of its own watching the root window: the time each top-level window was mapped,
+// as the server reports it, on the benchmark's clock (its socket wakes the event loop).
+class MapWatcher
+{
+public:
+    explicit MapWatcher(const QString& display) : mConnection(xcb_connect(display.toUtf8().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(mConnection))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(mConnection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(mConnection, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(mConnection);
+        mNotifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(mConnection), QSocketNotifier::Read);
+        QObject::connect(mNotifier.get(), &QSocketNotifier::activated, [this] { Read(); });
+    }
+    ~MapWatcher()
+    {
+        mNotifier.reset();
+        xcb_disconnect(mConnection);
+    }
+    MapWatcher(const MapWatcher&) = delete;
+    MapWatcher& operator=(const MapWatcher&) = delete;
+
+    bool Ok() const { return mNotifier != nullptr; }
+    // Forgets every map reported so far (a round trip first, so none is still on its way) and
+    // times the next ones from `clock`.
+    void Restart(const QElapsedTimer* clock)
+    {
+        std::free(xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr));
+        mClock = nullptr;
+        Read();
+        mMapped.clear();
+        mClock = clock;
+    }
+    // Milliseconds until the `count`th window was mapped, or -1 while fewer were.
+    double Mapped(size_t count)
+    {
+        Read();
+        return mMapped.size() >= count ? mMapped[count - 1] : -1;
+    }
+
+private:
+    void Read()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(mConnection))
+        {
+            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY && mClock)
+                mMapped.push_back(double(mClock->nsecsElapsed()) / 1e6);
+            std::free(event);
+        }
+    }
+
+    xcb_connection_t* mConnection;
+    std::unique_ptr<QSocketNotifier> mNotifier;
+    const QElapsedTimer* mClock = nullptr;
+    std::vector<double> mMapped;
+};
+
 // Times each paint of the overlays' views, and counts them.
 class PaintTimer final : public QObject
 {
@@ -77,12 +141,20 @@ protected:
     }
 };
 
-// Milliseconds until every overlay painted once; the paints while fading go into `renders`.
-double OurRound(std::vector<double>& renders, bool watchFading)
+struct RoundTimes
+{
+    double done = -1;   // both mapped and painted
+    double mapped = -1; // the second MapNotify
+};
+
+// Until both overlays were mapped and painted once; the paints while fading go into `renders`.
+RoundTimes OurRound(MapWatcher& watcher, std::vector<double>& renders, bool watchFading)
 {
     const std::vector<MatchImage::ResultEntry> matches = HundredMatches();
     QElapsedTimer timer;
     timer.start();
+    watcher.Restart(&timer);
+    timer.restart();
     FindImageMasterController::AddMatches(matches, true, false);
     std::vector<PaintTimer> timers(FindImageMasterController::WindowControllers().size());
     size_t index = 0;
@@ -91,9 +163,10 @@ double OurRound(std::vector<double>& renders, bool watchFading)
     const auto allPainted = [&] {
         return !timers.empty() && std::all_of(timers.begin(), timers.end(), [](const PaintTimer& t) { return t.count > 0; });
     };
-    while (!allPainted() && timer.elapsed() < 10000)
+    while (!(allPainted() && watcher.Mapped(2) >= 0) && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    const double mapped = watcher.Mapped(2);
     if (watchFading)
     {
         // The matches show 2 s; each repaint meanwhile is one render.
@@ -109,19 +182,35 @@ double OurRound(std::vector<double>& renders, bool watchFading)
     FindImageMasterController::ResetForTesting();
     QCoreApplication::processEvents();
     // One overlay for each of the two monitors.
-    return allPainted() && timers.size() == 2 ? elapsed : -1;
+    if (!allPainted() || timers.size() != 2 || mapped < 0)
+        return {};
+    return {elapsed, mapped};
 }
 
-double PeerRound(QProcess& peer)
+RoundTimes PeerRound(QProcess& peer, MapWatcher& watcher)
 {
+    QElapsedTimer timer;
+    timer.start();
+    watcher.Restart(&timer);
+    timer.restart();
     peer.write("run\n");
-    peer.waitForBytesWritten(1000);
     QByteArray line;
-    while (!line.endsWith('\n') && peer.waitForReadyRead(15000))
-        line += peer.readLine();
+    double answered = -1;
+    while (!(answered >= 0 && watcher.Mapped(2) >= 0) && timer.elapsed() < 15000)
+    {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (answered < 0 && peer.canReadLine())
+        {
+            line = peer.readLine();
+            answered = double(timer.nsecsElapsed()) / 1e6;
+        }
+    }
     bool ok = false;
-    const double ms = line.trimmed().toDouble(&ok);
-    return ok ? ms : -1;
+    line.trimmed().toDouble(&ok);
+    const double mapped = watcher.Mapped(2);
+    if (!ok || mapped < 0)
+        return {};
+    return {std::max(answered, mapped), mapped};
 }
 
 void HundredMatchesOnTwoScreensBesideBareWindows(benchmark::State& state)
@@ -137,17 +226,22 @@ void HundredMatchesOnTwoScreensBesideBareWindows(benchmark::State& state)
     peer.start(QStringLiteral(QV_BARE_FOUND_IMAGE_OVERLAY), frames);
     if (!peer.waitForStarted() || !peer.waitForReadyRead(30000) || !peer.readLine().startsWith("ready 2"))
         return state.SkipWithError("the peer did not start on two screens");
-    std::vector<double> ours, bare, renders;
+    MapWatcher watcher(QString::fromUtf8(qgetenv("DISPLAY")));
+    if (!watcher.Ok())
+        return state.SkipWithError("the root window cannot be watched");
+    std::vector<double> ours, bare, oursMapped, bareMapped, renders;
     for (auto _ : state)
     {
         for (int round = 0; round < kRounds; ++round)
         {
-            const double our = OurRound(renders, round == 0);
-            const double peerTime = PeerRound(peer);
-            if (our < 0 || peerTime < 0)
-                return state.SkipWithError("an overlay did not paint");
-            ours.push_back(our);
-            bare.push_back(peerTime);
+            const RoundTimes our = OurRound(watcher, renders, round == 0);
+            const RoundTimes peerTimes = PeerRound(peer, watcher);
+            if (our.done < 0 || peerTimes.done < 0)
+                return state.SkipWithError("an overlay was not mapped or did not paint");
+            ours.push_back(our.done);
+            bare.push_back(peerTimes.done);
+            oursMapped.push_back(our.mapped);
+            bareMapped.push_back(peerTimes.mapped);
         }
         double sum = 0;
         for (const double time : ours)
@@ -157,6 +251,9 @@ void HundredMatchesOnTwoScreensBesideBareWindows(benchmark::State& state)
     state.counters["ours_median_ms"] = Median(ours);
     state.counters["peer_median_ms"] = Median(bare);
     state.counters["ratio"] = Median(ours) / Median(bare);
+    state.counters["ours_mapped_median_ms"] = Median(oursMapped);
+    state.counters["peer_mapped_median_ms"] = Median(bareMapped);
+    state.counters["mapped_ratio"] = Median(oursMapped) / Median(bareMapped);
     state.counters["render_max_ms"] = renders.empty() ? -1 : *std::max_element(renders.begin(), renders.end());
     peer.closeWriteChannel();
     peer.waitForFinished(10000);
