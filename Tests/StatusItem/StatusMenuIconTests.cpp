@@ -179,6 +179,25 @@ TEST(StatusMenuIconSets, TheDefaultSetIsUnpackedWhereverItsFolderIsMissing)
     }
 }
 
+TEST(StatusMenuIconSets, WithoutUnzipTheProductIconRestsAlone)
+{
+    QDir(DefaultSetFolder()).removeRecursively();
+    const QString emptyFolder = FreshFolder(QStringLiteral("no-programs"));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyFolder.toUtf8());
+    QVPreferences::Set(QVPreferences::kStatusMenuIconID, StatusMenuIcon::DefaultSetName());
+    const std::vector<StatusMenuIconFrame> frames = StatusMenuIcon::CurrentIcons();
+    qputenv("PATH", path);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_FALSE(frames[0].isTemplate);
+    EXPECT_FALSE(QFileInfo::exists(DefaultSetFolder()));
+    EXPECT_EQ(QDir(StatusMenuIcon::SetsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                  .filter(QStringLiteral(".unpacking")),
+              QStringList{});
+    // With unzip back, the next reading installs the set.
+    ExpectTheShippedSet(StatusMenuIcon::CurrentIcons());
+}
+
 TEST(StatusMenuIconSets, AnInstalledSetAndOtherNamesAreLeftAlone)
 {
     // The user's own change to the installed default set survives the next reading.
