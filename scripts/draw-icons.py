@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
-"""Draws the built-in icon pictures of Resources/Icons (64 by 64 pixels, RGBA PNG).
+"""Draws the built-in icon pictures of Resources/Icons (64 by 64 pixels, RGBA PNG), and the status
+item's default icon set, packed as the archive the engine unpacks into the user's icon sets.
 
 Each picture is a tinted tile with a simple glyph, drawn from distance functions so the edges are
 smooth; run it again after changing a glyph. Needs only the standard library."""
-import math, os, struct, sys, zlib
+import math, os, struct, sys, zipfile, zlib
 
 SIZE = 64
 
-def png(path, pixels):
+def png(path, pixels, size=SIZE):
     raw = b''.join(b'\0' + bytes(row) for row in pixels)
     def chunk(kind, data):
         return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
     with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', SIZE, SIZE, 8, 6, 0, 0, 0))
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0))
                 + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 # Distance functions on the unit square (x right, y up), negative inside.
@@ -109,9 +110,43 @@ def draw(colour, glyph):
         rows.append(row)
     return rows
 
+# The status item's default set: template frames (black shapes on transparency, which the engine
+# draws in the panel's text colour), 16 by 16 pixels. Frame 0 rests with the moon at the top; the
+# animation's eight frames take it once round the ring.
+STATUS_SET = 'Orbit'
+STATUS_SIZE = 16
+
+def status_frame(angle):
+    moon = circle(0.5 + 0.31 * math.sin(angle), 0.5 + 0.31 * math.cos(angle), 0.13)
+    glyph = union(ring(0.5, 0.5, 0.31, 0.08), circle(0.5, 0.5, 0.09), moon)
+    rows = []
+    for py in range(STATUS_SIZE):
+        row = []
+        for px in range(STATUS_SIZE):
+            x, y = (px + 0.5) / STATUS_SIZE, 1 - (py + 0.5) / STATUS_SIZE
+            m = max(0.0, min(1.0, 0.5 - glyph(x, y) * STATUS_SIZE))
+            row += [0, 0, 0, round(255 * m)]
+        rows.append(row)
+    return rows
+
+def status_set(folder):
+    frames = [('StatusItemTemplate.png', status_frame(0))]
+    frames += [('StatusItem%dTemplate.png' % i, status_frame(2 * math.pi * i / 8)) for i in range(1, 9)]
+    archive = os.path.join(folder, STATUS_SET + 'StatusMenuIcon.zip')
+    scratch = archive + '.frame'
+    # A fixed date keeps the archive the same byte for byte when nothing was redrawn.
+    with zipfile.ZipFile(archive, 'w', zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo(STATUS_SET + '/', (2026, 1, 1, 0, 0, 0)), b'')
+        for name, pixels in frames:
+            png(scratch, pixels, STATUS_SIZE)
+            with open(scratch, 'rb') as f:
+                z.writestr(zipfile.ZipInfo(STATUS_SET + '/' + name, (2026, 1, 1, 0, 0, 0)), f.read(), zipfile.ZIP_DEFLATED)
+    os.remove(scratch)
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', 'Resources', 'Icons')
     for name, (colour, glyph) in GLYPHS.items():
         png(os.path.join(folder, name + '.png'), draw(colour, glyph))
+    status_set(folder)
 
 main()

@@ -92,7 +92,7 @@ PACKAGES=(
   xdg-utils
   # tests: keyboard layouts set up on the private X server as a user does (setxkbmap)
   x11-xkb-utils
-  # update archives are unpacked by unzip; tests pack them with zip and sign application folders
+  # update archives and the status item's default icon set are unpacked by unzip; tests pack them with zip and sign application folders
   # with openssl (as scripts/sign-update.py does for releases)
   unzip zip openssl
   # benchmarks only: the peer that calculation timings are compared with (never linked into a program)

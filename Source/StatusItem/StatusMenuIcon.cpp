@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtGui/QPainter>
 
 #include "Defines/QVPreferences.h"
 #include "MFramework/XIcon.h"
+#include "Platform/EngineEnvironment.h"
+#include "Platform/Workspace.h"
 #include "Utility/Files/QVSystemFolderExtension.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -26,6 +30,24 @@ std::optional<QImage> ReadImage(const QString& path)
     if (!image.loadFromData(file.read(kMostFrameBytes)))
         return std::nullopt;
     return image;
+}
+
+// Runs unzip to its end with an argument vector; whether it unpacked everything.
+bool Unzip(const QString& archive, const QString& into)
+{
+    QProcess unzip;
+    unzip.setProcessEnvironment(Platform::EngineEnvironment::ProcessEnvironment());
+    unzip.setStandardInputFile(QProcess::nullDevice());
+    unzip.setStandardOutputFile(QProcess::nullDevice());
+    unzip.setStandardErrorFile(QProcess::nullDevice());
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-qq"), archive, QStringLiteral("-d"), into});
+    if (!unzip.waitForStarted(-1))
+    {
+        QVLog("always", "unzip is not available on this system: the default status menu icons are not installed");
+        return false;
+    }
+    unzip.waitForFinished(-1);
+    return unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
 }
 
 QImage ProductIcon()
@@ -69,6 +91,48 @@ std::vector<StatusMenuIconFrame> StatusMenuIcon::FramesInFolder(const QString& f
     return frames;
 }
 
+bool StatusMenuIcon::SetupIncludedIconOption(const QString& name)
+{
+    if (name != DefaultSetName())
+        return false;
+    const QString sets = SetsFolder();
+    const QString target = QDir(sets).filePath(name);
+    if (QFileInfo(target).isDir())
+        return true;
+    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
+    {
+        if (!Platform::MoveToTrash(target))
+        {
+            QVLog("StatusIcon", "%@ is in the way of the default status menu icons and cannot be moved to the trash", target);
+            return false;
+        }
+    }
+    QFile resource(QStringLiteral(":/Icons/") + name + QStringLiteral("StatusMenuIcon.zip"));
+    if (!resource.open(QIODevice::ReadOnly))
+    {
+        QVAssertFailed("sourcePath");
+        return false;
+    }
+    // Unpacked beside the sets, into a folder of its own, and moved into place only when whole:
+    // a panel never reads a half-written set, and a failed unpacking leaves nothing behind.
+    QTemporaryDir scratch(QDir(sets).filePath(QStringLiteral(".unpacking-XXXXXX")));
+    if (!scratch.isValid())
+        return false;
+    const QString archive = QDir(scratch.path()).filePath(QStringLiteral("set.zip"));
+    QFile copy(archive);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(resource.readAll()) < 0 || !copy.flush())
+        return false;
+    copy.close();
+    const QString unpacked = QDir(scratch.path()).filePath(QStringLiteral("set"));
+    const QString unpackedSet = QDir(unpacked).filePath(name);
+    if (!Unzip(archive, unpacked) || !QFileInfo(unpackedSet).isDir() || !QDir().rename(unpackedSet, target))
+    {
+        QVLog("StatusIcon", "The default status menu icons could not be unpacked into %@", sets);
+        return false;
+    }
+    return true;
+}
+
 QString StatusMenuIcon::SetsFolder()
 {
     return qvr::pathForSystemFolder(kQVUserApplicationSupportFolder, QStringLiteral("Status Menu Icons"), true);
@@ -83,6 +147,7 @@ std::vector<StatusMenuIconFrame> StatusMenuIcon::CurrentIcons()
         !QFileInfo(QDir(sets).filePath(name)).isDir())
     {
         name = DefaultSetName();
+        SetupIncludedIconOption(name);
         QVPreferences::Set(QVPreferences::kStatusMenuIconID, name);
     }
     std::vector<StatusMenuIconFrame> frames = FramesInFolder(QDir(sets).filePath(name));

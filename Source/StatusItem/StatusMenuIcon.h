@@ -22,13 +22,18 @@ class StatusMenuIcon
 public:
     // The set chosen when the preference names none, or names one without a folder.
     static QString DefaultSetName();
-    // Frame 0 first; never empty (the product icon when the set has no frame 0).
+    // Frame 0 first; never empty (the product icon when the set has no frame 0). A chosen set
+    // without a folder gives way to the default set, installed when its folder is missing.
     static std::vector<StatusMenuIconFrame> CurrentIcons();
     // The frames of one set's folder, up to the first missing frame number.
     static std::vector<StatusMenuIconFrame> FramesInFolder(const QString& folder);
     // The image at `basePath` + ".tiff", else + ".png"; none when neither is a readable image
     // of at most 1 MiB.
     static std::optional<QImage> ImageForBasepathRaw(const QString& basePath);
+    // Installs the set shipped with the application when `name` is that set and its folder is
+    // missing: whatever else is at its path goes to the trash and the set's archive is unpacked
+    // there. Whether the set's folder is there afterwards.
+    static bool SetupIncludedIconOption(const QString& name);
     // The folder holding the sets (made when missing).
     static QString SetsFolder();
     // A template frame drawn in `colour`, keeping its shape.

@@ -18,6 +18,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "Macros/MacroMarks.h"
+#include "StatusItem/StatusMenuIcon.h"
 #include "XCAF/XPropertyList.h"
 #include "EngineMacroFile.h"
 #include "FakeStatusNotifierHost.h"
@@ -151,6 +152,13 @@ QStringList TrayPanelWindows(const QString& display)
     return inside;
 }
 
+// The shape of an icon (its coverage, whatever its colour): template frames are drawn in the
+// panel's colour, so only their shape identifies them.
+QImage Shape(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_Alpha8);
+}
+
 bool Logged(const QString& text, qsizetype from)
 {
     return !LogLines().mid(from).filter(text).isEmpty();
@@ -180,6 +188,18 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
                                               QStringLiteral("HExecuteActionListEntry ApplicationsPalette")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
     ASSERT_TRUE(RunMainLoopUntil([&] { return host.Item().has_value(); }, 20));
+
+    // The user had no icon set: the engine unpacked the one it ships and rests on its frame 0.
+    const QString shipped = QDir(StatusMenuIcon::SetsFolder()).filePath(StatusMenuIcon::DefaultSetName());
+    const QImage resting = Shape(QImage(shipped + QStringLiteral("/StatusItemTemplate.png")));
+    ASSERT_FALSE(resting.isNull()) << shipped.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(shipped + QStringLiteral("/StatusItem8Template.png")));
+    const auto shownShape = [&]() -> QImage
+    {
+        const std::optional<QImage> icon = host.IconPixmap();
+        return icon && icon->size() == resting.size() ? Shape(*icon) : QImage();
+    };
+    EXPECT_TRUE(RunMainLoopUntil([&] { return shownShape() == resting; }, 15));
 
     // Secure input on: another client holds the keyboard (X11 names no holder, so neither does the
     // item's title).
@@ -233,6 +253,14 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     const FakeHostMenuItem* hold = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Hold On"));
     ASSERT_TRUE(hold);
     ASSERT_TRUE(host.Click(hold->id));
+    // While it runs, the icon turns through the set's other frames.
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            const QImage shown = shownShape();
+            return !shown.isNull() && shown != resting;
+        },
+        15));
     const FakeHostMenuItem* cancel = FakeStatusNotifierHost::Find(*menu, QStringLiteral("Cancel a Macro"));
     ASSERT_TRUE(cancel);
     const int cancelID = cancel->id;
@@ -255,6 +283,8 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
         },
         15));
     EXPECT_FALSE(Logged(QStringLiteral("Hold finished"), before));
+    // Nothing runs: the icon rests again.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return shownShape() == resting; }, 15));
 
     // Shift, Control and Option held as the menu opens cancel every running macro before it shows
     // (the desktop's Super key is the Control key).

@@ -1,10 +1,12 @@
 // Icon sets read from their folders: which files become frames, TIFF over PNG, template frames,
-// files too big to be icons, and a chosen set without a folder.
+// files too big to be icons, a chosen set without a folder, and the shipped default set unpacked
+// from its archive.
 #include <gtest/gtest.h>
 
 #include <QDir>
 
 #include "Defines/QVPreferences.h"
+#include "Platform/Workspace.h"
 #include "StatusItem/StatusMenuIcon.h"
 #include "TestSupport.h"
 
@@ -95,16 +97,123 @@ TEST(StatusMenuIconSets, SkipsFilesTooBigToBeIcons)
     EXPECT_EQ(frames[0].image.width(), 4);
 }
 
+// The shipped set: a resting frame and eight animation frames, all drawn in the panel's colour.
+constexpr size_t kDefaultSetFrames = 9;
+
+QString DefaultSetFolder()
+{
+    return QDir(StatusMenuIcon::SetsFolder()).filePath(StatusMenuIcon::DefaultSetName());
+}
+
+void ExpectTheShippedSet(const std::vector<StatusMenuIconFrame>& frames)
+{
+    ASSERT_EQ(frames.size(), kDefaultSetFrames);
+    for (const StatusMenuIconFrame& frame : frames)
+    {
+        EXPECT_TRUE(frame.isTemplate);
+        EXPECT_EQ(frame.image.size(), QSize(16, 16));
+    }
+    // The frames differ: the animation moves.
+    EXPECT_NE(frames[1].image, frames[2].image);
+}
+
 TEST(StatusMenuIconSets, AMissingChosenSetFallsBackToTheDefault)
 {
     for (const char* chosen : {"No Such Set", "../escape"})
     {
         SCOPED_TRACE(chosen);
         QVPreferences::Set(QVPreferences::kStatusMenuIconID, QString::fromUtf8(chosen));
-        const std::vector<StatusMenuIconFrame> frames = StatusMenuIcon::CurrentIcons();
-        EXPECT_EQ(frames.size(), 1u);
+        ExpectTheShippedSet(StatusMenuIcon::CurrentIcons());
         EXPECT_EQ(QVPreferences::Get(QVPreferences::kStatusMenuIconID), StatusMenuIcon::DefaultSetName());
+        EXPECT_FALSE(QFileInfo::exists(QDir(StatusMenuIcon::SetsFolder()).filePath(QStringLiteral("No Such Set"))));
     }
+}
+
+TEST(StatusMenuIconSets, TheDefaultSetIsUnpackedWhereverItsFolderIsMissing)
+{
+    enum class Before { Nothing, AFileInTheWay, DeletedWhileChosen, NoSetsFolder };
+    const struct
+    {
+        const char* label;
+        Before before;
+    } cases[] = {
+        {"never installed", Before::Nothing},
+        {"a file in the way", Before::AFileInTheWay},
+        {"deleted while chosen", Before::DeletedWhileChosen},
+        {"no sets folder at all", Before::NoSetsFolder},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        QDir(DefaultSetFolder()).removeRecursively();
+        QFile::remove(DefaultSetFolder());
+        QVPreferences::Set(QVPreferences::kStatusMenuIconID, StatusMenuIcon::DefaultSetName());
+        switch (c.before)
+        {
+        case Before::Nothing:
+            break;
+        case Before::AFileInTheWay:
+            TestSupport::WriteFile(DefaultSetFolder(), "in the way");
+            break;
+        case Before::DeletedWhileChosen:
+            ExpectTheShippedSet(StatusMenuIcon::CurrentIcons());
+            ASSERT_TRUE(QDir(DefaultSetFolder()).removeRecursively());
+            break;
+        case Before::NoSetsFolder:
+            ASSERT_TRUE(QDir(StatusMenuIcon::SetsFolder()).removeRecursively());
+            break;
+        }
+        ExpectTheShippedSet(StatusMenuIcon::CurrentIcons());
+        EXPECT_TRUE(QFileInfo(DefaultSetFolder()).isDir());
+        EXPECT_EQ(QVPreferences::Get(QVPreferences::kStatusMenuIconID), StatusMenuIcon::DefaultSetName());
+        // Nothing of the unpacking is left beside the sets.
+        EXPECT_EQ(QDir(StatusMenuIcon::SetsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                      .filter(QStringLiteral(".unpacking")),
+                  QStringList{});
+        if (c.before == Before::AFileInTheWay)
+        {
+            QFile trashed(QDir(Platform::TrashFolder()).filePath(QStringLiteral("files/") + StatusMenuIcon::DefaultSetName()));
+            ASSERT_TRUE(trashed.open(QIODevice::ReadOnly));
+            EXPECT_EQ(trashed.readAll(), QByteArray("in the way"));
+        }
+    }
+}
+
+TEST(StatusMenuIconSets, WithoutUnzipTheProductIconRestsAlone)
+{
+    QDir(DefaultSetFolder()).removeRecursively();
+    const QString emptyFolder = FreshFolder(QStringLiteral("no-programs"));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyFolder.toUtf8());
+    QVPreferences::Set(QVPreferences::kStatusMenuIconID, StatusMenuIcon::DefaultSetName());
+    const std::vector<StatusMenuIconFrame> frames = StatusMenuIcon::CurrentIcons();
+    qputenv("PATH", path);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_FALSE(frames[0].isTemplate);
+    EXPECT_FALSE(QFileInfo::exists(DefaultSetFolder()));
+    EXPECT_EQ(QDir(StatusMenuIcon::SetsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                  .filter(QStringLiteral(".unpacking")),
+              QStringList{});
+    // With unzip back, the next reading installs the set.
+    ExpectTheShippedSet(StatusMenuIcon::CurrentIcons());
+}
+
+TEST(StatusMenuIconSets, AnInstalledSetAndOtherNamesAreLeftAlone)
+{
+    // The user's own change to the installed default set survives the next reading.
+    ASSERT_TRUE(StatusMenuIcon::SetupIncludedIconOption(StatusMenuIcon::DefaultSetName()));
+    ASSERT_TRUE(QFile::remove(QDir(DefaultSetFolder()).filePath(QStringLiteral("StatusItemTemplate.png"))));
+    WriteImage(QDir(DefaultSetFolder()).filePath(QStringLiteral("StatusItem.png")), QColor(Qt::red), "PNG");
+    EXPECT_TRUE(StatusMenuIcon::SetupIncludedIconOption(StatusMenuIcon::DefaultSetName()));
+    QVPreferences::Set(QVPreferences::kStatusMenuIconID, StatusMenuIcon::DefaultSetName());
+    const std::vector<StatusMenuIconFrame> frames = StatusMenuIcon::CurrentIcons();
+    ASSERT_EQ(frames.size(), kDefaultSetFrames);
+    EXPECT_FALSE(frames[0].isTemplate);
+    EXPECT_EQ(frames[0].image.pixel(1, 1) & 0xFFFFFFu, qRgb(255, 0, 0) & 0xFFFFFFu);
+
+    // Only the shipped set has an archive: another name installs nothing.
+    EXPECT_FALSE(StatusMenuIcon::SetupIncludedIconOption(QStringLiteral("Classic")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(StatusMenuIcon::SetsFolder()).filePath(QStringLiteral("Classic"))));
 }
 
 TEST(StatusMenuIconSets, TheChosenSetIsRead)

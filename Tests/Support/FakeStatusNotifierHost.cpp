@@ -153,4 +153,43 @@ std::optional<QString> FakeStatusNotifierHost::ToolTipTitle(const QString& servi
     return title;
 }
 
+std::optional<QImage> FakeStatusNotifierHost::IconPixmap(const QString& service)
+{
+    const std::optional<QString> item = service.isEmpty() ? Item() : std::optional<QString>(service);
+    if (!item)
+        return std::nullopt;
+    QDBusMessage get = QDBusMessage::createMethodCall(*item, QStringLiteral("/StatusNotifierItem"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("IconPixmap");
+    const QDBusMessage reply = mBus.call(get, QDBus::Block, 10000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    // (width, height, ARGB32 pixels in network byte order) for each size sent.
+    const QDBusArgument argument = reply.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+    std::optional<QImage> smallest;
+    argument.beginArray();
+    while (!argument.atEnd())
+    {
+        int width = 0;
+        int height = 0;
+        QByteArray bytes;
+        argument.beginStructure();
+        argument >> width >> height >> bytes;
+        argument.endStructure();
+        if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || bytes.size() != qsizetype(width) * height * 4)
+            continue;
+        if (smallest && smallest->width() <= width)
+            continue;
+        QImage image(width, height, QImage::Format_ARGB32);
+        const auto* pixel = reinterpret_cast<const uchar*>(bytes.constData());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x, pixel += 4)
+                image.setPixel(x, y, qRgba(pixel[1], pixel[2], pixel[3], pixel[0]));
+        smallest = image;
+    }
+    argument.endArray();
+    return smallest;
+}
+
 } // namespace TestSupport

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QDBusConnection>
+#include <QtGui/QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,9 @@ public:
     bool Click(int id, const QString& service = {});
     // The title of the item's tool tip, as a panel reads it.
     std::optional<QString> ToolTipTitle(const QString& service);
+    // The item's icon as a panel draws it: the smallest of the pictures it sends (the item of
+    // `service`, else the first one).
+    std::optional<QImage> IconPixmap(const QString& service = {});
 
 public slots:
     void RegisterStatusNotifierItem(const QString& service);
