@@ -705,10 +705,11 @@ TEST_F(ApplicationsPalette, AnEntrysMenuOffersEveryClickResultAndThePalettesOpti
     {
         TestSupport::MenuDriver driver(menu);
         ASSERT_TRUE(driver.Open());
+        // The items' own texts: "&&" shows as one "&".
         EXPECT_EQ(menuRows(driver),
                   (QStringList{QStringLiteral("Activate"), QStringLiteral("Activate Without New (\u21E7)"),
-                               QStringLiteral("Activate & Hide Others (\u2325)"),
-                               QStringLiteral("Activate & Hide Others Without New (\u2325\u21E7)"),
+                               QStringLiteral("Activate && Hide Others (\u2325)"),
+                               QStringLiteral("Activate && Hide Others Without New (\u2325\u21E7)"),
                                QStringLiteral("Hide (\u2325\u21E7\u2318)"), QStringLiteral("-"),
                                QStringLiteral("Get Info (\u2325\u2318)"), QStringLiteral("Reveal (\u2318)"),
                                QStringLiteral("-"), QStringLiteral("Quit (\u21E7\u2318)"), QStringLiteral("-"),
@@ -725,7 +726,7 @@ TEST_F(ApplicationsPalette, AnEntrysMenuOffersEveryClickResultAndThePalettesOpti
         const QStringList rows = menuRows(driver);
         ASSERT_EQ(rows.size(), 16);
         EXPECT_EQ(rows[0], QStringLiteral("Activate (\u2325)"));
-        EXPECT_EQ(rows[2], QStringLiteral("Activate & Hide Others"));
+        EXPECT_EQ(rows[2], QStringLiteral("Activate && Hide Others"));
         EXPECT_EQ(rows[15], QStringLiteral("Hide Others When Switching [on]"));
         const size_t before = mDesktop->EventLog().size();
         ASSERT_TRUE(driver.Choose(QStringLiteral("Hide (\u2325\u21E7\u2318)")));
