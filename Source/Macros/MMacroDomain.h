@@ -171,6 +171,8 @@ public:
     }
     // The favourite actions as the file held them; written back as they are.
     const QVariantList& GetFavoriteActions() const { return mFavoriteActions; }
+    // Gives every action of every favourite, sub-actions included, a fresh action UID.
+    void UpdateFavoriteActionUIDs();
     void InsertMacroGroup(std::unique_ptr<MMacroGroup> group);
     void InsertMacroSmartGroup(std::unique_ptr<MMacroSmartGroup> smartGroup);
     // Each takes the object out of the domain and destroys it.

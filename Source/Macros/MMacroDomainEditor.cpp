@@ -458,6 +458,10 @@ void MMacroDomain::FinishEditorLoad()
                 action.UnuseActionUID();
             action.UseActionUID(ActionNeedsActionUID());
         });
+        // A favourite keeps the UIDs of the actions it was made from: renumbered with them, so
+        // that an inserted favourite cannot bring back a UID now given to another action.
+        if (MMacroDomain* domain = Get())
+            domain->UpdateFavoriteActionUIDs();
     }
     gResettingActionUIDs = false;
     if (gLoadOwnsInsertion)
@@ -465,6 +469,45 @@ void MMacroDomain::FinishEditorLoad()
     else
         CheckNoDuplicateActionUIDs();
     gLoadOwnsInsertion = false;
+}
+
+namespace
+{
+// As deep as the binary file reader lets containers nest; a list built in memory may go further
+// and is left as it is below that.
+constexpr int kFavoriteActionsMaximumDepth = 1024;
+
+void RenumberFavoriteActionPlist(QVariant& value, int depth)
+{
+    if (depth >= kFavoriteActionsMaximumDepth)
+        return;
+    if (value.typeId() == QMetaType::QVariantList)
+    {
+        QVariantList list = value.toList();
+        value = QVariant();
+        for (QVariant& element : list)
+            RenumberFavoriteActionPlist(element, depth + 1);
+        value = std::move(list);
+    }
+    else if (value.typeId() == QMetaType::QVariantMap)
+    {
+        QVariantMap map = value.toMap();
+        value = QVariant();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            RenumberFavoriteActionPlist(it.value(), depth + 1);
+        if (map.contains(QStringLiteral("MacroActionType")))
+            map.insert(QStringLiteral("ActionUID"), qint64(MMacroDomain::ActionNeedsActionUID()));
+        value = std::move(map);
+    }
+}
+} // namespace
+
+void MMacroDomain::UpdateFavoriteActionUIDs()
+{
+    // The favourites stay property lists as the file held them: every dictionary naming an
+    // action type is an action, at whatever depth its parent action keeps its sub-actions.
+    for (QVariant& favourite : mFavoriteActions)
+        RenumberFavoriteActionPlist(favourite, 0);
 }
 
 void MMacroDomain::NoteActionUIDsInUse()

@@ -1,8 +1,11 @@
 // The Edit menu's Undo and Redo follow the focus: the macro file's steps while the Macros window is
 // key, the search field's own typing while it has the focus, and a change of focus into or out of
-// the search field leaves none of its typing steps behind.
+// the search field leaves none of its typing steps behind; an undo that reloads the model while
+// the macro editor shows a macro gives the editor that macro again.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -16,6 +19,7 @@
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindow.h"
 #include "LogTestSupport.h"
+#include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacrosWindowChange.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
@@ -23,6 +27,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
+#include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
@@ -32,6 +37,7 @@
 #include "UITestSupport.h"
 #include "Views/ViewList.h"
 #include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
 
 using TestSupport::RunMainLoopUntil;
 
@@ -49,6 +55,19 @@ QString UndoMenuMacroUID(int n)
     return QStringLiteral("0E1D7A11-0000-4000-8000-00000000031%1").arg(n);
 }
 
+QVariantMap UndoMenuGroup()
+{
+    QVariantList macros;
+    for (int n = 1; n <= 3; ++n)
+        macros.append(QVariantMap{{QStringLiteral("UID"), UndoMenuMacroUID(n)},
+                                  {QStringLiteral("Name"), QStringLiteral("Macro %1").arg(n)},
+                                  {QStringLiteral("Actions"), QVariantList()},
+                                  {QStringLiteral("Triggers"), QVariantList()}});
+    return {{QStringLiteral("UID"), kUndoMenuGroupUID},
+            {QStringLiteral("Name"), QStringLiteral("Before")},
+            {QStringLiteral("Macros"), macros}};
+}
+
 class MacrosWindowUndoMenuTest : public ::testing::Test
 {
 protected:
@@ -64,16 +83,8 @@ protected:
         QVApplication::shared()->setDelegate(mDelegate.get());
         TTriggerManagerDomain::CreateTriggerManagers();
         mDomain = std::make_unique<MMacroDomain>();
-        QVariantList macros;
-        for (int n = 1; n <= 3; ++n)
-            macros.append(QVariantMap{{QStringLiteral("UID"), UndoMenuMacroUID(n)},
-                                      {QStringLiteral("Name"), QStringLiteral("Macro %1").arg(n)},
-                                      {QStringLiteral("Actions"), QVariantList()},
-                                      {QStringLiteral("Triggers"), QVariantList()}});
-        const QVariantMap group{{QStringLiteral("UID"), kUndoMenuGroupUID},
-                                {QStringLiteral("Name"), QStringLiteral("Before")},
-                                {QStringLiteral("Macros"), macros}};
-        mDomain->LoadFromPropertyList(QVariantMap{{QStringLiteral("MacroGroups"), QVariantList{group}}}, std::nullopt);
+        mDomain->LoadFromPropertyList(QVariantMap{{QStringLiteral("MacroGroups"), QVariantList{UndoMenuGroup()}}},
+                                      std::nullopt);
         MacrosWindowUndo::ResetForTesting();
         QVPreferences::Remove(QVPreferences::kMacrosWindowControllerSettingsID);
         MacrosWindowInterface::Start();
@@ -251,5 +262,97 @@ TEST_F(MacrosWindowUndoMenuTest, ClosingOneOfTwoWindowsRemovesItAndClosingTheLas
         return ScopedLogPreferences::Lines().contains(QStringLiteral("The last Macros window closed: the editor quits"));
     })) << ScopedLogPreferences::Lines().join(u'\n').toStdString();
     EXPECT_EQ(MacrosWindowInterface::Window(), a) << "the last window stays in the list for the next launch";
+}
+
+// The model read from a macro file, so that an undo has a saved file to go back to.
+class MacrosWindowUndoReloadTest : public MacrosWindowUndoMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        MMacroPreferenceFile::ResetEditorForTesting();
+        MMacroDomain::ResetEditorStateForTesting();
+        RemoveFiles();
+        MacrosWindowUndoMenuTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        MMacroPreferenceFile::EditorHooks hooks;
+        hooks.reloadWindows = &MacrosWindowUndo::HandleReloadMacros;
+        MMacroPreferenceFile::SetEditorHooks(hooks);
+        const QVariantMap root{{QStringLiteral("MacroGroups"), QVariantList{UndoMenuGroup()}},
+                               {QStringLiteral("MacroPreferencesVersion"), 102},
+                               {QStringLiteral("MacroDefaultsVersion"), 102},
+                               {QStringLiteral("Version"), MMacroDomain::GetOurVersion()}};
+        ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), *PlistToData(root)));
+        MMacroPreferenceFile::InitialLoadAllMacros();
+        Settle();
+    }
+    void TearDown() override
+    {
+        Settle();
+        MacrosWindowUndoMenuTest::TearDown();
+        MMacroPreferenceFile::ResetEditorForTesting();
+        MMacroDomain::ResetEditorStateForTesting();
+        RemoveFiles();
+    }
+    static void Settle()
+    {
+        PerformCoalesced::WaitForQueue();
+        TestSupport::RunPendingEvents();
+        MMacroPreferenceFile::WaitForSavesToFinish();
+        TestSupport::RunPendingEvents();
+    }
+    static void RemoveFiles()
+    {
+        QDir(MMacroPreferenceFile::RevisionsFolder()).removeRecursively();
+        for (const QString& name : QDir(QVPreferences::FolderPath()).entryList({QStringLiteral("Quavrel Macros*")}))
+            QFile::remove(QVPreferences::FolderPath() + u'/' + name);
+    }
+};
+
+TEST_F(MacrosWindowUndoReloadTest, AnUndoShowingTheSameMacroGivesTheEditorTheReloadedMacro)
+{
+    MacrosWindowController* window = MacrosWindowInterface::Window();
+    ASSERT_NE(window, nullptr);
+    window->setEditState(true);
+    MacroEditDetailController* editor = window->macroEditDetailController();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->titleTextField(), nullptr);
+    ASSERT_TRUE(window->selectObjectWithUID(UndoMenuMacroUID(1)));
+    UndoMenuTestClock().Advance(0.01);
+    ASSERT_TRUE(RunMainLoopUntil([&] {
+        return window->isMacroEditDetail() && editor->macro() &&
+               editor->macro()->GetUID() == UndoMenuMacroUID(1) &&
+               window->savedSelectionState().value(QStringLiteral("SelectedMacroUIDs")) ==
+                   QVariant(QVariantList{UndoMenuMacroUID(1)});
+    }));
+    ASSERT_EQ(editor->titleTextField()->stringValue(), QStringLiteral("Macro 1"));
+
+    // The name typed into the editor's field and committed, as the field's action does.
+    editor->titleTextField()->setStringValue(QStringLiteral("Renamed"));
+    editor->doTitleChangedAction(editor->titleTextField());
+    ASSERT_EQ(MacrosWindowUndo::UndoStackForTesting().size(), 1u);
+    ASSERT_EQ(MMacroSerializedObject::FindMacroByUID(UndoMenuMacroUID(1))->GetName(), QStringLiteral("Renamed"));
+    const int64_t decisions = window->selectionDecisions();
+
+    // The reload brings back the same macro (by its UID) under the same selection: the editor
+    // must be given it again, or it would go on showing the undone name.
+    MacrosWindowUndo::Undo();
+    EXPECT_GT(window->selectionDecisions(), decisions) << "the restored selection decides at once";
+    const MMacro* reloaded = MMacroSerializedObject::FindMacroByUID(UndoMenuMacroUID(1));
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetName(), QStringLiteral("Macro 1"));
+    EXPECT_EQ(editor->macro(), reloaded);
+    EXPECT_TRUE(window->isMacroEditDetail());
+    EXPECT_EQ(editor->titleTextField()->stringValue(), QStringLiteral("Macro 1"));
+    EXPECT_FALSE(MacrosWindowUndo::ReloadInProgress());
+    const int64_t afterUndo = window->selectionDecisions();
+
+    // Outside a reload the same macro is not given again: the field is left as the user has it.
+    editor->titleTextField()->setStringValue(QStringLiteral("Typing"));
+    window->selectionChanged();
+    UndoMenuTestClock().Advance(0.01);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return window->selectionDecisions() > afterUndo; }));
+    EXPECT_EQ(editor->titleTextField()->stringValue(), QStringLiteral("Typing"));
 }
 } // namespace

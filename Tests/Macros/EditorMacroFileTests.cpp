@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <future>
 #include <optional>
+#include <functional>
 #include <set>
 
 #include <plist/plist.h>
@@ -647,6 +648,35 @@ TEST_F(EditorMacroFileTest, TheLoadIsOneInsertionThatNumbersActionsAsTheFileNeed
         return QVariantMap{{"Name", name}, {"UID", uid}, {"Triggers", QVariantList{}}, {"Actions", actions},
                            {"CreationDate", 10.0}, {"ModificationDate", 10.0}};
     };
+    // Favourites hold copies of actions, numbers and all, one of them inside a group action;
+    // their numbers clash with the macros' own.
+    const QVariantList favourites{
+        QVariantMap{{"Name", "Notes"},
+                    {"Actions", QVariantList{comment(7), QVariantMap{{"MacroActionType", "Group"},
+                                                                    {"ActionUID", 9},
+                                                                    {"Actions", QVariantList{comment(8)}}}}}},
+        QVariantMap{{"Name", "Other"}, {"Actions", QVariantList{comment(901)}}}};
+    // Every action UID of the favourites, sub-actions included, and the count of dictionaries
+    // that are not actions but carry one.
+    const auto favouriteUIDs = [](const QVariantList& list, int* misplaced) {
+        std::vector<int64_t> uids;
+        const std::function<void(const QVariant&)> walk = [&](const QVariant& value) {
+            if (const auto map = PlistDictionary(value))
+            {
+                if (map->contains("MacroActionType"))
+                    uids.push_back(PlistInteger(map->value("ActionUID")).value_or(0));
+                else if (map->contains("ActionUID"))
+                    ++*misplaced;
+                for (const QVariant& each : *map)
+                    walk(each);
+            }
+            else if (const auto array = PlistArray(value))
+                for (const QVariant& each : *array)
+                    walk(each);
+        };
+        walk(list);
+        return uids;
+    };
     const QString groupUID = QStringLiteral("1D000000-0000-4000-8000-0000000000A0");
     const QString macroA = QStringLiteral("1D000000-0000-4000-8000-000000000001");
     const QString macroB = QStringLiteral("1D000000-0000-4000-8000-000000000002");
@@ -680,7 +710,8 @@ TEST_F(EditorMacroFileTest, TheLoadIsOneInsertionThatNumbersActionsAsTheFileNeed
                                                  QStringLiteral("Global Macro Group")),
                                            Group(groupUID, QStringLiteral("Numbers"),
                                                  {macro("A", "1D000000-0000-4000-8000-000000000001", c.actionsA),
-                                                  macro("B", "1D000000-0000-4000-8000-000000000002", c.actionsB)})});
+                                                  macro("B", "1D000000-0000-4000-8000-000000000002", c.actionsB)})},
+                                          {{QStringLiteral("FavoriteActions"), favourites}});
             if (xml)
                 file = *PlistToData(*PlistFromData(file), PlistFormat::XML);
             std::vector<int64_t> given;
@@ -730,6 +761,23 @@ TEST_F(EditorMacroFileTest, TheLoadIsOneInsertionThatNumbersActionsAsTheFileNeed
                              PlistArray(PlistDictionary(each)->value("Actions")).value_or(QVariantList()))
                             written.insert(PlistInteger(PlistDictionary(action)->value("ActionUID")).value_or(0));
             EXPECT_EQ(written, distinct);
+
+            // The favourites are numbered with the macros: none keeps a number an action of a
+            // macro has now, none shares one, and the file saved holds the new numbers.
+            int misplaced = 0;
+            const std::vector<int64_t> renumbered = favouriteUIDs(mDomain->GetFavoriteActions(), &misplaced);
+            EXPECT_EQ(misplaced, 0) << "only actions are numbered";
+            ASSERT_EQ(renumbered.size(), 4u);
+            std::set<int64_t> every = distinct;
+            for (const int64_t uid : renumbered)
+            {
+                EXPECT_NE(uid, 0);
+                if (!c.reset)
+                    EXPECT_GT(uid, highest);
+                EXPECT_TRUE(every.insert(uid).second) << uid << " is given twice";
+            }
+            EXPECT_EQ(favouriteUIDs(PlistArray(saved->value("FavoriteActions")).value_or(QVariantList()), &misplaced),
+                      renumbered);
         }
     QVPreferences::Remove(QVPreferences::kResetActionUIDsID);
 }
