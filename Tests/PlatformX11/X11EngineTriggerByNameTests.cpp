@@ -43,7 +43,7 @@ TEST(X11EngineTriggerByName, TypingFindsTheMacroAndReturnRunsItWithTheKeyboardGi
 
     X11Prompt::Key(display, QStringLiteral("F6"));
     const uint32_t window = desktop.WaitForKeyboardIn(kTitle, true);
-    ASSERT_NE(window, 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    ASSERT_NE(window, 0u) << desktop.Describe(kTitle);
     // Twenty macros or more: nothing is listed until something is typed.
     EXPECT_EQ(HeightOfTriggerByName(display, window), 53);
 
@@ -56,7 +56,7 @@ TEST(X11EngineTriggerByName, TypingFindsTheMacroAndReturnRunsItWithTheKeyboardGi
 
     // Escape empties the field, a second one closes the window; nothing runs.
     X11Prompt::Key(display, QStringLiteral("F6"));
-    ASSERT_NE(desktop.WaitForKeyboardIn(kTitle, true), 0u);
+    ASSERT_NE(desktop.WaitForKeyboardIn(kTitle, true), 0u) << desktop.Describe(kTitle);
     const qsizetype ended = X11Prompt::LogLinesWith(X11Prompt::kMacroEnded);
     X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("filler")});
     X11Prompt::Key(display, QStringLiteral("Escape"));
@@ -73,7 +73,7 @@ TEST(X11EngineTriggerByName, TypingFindsTheMacroAndReturnRunsItWithTheKeyboardGi
     // a reload of the macro file then closes it.
     X11Prompt::Key(display, QStringLiteral("F6"));
     const uint32_t typedInto = desktop.WaitForKeyboardIn(kTitle, true);
-    ASSERT_NE(typedInto, 0u);
+    ASSERT_NE(typedInto, 0u) << desktop.Describe(kTitle);
     ASSERT_TRUE(RunMainLoopUntil([&] { return HeightOfTriggerByName(display, typedInto) > 63; }, 15));
     X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("zzz")});
     ASSERT_TRUE(RunMainLoopUntil([&] { return HeightOfTriggerByName(display, typedInto) == 53; }, 15));

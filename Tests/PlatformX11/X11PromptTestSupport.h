@@ -282,6 +282,20 @@ public:
         return shown ? window : 0;
     }
 
+    // Where the keyboard is, for a failure's message: the window titled `title`, the active and
+    // the focused window, the user's window, and the engine's log so far.
+    std::string Describe(const QString& title)
+    {
+        return QStringLiteral("\"%1\" shown: %2, active: %3, focus: %4, the user's: %5\n%6")
+            .arg(title)
+            .arg(ShownWindow(mDisplay, title))
+            .arg(ActiveWindow(mDisplay))
+            .arg(FocusWindow(mDisplay))
+            .arg(mWindow)
+            .arg(TestSupport::LogLines().join('\n'))
+            .toStdString();
+    }
+
     // Waits until no window titled `title` shows and the user's window is active again.
     ::testing::AssertionResult WaitForKeyboardBack(const QString& title)
     {
