@@ -100,7 +100,7 @@ TEST(StatusMenuIconSets, SkipsFilesTooBigToBeIcons)
     EXPECT_EQ(frames[0].image.width(), 4);
 }
 
-// The shipped set: a resting frame and eight animation frames, all drawn in the panel's colour.
+// The default set: a resting frame and eight animation frames, all drawn in the panel's colour.
 constexpr size_t kDefaultSetFrames = 9;
 
 QString DefaultSetFolder()
