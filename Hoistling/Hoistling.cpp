@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -51,6 +52,12 @@ int OpenFolderAt(int parent, const char* name)
     return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// To the system log, and to standard error for whoever ran the helper.
+void Log(const QString& text)
+{
+    ::syslog(LOG_NOTICE, "%s", text.toUtf8().constData());
+}
+
 // Calls `each` for the names in a folder (without "." and ".."); false when it cannot be listed
 // or `each` says stop.
 template <typename Each>
@@ -76,11 +83,24 @@ bool ForEachName(int folder, Each each)
     return true;
 }
 
-bool CopyTree(int from, int to, int depth)
+// What a copy may still take; `exceeded` names the bound it ran into.
+struct Budget
+{
+    long long items = Hoistling::kMaximumItems;
+    long long bytes = Hoistling::kMaximumBytes;
+    const char* exceeded = nullptr;
+};
+
+bool CopyTree(int from, int to, int depth, Budget& budget)
 {
     if (depth > kMaximumDepth)
         return false;
     return ForEachName(from, [&](const QByteArray& name) {
+        if (--budget.items < 0)
+        {
+            budget.exceeded = "items";
+            return false;
+        }
         struct stat status;
         if (::fstatat(from, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
@@ -91,7 +111,7 @@ bool CopyTree(int from, int to, int depth)
                 return false;
             FD source(OpenFolderAt(from, name.constData()));
             FD target(OpenFolderAt(to, name.constData()));
-            return source.get() >= 0 && target.get() >= 0 && CopyTree(source.get(), target.get(), depth + 1) &&
+            return source.get() >= 0 && target.get() >= 0 && CopyTree(source.get(), target.get(), depth + 1, budget) &&
                    ::fchmod(target.get(), mode) == 0;
         }
         if (S_ISLNK(status.st_mode))
@@ -109,6 +129,11 @@ bool CopyTree(int from, int to, int depth)
         struct stat opened;
         if (source.get() < 0 || ::fstat(source.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
             return false;
+        if (opened.st_size > budget.bytes)
+        {
+            budget.exceeded = "bytes";
+            return false;
+        }
         FD target(::openat(to, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (target.get() < 0)
             return false;
@@ -122,6 +147,13 @@ bool CopyTree(int from, int to, int depth)
                 return false;
             if (got == 0)
                 break;
+            // A file that grows while it is copied counts what was read.
+            budget.bytes -= got;
+            if (budget.bytes < 0)
+            {
+                budget.exceeded = "bytes";
+                return false;
+            }
             for (ssize_t done = 0; done < got;)
             {
                 const ssize_t put = ::write(target.get(), buffer + done, size_t(got - done));
@@ -274,8 +306,15 @@ QString Hoistling::Replace(const QVariantMap& request, const QString& ownApplica
         if (from.get() < 0 || stagingFolder.get() < 0 || ::mkdirat(stagingFolder.get(), "Quavrel.app", 0700) != 0)
             return answer(QStringLiteral("Downloaded application does not look to be Quavrel"));
         FD to(OpenFolderAt(stagingFolder.get(), "Quavrel.app"));
-        if (to.get() < 0 || !CopyTree(from.get(), to.get(), 0))
+        Budget budget;
+        if (to.get() < 0 || !CopyTree(from.get(), to.get(), 0, budget))
+        {
+            if (budget.exceeded)
+                Log(QStringLiteral("The downloaded application holds more than %1 %2, more than any application")
+                        .arg(QString::number(*budget.exceeded == 'i' ? kMaximumItems : kMaximumBytes),
+                             QLatin1String(budget.exceeded)));
             return answer(QStringLiteral("Downloaded application does not look to be Quavrel"));
+        }
         ::fchmod(to.get(), 0755);
     }
     const QString key = ownApplication + QLatin1Char('/') + QString::fromLatin1(ApplicationSignature::kPublicKeyPath);

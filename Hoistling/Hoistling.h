@@ -11,6 +11,11 @@ namespace Hoistling
 {
 inline constexpr const char* kVersion = "1.0";
 
+// The most a download may hold: far more than any application folder, so that a caller cannot
+// make the root-owned copy fill the disk.
+inline constexpr long long kMaximumItems = 50000;
+inline constexpr long long kMaximumBytes = 4LL * 1024 * 1024 * 1024;
+
 // The answer to one replace request (CurrentApplication, DownloadedApplication, Target):
 // "OK" or the text of the first check that failed. `ownApplication` is the folder holding the
 // running program's bin/; `authorized` says whether pkexec ran it as root.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <syslog.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     if (input.size() <= kMaximumRequest)
         if (const QVResult<QVariant> read = XBinaryPropertyList::Read(input); read && read->typeId() == QMetaType::QVariantMap)
             request = read->toMap();
+    ::openlog("hoistling", LOG_PID | LOG_PERROR, LOG_AUTHPRIV);
     // pkexec runs its program as root and says for whom; nothing else counts as the right.
     const bool authorized = ::geteuid() == 0 && std::getenv("PKEXEC_UID");
     Answer(Hoistling::Replace(request, OwnApplication(), authorized));

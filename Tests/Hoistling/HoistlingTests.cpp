@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+
+#include "Hoistling.h"
 
 #include "SignedApplicationFolder.h"
 #include "TestSupport.h"
@@ -45,7 +48,8 @@ QString Downloaded(const QString& parent, int key = 0, const QString& name = "Qu
     return folder;
 }
 
-QString Ask(const QString& helper, const QVariantMap& request, bool asPkexec = true)
+// The helper's one answer line; what it logged goes to `log`.
+QString Ask(const QString& helper, const QVariantMap& request, bool asPkexec = true, QString* log = nullptr)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -58,6 +62,8 @@ QString Ask(const QString& helper, const QVariantMap& request, bool asPkexec = t
     process.closeWriteChannel();
     if (!process.waitForFinished(-1))
         return "(did not run)";
+    if (log)
+        *log = QString::fromUtf8(process.readAllStandardError());
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
@@ -192,4 +198,56 @@ TEST(Hoistling, ReplacesAsRootAndGivesEveryItemTheOldOwner)
     struct stat source;
     ASSERT_EQ(::lstat(QFile::encodeName(downloaded + "/bin/quavrel-engine").constData(), &source), 0);
     EXPECT_EQ(source.st_uid, 0u);
+}
+
+// The download is copied as root: one far larger than any application is refused before the
+// copy can fill the disk, and the staging folder goes.
+TEST(Hoistling, RefusesADownloadLargerThanAnyApplication)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the copy is made only when run as root";
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& folder)> grow;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"more bytes",
+         [](const QString& folder) {
+             // Sparse: it takes no room here, only in a copy.
+             const int fd = ::open(QFile::encodeName(folder + "/share/huge").constData(), O_WRONLY | O_CREAT, 0644);
+             ASSERT_GE(fd, 0);
+             EXPECT_EQ(::ftruncate(fd, Hoistling::kMaximumBytes + 1), 0);
+             ::close(fd);
+         },
+         QString("more than %1 bytes").arg(Hoistling::kMaximumBytes)},
+        {"more items",
+         [](const QString& folder) {
+             const QByteArray many = QFile::encodeName(folder + "/share/many");
+             ASSERT_EQ(::mkdir(many.constData(), 0755), 0);
+             for (long long i = 0; i < Hoistling::kMaximumItems; ++i)
+             {
+                 const int fd = ::open((many + '/' + QByteArray::number(i)).constData(), O_WRONLY | O_CREAT, 0644);
+                 ASSERT_GE(fd, 0);
+                 ::close(fd);
+             }
+         },
+         QString("more than %1 items").arg(Hoistling::kMaximumItems)},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QString parent = TestRoot() + QString("/large-%1/Applications").arg(index);
+        const QString installed = Installed(parent);
+        const QString downloaded = Downloaded(TestRoot() + QString("/large-%1/downloads").arg(index++));
+        c.grow(downloaded);
+        QString log;
+        EXPECT_EQ(Ask(installed + "/bin/hoistling", Request(installed, downloaded, parent + "/Quavrel.app"), true, &log),
+                  "Downloaded application does not look to be Quavrel");
+        EXPECT_TRUE(log.contains(c.logged)) << qPrintable(log);
+        EXPECT_EQ(Names(parent), QStringList{"Quavrel.app"});
+        EXPECT_EQ(Version(installed), "version 11.0");
+    }
 }
