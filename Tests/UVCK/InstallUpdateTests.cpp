@@ -51,6 +51,17 @@ bool CraftedZip(const QString& path, const QStringList& entries)
     return Signed::Run(OutsideProgram("python3"), QStringList{"-c", program, path} + entries);
 }
 
+// The Trash's items and their records.
+QStringList TrashedNames()
+{
+    QStringList names;
+    for (const char* part : {"files", "info"})
+        for (const QString& name :
+             QDir(Platform::DataHomeFolder() + "/Trash/" + part).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            names << QString::fromLatin1(part) + "/" + name;
+    return names;
+}
+
 class InstallUpdateTest : public ::testing::Test
 {
 protected:
@@ -171,9 +182,7 @@ TEST_F(InstallUpdateTest, AFailedMoveIntoPlacePutsBothFoldersBack)
             return c.relaunchStarts;
         });
         // Earlier tests of this process may have left folders of the same name in the Trash.
-        const auto trash = [] {
-            return QDir(Platform::DataHomeFolder() + "/Trash/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        };
+        const auto trash = [] { return TrashedNames(); };
         const QStringList trashBefore = trash();
         int privileged = 0;
         InstallUpdate::SetPrivilegedRunner(
