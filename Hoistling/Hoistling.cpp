@@ -278,8 +278,8 @@ int UserFolderAt(int parent, const char* name, uid_t user, gid_t group, QString*
 
 // Moves `name` out of the root-only folder `from` into the invoking user's Trash
 // (~/.local/share/Trash in the freedesktop layout) under the name `originalPath` had, handing it
-// to the user first so that they can empty it. The home comes from the user database, not from the caller; below it nothing
-// is followed through a link. Returns why it could not be done.
+// to the user first so that they can empty it. The home comes from the user database, not from
+// the caller; below it nothing is followed through a link. Returns why it could not be done.
 std::optional<QString> TrashForUser(int from, const QByteArray& name, const QString& originalPath, uid_t user)
 {
     struct passwd entry;
