@@ -35,6 +35,7 @@
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Platform/Platform.h"
+#include "TriggerEditors/TriggerEditorRegistry.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -141,6 +142,7 @@ void InstallEditorHooks()
     // A list nested in an editor window passes the wheel on when it cannot scroll further.
     ScrollViewWithScrollWheel::Start();
     EditorFields::InstallClasses();
+    TriggerEditorRegistry::InstallTriggerEditors();
     HTimeSaved::SetResortHook(&MacrosWindowInterface::DoResortForMacroStatsChanged);
     // The application menus offer the recently quit applications the editor's own list keeps.
     XRecentApplicationsList::InstallRunningApplicationsHooks();
