@@ -30,6 +30,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "MacrosWindow/FavoriteActions.h"
 #include "MacrosWindow/IntegratedWindow.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
@@ -143,6 +144,8 @@ void InstallEditorHooks()
     ScrollViewWithScrollWheel::Start();
     EditorFields::InstallClasses();
     TriggerEditorRegistry::InstallTriggerEditors();
+    // Each load of the macro file gives the favourite actions afresh.
+    FavoriteActions::Install();
     HTimeSaved::SetResortHook(&MacrosWindowInterface::DoResortForMacroStatsChanged);
     // The application menus offer the recently quit applications the editor's own list keeps.
     XRecentApplicationsList::InstallRunningApplicationsHooks();

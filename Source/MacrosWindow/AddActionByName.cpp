@@ -2,7 +2,10 @@
 
 #include "Descriptions/HBaseActionDescription.h"
 #include "HIFramework/QVWindow.h"
+#include "MacrosWindow/FavoriteActions.h"
+#include "MacrosWindow/MacrosWindowChange.h"
 #include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/NewAction.h"
 #include "Utility/Keyboard/InsertingModifiers.h"
 #include "Utility/Keyboard/Modifiers.h"
@@ -63,4 +66,26 @@ void AddActionByName::commitWithEntry(const AddSimpleByNameEntry& entry)
         return;
     }
     mSelector.addNewActionFromTemplateActions(chosen->actions(), Modifiers::AtBeforeOrAfterSelection(flags));
+}
+
+void AddActionByName::setExtraDisplay(const AddSimpleByNameEntry& entry)
+{
+    AddSimpleByName::setExtraDisplay(entry);
+    const auto* shown = dynamic_cast<const NewAction*>(entry.get());
+    setHelpButtonText(shown && shown->isFavoriteAction() ? QStringLiteral("Delete Favorite Action")
+                                                         : QStringLiteral("Help"));
+}
+
+void AddActionByName::helpEntries(const AddSimpleByNameEntries& entries)
+{
+    const auto* favorite = entries.size() == 1 ? dynamic_cast<const NewAction*>(entries.front().get()) : nullptr;
+    if (favorite && favorite->isFavoriteAction())
+    {
+        if (FavoriteActions::Delete(favorite->actions()))
+            MacrosWindowInterface::NoteChange(QStringLiteral("Delete Favorite Action"),
+                                              MacrosWindowChange(kMacrosWindowChangeFavoriteActionsChanged));
+    }
+    else
+        AddSimpleByName::helpEntries(entries);
+    Abandon();
 }

@@ -1,7 +1,7 @@
 // The pick-by-name window that inserts a new action into the macro an editor window shows:
 // the chosen entry's template actions are copied in after the selected actions (before them
-// with Shift held); with Option held the entry's help page opens instead. The picker gives
-// up when the macros are reloaded under it.
+// with Shift held); with Option held the entry's help page opens instead. For a favourite the
+// help button deletes it. The picker gives up when the macros are reloaded under it.
 #pragma once
 
 #include "MacrosWindow/MacrosWindowSelector.h"
@@ -22,6 +22,10 @@ public:
     QStringList getOrderedMapping(const QString& search) override;
     void addOrderedMapping(const QString& search, const QString& displayText) override;
     void commitWithEntry(const AddSimpleByNameEntry& entry) override;
+    void setExtraDisplay(const AddSimpleByNameEntry& entry) override;
+    // A single favourite selected: deleted ("Delete Favorite Action"); otherwise the entry's help
+    // page. The picker closes either way.
+    void helpEntries(const AddSimpleByNameEntries& entries) override;
 
     const MacrosWindowSelector& selector() const { return mSelector; }
 
