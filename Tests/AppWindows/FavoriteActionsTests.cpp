@@ -1,7 +1,8 @@
 // The favourite actions: what an editor load of the macro file keeps of them (malformed ones are
 // dropped one by one, duplicates kept, in order), their form for the save, and the insert-action
 // picker listing them after the catalogue, turning its help button into Delete Favorite Action
-// for one and deleting only that one as an undoable change.
+// for one and deleting only that one as an undoable change, with a picture of the chosen
+// entry's action rows beside the list.
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MacroEditWindowTest.h"
+#include "MacrosWindow/ActionViewListController.h"
 #include "MacrosWindow/AddActionByName.h"
 #include "MacrosWindow/FavoriteActions.h"
 #include "MacrosWindow/NewAction.h"
@@ -149,6 +151,21 @@ TEST_F(FavoriteActionsTest, ThePickerDeletesTheChosenFavouriteOnly)
     ASSERT_TRUE(chosen && chosen->isFavoriteAction());
     EXPECT_EQ(chosen->name(), u"Sign Off"_qs);
     EXPECT_EQ(picker->help()->title(), u"Delete Favorite Action"_qs);
+    // The picture of its two actions: two rows, the first at the top, as wide as the picture's
+    // place; showing it again takes the kept picture.
+    auto* byName = static_cast<AddActionByName*>(picker);
+    ASSERT_NE(byName->extraDisplayImageView(), nullptr);
+    ASSERT_TRUE(byName->extraDisplayImageView()->image().has_value());
+    const QSizeF size = byName->extraDisplayImageView()->image()->PointSize();
+    EXPECT_EQ(size.height(), 2 * ActionViewListItemController::kRowHeight);
+    EXPECT_EQ(size.width(), byName->extraDisplayImageView()->bounds().width());
+    EXPECT_EQ(byName->extraDisplayImageView()->bounds(), byName->detailView()->bounds().adjusted(0, 0, -20, -20));
+    EXPECT_TRUE(byName->titleDisplay()->isHidden());
+    const size_t pictures = AddActionByName::PictureCountForTesting();
+    search(u"Greet"_qs);
+    EXPECT_EQ(byName->extraDisplayImageView()->image()->PointSize().height(), ActionViewListItemController::kRowHeight);
+    search(u"Sign Off"_qs);
+    EXPECT_EQ(AddActionByName::PictureCountForTesting(), pictures + 1) << "only the new entry's picture is made";
 
     QPointer<AddSimpleByName> closing(picker);
     QTest::mouseClick(picker->help()->button(), Qt::LeftButton);
