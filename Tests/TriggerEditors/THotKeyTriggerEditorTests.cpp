@@ -130,6 +130,10 @@ TEST_F(HotKeyPaneTest, AHotKeyAddedFromTheMenuRecordsTheKeystrokeIntoTheMacro)
     EXPECT_EQ(pane->hotKeyView()->includeModifiers(), HotKeyViewModifiers::kInclude);
     EXPECT_FALSE(pane->hotKeyView()->goodKey());
     EXPECT_EQ(pane->hotKeyFireType()->selectedTag(), 0);
+    // The pane sits under the row's line, inside the row grown for it.
+    const QRect paneRect = pane->view()->geometry();
+    EXPECT_EQ(paneRect.top(), AddRemoveTriggerEntryController::BaseHeight());
+    EXPECT_LE(paneRect.top() + paneRect.height(), Row(0)->view()->height());
     // The new row's field takes the keyboard and records the next key: Ctrl+Alt+J is the
     // command and option modifiers with J's key code (38).
     ASSERT_TRUE(RunMainLoopUntil([&] { return mWindow->window()->firstResponder() == pane->hotKeyView(); }, 5));
