@@ -155,11 +155,23 @@ void AddActionByName::setExtraDisplay(const AddSimpleByNameEntry& entry)
     }
     if (!i_extraDisplayImageView && detailView())
     {
+        // The picture goes below the help button where that now stands over the detail view
+        // (the column is not flipped: its top edge is the frames' far edge).
+        if (QVButton* button = help(); button && button->superview() == detailView()->superview() &&
+                                        !button->superview()->isFlipped())
+        {
+            QRectF detail = detailView()->frame();
+            const double below = button->frame().y() - 8;
+            if (detail.y() + detail.height() > below && below > detail.y())
+                detailView()->setFrame(QRectF(detail.x(), detail.y(), detail.width(), below - detail.y()));
+        }
         auto* imageView = new QVImageView(detailView()->bounds().adjusted(10, 10, -10, -10));
         imageView->setImageAlignment(QVImageView::AlignTop);
         imageView->setAutoresizingMask(QVView::WidthSizable | QVView::HeightSizable);
         detailView()->addSubview(imageView);
         imageView->lower();
+        // Made after the window showed: a new child stays hidden until told.
+        imageView->setHidden(false);
         i_extraDisplayImageView = imageView;
     }
     if (!shown || !shown->actions() || !i_extraDisplayImageView)

@@ -155,11 +155,18 @@ TEST_F(FavoriteActionsTest, ThePickerDeletesTheChosenFavouriteOnly)
     // place; showing it again takes the kept picture.
     auto* byName = static_cast<AddActionByName*>(picker);
     ASSERT_NE(byName->extraDisplayImageView(), nullptr);
+    EXPECT_TRUE(byName->extraDisplayImageView()->isVisible());
     ASSERT_TRUE(byName->extraDisplayImageView()->image().has_value());
     const QSizeF size = byName->extraDisplayImageView()->image()->PointSize();
     EXPECT_EQ(size.height(), 2 * ActionViewListItemController::kRowHeight);
     EXPECT_EQ(size.width(), byName->extraDisplayImageView()->bounds().width());
-    EXPECT_EQ(byName->extraDisplayImageView()->bounds(), byName->detailView()->bounds().adjusted(0, 0, -20, -20));
+    EXPECT_EQ(byName->extraDisplayImageView()->bounds().size(),
+              byName->detailView()->bounds().adjusted(0, 0, -20, -20).size());
+    // Nothing of it lies under the help button.
+    const QRect pictureRect(byName->extraDisplayImageView()->mapTo(picker->window(), QPoint(0, 0)),
+                            byName->extraDisplayImageView()->size());
+    const QRect helpRect(picker->help()->mapTo(picker->window(), QPoint(0, 0)), picker->help()->size());
+    EXPECT_FALSE(pictureRect.intersects(helpRect));
     EXPECT_TRUE(byName->titleDisplay()->isHidden());
     const size_t pictures = AddActionByName::PictureCountForTesting();
     search(u"Greet"_qs);
