@@ -7,10 +7,12 @@
 
 namespace
 {
+// Never destroyed: the actions would give their UIDs back to a registry that exit may have taken
+// down first.
 std::vector<FavoriteActions::Entry>& Entries()
 {
-    static std::vector<FavoriteActions::Entry> entries;
-    return entries;
+    static auto* entries = new std::vector<FavoriteActions::Entry>;
+    return *entries;
 }
 
 // The list's UIDs made unique: an action whose number is 0 or held by another action gets a
