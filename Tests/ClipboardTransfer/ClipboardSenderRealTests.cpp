@@ -1,9 +1,11 @@
 // Two engine programs on the loopback interface: one started as a user's session starts it on the
-// private X server, receiving clipboards through its web server; the other, on a simulated
-// desktop with a HOME and session bus of its own, starts with clipboards queued for the first in
-// its history file and delivers them.
+// private X server, receiving clipboards through its web server over HTTP and HTTPS; the other, on
+// a simulated desktop with a HOME and session bus of its own, starts with clipboards queued for
+// the first in its history file and delivers them. Last, the other way round: the engine on the
+// X server sends what the user picks in its clipboard switcher to one on a simulated desktop.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +23,10 @@
 #include "Platform/Folders.h"
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/Platform.h"
+#include "AccessibleTestApplication.h"
 #include "PrivateKeyring.h"
+#include "RealRunSupport.h"
+#include "XCAF/XNotificationCenter.h"
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
@@ -180,7 +185,7 @@ QStringList ReceivedInHistoryFile()
 class SendingHome
 {
 public:
-    SendingHome() : mHome(QDir::tempPath() + QStringLiteral("/sending-engine"))
+    explicit SendingHome(const QString& name = QStringLiteral("sending-engine")) : mHome(QDir::tempPath() + u'/' + name)
     {
         QDir(mHome).removeRecursively();
         for (const char* sub : {"config", "data", "state", "cache"})
@@ -207,6 +212,12 @@ public:
     {
         const QStringList lines = LogLines().mid(from);
         return std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
+    }
+
+    // The history file an engine of this HOME saves.
+    QString HistoryFile() const
+    {
+        return Data() + u'/' + QDir(Platform::DataHomeFolder()).relativeFilePath(XClipboardHistory::HistoryFilePath());
     }
 
     // Starts the engine program on a simulated desktop in this HOME and waits for it to say it
@@ -261,6 +272,58 @@ private:
     QProcess mBus;
     QString mBusAddress;
 };
+
+// One preference domain of an engine's HOME, written by python3's plistlib as another program
+// would, from `json` (an object).
+::testing::AssertionResult WriteDomain(const QString& configHome, const QString& domain, const QByteArray& json)
+{
+    const QString folder = configHome + QStringLiteral("/com.tollmere.quavrel");
+    QDir().mkpath(folder);
+    QProcess python;
+    python.start(TestSupport::OutsideProgram("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import json, plistlib, sys\n"
+                                 "with open(sys.argv[1], 'wb') as f:\n"
+                                 "    plistlib.dump(json.loads(sys.argv[2]), f, fmt=plistlib.FMT_BINARY)\n"),
+                  folder + QStringLiteral("/com.tollmere.quavrel.") + domain + QStringLiteral(".plist"),
+                  QString::fromUtf8(json)});
+    if (!python.waitForFinished(20000) || python.exitCode() != 0)
+        return ::testing::AssertionFailure() << python.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Every element of the program titled `title`, as the walk finds them now.
+QList<XAXUIElement> ElementsTitled(qint64 pid, const QString& title)
+{
+    QList<std::pair<QString, XAXUIElement>> elements;
+    TestSupport::WalkElements(XAXApplicationElement(pid), 0, elements);
+    QList<XAXUIElement> found;
+    for (const auto& [name, element] : elements)
+        if (name == title)
+            found.append(element);
+    return found;
+}
+
+// Every element of the program whose value (a text field's text) is `value`.
+QList<XAXUIElement> ElementsValued(qint64 pid, const QString& value)
+{
+    QList<std::pair<QString, XAXUIElement>> elements;
+    TestSupport::WalkElements(XAXApplicationElement(pid), 0, elements);
+    QList<XAXUIElement> found;
+    for (const auto& [name, element] : elements)
+        if (element.GetAttributeValueAsString(QStringLiteral("AXValue")) == value)
+            found.append(element);
+    return found;
+}
+
+std::optional<QPointF> PlaceOf(const XAXUIElement& element)
+{
+    QPointF position;
+    QSizeF size;
+    if (!element.GetPosition(position) || !element.GetSize(size) || size.isEmpty())
+        return std::nullopt;
+    return position;
+}
 
 void ForgetReceiverPreferences()
 {
@@ -396,4 +459,111 @@ TEST(ClipboardSenderReal, ASecureDeliveryKeepsTheReceiversIdentityAndRefusesANew
     EXPECT_EQ(ReceivedInHistoryFile(), (QStringList{QStringLiteral("sent newest"), QStringLiteral("sent first")}));
     ForgetReceiverPreferences();
     QFile::remove(identityFile);
+}
+
+// The user's way: the sending engine runs on the private X server as a session starts it; xdotool
+// opens its clipboard history switcher with the hot key of its macro file, a screen reader finds
+// the rows, a click selects one and another clicks Send, and in the sheet that shows the
+// destination the sheet's Send. The receiver, on a simulated desktop with a HOME and bus of its
+// own, keeps what it received in its history file.
+TEST(ClipboardSenderReal, TheSwitcherSendsTheSelectedClipboardThroughTheSheet)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility reader;
+    ASSERT_TRUE(reader) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    SendingHome receiving(QStringLiteral("receiving-engine"));
+    ASSERT_TRUE(WriteDomain(receiving.Config(), QStringLiteral("editor"),
+                            QStringLiteral("{\"WebServerEnabled\": true, \"WebServerHTTPPort\": %1}")
+                                .arg(kReceiverPort)
+                                .toUtf8()));
+    ASSERT_TRUE(WriteDomain(receiving.Config(), QStringLiteral("engine"),
+                            "{\"SaveClipboardHistory\": true, \"Debug\": \"WebServer\"}"));
+    TestSupport::StartedEngine receiver;
+    ASSERT_TRUE(receiving.StartSender(receiver));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return Listening(kReceiverPort); }, 20))
+        << receiving.LogLines().join(u'\n').toStdString();
+
+    // The sender: this test's HOME, the destination known, the macros a fixture script wrote.
+    QVPreferences::Set(QVPreferences::kClipboardDestinationsID,
+                       QVariantMap{{QStringLiteral("desk"),
+                                    QVariantMap{{QStringLiteral("name"), QStringLiteral("desk")},
+                                                {QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+                                                {QStringLiteral("port"), qint64(kReceiverPort)},
+                                                {QStringLiteral("when"),
+                                                 double(QDateTime::currentMSecsSinceEpoch()) / 1000.0}}}});
+    const QString macros = QDir::temp().filePath(QStringLiteral("clipboard-switcher-macros.plist"));
+    const TestSupport::OutsideRun written = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("python3"),
+        {QStringLiteral("-B"), TestSupport::Fixture(QStringLiteral("Engine/make-clipboard-switcher-macros.py")), macros});
+    ASSERT_EQ(written.exitCode, 0) << written.output.toStdString();
+    TestSupport::EngineOnX11 sender;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(sender, {.path = macros},
+                                              QStringLiteral("ClipboardTransfer HExecuteActionListEntry")));
+    ASSERT_TRUE(sender.WaitUntilLaunched());
+    const qint64 pid = sender.Process().processId();
+    XNotificationCenter::PostNotification(
+        QStringLiteral("QV_ExecuteMacro"),
+        QVariantMap{{QStringLiteral("UID"), QStringLiteral("5A1E4B00-0000-4000-8000-000000000020")}});
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return TestSupport::LogLines().filter(QStringLiteral("Log: Seeded")).size() > 0; },
+                                              20))
+        << TestSupport::LogLines().join(u'\n').toStdString();
+
+    // F6 opens the switcher; a click on a row selects it, and Send asks where to.
+    ASSERT_EQ(TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), {QStringLiteral("key"), QStringLiteral("F6")})
+                  .exitCode,
+              0);
+    std::optional<XAXUIElement> row;
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] {
+            row = TestSupport::ElementTitled(pid, QStringLiteral("pasted words"));
+            return row && PlaceOf(*row);
+        },
+        20))
+        << "no row a screen reader can find";
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *row));
+    const QList<XAXUIElement> switcherSend = ElementsTitled(pid, QStringLiteral("Send"));
+    ASSERT_EQ(switcherSend.size(), 1);
+    const std::optional<QPointF> switcherSendPlace = PlaceOf(switcherSend.front());
+    ASSERT_TRUE(switcherSendPlace);
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, switcherSend.front()));
+
+    // The sheet lists the destination, marked as one reached without encryption; being the only
+    // one, it is chosen already.
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return !ElementsValued(pid, QStringLiteral("desk (\u26A0)")).isEmpty(); }, 20))
+        << "the sheet shows no row for the destination";
+    std::optional<XAXUIElement> sheetSend;
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] {
+            for (const XAXUIElement& button : ElementsTitled(pid, QStringLiteral("Send")))
+                if (const std::optional<QPointF> place = PlaceOf(button); place && *place != *switcherSendPlace)
+                    sheetSend = button;
+            return sheetSend.has_value();
+        },
+        20))
+        << "the sheet has no Send button";
+    const qsizetype before = TestSupport::LogLines().size();
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *sheetSend));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return TestSupport::LogLines().mid(before).filter(QStringLiteral("ClipboardTransfer success desk")).size() > 0; },
+        20))
+        << TestSupport::LogLines().mid(before).join(u'\n').toStdString();
+    EXPECT_EQ(TestSupport::LogLines().mid(before).filter(QStringLiteral("ClipboardTransfer ClipboardSenderObject try desk (1 clipboards)")).size(), 1);
+    EXPECT_EQ(QVPreferences::Get(QVPreferences::kLastSentClipboardDestinationID), QStringLiteral("desk"));
+
+    // What the receiver kept, read from its history file as an engine reads it.
+    reader.Stop();
+    ASSERT_TRUE(sender.Quit());
+    ASSERT_TRUE(SendingHome::Quit(receiver));
+    QFile::remove(XClipboardHistory::HistoryFilePath());
+    QDir().mkpath(QFileInfo(XClipboardHistory::HistoryFilePath()).absolutePath());
+    ASSERT_TRUE(QFile::copy(receiving.HistoryFile(), XClipboardHistory::HistoryFilePath()))
+        << receiving.HistoryFile().toStdString();
+    EXPECT_EQ(ReceivedInHistoryFile(), QStringList{QStringLiteral("pasted words")});
+    QFile::remove(XClipboardHistory::HistoryFilePath());
+    QVPreferences::Remove(QVPreferences::kClipboardDestinationsID);
+    QVPreferences::Remove(QVPreferences::kLastSentClipboardDestinationID);
 }
