@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QSslCertificate>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include "Defines/QVPreferences.h"
@@ -36,9 +37,27 @@
 namespace
 {
 
-// The receiving engine's web server: plain on this port, TLS on the next.
-constexpr int kReceiverPort = 4492;
-constexpr int kReceiverSecurePort = kReceiverPort + 1;
+// Two consecutive ports nobody listens on now.
+int FreePortPair()
+{
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        QTcpServer first;
+        QTcpServer second;
+        if (first.listen(QHostAddress::Any, 0) && first.serverPort() < 65535 &&
+            second.listen(QHostAddress::Any, quint16(first.serverPort() + 1)))
+            return first.serverPort();
+    }
+    return 0;
+}
+
+// The receiving engine's web server: plain on this port, TLS on the next. Chosen free once per
+// test process, since test processes of this program run side by side.
+int ReceiverPort()
+{
+    static const int port = FreePortPair();
+    return port;
+}
 
 QByteArray PasteOn(const QString& display)
 {
@@ -85,7 +104,7 @@ QByteArray WaitForIdentity(int port)
 // secure).
 ::testing::AssertionResult WriteSenderPreferences(const QString& configHome, const QString& debug,
                                                   const QString& portKey = QStringLiteral("port"),
-                                                  int port = kReceiverPort)
+                                                  int port = ReceiverPort())
 {
     const QString folder = configHome + QStringLiteral("/com.tollmere.quavrel");
     QDir().mkpath(folder);
@@ -168,7 +187,7 @@ QStringList ReceivedInHistoryFile()
 ::testing::AssertionResult StartReceiver(TestSupport::EngineOnX11& receiver)
 {
     QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
-    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(kReceiverPort));
+    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(ReceiverPort()));
     QVPreferences::SetBoolean(QVPreferences::kWebServerReplaceCurrentClipboardID, true);
     if (::testing::AssertionResult started = TestSupport::StartEngineOnX11(
             receiver, {.fixture = QStringLiteral("Engine/EngineMacros.plist")}, QStringLiteral("WebServer"));
@@ -176,8 +195,8 @@ QStringList ReceivedInHistoryFile()
         return started;
     if (::testing::AssertionResult launched = receiver.WaitUntilLaunched(); !launched)
         return launched;
-    if (!TestSupport::RunMainLoopUntil([] { return Listening(kReceiverPort); }, 20))
-        return ::testing::AssertionFailure() << "the receiver does not listen on " << kReceiverPort;
+    if (!TestSupport::RunMainLoopUntil([] { return Listening(ReceiverPort()); }, 20))
+        return ::testing::AssertionFailure() << "the receiver does not listen on " << ReceiverPort();
     return ::testing::AssertionSuccess();
 }
 
@@ -379,14 +398,14 @@ TEST(ClipboardSenderReal, ASecureDeliveryKeepsTheReceiversIdentityAndRefusesANew
     SendingHome home;
     ASSERT_TRUE(WriteSenderHistory(home.Data()));
     ASSERT_TRUE(WriteSenderPreferences(home.Config(), QStringLiteral("ClipboardTransfer EngineServices"),
-                                       QStringLiteral("ports"), kReceiverSecurePort));
+                                       QStringLiteral("ports"), ReceiverPort() + 1));
     const QString identityFile = QVPreferences::FilePath(QStringLiteral("Quavrel Web Server Identity.p12"));
     QFile::remove(identityFile);
     QByteArray first;
     {
         TestSupport::EngineOnX11 receiver;
         ASSERT_TRUE(StartReceiver(receiver));
-        first = WaitForIdentity(kReceiverSecurePort);
+        first = WaitForIdentity(ReceiverPort() + 1);
         ASSERT_FALSE(first.isEmpty()) << "the receiver never presented an identity";
 
         TestSupport::StartedEngine sender;
@@ -420,7 +439,7 @@ TEST(ClipboardSenderReal, ASecureDeliveryKeepsTheReceiversIdentityAndRefusesANew
     ASSERT_TRUE(QFile::remove(identityFile));
     TestSupport::EngineOnX11 receiver;
     ASSERT_TRUE(StartReceiver(receiver));
-    const QByteArray second = WaitForIdentity(kReceiverSecurePort);
+    const QByteArray second = WaitForIdentity(ReceiverPort() + 1);
     ASSERT_FALSE(second.isEmpty()) << "the receiver never presented its new identity";
     ASSERT_NE(second, first);
     ASSERT_TRUE(WriteSenderHistory(home.Data(), {QStringLiteral("never received")}));
@@ -477,13 +496,13 @@ TEST(ClipboardSenderReal, TheSwitcherSendsTheSelectedClipboardThroughTheSheet)
     SendingHome receiving(QStringLiteral("receiving-engine"));
     ASSERT_TRUE(WriteDomain(receiving.Config(), QStringLiteral("editor"),
                             QStringLiteral("{\"WebServerEnabled\": true, \"WebServerHTTPPort\": %1}")
-                                .arg(kReceiverPort)
+                                .arg(ReceiverPort())
                                 .toUtf8()));
     ASSERT_TRUE(WriteDomain(receiving.Config(), QStringLiteral("engine"),
                             "{\"SaveClipboardHistory\": true, \"Debug\": \"WebServer\"}"));
     TestSupport::StartedEngine receiver;
     ASSERT_TRUE(receiving.StartSender(receiver));
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return Listening(kReceiverPort); }, 20))
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return Listening(ReceiverPort()); }, 20))
         << receiving.LogLines().join(u'\n').toStdString();
 
     // The sender: this test's HOME, the destination known, the macros a fixture script wrote.
@@ -491,7 +510,7 @@ TEST(ClipboardSenderReal, TheSwitcherSendsTheSelectedClipboardThroughTheSheet)
                        QVariantMap{{QStringLiteral("desk"),
                                     QVariantMap{{QStringLiteral("name"), QStringLiteral("desk")},
                                                 {QStringLiteral("host"), QStringLiteral("127.0.0.1")},
-                                                {QStringLiteral("port"), qint64(kReceiverPort)},
+                                                {QStringLiteral("port"), qint64(ReceiverPort())},
                                                 {QStringLiteral("when"),
                                                  double(QDateTime::currentMSecsSinceEpoch()) / 1000.0}}}});
     const QString macros = QDir::temp().filePath(QStringLiteral("clipboard-switcher-macros.plist"));
