@@ -2,8 +2,9 @@
 // first, as the switcher does) to the receiver's 200 reaching the sender, for one image clipboard
 // of about 1 MiB and for 100 text clipboards, beside curl posting the same body bytes
 // (--data-binary @body -H "Content-Type: application/binary") to the same receiving engine in the
-// same run. The receiver is the engine program on a simulated desktop with its web server on, in
-// a HOME of its own; the sender runs in this process. Run as
+// same run (with "Expect:" turned off; BM_CurlOneImageAsGiven keeps curl's default, which waits a
+// second before a body of 1 MiB or more). The receiver is the engine program on a simulated
+// desktop with its web server on, in a HOME of its own; the sender runs in this process. Run as
 //   dbus-run-session -- Benchmarks/BenchClipboardSender
 // Counters: body_kb; queue_ms, the median time the history took to queue the clipboards before
 // the timed Send; curl_wall_ms, curl started to curl ended (the curl rows themselves are curl's own

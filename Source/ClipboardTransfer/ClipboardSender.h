@@ -2,7 +2,7 @@
 // at a time, retried on a growing schedule that ends in giving up, with the failure counts kept
 // in the engine preference ClipboardRetries so that they survive a restart. Main thread only.
 // Each attempt is one HTTP/1.1 request on a connection of its own, written whole with Nagle's
-// delay off (Qt's HTTP client leaves it on, and the last piece of a large body then waits for the
+// delay off (Qt's HTTP client leaves it on, and the tail of a large body then waits for the
 // receiver's delayed acknowledgement, often 40 ms).
 #pragma once
 
