@@ -63,6 +63,13 @@ bool Until(const std::function<bool()>& done, double seconds)
     return done();
 }
 
+// Before each timed post, in both rows alike: the receiver finishes with the clipboards of the
+// one before (its history, its file) while nothing is timed.
+void LetTheReceiverSettle()
+{
+    Until([] { return false; }, 0.03);
+}
+
 // The receiving engine, started once for every benchmark of the run.
 struct Receiver
 {
@@ -229,6 +236,9 @@ void SendRows(benchmark::State& state, const std::vector<Platform::PasteboardCon
     std::vector<double> queueing;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        LetTheReceiverSettle();
+        state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
         Sending::QueueAll();
@@ -280,6 +290,9 @@ void CurlRows(benchmark::State& state, const std::vector<Platform::PasteboardCon
     std::vector<double> walls;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        LetTheReceiverSettle();
+        state.ResumeTiming();
         QProcess curl;
         QElapsedTimer timer;
         timer.start();
