@@ -2,15 +2,17 @@
 """Writes a macro file, made by a tool that shares no code with the engine, with three hot keys:
 F6 shows a Custom HTML Prompt with a text field, a check box and a submit button and then writes
 the submitted values and the button, one "name=value" line each, to the file DESTINATION and logs
-"Log: Custom prompt written"; F7 opens an asynchronous prompt titled "Side Panel" (window
-identifier "side") and goes on at once; F8 reads that prompt's title with Execute JavaScript in
-Custom Prompt into the variable "CP Title" and logs it.
+"Log: Custom prompt written"; F7 places the next engine window with its content's top left at
+(30, 40), opens an asynchronous prompt titled "Side Panel" (window identifier "side") there and
+goes on at once; F8 reads that prompt's title with Execute JavaScript in Custom Prompt into the
+variable "CP Title" and logs it; F9 has that prompt's page close itself and logs "Log: Side
+prompt closing".
 
 Usage: make-custom-prompt-macros.py OUT DESTINATION
 """
 import sys
 
-from macro_file import F6, F7, F8, log, macro, write
+from macro_file import F6, F7, F8, F9, log, macro, write
 
 FORM = """<!DOCTYPE html>
 <html><head><title>Custom Form</title></head>
@@ -40,6 +42,8 @@ def main():
         log("Custom prompt written"),
     ]
     side = [
+        {"MacroActionType": "SetNextEngineWindow", "Action": "MoveWindowTo", "HorizontalExpression": "30",
+         "VerticalExpression": "40", "WidthExpression": "300", "HeightExpression": "300"},
         {"MacroActionType": "CustomPrompt", "UseText": True, "Text": SIDE, "Floating": True,
          "Asynchronously": True},
         log("Side prompt opened"),
@@ -49,9 +53,14 @@ def main():
          "Text": "document.title", "DisplayKind": "Variable", "Variable": "CP Title"},
         log("Custom prompt title %Variable%CP Title%"),
     ]
+    close = [
+        {"MacroActionType": "ExecuteJavaScriptForCustomPrompt", "WindowID": "side", "UseText": True,
+         "Text": "setTimeout(function () { window.close(); }, 0); 'closing'", "DisplayKind": "None"},
+        log("Side prompt closing"),
+    ]
     write(sys.argv[1], "Custom prompts", 600,
           [macro("Custom form", 11, F6, form), macro("Side prompt", 12, F7, side),
-           macro("Side title", 13, F8, title)])
+           macro("Side title", 13, F8, title), macro("Side close", 14, F9, close)])
 
 
 if __name__ == "__main__":
