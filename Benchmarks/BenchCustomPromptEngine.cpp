@@ -1,25 +1,28 @@
 // The Custom HTML Prompt as a user meets it: the engine program runs on a private X server with
 // openbox, a window of another client has the keyboard, and F6 runs a macro whose one action is a
-// Custom HTML Prompt on a form page. Measured from the key press until another X client sees
-// _NET_ACTIVE_WINDOW name a window other than its own (the prompt mapped, in front, with the
-// keyboard); Return submits it and the client's window takes the keyboard back, outside the
-// measurement.
+// Custom HTML Prompt on a form page. Measured from the key press until another X client sees a
+// window titled as the page mapped; Return submits it once it has the keyboard and the client's
+// window takes the keyboard back, outside the measurement.
 // - Cold: the helper program starts for the prompt (HTMLPromptIdleSeconds 0, so it leaves as soon
 //   as the prompt closed). Peer: the bare web view program (Peers/BareWebView.cpp) started and
-//   told to show the same page, from its start.
+//   told to show the same page (its window titled as the page too), from its start.
 // - Warm: the helper already runs. Peer: a second view of the same page in the running bare
 //   program. The first showing of each is not counted; ours and the peer's alternate.
 // - Round trip: F7 runs a script in the open prompt that calls Quavrel.GetVariable 200 times
 //   (page → helper → engine → helper → page, each synchronous); the page's mean per call. Peer:
 //   the same loop in the bare program, its prompt() answered in the same process.
 // - Idle: the engine's resident memory and wake-ups (context switches of all its threads over
-//   10 s) before its first prompt and again after the helper has left.
+//   10 s) before its first prompt (after a macro without one ran) and again after the helper
+//   has left; each 10 s after the last work.
 // Run under a session bus of its own:
 //   dbus-run-session -- Benchmarks/BenchCustomPromptEngine
 #include "BenchSupport.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
+
+#include <unistd.h>
 
 #include <QRegularExpression>
 
@@ -32,6 +35,8 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 QString gDisplay;
+
+const QByteArray kPageTitle = "Your Name";
 
 QString PagePath()
 {
@@ -49,9 +54,11 @@ const char kRoundTripScript[] =
 
 QVariant PromptMacroFile()
 {
+    QFile page(PagePath());
+    page.open(QIODevice::ReadOnly);
     const QVariantMap prompt{{QStringLiteral("MacroActionType"), QStringLiteral("CustomPrompt")},
-                             {QStringLiteral("UseText"), false},
-                             {QStringLiteral("Path"), PagePath()},
+                             {QStringLiteral("UseText"), true},
+                             {QStringLiteral("Text"), QString::fromUtf8(page.readAll())},
                              {QStringLiteral("Floating"), true}};
     const QVariantMap script{{QStringLiteral("MacroActionType"), QStringLiteral("ExecuteJavaScriptForCustomPrompt")},
                              {QStringLiteral("WindowID"), QString()},
@@ -69,9 +76,23 @@ QVariant PromptMacroFile()
                                 {QStringLiteral("UID"), BenchActiveWindow::NumberedUID(905)},
                                 {QStringLiteral("Triggers"), QVariantList{f7}},
                                 {QStringLiteral("Actions"), QVariantList{script, log}}};
+    // A macro without a prompt that sets the variable the form submits from a calculation (the
+    // prompt's size is one): run before the idle engine's first figure, so that what the figures
+    // differ by is what the prompt left, not the first use of the calculation's Unicode tables.
+    const QVariantMap set{{QStringLiteral("MacroActionType"), QStringLiteral("SetVariableToCalculation")},
+                          {QStringLiteral("Variable"), QStringLiteral("Name")},
+                          {QStringLiteral("Text"), QStringLiteral("WINDOW(Width)*0+300")}};
+    const QVariantMap warmLog{{QStringLiteral("MacroActionType"), QStringLiteral("Log")},
+                              {QStringLiteral("Text"), QStringLiteral("Warmed %Variable%Name%")}};
+    QVariantMap f8 = f7;
+    f8.insert(QStringLiteral("KeyCode"), qint64(100));
+    const QVariantMap warm{{QStringLiteral("Name"), QStringLiteral("Warm up")},
+                           {QStringLiteral("UID"), BenchActiveWindow::NumberedUID(906)},
+                           {QStringLiteral("Triggers"), QVariantList{f8}},
+                           {QStringLiteral("Actions"), QVariantList{set, warmLog}}};
     return BenchActiveWindow::WithMoreMacros(
         BenchActiveWindow::HotKeyMacroFile(prompt, QStringLiteral("HTML prompt"), QStringLiteral("Prompts"), 900),
-        {roundTrip});
+        {roundTrip, warm});
 }
 
 QString EngineLog()
@@ -86,6 +107,9 @@ QProcessEnvironment OnDisplay()
     environment.insert(QStringLiteral("DISPLAY"), gDisplay);
     environment.remove(QStringLiteral("QUAVREL_DESKTOP"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // As the engine gives its helper: the web engine's sandbox refuses to run as root.
+    if (::geteuid() == 0)
+        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     return environment;
 }
 
@@ -235,23 +259,44 @@ private:
     QProcess mProcess;
 };
 
-// The milliseconds from `show` until a window other than the watcher's own is active, then
-// `close` and the keyboard back; negative when either did not happen.
-double TimeActivation(BenchActiveWindow::DesktopWatcher& watcher, const std::function<void()>& show,
+// The milliseconds from `show` until a window titled as the page is mapped, as another client
+// sees it; then `close` and the window gone, the keyboard back with the watcher's window;
+// negative when any of that did not happen.
+double TimeMapping(BenchActiveWindow::DesktopWatcher& watcher, const std::function<void()>& show,
                    const std::function<void()>& close)
 {
-    const auto notOwn = [&](xcb_window_t active) { return watcher.Title(active) != "Notes"; };
+    watcher.Drain();
     const Clock::time_point start = Clock::now();
     show();
-    const xcb_window_t window = watcher.WaitForActive(notOwn, 30);
+    const xcb_window_t window = watcher.WaitForMapped(kPageTitle, 30);
     const Clock::time_point shown = Clock::now();
     if (!window)
+    {
+        std::fprintf(stderr, "no window came\n");
         return -1;
+    }
     close();
-    if (!watcher.WaitForActive([&](xcb_window_t active) { return active != window; }, 10) ||
-        !watcher.FocusOwnWindow())
+    if (!watcher.WaitForUnmapped(window, 10))
+    {
+        std::fprintf(stderr, "the window did not go\n");
         return -1;
+    }
+    if (!watcher.FocusOwnWindow())
+    {
+        std::fprintf(stderr, "the keyboard did not come back\n");
+        return -1;
+    }
     return std::chrono::duration<double, std::milli>(shown - start).count();
+}
+
+// Return in our prompt, once it has the keyboard, submits it.
+std::function<void()> Submit(BenchActiveWindow::DesktopWatcher& watcher)
+{
+    return [&watcher]
+    {
+        watcher.WaitForActive([&](xcb_window_t active) { return watcher.Title(active) == kPageTitle; }, 10);
+        watcher.Tap(KEY_ENTER);
+    };
 }
 
 void Report(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& peer)
@@ -272,10 +317,10 @@ void HotKeyToHTMLPromptColdBesideBareWebViewStart(benchmark::State& state)
     {
         if (!WaitForNoHelper(engine.Pid()))
             return state.SkipWithError("the helper did not leave after its prompt");
-        const double our = TimeActivation(
-            watcher, [&] { watcher.Tap(KEY_F6); }, [&] { watcher.Tap(KEY_ENTER); });
+        const double our = TimeMapping(
+            watcher, [&] { watcher.Tap(KEY_F6); }, Submit(watcher));
         BarePeer bare;
-        const double bareTime = TimeActivation(
+        const double bareTime = TimeMapping(
             watcher,
             [&]
             {
@@ -301,16 +346,16 @@ void HotKeyToHTMLPromptWarmBesideSecondBareWebView(benchmark::State& state)
         bare.WaitForLine("ready").isNull() || !watcher.FocusOwnWindow())
         return state.SkipWithError("the engine, the peer or the watcher's window did not start");
     const auto ours = [&] { watcher.Tap(KEY_F6); };
-    const auto submit = [&] { watcher.Tap(KEY_ENTER); };
+    const auto submit = Submit(watcher);
     const auto show = [&] { bare.Tell(QStringLiteral("show ") + PagePath()); };
     const auto close = [&] { bare.Tell(QStringLiteral("close")); };
-    if (TimeActivation(watcher, ours, submit) < 0 || TimeActivation(watcher, show, close) < 0)
+    if (TimeMapping(watcher, ours, submit) < 0 || TimeMapping(watcher, show, close) < 0)
         return state.SkipWithError("a first window did not show or close");
     std::vector<double> ourTimes, peerTimes;
     for (auto _ : state)
     {
-        const double our = TimeActivation(watcher, ours, submit);
-        const double peer = TimeActivation(watcher, show, close);
+        const double our = TimeMapping(watcher, ours, submit);
+        const double peer = TimeMapping(watcher, show, close);
         if (our < 0 || peer < 0)
             return state.SkipWithError("a window did not show or close");
         state.SetIterationTime(our / 1000);
@@ -329,7 +374,7 @@ void GetVariableRoundTripBesideInProcessPrompt(benchmark::State& state)
         bare.WaitForLine("ready").isNull())
         return state.SkipWithError("the engine, the peer or the watcher's window did not start");
     watcher.Tap(KEY_F6);
-    if (!watcher.WaitForActive([&](xcb_window_t active) { return watcher.Title(active) == "Your Name"; }, 30))
+    if (!watcher.WaitForActive([&](xcb_window_t active) { return watcher.Title(active) == kPageTitle; }, 30))
         return state.SkipWithError("the prompt did not show");
     static const QRegularExpression mean(QStringLiteral("Round trip mean ([0-9.]+)"));
     std::vector<double> ours, peer;
@@ -369,26 +414,35 @@ void IdleEngineBeforeAndAfterHTMLPrompt(benchmark::State& state)
     Engine engine(0);
     if (!watcher.Ok() || !watcher.FocusOwnWindow() || !engine.Start() || !watcher.FocusOwnWindow())
         return state.SkipWithError("the engine or the watcher's window did not start");
-    const auto settle = [] { std::this_thread::sleep_for(std::chrono::seconds(2)); };
+    // What a macro's run leaves to do (variables written, statistics, coalesced saves) is done
+    // by then, as are the engine's own start-up and the helper's reaping.
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::seconds(10)); };
     const auto wakeUps = [&]
     {
         const qint64 before = ContextSwitches(engine.Pid());
         std::this_thread::sleep_for(std::chrono::seconds(10));
         return double(ContextSwitches(engine.Pid()) - before);
     };
-    double rssBefore = 0, rssAfter = 0, wakeBefore = 0, wakeAfter = 0;
+    double rssBefore = 0, rssAfter = 0, wakeBefore = 0, wakeAfter = 0, anonBefore = 0, anonAfter = 0;
     for (auto _ : state)
     {
+        watcher.Tap(KEY_F8);
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+        while (!EngineLog().contains(QStringLiteral("Warmed 300")) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         settle();
         rssBefore = StatusKilobytes(engine.Pid(), "VmRSS:") / 1024;
+        anonBefore = StatusKilobytes(engine.Pid(), "RssAnon:") / 1024;
         wakeBefore = wakeUps();
-        if (TimeActivation(watcher, [&] { watcher.Tap(KEY_F6); }, [&] { watcher.Tap(KEY_ENTER); }) < 0 ||
+        if (TimeMapping(watcher, [&] { watcher.Tap(KEY_F6); }, Submit(watcher)) < 0 ||
             !WaitForNoHelper(engine.Pid()))
             return state.SkipWithError("the prompt did not show and close, or its helper stayed");
         settle();
         rssAfter = StatusKilobytes(engine.Pid(), "VmRSS:") / 1024;
+        anonAfter = StatusKilobytes(engine.Pid(), "RssAnon:") / 1024;
         wakeAfter = wakeUps();
     }
+    state.counters["anon_growth_mb"] = anonAfter - anonBefore;
     state.counters["rss_before_mb"] = rssBefore;
     state.counters["rss_after_mb"] = rssAfter;
     state.counters["rss_growth_mb"] = rssAfter - rssBefore;

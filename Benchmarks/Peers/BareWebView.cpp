@@ -1,6 +1,6 @@
 // The bare peer of the HTML prompt benchmarks: a minimal Qt Widgets program with a web view that on
 // "show PATH" (a line on its standard input) loads the file into a new view and, once the page has
-// loaded, shows it 300 by 120 and activates it; "close" closes every view. On "roundtrip PATH
+// loaded, shows it 300 by 120, titled as the page, and activates it; "close" closes every view. On "roundtrip PATH
 // LIBRARY" it loads the page in a page of its own with the script file LIBRARY injected at document
 // creation, its prompt() answered at once in this process, runs the same GetVariable loop as the
 // engine's benchmark and prints "roundtrip MEAN" (milliseconds per call). It prints "ready" once
@@ -54,6 +54,7 @@ int main(int argc, char** argv)
             {
                 auto view = std::make_unique<QWebEngineView>();
                 QWebEngineView* shown = view.get();
+                QObject::connect(shown, &QWebEngineView::titleChanged, shown, &QWidget::setWindowTitle);
                 QObject::connect(shown, &QWebEngineView::loadFinished, shown,
                                  [shown]
                                  {
