@@ -2,6 +2,7 @@
 // plistlib wrote, while another client's window has the keyboard: a hot key opens a Custom HTML
 // Prompt (a page of the helper program), keys typed by xdotool fill its field and tick its box,
 // Return submits, the macro writes the values to a file and the keyboard goes back to the client.
+// Prompts closed by their close box and cancelled by their page let their macros go on.
 // A second hot key opens an asynchronous prompt where Set Next Engine Window placed it, a third
 // reads its title through Execute JavaScript in Custom Prompt (checked over the bus), a fourth
 // has its page close it; the helper program then leaves by itself after the idle time the
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <xcb/xcb.h>
 
 #include "Defines/QVPreferences.h"
 #include "Engine/QVEngineBusService.h"
@@ -52,6 +55,26 @@ QPoint WindowPlace(const QString& display, uint32_t window)
     const QRegularExpressionMatch x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
     const QRegularExpressionMatch y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
     return x.hasMatch() && y.hasMatch() ? QPoint(x.captured(1).toInt(), y.captured(1).toInt()) : QPoint(-1, -1);
+}
+// Asks the window manager to close `window`, as its close box does.
+void CloseBox(const QString& display, uint32_t window)
+{
+    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    static const char name[] = "_NET_CLOSE_WINDOW";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom ? atom->atom : XCB_ATOM_NONE;
+    message.data.data32[1] = 2; // from a pager, as a click on the frame is
+    free(atom);
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
 }
 } // namespace
 
@@ -98,6 +121,18 @@ TEST(X11EngineCustomPrompt, TypedFormIsSubmittedAndAnOpenPromptAnswersScripts)
                                                                  "Button=Done\n"));
     file.close();
     EXPECT_TRUE(desktop.WaitForKeyboardBack(QStringLiteral("Custom Form")));
+
+    // Closed by its close box: no button, and the macro goes on; Cancel in the page: "Cancel",
+    // and the macro goes on too.
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("F10")});
+    const uint32_t boxed = desktop.WaitForKeyboardIn(QStringLiteral("Boxed Prompt"));
+    ASSERT_NE(boxed, 0u) << TestSupport::LogLines().join('\n').toStdString();
+    CloseBox(display, boxed);
+    EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Boxed prompt ended with []")));
+    EXPECT_TRUE(desktop.WaitForKeyboardBack(QStringLiteral("Boxed Prompt")));
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("F11")});
+    EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Cancelled prompt ended with [Cancel]")));
+    EXPECT_TRUE(desktop.WaitForKeyboardBack(QStringLiteral("Cancelled Prompt")));
 
     // An asynchronous prompt stays open while its macro ends, where the macro placed it rather
     // than centred; another macro's script reads it.
