@@ -12,9 +12,11 @@
 #include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
 #include "FreshVariableStoreTest.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "Prompts/CustomPromptWindowController.h"
 #include "Prompts/HTMLPromptProcess.h"
+#include "RealRunSupport.h"
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 
@@ -297,4 +299,42 @@ TEST_F(CustomPromptControllerTest, PreferencesShapeEachPromptAndTheProgramsStay)
     prompt->Kill();
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return prompt->IsComplete(); }, 20));
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return !HTMLPromptProcess::Get().IsRunning(); }, 20));
+}
+
+// The engine's developer-extras preference reaches the page: its context menu, opened by a right
+// click from another client, ends with the inspector, which opens the developer tools.
+TEST_F(CustomPromptControllerTest, DeveloperExtrasOfferTheInspector)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    QVPreferences::SetBoolean(QVPreferences::kWebKitDeveloperExtrasID, true);
+    struct Restore
+    {
+        ~Restore() { QVPreferences::Remove(QVPreferences::kWebKitDeveloperExtrasID); }
+    } restore;
+    OPEN(prompt, display, "Plain.html");
+    const QString window = QString::number(prompt->WindowNumber());
+    const auto xdotool = [&](const QStringList& arguments)
+    { return TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments).output.trimmed(); };
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return xdotool({QStringLiteral("getactivewindow")}) == window; }, 20));
+    const pid_t program = HTMLPromptProcess::Get().Pid();
+    const auto windows = [&]
+    {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(program), QStringLiteral("--name"), QStringLiteral(".")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    };
+    const int before = windows();
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("100"),
+             QStringLiteral("150"), QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return windows() > before; }, 20)) << "no menu";
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&]
+        {
+            return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                             QStringLiteral("^Developer Tools$")})
+                        .isEmpty();
+        },
+        30));
 }
