@@ -7,7 +7,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "App/YellowAlert.h"
+#include "App/YellowAlertController.h"
 #include "Defines/QVPreferences.h"
+#include "EditorFields/Recording/HotKeyView.h"
 #include "EditorFields/Displays/ConditionDisplay.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVApplication.h"
@@ -22,6 +25,8 @@
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Platform/Platform.h"
+#include "Platform/Clock.h"
+#include "Platform/Simulated/SimulatedAccessibility.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
@@ -31,6 +36,8 @@
 #include "Views/ViewListProtocol.h"
 #include "XCAF/XNotificationCenter.h"
 #include "UITestSupport.h"
+#include "LogTestSupport.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -189,6 +196,59 @@ TEST_F(MacrosWindowSelectorTest, RecordsReachTheWindowAsTheirTypeSays)
         EXPECT_EQ(deletedPosts, c.deletedPosts);
     }
     XNotificationCenter::RemoveApplicationInternalObserver(&observer);
+}
+
+// A hot-key field of the window asks at its first focus whether the editor and the engine may
+// read other programs; when not, the window shows its accessibility banner. A field asks only
+// once, whatever the answer; a field outside every Macros window has no banner to show.
+TEST_F(MacrosWindowSelectorTest, AHotKeyFieldWarnsAtItsFirstFocusWhileAccessibilityIsOff)
+{
+    auto accessibility = std::make_shared<Platform::SimulatedAccessibility>();
+    Platform::Accessibility::Install(accessibility);
+    YellowAlert::ResetForTesting();
+    QVWindow* window = MacrosWindowInterface::Window()->window();
+    YellowAlert::SetFrontmostEditorWindowHook([window] { return window; });
+    ASSERT_TRUE(TestSupport::ActivateForTest(window));
+    QVWindow panel(QRectF(50, 50, 300, 200));
+    auto* first = new HotKeyView(QRectF(20, 20, 200, 24));
+    auto* second = new HotKeyView(QRectF(20, 60, 200, 24));
+    auto* outside = new HotKeyView(QRectF(20, 20, 200, 24));
+    window->contentView()->addSubview(first);
+    window->contentView()->addSubview(second);
+    panel.contentView()->addSubview(outside);
+    const qsizetype assertions = TestSupport::LogLines().filter(u"Assertion Failed"_qs).size();
+    // The banner a first focus of `field` brings, removed again.
+    const auto focus = [](QVWindow* in, HotKeyView* field) {
+        in->makeFirstResponder(field);
+        static_cast<Platform::TestClock&>(*Platform::Clock::Current()).Advance(0.01);
+        TestSupport::RunPendingEvents();
+        const QString code = YellowAlert::Current() ? YellowAlert::Current()->code() : QString();
+        YellowAlert::CancelAlert(code);
+        in->makeFirstResponder(nullptr);
+        return code;
+    };
+
+    // Trusted, and the engine said so: nothing to warn of.
+    accessibility->SetEnabled(true);
+    QVPreferences::SetBoolean(QVPreferences::kEngineHasAssistiveDevicesID, true);
+    EXPECT_EQ(focus(window, first), QString());
+    // Turned off: the field that has asked already stays quiet, a new one warns, then no more.
+    accessibility->SetEnabled(false);
+    EXPECT_EQ(focus(window, first), QString());
+    const qsizetype shown = TestSupport::LogLines().filter(u"Banner Accessibility: "_qs).size();
+    EXPECT_EQ(focus(window, second), u"Accessibility"_qs);
+    const QStringList lines = TestSupport::LogLines().filter(u"Banner Accessibility: "_qs);
+    ASSERT_EQ(lines.size(), shown + 1);
+    EXPECT_TRUE(lines.constLast().endsWith(qvr::localized(u"UniversalAccessWarningMessage"_qs)));
+    EXPECT_EQ(focus(window, second), QString());
+    ASSERT_TRUE(TestSupport::ActivateForTest(&panel));
+    EXPECT_EQ(focus(&panel, outside), QString());
+    EXPECT_EQ(TestSupport::LogLines().filter(u"Assertion Failed"_qs).size(), assertions);
+
+    YellowAlert::SetFrontmostEditorWindowHook({});
+    YellowAlert::ResetForTesting();
+    QVPreferences::Remove(QVPreferences::kEngineHasAssistiveDevicesID);
+    Platform::Accessibility::Install(nullptr);
 }
 
 namespace
