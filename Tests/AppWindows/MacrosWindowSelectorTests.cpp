@@ -217,10 +217,16 @@ TEST_F(MacrosWindowSelectorTest, AHotKeyFieldWarnsAtItsFirstFocusWhileAccessibil
     window->contentView()->addSubview(second);
     panel.contentView()->addSubview(outside);
     const qsizetype assertions = TestSupport::LogLines().filter(u"Assertion Failed"_qs).size();
-    // The banner a first focus of `field` brings, removed again.
-    const auto focus = [](QVWindow* in, HotKeyView* field) {
+    // Focuses `field` and reports the banner it brings, removed again. Whether a field warns is
+    // decided as it takes the focus, so a field that does not warn has nothing scheduled; one
+    // that does shows the banner once the clock has passed its short delay.
+    const auto focus = [](QVWindow* in, HotKeyView* field, bool warns) {
+        field->show();
         in->makeFirstResponder(field);
+        EXPECT_EQ(in->firstResponder(), field);
         static_cast<Platform::TestClock&>(*Platform::Clock::Current()).Advance(0.01);
+        if (warns)
+            EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return YellowAlert::Current() != nullptr; }, 10));
         TestSupport::RunPendingEvents();
         const QString code = YellowAlert::Current() ? YellowAlert::Current()->code() : QString();
         YellowAlert::CancelAlert(code);
@@ -231,18 +237,16 @@ TEST_F(MacrosWindowSelectorTest, AHotKeyFieldWarnsAtItsFirstFocusWhileAccessibil
     // Trusted, and the engine said so: nothing to warn of.
     accessibility->SetEnabled(true);
     QVPreferences::SetBoolean(QVPreferences::kEngineHasAssistiveDevicesID, true);
-    EXPECT_EQ(focus(window, first), QString());
+    EXPECT_EQ(focus(window, first, false), QString());
     // Turned off: the field that has asked already stays quiet, a new one warns, then no more.
     accessibility->SetEnabled(false);
-    EXPECT_EQ(focus(window, first), QString());
-    const qsizetype shown = TestSupport::LogLines().filter(u"Banner Accessibility: "_qs).size();
-    EXPECT_EQ(focus(window, second), u"Accessibility"_qs);
-    const QStringList lines = TestSupport::LogLines().filter(u"Banner Accessibility: "_qs);
-    ASSERT_EQ(lines.size(), shown + 1);
-    EXPECT_TRUE(lines.constLast().endsWith(qvr::localized(u"UniversalAccessWarningMessage"_qs)));
-    EXPECT_EQ(focus(window, second), QString());
+    EXPECT_EQ(focus(window, first, false), QString());
+    EXPECT_EQ(focus(window, second, true), u"Accessibility"_qs);
+    const QString line = u"Banner Accessibility: "_qs + qvr::localized(u"UniversalAccessWarningMessage"_qs);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return TestSupport::LogLines().filter(line).size() == 1; }, 10));
+    EXPECT_EQ(focus(window, second, false), QString());
     ASSERT_TRUE(TestSupport::ActivateForTest(&panel));
-    EXPECT_EQ(focus(&panel, outside), QString());
+    EXPECT_EQ(focus(&panel, outside, false), QString());
     EXPECT_EQ(TestSupport::LogLines().filter(u"Assertion Failed"_qs).size(), assertions);
 
     YellowAlert::SetFrontmostEditorWindowHook({});
