@@ -203,12 +203,12 @@ TEST_F(MacrosWindowSelectorTest, RecordsReachTheWindowAsTheirTypeSays)
 // once, whatever the answer; a field outside every Macros window has no banner to show.
 TEST_F(MacrosWindowSelectorTest, AHotKeyFieldWarnsAtItsFirstFocusWhileAccessibilityIsOff)
 {
+    const std::shared_ptr<Platform::Accessibility> installed = Platform::Accessibility::CurrentShared();
     auto accessibility = std::make_shared<Platform::SimulatedAccessibility>();
     Platform::Accessibility::Install(accessibility);
     YellowAlert::ResetForTesting();
     QVWindow* window = MacrosWindowInterface::Window()->window();
     YellowAlert::SetFrontmostEditorWindowHook([window] { return window; });
-    ASSERT_TRUE(TestSupport::ActivateForTest(window));
     QVWindow panel(QRectF(50, 50, 300, 200));
     auto* first = new HotKeyView(QRectF(20, 20, 200, 24));
     auto* second = new HotKeyView(QRectF(20, 60, 200, 24));
@@ -217,11 +217,11 @@ TEST_F(MacrosWindowSelectorTest, AHotKeyFieldWarnsAtItsFirstFocusWhileAccessibil
     window->contentView()->addSubview(second);
     panel.contentView()->addSubview(outside);
     const qsizetype assertions = TestSupport::LogLines().filter(u"Assertion Failed"_qs).size();
-    // Focuses `field` and reports the banner it brings, removed again. Whether a field warns is
-    // decided as it takes the focus, so a field that does not warn has nothing scheduled; one
-    // that does shows the banner once the clock has passed its short delay.
+    // Makes `field` first responder (the window stays hidden: a shown window would leave its
+    // frame to the later tests) and reports the banner that brings, removed again. Whether a
+    // field warns is decided as it becomes first responder, so a field that does not warn has
+    // nothing scheduled; one that does shows the banner once the clock has passed its delay.
     const auto focus = [](QVWindow* in, HotKeyView* field, bool warns) {
-        field->show();
         in->makeFirstResponder(field);
         EXPECT_EQ(in->firstResponder(), field);
         static_cast<Platform::TestClock&>(*Platform::Clock::Current()).Advance(0.01);
@@ -245,14 +245,13 @@ TEST_F(MacrosWindowSelectorTest, AHotKeyFieldWarnsAtItsFirstFocusWhileAccessibil
     const QString line = u"Banner Accessibility: "_qs + qvr::localized(u"UniversalAccessWarningMessage"_qs);
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return TestSupport::LogLines().filter(line).size() == 1; }, 10));
     EXPECT_EQ(focus(window, second, false), QString());
-    ASSERT_TRUE(TestSupport::ActivateForTest(&panel));
     EXPECT_EQ(focus(&panel, outside, false), QString());
     EXPECT_EQ(TestSupport::LogLines().filter(u"Assertion Failed"_qs).size(), assertions);
 
     YellowAlert::SetFrontmostEditorWindowHook({});
     YellowAlert::ResetForTesting();
     QVPreferences::Remove(QVPreferences::kEngineHasAssistiveDevicesID);
-    Platform::Accessibility::Install(nullptr);
+    Platform::Accessibility::Install(installed);
 }
 
 namespace
