@@ -14,16 +14,47 @@ namespace
 bool gTrusted = true;
 } // namespace
 
-bool AssistiveDevices::Enabled()
+namespace
+{
+bool AskWithoutRecording()
 {
     const std::optional<bool> fake = QVPreferences::Get(QVPreferences::kFakeAccessibilityPermissionID);
-    const bool trusted = fake ? *fake : Platform::Accessibility::Current().IsEnabled();
+    return fake ? *fake : Platform::Accessibility::Current().IsEnabled();
+}
+
+void AskEngineToReport()
+{
+    XNotificationCenter::PostNotification(QStringLiteral("QV_CheckAssistiveDevicesEnabled"));
+}
+} // namespace
+
+bool AssistiveDevices::Enabled()
+{
+    const bool trusted = AskWithoutRecording();
     const bool previous = gTrusted;
     QVPreferences::SetSecurityBoolean(QVPreferences::kEngineHasAssistiveDevicesID, trusted);
     gTrusted = trusted;
     if (trusted && !previous)
         XNotificationCenter::PostNotification(QStringLiteral("QV_EngineNowHasAssistiveDevices"));
     return trusted;
+}
+
+bool AssistiveDevices::EngineEnabled()
+{
+    AskEngineToReport();
+    return QVPreferences::Get(QVPreferences::kEngineHasAssistiveDevicesID);
+}
+
+bool AssistiveDevices::EnabledForBoth()
+{
+    const bool trusted = AskWithoutRecording();
+    AskEngineToReport();
+    return trusted && QVPreferences::Get(QVPreferences::kEngineHasAssistiveDevicesID);
+}
+
+void AssistiveDevices::OpenPreferencePane()
+{
+    qvr::qvOpenKeyedURL(QStringLiteral("AccessibilitySettingsURL"));
 }
 
 void AssistiveDevices::ForceSystemToNoticeUs()
@@ -43,7 +74,7 @@ void AssistiveDevices::ShowModalAlert()
     SecurityAlert alert = SecurityAlert::FromKeys(
         QStringLiteral("AccessibilityWarningTitle"), qvr::localized(QStringLiteral("AccessibilityWarningMessage")),
         QStringLiteral("AccessibilityWarningDefaultButton"), QStringLiteral("AccessibilityWarningHelpButton"));
-    alert.button1Action = [] { qvr::qvOpenKeyedURL(QStringLiteral("AccessibilitySettingsURL")); };
+    alert.button1Action = [] { OpenPreferencePane(); };
     alert.button2Action = [] { qvr::qvOpenKeyedURL(QStringLiteral("AccessibilityWarningHelpURL")); };
     SecurityAlert::Show(alert);
 }

@@ -16,10 +16,16 @@ public:
     // The warning window, with buttons to the accessibility settings and the help page; shown
     // without testing first.
     static void ShowModalAlert();
-    // Stand-in: the editor's own trust and the engine's report of its state come with the
-    // editor's preferences; until then this answers true.
-    // Whether both the editor and the engine may read other applications.
-    static bool EnabledForBoth() { return true; }
+    // The editor's halves. The engine reports its own state through the security boolean
+    // EngineHasAssistiveDevices; both ask it to refresh that (QV_CheckAssistiveDevicesEnabled)
+    // and answer from what is stored now, so a caller that shows the state checks again later.
+    // The engine's last report.
+    static bool EngineEnabled();
+    // Whether both the editor (its own answer, asked as Enabled asks but recording nothing) and,
+    // by its last report, the engine may read other applications.
+    static bool EnabledForBoth();
+    // Opens the desktop's accessibility settings.
+    static void OpenPreferencePane();
 
     // Forgets the change of this run (tests start afresh).
     static void ResetForTesting();

@@ -148,6 +148,7 @@ void EndMonitoring()
     MonitorState& s = S();
     if (!s.monitoring)
         return;
+    QVLog("GestureMonitor", "GestureMonitor abandons the editor's gesture");
     s.monitoring = false;
     SetListening(true);
     XNotificationCenter::PostNotification(QStringLiteral("QV_GestureAbandonMonitoring"));
@@ -477,6 +478,7 @@ void GestureMonitor::Start()
         []
         {
             QV_PLATFORM_EXPECT(Platform::IsMainThread());
+            QVLog("GestureMonitor", "GestureMonitor reports gestures to the editor");
             ReadPreferences();
             S().monitoring = true;
             SetListening(true);
@@ -486,6 +488,7 @@ void GestureMonitor::Start()
         []
         {
             QV_PLATFORM_EXPECT(Platform::IsMainThread());
+            QVLog("GestureMonitor", "GestureMonitor stops reporting gestures to the editor");
             S().monitoring = false;
             SetListening(true);
         });

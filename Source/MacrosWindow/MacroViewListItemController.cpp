@@ -108,6 +108,9 @@ void MacroViewListItemController::setupWithViewListController(MacrosWindowContro
         i_macroViewListItem->setTag(0);
         i_macroViewListItem->setSelected(false);
         i_macroViewListItem->setDestinationIncludeState(0);
+        // A row keeps its place from the list it left: sorted by it, a reused row would move
+        // among the new list's rows.
+        i_macroViewListItem->setDestinationIndex(0);
     }
     setMacro(macro);
     if (i_filteredMacroHolder)

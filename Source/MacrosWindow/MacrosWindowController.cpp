@@ -41,6 +41,7 @@
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "App/EditorExtensions.h"
 #include "App/YellowAlert.h"
+#include "MFramework/AssistiveDevices.h"
 #include "Platform/Clock.h"
 #include "Platform/SystemInfo.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
@@ -768,6 +769,15 @@ void MacrosWindowController::doSecureInputWarningAction()
 {
     ++mSecureInputWarningRequests;
     QVLog("always", "The secure-input warning is not available on this system");
+}
+
+void MacrosWindowController::forceShowAccessibilityWarning(QObject*)
+{
+    YellowAlert::DisplayAlert(QStringLiteral("Accessibility"), true,
+                              qvr::localized(QStringLiteral("UniversalAccessWarningMessage")),
+                              QStringLiteral("UniversalAccessWarningHelpURL"), YellowAlert::kAccessibility,
+                              qvr::localized(QStringLiteral("UniversalAccessWarningDefaultButton")),
+                              [] { AssistiveDevices::OpenPreferencePane(); });
 }
 
 void MacrosWindowController::ObserveFirstResponder()

@@ -384,6 +384,9 @@ public:
     // The secure-input warning (forced by set-up once the system has been up a while); how many
     // times it was asked for.
     void doSecureInputWarningAction();
+    // Shows the accessibility banner now (a recording field asks when it finds the permission
+    // missing at its first focus); `sender` is the control that asks.
+    void forceShowAccessibilityWarning(QObject* sender);
     int secureInputWarningRequests() const { return mSecureInputWarningRequests; }
 
     // Accessors of the layout's outlets and the owned editors.

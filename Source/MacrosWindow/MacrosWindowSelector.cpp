@@ -65,6 +65,12 @@ bool MacrosWindowSelector::selectAction(int64_t) const
     return false;
 }
 
+void MacrosWindowSelector::forceShowAccessibilityWarning(QObject* sender) const
+{
+    if (MacrosWindowController* resolved = controller())
+        resolved->forceShowAccessibilityWarning(sender);
+}
+
 void MacrosWindowSelector::toggleEvaluateConditionResultsWithSheet() const
 {
     if (MacrosWindowController* resolved = controller())

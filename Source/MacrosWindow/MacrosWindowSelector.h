@@ -12,6 +12,7 @@
 class HActionList;
 class MacrosWindowController;
 class MMacro;
+class QObject;
 class QVWindow;
 
 class MacrosWindowSelector
@@ -42,6 +43,8 @@ public:
     // Brings the window front, then its action list inserts copies of `templates` at
     // `position` (-3 after the selection, -4 before it).
     void addNewActionFromTemplateActions(const std::shared_ptr<HActionList>& templates, int64_t position) const;
+    // Shows the window's accessibility warning now; `sender` is the control that asks.
+    void forceShowAccessibilityWarning(QObject* sender) const;
     // Turns the live condition results on or off for the editor.
     void toggleEvaluateConditionResultsWithSheet() const;
 

@@ -27,6 +27,7 @@
 #include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 
 namespace
 {
@@ -241,12 +242,16 @@ private:
 class MgerEditorRun
 {
 public:
-    ::testing::AssertionResult Start()
+    // With `accessibilityOn` false the desktop's accessibility switch is off, and the editor
+    // shows itself to the screen reader all the same, as Qt can be told to.
+    ::testing::AssertionResult Start(bool accessibilityOn = true)
     {
         if (!mAccessibility)
             return ::testing::AssertionFailure() << "libatspi could not reach the accessibility bus";
-        if (!Platform::Accessibility::Current().SetEnabled(true))
+        if (!Platform::Accessibility::Current().SetEnabled(accessibilityOn))
             return ::testing::AssertionFailure() << "the accessibility bus refused";
+        if (!accessibilityOn)
+            mEditor.AddEnvironment(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         const QString written = TestSupport::TestRoot() + QStringLiteral("/group-editor.plist");
         const TestSupport::OutsideRun wrote = TestSupport::RunToEnd(
             TestSupport::OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kMgerWriteMacros), written});
@@ -262,6 +267,7 @@ public:
     }
     ~MgerEditorRun()
     {
+        Platform::Accessibility::Current().SetEnabled(true);
         mAccessibility.Stop();
         QVPreferences::Remove(QVPreferences::kLeaveEngineAloneID);
     }
@@ -307,6 +313,35 @@ TEST(MacroGroupEditorRun, TheNameAndAHotKeyActivationReachTheFile)
         const std::optional<XAXUIElement> box = MgerShown(pid, QStringLiteral("Hot key:"));
         return box && box->CopyAttributeValue(QStringLiteral("AXValue")) == QVariant(qint64(1));
     }, 20)) << "the hot key checkbox stayed off";
+}
+
+// The engine reported that it may read other programs, but the desktop's accessibility switch is
+// off: the hot-key field's first focus brings the window's accessibility banner, and the field
+// still records the key pressed.
+TEST(MacroGroupEditorRun, TheHotKeyFieldWarnsWhileAccessibilityIsOff)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    QVPreferences::SetBoolean(QVPreferences::kEngineHasAssistiveDevicesID, true);
+    MgerEditorRun run;
+    ASSERT_TRUE(run.Start(false));
+    const qint64 pid = run.Pid();
+    ASSERT_TRUE(MgerEditGroup(display, pid, QStringLiteral("Kitchen"), QStringLiteral("Macro Group Name")));
+    ASSERT_TRUE(MgerChoose(display, pid, QStringLiteral("Activation"), 5));
+    EXPECT_TRUE(TestSupport::EditorLogLines().filter(QStringLiteral("Banner Accessibility")).isEmpty());
+
+    ASSERT_TRUE(MgerClick(display, pid, QStringLiteral("Activation Hot Key On")));
+    const QString message = qvr::localized(QStringLiteral("UniversalAccessWarningMessage"));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return MgerShown(pid, message).has_value(); }, 20))
+        << "the banner does not show; these do: " << QStringList(MgerShownTitles(pid).values()).join(u'|').toStdString();
+    EXPECT_TRUE(MgerShown(pid, qvr::localized(QStringLiteral("UniversalAccessWarningDefaultButton"))).has_value());
+    EXPECT_EQ(TestSupport::EditorLogLines().filter(QStringLiteral("Banner Accessibility: ") + message).size(), 1);
+
+    ASSERT_TRUE(MgerXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+alt+p")}));
+    EXPECT_TRUE(MgerSavedUntil(kMgerKitchen, [](const QJsonObject& g) {
+        return g.value(u"KeyCode").toInt() == 35 && g.value(u"Modifiers").toInt() == 256 + 2048;
+    }));
+    QVPreferences::Remove(QVPreferences::kEngineHasAssistiveDevicesID);
 }
 
 TEST(MacroGroupEditorRun, AnApplicationChosenInTheAddMenuIsTargeted)

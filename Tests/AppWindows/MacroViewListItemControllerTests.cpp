@@ -202,6 +202,7 @@ TEST_F(MacroViewListItemControllerTest, ARowLeavingTheListIsReusedWithNothingOfI
     // Counted once the row is taken: the window's set-up made spares, and the row may be one.
     const size_t sparesBefore = MacroViewListItemController::spareCount();
     list->swish(false);
+    holder.lock()->view()->setDestinationIndex(7);
     holder.lock()->view()->setDestinationIncludeState(2);
     list->swish(false);
     ASSERT_FALSE(holder.expired()) << "the pool keeps the row";
@@ -222,6 +223,7 @@ TEST_F(MacroViewListItemControllerTest, ARowLeavingTheListIsReusedWithNothingOfI
     EXPECT_FALSE(reused->isFilteredMacroHolder());
     EXPECT_EQ(reused->macroViewListItem()->title(), u"Keyed"_qs);
     EXPECT_TRUE(reused->macroViewListItem()->itemEnabled());
+    EXPECT_EQ(reused->view()->destinationIndex(), 0) << "the place in the list it left";
     EXPECT_EQ(reused->view()->viewList(), list);
 }
 

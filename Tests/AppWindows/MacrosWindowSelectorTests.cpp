@@ -7,7 +7,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "App/YellowAlert.h"
+#include "App/YellowAlertController.h"
 #include "Defines/QVPreferences.h"
+#include "EditorFields/Recording/HotKeyView.h"
 #include "EditorFields/Displays/ConditionDisplay.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVApplication.h"
@@ -22,6 +25,8 @@
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSerializedObject.h"
 #include "Platform/Platform.h"
+#include "Platform/Clock.h"
+#include "Platform/Simulated/SimulatedAccessibility.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
@@ -31,6 +36,8 @@
 #include "Views/ViewListProtocol.h"
 #include "XCAF/XNotificationCenter.h"
 #include "UITestSupport.h"
+#include "LogTestSupport.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -189,6 +196,62 @@ TEST_F(MacrosWindowSelectorTest, RecordsReachTheWindowAsTheirTypeSays)
         EXPECT_EQ(deletedPosts, c.deletedPosts);
     }
     XNotificationCenter::RemoveApplicationInternalObserver(&observer);
+}
+
+// A hot-key field of the window asks at its first focus whether the editor and the engine may
+// read other programs; when not, the window shows its accessibility banner. A field asks only
+// once, whatever the answer; a field outside every Macros window has no banner to show.
+TEST_F(MacrosWindowSelectorTest, AHotKeyFieldWarnsAtItsFirstFocusWhileAccessibilityIsOff)
+{
+    const std::shared_ptr<Platform::Accessibility> installed = Platform::Accessibility::CurrentShared();
+    auto accessibility = std::make_shared<Platform::SimulatedAccessibility>();
+    Platform::Accessibility::Install(accessibility);
+    YellowAlert::ResetForTesting();
+    QVWindow* window = MacrosWindowInterface::Window()->window();
+    YellowAlert::SetFrontmostEditorWindowHook([window] { return window; });
+    QVWindow panel(QRectF(50, 50, 300, 200));
+    auto* first = new HotKeyView(QRectF(20, 20, 200, 24));
+    auto* second = new HotKeyView(QRectF(20, 60, 200, 24));
+    auto* outside = new HotKeyView(QRectF(20, 20, 200, 24));
+    window->contentView()->addSubview(first);
+    window->contentView()->addSubview(second);
+    panel.contentView()->addSubview(outside);
+    const qsizetype assertions = TestSupport::LogLines().filter(u"Assertion Failed"_qs).size();
+    // Makes `field` first responder (the window stays hidden: a shown window would leave its
+    // frame to the later tests) and reports the banner that brings, removed again. Whether a
+    // field warns is decided as it becomes first responder, so a field that does not warn has
+    // nothing scheduled; one that does shows the banner once the clock has passed its delay.
+    const auto focus = [](QVWindow* in, HotKeyView* field, bool warns) {
+        in->makeFirstResponder(field);
+        EXPECT_EQ(in->firstResponder(), field);
+        static_cast<Platform::TestClock&>(*Platform::Clock::Current()).Advance(0.01);
+        if (warns)
+            EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return YellowAlert::Current() != nullptr; }, 10));
+        TestSupport::RunPendingEvents();
+        const QString code = YellowAlert::Current() ? YellowAlert::Current()->code() : QString();
+        YellowAlert::CancelAlert(code);
+        in->makeFirstResponder(nullptr);
+        return code;
+    };
+
+    // Trusted, and the engine said so: nothing to warn of.
+    accessibility->SetEnabled(true);
+    QVPreferences::SetBoolean(QVPreferences::kEngineHasAssistiveDevicesID, true);
+    EXPECT_EQ(focus(window, first, false), QString());
+    // Turned off: the field that has asked already stays quiet, a new one warns, then no more.
+    accessibility->SetEnabled(false);
+    EXPECT_EQ(focus(window, first, false), QString());
+    EXPECT_EQ(focus(window, second, true), u"Accessibility"_qs);
+    const QString line = u"Banner Accessibility: "_qs + qvr::localized(u"UniversalAccessWarningMessage"_qs);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return TestSupport::LogLines().filter(line).size() == 1; }, 10));
+    EXPECT_EQ(focus(window, second, false), QString());
+    EXPECT_EQ(focus(&panel, outside, false), QString());
+    EXPECT_EQ(TestSupport::LogLines().filter(u"Assertion Failed"_qs).size(), assertions);
+
+    YellowAlert::SetFrontmostEditorWindowHook({});
+    YellowAlert::ResetForTesting();
+    QVPreferences::Remove(QVPreferences::kEngineHasAssistiveDevicesID);
+    Platform::Accessibility::Install(installed);
 }
 
 namespace

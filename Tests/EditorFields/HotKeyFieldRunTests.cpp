@@ -2,7 +2,9 @@
 // on the private X server with openbox. Keys come from xdotool, another X client; a screen
 // reader's view (AT-SPI) reads what the field shows. While the field records, neither the
 // engine's hot key nor its typed string nor openbox's Alt+Tab fires; afterwards both triggers
-// do, and a recording sampler that is killed leaves the engine's triggers working.
+// do, and a recording sampler that is killed leaves the engine's triggers working. The gesture
+// field beside it takes a gesture drawn through XTest while the engine's gesture trigger holds
+// still, and the trigger fires again once the field has finished.
 #include <csignal>
 
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "AccessibleTestApplication.h"
+#include "Engine/EnginePreferences.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
@@ -212,5 +215,107 @@ TEST(HotKeyFieldRun, RecordingHoldsOffTheEnginesKeyboardTriggersAndTheWindowMana
     EXPECT_TRUE(TestSupport::LogLines().filter(QStringLiteral("the caller left the bus")).size() == 1);
     ASSERT_EQ(Xdotool(display, {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}), 0);
     EXPECT_TRUE(runs.WaitFor(QStringLiteral("Hot Key K"), 2));
+    EXPECT_TRUE(engine.Quit());
+}
+
+namespace
+{
+// Moves the pointer by (dx, dy) through XTest, as a mouse does (xdotool's absolute move warps
+// the pointer, which no device reports), and waits until the engine has logged one more line
+// holding `seen`, so that no two points reach its gesture recogniser in one batch.
+::testing::AssertionResult PointerBy(const QString& display, int dx, int dy, const QString& seen)
+{
+    const qsizetype before = TestSupport::LogLines().filter(seen).size();
+    if (Xdotool(display, {QStringLiteral("mousemove_relative"), QStringLiteral("--"), QString::number(dx),
+                          QString::number(dy)}) != 0)
+        return ::testing::AssertionFailure() << "xdotool could not move the pointer";
+    if (RunMainLoopUntil([&] { return TestSupport::LogLines().filter(seen).size() > before; }, 20))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the engine did not log \"" << seen.toStdString() << "\" after a move by "
+                                         << dx << "," << dy;
+}
+
+// A drag with the middle button from `offset` away from the pointer, 120 points right, then 120
+// up, each stroke seen by the engine before the next. (The log folds a line that repeats the one
+// before, so each wait is for a line unlike the last.)
+::testing::AssertionResult DrawRightThenUp(const QString& display, QPoint offset)
+{
+    if (auto moved = PointerBy(display, offset.x() - 10, offset.y(), QStringLiteral("State: ")); !moved)
+        return moved;
+    if (Xdotool(display, {QStringLiteral("mousedown"), QStringLiteral("2")}) != 0)
+        return ::testing::AssertionFailure() << "xdotool could not press the middle button";
+    ::testing::AssertionResult drawn = PointerBy(display, 10, 0, QStringLiteral("State: Got Start"));
+    if (drawn)
+        drawn = PointerBy(display, 120, 0, QStringLiteral("Note Gesture: → ➤ →"));
+    if (drawn)
+        drawn = PointerBy(display, 0, -120, QStringLiteral("Note Gesture: ↑ ➤ →↑"));
+    if (Xdotool(display, {QStringLiteral("mouseup"), QStringLiteral("2")}) != 0)
+        return ::testing::AssertionFailure() << "xdotool could not let the middle button go";
+    return drawn;
+}
+} // namespace
+
+// The gesture field in the sampler beside the engine: the pointer is moved through XTest from
+// another client. While the field records, the engine reports the strokes to it instead of
+// firing its own gesture trigger; once the field has finished, the same gesture fires the trigger.
+TEST(GestureFieldRun, AGestureDrawnWhileTheFieldRecordsReachesItAndFiresNothing)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    const QString folder = TestSupport::TestRoot();
+    const QString macros = folder + QStringLiteral("/gesture-macros.plist");
+    const QString gestureFile = folder + QStringLiteral("/gesture.txt");
+    const TestSupport::OutsideRun wrote = TestSupport::RunToEnd(
+        OutsideProgram("/usr/bin/python3"),
+        {QStringLiteral("-B"), TestSupport::Fixture(QStringLiteral("Engine/make-recording-field-macros.py")), macros,
+         folder + QStringLiteral("/hot.txt"), folder + QStringLiteral("/typed.txt"), gestureFile});
+    ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
+    // The strokes wait for the engine's notes; a busy machine must not let the gesture time out.
+    TestSupport::WriteEnginePreferences({{QStringLiteral("GestureZapTime"), 10.0f}});
+
+    TestSupport::EngineMacroRuns runs;
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macros},
+                                              QStringLiteral("HExecuteActionListEntry GestureMonitor")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    RecordingSampler sampler;
+    ASSERT_TRUE(sampler.Start(display));
+    const qint64 pid = sampler.ProcessIdentifier();
+
+    std::optional<XAXUIElement> field;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (field = TestSupport::ElementTitled(pid, QStringLiteral("Click to record a gesture"))).has_value(); },
+        20));
+    const QString reporting = QStringLiteral("GestureMonitor reports gestures to the editor");
+    const QString stopped = QStringLiteral("GestureMonitor stops reporting gestures to the editor");
+    const qsizetype stopsBefore = EngineSaid(stopped);
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *field, 30));
+    ASSERT_TRUE(WaitForEngineLine(reporting, 0));
+    ASSERT_TRUE(FieldShows(pid, QStringLiteral("Draw a gesture")));
+
+    // The drag starts on the bare strip of the window under the field, where a middle press
+    // moves no focus and pastes nothing.
+    ASSERT_TRUE(DrawRightThenUp(display, QPoint(0, 20)));
+    ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change gestureField →↑")));
+    EXPECT_TRUE(FieldShows(pid, QStringLiteral("→↑")));
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+    EXPECT_EQ(runs.Count(QStringLiteral("Gesture Right Up")), 0);
+    EXPECT_FALSE(QFile::exists(gestureFile));
+
+    // No further stroke: the field finishes by itself and the engine stops reporting to it.
+    ASSERT_TRUE(WaitForEngineLine(stopped, stopsBefore));
+    EXPECT_EQ(EngineSaid(QStringLiteral("GestureMonitor abandons")), 0);
+    EXPECT_TRUE(FieldShows(pid, QStringLiteral("→↑")));
+
+    // The same gesture, drawn from the same place, now fires the engine's trigger.
+    ASSERT_TRUE(DrawRightThenUp(display, QPoint(-120, 120)));
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Gesture Right Up")));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return FileText(gestureFile) == QStringLiteral("gesture\n"); }, 10));
+    EXPECT_FALSE(sampler.Lines().contains(QStringLiteral("change gestureField →↑→↑")));
+    EXPECT_EQ(EngineSaid(reporting), 1);
     EXPECT_TRUE(engine.Quit());
 }

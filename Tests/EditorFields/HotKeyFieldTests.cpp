@@ -236,6 +236,11 @@ TEST_F(HotKeyFieldTest, AnOpenMenuTakesTheKeyboardBackUntilItCloses)
     EXPECT_TRUE(field->isTrackingMenu());
     EXPECT_FALSE(KeyMonitor::IsTakingKeys());
     EXPECT_EQ(suspensions, (std::vector<bool>{true, false}));
+    // The arrow keys reach the menu instead of the field.
+    ASSERT_EQ(driver.ActiveItemTitle(), QString());
+    driver.PressKey(Qt::Key_Down);
+    EXPECT_NE(driver.ActiveItemTitle(), QString());
+    EXPECT_FALSE(field->goodKey());
     driver.Close();
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return KeyMonitor::IsTakingKeys(); }, 5));
     EXPECT_EQ(window->firstResponder(), field);

@@ -16,6 +16,7 @@
 #include <QDBusConnectionInterface>
 
 #include "AccessibleTestApplication.h"
+#include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
 #include "MFramework/AssistiveDevices.h"
 #include "MFramework/FindButton.h"
@@ -154,6 +155,61 @@ TEST(AtspiAccessibility, TheSwitchFollowsChangesOtherClientsMake)
     ASSERT_TRUE(layer.SetEnabled(true));
     EXPECT_TRUE(layer.IsEnabled());
     QDBusConnection::disconnectFromBus(QStringLiteral("switch-changer"));
+}
+
+// The editor's question: its own answer (the switch, asked without turning it on) and the
+// engine's last report both must say yes; each asking has the engine report again, and the
+// editor records nothing of the engine's.
+TEST(AtspiAccessibility, BothMayReadOnlyWithTheSwitchOnAndTheEnginesReport)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    InstalledAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    Platform::Accessibility& layer = Platform::Accessibility::Current();
+    QDBusConnection other = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                                          QStringLiteral("switch-setter"));
+    ASSERT_TRUE(other.isConnected());
+    const auto set = [&other](bool enabled)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                           QStringLiteral("Set"));
+        call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
+             << QVariant::fromValue(QDBusVariant(enabled));
+        return other.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+    };
+    int asked = 0;
+    const auto observer = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_CheckAssistiveDevicesEnabled"), [&asked] { ++asked; });
+
+    const struct
+    {
+        bool switchOn;
+        std::optional<bool> engineSaid;
+        bool both;
+    } cases[] = {
+        {true, std::nullopt, false}, {true, true, true},  {true, false, false},
+        {false, true, false},        {false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "switch " << c.switchOn << ", engine "
+                                        << (c.engineSaid ? (*c.engineSaid ? "yes" : "no") : "silent"));
+        ASSERT_TRUE(set(c.switchOn));
+        ASSERT_TRUE(RunMainLoopUntil([&] { return layer.IsEnabled() == c.switchOn; }, 10));
+        if (c.engineSaid)
+            QVPreferences::SetBoolean(QVPreferences::kEngineHasAssistiveDevicesID, *c.engineSaid);
+        else
+            QVPreferences::Remove(QVPreferences::kEngineHasAssistiveDevicesID);
+        const int before = asked;
+        EXPECT_EQ(AssistiveDevices::EnabledForBoth(), c.both);
+        EXPECT_EQ(layer.IsEnabled(), c.switchOn) << "asking turned the switch";
+        EXPECT_EQ(QVPreferences::Exists(QVPreferences::kEngineHasAssistiveDevicesID), c.engineSaid.has_value());
+        EXPECT_TRUE(RunMainLoopUntil([&] { return asked == before + 1; }, 10));
+    }
+    QVPreferences::Remove(QVPreferences::kEngineHasAssistiveDevicesID);
+    ASSERT_TRUE(set(true));
+    QDBusConnection::disconnectFromBus(QStringLiteral("switch-setter"));
 }
 
 TEST(AtspiAccessibility, TheTestProgramsControlsAreFoundReadAndPressed)

@@ -11,6 +11,8 @@
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVWindow.h"
 #include "MFramework/AssistiveDevices.h"
+#include "MacrosWindow/MacrosWindowInterface.h"
+#include "MacrosWindow/MacrosWindowSelector.h"
 #include "Platform/Clock.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
@@ -163,11 +165,18 @@ bool HotKeyView::becomeFirstResponder()
 {
     if (!mWarnedAboutAccessibility && !AssistiveDevices::EnabledForBoth())
         PerformCoalesced::Perform<KeySelectionView>(CoalesceTarget(), QStringLiteral("warnIfAccessibilityOff"), 0.0001,
-                                                    [](const std::shared_ptr<KeySelectionView>&) {
-                                                  AssistiveDevices::ShowModalAlert();
-                                              });
+                                                    [](const std::shared_ptr<KeySelectionView>& view) {
+                                                        static_cast<HotKeyView*>(view.get())->warnIfAccessibilityOff();
+                                                    });
     mWarnedAboutAccessibility = true;
     return KeySelectionView::becomeFirstResponder();
+}
+
+void HotKeyView::warnIfAccessibilityOff()
+{
+    // Only a Macros window has the warning to show.
+    if (MacrosWindowInterface::ViewIsInEditorWindow(this))
+        MacrosWindowSelector::FromWeakWindow(qvWindow()).forceShowAccessibilityWarning(this);
 }
 
 void HotKeyView::keyDown(const QVKeyEvent&)

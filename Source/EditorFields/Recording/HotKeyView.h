@@ -75,6 +75,10 @@ public:
     void keyMonitorGotModifiers(KeyMonitor& monitor, uint32_t modifiers, uint16_t keyCode) override;
     void menuNeedsUpdate(QVMenu* menu) override;
 
+    // At the first focus of a field while the accessibility permission is missing: the Macros
+    // window that holds the field shows its accessibility warning.
+    void warnIfAccessibilityOff();
+
     // Any menu of the application opened or closed (the pop-up's included).
     void menuDidBeginTracking();
     void menuDidEndTracking();
