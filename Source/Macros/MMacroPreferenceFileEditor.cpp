@@ -38,6 +38,7 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
+#include "XCAF/XStartMarks.h"
 
 namespace
 {
@@ -779,6 +780,8 @@ bool MMacroPreferenceFile::StartUpSavePending()
 
 void MMacroPreferenceFile::RunStartUpWork()
 {
+    if (StartUpWorkPending())
+        XStartMarks::Mark("startupwork");
     RunStartUpSave();
     if (std::exchange(gStartUpExportPending, false))
         MMacroDomain::ExportToSpotlightIndex();
