@@ -26,6 +26,7 @@
 #include "Defines/QVMacroEnableOverrides.h"
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacroDomain.h"
+#include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroFilesSeen.h"
 #include "Macros/MMacroGroupStream.h"
 #include "Macros/MMacroSearchRecords.h"
@@ -576,6 +577,7 @@ void AddBuiltInAdditions(MMacroDomain& domain)
         QVAssertFailed("resource");
         return;
     }
+    const MMacroInsertion::BatchedUIDCheck oneCheck;
     for (const QString& name : folder.entryList({QStringLiteral("*.qvlibrary")}, QDir::Files, QDir::Name))
     {
         QFile file(folder.filePath(name));
