@@ -782,11 +782,14 @@ bool MMacroPreferenceFile::StartUpSavePending()
 
 void MMacroPreferenceFile::RunStartUpWork()
 {
-    if (StartUpWorkPending())
+    const bool pending = StartUpWorkPending();
+    if (pending)
         XStartMarks::Mark("startupwork");
     RunStartUpSave();
     if (std::exchange(gStartUpExportPending, false))
         MMacroDomain::ExportToSpotlightIndex();
+    if (pending)
+        XStartMarks::Mark("startupworkdone");
 }
 
 bool MMacroPreferenceFile::StartUpWorkPending()

@@ -185,6 +185,7 @@ MacrosWindowController* MacrosWindowInterface::NewEditorWindow()
     controller->windowWillShow();
     if (QVWindow* shown = controller->window())
         shown->makeKeyAndOrderFront(nullptr);
+    XStartMarks::Mark("newshown");
     return controller;
 }
 
