@@ -690,8 +690,12 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
         if (!problem && domain->GetMacroPreferencesVersion() < kCurrentMacroPreferencesVersion)
         {
             const QString backup = QVPreferences::FilePath(QStringLiteral("Quavrel Macros Saved Version 10.plist"));
-            if (WriteMacroBytesAtomically(backup, *bytes))
-                QVLog("always", "Failed to backup old preference file");
+            // Written and made durable on the save queue, ahead of any save: a large file takes
+            // the main thread a tenth of a second or more.
+            MacroDataQueue().Async([backup, copy = *bytes] {
+                if (WriteMacroBytesAtomically(backup, copy))
+                    QVLog("always", "Failed to backup old preference file");
+            });
             QVPreferences::Remove(QVPreferences::kRecacheHelpIndexDateID);
         }
         if (parsed.isValid())
