@@ -208,6 +208,13 @@ QProcessEnvironment ProgramEnvironment()
     return environment;
 }
 
+// The editor program started: QV_BENCH_EDITOR names another build's (to compare builds).
+QString EditorProgram()
+{
+    const QString named = qEnvironmentVariable("QV_BENCH_EDITOR");
+    return named.isEmpty() ? QStringLiteral(QV_EDITOR_PROGRAM) : named;
+}
+
 // The editor logs its start marks.
 void LogStartMarks()
 {
@@ -311,7 +318,7 @@ void EditorStartToWindowMapped(benchmark::State& state)
         return;
     }
     QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
-    StartToWindowMapped(state, QStringLiteral(QV_EDITOR_PROGRAM), {QStringLiteral("--desktop=x11")}, true);
+    StartToWindowMapped(state, EditorProgram(), {QStringLiteral("--desktop=x11")}, true);
 }
 
 void BareTreeStartToWindowMapped(benchmark::State& state)
@@ -372,7 +379,7 @@ void EditorStartToListDrawn(benchmark::State& state)
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
         const uint64_t start = XStartMarks::Now();
-        process.start(QStringLiteral(QV_EDITOR_PROGRAM), {QStringLiteral("--desktop=x11")});
+        process.start(EditorProgram(), {QStringLiteral("--desktop=x11")});
         const bool mapped = watcher.WaitForMappedWindow(60);
         const uint64_t mappedAt = XStartMarks::Now();
         const std::optional<uint64_t> drawn = mapped ? WaitForStartMark(QStringLiteral("listdrawn"), 60) : std::nullopt;
@@ -520,7 +527,7 @@ void EditorNewWindowMapped(benchmark::State& state)
         return;
     }
     QProcess editor;
-    NewWindowMapped(state, editor, QStringLiteral(QV_EDITOR_PROGRAM), {QStringLiteral("--desktop=x11")}, [] {
+    NewWindowMapped(state, editor, EditorProgram(), {QStringLiteral("--desktop=x11")}, [] {
         // Asked without waiting for the answer: the window is watched for, not the reply.
         QDBusMessage call =
             QDBusMessage::createMethodCall(kEditorBusName, kEditorBusPath, kEditorBusInterface, QStringLiteral("NewWindow"));
@@ -528,7 +535,8 @@ void EditorNewWindowMapped(benchmark::State& state)
         return QDBusConnection::sessionBus().send(call);
     }, [] {
         // The first save and export of a file loading changed run once the window is drawn.
-        return WaitForStartMark(QStringLiteral("startupworkdone"), 60).has_value();
+        // (A build that logs no marks is asked at once, its start-up work still running.)
+        return WaitForStartMark(QStringLiteral("startupworkdone"), 20).has_value() || StartMarks().isEmpty();
     });
     QVPreferences::Remove(QVPreferences::kMacrosWindowControllerSettingsID);
 }
