@@ -29,11 +29,11 @@
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
+#include "Views/MacroViewListItem.h"
+#include "Views/ViewList.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XStartMarks.h"
-#include "Views/MacroViewListItem.h"
-#include "Views/ViewList.h"
 
 namespace
 {
@@ -117,6 +117,7 @@ protected:
 private:
     std::function<void()> mJob;
 };
+
 // Rows out of sight put their drawing off for a few milliseconds: a row that shows is looked for
 // until one has drawn, for at most two seconds.
 void MarkOnceMacroListDrawn(int attempt)
