@@ -8,9 +8,17 @@
 // to leave the engine alone, so its own start is what is measured (it launches the engine only
 // after its window is up, as a separate process).
 //
+// Start to the list drawn: the same start until both the window is mapped and the editor has
+// logged its macro list's first paint (its start marks, the Debug category StartTiming, give the
+// monotonic clock's readings), beside BareMacroFile --list (the same file read with libplist,
+// the 10,000 names in a QListView, which prints when its list's first paint is done). Goal: at
+// most 1.5 times the peer. The editor's counters give the shares of loading the file, building
+// the lists (spare rows, group list, macro list) and the first paint after the window is shown.
+//
 // New Window: from the request (the editor's bus method NewWindow, the File menu's command) until
 // the second window is mapped, as the X server reports it to another client watching the root
-// window, beside the bare peer (BareMacroFile --splitter: a plain Qt program showing three
+// window (asked once the editor's deferred start-up work, the first save and export, is done),
+// beside the bare peer (BareMacroFile --splitter: a plain Qt program showing three
 // QListViews in a QSplitter over the same names, which opens one more such window for each line
 // on its standard input), asked and watched the same way. Goal: at most 2 times the peer.
 //
@@ -34,6 +42,8 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -44,10 +54,41 @@
 #include "Platform/Platform.h"
 #include "PrivateXServer.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
+#include "XCAF/XStartMarks.h"
 
 namespace
 {
+
+// Without the shared generator: 100 groups of 100 macros, each with ten actions, in binary.
+bool WriteOwnMacroFile(const QString& path)
+{
+    QVariantList groups;
+    int64_t actionUID = 1;
+    for (int g = 0; g < 100; ++g)
+    {
+        QVariantList macros;
+        for (int m = 0; m < 100; ++m)
+        {
+            QVariantList actions;
+            for (int a = 0; a < 10; ++a)
+                actions.append(QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
+                                           {QStringLiteral("Title"), QStringLiteral("Note %1").arg(a)},
+                                           {QStringLiteral("Text"), QStringLiteral("alpha bravo charlie delta")},
+                                           {QStringLiteral("ActionUID"), QVariant::fromValue<qlonglong>(actionUID++)}});
+            macros.append(QVariantMap{
+                {QStringLiteral("Name"), QStringLiteral("Macro %1 of group %2").arg(m).arg(g)},
+                {QStringLiteral("UID"), QStringLiteral("B0000000-0000-4000-8000-%1").arg(g * 100 + m, 12, 10, QLatin1Char('0'))},
+                {QStringLiteral("Triggers"), QVariantList()},
+                {QStringLiteral("Actions"), actions}});
+        }
+        groups.append(QVariantMap{{QStringLiteral("Name"), QStringLiteral("Group %1").arg(g)},
+                                  {QStringLiteral("UID"), QStringLiteral("A0000000-0000-4000-8000-%1").arg(g, 12, 10, QLatin1Char('0'))},
+                                  {QStringLiteral("Macros"), macros}});
+    }
+    return bool(PlistWriteFile(QVariantMap{{QStringLiteral("MacroGroups"), groups}}, path));
+}
 
 // The generated file, kept in a temporary folder for the program's life.
 const QString& GeneratedFile()
@@ -55,6 +96,12 @@ const QString& GeneratedFile()
     static QTemporaryDir folder;
     static const QString path = [] {
         const QString out = folder.filePath(QStringLiteral("generated.plist"));
+        if (!QFileInfo::exists(QVMacroFileGeneratorPath()))
+        {
+            if (!WriteOwnMacroFile(out))
+                qFatal("The macro file could not be written");
+            return out;
+        }
         QProcess generator;
         generator.start(QStringLiteral("python3"), {QVMacroFileGeneratorPath(), out, QStringLiteral("--macros"),
                                                     QStringLiteral("10000"), QStringLiteral("--actions"),
@@ -161,6 +208,61 @@ QProcessEnvironment ProgramEnvironment()
     return environment;
 }
 
+// The editor program started: QV_BENCH_EDITOR names another build's (to compare builds).
+QString EditorProgram()
+{
+    const QString named = qEnvironmentVariable("QV_BENCH_EDITOR");
+    return named.isEmpty() ? QStringLiteral(QV_EDITOR_PROGRAM) : named;
+}
+
+// The editor logs its start marks.
+void LogStartMarks()
+{
+    QVPreferences::Set(QVPreferences::PreferenceID{QString::fromLatin1(QVPreferences::kEditorDomain),
+                                                   QStringLiteral("Debug")},
+                       QStringLiteral("StartTiming"));
+}
+
+QString EditorLogPath()
+{
+    return LogsFolderPath() + QStringLiteral("/Editor.log");
+}
+
+// The editor's start marks logged so far: name to the monotonic clock's microseconds (the last
+// of each name).
+QHash<QString, uint64_t> StartMarks()
+{
+    QHash<QString, uint64_t> marks;
+    QFile log(EditorLogPath());
+    if (!log.open(QIODevice::ReadOnly))
+        return marks;
+    const QByteArray marker("Start mark ");
+    for (const QByteArray& line : log.readAll().split('\n'))
+    {
+        const qsizetype at = line.indexOf(marker);
+        if (at < 0)
+            continue;
+        const QList<QByteArray> words = line.mid(at + marker.size()).trimmed().split(' ');
+        if (words.size() == 2)
+            marks.insert(QString::fromLatin1(words[0]), words[1].toULongLong());
+    }
+    return marks;
+}
+
+// Waits for the mark `name` in the editor's log, reading it each millisecond; none after `seconds`.
+std::optional<uint64_t> WaitForStartMark(const QString& name, double seconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do
+    {
+        if (const auto marks = StartMarks(); marks.contains(name))
+            return marks.value(name);
+        ::poll(nullptr, 0, 1);
+    } while (waited.elapsed() < seconds * 1000);
+    return std::nullopt;
+}
+
 // Times `program` from its start until its window maps, then ends it (outside the time).
 void StartToWindowMapped(benchmark::State& state, const QString& program, const QStringList& arguments,
                          bool placeFile)
@@ -216,7 +318,7 @@ void EditorStartToWindowMapped(benchmark::State& state)
         return;
     }
     QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
-    StartToWindowMapped(state, QStringLiteral(QV_EDITOR_PROGRAM), {QStringLiteral("--desktop=x11")}, true);
+    StartToWindowMapped(state, EditorProgram(), {QStringLiteral("--desktop=x11")}, true);
 }
 
 void BareTreeStartToWindowMapped(benchmark::State& state)
@@ -225,10 +327,133 @@ void BareTreeStartToWindowMapped(benchmark::State& state)
                         false);
 }
 
+void EndProgram(QProcess& process)
+{
+    process.terminate();
+    if (!process.waitForFinished(60000))
+    {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+}
+
+// The editor from its start until its window is mapped and its macro list drawn, with the shares
+// of its phases as counters (milliseconds, averaged over the iterations).
+void EditorStartToListDrawn(benchmark::State& state)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+    {
+        state.SkipWithError("needs a session bus: run under dbus-run-session");
+        return;
+    }
+    if (Display().isEmpty())
+    {
+        state.SkipWithError("no private X server");
+        return;
+    }
+    MapWatcher watcher;
+    if (!watcher)
+    {
+        state.SkipWithError("cannot watch the private X server");
+        return;
+    }
+    QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
+    LogStartMarks();
+    const auto span = [](const QHash<QString, uint64_t>& marks, const char* from, const char* to) {
+        const QString a = QString::fromLatin1(from), b = QString::fromLatin1(to);
+        return marks.contains(a) && marks.contains(b) ? (double(marks.value(b)) - double(marks.value(a))) / 1e3 : 0.0;
+    };
+    double before = 0, load = 0, lists = 0, rebuild = 0, shown = 0, paint = 0, total = 0;
+    for (auto _ : state)
+    {
+        if (!PlaceMacroFile())
+        {
+            state.SkipWithError("cannot place the macro file");
+            return;
+        }
+        XErrorHandler::Flush();
+        QFile::remove(EditorLogPath());
+        watcher.Drain();
+        QProcess process;
+        process.setProcessEnvironment(ProgramEnvironment());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        const uint64_t start = XStartMarks::Now();
+        process.start(EditorProgram(), {QStringLiteral("--desktop=x11")});
+        const bool mapped = watcher.WaitForMappedWindow(60);
+        const uint64_t mappedAt = XStartMarks::Now();
+        const std::optional<uint64_t> drawn = mapped ? WaitForStartMark(QStringLiteral("listdrawn"), 60) : std::nullopt;
+        const uint64_t end = std::max(mappedAt, drawn.value_or(0));
+        state.SetIterationTime(double(end - start) / 1e6);
+        const QHash<QString, uint64_t> marks = StartMarks();
+        EndProgram(process);
+        if (!mapped || !drawn)
+        {
+            state.SkipWithError(!mapped ? "no window was mapped" : "the macro list's first paint was not logged");
+            return;
+        }
+        before += (double(marks.value(QStringLiteral("load"))) - double(start)) / 1e3;
+        load += span(marks, "load", "loaded");
+        lists += span(marks, "spares", "selection");
+        rebuild += span(marks, "selection", "frame");
+        shown += span(marks, "frame", "shown");
+        paint += span(marks, "shown", "listdrawn");
+        total += double(end - start) / 1e3;
+    }
+    const double n = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["beforeLoad_ms"] = before / n;
+    state.counters["load_ms"] = load / n;
+    state.counters["sparesAndGroups_ms"] = lists / n;
+    state.counters["macroListRebuild_ms"] = rebuild / n;
+    state.counters["toShown_ms"] = shown / n;
+    state.counters["paint_ms"] = paint / n;
+    state.counters["loadShare"] = total > 0 ? load / total : 0;
+    state.counters["rebuildShare"] = total > 0 ? (lists + rebuild) / total : 0;
+    state.counters["paintShare"] = total > 0 ? paint / total : 0;
+}
+
+// The bare list from its start until its window is mapped and it has printed its first paint.
+void BareListStartToListDrawn(benchmark::State& state)
+{
+    if (Display().isEmpty())
+    {
+        state.SkipWithError("no private X server");
+        return;
+    }
+    MapWatcher watcher;
+    if (!watcher)
+    {
+        state.SkipWithError("cannot watch the private X server");
+        return;
+    }
+    for (auto _ : state)
+    {
+        watcher.Drain();
+        QProcess process;
+        process.setProcessEnvironment(ProgramEnvironment());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const uint64_t start = XStartMarks::Now();
+        process.start(QStringLiteral(QV_BARE_MACRO_FILE), {QStringLiteral("--list"), GeneratedFile()});
+        const bool mapped = watcher.WaitForMappedWindow(60);
+        const uint64_t mappedAt = XStartMarks::Now();
+        bool painted = false;
+        uint64_t paintedAt = 0;
+        if (mapped && (process.canReadLine() || process.waitForReadyRead(60000)))
+            paintedAt = process.readLine().trimmed().toULongLong(&painted);
+        state.SetIterationTime(double(std::max(mappedAt, paintedAt) - start) / 1e6);
+        EndProgram(process);
+        if (!mapped || !painted)
+        {
+            state.SkipWithError(!mapped ? "no window was mapped" : "the peer did not report its paint");
+            return;
+        }
+    }
+}
+
 // Starts `program`, waits for its first window, then times `ask` (one more window asked for) until
 // that window maps; ends the program after the last iteration.
 void NewWindowMapped(benchmark::State& state, QProcess& process, const QString& program, const QStringList& arguments,
-                     const std::function<bool()>& ask)
+                     const std::function<bool()>& ask, const std::function<bool()>& settled = [] { return true; })
 {
     if (Display().isEmpty())
     {
@@ -256,10 +481,10 @@ void NewWindowMapped(benchmark::State& state, QProcess& process, const QString& 
             process.waitForFinished(10000);
         }
     };
-    if (!first)
+    if (!first || !settled())
     {
         stop();
-        state.SkipWithError("the first window was never mapped");
+        state.SkipWithError(!first ? "the first window was never mapped" : "the program did not settle");
         return;
     }
     for (auto _ : state)
@@ -291,6 +516,9 @@ void EditorNewWindowMapped(benchmark::State& state)
         return;
     }
     QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
+    LogStartMarks();
+    XErrorHandler::Flush();
+    QFile::remove(EditorLogPath());
     // One window at the start, as a first launch has.
     QVPreferences::Remove(QVPreferences::kMacrosWindowControllerSettingsID);
     if (!PlaceMacroFile())
@@ -299,12 +527,16 @@ void EditorNewWindowMapped(benchmark::State& state)
         return;
     }
     QProcess editor;
-    NewWindowMapped(state, editor, QStringLiteral(QV_EDITOR_PROGRAM), {QStringLiteral("--desktop=x11")}, [] {
+    NewWindowMapped(state, editor, EditorProgram(), {QStringLiteral("--desktop=x11")}, [] {
         // Asked without waiting for the answer: the window is watched for, not the reply.
         QDBusMessage call =
             QDBusMessage::createMethodCall(kEditorBusName, kEditorBusPath, kEditorBusInterface, QStringLiteral("NewWindow"));
         call << QVariantMap();
         return QDBusConnection::sessionBus().send(call);
+    }, [] {
+        // The first save and export of a file loading changed run once the window is drawn.
+        // (A build that logs no marks is asked at once, its start-up work still running.)
+        return WaitForStartMark(QStringLiteral("startupworkdone"), 20).has_value() || StartMarks().isEmpty();
     });
     QVPreferences::Remove(QVPreferences::kMacrosWindowControllerSettingsID);
 }
@@ -468,6 +700,8 @@ void LibplistBinaryWritePeer(benchmark::State& state)
 
 BENCHMARK(EditorStartToWindowMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareTreeStartToWindowMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditorStartToListDrawn)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareListStartToListDrawn)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditorNewWindowMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareSplitterNewWindowMapped)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAllMacros)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,9 @@
 //                                     QListViews in a QSplitter (the group names, every macro's
 //                                     name, the first group's macros); each line on its standard
 //                                     input opens one more such window over the same names
+//   BareMacroFile --list FILE         reads FILE with libplist and shows every macro's name in a
+//                                     QListView; prints the monotonic clock's microseconds once
+//                                     the list's first paint is done
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include <plist/plist.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QListView>
 #include <QSocketNotifier>
@@ -104,6 +108,60 @@ int Tree(int argc, char** argv)
     view.show();
     return app.exec();
 }
+// Prints when the watched viewport's first paint has ended (the print is queued behind it).
+class FirstPaintPrinter : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !mDone)
+        {
+            mDone = true;
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    timespec now;
+                    clock_gettime(CLOCK_MONOTONIC, &now);
+                    std::printf("%lld\n", (long long)now.tv_sec * 1000000 + now.tv_nsec / 1000);
+                    std::fflush(stdout);
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool mDone = false;
+};
+
+int List(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    plist_t root = Parse(argv[2]);
+    if (!root)
+        return 1;
+    QStringList names;
+    plist_t groups = plist_dict_get_item(root, "MacroGroups");
+    const uint32_t groupCount = groups ? plist_array_get_size(groups) : 0;
+    for (uint32_t g = 0; g < groupCount; ++g)
+    {
+        plist_t macros = plist_dict_get_item(plist_array_get_item(groups, g), "Macros");
+        const uint32_t macroCount = macros ? plist_array_get_size(macros) : 0;
+        for (uint32_t m = 0; m < macroCount; ++m)
+            names << StringOf(plist_dict_get_item(plist_array_get_item(macros, m), "Name"));
+    }
+    plist_free(root);
+    QStringListModel model(names);
+    QListView view;
+    view.setWindowTitle(QStringLiteral("Bare Macro List"));
+    view.setModel(&model);
+    FirstPaintPrinter printer;
+    view.viewport()->installEventFilter(&printer);
+    view.resize(720, 480);
+    view.show();
+    return app.exec();
+}
+
 int Splitter(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -169,6 +227,8 @@ int main(int argc, char** argv)
         return Write(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--tree") == 0)
         return Tree(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--list") == 0)
+        return List(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--splitter") == 0)
         return Splitter(argc, argv);
     return 2;

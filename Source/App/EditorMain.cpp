@@ -29,6 +29,7 @@
 #include "Platform/DesktopNotifications.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XStartMarks.h"
 
 namespace
 {
@@ -150,6 +151,8 @@ std::optional<int> HandOverEarly(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Logged once the preferences can say whether to.
+    const uint64_t entered = XStartMarks::Now();
     Platform::TuneAllocator();
     Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Editor);
@@ -164,6 +167,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Quavrel Editor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
     InstallEditorHooks();
+    XStartMarks::Mark("main", entered);
 
     if (qvr::localized(QStringLiteral("kCheckLocalizedStrings")) != QLatin1String("GOOD"))
     {

@@ -45,6 +45,7 @@
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XRunningApplicationsList.h"
+#include "XCAF/XStartMarks.h"
 
 namespace
 {
@@ -141,7 +142,9 @@ void QVAppDelegate::applicationWillFinishLaunching()
     mMacroDomain = std::make_unique<MMacroDomain>();
     TTriggerManagerDomain::CreateTriggerManagers();
     // The save that loading may ask for waits for the window (applicationDidFinishLaunching).
+    XStartMarks::Mark("load");
     MMacroPreferenceFile::InitialLoadAllMacros(MMacroPreferenceFile::StartUpSave::Deferred);
+    XStartMarks::Mark("loaded");
     QVDictionary::Start();
     TesseractDownload::Start();
 }
@@ -149,8 +152,10 @@ void QVAppDelegate::applicationWillFinishLaunching()
 void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
 {
     QVAppDetails::Start();
+    XStartMarks::Mark("window");
     MacrosWindowInterface::Start();
     MacrosWindowInterface::ApplicationDidFinishLaunching();
+    XStartMarks::Mark("shown");
     // Building a large file's tree takes a few hundred milliseconds of the main thread: the window
     // comes first. A window that is never drawn (hidden, no screen) waits no longer than this.
     if (MMacroPreferenceFile::StartUpWorkPending())
@@ -158,6 +163,8 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
         MacrosWindowInterface::WhenWindowDrawn(&MMacroPreferenceFile::RunStartUpWork);
         Platform::Clock::Get().After(kStartUpSaveLatest, &MMacroPreferenceFile::RunStartUpWork);
     }
+    // After the start-up work, so that it marks the first paint before that work runs.
+    MacrosWindowInterface::MarkWhenMacroListDrawn();
     if (!QVEngineControl::AllFourModifiersHeld(modifierFlags))
     {
         Platform::Clock::Get().After(kLaunchEngineDelay, [this] { launchOrRelaunchEngine(); });

@@ -1,6 +1,7 @@
 #include "Macros/MMacroInsertion.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QHash>
@@ -30,10 +31,17 @@ bool InsertionIsEmpty(const QString& uid)
 }
 
 // Ends the insertion: the maps go, then the whole model is checked.
+// The open batches of checks, and whether an insertion ended inside them.
+int gBatchedChecks = 0;
+bool gBatchedCheckOwed = false;
+
 void EndInsertion()
 {
     gUIDMaps.reset();
-    MMacroDomain::CheckNoDuplicateActionUIDs();
+    if (gBatchedChecks > 0)
+        gBatchedCheckOwed = true;
+    else
+        MMacroDomain::CheckNoDuplicateActionUIDs();
 }
 
 void FixUpMacrosAndEnd(const std::set<MMacro*>& macros)
@@ -48,6 +56,17 @@ void FixUpMacrosAndEnd(const std::set<MMacro*>& macros)
     EndInsertion();
 }
 } // namespace
+
+MMacroInsertion::BatchedUIDCheck::BatchedUIDCheck()
+{
+    ++gBatchedChecks;
+}
+
+MMacroInsertion::BatchedUIDCheck::~BatchedUIDCheck()
+{
+    if (--gBatchedChecks == 0 && std::exchange(gBatchedCheckOwed, false))
+        MMacroDomain::CheckNoDuplicateActionUIDs();
+}
 
 void MMacroInsertion::Start()
 {

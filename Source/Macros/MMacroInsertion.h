@@ -53,4 +53,16 @@ public:
     // window, a Quick Macro) gets a new one. Defined with the actions that name macros
     // (Actions/MacroControl).
     static void RepointActionReferences(HBaseAction& action);
+
+    // While one lives, insertions that end leave their check of unique action UIDs to it: it
+    // makes one check as it goes, if any insertion ended, instead of one per insertion of a
+    // series (a load bringing in several libraries walks every action once, not once each).
+    class BatchedUIDCheck
+    {
+    public:
+        BatchedUIDCheck();
+        ~BatchedUIDCheck();
+        BatchedUIDCheck(const BatchedUIDCheck&) = delete;
+        BatchedUIDCheck& operator=(const BatchedUIDCheck&) = delete;
+    };
 };

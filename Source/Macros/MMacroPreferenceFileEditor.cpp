@@ -26,6 +26,7 @@
 #include "Defines/QVMacroEnableOverrides.h"
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacroDomain.h"
+#include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroFilesSeen.h"
 #include "Macros/MMacroGroupStream.h"
 #include "Macros/MMacroSearchRecords.h"
@@ -38,6 +39,7 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
+#include "XCAF/XStartMarks.h"
 
 namespace
 {
@@ -575,6 +577,7 @@ void AddBuiltInAdditions(MMacroDomain& domain)
         QVAssertFailed("resource");
         return;
     }
+    const MMacroInsertion::BatchedUIDCheck oneCheck;
     for (const QString& name : folder.entryList({QStringLiteral("*.qvlibrary")}, QDir::Files, QDir::Name))
     {
         QFile file(folder.filePath(name));
@@ -687,8 +690,12 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
         if (!problem && domain->GetMacroPreferencesVersion() < kCurrentMacroPreferencesVersion)
         {
             const QString backup = QVPreferences::FilePath(QStringLiteral("Quavrel Macros Saved Version 10.plist"));
-            if (WriteMacroBytesAtomically(backup, *bytes))
-                QVLog("always", "Failed to backup old preference file");
+            // Written and made durable on the save queue, ahead of any save: a large file takes
+            // the main thread a tenth of a second or more.
+            MacroDataQueue().Async([backup, copy = *bytes] {
+                if (WriteMacroBytesAtomically(backup, copy))
+                    QVLog("always", "Failed to backup old preference file");
+            });
             QVPreferences::Remove(QVPreferences::kRecacheHelpIndexDateID);
         }
         if (parsed.isValid())
@@ -779,9 +786,14 @@ bool MMacroPreferenceFile::StartUpSavePending()
 
 void MMacroPreferenceFile::RunStartUpWork()
 {
+    const bool pending = StartUpWorkPending();
+    if (pending)
+        XStartMarks::Mark("startupwork");
     RunStartUpSave();
     if (std::exchange(gStartUpExportPending, false))
         MMacroDomain::ExportToSpotlightIndex();
+    if (pending)
+        XStartMarks::Mark("startupworkdone");
 }
 
 bool MMacroPreferenceFile::StartUpWorkPending()

@@ -1,7 +1,10 @@
 #include "MacrosWindow/MacroViewListItemController.h"
 
-#include <vector>
+#include <deque>
 
+#include <QHash>
+
+#include "Defines/QVAppearance.h"
 #include "MFramework/XIcon.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroSerializedObject.h"
@@ -19,17 +22,38 @@
 namespace
 {
 // Never destroyed: spare rows are widgets, which must not outlive the application object.
-std::vector<std::shared_ptr<MacroViewListItemController>>& SpareMacroRows()
+// A deque: rows are taken from the front, which a vector would move whole for each.
+std::deque<std::shared_ptr<MacroViewListItemController>>& SpareMacroRows()
 {
-    static auto* spares = new std::vector<std::shared_ptr<MacroViewListItemController>>();
+    static auto* spares = new std::deque<std::shared_ptr<MacroViewListItemController>>();
     return *spares;
 }
 } // namespace
 
 QImage MacroViewListItemController::RowImage(const XIcon& icon)
 {
+    // Most macros show one of a few icons (their group's, a registry entry): each is drawn once
+    // and its rows share the image. Only icons saved as text are kept (images saved as data are
+    // each their own); the appearance is part of the key, as templates are tinted for it.
+    const QVariant saved = icon.GetSavedData();
+    QString key;
+    if (saved.typeId() == QMetaType::QString)
+        key = saved.toString() + (icon.IsDimmed() ? QStringLiteral("\n1") : QStringLiteral("\n0")) +
+              (QVAppearance::IsDarkMode() ? QStringLiteral("1") : QStringLiteral("0"));
+    static QHash<QString, QImage> drawn;
+    if (!key.isEmpty())
+        if (const auto found = drawn.constFind(key); found != drawn.constEnd())
+            return *found;
     const std::optional<QVImage> image = icon.GetImageForDisplay();
-    return image ? qvr::copyAsImageRef(*image) : QImage();
+    QImage made = image ? qvr::copyAsImageRef(*image) : QImage();
+    if (!key.isEmpty())
+    {
+        constexpr qsizetype kMostKept = 512;
+        if (drawn.size() >= kMostKept)
+            drawn.clear();
+        drawn.insert(key, made);
+    }
+    return made;
 }
 
 const QImage& MacroViewListItemController::HolderImage()

@@ -50,6 +50,7 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
+#include "XCAF/XStartMarks.h"
 
 namespace
 {
@@ -158,6 +159,7 @@ MacrosWindowController* MacrosWindowController::Create(const QVariantMap& settin
         return nullptr;
     }
     InstallClasses();
+    XStartMarks::Mark("setup");
     auto* controller = new MacrosWindowController;
     if (!qvr::qvr_cachedNibNamed(QStringLiteral("MacrosWindow"), controller) || !controller->window() ||
         !controller->i_splitView || !controller->i_detailWebView || !controller->i_macroEditDetailScrollView ||
@@ -288,11 +290,15 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     // 15. The first macro list takes its rows from the spares rather than making them one by one.
     int64_t macros = 0;
     MMacroDomain::DoForEveryMacroGroup([&macros](MMacroGroup* group) { macros += int64_t(group->MacroCount()); });
+    XStartMarks::Mark("spares");
     MacroViewListItemController::cacheMacroViewListItemControllers(macros);
     // 16.
+    XStartMarks::Mark("groups");
     reloadGroups(false);
     // 17.
+    XStartMarks::Mark("selection");
     restoreSelectionFromSettings(settings);
+    XStartMarks::Mark("frame");
     // 18.
     const QSizeF layoutSize = shown->frame().size();
     restoreWindowPositionAndSizeFromSettings(settings);
@@ -334,6 +340,7 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     }
     // 23.
     i_fullyCreated = true;
+    XStartMarks::Mark("setupdone");
 }
 
 void MacrosWindowController::fixAccessibilityLabelForSegmentedControl(QVSegmentedControl* control,

@@ -29,8 +29,11 @@
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
+#include "Views/MacroViewListItem.h"
+#include "Views/ViewList.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
+#include "XCAF/XStartMarks.h"
 
 namespace
 {
@@ -114,6 +117,23 @@ protected:
 private:
     std::function<void()> mJob;
 };
+
+// Rows out of sight put their drawing off for a few milliseconds: a row that shows is looked for
+// until one has drawn, for at most two seconds.
+void MarkOnceMacroListDrawn(int attempt)
+{
+    const MacrosWindowController* front = FrontWindow();
+    const ViewList* list = front ? front->macrosViewList() : nullptr;
+    bool drawn = !list || attempt >= 2000;
+    if (list)
+        for (ViewListItem* row : list->visibleSubviews())
+            if (const auto* macro = qobject_cast<MacroViewListItem*>(row); macro && macro->fullDrawCount() > 0)
+                drawn = true;
+    if (drawn)
+        XStartMarks::Mark("listdrawn");
+    else
+        Platform::Clock::Get().After(0.001, [attempt] { MarkOnceMacroListDrawn(attempt + 1); });
+}
 } // namespace
 
 void MacrosWindowInterface::Start()
@@ -166,6 +186,7 @@ MacrosWindowController* MacrosWindowInterface::NewEditorWindow()
     controller->windowWillShow();
     if (QVWindow* shown = controller->window())
         shown->makeKeyAndOrderFront(nullptr);
+    XStartMarks::Mark("newshown");
     return controller;
 }
 
@@ -215,6 +236,26 @@ void MacrosWindowInterface::WhenWindowDrawn(std::function<void()> job)
         return;
     }
     handle->installEventFilter(new FirstExposeWatcher(handle, std::move(job)));
+}
+
+void MacrosWindowInterface::MarkWhenMacroListDrawn()
+{
+    if (!XErrorHandler::MaybeShouldLog("StartTiming"))
+        return;
+    QWindow* handle = nullptr;
+    if (QVWindow* shown = ShownWindow(); shown && shown->isVisible())
+        handle = shown->windowHandle();
+    if (!handle || handle->isExposed())
+    {
+        Platform::RunOnMainThread([] { MarkOnceMacroListDrawn(0); });
+        return;
+    }
+    // Of a window's event filters the last installed is asked first: the mark is queued ahead of
+    // other work that waits for the same expose.
+    handle->installEventFilter(new FirstExposeWatcher(handle, [] {
+        XStartMarks::Mark("exposed");
+        MarkOnceMacroListDrawn(0);
+    }));
 }
 
 void MacrosWindowInterface::ApplicationWillTerminate()

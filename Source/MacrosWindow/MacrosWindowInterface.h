@@ -36,6 +36,8 @@ public:
     // Runs `job` on the main thread once the shown window has been drawn on the screen for the
     // first time (at once, queued, when there is no window or it is drawn already).
     static void WhenWindowDrawn(std::function<void()> job);
+    // For start timing: marks "listdrawn" once the front window's macro list has drawn a row.
+    static void MarkWhenMacroListDrawn();
     // The front window; null before Start, after ApplicationWillTerminate and without a GUI.
     static MacrosWindowController* Window();
     // Its window; null where there is none.

@@ -86,7 +86,9 @@ void MacroViewListItem::setTrigger(const QVariant& trigger)
 
 void MacroViewListItem::setImage(const QImage& image)
 {
-    i_image = image.copy();
+    // Shared, not copied: the rows of a long list show a few images between them, and a QImage
+    // that owns its pixels is copied only when one of its holders changes it.
+    i_image = image;
     update();
 }
 

@@ -32,6 +32,7 @@ public:
     // An empty value (none, the null marker, "" or an empty collection) removes the trigger text.
     void setTrigger(const QVariant& trigger);
     const QImage& image() const { return i_image; }
+    // The row keeps a shared copy: an image over memory of the caller's must be copied first.
     void setImage(const QImage& image);
     // The row's item: a disabled one draws in the disabled text colour. (QWidget's own enabled
     // state is left alone: a disabled item's row still selects.)

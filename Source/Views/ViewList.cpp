@@ -495,12 +495,16 @@ void ViewList::CheckAnchorInvariants()
     QVAssertText(anchor || !anyShownSelected, "selection anchor: none while rows are selected");
 }
 
-QRectF ViewList::RealisationRect() const
+std::optional<QRectF> ViewList::RealisationRect() const
 {
     const QVScrollView* scroll = enclosingScrollView();
     if (!scroll || scroll->documentView() != this)
-        return QRectF();
+        return std::nullopt;
+    // Nothing shows of a list not laid out yet (a window being set up): it realises its rows
+    // once it is shown or resized, rather than showing every row first.
     const QRectF shown = scroll->documentVisibleRect();
+    if (shown.isEmpty())
+        return QRectF();
     const double margin = shown.height() * kRealisationMargin;
     return shown.adjusted(0, -margin, 0, margin);
 }
@@ -526,10 +530,10 @@ void ViewList::UpdateRealisedRow(ViewListItem* row)
     Realise(row, RealisationRect());
 }
 
-void ViewList::Realise(ViewListItem* row, const QRectF& area)
+void ViewList::Realise(ViewListItem* row, const std::optional<QRectF>& area)
 {
     const bool want = IsShownRow(row) || (IsPrivateRow(row) && !row->isRowHidden());
-    const bool realise = want && (area.isNull() || area.intersects(row->frame()));
+    const bool realise = want && (!area || area->intersects(row->frame()));
     if (realise == row->mRealised && realise == !row->isHidden() && realise == !row->placementDeferred())
         return;
     if (realise)
@@ -551,7 +555,7 @@ void ViewList::UpdateRealisation()
     // An unanimated relayout realises once, after its batch, whatever the batch moved.
     if (mRealisationHeld)
         return;
-    const QRectF area = RealisationRect();
+    const std::optional<QRectF> area = RealisationRect();
     for (ViewListItem* row : mRows)
         Realise(row, area);
 }
@@ -1566,8 +1570,8 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
     uint64_t position = 0;
     RyViewAnimation::Animations batch;
     std::vector<ViewListItem*> fadingIn;
-    const QRectF area = RealisationRect();
-    const auto inView = [&](const QRectF& frame) { return area.isNull() || area.intersects(frame); };
+    const std::optional<QRectF> area = RealisationRect();
+    const auto inView = [&](const QRectF& frame) { return !area || area->intersects(frame); };
     for (ViewListItem* row : mRows)
     {
         if (row->destinationIncludeState() != 0)

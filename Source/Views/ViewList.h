@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -219,8 +220,10 @@ private:
     // Shows the widgets of shown rows in or near the visible part, hides the others.
     void UpdateRealisation();
     void UpdateRealisedRow(ViewListItem* row);
-    void Realise(ViewListItem* row, const QRectF& area);
-    QRectF RealisationRect() const;
+    void Realise(ViewListItem* row, const std::optional<QRectF>& area);
+    // The part of the list whose rows are realised: none outside a scroll view (every row),
+    // empty while the scroll view shows nothing.
+    std::optional<QRectF> RealisationRect() const;
 
     bool mAllowMultipleSelections = false;
     bool mViewIsFirstResponder = false;

@@ -76,11 +76,19 @@ ViewListItem::ViewListItem(const QRectF& frame, QWidget* parent) : QVView(frame,
 {
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(AccessibleRowFactory); });
+}
+
+bool ViewListItem::event(QEvent* event)
+{
     // A row is polished when it is first shown (showing a widget polishes it), not on the next
-    // turn of the event loop: most rows of a long list are never shown, and delivering their
-    // requests costs more than the list's whole relayout. Withdrawn at once, it is one of few
-    // events waiting, so finding it is cheap.
-    QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
+    // turn of the event loop: most rows of a long list are never shown, and polishing them all
+    // costs more than the list's whole relayout. The request is let through and ignored rather
+    // than withdrawn: a withdrawal made while posted events are being delivered leaves a gap in
+    // the queue that every later withdrawal walks, so a list of thousands made in one go took
+    // quadratic time.
+    if (event->type() == QEvent::PolishRequest && !isVisible())
+        return true;
+    return QVView::event(event);
 }
 
 ViewListItem::ViewListItem(const QRectF& frame, const std::shared_ptr<ViewListItemProtocol>& controller)

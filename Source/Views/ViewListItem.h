@@ -88,6 +88,7 @@ public:
     std::optional<QString> accessibilityRoleDescription() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

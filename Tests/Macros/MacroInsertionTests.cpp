@@ -492,6 +492,41 @@ TEST_F(InsertionTest, EveryEndOfAnInsertionReportsSharedActionUIDs)
     }
 }
 
+TEST_F(InsertionTest, InsertionsInABatchShareOneCheckMadeAtItsEnd)
+{
+    Load({Group(QStringLiteral("G"), QStringLiteral("G-UID"),
+                {Macro(QStringLiteral("A"), QStringLiteral("A-UID"), {Comment(5)}),
+                 Macro(QStringLiteral("B"), QStringLiteral("B-UID"), {Comment(5)})})});
+    const auto shared = [] {
+        const QStringList lines = AssertionLines();
+        return std::count_if(lines.begin(), lines.end(), [](const QString& line) {
+            return line.startsWith(QStringLiteral("Assertion Failed: !uids.count( uid ),"));
+        });
+    };
+    {
+        ScopedLogPreferences logging({});
+        {
+            const MMacroInsertion::BatchedUIDCheck batch;
+            for (int i = 0; i < 3; ++i)
+            {
+                MMacroInsertion::Start();
+                MMacroInsertion::Finish();
+            }
+            EXPECT_EQ(shared(), 0) << "the checks wait for the batch";
+        }
+        EXPECT_EQ(shared(), 1);
+    }
+    // A batch in which no insertion ended checks nothing; outside one, each end checks again.
+    ScopedLogPreferences logging({});
+    {
+        const MMacroInsertion::BatchedUIDCheck batch;
+    }
+    EXPECT_EQ(shared(), 0);
+    MMacroInsertion::Start();
+    MMacroInsertion::Finish();
+    EXPECT_EQ(shared(), 1);
+}
+
 TEST(MMacroDomainActionUIDs, SortedAsAComparisonSortWould)
 {
     std::mt19937_64 random(7);

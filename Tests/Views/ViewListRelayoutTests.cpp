@@ -227,6 +227,36 @@ TEST(ListRelayout, OnlyRowsNearTheVisiblePartHaveShownWidgets)
     EXPECT_TRUE(w.Row(1)->isVisible());
     EXPECT_EQ(QRectF(w.Row(1)->geometry()), last);
 }
+
+TEST(ListRelayout, AListWhoseScrollViewShowsNothingRealisesItsRowsOnceShown)
+{
+    QStringList titles;
+    for (int i = 0; i < 500; ++i)
+        titles << QStringLiteral("Row %1").arg(i, 3, 10, QLatin1Char('0'));
+    ListWindow w(titles, true, 200);
+    ASSERT_TRUE(TestSupport::ActivateForTest(&w.window));
+    const auto realised = [&]
+    {
+        int count = 0;
+        for (ViewListItem* row : w.list->allSubviews())
+            count += row->isHidden() ? 0 : 1;
+        return count;
+    };
+    // Set up while nothing of it shows (a window's column not laid out yet): a relayout that
+    // moves every row realises none of them.
+    w.scrollView->setHidden(true);
+    for (int i = 1; i <= 500; ++i)
+        w.Row(i)->setDestinationIndex(500 - i);
+    w.list->swish(false);
+    EXPECT_EQ(realised(), 0);
+    EXPECT_EQ(w.list->visibleSubviews().size(), 500);
+    // Shown, it realises the rows in and near view, the first of the new order among them.
+    w.scrollView->setHidden(false);
+    EXPECT_GT(realised(), 0);
+    EXPECT_LE(realised(), 40);
+    EXPECT_TRUE(w.Row(500)->isVisible());
+    EXPECT_FALSE(w.Row(1)->isVisible());
+}
 } // namespace
 
 namespace
