@@ -8,7 +8,9 @@
 #include "HIFramework/QVMenuItem.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
+#include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
+#include "Defines/QVWikiHelpData.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/FunctionEntry.h"
@@ -196,6 +198,17 @@ QList<QVMenuItem*> ActionMenuExtraItems(QObject* receiver, TokenTextProcessingMo
                                                                    QStringLiteral("TokenTextProcessingModeMenu"), names);
 }
 
+void WriteWikiHelpData()
+{
+    if (!QVPreferences::Get(QVPreferences::kWriteHelpFilesID))
+        return;
+    QString text;
+    for (const TokenEntry& entry : TokenEntry::tokens().value_or(std::vector<TokenEntry>{}))
+        text += entry.wikiName() + u'\n';
+    text += QStringLiteral("Variable\nDictionary\n");
+    QVPreferences::WriteWikiHelpData(QStringLiteral("Tokens.txt"), text);
+}
+
 } // namespace TokenTextEditor
 
 namespace CalculateEditor
@@ -249,6 +262,16 @@ void FillInsertFunctionMenu(QVMenu* menu, QObject* target, const QByteArray& act
         }
         AddMenuItemForEntry(categoryMenu, *entry, target, action, helpAction);
     }
+}
+
+void WriteWikiHelpData()
+{
+    if (!QVPreferences::Get(QVPreferences::kWriteHelpFilesID))
+        return;
+    QString text;
+    for (const FunctionEntry& entry : FunctionEntry::functions().value_or(std::vector<FunctionEntry>{}))
+        text += entry.wikiName() + u'\n';
+    QVPreferences::WriteWikiHelpData(QStringLiteral("Functions.txt"), text);
 }
 
 } // namespace CalculateEditor

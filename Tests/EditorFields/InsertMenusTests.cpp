@@ -2,13 +2,18 @@
 // they are open, typing into their search fields, choosing an item; and what the chosen text
 // does to the field it goes into.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
+#include "Defines/QVWikiHelpData.h"
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/InsertTokenPopupMenuController.h"
 #include "EditorFields/InsertTokenText.h"
@@ -25,9 +30,11 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
 #include "MFramework/CSClipboardDomain.h"
+#include "Platform/Folders.h"
 #include "UITestSupport.h"
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Keyboard/Modifiers.h"
+#include "Utility/Tokens/FunctionEntry.h"
 #include "Utility/Tokens/QVDictionary.h"
 #include "Utility/Tokens/TokenEntry.h"
 
@@ -238,6 +245,51 @@ TEST_F(InsertMenus, TheTokenMenuWithNothingStoredAndTheCatalogueEntries)
     ASSERT_TRUE(category);
     EXPECT_TRUE(SubmenuTitles(category).contains(categorised->name()));
     EXPECT_FALSE(menu.itemWithTitle(categorised->name()));
+}
+
+// The developer dump of the help names: nothing without the preference; with it, the tokens'
+// names one a line in catalogue order and then the two extra pages, and the functions' names.
+TEST(InsertMenuHelpNames, AreWrittenOnlyWhenAskedFor)
+{
+    const QString folder = Platform::HomeFolder() + QStringLiteral("/Documents/Quavrel Wiki Help Data");
+    QDir(folder).removeRecursively();
+    QVPreferences::Remove(QVPreferences::kWriteHelpFilesID);
+    TokenTextEditor::WriteWikiHelpData();
+    CalculateEditor::WriteWikiHelpData();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    QVPreferences::SetBoolean(QVPreferences::kWriteHelpFilesID, true);
+    TokenTextEditor::WriteWikiHelpData();
+    CalculateEditor::WriteWikiHelpData();
+    QVPreferences::Remove(QVPreferences::kWriteHelpFilesID);
+
+    const std::vector<TokenEntry> tokenEntries = TokenEntry::tokens().value_or(std::vector<TokenEntry>{});
+    QStringList tokens;
+    for (const TokenEntry& entry : tokenEntries)
+        tokens << entry.wikiName();
+    tokens << QStringLiteral("Variable") << QStringLiteral("Dictionary");
+    const std::vector<FunctionEntry> functionEntries = FunctionEntry::functions().value_or(std::vector<FunctionEntry>{});
+    QStringList functions;
+    for (const FunctionEntry& entry : functionEntries)
+        functions << entry.wikiName();
+    ASSERT_GT(tokens.size(), 2);
+    ASSERT_FALSE(functions.isEmpty());
+    EXPECT_TRUE(tokens.contains(QStringLiteral("Variable")));
+    EXPECT_TRUE(functions.contains(QStringLiteral("ROUND"))) << functions.join(u' ').toStdString();
+    const struct
+    {
+        const char* file;
+        QStringList names;
+    } dumps[] = {{"Tokens.txt", tokens}, {"Functions.txt", functions}};
+    for (const auto& dump : dumps)
+    {
+        SCOPED_TRACE(dump.file);
+        QFile file(folder + u'/' + QLatin1String(dump.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        ASSERT_TRUE(text.endsWith(u'\n'));
+        EXPECT_EQ(text.chopped(1).split(u'\n'), dump.names);
+    }
 }
 
 TEST_F(InsertMenus, HoldingOptionThenShiftSwapsTheItemsLive)
