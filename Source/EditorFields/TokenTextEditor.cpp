@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QPointer>
+
 #include "EditorFields/ActionEnumMenuExtra.h"
 #include "EditorFields/MenuSearchFieldController.h"
 #include "HIFramework/QVMenu.h"
@@ -38,6 +40,35 @@ QStringList CurrentVariableNames()
 {
     return QVVariables::List(VariableInstanceInformation::FromCurrent(), QVVariables::IncludeLocalVariables::Yes);
 }
+
+// A dictionary's keys, read as their submenu opens: opening the Insert Token menu reads the
+// dictionaries' names only, and a dictionary's keys are as current as they can be.
+class DictionaryKeysFiller : public QObject, public QVMenuDelegate
+{
+public:
+    DictionaryKeysFiller(QVMenu* menu, const QString& dictionary, QObject* target, const QByteArray& action)
+        : QObject(menu), mDictionary(dictionary), mTarget(target), mAction(action)
+    {
+    }
+    void menuNeedsUpdate(QVMenu* menu) override
+    {
+        menu->clear();
+        QList<QAction*> items;
+        for (const QString& key : QVDictionary::Keys(mDictionary))
+        {
+            QVMenuItem* item = TokenTextEditor::MenuItemWithTitle(key, TokenText::GetDictionaryToken(mDictionary, key),
+                                                                  mTarget, mAction, kMenuItemNormal);
+            item->setParent(menu);
+            items << item;
+        }
+        menu->addActions(items);
+    }
+
+private:
+    QString mDictionary;
+    QPointer<QObject> mTarget;
+    QByteArray mAction;
+};
 
 void AddHelpItem(QVMenu* menu, const QString& name, const QString& wikiName, QObject* target,
                  const QByteArray& helpAction)
@@ -94,9 +125,7 @@ void FillInsertTokenMenu(QVMenu* menu, QObject* target, const QByteArray& action
         QVMenuItem* item = dictionaryMenu->addItem(MenuItemWithTitle(
             dictionary, TokenText::GetDictionaryToken(dictionary, QStringLiteral("Key")), target, action, kMenuItemNormal));
         QVMenu* keys = AddSubmenu(dictionaryMenu, item);
-        for (const QString& key : QVDictionary::Keys(dictionary))
-            keys->addItem(MenuItemWithTitle(key, TokenText::GetDictionaryToken(dictionary, key), target, action,
-                                            kMenuItemNormal));
+        keys->setDelegate(new DictionaryKeysFiller(keys, dictionary, target, action));
     }
     AddHelpItem(menu, QStringLiteral("Dictionary"), QStringLiteral("Dictionary"), target, helpAction);
 

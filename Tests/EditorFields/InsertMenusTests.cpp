@@ -319,13 +319,25 @@ TEST_F(InsertMenus, HoldingOptionThenShiftSwapsTheItemsLive)
     driver.ReleaseModifiers(kCocoaShift);
     EXPECT_TRUE(driver.ItemTitled(entry.name()));
 
-    // The submenus carry the stored things.
+    // The submenus carry the stored things; a dictionary's keys are read as its submenu opens,
+    // each time afresh.
     QVMenu* dictionaries = driver.OpenSubmenu(QStringLiteral("Dictionary"));
     ASSERT_TRUE(dictionaries);
     QVMenuItem* fruit = dictionaries->itemWithTitle(QStringLiteral("Fruit"));
     ASSERT_TRUE(fruit);
-    EXPECT_EQ(SubmenuTitles(fruit), QStringList{QStringLiteral("apple")});
-    EXPECT_EQ(fruit->submenu()->items().value(0)->representedObject().toString(), QStringLiteral("%Dictionary[Fruit,apple]%"));
+    ASSERT_TRUE(QVDictionary::SetValue(QStringLiteral("Fruit"), QStringLiteral("banana"), QStringLiteral("yellow")));
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        MenuDriver inDictionaries(dictionaries);
+        QVMenu* keys = inDictionaries.OpenSubmenu(QStringLiteral("Fruit"));
+        ASSERT_TRUE(keys);
+        EXPECT_EQ(keys, fruit->submenu());
+        EXPECT_EQ(SubmenuTitles(fruit), (QStringList{QStringLiteral("apple"), QStringLiteral("banana")}));
+        EXPECT_EQ(keys->items().value(0)->representedObject().toString(), QStringLiteral("%Dictionary[Fruit,apple]%"));
+        EXPECT_EQ(keys->items().value(0)->target(), &mReceiver);
+        MenuDriver(keys).Close();
+    }
     driver.Close();
     // The dictionary-JSON token offers the dictionaries.
     QVMenuItem* json = menu.itemWithTitle(QStringLiteral("Dictionaries"))->submenu()->itemWithTitle(
