@@ -125,6 +125,8 @@ void FillMenu(QVMenu* menu, QObject* target, const QByteArray& action)
             submenu = new QVMenu(type, menu);
             submenu->setAutoenablesItems(false);
             item->setSubmenu(submenu);
+            // The menu is built afresh at each opening: the submenu goes with its item.
+            QObject::connect(item, &QObject::destroyed, submenu, &QObject::deleteLater);
         }
         submenu->addItem(TokenTextEditor::MenuItemWithTitle(entry->menuName(), entry->code(), target, action,
                                                             kMenuItemNormal));

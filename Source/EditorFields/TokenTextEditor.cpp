@@ -33,6 +33,8 @@ QVMenu* AddSubmenu(QVMenu* menu, QVMenuItem* item)
     // Items without a target go to the responder chain, which decides their enabling itself.
     submenu->setAutoenablesItems(false);
     item->setSubmenu(submenu);
+    // The menus are built afresh at each opening: the submenu goes with the item it belongs to.
+    QObject::connect(item, &QObject::destroyed, submenu, &QObject::deleteLater);
     return submenu;
 }
 

@@ -534,6 +534,44 @@ TEST_F(InsertMenus, ThePopUpsInsertIntoTheirFieldAndLetTheDelegateReport)
     EXPECT_EQ(fieldReports.values, QStringList()) << "the delegate reports the change, not the field";
     EXPECT_EQ(button->titleOfSelectedItem(), QStringLiteral("Insert"));
 }
+
+// The pop-ups' menus are built afresh at every opening: what the last opening built goes,
+// submenus and their items too, so that opening after opening holds the menu to one build.
+TEST_F(InsertMenus, EachOpeningLeavesOnlyItsOwnBuildBehind)
+{
+    ASSERT_TRUE(QVDictionary::SetValue(QStringLiteral("Fruit"), QStringLiteral("apple"), QStringLiteral("red")));
+    SetVariables(3);
+    auto* field = new ActionOnChangeTextField(QRectF(10, 10, 200, 24));
+    auto* button = new QVPopUpButton(QRectF(220, 10, 40, 24));
+    button->setItemTitles({QStringLiteral("Insert")});
+    mWindow->contentView()->addSubview(field);
+    mWindow->contentView()->addSubview(button);
+    PopupDelegate delegate;
+    InsertTokenPopupMenuController tokens(button, field, &delegate);
+    const auto built = [&] { return button->menu()->findChildren<QObject*>().size(); };
+    qsizetype first = 0;
+    for (int opening = 0; opening < 3; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        {
+            MenuDriver driver(button->menu());
+            ASSERT_TRUE(driver.Open());
+            // The keys' submenu filled too, as a user opening it fills it.
+            QVMenu* dictionaries = driver.OpenSubmenu(QStringLiteral("Dictionary"));
+            ASSERT_TRUE(dictionaries);
+            ASSERT_TRUE(MenuDriver(dictionaries).OpenSubmenu(QStringLiteral("Fruit")));
+        }
+        if (opening == 0)
+            first = built();
+        // What the opening before built is deleted as the application's loop runs again (the
+        // menus were opened from the test, outside any loop: their deferred deletions are sent
+        // here as that loop sends them).
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return built() == first;
+        }, 5)) << built() << " against " << first;
+    }
+}
 } // namespace
 
 #include "InsertMenusTests.moc"
