@@ -125,6 +125,8 @@ void VariableSearchKeystroke(benchmark::State& state)
         controller->searchField()->blockSignals(false);
         controller->resetMenu();
         filler.menuNeedsUpdate(&menu);
+        // The last build's items and submenus go now, not in the keystroke's turn of the loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QVMenuItem* item : menu.items())
             if (item->title() == QStringLiteral("Variable"))
                 variables = item->submenu();
