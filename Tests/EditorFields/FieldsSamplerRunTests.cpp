@@ -175,12 +175,20 @@ TEST(FieldsSampler, TheInsertTokenPopUpSwapsItsItemsSearchesAndInserts)
     const auto startsWith = [](const QStringList& rows, const QStringList& start) { return rows.mid(0, start.size()) == start; };
     ASSERT_TRUE(RunMainLoopUntil([&] { return startsWith(LastInsertTokenLine(sampler), plain); }, 20))
         << sampler.Lines().join(u'\n').toStdString();
-    // The arrow key moves the focus onto the first item, and the screen reader hears it.
+    // The arrow key moves the focus onto the first item, and the screen reader hears it (after
+    // what it may still hear of the focus that went to the field before).
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Down")}), 0);
-    ASSERT_TRUE(RunMainLoopUntil([&] { return !focused.empty(); }, 20)) << "no focus heard";
-    const std::optional<AccessibleElement> found =
-        XAXUIElement(focused.back()).CopyAttributeValueAsElement(QStringLiteral("AXParent"));
-    ASSERT_TRUE(found);
+    std::optional<AccessibleElement> found;
+    size_t looked = 0;
+    ASSERT_TRUE(RunMainLoopUntil([&] {
+        for (; looked < focused.size() && !found; ++looked)
+        {
+            const XAXUIElement item(focused[looked]);
+            if (item.GetAttributeValueAsString(QStringLiteral("AXRole")) == QLatin1String("AXMenuItem"))
+                found = item.CopyAttributeValueAsElement(QStringLiteral("AXParent"));
+        }
+        return found.has_value();
+    }, 20)) << "no focus on a menu item heard among " << focused.size();
     const XAXUIElement menu(*found);
     EXPECT_EQ(menu.GetAttributeValueAsString(QStringLiteral("AXRole")), QStringLiteral("AXMenu"));
     // What the screen reader reads is what the menu shows, with the modifier held and released.
