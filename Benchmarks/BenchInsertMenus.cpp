@@ -1,6 +1,7 @@
 // Opening the Insert Token menu with 500 variables, 50 dictionaries of 100 keys and 200 named
-// clipboards (the menu built from the stores as it opens, popped up until it shows), and one
-// keystroke in the search field of its 500-variable submenu (the first search: the items are
+// clipboards (the menu built from the stores as it opens, popped up until it shows; a
+// dictionary's keys are read as its submenu opens, which the peer's menu, built whole, holds),
+// and one keystroke in the search field of its 500-variable submenu (the first search: the items are
 // read, filtered and rebuilt). Beside the bare peer (BareInsertMenus: the same titles in plain
 // QActions, filtered with QString::contains, in a process of its own). Both offscreen.
 #include <benchmark/benchmark.h>
@@ -63,8 +64,11 @@ public:
     QObject target;
 };
 
+// Every item a user can reach, submenus that fill as they open filled: the peer builds them all.
 void WriteTitles(QVMenu* menu, int depth, QByteArray& out)
 {
+    if (menu->delegate() && depth > 0)
+        menu->delegate()->menuNeedsUpdate(menu);
     for (QAction* action : menu->actions())
     {
         if (qobject_cast<MenuSearchFieldController*>(action) || action->isSeparator())
@@ -121,6 +125,8 @@ void VariableSearchKeystroke(benchmark::State& state)
         controller->searchField()->blockSignals(false);
         controller->resetMenu();
         filler.menuNeedsUpdate(&menu);
+        // The last build's items and submenus go now, not in the keystroke's turn of the loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QVMenuItem* item : menu.items())
             if (item->title() == QStringLiteral("Variable"))
                 variables = item->submenu();

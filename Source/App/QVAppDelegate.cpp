@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "EditorFields/Recording/KeyMonitor.h"
+#include "EditorFields/TokenTextEditor.h"
 #include "App/QVAppDelegateGURL.h"
 #include "App/ErrorAlert.h"
 #include "App/QVEngineControl.h"
@@ -177,6 +178,9 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
         QVUserNotifications::Notify(QStringLiteral("Quit Quavrel Engine"), text);
         QVLog("always", "%@", text);
     }
+    // Developer output of the help pages' names, when the preference asks for it.
+    TokenTextEditor::WriteWikiHelpData();
+    CalculateEditor::WriteWikiHelpData();
 }
 
 void QVAppDelegate::applicationDidBecomeActive()

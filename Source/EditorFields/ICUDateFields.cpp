@@ -20,8 +20,6 @@
 namespace
 {
 const QString kDateFieldsFileName = QStringLiteral("ICU Date Fields.txt");
-// The file is read up to what the line and count limits allow, and not much beyond.
-constexpr qint64 kMaxDateFieldsFileBytes = ICUDateFields::kMaxLines * (ICUDateFields::kMaxLineLength + 2) * 4;
 
 std::vector<std::shared_ptr<ICUDateFieldEntry>> ReadDateFieldsTable()
 {
@@ -34,7 +32,8 @@ std::vector<std::shared_ptr<ICUDateFieldEntry>> ReadDateFieldsTable()
         QVAssertFailed("path");
         return {};
     }
-    const QByteArray data = file.read(kMaxDateFieldsFileBytes);
+    // The file is read up to what the line and count limits allow, and not much beyond.
+    const QByteArray data = file.read(ICUDateFieldTable::kMaxFileBytes);
     if (data.isEmpty())
     {
         QVAssertFailed("data");
@@ -50,15 +49,13 @@ std::vector<std::shared_ptr<ICUDateFieldEntry>> ReadDateFieldsTable()
 }
 } // namespace
 
-ICUDateFieldEntry::ICUDateFieldEntry(const QString& line)
+ICUDateFieldEntry::ICUDateFieldEntry(const QString& line) : ICUDateFieldEntry(ICUDateFieldTable::RowFromLine(line))
 {
-    const QStringList fields = line.split(u'\t');
-    QVAssertText(fields.size() == 4, "entries.count == 4");
-    const auto field = [&fields](qsizetype i) { return i < fields.size() ? fields[i] : QStringLiteral("?"); };
-    mCode = field(0);
-    mExample = field(1);
-    mType = field(2);
-    mName = field(3);
+}
+
+ICUDateFieldEntry::ICUDateFieldEntry(const ICUDateFieldTable::Row& row)
+    : mCode(row.code), mExample(row.example), mType(row.type), mName(row.name)
+{
 }
 
 QString ICUDateFieldEntry::menuName() const
@@ -97,27 +94,8 @@ namespace ICUDateFields
 std::vector<std::shared_ptr<ICUDateFieldEntry>> EntriesFromText(const QString& text)
 {
     std::vector<std::shared_ptr<ICUDateFieldEntry>> entries;
-    qsizetype lines = 0;
-    bool cut = false;
-    for (const QStringView line : QStringView(text).split(u'\n'))
-    {
-        QStringView row = line;
-        if (row.endsWith(u'\r'))
-            row.chop(1);
-        if (row.isEmpty())
-            continue;
-        if (++lines > kMaxLines || row.size() > kMaxLineLength)
-        {
-            cut = true;
-            if (lines > kMaxLines)
-                break;
-            continue;
-        }
-        entries.push_back(std::make_shared<ICUDateFieldEntry>(row.toString()));
-    }
-    if (cut)
-        QVLog("always", "The date-field table has lines over %d characters or more than %d lines; those are left out",
-              int(kMaxLineLength), int(kMaxLines));
+    for (const ICUDateFieldTable::Row& row : ICUDateFieldTable::FromText(text).rows)
+        entries.push_back(std::make_shared<ICUDateFieldEntry>(row));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
     return entries;
@@ -147,6 +125,8 @@ void FillMenu(QVMenu* menu, QObject* target, const QByteArray& action)
             submenu = new QVMenu(type, menu);
             submenu->setAutoenablesItems(false);
             item->setSubmenu(submenu);
+            // The menu is built afresh at each opening: the submenu goes with its item.
+            QObject::connect(item, &QObject::destroyed, submenu, &QObject::deleteLater);
         }
         submenu->addItem(TokenTextEditor::MenuItemWithTitle(entry->menuName(), entry->code(), target, action,
                                                             kMenuItemNormal));

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "Utility/Tokens/ICUDateFieldTable.h"
 #include "Views/AddSimpleByName.h"
 #include "Views/AddSimpleByNameEntryProtocol.h"
 
@@ -22,6 +23,7 @@ class ICUDateFieldEntry : public AddSimpleByNameEntryProtocol
 public:
     // A line without four fields gives "?" for the missing ones (after an assertion).
     explicit ICUDateFieldEntry(const QString& line);
+    explicit ICUDateFieldEntry(const ICUDateFieldTable::Row& row);
 
     const QString& code() const { return mCode; }
     const QString& example() const { return mExample; }
@@ -48,8 +50,8 @@ private:
 namespace ICUDateFields
 {
 // At most this many lines of at most this many characters are read; the rest is left out.
-constexpr qsizetype kMaxLines = 5000;
-constexpr qsizetype kMaxLineLength = 1000;
+constexpr qsizetype kMaxLines = ICUDateFieldTable::kMaxLines;
+constexpr qsizetype kMaxLineLength = ICUDateFieldTable::kMaxLineLength;
 
 // The sorted table, read on first use.
 const std::vector<std::shared_ptr<ICUDateFieldEntry>>& Entries();

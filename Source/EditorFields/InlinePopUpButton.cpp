@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "HIFramework/QVControlExtensions.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
 #include "Utility/Colors/NamedColors.h"
@@ -30,11 +31,12 @@ InlinePopUpButton::InlinePopUpButton(const QRectF& frame, QWidget* parent) : QVP
         bezel->hide();
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
+    setPreferredEdge(kMinYEdge);
 }
 
 void InlinePopUpButton::setPullsDown(bool pullsDown)
 {
-    mPullsDown = pullsDown;
+    QVPopUpButton::setPullsDown(pullsDown);
     update();
 }
 
@@ -46,7 +48,7 @@ void InlinePopUpButton::setForcePullDownLeft(bool force)
 
 QString InlinePopUpButton::title() const
 {
-    if (mPullsDown)
+    if (pullsDown())
     {
         const QList<QAction*> items = menu()->actions();
         return items.isEmpty() ? QString() : items.first()->text();
@@ -70,6 +72,11 @@ double InlinePopUpButton::WidthForTitleWidth(double titleWidth)
 QSizeF InlinePopUpButton::fittingSize() const
 {
     return QSizeF(WidthForTitleWidth(QFontMetricsF(titleFont()).horizontalAdvance(title())), frame().height());
+}
+
+void InlinePopUpButton::resizePopUpButtonHorizontallyToFit()
+{
+    qvr::qvr_resizeHorizontallyToFit(this);
 }
 
 QPainterPath InlinePopUpButton::ArrowPath(bool pullDown)
@@ -123,7 +130,7 @@ void InlinePopUpButton::paintEvent(QPaintEvent*)
     painter.setPen(stroke);
     painter.setBrush(Qt::NoBrush);
     painter.translate(ArrowRect().topLeft());
-    painter.drawPath(ArrowPath(mPullsDown));
+    painter.drawPath(ArrowPath(pullsDown()));
 }
 
 void InlinePopUpButton::mousePressEvent(QMouseEvent* event)

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include <QPointer>
+
 #include "EditorFields/ActionEnumMenuExtra.h"
 #include "EditorFields/MenuSearchFieldController.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
+#include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
+#include "Defines/QVWikiHelpData.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/FunctionEntry.h"
@@ -29,6 +33,8 @@ QVMenu* AddSubmenu(QVMenu* menu, QVMenuItem* item)
     // Items without a target go to the responder chain, which decides their enabling itself.
     submenu->setAutoenablesItems(false);
     item->setSubmenu(submenu);
+    // The menus are built afresh at each opening: the submenu goes with the item it belongs to.
+    QObject::connect(item, &QObject::destroyed, submenu, &QObject::deleteLater);
     return submenu;
 }
 
@@ -36,6 +42,35 @@ QStringList CurrentVariableNames()
 {
     return QVVariables::List(VariableInstanceInformation::FromCurrent(), QVVariables::IncludeLocalVariables::Yes);
 }
+
+// A dictionary's keys, read as their submenu opens: opening the Insert Token menu reads the
+// dictionaries' names only, and a dictionary's keys are as current as they can be.
+class DictionaryKeysFiller : public QObject, public QVMenuDelegate
+{
+public:
+    DictionaryKeysFiller(QVMenu* menu, const QString& dictionary, QObject* target, const QByteArray& action)
+        : QObject(menu), mDictionary(dictionary), mTarget(target), mAction(action)
+    {
+    }
+    void menuNeedsUpdate(QVMenu* menu) override
+    {
+        menu->clear();
+        QList<QAction*> items;
+        for (const QString& key : QVDictionary::Keys(mDictionary))
+        {
+            QVMenuItem* item = TokenTextEditor::MenuItemWithTitle(key, TokenText::GetDictionaryToken(mDictionary, key),
+                                                                  mTarget, mAction, kMenuItemNormal);
+            item->setParent(menu);
+            items << item;
+        }
+        menu->addActions(items);
+    }
+
+private:
+    QString mDictionary;
+    QPointer<QObject> mTarget;
+    QByteArray mAction;
+};
 
 void AddHelpItem(QVMenu* menu, const QString& name, const QString& wikiName, QObject* target,
                  const QByteArray& helpAction)
@@ -92,9 +127,7 @@ void FillInsertTokenMenu(QVMenu* menu, QObject* target, const QByteArray& action
         QVMenuItem* item = dictionaryMenu->addItem(MenuItemWithTitle(
             dictionary, TokenText::GetDictionaryToken(dictionary, QStringLiteral("Key")), target, action, kMenuItemNormal));
         QVMenu* keys = AddSubmenu(dictionaryMenu, item);
-        for (const QString& key : QVDictionary::Keys(dictionary))
-            keys->addItem(MenuItemWithTitle(key, TokenText::GetDictionaryToken(dictionary, key), target, action,
-                                            kMenuItemNormal));
+        keys->setDelegate(new DictionaryKeysFiller(keys, dictionary, target, action));
     }
     AddHelpItem(menu, QStringLiteral("Dictionary"), QStringLiteral("Dictionary"), target, helpAction);
 
@@ -196,6 +229,17 @@ QList<QVMenuItem*> ActionMenuExtraItems(QObject* receiver, TokenTextProcessingMo
                                                                    QStringLiteral("TokenTextProcessingModeMenu"), names);
 }
 
+void WriteWikiHelpData()
+{
+    if (!QVPreferences::Get(QVPreferences::kWriteHelpFilesID))
+        return;
+    QString text;
+    for (const TokenEntry& entry : TokenEntry::tokens().value_or(std::vector<TokenEntry>{}))
+        text += entry.wikiName() + u'\n';
+    text += QStringLiteral("Variable\nDictionary\n");
+    QVPreferences::WriteWikiHelpData(QStringLiteral("Tokens.txt"), text);
+}
+
 } // namespace TokenTextEditor
 
 namespace CalculateEditor
@@ -249,6 +293,16 @@ void FillInsertFunctionMenu(QVMenu* menu, QObject* target, const QByteArray& act
         }
         AddMenuItemForEntry(categoryMenu, *entry, target, action, helpAction);
     }
+}
+
+void WriteWikiHelpData()
+{
+    if (!QVPreferences::Get(QVPreferences::kWriteHelpFilesID))
+        return;
+    QString text;
+    for (const FunctionEntry& entry : FunctionEntry::functions().value_or(std::vector<FunctionEntry>{}))
+        text += entry.wikiName() + u'\n';
+    QVPreferences::WriteWikiHelpData(QStringLiteral("Functions.txt"), text);
 }
 
 } // namespace CalculateEditor

@@ -44,6 +44,9 @@ void FillInsertTokenMenu(QVMenu* menu, QObject* target, const QByteArray& action
                          const std::vector<TokenEntry>& catalogue);
 // The processing-mode items of an action's gear menu (doProcessingModeMenu:, tag the mode).
 QList<QVMenuItem*> ActionMenuExtraItems(QObject* receiver, TokenTextProcessingModeType current);
+// Developer output, only with the editor preference WriteHelpFiles: the tokens' help page
+// names one a line, then "Variable" and "Dictionary", as "Tokens.txt".
+void WriteWikiHelpData();
 } // namespace TokenTextEditor
 
 namespace CalculateEditor
@@ -54,4 +57,7 @@ QVMenuItem* AddMenuItemForEntry(QVMenu* menu, const FunctionEntry& entry, QObjec
 // Appends the Insert Function menu: the variables (bare names), all functions, then one
 // submenu per category.
 void FillInsertFunctionMenu(QVMenu* menu, QObject* target, const QByteArray& action, const QByteArray& helpAction);
+// Developer output, only with the editor preference WriteHelpFiles: the functions' help page
+// names one a line, as "Functions.txt".
+void WriteWikiHelpData();
 } // namespace CalculateEditor

@@ -67,6 +67,11 @@ void qvr_restoreTitles(QVPopUpButton* popUp, const QStringList& titles)
 
 void qvr_resizePopUpButtonHorizontallyToFit(QVPopUpButton* popUp)
 {
+    popUp->resizePopUpButtonHorizontallyToFit();
+}
+
+void qvr_resizeSelectedTitleHorizontallyToFit(QVPopUpButton* popUp)
+{
     WithSelectedTitleOnly(popUp, [popUp] { qvr_resizeHorizontallyToFitPad(popUp, -10); });
 }
 

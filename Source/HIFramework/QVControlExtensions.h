@@ -26,8 +26,10 @@ namespace qvr
 // the pop-up fits itself, then gets its own title back.
 QStringList qvr_removeTitles(QVPopUpButton* popUp);
 void qvr_restoreTitles(QVPopUpButton* popUp, const QStringList& titles);
-// Neighbours to the right move.
+// Neighbours to the right move. The button answers it (resizePopUpButtonHorizontallyToFit): a
+// plain pop-up sizes to its selected title, 10 points less than the fitting size.
 void qvr_resizePopUpButtonHorizontallyToFit(QVPopUpButton* popUp);
+void qvr_resizeSelectedTitleHorizontallyToFit(QVPopUpButton* popUp);
 // The right edge stays; neighbours to the left move.
 void qvr_resizePopUpButtonHorizontallyFromRightToFit(QVPopUpButton* popUp);
 // No neighbour moves: the left edge stays, or the right edge.

@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 
+#include "HIFramework/QVControlExtensions.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
 #include "Utility/Images/QVImageExtensions.h"
@@ -134,11 +137,54 @@ void QVPopUpButton::performClick(QObject*)
         const QList<QAction*> actions = mMenu->actions();
         if (!actions.isEmpty())
             actions.first()->setVisible(false);
-        mMenu->popup(mButton->mapToGlobal(QPoint(0, mButton->height())));
+        mMenu->popup(MenuPosition());
         return;
     }
     QAction* selected = mSelected >= 0 ? mMenu->actions().value(mSelected) : nullptr;
-    mMenu->popup(mButton->mapToGlobal(QPoint(0, 0)), selected);
+    const QPoint position = MenuPosition();
+    // Over the button, the selected item lines up with it; beside an edge, the menu starts there.
+    if (position == mButton->mapToGlobal(QPoint(0, 0)))
+        mMenu->popup(position, selected);
+    else
+        mMenu->popup(position);
+}
+
+QPoint QVPopUpButton::MenuPosition() const
+{
+    const QRect button(mButton->mapToGlobal(QPoint(0, 0)), mButton->size());
+    const auto beside = [&](RectEdge edge) {
+        switch (edge)
+        {
+        case kMinXEdge:
+            return QPoint(button.left() - mMenu->sizeHint().width(), button.top());
+        case kMaxXEdge:
+            return QPoint(button.left() + button.width(), button.top());
+        case kMaxYEdge:
+            return QPoint(button.left(), button.top() - mMenu->sizeHint().height());
+        case kMinYEdge:
+        default:
+            return QPoint(button.left(), button.top() + button.height());
+        }
+    };
+    if (mPullsDown)
+        return beside(mPreferredEdge.value_or(kMinYEdge));
+    if (!mPreferredEdge)
+        return button.topLeft();
+    // Over the button unless the screen has no room for the menu there.
+    QScreen* screen = QGuiApplication::screenAt(button.center());
+    if (!screen)
+        screen = mButton->screen();
+    QAction* selected = mSelected >= 0 ? mMenu->actions().value(mSelected) : nullptr;
+    const int offset = selected ? mMenu->actionGeometry(selected).top() : 0;
+    const QRect over(QPoint(button.left(), button.top() - offset), mMenu->sizeHint());
+    if (!screen || screen->availableGeometry().contains(over))
+        return button.topLeft();
+    return beside(*mPreferredEdge);
+}
+
+void QVPopUpButton::resizePopUpButtonHorizontallyToFit()
+{
+    qvr::qvr_resizeSelectedTitleHorizontallyToFit(this);
 }
 
 void QVPopUpButton::ShowSelection()

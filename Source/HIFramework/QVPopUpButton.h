@@ -51,8 +51,29 @@ public:
     // Wide enough for the widest item's title, as the menu would show it.
     QSizeF fittingSize() const override;
 
-    // Opens the menu under the button, as a click does.
+    // Opens the menu, as a click does: a pull-down's under the button (or beside its preferred
+    // edge), a pop-up's with the selected item over the button.
     Q_INVOKABLE void performClick(QObject* sender);
+
+    // The edges of the button, in its own bottom-up coordinates, as layout files give them.
+    enum RectEdge : int32_t
+    {
+        kMinXEdge = 0, // left
+        kMinYEdge = 1, // bottom
+        kMaxXEdge = 2, // right
+        kMaxYEdge = 3, // top
+    };
+    // The edge the menu opens beside: always for a pull-down, and for a pop-up when its menu
+    // would not fit on the screen with the selected item over the button. None: a pull-down opens
+    // under the button and a pop-up is only moved onto the screen.
+    std::optional<RectEdge> preferredEdge() const { return mPreferredEdge; }
+    void setPreferredEdge(std::optional<RectEdge> edge) { mPreferredEdge = edge; }
+    // Where the menu's top-left corner goes on the screen (the menu may still be moved onto it).
+    QPoint MenuPosition() const;
+
+    // Sizes the button to its selected title and moves the neighbours to its right by the change
+    // (the pop-up extensions' resize); buttons that draw themselves fit otherwise.
+    virtual void resizePopUpButtonHorizontallyToFit();
 
     // Pulling down: the first item is the button's title item, never shown in the menu, and
     // choosing an item leaves the selection alone (the menu holds commands, not values).
@@ -81,6 +102,7 @@ private:
     QVMenu* mMenu;
     int mSelected = -1;
     bool mPullsDown = false;
+    std::optional<RectEdge> mPreferredEdge;
     // The item selected as it was chosen, so its action's own selection stands.
     QPointer<QAction> mChosenBeforeAction;
     std::optional<QVImage> mImage;

@@ -12,7 +12,7 @@ bool SecureInputMode::Enabled()
     if (std::optional<bool> fake = QVPreferences::Get(QVPreferences::kFakeSecureInputID))
         return *fake;
     // A desktop that cannot tell (none, simulated) has nobody holding the keys.
-    return XDesktop::Current().KeyboardGrabbedElsewhere().value_or(false);
+    return Platform::XDesktop::Current().KeyboardGrabbedElsewhere().value_or(false);
 }
 
 std::optional<QString> SecureInputMode::Who()

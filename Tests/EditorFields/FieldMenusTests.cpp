@@ -2,6 +2,9 @@
 // dictionary and enumeration items, and the inline pop-up button that shows them in a sentence,
 // with screenshots of the button and the insert menus for CI to collect.
 #include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QDir>
 #include <QImage>
 
@@ -10,7 +13,9 @@
 #include "EditorFields/ActionEnumMenuExtra.h"
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/EditorFieldClasses.h"
+#include "HIFramework/QVControlExtensions.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVWindowController.h"
 #include "EditorFields/FilterTextPopupMenuController.h"
 #include "EditorFields/GenericConditionEditor.h"
@@ -284,6 +289,152 @@ TEST_F(FieldMenus, TheInlinePopUpButtonSizesToItsTitleAndDrawsItsChevrons)
             EXPECT_EQ(image.pixelColor(int(on.x()), int(on.y())).rgb(), (hover ? highlighted : plain).rgb()) << hover;
             EXPECT_NE(image.pixelColor(int(off.x()), int(off.y())).rgb(), (hover ? highlighted : plain).rgb()) << hover;
         }
+        delete button;
+    }
+}
+
+namespace
+{
+// Clicks the button as a user does and waits for its menu; the menu's frame on the screen.
+std::optional<QRect> OpenFromButton(QVPopUpButton* button)
+{
+    button->performClick(nullptr);
+    if (!TestSupport::RunMainLoopUntil([&] { return button->menu()->isVisible(); }, 5))
+        return std::nullopt;
+    return button->menu()->geometry();
+}
+
+QRect OnScreen(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+} // namespace
+
+// The inline button's menu opens below it: a pull-down's always, a pop-up's when the screen has
+// no room for it with the chosen item over the button. A plain pop-up is only moved onto the
+// screen, over its button.
+TEST_F(FieldMenus, TheInlineButtonsMenuPrefersToOpenBelowIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window at the top of the screen: no room above its buttons.
+    QVWindow top(QRectF(100, screen.height() - 80, 420, 60));
+    ASSERT_TRUE(TestSupport::ActivateForTest(&top));
+    QStringList titles;
+    for (int i = 0; i < 30; ++i)
+        titles << QStringLiteral("Choice %1").arg(i);
+    struct Case
+    {
+        const char* name;
+        bool inlined;
+        bool pullsDown;
+        int selected;
+        // Where the menu's top goes: below the button, or with the chosen item over it.
+        bool below;
+    };
+    const Case cases[] = {
+        {"inline pull-down", true, true, 0, true},
+        {"inline pop-up without room", true, false, 20, true},
+        {"inline pop-up with room", true, false, 0, false},
+        {"plain pop-up without room", false, false, 20, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QVPopUpButton* button = c.inlined ? new InlinePopUpButton(QRectF(10, 10, 120, 22)) : new QVPopUpButton(QRectF(10, 10, 120, 22));
+        top.contentView()->addSubview(button);
+        EXPECT_EQ(button->preferredEdge(), c.inlined ? std::optional(QVPopUpButton::kMinYEdge) : std::nullopt);
+        if (auto* inlined = qobject_cast<InlinePopUpButton*>(button))
+            inlined->setPullsDown(c.pullsDown);
+        button->setItemTitles(titles);
+        button->selectItemAtIndex(c.selected);
+        const QRect at = OnScreen(button);
+        const std::optional<QRect> menu = OpenFromButton(button);
+        ASSERT_TRUE(menu);
+        QAction* chosen = button->menu()->actions().at(c.selected);
+        if (c.below)
+        {
+            EXPECT_EQ(menu->top(), at.bottom() + 1);
+            EXPECT_EQ(menu->left(), at.left());
+        }
+        else if (c.inlined)
+            EXPECT_EQ(menu->top() + button->menu()->actionGeometry(chosen).top(), at.top());
+        else
+            EXPECT_LE(menu->top(), at.bottom()) << "over its button";
+        EXPECT_GE(menu->top(), screen.top());
+        if (c.pullsDown)
+        {
+            // The title item stays out of sight, and a choice leaves the title as it is.
+            EXPECT_FALSE(chosen->isVisible());
+            MenuDriver driver(button->menu());
+            ASSERT_TRUE(driver.Choose(QStringLiteral("Choice 3")));
+            EXPECT_EQ(button->indexOfSelectedItem(), 0);
+            EXPECT_EQ(qobject_cast<InlinePopUpButton*>(button)->title(), QStringLiteral("Choice 0"));
+        }
+        else
+            MenuDriver(button->menu()).Close();
+        delete button;
+    }
+}
+
+// Screenshot: the inline pull-down with its menu open below it, as the screen shows them; the
+// menu's first row meets the button's bottom edge.
+TEST_F(FieldMenus, TheInlinePullDownsMenuIsDrawnBelowIt)
+{
+    auto* button = Add(new InlinePopUpButton(QRectF(10, 100, 120, 22)));
+    button->setPullsDown(true);
+    button->setItemTitles({QStringLiteral("Insert Token"), QStringLiteral("Dictionary"), QStringLiteral("Variable")});
+    button->sizeToFit();
+    // Added to a window already on the screen; the pointer away from it.
+    button->show();
+    QCursor::setPos(mWindow->mapToGlobal(QPoint(400, 5)));
+    const std::optional<QRect> menu = OpenFromButton(button);
+    ASSERT_TRUE(menu);
+    const QRect window = OnScreen(mWindow);
+    const QRect both = window.united(*menu);
+    QImage screen(both.size(), QImage::Format_ARGB32);
+    screen.fill(Qt::transparent);
+    {
+        QPainter painter(&screen);
+        painter.drawImage(window.topLeft() - both.topLeft(), mWindow->grab().toImage());
+        painter.drawImage(menu->topLeft() - both.topLeft(), button->menu()->grab().toImage());
+    }
+    EXPECT_TRUE(screen.save(FieldMenusScreensFolder() + QStringLiteral("/InlinePopUpButtonMenuBelow.png")));
+    const QRect at = OnScreen(button).translated(-both.topLeft());
+    const QColor menuColour = button->menu()->grab().toImage().pixelColor(2, 2);
+    EXPECT_EQ(screen.pixelColor(at.left() + 2, at.bottom() + 3), menuColour);
+    EXPECT_NE(screen.pixelColor(at.left() + 2, at.top() - 3).rgb(), menuColour.rgb()) << "nothing of the menu above";
+    // The button above it, drawn in full: its chevron's stroke.
+    const QPointF stroke = at.topLeft() + button->ArrowRect().topLeft() + QPointF(8, 9.25);
+    EXPECT_EQ(screen.pixelColor(int(stroke.x()), int(stroke.y())).rgb(), NamedColors::inlinePopupText().Resolve().rgb());
+    MenuDriver(button->menu()).Close();
+}
+
+// After a choice the inline button fits its title exactly, keeping its left edge; its neighbour
+// to the right moves by the change. A plain pop-up keeps its own, narrower fit.
+TEST_F(FieldMenus, TheInlineButtonResizesToItsTitle)
+{
+    for (const bool inlined : {true, false})
+    {
+        SCOPED_TRACE(inlined ? "inline" : "plain");
+        QVPopUpButton* button = inlined ? new InlinePopUpButton(QRectF(10, 60, 200, 22)) : new QVPopUpButton(QRectF(10, 60, 200, 22));
+        Add(button);
+        auto* neighbour = Add(new QVView(QRectF(220, 60, 40, 22)));
+        neighbour->setAutoresizingMask(QVView::MaxXMargin);
+        button->setItemTitles({QStringLiteral("A long first title"), QStringLiteral("Short")});
+        button->selectItemAtIndex(1);
+        const QSizeF fitting = button->fittingSize();
+        qvr::qvr_resizePopUpButtonHorizontallyToFit(button);
+        if (inlined)
+            EXPECT_EQ(button->frame().width(),
+                      InlinePopUpButton::WidthForTitleWidth(QFontMetricsF(static_cast<InlinePopUpButton*>(button)->titleFont())
+                                                                .horizontalAdvance(QStringLiteral("Short"))));
+        else
+            EXPECT_LT(button->frame().width(), fitting.width()) << "sized to the selected title, less 10";
+        EXPECT_EQ(button->frame().x(), 10);
+        EXPECT_EQ(button->frame().height(), 22);
+        EXPECT_EQ(neighbour->frame().x(), 220 + (button->frame().width() - 200));
+        EXPECT_EQ(button->itemTitles(), (QStringList{QStringLiteral("A long first title"), QStringLiteral("Short")}));
+        delete neighbour;
         delete button;
     }
 }

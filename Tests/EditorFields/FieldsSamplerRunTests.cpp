@@ -98,6 +98,39 @@ TEST(FieldsSampler, TypedTextIsReportedReadAndCompleted)
     QVPreferences::Remove(QVPreferences::kAutomaticCompletionID);
 }
 
+namespace
+{
+// The titles of the rows `menu` shows, in their order, separators left out. The menu's hidden
+// rows (the alternates not in their primary's place) have no extent on the screen.
+QStringList ShownMenuRows(const XAXUIElement& menu)
+{
+    QStringList rows;
+    for (const QVariant& child : menu.CopyAttributeValueAsArray(QStringLiteral("AXChildren")).value_or(QVariantList()))
+    {
+        if (!child.canConvert<AccessibleElement>())
+            continue;
+        const XAXUIElement row(child.value<AccessibleElement>());
+        if (row.GetAttributeValueAsString(QStringLiteral("AXRole")) == QLatin1String("AXSplitter"))
+            continue;
+        const QVariant size = row.CopyAttributeValue(QStringLiteral("AXSize"));
+        if (!size.canConvert<QSizeF>() || size.toSizeF().isEmpty())
+            continue;
+        rows << row.GetTitle(QString()).value_or(QString());
+    }
+    return rows;
+}
+
+// The items of the last "menu …" line of the Insert Token pop-up the sampler printed.
+QStringList LastInsertTokenLine(const Sampler& sampler)
+{
+    const QStringList lines = sampler.Lines();
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines[i].startsWith(QLatin1String("menu Insert Token|")))
+            return lines[i].mid(5).split(u'|');
+    return {};
+}
+} // namespace
+
 TEST(FieldsSampler, TheInsertTokenPopUpSwapsItsItemsSearchesAndInserts)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
@@ -115,30 +148,67 @@ TEST(FieldsSampler, TheInsertTokenPopUpSwapsItsItemsSearchesAndInserts)
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("A ")}), 0);
     ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("change tokenField A ")));
 
+    // A pop-up menu is no child of its program's windows: a screen reader reaches it through the
+    // focus moving into it.
+    auto& access = Platform::Accessibility::Current();
+    std::vector<AccessibleElement> focused;
+    const quint64 observer =
+        access.CreateObserver(pid, [&](const AccessibleElement& element, const QString&) { focused.push_back(element); });
+    ASSERT_NE(observer, 0u);
+    struct Forget
+    {
+        Platform::Accessibility& access;
+        quint64 observer;
+        ~Forget() { access.DestroyObserver(observer); }
+    } forget{access, observer};
+    ASSERT_EQ(access.AddNotification(observer, access.ApplicationElement(pid), QStringLiteral("AXFocusedUIElementChanged")), 0);
+
     const auto button = FindTitled(pid, QStringLiteral("Insert Token"));
     ASSERT_TRUE(button) << "the Insert Token pop-up is not among the sampler's elements";
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *button));
     // The menu is built as it opens; Alt held shows the help items in place of the entries,
     // released brings them back.
-    const QString plain = QStringLiteral("menu Insert Token|Dictionary|Named Clipboard|Variable|All|");
-    const QString help = QStringLiteral("menu Insert Token|Help: Dictionary|Help: Named Clipboard|Help: Variable|All|");
-    const auto lineStarting = [&](const QString& start) {
+    const QStringList plain{QStringLiteral("Insert Token"), QStringLiteral("Dictionary"), QStringLiteral("Named Clipboard"),
+                            QStringLiteral("Variable"), QStringLiteral("All")};
+    const QStringList help{QStringLiteral("Insert Token"), QStringLiteral("Help: Dictionary"),
+                           QStringLiteral("Help: Named Clipboard"), QStringLiteral("Help: Variable"), QStringLiteral("All")};
+    const auto startsWith = [](const QStringList& rows, const QStringList& start) { return rows.mid(0, start.size()) == start; };
+    ASSERT_TRUE(RunMainLoopUntil([&] { return startsWith(LastInsertTokenLine(sampler), plain); }, 20))
+        << sampler.Lines().join(u'\n').toStdString();
+    // The arrow key moves the focus onto the first item, and the screen reader hears it (after
+    // what it may still hear of the focus that went to the field before).
+    ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Down")}), 0);
+    std::optional<AccessibleElement> found;
+    size_t looked = 0;
+    ASSERT_TRUE(RunMainLoopUntil([&] {
+        for (; looked < focused.size() && !found; ++looked)
+        {
+            const XAXUIElement item(focused[looked]);
+            if (item.GetAttributeValueAsString(QStringLiteral("AXRole")) == QLatin1String("AXMenuItem"))
+                found = item.CopyAttributeValueAsElement(QStringLiteral("AXParent"));
+        }
+        return found.has_value();
+    }, 20)) << "no focus on a menu item heard among " << focused.size();
+    const XAXUIElement menu(*found);
+    EXPECT_EQ(menu.GetAttributeValueAsString(QStringLiteral("AXRole")), QStringLiteral("AXMenu"));
+    // What the screen reader reads is what the menu shows, with the modifier held and released.
+    QStringList rows;
+    const auto reads = [&](const QStringList& start) {
         return RunMainLoopUntil([&] {
-            for (const QString& line : sampler.Lines())
-                if (line.startsWith(start))
-                    return true;
-            return false;
+            rows = ShownMenuRows(menu);
+            return startsWith(rows, start) && rows == LastInsertTokenLine(sampler);
         }, 20);
     };
-    ASSERT_TRUE(lineStarting(plain)) << sampler.Lines().join(u'\n').toStdString();
+    EXPECT_TRUE(reads(plain)) << rows.join(u'|').toStdString();
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("keydown"), QStringLiteral("alt")}), 0);
-    EXPECT_TRUE(lineStarting(help)) << sampler.Lines().join(u'\n').toStdString();
-    const qsizetype before = sampler.Lines().size();
+    EXPECT_TRUE(reads(help)) << rows.join(u'|').toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("Dictionary")));
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("keyup"), QStringLiteral("alt")}), 0);
-    EXPECT_TRUE(RunMainLoopUntil([&] { return sampler.Lines().size() > before && sampler.Lines().last().startsWith(plain); }, 20));
+    EXPECT_TRUE(reads(plain)) << rows.join(u'|').toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("Help: Dictionary")));
 
-    // Down through the title item to "All", into its submenu, whose search field takes the typing.
-    for (const char* key : {"Down", "Down", "Down", "Down", "Down", "Right"})
+    // Down from the title item to "All", into its submenu, whose search field takes the typing.
+    for (const char* key : {"Down", "Down", "Down", "Down", "Right"})
         ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QString::fromLatin1(key)}), 0);
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("clip")}), 0);
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Down")}), 0);

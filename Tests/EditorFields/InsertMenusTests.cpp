@@ -2,13 +2,18 @@
 // they are open, typing into their search fields, choosing an item; and what the chosen text
 // does to the field it goes into.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
+#include "Defines/QVWikiHelpData.h"
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/InsertTokenPopupMenuController.h"
 #include "EditorFields/InsertTokenText.h"
@@ -25,9 +30,11 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
 #include "MFramework/CSClipboardDomain.h"
+#include "Platform/Folders.h"
 #include "UITestSupport.h"
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Keyboard/Modifiers.h"
+#include "Utility/Tokens/FunctionEntry.h"
 #include "Utility/Tokens/QVDictionary.h"
 #include "Utility/Tokens/TokenEntry.h"
 
@@ -240,6 +247,51 @@ TEST_F(InsertMenus, TheTokenMenuWithNothingStoredAndTheCatalogueEntries)
     EXPECT_FALSE(menu.itemWithTitle(categorised->name()));
 }
 
+// The developer dump of the help names: nothing without the preference; with it, the tokens'
+// names one a line in catalogue order and then the two extra pages, and the functions' names.
+TEST(InsertMenuHelpNames, AreWrittenOnlyWhenAskedFor)
+{
+    const QString folder = Platform::HomeFolder() + QStringLiteral("/Documents/Quavrel Wiki Help Data");
+    QDir(folder).removeRecursively();
+    QVPreferences::Remove(QVPreferences::kWriteHelpFilesID);
+    TokenTextEditor::WriteWikiHelpData();
+    CalculateEditor::WriteWikiHelpData();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    QVPreferences::SetBoolean(QVPreferences::kWriteHelpFilesID, true);
+    TokenTextEditor::WriteWikiHelpData();
+    CalculateEditor::WriteWikiHelpData();
+    QVPreferences::Remove(QVPreferences::kWriteHelpFilesID);
+
+    const std::vector<TokenEntry> tokenEntries = TokenEntry::tokens().value_or(std::vector<TokenEntry>{});
+    QStringList tokens;
+    for (const TokenEntry& entry : tokenEntries)
+        tokens << entry.wikiName();
+    tokens << QStringLiteral("Variable") << QStringLiteral("Dictionary");
+    const std::vector<FunctionEntry> functionEntries = FunctionEntry::functions().value_or(std::vector<FunctionEntry>{});
+    QStringList functions;
+    for (const FunctionEntry& entry : functionEntries)
+        functions << entry.wikiName();
+    ASSERT_GT(tokens.size(), 2);
+    ASSERT_FALSE(functions.isEmpty());
+    EXPECT_TRUE(tokens.contains(QStringLiteral("Variable")));
+    EXPECT_TRUE(functions.contains(QStringLiteral("ROUND"))) << functions.join(u' ').toStdString();
+    const struct
+    {
+        const char* file;
+        QStringList names;
+    } dumps[] = {{"Tokens.txt", tokens}, {"Functions.txt", functions}};
+    for (const auto& dump : dumps)
+    {
+        SCOPED_TRACE(dump.file);
+        QFile file(folder + u'/' + QLatin1String(dump.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        ASSERT_TRUE(text.endsWith(u'\n'));
+        EXPECT_EQ(text.chopped(1).split(u'\n'), dump.names);
+    }
+}
+
 TEST_F(InsertMenus, HoldingOptionThenShiftSwapsTheItemsLive)
 {
     ASSERT_TRUE(QVDictionary::SetValue(QStringLiteral("Fruit"), QStringLiteral("apple"), QStringLiteral("red")));
@@ -267,13 +319,25 @@ TEST_F(InsertMenus, HoldingOptionThenShiftSwapsTheItemsLive)
     driver.ReleaseModifiers(kCocoaShift);
     EXPECT_TRUE(driver.ItemTitled(entry.name()));
 
-    // The submenus carry the stored things.
+    // The submenus carry the stored things; a dictionary's keys are read as its submenu opens,
+    // each time afresh.
     QVMenu* dictionaries = driver.OpenSubmenu(QStringLiteral("Dictionary"));
     ASSERT_TRUE(dictionaries);
     QVMenuItem* fruit = dictionaries->itemWithTitle(QStringLiteral("Fruit"));
     ASSERT_TRUE(fruit);
-    EXPECT_EQ(SubmenuTitles(fruit), QStringList{QStringLiteral("apple")});
-    EXPECT_EQ(fruit->submenu()->items().value(0)->representedObject().toString(), QStringLiteral("%Dictionary[Fruit,apple]%"));
+    ASSERT_TRUE(QVDictionary::SetValue(QStringLiteral("Fruit"), QStringLiteral("banana"), QStringLiteral("yellow")));
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        MenuDriver inDictionaries(dictionaries);
+        QVMenu* keys = inDictionaries.OpenSubmenu(QStringLiteral("Fruit"));
+        ASSERT_TRUE(keys);
+        EXPECT_EQ(keys, fruit->submenu());
+        EXPECT_EQ(SubmenuTitles(fruit), (QStringList{QStringLiteral("apple"), QStringLiteral("banana")}));
+        EXPECT_EQ(keys->items().value(0)->representedObject().toString(), QStringLiteral("%Dictionary[Fruit,apple]%"));
+        EXPECT_EQ(keys->items().value(0)->target(), &mReceiver);
+        MenuDriver(keys).Close();
+    }
     driver.Close();
     // The dictionary-JSON token offers the dictionaries.
     QVMenuItem* json = menu.itemWithTitle(QStringLiteral("Dictionaries"))->submenu()->itemWithTitle(
@@ -469,6 +533,44 @@ TEST_F(InsertMenus, ThePopUpsInsertIntoTheirFieldAndLetTheDelegateReport)
     EXPECT_EQ(delegate.tokenInto, field);
     EXPECT_EQ(fieldReports.values, QStringList()) << "the delegate reports the change, not the field";
     EXPECT_EQ(button->titleOfSelectedItem(), QStringLiteral("Insert"));
+}
+
+// The pop-ups' menus are built afresh at every opening: what the last opening built goes,
+// submenus and their items too, so that opening after opening holds the menu to one build.
+TEST_F(InsertMenus, EachOpeningLeavesOnlyItsOwnBuildBehind)
+{
+    ASSERT_TRUE(QVDictionary::SetValue(QStringLiteral("Fruit"), QStringLiteral("apple"), QStringLiteral("red")));
+    SetVariables(3);
+    auto* field = new ActionOnChangeTextField(QRectF(10, 10, 200, 24));
+    auto* button = new QVPopUpButton(QRectF(220, 10, 40, 24));
+    button->setItemTitles({QStringLiteral("Insert")});
+    mWindow->contentView()->addSubview(field);
+    mWindow->contentView()->addSubview(button);
+    PopupDelegate delegate;
+    InsertTokenPopupMenuController tokens(button, field, &delegate);
+    const auto built = [&] { return button->menu()->findChildren<QObject*>().size(); };
+    qsizetype first = 0;
+    for (int opening = 0; opening < 3; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        {
+            MenuDriver driver(button->menu());
+            ASSERT_TRUE(driver.Open());
+            // The keys' submenu filled too, as a user opening it fills it.
+            QVMenu* dictionaries = driver.OpenSubmenu(QStringLiteral("Dictionary"));
+            ASSERT_TRUE(dictionaries);
+            ASSERT_TRUE(MenuDriver(dictionaries).OpenSubmenu(QStringLiteral("Fruit")));
+        }
+        if (opening == 0)
+            first = built();
+        // What the opening before built is deleted as the application's loop runs again (the
+        // menus were opened from the test, outside any loop: their deferred deletions are sent
+        // here as that loop sends them).
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return built() == first;
+        }, 5)) << built() << " against " << first;
+    }
 }
 } // namespace
 

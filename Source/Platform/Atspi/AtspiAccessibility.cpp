@@ -1166,6 +1166,14 @@ QVariant AtspiAccessibility::State::Attribute(AtspiAccessible* accessible, const
     {
         AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
         if (!component)
+        {
+            // The interfaces an element offers are read once and kept, and a toolkit may offer
+            // extents only while the element has some: one first seen hidden (a menu's alternate
+            // item) is asked again.
+            atspi_accessible_clear_cache(accessible);
+            component = atspi_accessible_get_component_iface(accessible);
+        }
+        if (!component)
             return {};
         GObjectRef<AtspiComponent> held(component);
         GErrorHolder error;

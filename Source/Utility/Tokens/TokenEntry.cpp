@@ -31,8 +31,6 @@ std::optional<std::vector<TokenEntry>> TokenEntry::TokensFromText(const QString&
         QVAssertMessage(false, "no localized kInsertToken");
         return std::nullopt;
     }
-    // The token runs to the first "%" that a colon follows.
-    static const QRegularExpression line(QStringLiteral("\\A(.*?%):(.*)\\z"));
     std::vector<TokenEntry> entries;
     QString category;
     for (const QString& row : text.split(u'\n'))
@@ -46,13 +44,15 @@ std::optional<std::vector<TokenEntry>> TokenEntry::TokensFromText(const QString&
             category = row;
             continue;
         }
-        const QRegularExpressionMatch match = line.match(row);
-        if (!match.hasMatch())
+        // The token runs to the first "%" that a colon follows (the catalogue is split on every
+        // opening of the insert menus, so by hand rather than by a pattern).
+        const qsizetype split = row.indexOf(QLatin1String("%:"));
+        if (split < 0)
         {
             QVAssertMessage(false, "kInsertToken line does not split");
             return std::nullopt;
         }
-        entries.emplace_back(category, match.captured(1), match.captured(2));
+        entries.emplace_back(category, row.left(split + 1), row.mid(split + 2));
     }
     return entries;
 }
