@@ -1,5 +1,6 @@
 #include "Platform/ApplicationIcons.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,8 +22,31 @@ QHash<QString, QString>& Found()
     return found;
 }
 
-// The "Icon" key of the entry's [Desktop Entry] group.
-QString IconKey(const QString& desktopEntryPath)
+std::mutex& FoundMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The "Icon" keys read so far, each with the file's modification time and size when it was read:
+// a list of hundreds of applications shown again reads none of their entries twice, and an
+// entry written since is read again.
+struct ReadIconKey
+{
+    QDateTime modified;
+    qint64 size = -1;
+    QString key;
+};
+constexpr qsizetype kMaxReadIconKeys = 4096;
+
+QHash<QString, ReadIconKey>& ReadIconKeys()
+{
+    static QHash<QString, ReadIconKey> keys;
+    return keys;
+}
+
+// The "Icon" key of the entry's [Desktop Entry] group, read from the file.
+QString ReadIconKeyFrom(const QString& desktopEntryPath)
 {
     QFile file(desktopEntryPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -37,6 +61,28 @@ QString IconKey(const QString& desktopEntryPath)
             return line.mid(5).trimmed();
     }
     return QString();
+}
+
+// The "Icon" key of the entry, read again only when the file changed since.
+QString IconKey(const QString& desktopEntryPath)
+{
+    const QFileInfo info(desktopEntryPath);
+    if (!info.isFile())
+        return QString();
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
+    {
+        std::lock_guard lock(FoundMutex());
+        if (auto it = ReadIconKeys().constFind(desktopEntryPath);
+            it != ReadIconKeys().constEnd() && it->modified == modified && it->size == size)
+            return it->key;
+    }
+    QString key = ReadIconKeyFrom(desktopEntryPath);
+    std::lock_guard lock(FoundMutex());
+    if (ReadIconKeys().size() >= kMaxReadIconKeys)
+        ReadIconKeys().clear();
+    ReadIconKeys().insert(desktopEntryPath, {modified, size, key});
+    return key;
 }
 
 QStringList IconBases()
@@ -165,12 +211,6 @@ QString SearchThemes(const QString& name)
     return QString();
 }
 
-std::mutex& FoundMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
 } // namespace
 
 QVResult<QString> IconFileForName(const QString& iconName)
@@ -216,6 +256,7 @@ void ForgetApplicationIcons()
 {
     std::lock_guard lock(FoundMutex());
     Found().clear();
+    ReadIconKeys().clear();
 }
 
 } // namespace Platform
