@@ -1,12 +1,13 @@
 #include "Platform/ApplicationIcons.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 #include <mutex>
+
+#include <sys/stat.h>
 
 #include "Platform/Folders.h"
 
@@ -28,13 +29,27 @@ std::mutex& FoundMutex()
     return mutex;
 }
 
-// The "Icon" keys read so far, each with the file's modification time and size when it was read:
-// a list of hundreds of applications shown again reads none of their entries twice, and an
-// entry written since is read again.
+// The "Icon" keys read so far, each with what the file's status said when it was read (its
+// inode, size, and modification and change times): a list of hundreds of applications shown
+// again reads none of their entries twice, and an entry written since, in place or replaced, is
+// read again.
+struct EntryStatus
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const EntryStatus& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
 struct ReadIconKey
 {
-    QDateTime modified;
-    qint64 size = -1;
+    EntryStatus status;
     QString key;
 };
 constexpr qsizetype kMaxReadIconKeys = 4096;
@@ -66,22 +81,21 @@ QString ReadIconKeyFrom(const QString& desktopEntryPath)
 // The "Icon" key of the entry, read again only when the file changed since.
 QString IconKey(const QString& desktopEntryPath)
 {
-    const QFileInfo info(desktopEntryPath);
-    if (!info.isFile())
+    struct stat info{};
+    if (::stat(QFile::encodeName(desktopEntryPath).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return QString();
-    const QDateTime modified = info.lastModified();
-    const qint64 size = info.size();
+    const EntryStatus status{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
     {
         std::lock_guard lock(FoundMutex());
         if (auto it = ReadIconKeys().constFind(desktopEntryPath);
-            it != ReadIconKeys().constEnd() && it->modified == modified && it->size == size)
+            it != ReadIconKeys().constEnd() && it->status == status)
             return it->key;
     }
     QString key = ReadIconKeyFrom(desktopEntryPath);
     std::lock_guard lock(FoundMutex());
     if (ReadIconKeys().size() >= kMaxReadIconKeys)
         ReadIconKeys().clear();
-    ReadIconKeys().insert(desktopEntryPath, {modified, size, key});
+    ReadIconKeys().insert(desktopEntryPath, {status, key});
     return key;
 }
 

@@ -116,6 +116,20 @@ TEST(ThemedIcons, ADesktopEntryRewrittenNamesItsNewIcon)
             EXPECT_EQ(*found, icons + QStringLiteral("/hicolor/48x48/apps/%1.png").arg(QLatin1String(step.icon)));
         }
     }
+    // Replaced by another file of the same size and times, as a program saving it whole does.
+    const QString replacement = entry + QStringLiteral(".new");
+    {
+        QFile file(replacement);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Entry\nIcon=qv-entry-other\n");
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(start.addSecs(20), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QFile::remove(entry));
+    ASSERT_TRUE(QFile::rename(replacement, entry));
+    const QVResult<QString> replaced = Platform::DesktopEntryIconFile(entry);
+    ASSERT_TRUE(replaced) << replaced.error().toStdString();
+    EXPECT_EQ(*replaced, icons + QStringLiteral("/hicolor/48x48/apps/qv-entry-other.png"));
     // A gone entry names no icon.
     QFile::remove(entry);
     EXPECT_FALSE(Platform::DesktopEntryIconFile(entry));
