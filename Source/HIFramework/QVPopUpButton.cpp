@@ -232,13 +232,21 @@ QSizeF QVPopUpButton::fittingSize() const
     if (mFitting && mFitting->hint == hint && mFitting->text == text && mFitting->titles == titles &&
         mFitting->font == font)
         return mFitting->size;
-    const QFontMetricsF metrics(font);
-    // The button's own margins: what its size hint adds to the shown title.
-    const double chrome = hint.width() - metrics.horizontalAdvance(text);
-    double widest = 0;
-    for (const QString& title : titles)
-        widest = std::max(widest, metrics.horizontalAdvance(title));
-    const QSizeF size(std::ceil(chrome + widest), hint.height());
+    // Every item is the shown title (a pop-up holding only its current choice): the size hint
+    // already fits it.
+    const bool onlyTheShownTitle =
+        !titles.isEmpty() && std::all_of(titles.cbegin(), titles.cend(), [&](const QString& title) { return title == text; });
+    QSizeF size(hint);
+    if (!onlyTheShownTitle)
+    {
+        const QFontMetricsF metrics(font);
+        // The button's own margins: what its size hint adds to the shown title.
+        const double chrome = hint.width() - metrics.horizontalAdvance(text);
+        double widest = 0;
+        for (const QString& title : titles)
+            widest = std::max(widest, metrics.horizontalAdvance(title));
+        size = QSizeF(std::ceil(chrome + widest), hint.height());
+    }
     mFitting = Fitting{font, text, hint, std::move(titles), size};
     return size;
 }

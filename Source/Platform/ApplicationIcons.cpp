@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+#include <sys/stat.h>
+
 #include "Platform/Folders.h"
 
 namespace Platform
@@ -21,8 +23,45 @@ QHash<QString, QString>& Found()
     return found;
 }
 
-// The "Icon" key of the entry's [Desktop Entry] group.
-QString IconKey(const QString& desktopEntryPath)
+std::mutex& FoundMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The "Icon" keys read so far, each with what the file's status said when it was read (its
+// inode, size, and modification and change times): a list of hundreds of applications shown
+// again reads none of their entries twice, and an entry written since, in place or replaced, is
+// read again.
+struct EntryStatus
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const EntryStatus& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+struct ReadIconKey
+{
+    EntryStatus status;
+    QString key;
+};
+constexpr qsizetype kMaxReadIconKeys = 4096;
+
+QHash<QString, ReadIconKey>& ReadIconKeys()
+{
+    static QHash<QString, ReadIconKey> keys;
+    return keys;
+}
+
+// The "Icon" key of the entry's [Desktop Entry] group, read from the file.
+QString ReadIconKeyFrom(const QString& desktopEntryPath)
 {
     QFile file(desktopEntryPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -37,6 +76,27 @@ QString IconKey(const QString& desktopEntryPath)
             return line.mid(5).trimmed();
     }
     return QString();
+}
+
+// The "Icon" key of the entry, read again only when the file changed since.
+QString IconKey(const QString& desktopEntryPath)
+{
+    struct stat info{};
+    if (::stat(QFile::encodeName(desktopEntryPath).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return QString();
+    const EntryStatus status{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    {
+        std::lock_guard lock(FoundMutex());
+        if (auto it = ReadIconKeys().constFind(desktopEntryPath);
+            it != ReadIconKeys().constEnd() && it->status == status)
+            return it->key;
+    }
+    QString key = ReadIconKeyFrom(desktopEntryPath);
+    std::lock_guard lock(FoundMutex());
+    if (ReadIconKeys().size() >= kMaxReadIconKeys)
+        ReadIconKeys().clear();
+    ReadIconKeys().insert(desktopEntryPath, {status, key});
+    return key;
 }
 
 QStringList IconBases()
@@ -165,12 +225,6 @@ QString SearchThemes(const QString& name)
     return QString();
 }
 
-std::mutex& FoundMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
 } // namespace
 
 QVResult<QString> IconFileForName(const QString& iconName)
@@ -216,6 +270,7 @@ void ForgetApplicationIcons()
 {
     std::lock_guard lock(FoundMutex());
     Found().clear();
+    ReadIconKeys().clear();
 }
 
 } // namespace Platform

@@ -4,7 +4,8 @@
 // the desktop would: the theme the user chose (gtk-icon-theme-name of the toolkit settings file),
 // then Adwaita, then hicolor, the fallback every application installs into. Within a theme the
 // largest PNG up to 256 pixels wins, else the smallest larger one, else a scalable (SVG) picture.
-// Answers are kept for the process's life, as themes change only with installs. Any thread.
+// Answers are kept for the process's life, as themes change only with installs; a desktop entry's
+// icon name is read again once the entry's file has changed. Any thread.
 #pragma once
 
 #include <QString>

@@ -4,7 +4,9 @@
 // a click and their items chosen from the keyboard, a hot key pressed through xdotool and a
 // running application chosen in the add menu of its list, a smart group's searches typed; each
 // change is read back from the saved file with plistlib. The controls are found over AT-SPI, as
-// a screen reader finds them.
+// a screen reader finds them. Beside an engine already running, the engine takes the saved file:
+// the recorded hot key, pressed from outside, shows the group's palette and the group's status
+// item joins the engine's, as a panel of the test's own reads them over the bus.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QStandardPaths>
 
 #include "AccessibleTestApplication.h"
+#include "FakeStatusNotifierHost.h"
 #include "LogTestSupport.h"
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacroPreferenceFile.h"
@@ -237,11 +240,35 @@ private:
     QProcess mProcess;
 };
 
-// The editor on the written macro file, leaving the engine alone, launched; a screen reader
-// reads it.
+// The macro file the test's groups are in, as plistlib writes it; its path, empty when python3
+// failed (the failure added).
+QString MgerWriteFile()
+{
+    const QString written = TestSupport::TestRoot() + QStringLiteral("/group-editor.plist");
+    const TestSupport::OutsideRun wrote = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kMgerWriteMacros), written});
+    if (wrote.exitCode != 0)
+    {
+        ADD_FAILURE() << wrote.output.toStdString();
+        return {};
+    }
+    return written;
+}
+
+// The editor on the written macro file launched; a screen reader reads it. Alone it leaves the
+// engine alone; beside an engine the test started it finds that one running, as after a login.
 class MgerEditorRun
 {
 public:
+    enum class Engine
+    {
+        LeftAlone,
+        AlreadyRunning,
+    };
+    explicit MgerEditorRun(Engine engine = Engine::LeftAlone, QString written = {})
+        : mEngine(engine), mWritten(std::move(written))
+    {
+    }
     // With `accessibilityOn` false the desktop's accessibility switch is off, and the editor
     // shows itself to the screen reader all the same, as Qt can be told to.
     ::testing::AssertionResult Start(bool accessibilityOn = true)
@@ -252,17 +279,18 @@ public:
             return ::testing::AssertionFailure() << "the accessibility bus refused";
         if (!accessibilityOn)
             mEditor.AddEnvironment(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        const QString written = TestSupport::TestRoot() + QStringLiteral("/group-editor.plist");
-        const TestSupport::OutsideRun wrote = TestSupport::RunToEnd(
-            TestSupport::OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kMgerWriteMacros), written});
-        if (wrote.exitCode != 0)
-            return ::testing::AssertionFailure() << wrote.output.toStdString();
-        // The window is the editor's alone: it neither launches nor quits an engine.
-        QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
-        if (::testing::AssertionResult started = TestSupport::StartEditorOnX11(mEditor, {.path = written}); !started)
+        if (mWritten.isEmpty() && (mWritten = MgerWriteFile()).isEmpty())
+            return ::testing::AssertionFailure() << "python3 wrote no macro file";
+        // Alone the window is the editor's: it neither launches nor quits an engine.
+        if (mEngine == Engine::LeftAlone)
+            QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
+        if (::testing::AssertionResult started = TestSupport::StartEditorOnX11(mEditor, {.path = mWritten}); !started)
             return started;
         if (::testing::AssertionResult launched = mEditor.WaitUntilLaunched(); !launched)
             return launched << TestSupport::EditorLogLines().join(u'\n').right(3000).toStdString();
+        if (mEngine == Engine::AlreadyRunning &&
+            !RunMainLoopUntil([] { return !TestSupport::EditorLogLines().filter(QStringLiteral("Engine is already running")).isEmpty(); }, 30))
+            return ::testing::AssertionFailure() << "the editor did not find the running engine";
         return ::testing::AssertionSuccess();
     }
     ~MgerEditorRun()
@@ -274,9 +302,25 @@ public:
     qint64 Pid() { return mEditor.Process().processId(); }
 
 private:
+    Engine mEngine;
+    QString mWritten;
     TestSupport::ScreenReaderAccessibility mAccessibility;
     TestSupport::EditorOnX11 mEditor;
 };
+
+// The engine's log lines containing `text`.
+int MgerEngineLogged(const QString& text)
+{
+    return int(TestSupport::EngineLogLines().filter(text).size());
+}
+
+// Whether the engine's keyboard triggers are in force: the last suspension it logged has ended
+// (or there was none).
+bool MgerEngineKeysInForce()
+{
+    const QStringList lines = TestSupport::EngineLogLines().filter(QStringLiteral("Keyboard triggers "));
+    return lines.isEmpty() || lines.last().contains(QStringLiteral("Keyboard triggers resumed"));
+}
 } // namespace
 
 TEST(MacroGroupEditorRun, TheNameAndAHotKeyActivationReachTheFile)
@@ -342,6 +386,59 @@ TEST(MacroGroupEditorRun, TheHotKeyFieldWarnsWhileAccessibilityIsOff)
         return g.value(u"KeyCode").toInt() == 35 && g.value(u"Modifiers").toInt() == 256 + 2048;
     }));
     QVPreferences::Remove(QVPreferences::kEngineHasAssistiveDevicesID);
+
+TEST(MacroGroupEditorRun, TheRecordedHotKeyAndMenuBarDisplayReachTheEngine)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    // A panel of the test's own reads the status items the engine publishes.
+    TestSupport::FakeStatusNotifierHost host;
+    ASSERT_TRUE(host.IsServing());
+    const QString written = MgerWriteFile();
+    ASSERT_FALSE(written.isEmpty());
+    // The engine runs first, as after a login, logging each reload of the macro file.
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = written}, QStringLiteral("ReloadTiming StatusMenu")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    ASSERT_TRUE(RunMainLoopUntil([&] { return host.RegisteredStatusNotifierItems().size() == 1; }, 20))
+        << "the engine's own item: " << host.RegisteredStatusNotifierItems().join(u' ').toStdString();
+    MgerEditorRun run(MgerEditorRun::Engine::AlreadyRunning, written);
+    ASSERT_TRUE(run.Start());
+    const qint64 pid = run.Pid();
+    ASSERT_TRUE(MgerEditGroup(display, pid, QStringLiteral("Kitchen"), QStringLiteral("Macro Group Name")));
+
+    // Shown as a palette when activated, by the hot key Ctrl+Alt+P recorded in its field.
+    ASSERT_TRUE(MgerChoose(display, pid, QStringLiteral("Activation"), 5));
+    ASSERT_TRUE(MgerClick(display, pid, QStringLiteral("Activation Hot Key On")));
+    ASSERT_TRUE(MgerXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+alt+p")}));
+    EXPECT_TRUE(MgerSavedUntil(kMgerKitchen, [](const QJsonObject& g) {
+        return g.value(u"Activate").toString() == QStringLiteral("WithPalette") && g.value(u"KeyCode").toInt() == 35 &&
+               g.value(u"Modifiers").toInt() == 256 + 2048;
+    }));
+
+    // Displayed in the menu bar: saved, and the engine reloads the file.
+    const int reloads = MgerEngineLogged(QStringLiteral("Reload times (us)"));
+    ASSERT_TRUE(MgerChoose(display, pid, QStringLiteral("Display in Menu Bar"), 2));
+    EXPECT_TRUE(MgerSavedUntil(kMgerKitchen, [](const QJsonObject& g) {
+        return g.value(u"DisplayInMenuBar").toObject().value(u"Display") == QJsonValue(true);
+    }));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return MgerEngineLogged(QStringLiteral("Reload times (us)")) > reloads; }, 30))
+        << "the engine logged no reload";
+
+    // The focus leaves the hot key field, whose recording held the engine's keyboard triggers
+    // off; once they are back, Ctrl+Alt+P pressed anywhere activates the group: its palette
+    // shows.
+    ASSERT_TRUE(MgerClick(display, pid, QStringLiteral("Macro Group Name")));
+    ASSERT_TRUE(RunMainLoopUntil(MgerEngineKeysInForce, 30))
+        << TestSupport::EngineLogLines().filter(QStringLiteral("Keyboard triggers ")).join(u'\n').toStdString();
+    ASSERT_TRUE(TestSupport::EngineRoundTrip(30));
+    ASSERT_FALSE(TestSupport::WindowViewable(display, QStringLiteral("Kitchen")));
+    ASSERT_TRUE(MgerXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+alt+p")}));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::WindowViewable(display, QStringLiteral("Kitchen")); }, 30))
+        << "no palette showed; the engine logged:\n" << TestSupport::EngineLogLines().join(u'\n').right(3000).toStdString();
+    // The group, active now, has its own item beside the engine's.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return host.RegisteredStatusNotifierItems().size() == 2; }, 30))
+        << "the items: " << host.RegisteredStatusNotifierItems().join(u' ').toStdString();
 }
 
 TEST(MacroGroupEditorRun, AnApplicationChosenInTheAddMenuIsTargeted)

@@ -950,4 +950,24 @@ TEST_F(MacrosWindowDetailTest, TheEditButtonHoldsTheEditStateAndTheDetailFollows
     ASSERT_TRUE(Decide(window));
     EXPECT_TRUE(window->isWebContentDetail());
 }
+
+TEST_F(MacrosWindowDetailTest, TheEditButtonEditsTheGroupTheFocusWasOn)
+{
+    // A group and its macro selected with the focus in the group list, then the Edit button
+    // clicked: the click takes the focus, and the group is what gets edited, as with the menu's
+    // Start Editing.
+    const Window window = Open(false);
+    ASSERT_NE(window.controller, nullptr);
+    Select(window, {1}, {101}, window->groupsViewList());
+    ASSERT_TRUE(Decide(window));
+    QVButton* edit = window->button(u"editButton"_qs);
+    ASSERT_NE(edit, nullptr);
+    window->window()->makeKeyAndOrderFront(nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit->window()));
+    QTest::mouseClick(edit->button(), Qt::LeftButton, Qt::NoModifier, edit->button()->rect().center());
+    EXPECT_EQ(edit->state(), 1);
+    ASSERT_TRUE(Decide(window));
+    EXPECT_TRUE(window->isGroupEditDetail());
+    EXPECT_EQ(window.groupEditor->macroGroup(), GroupRow(window, 1)->macroGroup());
+}
 } // namespace

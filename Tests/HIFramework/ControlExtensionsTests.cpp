@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "HIFramework/MenuItemWithoutKeyEquivalents.h"
@@ -343,6 +344,10 @@ TEST(ControlExtensions, APopUpsFittingWidthFollowsItsItems)
         popUp.selectItemAtIndex(0);
         const double before = popUp.fittingSize().width();
         EXPECT_EQ(popUp.fittingSize().width(), before);
+        // Its one item shown: the button's own size hint fits it.
+        const QPushButton* button = popUp.findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(before, button->sizeHint().width());
         c.apply(popUp);
         EXPECT_GT(popUp.fittingSize().width(), before + 20);
     }

@@ -3,8 +3,10 @@
 // else the scalable picture.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "Platform/ApplicationIcons.h"
 #include "Platform/Folders.h"
@@ -69,5 +71,67 @@ TEST(ThemedIcons, UserThemeThenFallbacksAndSizes)
         else
             EXPECT_FALSE(found);
     }
+    Platform::ForgetApplicationIcons();
+}
+
+TEST(ThemedIcons, ADesktopEntryRewrittenNamesItsNewIcon)
+{
+    const QString icons = Platform::DataHomeFolder() + QStringLiteral("/icons");
+    Put(icons + QStringLiteral("/hicolor/48x48/apps/qv-entry-first.png"));
+    Put(icons + QStringLiteral("/hicolor/48x48/apps/qv-entry-other.png"));
+    Put(icons + QStringLiteral("/hicolor/48x48/apps/qv-entry-third.png"));
+    Platform::ForgetApplicationIcons();
+    const QString entry = Platform::DataHomeFolder() + QStringLiteral("/applications/qv-entry-icon.desktop");
+    const auto write = [&](const char* icon, const QDateTime& modified) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).path()));
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[Desktop Entry]\nType=Application\nName=Entry\nIcon=") + icon + "\n");
+        // Written out before the time is set, or closing would set it to now.
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    const struct
+    {
+        const char* icon;
+        int secondsLater;
+    } steps[] = {
+        {"qv-entry-first", 0},
+        {"qv-entry-first", 0},   // asked again, the same answer
+        {"qv-entry-other", 10},  // the same size, written later
+        {"qv-entry-third-x", 20}, // another size: no such icon
+        {"qv-entry-third", 20},   // back to the size before, at the same time: told by its size
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.icon);
+        write(step.icon, start.addSecs(step.secondsLater));
+        const QVResult<QString> found = Platform::DesktopEntryIconFile(entry);
+        if (QString::fromLatin1(step.icon).endsWith(QLatin1String("-x")))
+            EXPECT_FALSE(found);
+        else
+        {
+            ASSERT_TRUE(found) << found.error().toStdString();
+            EXPECT_EQ(*found, icons + QStringLiteral("/hicolor/48x48/apps/%1.png").arg(QLatin1String(step.icon)));
+        }
+    }
+    // Replaced by another file of the same size and times, as a program saving it whole does.
+    const QString replacement = entry + QStringLiteral(".new");
+    {
+        QFile file(replacement);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Entry\nIcon=qv-entry-other\n");
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(start.addSecs(20), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QFile::remove(entry));
+    ASSERT_TRUE(QFile::rename(replacement, entry));
+    const QVResult<QString> replaced = Platform::DesktopEntryIconFile(entry);
+    ASSERT_TRUE(replaced) << replaced.error().toStdString();
+    EXPECT_EQ(*replaced, icons + QStringLiteral("/hicolor/48x48/apps/qv-entry-other.png"));
+    // A gone entry names no icon.
+    QFile::remove(entry);
+    EXPECT_FALSE(Platform::DesktopEntryIconFile(entry));
     Platform::ForgetApplicationIcons();
 }
