@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include <QRegularExpression>
 
@@ -93,23 +96,61 @@ QStringList MwsStacking(const QString& display)
     return order;
 }
 
-// The left edges of the group list, the macro list and the detail area, as a screen reader has
-// them: where the three columns start.
-std::vector<int> MwsColumns(qint64 pid)
+// The group list, the macro list and the detail area as a screen reader finds them, in one walk
+// of the program's elements that ends once it has all three; empty until it has.
+std::vector<XAXUIElement> MwsColumnElements(qint64 pid)
+{
+    const QString titles[] = {QStringLiteral("Groups"), QStringLiteral("Macros"), QStringLiteral("Details")};
+    std::optional<XAXUIElement> found[3];
+    int visited = 0;
+    const auto all = [&] { return found[0] && found[1] && found[2]; };
+    const std::function<void(const XAXUIElement&, int)> walk = [&](const XAXUIElement& element, int depth) {
+        if (depth > 14 || ++visited > 500 || all())
+            return;
+        const QString title = element.GetTitle(QString()).value_or(QString());
+        for (int index = 0; index < 3; ++index)
+            if (!found[index] && title == titles[index])
+                found[index] = element;
+        const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+        if (!children)
+            return;
+        for (const QVariant& child : *children)
+            if (child.canConvert<Platform::AccessibleElement>())
+                walk(XAXUIElement(child.value<Platform::AccessibleElement>()), depth + 1);
+    };
+    walk(XAXApplicationElement(pid), 0);
+    if (!all())
+        return {};
+    return {*found[0], *found[1], *found[2]};
+}
+
+// Where the three columns start: the left edges of the elements found, read now; empty while a
+// column has no place or no width.
+std::vector<int> MwsColumns(const std::vector<XAXUIElement>& elements)
 {
     std::vector<int> columns;
-    for (const char* name : {"Groups", "Macros", "Details"})
+    for (const XAXUIElement& element : elements)
     {
-        const std::optional<XAXUIElement> element = TestSupport::ElementTitled(pid, QString::fromUtf8(name));
         QPointF position;
         QSizeF size;
-        if (!element || !element->GetPosition(position) || !element->GetSize(size))
-            return {};
-        if (size.width() <= 0)
+        if (!element.GetPosition(position) || !element.GetSize(size) || size.width() <= 0)
             return {};
         columns.push_back(qRound(position.x()));
     }
     return columns;
+}
+
+// The columns of the program's Macros window once a screen reader finds all three with a place.
+::testing::AssertionResult MwsFindColumns(qint64 pid, std::vector<XAXUIElement>& elements)
+{
+    if (RunMainLoopUntil(
+            [&] {
+                elements = MwsColumnElements(pid);
+                return MwsColumns(elements).size() == 3;
+            },
+            20))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no columns to read";
 }
 
 std::string MwsText(const std::vector<int>& values)
@@ -181,9 +222,9 @@ struct MwsRestore
 };
 } // namespace
 
-// Off for now: on a busy machine (the whole suite at full parallelism) its many screen-reader
-// reads of the columns while it waits run it past the time-out; it takes 14-17 s alone.
-TEST(MacrosWindowSettingsRun, DISABLED_TheFrameAndDividersComeBackAfterAQuit)
+// The columns are found once per run and only their places read while the test waits: a walk of
+// every element per read keeps a loaded machine busy for longer than the test may take.
+TEST(MacrosWindowSettingsRun, TheFrameAndDividersComeBackAfterAQuit)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
@@ -205,31 +246,42 @@ TEST(MacrosWindowSettingsRun, DISABLED_TheFrameAndDividersComeBackAfterAQuit)
         const qint64 pid = editor.Process().processId();
         ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::EditorWindowViewable(display); }, 20))
             << "the Macros window never mapped";
-        ASSERT_TRUE(RunMainLoopUntil([&] { return MwsColumns(pid).size() == 3; }, 20)) << "no columns to read";
-        const std::vector<int> before = MwsColumns(pid);
+        std::vector<XAXUIElement> elements;
+        ASSERT_TRUE(MwsFindColumns(pid, elements));
+        const std::vector<int> before = MwsColumns(elements);
+        ASSERT_EQ(before.size(), 3u);
         const QStringList windows = MwsEditorWindows(display);
         ASSERT_EQ(windows.size(), 1);
 
         // Divider 0 dragged 80 points right: the macro list starts further right.
         const int middle = [&] {
-            const std::optional<XAXUIElement> list = TestSupport::ElementTitled(pid, QStringLiteral("Details"));
             QPointF position;
             QSizeF size;
-            return list && list->GetPosition(position) && list->GetSize(size) ? int(position.y() + size.height() / 2) : 0;
+            return elements[2].GetPosition(position) && elements[2].GetSize(size) ? int(position.y() + size.height() / 2) : 0;
         }();
+        ASSERT_GT(middle, 0);
         // A divider is the point just left of the column it ends.
         const int divider0 = before[1] - 1;
         ASSERT_TRUE(MwsMouse(display, divider0, middle, divider0 + 80));
-        ASSERT_TRUE(RunMainLoopUntil([&] { return MwsColumns(pid).size() == 3 && MwsColumns(pid)[1] >= before[1] + 70; }, 20))
-            << "the drag moved nothing: " << MwsText(MwsColumns(pid));
-        const std::vector<int> dragged = MwsColumns(pid);
+        std::vector<int> dragged;
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&] {
+                dragged = MwsColumns(elements);
+                return dragged.size() == 3 && dragged[1] >= before[1] + 70;
+            },
+            20))
+            << "the drag moved nothing: " << MwsText(dragged);
 
         // Divider 1 double-clicked: the macro list, narrowed by the drag, takes its ideal width.
         const int divider1 = dragged[2] - 1;
         ASSERT_TRUE(MwsMouse(display, divider1, middle, divider1, true));
-        ASSERT_TRUE(RunMainLoopUntil([&] { return MwsColumns(pid).size() == 3 && MwsColumns(pid)[2] != dragged[2]; }, 20))
-            << "the double click changed nothing: " << MwsText(MwsColumns(pid));
-        columns = MwsColumns(pid);
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&] {
+                columns = MwsColumns(elements);
+                return columns.size() == 3 && columns[2] != dragged[2];
+            },
+            20))
+            << "the double click changed nothing: " << MwsText(columns);
 
         // The window moved and made larger by another X client.
         const std::vector<int> placed = MwsFrame(display, windows.front());
@@ -249,8 +301,14 @@ TEST(MacrosWindowSettingsRun, DISABLED_TheFrameAndDividersComeBackAfterAQuit)
             20))
             << MwsText(frame);
         // Widened, the columns are placed again in proportion.
-        ASSERT_TRUE(RunMainLoopUntil([&] { return MwsColumns(pid).size() == 3 && MwsColumns(pid)[0] != columns[0]; }, 20));
-        columns = MwsColumns(pid);
+        const std::vector<int> doubleClicked = columns;
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&] {
+                columns = MwsColumns(elements);
+                return columns.size() == 3 && columns[0] != doubleClicked[0];
+            },
+            20))
+            << MwsText(columns);
 
         accessibility.Stop();
         ASSERT_TRUE(MwsQuitOverTheBus(editor));
@@ -258,8 +316,6 @@ TEST(MacrosWindowSettingsRun, DISABLED_TheFrameAndDividersComeBackAfterAQuit)
 
     // Started again: the window comes back with its frame and its dividers.
     {
-        // A reader per run, let go of before the editor quits, so that no call to it is left
-        // waiting.
         TestSupport::ScreenReaderAccessibility accessibility;
         ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
         ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
@@ -270,10 +326,13 @@ TEST(MacrosWindowSettingsRun, DISABLED_TheFrameAndDividersComeBackAfterAQuit)
         ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::EditorWindowViewable(display); }, 20));
         const QStringList windows = MwsEditorWindows(display);
         ASSERT_EQ(windows.size(), 1);
-        EXPECT_TRUE(RunMainLoopUntil([&] { return MwsFrame(display, windows.front()) == frame; }, 20))
-            << MwsText(MwsFrame(display, windows.front())) << " where the quit left " << MwsText(frame);
-        EXPECT_TRUE(RunMainLoopUntil([&] { return MwsColumns(pid) == columns; }, 20))
-            << MwsText(MwsColumns(pid)) << " where the quit left " << MwsText(columns) << "; the editor logged:\n"
+        std::vector<int> now;
+        EXPECT_TRUE(RunMainLoopUntil([&] { return (now = MwsFrame(display, windows.front())) == frame; }, 20))
+            << MwsText(now) << " where the quit left " << MwsText(frame);
+        std::vector<XAXUIElement> elements;
+        ASSERT_TRUE(MwsFindColumns(pid, elements));
+        EXPECT_TRUE(RunMainLoopUntil([&] { return (now = MwsColumns(elements)) == columns; }, 20))
+            << MwsText(now) << " where the quit left " << MwsText(columns) << "; the editor logged:\n"
             << TestSupport::EditorLogLines().join(u'\n').right(3000).toStdString();
         accessibility.Stop();
         ASSERT_TRUE(MwsQuitOverTheBus(editor));
