@@ -43,7 +43,7 @@ enum class HandOver
 };
 
 // Calls OpenURL of the running editor with the link as the direct parameter and waits for its
-// answer, as the editor's own second start does.
+// answer, as the editor's own second start does; one round trip when the editor runs.
 HandOver HandLinkToRunningEditor(const char* link)
 {
     if (!dbus_validate_utf8(link, nullptr))
@@ -58,41 +58,42 @@ HandOver HandLinkToRunningEditor(const char* link)
     }
     dbus_connection_set_exit_on_disconnect(bus, false);
     HandOver result = HandOver::NoEditorRunning;
-    if (dbus_bus_name_has_owner(bus, kBusName, &error))
+    DBusMessage* call = dbus_message_new_method_call(kBusName, kBusPath, kBusInterface, "OpenURL");
+    DBusMessageIter arguments, map, entry, value;
+    const char* key = kDirectKey;
+    bool built = call != nullptr;
+    if (built)
     {
-        DBusMessage* call = dbus_message_new_method_call(kBusName, kBusPath, kBusInterface, "OpenURL");
-        DBusMessageIter arguments, map, entry, value;
-        const char* key = kDirectKey;
-        bool built = call != nullptr;
-        if (built)
-        {
-            dbus_message_iter_init_append(call, &arguments);
-            built = dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &map) &&
-                    dbus_message_iter_open_container(&map, DBUS_TYPE_DICT_ENTRY, nullptr, &entry) &&
-                    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key) &&
-                    dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "s", &value) &&
-                    dbus_message_iter_append_basic(&value, DBUS_TYPE_STRING, &link) &&
-                    dbus_message_iter_close_container(&entry, &value) &&
-                    dbus_message_iter_close_container(&map, &entry) &&
-                    dbus_message_iter_close_container(&arguments, &map);
-        }
-        if (built)
-        {
-            DBusMessage* answer = dbus_connection_send_with_reply_and_block(bus, call, 30000, &error);
-            if (answer)
-            {
-                result = HandOver::Handed;
-                dbus_message_unref(answer);
-            }
-            else
-            {
-                fprintf(stderr, "%s\n", error.message ? error.message : "The editor did not answer");
-                result = HandOver::Failed;
-            }
-        }
-        if (call)
-            dbus_message_unref(call);
+        dbus_message_iter_init_append(call, &arguments);
+        built = dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &map) &&
+                dbus_message_iter_open_container(&map, DBUS_TYPE_DICT_ENTRY, nullptr, &entry) &&
+                dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key) &&
+                dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "s", &value) &&
+                dbus_message_iter_append_basic(&value, DBUS_TYPE_STRING, &link) &&
+                dbus_message_iter_close_container(&entry, &value) &&
+                dbus_message_iter_close_container(&map, &entry) &&
+                dbus_message_iter_close_container(&arguments, &map);
     }
+    if (built)
+    {
+        // Not started by the bus: with no editor on its name the bus answers at once that
+        // nobody has it, and this start becomes the editor.
+        dbus_message_set_auto_start(call, false);
+        DBusMessage* answer = dbus_connection_send_with_reply_and_block(bus, call, 30000, &error);
+        if (answer)
+        {
+            result = HandOver::Handed;
+            dbus_message_unref(answer);
+        }
+        else if (!dbus_error_has_name(&error, DBUS_ERROR_SERVICE_UNKNOWN) &&
+                 !dbus_error_has_name(&error, DBUS_ERROR_NAME_HAS_NO_OWNER))
+        {
+            fprintf(stderr, "%s\n", error.message ? error.message : "The editor did not answer");
+            result = HandOver::Failed;
+        }
+    }
+    if (call)
+        dbus_message_unref(call);
     dbus_error_free(&error);
     dbus_connection_close(bus);
     dbus_connection_unref(bus);
