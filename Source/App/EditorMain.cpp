@@ -1,4 +1,6 @@
-// quavrel-editor: the editor, which loads and saves the macro file and launches the engine.
+// quavrel-editor: the editor, which loads and saves the macro file and launches the engine. This
+// is the editor's part that quavrel-editor loads (quavrel-editor-app.so) for every start that is
+// not a link for the editor already running.
 //
 //   quavrel-editor [--desktop=x11|none|simulated]
 //   quavrel-editor --open-url URL      hands the URL to the running editor (or becomes it); a
@@ -149,7 +151,8 @@ std::optional<int> HandOverEarly(int argc, char** argv)
     return handed;
 }
 
-int main(int argc, char** argv)
+// Run by quavrel-editor (EditorLauncherMain.cpp) in its own process, as that program's main.
+extern "C" __attribute__((visibility("default"))) int QuavrelEditorMain(int argc, char** argv)
 {
     // Logged once the preferences can say whether to.
     const uint64_t entered = XStartMarks::Now();

@@ -1,8 +1,9 @@
 // The editor's desktop entries and its quavrel: links as the desktop hands them over: the entries
 // pass the packagers' check; installed into the test's data folder and chosen with `gio mime`,
 // `gio open` of a link selects its macro in the running editor, and with no editor running it
-// starts one, which selects the macro once its window exists. The selection is read over AT-SPI
-// as a screen reader reads it: the actions beside the list are those of the selected macro.
+// starts one, which selects the macro once its window exists; a link the running editor refuses
+// fails the start that handed it over. The selection is read over AT-SPI as a screen reader reads
+// it: the actions beside the list are those of the selected macro.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -163,6 +164,14 @@ TEST(EditorLinks, GioOpenSelectsTheMacroInTheRunningEditorOrInOneItStarts)
         ASSERT_EQ(opened.exitCode, 0) << opened.output.toStdString();
         EXPECT_TRUE(WaitForShownMacro(display, QStringLiteral("Hello World")));
         // Only the one editor: the second start handed the link over and ended.
+        EXPECT_EQ(EditorOnTheBus(), pid);
+        // A link the running editor refuses: the start that handed it over says why and fails.
+        const LinkRun refused = RunLinkProgram(
+            TestSupport::EditorProgram(), {QStringLiteral("--open-url"), QStringLiteral("other://m=Hello%20World")},
+            environment);
+        EXPECT_TRUE(refused.finished);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.output.contains(QStringLiteral("unknown URL specified"))) << refused.output.toStdString();
         EXPECT_EQ(EditorOnTheBus(), pid);
         ASSERT_TRUE(editor.Quit());
     }
