@@ -386,6 +386,7 @@ TEST(MacroGroupEditorRun, TheHotKeyFieldWarnsWhileAccessibilityIsOff)
         return g.value(u"KeyCode").toInt() == 35 && g.value(u"Modifiers").toInt() == 256 + 2048;
     }));
     QVPreferences::Remove(QVPreferences::kEngineHasAssistiveDevicesID);
+}
 
 TEST(MacroGroupEditorRun, TheRecordedHotKeyAndMenuBarDisplayReachTheEngine)
 {
