@@ -2,8 +2,8 @@
 // first, as the switcher does) to the receiver's 200 reaching the sender, for one image clipboard
 // of about 1 MiB and for 100 text clipboards, beside curl posting the same body bytes
 // (--data-binary @body -H "Content-Type: application/binary") to the same receiving engine in the
-// same run (with "Expect:" turned off; BM_CurlOneImageAsGiven keeps curl's default, which waits a
-// second before a body of 1 MiB or more). The receiver is the engine program on a simulated
+// same run (with "Expect:" turned off; BM_CurlOneImageAsGiven keeps curl's default, which asks
+// to be told to go on before a body of 1 MiB or more). The receiver is the engine program on a simulated
 // desktop with its web server on, in a HOME of its own; the sender runs in this process. Run as
 //   dbus-run-session -- Benchmarks/BenchClipboardSender
 // Counters: body_kb; queue_ms, the median time the history took to queue the clipboards before
@@ -283,9 +283,9 @@ void CurlRows(benchmark::State& state, const std::vector<Platform::PasteboardCon
                                 QStringLiteral("-w"), QStringLiteral("%{http_code} %{time_total}"),
                                 QStringLiteral("--data-binary"), QLatin1Char('@') + path,
                                 QStringLiteral("-H"), QStringLiteral("Content-Type: application/binary")};
-    // As given, curl asks to be told to go on before it sends a body of 1 MiB or more, and waits a
-    // second for the word that the receiver (which understands no more HTTP than it must) never
-    // says; the rows with "Expect:" turned off time the post itself.
+    // As given, curl asks to be told to go on before it sends a body of 1 MiB or more (waiting up
+    // to a second for the word, which the receiver says at once); the rows with "Expect:" turned
+    // off time the post itself, as the sender makes it.
     const QStringList withoutExpect = arguments + QStringList{QStringLiteral("-H"), QStringLiteral("Expect:"), url};
     std::vector<double> walls;
     for (auto _ : state)

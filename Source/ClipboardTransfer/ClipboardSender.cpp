@@ -286,7 +286,9 @@ void ClipboardSenderObject::Start(const QString& name, const QString& url, const
                             "\r\nContent-Length: " + QByteArray::number(qulonglong(body.size())) +
                             "\r\nContent-Type: application/binary\r\nConnection: close\r\n\r\n";
     connection.headLength = head.size();
-    connection.request = head + body;
+    // Kept apart: joining them would copy the whole body once more.
+    connection.head = head;
+    connection.body = body;
     std::weak_ptr<ClipboardSenderObject> weak = weak_from_this();
     auto with = [weak, socket](auto member) {
         return [weak, socket, member] {
@@ -325,9 +327,11 @@ void ClipboardSenderObject::TaskReady(QTcpSocket* socket)
     if (!name)
         return;
     Connection& connection = i_connections[*name];
-    // Written whole and sent as soon as written.
+    // Written whole and sent as soon as written; the socket's buffer shares a large body
+    // rather than copying it.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket->write(std::exchange(connection.request, QByteArray()));
+    socket->write(std::exchange(connection.head, QByteArray()));
+    socket->write(std::exchange(connection.body, QByteArray()));
     ResetTimeout(*name);
 }
 

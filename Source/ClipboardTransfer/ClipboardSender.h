@@ -82,7 +82,8 @@ private:
         qint64 headLength = 0;
         bool responded = false;
         QString host;
-        QByteArray request;    // until the connection is ready for it
+        QByteArray head;       // the request line and fields, and
+        QByteArray body;       // the body, both until the connection is ready for them
         QByteArray answer;     // the start of the answer, up to its header's end
         QByteArray certificateSHA256; // of the identity the destination presented
     };

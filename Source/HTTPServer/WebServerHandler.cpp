@@ -888,6 +888,15 @@ QByteArray WebServerHandler::HandleRequest(bool secure, const QByteArray& header
     return response;
 }
 
+bool WebServerHandler::ExpectsContinue(const QByteArray& header)
+{
+    const QVResult<HTTPRequestHeader> parsed = HTTPRequestHeader::Parse(header);
+    if (!parsed || parsed->Version() != "HTTP/1.1")
+        return false;
+    const std::optional<QString> expect = parsed->Field("Expect");
+    return expect && expect->trimmed().compare(QLatin1String("100-continue"), Qt::CaseInsensitive) == 0;
+}
+
 void WebServerHandler::ResetForTesting()
 {
     gUniqueRealmIndex = 0;

@@ -20,6 +20,10 @@ namespace WebServerHandler
 QByteArray HandleRequest(bool secure, const QByteArray& header, const std::optional<QByteArray>& body, bool& close,
                          uint32_t& contentLength);
 
+// Whether a client waits for "100 Continue" before it sends the body: an HTTP/1.1 header with
+// "Expect: 100-continue" (HTTP/1.0 clients cannot be told, so theirs is ignored).
+bool ExpectsContinue(const QByteArray& header);
+
 // Forgets the realm counter and the one-time salts.
 void ResetForTesting();
 // Serves pages and files from `folder` in place of the built-in ones; empty restores them.

@@ -283,6 +283,10 @@ private:
             c->framer.ExpectBody(contentLength);
             c->tag = kReadBody;
             Arm(*c);
+            // A client that asked waits for this before it sends the body (curl does so for a
+            // body over 1 MiB, for a second). A refused request skips it: its final status goes out at once.
+            if (WebServerHandler::ExpectsContinue(header))
+                c->socket->write("HTTP/1.1 100 Continue\r\n\r\n");
             return;
         }
         Write(c, response, close);

@@ -1,18 +1,22 @@
 // The web server of the engine started as a user starts it, driven from outside: curl asks for
 // pages and runs a public macro, a port change reaches it as the editor sends one (preferences,
-// then the notification over the bus), and turning the server off or quitting closes it.
+// then the notification over the bus), turning the server off or quitting closes it, and a
+// client that asks before it sends a clipboard body is answered before it sends it.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 
 #include "Defines/QVPreferences.h"
 #include "Engine/QVEngineBusService.h"
+#include "MFramework/XClipboardDataSet.h"
 #include "LogTestSupport.h"
 #include "OutsidePrograms.h"
 #include "XCAF/XNotificationCenter.h"
+#include "XCAF/XPropertyList.h"
 #include "Platform/QVFormat.h"
 #include "PrivateKeyring.h"
 #include "PrivateXServer.h"
@@ -234,5 +238,70 @@ TEST(EngineWebServer, ServesTLSWithTheIdentityItMakesAtTheFirstSecureConnection)
     const QByteArray tls11 = sClient(QStringLiteral("-tls1_1"));
     EXPECT_FALSE(tls11.contains("New, TLSv1.1, Cipher is")) << tls11.toStdString();
     EXPECT_TRUE(tls11.contains("alert protocol version") || tls11.contains("no protocols available")) << tls11.toStdString();
+    ASSERT_TRUE(engine.Quit());
+}
+
+// A client may send "Expect: 100-continue" and hold its body back until told to go on (curl does
+// so for bodies over 1 MiB, giving up the wait only after a second): a clipboard post it will read
+// is told "100 Continue", one it refuses gets its final status at once.
+TEST(EngineWebServer, AClientThatAsksFirstIsToldToSendItsBody)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const int port = FreePortPair();
+    ASSERT_NE(port, 0);
+    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
+    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(port));
+    const qsizetype before = TestSupport::LogLines().size();
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before));
+    ASSERT_TRUE(WaitUntilListening(port));
+
+    const QString text = QString(1200 * 1024, QLatin1Char('x')) + QStringLiteral(" asked first");
+    const QByteArray body =
+        PlistToData(QVariantList{XClipboardDataSet::MakeShared(text)->GetJustFlavoursPropertyList()}).value_or(QByteArray());
+    ASSERT_GT(body.size(), 1 << 20);
+    const auto header = [&](qint64 length) {
+        return "POST /clipboard/asker HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/binary\r\n"
+               "Content-Length: " +
+               QByteArray::number(length) + "\r\nExpect: 100-continue\r\n\r\n";
+    };
+
+    // A raw client that sends nothing more until it is answered.
+    QTcpSocket socket;
+    QByteArray received;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { received += socket.readAll(); });
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 20));
+    const auto answered = [&] { return TestSupport::RunMainLoopUntil([&] { return received.contains("\r\n\r\n"); }, 20); };
+    socket.write(header(body.size()));
+    ASSERT_TRUE(answered()) << "no answer to the header alone";
+    EXPECT_EQ(received, "HTTP/1.1 100 Continue\r\n\r\n");
+    received.clear();
+    socket.write(body);
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(received.startsWith("HTTP/1.1 200 OK\r\n")) << received.toStdString();
+    // On the same connection, a body over the limit is refused without being asked for.
+    received.clear();
+    socket.write(header(qint64(65) << 20));
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(received.startsWith("HTTP/1.1 413 Payload Too Large\r\n")) << received.toStdString();
+    EXPECT_FALSE(received.contains("100 Continue"));
+
+    // curl told to wait far longer than its own bound for the answer before the body.
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    ASSERT_EQ(file.write(body), body.size());
+    file.close();
+    const CurlResult posted =
+        Curl({QStringLiteral("-v"), QStringLiteral("--expect100-timeout"), QStringLiteral("30"), QStringLiteral("-H"),
+              QStringLiteral("Expect: 100-continue"), QStringLiteral("-H"), QStringLiteral("Content-Type: application/binary"),
+              QStringLiteral("--data-binary"), QLatin1Char('@') + file.fileName(),
+              QStringLiteral("http://127.0.0.1:%1/clipboard/curl").arg(port)});
+    ASSERT_EQ(posted.exitCode, 0) << posted.err.toStdString();
+    EXPECT_TRUE(posted.err.contains("< HTTP/1.1 100 Continue")) << posted.err.toStdString();
+    EXPECT_TRUE(posted.err.contains("< HTTP/1.1 200 OK")) << posted.err.toStdString();
     ASSERT_TRUE(engine.Quit());
 }

@@ -555,6 +555,27 @@ TEST_F(ClipboardTest, TheHeaderPassAsksForTheBodyWithinTheLimit)
     EXPECT_EQ(Send(Header("Content-Length: 12\r\n")).statusLine, "HTTP/1.1 413 Payload Too Large");
 }
 
+TEST(WebServerHandlerContinue, OnlyAnHTTP11ClientThatAsksIsToldToGoOn)
+{
+    const struct
+    {
+        QByteArray header;
+        bool expects;
+    } cases[] = {
+        {"POST /clipboard/a HTTP/1.1\r\nExpect: 100-continue\r\n\r\n", true},
+        {"POST /clipboard/a HTTP/1.1\r\nexpect:  100-Continue \r\n\r\n", true},
+        {"POST /clipboard/a HTTP/1.0\r\nExpect: 100-continue\r\n\r\n", false},
+        {"POST /clipboard/a HTTP/1.1\r\nExpect: something-else\r\n\r\n", false},
+        {"POST /clipboard/a HTTP/1.1\r\nContent-Length: 3\r\n\r\n", false},
+        {"not a request\r\n\r\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.header.toStdString());
+        EXPECT_EQ(WebServerHandler::ExpectsContinue(c.header), c.expects);
+    }
+}
+
 TEST_F(ClipboardTest, ABodyArrayLandsInTheHistory)
 {
     const QByteArray body = Clipboards({Flavours(QStringLiteral("from afar"))});
