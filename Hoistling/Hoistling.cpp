@@ -7,13 +7,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <syslog.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "Utility/Files/ApplicationSignature.h"
 #include "XCAF/XPropertyList.h"
@@ -51,6 +55,12 @@ int OpenFolderAt(int parent, const char* name)
     return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// To the system log, and to standard error for whoever ran the helper.
+void Log(const QString& text)
+{
+    ::syslog(LOG_NOTICE, "%s", text.toUtf8().constData());
+}
+
 // Calls `each` for the names in a folder (without "." and ".."); false when it cannot be listed
 // or `each` says stop.
 template <typename Each>
@@ -76,11 +86,24 @@ bool ForEachName(int folder, Each each)
     return true;
 }
 
-bool CopyTree(int from, int to, int depth)
+// What a copy may still take; `exceeded` names the bound it ran into.
+struct Budget
+{
+    long long items = Hoistling::kMaximumItems;
+    long long bytes = Hoistling::kMaximumBytes;
+    const char* exceeded = nullptr;
+};
+
+bool CopyTree(int from, int to, int depth, Budget& budget)
 {
     if (depth > kMaximumDepth)
         return false;
     return ForEachName(from, [&](const QByteArray& name) {
+        if (--budget.items < 0)
+        {
+            budget.exceeded = "items";
+            return false;
+        }
         struct stat status;
         if (::fstatat(from, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
@@ -91,7 +114,7 @@ bool CopyTree(int from, int to, int depth)
                 return false;
             FD source(OpenFolderAt(from, name.constData()));
             FD target(OpenFolderAt(to, name.constData()));
-            return source.get() >= 0 && target.get() >= 0 && CopyTree(source.get(), target.get(), depth + 1) &&
+            return source.get() >= 0 && target.get() >= 0 && CopyTree(source.get(), target.get(), depth + 1, budget) &&
                    ::fchmod(target.get(), mode) == 0;
         }
         if (S_ISLNK(status.st_mode))
@@ -109,6 +132,11 @@ bool CopyTree(int from, int to, int depth)
         struct stat opened;
         if (source.get() < 0 || ::fstat(source.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
             return false;
+        if (opened.st_size > budget.bytes)
+        {
+            budget.exceeded = "bytes";
+            return false;
+        }
         FD target(::openat(to, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (target.get() < 0)
             return false;
@@ -122,6 +150,13 @@ bool CopyTree(int from, int to, int depth)
                 return false;
             if (got == 0)
                 break;
+            // A file that grows while it is copied counts what was read.
+            budget.bytes -= got;
+            if (budget.bytes < 0)
+            {
+                budget.exceeded = "bytes";
+                return false;
+            }
             for (ssize_t done = 0; done < got;)
             {
                 const ssize_t put = ::write(target.get(), buffer + done, size_t(got - done));
@@ -189,6 +224,127 @@ void ChownTree(int folder, uid_t owner, gid_t group, int depth)
     ::fchown(folder, owner, group);
 }
 
+// "name", then "name.2", "name.3"… with a final extension kept last, as the engine names items
+// in the Trash.
+QByteArray CandidateName(const QByteArray& name, int attempt)
+{
+    if (attempt == 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray number = '.' + QByteArray::number(attempt);
+    if (dot <= 0)
+        return name + number;
+    return name.left(dot) + number + name.mid(dot);
+}
+
+// The user's folder `name` inside `parent` (a folder of the user's), made when missing. Never
+// through a link, and only a folder the user owns: the user may change anything beneath their
+// home while the helper works, so each step is taken from the folder opened before it.
+int UserFolderAt(int parent, const char* name, uid_t user, gid_t group, QString* why)
+{
+    int fd = OpenFolderAt(parent, name);
+    if (fd < 0 && errno == ENOENT)
+    {
+        if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
+        {
+            *why = QStringLiteral("%1 cannot be made: %2").arg(QLatin1String(name), QString::fromLocal8Bit(strerror(errno)));
+            return -1;
+        }
+        fd = OpenFolderAt(parent, name);
+        struct stat made;
+        // Made by the helper just now, so root's until it is handed over.
+        if (fd >= 0 && ::fstat(fd, &made) == 0 && made.st_uid == 0 && ::fchown(fd, user, group) != 0)
+        {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0)
+    {
+        *why = errno == ELOOP || errno == ENOTDIR
+                   ? QStringLiteral("%1 is a link or not a folder").arg(QLatin1String(name))
+                   : QStringLiteral("%1 cannot be opened: %2").arg(QLatin1String(name), QString::fromLocal8Bit(strerror(errno)));
+        return -1;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != user)
+    {
+        ::close(fd);
+        *why = QStringLiteral("%1 is not the user's own folder").arg(QLatin1String(name));
+        return -1;
+    }
+    return fd;
+}
+
+// Moves `name` out of the root-only folder `from` into the invoking user's Trash
+// (~/.local/share/Trash in the freedesktop layout) under the name `originalPath` had, handing it
+// to the user first so that they can empty it. The home comes from the user database, not from
+// the caller; below it nothing is followed through a link. Returns why it could not be done.
+std::optional<QString> TrashForUser(int from, const QByteArray& name, const QString& originalPath, uid_t user)
+{
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    QByteArray buffer(16384, '\0');
+    if (::getpwuid_r(user, &entry, buffer.data(), size_t(buffer.size()), &found) != 0 || !found ||
+        !found->pw_dir || found->pw_dir[0] != '/')
+        return QStringLiteral("user %1 has no home folder").arg(user);
+    const gid_t group = found->pw_gid;
+    const QByteArray homePath(found->pw_dir);
+    FD home(::open(homePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat status;
+    if (home.get() < 0 || ::fstat(home.get(), &status) != 0 || status.st_uid != user)
+        return QStringLiteral("the home folder %1 is missing or not the user's").arg(QFile::decodeName(homePath));
+
+    QString why;
+    FD local(UserFolderAt(home.get(), ".local", user, group, &why));
+    FD share(local.get() >= 0 ? UserFolderAt(local.get(), "share", user, group, &why) : -1);
+    FD trash(share.get() >= 0 ? UserFolderAt(share.get(), "Trash", user, group, &why) : -1);
+    FD files(trash.get() >= 0 ? UserFolderAt(trash.get(), "files", user, group, &why) : -1);
+    FD info(files.get() >= 0 ? UserFolderAt(trash.get(), "info", user, group, &why) : -1);
+    if (info.get() < 0)
+        return QStringLiteral("the Trash in %1: %2").arg(QFile::decodeName(homePath), why);
+    struct stat item, place;
+    if (::fstatat(from, name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(files.get(), &place) != 0)
+        return QStringLiteral("the folder cannot be read");
+    if (item.st_dev != place.st_dev)
+        return QStringLiteral("the Trash is on another file system");
+
+    // Still in the root-only folder, so nobody can swap anything in it meanwhile.
+    {
+        FD folder(OpenFolderAt(from, name.constData()));
+        if (folder.get() < 0)
+            return QStringLiteral("the folder cannot be opened");
+        ChownTree(folder.get(), user, group, 0);
+    }
+    const QByteArray contents = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(originalPath, "/") +
+                                "\nDeletionDate=" +
+                                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + '\n';
+    for (int attempt = 1; attempt < 10000; ++attempt)
+    {
+        const QByteArray candidate = CandidateName(Native(QFileInfo(originalPath).fileName()), attempt);
+        const QByteArray infoName = candidate + ".trashinfo";
+        // O_EXCL never opens an existing name, a link included.
+        FD written(::openat(info.get(), infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (written.get() < 0 && errno == EEXIST)
+            continue;
+        if (written.get() < 0 || ::fchown(written.get(), user, group) != 0 ||
+            ::write(written.get(), contents.constData(), size_t(contents.size())) != contents.size())
+        {
+            const int error = errno;
+            if (written.get() >= 0)
+                ::unlinkat(info.get(), infoName.constData(), 0);
+            return QStringLiteral("the Trash's information cannot be written: %1").arg(QString::fromLocal8Bit(strerror(error)));
+        }
+        if (::renameat2(from, name.constData(), files.get(), candidate.constData(), RENAME_NOREPLACE) == 0)
+            return std::nullopt;
+        const int error = errno;
+        ::unlinkat(info.get(), infoName.constData(), 0);
+        if (error != EEXIST)
+            return QStringLiteral("the folder cannot be moved there: %1").arg(QString::fromLocal8Bit(strerror(error)));
+    }
+    return QStringLiteral("the Trash has no free name");
+}
+
 bool RenameNoReplace(const QString& from, const QString& to)
 {
     return ::renameat2(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), RENAME_NOREPLACE) == 0;
@@ -227,8 +383,11 @@ bool Hoistling::IsQuavrelApplication(const QString& path)
     return identifier.typeId() == QMetaType::QString && identifier.toString() == kEditorIdentifier;
 }
 
-QString Hoistling::Replace(const QVariantMap& request, const QString& ownApplication, bool authorized)
+QString Hoistling::Replace(const QVariantMap& request, const QString& ownApplication, std::optional<uid_t> invokingUser)
 {
+    Log(QStringLiteral("replaceApplication %1 with %2")
+            .arg(request.value(QStringLiteral("CurrentApplication")).toString(),
+                 request.value(QStringLiteral("DownloadedApplication")).toString()));
     const std::optional<QString> current = Text(request, "CurrentApplication");
     const std::optional<QString> downloaded = Text(request, "DownloadedApplication");
     const std::optional<QString> target = Text(request, "Target");
@@ -249,7 +408,7 @@ QString Hoistling::Replace(const QVariantMap& request, const QString& ownApplica
         return QStringLiteral("Downloaded application does not look to be Quavrel");
     if (Exists(expectedTarget) && !IsQuavrelApplication(expectedTarget))
         return QStringLiteral("Application being replaced does not look to be Quavrel");
-    if (!authorized)
+    if (!invokingUser)
         return QStringLiteral("Invalid auth rights");
 
     struct stat owner;
@@ -274,8 +433,15 @@ QString Hoistling::Replace(const QVariantMap& request, const QString& ownApplica
         if (from.get() < 0 || stagingFolder.get() < 0 || ::mkdirat(stagingFolder.get(), "Quavrel.app", 0700) != 0)
             return answer(QStringLiteral("Downloaded application does not look to be Quavrel"));
         FD to(OpenFolderAt(stagingFolder.get(), "Quavrel.app"));
-        if (to.get() < 0 || !CopyTree(from.get(), to.get(), 0))
+        Budget budget;
+        if (to.get() < 0 || !CopyTree(from.get(), to.get(), 0, budget))
+        {
+            if (budget.exceeded)
+                Log(QStringLiteral("The downloaded application holds more than %1 %2, more than any application")
+                        .arg(QString::number(*budget.exceeded == 'i' ? kMaximumItems : kMaximumBytes),
+                             QLatin1String(budget.exceeded)));
             return answer(QStringLiteral("Downloaded application does not look to be Quavrel"));
+        }
         ::fchmod(to.get(), 0755);
     }
     const QString key = ownApplication + QLatin1Char('/') + QString::fromLatin1(ApplicationSignature::kPublicKeyPath);
@@ -303,5 +469,18 @@ QString Hoistling::Replace(const QVariantMap& request, const QString& ownApplica
     FD placed(::open(Native(expectedTarget).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (placed.get() >= 0)
         ChownTree(placed.get(), owner.st_uid, owner.st_gid, 0);
+    // Only now, with the new folder in place, do the old ones leave the staging folder: put back
+    // from a Trash the user controls, a folder could come back changed. What cannot go to the
+    // Trash is deleted with the staging folder.
+    FD stagingFolder(::open(Native(staging).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const auto trash = [&](const char* name, const QString& original) {
+        if (stagingFolder.get() < 0)
+            return;
+        if (const std::optional<QString> why = TrashForUser(stagingFolder.get(), name, original, *invokingUser))
+            Log(QStringLiteral("%1 is deleted rather than moved to the Trash: %2").arg(original, *why));
+    };
+    trash("previous", ownApplication);
+    if (targetWasThere)
+        trash("replaced", expectedTarget);
     return answer(QStringLiteral("OK"));
 }

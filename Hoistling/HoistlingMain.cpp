@@ -1,9 +1,11 @@
 // hoistling --version: prints the helper's version.
 // pkexec …/bin/hoistling --replace: reads the request, a binary property list, on standard input
 // and prints one answer line.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include <syslog.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -23,6 +25,20 @@ QString OwnApplication()
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     const QFileInfo bin(QFileInfo(program).absolutePath());
     return bin.fileName() == QLatin1String("bin") ? bin.absolutePath() : QString();
+}
+
+// pkexec's record of the user it runs the program for: a plain decimal uid.
+std::optional<uid_t> InvokingUser()
+{
+    const char* text = std::getenv("PKEXEC_UID");
+    if (::geteuid() != 0 || !text || !*text)
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end || text[0] < '0' || text[0] > '9' || value >= static_cast<unsigned long long>(uid_t(-1)))
+        return std::nullopt;
+    return uid_t(value);
 }
 
 void Answer(const QString& text)
@@ -60,8 +76,8 @@ int main(int argc, char** argv)
     if (input.size() <= kMaximumRequest)
         if (const QVResult<QVariant> read = XBinaryPropertyList::Read(input); read && read->typeId() == QMetaType::QVariantMap)
             request = read->toMap();
+    ::openlog("hoistling", LOG_PID | LOG_PERROR, LOG_AUTHPRIV);
     // pkexec runs its program as root and says for whom; nothing else counts as the right.
-    const bool authorized = ::geteuid() == 0 && std::getenv("PKEXEC_UID");
-    Answer(Hoistling::Replace(request, OwnApplication(), authorized));
+    Answer(Hoistling::Replace(request, OwnApplication(), InvokingUser()));
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the built-in icon pictures of Resources/Icons (64 by 64 pixels, RGBA PNG), and the status
-item's default icon set, packed as the archive the engine unpacks into the user's icon sets.
+item's icon sets, each packed as the archive the engine unpacks into the user's icon sets.
 
 Each picture is a tinted tile with a simple glyph, drawn from distance functions so the edges are
 smooth; run it again after changing a glyph. Needs only the standard library."""
@@ -110,43 +110,104 @@ def draw(colour, glyph):
         rows.append(row)
     return rows
 
-# The status item's default set: template frames (black shapes on transparency, which the engine
-# draws in the panel's text colour), 16 by 16 pixels. Frame 0 rests with the moon at the top; the
-# animation's eight frames take it once round the ring.
-STATUS_SET = 'Orbit'
+# The status item's icon sets, 16 by 16 pixels each. A template set is black shapes on
+# transparency, which the engine draws in the panel's text colour; the others carry their colours.
+# Frame 0 is the resting icon, the frames after it the animation shown while macros run.
+# The designer's four sets share the name "Orbit": a ring with a moon (the rotating one is the
+# default); then "Classic", the product's tile, and "Command", a prompt.
 STATUS_SIZE = 16
 
-def status_frame(angle):
-    moon = circle(0.5 + 0.31 * math.sin(angle), 0.5 + 0.31 * math.cos(angle), 0.13)
-    glyph = union(ring(0.5, 0.5, 0.31, 0.08), circle(0.5, 0.5, 0.09), moon)
+def layers(*parts):
+    """Paints (shape, colour) pairs in order; a colour of None is a template's black."""
     rows = []
     for py in range(STATUS_SIZE):
         row = []
         for px in range(STATUS_SIZE):
             x, y = (px + 0.5) / STATUS_SIZE, 1 - (py + 0.5) / STATUS_SIZE
-            m = max(0.0, min(1.0, 0.5 - glyph(x, y) * STATUS_SIZE))
-            row += [0, 0, 0, round(255 * m)]
+            r = g = b = a = 0.0
+            for shape, colour in parts:
+                m = max(0.0, min(1.0, 0.5 - shape(x, y) * STATUS_SIZE))
+                cr, cg, cb = (0, 0, 0) if colour is None else (colour >> 16 & 255, colour >> 8 & 255, colour & 255)
+                # Source over, on straight (not premultiplied) colours.
+                na = m + a * (1 - m)
+                if na > 0:
+                    r, g, b = ((new * m + old * a * (1 - m)) / na for old, new in ((r, cr), (g, cg), (b, cb)))
+                a = na
+            row += [round(r), round(g), round(b), round(255 * a)]
         rows.append(row)
     return rows
 
-def status_set(folder):
-    frames = [('StatusItemTemplate.png', status_frame(0))]
-    frames += [('StatusItem%dTemplate.png' % i, status_frame(2 * math.pi * i / 8)) for i in range(1, 9)]
-    archive = os.path.join(folder, STATUS_SET + 'StatusMenuIcon.zip')
+def moon_centre(angle, radius):
+    return 0.5 + radius * math.sin(angle), 0.5 + radius * math.cos(angle)
+
+def moon_at(angle, radius, size):
+    return circle(*moon_centre(angle, radius), size)
+
+def turns(count):
+    """The angles of the animation frames: once round, starting one step past the top."""
+    return [2 * math.pi * i / count for i in range(1, count + 1)]
+
+# The plain set: a ring round a centre; while macros run the centre swells and settles.
+def orbit_plain(swell):
+    return layers((union(ring(0.5, 0.5, 0.31, 0.08), circle(0.5, 0.5, 0.09 + swell)), None))
+
+# The rotating set: a small moon goes once round the ring.
+def orbit_rotate(angle):
+    return layers((union(ring(0.5, 0.5, 0.31, 0.08), circle(0.5, 0.5, 0.09), moon_at(angle, 0.31, 0.13)), None))
+
+# The louder set: the rotating set in colour, with a heavier ring and a bigger moon.
+def orbit_louder(angle):
+    return layers((union(ring(0.5, 0.5, 0.29, 0.13), circle(0.5, 0.5, 0.1)), 0x3d5a80),
+                  (moon_at(angle, 0.29, 0.16), 0xf2a541))
+
+# The clear set: outlines only, the moon hollow.
+def orbit_clear(angle):
+    moon = moon_at(angle, 0.31, 0.14)
+    return layers((union(cut(ring(0.5, 0.5, 0.31, 0.06), moon), ring(*moon_centre(angle, 0.31), 0.11, 0.06)), None))
+
+# The classic set: the product's tile, its glyph turning while macros run.
+def classic(angle):
+    c, s = math.cos(angle), math.sin(angle)
+    rot = lambda px, py: (0.5 + (px - 0.5) * c - (py - 0.5) * s, 0.5 + (px - 0.5) * s + (py - 0.5) * c)
+    glyph = union(ring(*rot(0.46, 0.54), 0.2, 0.12), segment(*rot(0.58, 0.42), *rot(0.76, 0.22), 0.14))
+    return layers((rounded(0.5, 0.5, 0.47, 0.47, 0.14), 0x3d5a80), (glyph, 0xffffff))
+
+# The command set: a prompt; while macros run, a cursor steps along the line after it.
+def command(step):
+    chevron = union(segment(0.14, 0.74, 0.4, 0.5, 0.12), segment(0.14, 0.26, 0.4, 0.5, 0.12))
+    if step is None:
+        return layers((union(chevron, segment(0.52, 0.24, 0.86, 0.24, 0.12)), None))
+    x = 0.58 + 0.1 * step
+    return layers((union(chevron, rounded(x, 0.3, 0.05, 0.14, 0.01)), None))
+
+STATUS_SETS = [
+    ('Orbit', True, [orbit_plain(0)] + [orbit_plain(d) for d in (0.03, 0.06, 0.09, 0.06, 0.03)]),
+    ('Orbit Rotate', True, [orbit_rotate(0)] + [orbit_rotate(a) for a in turns(8)]),
+    ('Orbit Louder', False, [orbit_louder(0)] + [orbit_louder(a) for a in turns(8)]),
+    ('Orbit Clear', True, [orbit_clear(0)] + [orbit_clear(a) for a in turns(8)]),
+    ('Classic', False, [classic(0)] + [classic(-a) for a in turns(8)]),
+    ('Command', True, [command(None)] + [command(i) for i in range(4)]),
+]
+
+def status_set(folder, name, template, frames):
+    suffix = 'Template.png' if template else '.png'
+    names = ['StatusItem' + suffix] + ['StatusItem%d%s' % (i, suffix) for i in range(1, len(frames))]
+    archive = os.path.join(folder, name + 'StatusMenuIcon.zip')
     scratch = archive + '.frame'
     # A fixed date keeps the archive the same byte for byte when nothing was redrawn.
     with zipfile.ZipFile(archive, 'w', zipfile.ZIP_DEFLATED) as z:
-        z.writestr(zipfile.ZipInfo(STATUS_SET + '/', (2026, 1, 1, 0, 0, 0)), b'')
-        for name, pixels in frames:
+        z.writestr(zipfile.ZipInfo(name + '/', (2026, 1, 1, 0, 0, 0)), b'')
+        for file, pixels in zip(names, frames):
             png(scratch, pixels, STATUS_SIZE)
             with open(scratch, 'rb') as f:
-                z.writestr(zipfile.ZipInfo(STATUS_SET + '/' + name, (2026, 1, 1, 0, 0, 0)), f.read(), zipfile.ZIP_DEFLATED)
+                z.writestr(zipfile.ZipInfo(name + '/' + file, (2026, 1, 1, 0, 0, 0)), f.read(), zipfile.ZIP_DEFLATED)
     os.remove(scratch)
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', 'Resources', 'Icons')
     for name, (colour, glyph) in GLYPHS.items():
         png(os.path.join(folder, name + '.png'), draw(colour, glyph))
-    status_set(folder)
+    for name, template, frames in STATUS_SETS:
+        status_set(folder, name, template, frames)
 
 main()

@@ -35,6 +35,7 @@
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Platform/Platform.h"
+#include "Preferences/QVPreferencesController.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -178,6 +179,9 @@ void InstallEditorHooks()
             MacrosWindowUndo::RevertToRevision(sender->representedObject().toString());
     };
     QVAppDelegate::SetCommandHook("doRevertMenuItem:", revert);
+    QVAppDelegate::CommandHook preferences;
+    preferences.perform = [](QVMenuItem*) { QVPreferencesController::showPreferencesWindow(); };
+    QVAppDelegate::SetCommandHook("showPreferencesWindow:", preferences);
 
     // The logger's alerts become banners (it hops to the main thread first).
     XErrorHandler::SetEditorAlertHook([](const QString& code, const QString& text) {

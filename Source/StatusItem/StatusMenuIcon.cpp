@@ -1,5 +1,7 @@
 #include "StatusItem/StatusMenuIcon.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +45,7 @@ bool Unzip(const QString& archive, const QString& into)
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-qq"), archive, QStringLiteral("-d"), into});
     if (!unzip.waitForStarted(-1))
     {
-        QVLog("always", "unzip is not available on this system: the default status menu icons are not installed");
+        QVLog("always", "unzip is not available on this system: the status menu icons are not installed");
         return false;
     }
     unzip.waitForFinished(-1);
@@ -60,11 +62,73 @@ QImage ProductIcon()
     blank.fill(Qt::transparent);
     return blank;
 }
+
+// A set's resting image: "StatusItem", else its template form.
+std::optional<StatusMenuIconFrame> ImageForBasepath(const QString& basePath)
+{
+    if (std::optional<QImage> image = StatusMenuIcon::ImageForBasepathRaw(basePath))
+        return StatusMenuIconFrame{*image, false};
+    if (std::optional<QImage> pattern = StatusMenuIcon::ImageForBasepathRaw(basePath + QStringLiteral("Template")))
+        return StatusMenuIconFrame{*pattern, true};
+    return std::nullopt;
+}
+
+// A name is one folder inside the sets folder, never a path out of it.
+bool IsSetName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
 } // namespace
 
 QString StatusMenuIcon::DefaultSetName()
 {
-    return QStringLiteral("Orbit");
+    return QStringLiteral("Orbit Rotate");
+}
+
+const QStringList& StatusMenuIcon::IncludedSetNames()
+{
+    static const QStringList names{QStringLiteral("Orbit"),   QStringLiteral("Orbit Rotate"),
+                                   QStringLiteral("Orbit Louder"), QStringLiteral("Orbit Clear"),
+                                   QStringLiteral("Classic"), QStringLiteral("Command")};
+    return names;
+}
+
+std::vector<StatusMenuIconOptionEntry> StatusMenuIcon::Options()
+{
+    for (const QString& name : IncludedSetNames())
+        SetupIncludedIconOption(name);
+    const QDir sets(SetsFolder());
+    std::vector<StatusMenuIconOptionEntry> entries;
+    for (const QString& name : sets.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (std::optional<StatusMenuIconFrame> image = ImageForBasepath(sets.filePath(name) + QStringLiteral("/StatusItem")))
+            entries.push_back({name, *image, false});
+    const QString chosen = QVPreferences::Get(QVPreferences::kStatusMenuIconID).value_or(DefaultSetName());
+    auto current = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.name == chosen; });
+    if (current == entries.end())
+        current = std::find_if(entries.begin(), entries.end(),
+                               [](const auto& entry) { return entry.name == DefaultSetName(); });
+    if (current != entries.end())
+        current->current = true;
+    else
+        QVAssertFailed("current");
+    if (entries.size() < 2)
+        QVAssertFailed("options.count >= 2");
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b)
+                     { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
+    return entries;
+}
+
+StatusMenuIconOptionEntry StatusMenuIcon::Current()
+{
+    const QDir sets(SetsFolder());
+    QString name = QVPreferences::Get(QVPreferences::kStatusMenuIconID).value_or(DefaultSetName());
+    if (!IsSetName(name) || !QFileInfo(sets.filePath(name)).isDir())
+        name = DefaultSetName();
+    StatusMenuIconOptionEntry entry{name, {}, true};
+    if (std::optional<StatusMenuIconFrame> image = ImageForBasepath(sets.filePath(name) + QStringLiteral("/StatusItem")))
+        entry.image = *image;
+    return entry;
 }
 
 std::optional<QImage> StatusMenuIcon::ImageForBasepathRaw(const QString& basePath)
@@ -93,7 +157,7 @@ std::vector<StatusMenuIconFrame> StatusMenuIcon::FramesInFolder(const QString& f
 
 bool StatusMenuIcon::SetupIncludedIconOption(const QString& name)
 {
-    if (name != DefaultSetName())
+    if (!IncludedSetNames().contains(name))
         return false;
     const QString sets = SetsFolder();
     const QString target = QDir(sets).filePath(name);
@@ -103,7 +167,7 @@ bool StatusMenuIcon::SetupIncludedIconOption(const QString& name)
     {
         if (!Platform::MoveToTrash(target))
         {
-            QVLog("StatusIcon", "%@ is in the way of the default status menu icons and cannot be moved to the trash", target);
+            QVLog("StatusIcon", "%@ is in the way of the status menu icons %@ and cannot be moved to the trash", target, name);
             return false;
         }
     }
@@ -127,7 +191,7 @@ bool StatusMenuIcon::SetupIncludedIconOption(const QString& name)
     const QString unpackedSet = QDir(unpacked).filePath(name);
     if (!Unzip(archive, unpacked) || !QFileInfo(unpackedSet).isDir() || !QDir().rename(unpackedSet, target))
     {
-        QVLog("StatusIcon", "The default status menu icons could not be unpacked into %@", sets);
+        QVLog("StatusIcon", "The status menu icons %@ could not be unpacked into %@", name, sets);
         return false;
     }
     return true;
@@ -142,9 +206,7 @@ std::vector<StatusMenuIconFrame> StatusMenuIcon::CurrentIcons()
 {
     const QString sets = SetsFolder();
     QString name = QVPreferences::Get(QVPreferences::kStatusMenuIconID).value_or(DefaultSetName());
-    // A name is one folder inside the sets folder, never a path out of it.
-    if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..") ||
-        !QFileInfo(QDir(sets).filePath(name)).isDir())
+    if (!IsSetName(name) || !QFileInfo(QDir(sets).filePath(name)).isDir())
     {
         name = DefaultSetName();
         SetupIncludedIconOption(name);

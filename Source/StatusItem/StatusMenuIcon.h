@@ -10,6 +10,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QString>
+#include <QStringList>
 
 struct StatusMenuIconFrame
 {
@@ -17,11 +18,27 @@ struct StatusMenuIconFrame
     bool isTemplate = false;
 };
 
+// One set offered to the user: its name, its resting image and whether it is the chosen one.
+struct StatusMenuIconOptionEntry
+{
+    QString name;
+    StatusMenuIconFrame image;
+    bool current = false;
+};
+
 class StatusMenuIcon
 {
 public:
     // The set chosen when the preference names none, or names one without a folder.
     static QString DefaultSetName();
+    // The sets the application carries, each as an archive, in the order they are offered.
+    static const QStringList& IncludedSetNames();
+    // Every usable installed set (the included ones installed first where missing), sorted by
+    // name ignoring case; the chosen one, else the default one, marked current.
+    static std::vector<StatusMenuIconOptionEntry> Options();
+    // The chosen set (the default one when the chosen one has no folder), marked current;
+    // installs nothing.
+    static StatusMenuIconOptionEntry Current();
     // Frame 0 first; never empty (the product icon when the set has no frame 0). A chosen set
     // without a folder gives way to the default set, installed when its folder is missing.
     static std::vector<StatusMenuIconFrame> CurrentIcons();
@@ -30,9 +47,9 @@ public:
     // The image at `basePath` + ".tiff", else + ".png"; none when neither is a readable image
     // of at most 1 MiB.
     static std::optional<QImage> ImageForBasepathRaw(const QString& basePath);
-    // Installs the set shipped with the application when `name` is that set and its folder is
-    // missing: whatever else is at its path goes to the trash and the set's archive is unpacked
-    // there. Whether the set's folder is there afterwards.
+    // Installs a set the application carries when `name` is one and its folder is missing:
+    // whatever else is at its path goes to the trash and the set's archive is unpacked there.
+    // Whether the set's folder is there afterwards (false for any other name).
     static bool SetupIncludedIconOption(const QString& name);
     // The folder holding the sets (made when missing).
     static QString SetsFolder();

@@ -316,6 +316,9 @@ private:
             QVLog("always", "Could not move %@ to %@: %@", mDownloaded, mTarget, QString::fromLocal8Bit(strerror(errno)));
         if (!Platform::RenameNoReplace(*trashed, mCurrent))
             QVLog("always", "Could not move %@ back from the Trash to %@", *trashed, mCurrent);
+        else // its record in the Trash goes with it
+            QFile::remove(Platform::TrashFolder() + QStringLiteral("/info/") + QFileInfo(*trashed).fileName() +
+                          QStringLiteral(".trashinfo"));
         return false;
     }
 

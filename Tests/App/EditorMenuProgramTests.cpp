@@ -2,7 +2,9 @@
 // starts it: xdotool, another X client, opens the menu and chooses Quit Engine (the engine's
 // process goes, as pgrep sees it), then Launch Engine (an engine is back), then About (its window
 // maps, as xwininfo sees it). Then a save that cannot be written shows the failed-write banner
-// once, read over AT-SPI, its yellow compared with ImageMagick in a picture of the screen.
+// once, read over AT-SPI, its yellow compared with ImageMagick in a picture of the screen. And
+// Preferences opens the General pane, whose icon pop-up chooses the set the engine's status item
+// shows, as a status-notifier host of the test's reads it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +15,9 @@
 #include <unistd.h>
 
 #include "AccessibleTestApplication.h"
+#include "Defines/QVPreferences.h"
+#include "FakeStatusNotifierHost.h"
+#include "StatusItem/StatusMenuIcon.h"
 #include "LogTestSupport.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "MFramework/XAXApplicationElement.h"
@@ -161,6 +166,87 @@ TEST(EditorMenuProgram, QuitAndLaunchTheEngineAndShowAboutFromTheMenuBar)
         ChooseFromEditorMenu(pid, display, QStringLiteral("Quavrel Editor"), QStringLiteral("About Quavrel Editor")));
     const auto aboutMapped = [&] { return TestSupport::WindowViewable(display, QStringLiteral("About Quavrel")); };
     EXPECT_TRUE(RunMainLoopUntil(aboutMapped, 20)) << "the About window never mapped";
+    ASSERT_TRUE(editor.Quit());
+}
+
+// The program's windows the X server shows: an open menu is one of them (a screen reader is not
+// told of a pop-up's menu window).
+int ShownWindowCount(const QString& display, qint64 pid)
+{
+    const MenuRun found = TestSupport::RunOnDisplay(display, OutsideProgram("xdotool"),
+                                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                     QStringLiteral("--pid"), QString::number(pid)});
+    return int(found.output.split(u'\n', Qt::SkipEmptyParts).size());
+}
+
+// A template or coloured frame as coverage alone: the panel's colour does not change its shape.
+QImage Coverage(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_Alpha8);
+}
+
+TEST(EditorMenuProgram, TheGeneralPaneChoosesTheStatusItemsIconSet)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+    TestSupport::FakeStatusNotifierHost host;
+    ASSERT_TRUE(host.IsServing());
+
+    TestSupport::EditorOnX11 editor;
+    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = WriteMenuMacros()}));
+    ASSERT_TRUE(editor.WaitUntilLaunched());
+    qint64 engine = 0;
+    ASSERT_TRUE(editor.WaitForEngine(engine));
+    const qint64 pid = editor.Process().processId();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return host.Item().has_value(); }, 20));
+    const auto shown = [&] { return Coverage(host.IconPixmap().value_or(QImage())); };
+    const auto framesOf = [](const QString& set)
+    { return StatusMenuIcon::FramesInFolder(QDir(StatusMenuIcon::SetsFolder()).filePath(set)); };
+    const std::vector<StatusMenuIconFrame> defaults = framesOf(StatusMenuIcon::DefaultSetName());
+    ASSERT_FALSE(defaults.empty());
+    ASSERT_TRUE(RunMainLoopUntil([&] { return shown() == Coverage(defaults[0].image); }, 20));
+
+    ASSERT_TRUE(ChooseFromEditorMenu(pid, display, QStringLiteral("Quavrel Editor"), QStringLiteral("Preferences…")));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::WindowViewable(display, QStringLiteral("Preferences: General")); }, 20))
+        << "the Preferences window never mapped on its General pane";
+    const std::optional<XAXUIElement> popUp = WaitForShown(pid, QStringLiteral("Status menu icons"));
+    ASSERT_TRUE(popUp);
+    // Opened, the pop-up offers the sets by name: Classic, Command, then the four Orbit sets. The
+    // second is chosen from the keyboard.
+    const int closed = ShownWindowCount(display, pid);
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *popUp));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return ShownWindowCount(display, pid) > closed; }, 20)) << "the menu never opened";
+    ASSERT_EQ(TestSupport::RunOnDisplay(display, OutsideProgram("xdotool"),
+                                        {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                         QStringLiteral("Return")})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(RunMainLoopUntil(
+        [] { return QVPreferences::Get(QVPreferences::kStatusMenuIconID) == QStringLiteral("Command"); }, 20))
+        << QVPreferences::Get(QVPreferences::kStatusMenuIconID).value_or(QStringLiteral("(none)")).toStdString();
+    // Offering the sets installed them all.
+    for (const QString& set : StatusMenuIcon::IncludedSetNames())
+        EXPECT_FALSE(framesOf(set).empty()) << set.toStdString();
+
+    // The engine heard of the choice: its item turns through the new set's frames, then rests on
+    // the new set's first.
+    const std::vector<StatusMenuIconFrame> chosen = framesOf(QStringLiteral("Command"));
+    ASSERT_GE(chosen.size(), 2u);
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            const QImage now = shown();
+            for (size_t i = 1; i < chosen.size(); ++i)
+                if (now == Coverage(chosen[i].image))
+                    return true;
+            return false;
+        },
+        20))
+        << "no frame of the chosen set turned";
+    EXPECT_TRUE(RunMainLoopUntil([&] { return shown() == Coverage(chosen[0].image); }, 20));
     ASSERT_TRUE(editor.Quit());
 }
 

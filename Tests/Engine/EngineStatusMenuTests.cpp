@@ -4,13 +4,15 @@
 // status-menu macros by group with their pictures and marks, clicking one runs it, the cancel
 // submenu lists a running macro and cancels it, Shift, Control and Option held while it opens
 // cancel every running macro, the palette items show the active groups and turn the applications
-// palette off, and Quit ends the engine.
+// palette off, and Quit ends the engine. Another icon set chosen shows at once and animates for a
+// moment.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <linux/input-event-codes.h>
 #include <xcb/xcb.h>
@@ -19,6 +21,7 @@
 #include "Defines/QVPreferences.h"
 #include "Macros/MacroMarks.h"
 #include "StatusItem/StatusMenuIcon.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 #include "EngineMacroFile.h"
 #include "FakeStatusNotifierHost.h"
@@ -345,6 +348,68 @@ TEST(EngineStatusMenu, APanelReadsTheMenuAndItsItemsAct)
     ASSERT_TRUE(quit);
     host.Click(quit->id);
     EXPECT_TRUE(engine.Process().waitForFinished(20000));
+}
+
+// The user chooses another set, as the editor's preference does (it offers the sets, which installs
+// the shipped ones, stores the choice and tells the engine): the item shows that set's frames
+// turning for the moment the engine animates a new set, then rests on its frame 0, in its colours.
+TEST(EngineStatusMenu, AnotherChosenSetShowsAndTurnsForAMoment)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    FakeStatusNotifierHost host;
+    ASSERT_TRUE(host.IsServing());
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = StatusMenuMacroFile()}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    ASSERT_TRUE(RunMainLoopUntil([&] { return host.Item().has_value(); }, 20));
+    const auto shown = [&]() -> QImage
+    {
+        const std::optional<QImage> icon = host.IconPixmap();
+        return icon ? icon->convertToFormat(QImage::Format_ARGB32) : QImage();
+    };
+    // The default set at rest once the launch's own pause is over.
+    const std::vector<StatusMenuIconFrame> defaults =
+        StatusMenuIcon::FramesInFolder(QDir(StatusMenuIcon::SetsFolder()).filePath(StatusMenuIcon::DefaultSetName()));
+    ASSERT_FALSE(defaults.empty());
+    ASSERT_TRUE(RunMainLoopUntil([&] { return Shape(shown()) == Shape(defaults[0].image); }, 20));
+
+    const QString chosen = QStringLiteral("Orbit Louder");
+    bool offered = false;
+    for (const StatusMenuIconOptionEntry& entry : StatusMenuIcon::Options())
+        offered = offered || entry.name == chosen;
+    ASSERT_TRUE(offered);
+    const std::vector<StatusMenuIconFrame> frames =
+        StatusMenuIcon::FramesInFolder(QDir(StatusMenuIcon::SetsFolder()).filePath(chosen));
+    ASSERT_GE(frames.size(), 4u);
+    ASSERT_FALSE(frames[0].isTemplate);
+    ASSERT_NE(Shape(frames[0].image), Shape(defaults[0].image));
+    QVPreferences::Set(QVPreferences::kStatusMenuIconID, chosen);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_StatusMenuIconChanged"));
+
+    // Turning: the set's own animation frames, more than one of them (those that differ from its
+    // resting frame, so that a frame seen is surely a step of the animation).
+    QSet<size_t> seen;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            const QImage now = Shape(shown());
+            for (size_t i = 1; i < frames.size(); ++i)
+                if (now == Shape(frames[i].image) && now != Shape(frames[0].image))
+                    seen.insert(i);
+            return seen.size() >= 2;
+        },
+        15))
+        << seen.size();
+    // Then at rest on the new set's frame 0, drawn in its own colours: the moon is amber.
+    EXPECT_TRUE(RunMainLoopUntil([&] { return Shape(shown()) == Shape(frames[0].image); }, 15));
+    const QImage resting = shown();
+    ASSERT_EQ(resting.size(), frames[0].image.size());
+    const QColor moon = resting.pixelColor(8, 2);
+    EXPECT_GT(moon.alpha(), 200);
+    EXPECT_GT(moon.red(), moon.blue() + 80) << moon.name().toStdString();
+    EXPECT_EQ(QVPreferences::Get(QVPreferences::kStatusMenuIconID), chosen);
+    EXPECT_TRUE(engine.Quit());
 }
 
 // Where no status-notifier host runs but an XEmbed tray does, the item embeds in the tray.

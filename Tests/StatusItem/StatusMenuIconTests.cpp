@@ -1,9 +1,12 @@
 // Icon sets read from their folders: which files become frames, TIFF over PNG, template frames,
-// files too big to be icons, a chosen set without a folder, and the shipped default set unpacked
-// from its archive.
+// files too big to be icons, a chosen set without a folder, the shipped sets unpacked from their
+// archives, and the sets offered to choose from.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "Defines/QVPreferences.h"
 #include "Platform/Workspace.h"
@@ -97,7 +100,7 @@ TEST(StatusMenuIconSets, SkipsFilesTooBigToBeIcons)
     EXPECT_EQ(frames[0].image.width(), 4);
 }
 
-// The shipped set: a resting frame and eight animation frames, all drawn in the panel's colour.
+// The default set: a resting frame and eight animation frames, all drawn in the panel's colour.
 constexpr size_t kDefaultSetFrames = 9;
 
 QString DefaultSetFolder()
@@ -211,8 +214,134 @@ TEST(StatusMenuIconSets, AnInstalledSetAndOtherNamesAreLeftAlone)
     EXPECT_FALSE(frames[0].isTemplate);
     EXPECT_EQ(frames[0].image.pixel(1, 1) & 0xFFFFFFu, qRgb(255, 0, 0) & 0xFFFFFFu);
 
-    // Only the shipped set has an archive: another name installs nothing.
-    EXPECT_FALSE(StatusMenuIcon::SetupIncludedIconOption(QStringLiteral("Classic")));
+    // Only the shipped sets have archives: another name installs nothing.
+    EXPECT_FALSE(StatusMenuIcon::SetupIncludedIconOption(QStringLiteral("Not Shipped")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(StatusMenuIcon::SetsFolder()).filePath(QStringLiteral("Not Shipped"))));
+}
+
+// What an archive holds: its entries, each inside the set's own folder.
+QStringList ArchiveEntries(const QString& name)
+{
+    QFile resource(QStringLiteral(":/Icons/") + name + QStringLiteral("StatusMenuIcon.zip"));
+    QTemporaryDir scratch(TestSupport::TestRoot() + QStringLiteral("/archive-XXXXXX"));
+    const QString path = scratch.filePath(QStringLiteral("set.zip"));
+    if (!resource.open(QIODevice::ReadOnly) || !TestSupport::WriteFile(path, resource.readAll()))
+        return {};
+    QProcess list;
+    list.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path});
+    if (!list.waitForFinished(-1) || list.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST(StatusMenuIconSets, EveryShippedArchiveUnpacksToAValidSet)
+{
+    static const QRegularExpression frameName(QStringLiteral("^StatusItem(\\d*)(Template)?\\.(tiff|png)$"));
+    ASSERT_EQ(StatusMenuIcon::IncludedSetNames().size(), 6);
+    ASSERT_TRUE(StatusMenuIcon::IncludedSetNames().contains(StatusMenuIcon::DefaultSetName()));
+    for (const QString& name : StatusMenuIcon::IncludedSetNames())
+    {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList entries = ArchiveEntries(name);
+        ASSERT_FALSE(entries.isEmpty());
+        for (const QString& entry : entries)
+            EXPECT_TRUE(entry.startsWith(name + QLatin1Char('/'))) << entry.toStdString();
+
+        const QString folder = QDir(StatusMenuIcon::SetsFolder()).filePath(name);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(StatusMenuIcon::SetupIncludedIconOption(name));
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        std::vector<bool> numbers(size_t(files.size()), false);
+        std::optional<bool> templates;
+        for (const QFileInfo& file : files)
+        {
+            const QRegularExpressionMatch match = frameName.match(file.fileName());
+            ASSERT_TRUE(match.hasMatch() && file.isFile()) << file.fileName().toStdString();
+            EXPECT_LE(file.size(), 1024 * 1024);
+            const int number = match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
+            // Frame 0 is "StatusItem" itself, never "StatusItem0".
+            EXPECT_NE(match.captured(1), QStringLiteral("0"));
+            ASSERT_LT(number, int(numbers.size())) << "frames not contiguous";
+            EXPECT_FALSE(numbers[size_t(number)]) << "frame " << number << " twice";
+            numbers[size_t(number)] = true;
+            const bool isTemplate = !match.captured(2).isEmpty();
+            EXPECT_EQ(templates.value_or(isTemplate), isTemplate) << "a set mixes template and plain frames";
+            templates = isTemplate;
+        }
+        const std::vector<StatusMenuIconFrame> frames = StatusMenuIcon::FramesInFolder(folder);
+        ASSERT_EQ(frames.size(), size_t(files.size())) << "every file is a frame";
+        ASSERT_GE(frames.size(), 2u) << "a resting frame and an animation";
+        for (const StatusMenuIconFrame& frame : frames)
+        {
+            EXPECT_EQ(frame.image.size(), QSize(16, 16));
+            EXPECT_EQ(frame.isTemplate, *templates);
+        }
+        // The animation moves.
+        EXPECT_NE(frames[1].image, frames[2 % frames.size()].image);
+    }
+}
+
+TEST(StatusMenuIconSets, EachShippedSetCanBeChosen)
+{
+    QDir(StatusMenuIcon::SetsFolder()).removeRecursively();
+    QVPreferences::Remove(QVPreferences::kStatusMenuIconID);
+    // A set of the user's own in template form, and a folder that is no set.
+    const QString own = QDir(StatusMenuIcon::SetsFolder()).filePath(QStringLiteral("aMine"));
+    QDir().mkpath(own);
+    WriteImage(QDir(own).filePath(QStringLiteral("StatusItemTemplate.png")), QColor(Qt::black), "PNG");
+    QDir().mkpath(QDir(StatusMenuIcon::SetsFolder()).filePath(QStringLiteral("Not A Set")));
+    TestSupport::WriteFile(QDir(StatusMenuIcon::SetsFolder()).filePath(QStringLiteral("Not A Set/Readme.txt")), "x");
+
+    // Offering the sets installs the shipped ones; with nothing chosen the default is current.
+    const std::vector<StatusMenuIconOptionEntry> options = StatusMenuIcon::Options();
+    QStringList names, current;
+    for (const StatusMenuIconOptionEntry& entry : options)
+    {
+        names << entry.name;
+        if (entry.current)
+            current << entry.name;
+        EXPECT_FALSE(entry.image.image.isNull()) << entry.name.toStdString();
+    }
+    QStringList expected = StatusMenuIcon::IncludedSetNames();
+    expected << QStringLiteral("aMine");
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(current, QStringList{StatusMenuIcon::DefaultSetName()});
+    const auto mine = std::find_if(options.begin(), options.end(),
+                                   [](const auto& entry) { return entry.name == QLatin1String("aMine"); });
+    ASSERT_NE(mine, options.end());
+    EXPECT_TRUE(mine->image.isTemplate);
+
+    // Choosing each one gives its own frames, the chosen one marked in the offer.
+    for (const QString& name : StatusMenuIcon::IncludedSetNames())
+    {
+        SCOPED_TRACE(name.toStdString());
+        QVPreferences::Set(QVPreferences::kStatusMenuIconID, name);
+        const QString folder = QDir(StatusMenuIcon::SetsFolder()).filePath(name);
+        const std::vector<StatusMenuIconFrame> expectedFrames = StatusMenuIcon::FramesInFolder(folder);
+        const std::vector<StatusMenuIconFrame> frames = StatusMenuIcon::CurrentIcons();
+        ASSERT_EQ(frames.size(), expectedFrames.size());
+        ASSERT_EQ(frames.size(), size_t(QDir(folder).entryList(QDir::Files).size()));
+        for (size_t i = 0; i < frames.size(); ++i)
+            EXPECT_EQ(frames[i].image, expectedFrames[i].image) << i;
+        EXPECT_EQ(QVPreferences::Get(QVPreferences::kStatusMenuIconID), name);
+        EXPECT_EQ(StatusMenuIcon::Current().name, name);
+        EXPECT_EQ(StatusMenuIcon::Current().image.image, frames[0].image);
+        for (const StatusMenuIconOptionEntry& entry : StatusMenuIcon::Options())
+            EXPECT_EQ(entry.current, entry.name == name) << entry.name.toStdString();
+    }
+
+    // A chosen set that has gone: both the offer and the current entry show the default set, and
+    // the current entry installs nothing.
+    QVPreferences::Set(QVPreferences::kStatusMenuIconID, QStringLiteral("aMine"));
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    EXPECT_EQ(StatusMenuIcon::Current().name, StatusMenuIcon::DefaultSetName());
+    for (const StatusMenuIconOptionEntry& entry : StatusMenuIcon::Options())
+        EXPECT_EQ(entry.current, entry.name == StatusMenuIcon::DefaultSetName()) << entry.name.toStdString();
+    ASSERT_TRUE(QDir(QDir(StatusMenuIcon::SetsFolder()).filePath(QStringLiteral("Classic"))).removeRecursively());
+    QVPreferences::Set(QVPreferences::kStatusMenuIconID, QStringLiteral("Classic"));
+    EXPECT_EQ(StatusMenuIcon::Current().name, StatusMenuIcon::DefaultSetName());
     EXPECT_FALSE(QFileInfo::exists(QDir(StatusMenuIcon::SetsFolder()).filePath(QStringLiteral("Classic"))));
 }
 

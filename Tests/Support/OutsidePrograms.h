@@ -86,6 +86,8 @@ inline constexpr std::string_view kOutsidePrograms[] = {
     "nsenter",
     "mount",
     "umount",
+    // another user's run of a test's engine side
+    "setpriv",
     // the web server asked as a user would: pages over HTTP and HTTPS, the TLS versions it
     // speaks, and its DNS-SD services on a private avahi-daemon in a network namespace (lo up
     // with multicast through ip)
@@ -101,6 +103,8 @@ inline constexpr std::string_view kOutsidePrograms[] = {
     // update archives packed and application folders signed as a release is
     "zip",
     "openssl",
+    // the engine's unpacker, wrapped by a test that acts once the archive is unpacked
+    "unzip",
 };
 
 inline constexpr std::string_view kOutsidePythonModules[] = {

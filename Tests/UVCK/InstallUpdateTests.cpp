@@ -3,12 +3,19 @@
 // runner. The relaunch is the test's, so the test process itself does not quit.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <cstdio>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -19,6 +26,7 @@
 #include "SignedApplicationFolder.h"
 #include "TestSupport.h"
 #include "UVCK/InstallUpdate.h"
+#include "Utility/Text/QVQuoting.h"
 #include "XCAF/XBinaryPropertyList.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -49,6 +57,104 @@ bool CraftedZip(const QString& path, const QStringList& entries)
         "            n, t = e.split('=', 1)\n"
         "            z.writestr(n, t)\n");
     return Signed::Run(OutsideProgram("python3"), QStringList{"-c", program, path} + entries);
+}
+
+// What a child process saw, one "name: value" a line on its standard output.
+void Tell(const QString& name, const QString& value)
+{
+    std::printf("%s: %s\n", qPrintable(name), qPrintable(value));
+    std::fflush(stdout);
+}
+QMap<QString, QString> Told(const QByteArray& output)
+{
+    QMap<QString, QString> facts;
+    for (const QByteArray& line : output.split('\n'))
+        if (const qsizetype colon = line.indexOf(": "); colon > 0)
+            facts.insert(QString::fromUtf8(line.left(colon)), QString::fromUtf8(line.mid(colon + 2)));
+    return facts;
+}
+
+// The Trash's items and their records.
+QStringList TrashedNames()
+{
+    QStringList names;
+    for (const char* part : {"files", "info"})
+        for (const QString& name :
+             QDir(Platform::DataHomeFolder() + "/Trash/" + part).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            names << QString::fromLatin1(part) + "/" + name;
+    return names;
+}
+
+QStringList WorkingFolders(const QString& parent)
+{
+    return QDir(parent).entryList({"Quavrel-Update-*"}, QDir::Dirs);
+}
+
+// The engine's side of an installation whose working folder becomes a read-only mount once
+// unpacked; it runs in a mount namespace of its own, with an unzip first on its PATH that mounts
+// the folder it unpacked into over itself, read-only. The old folder can still go to the Trash;
+// the download cannot leave the mount. The privileged route answers a failure.
+QV_TEST_CHILD(InstallFromAReadOnlyWorkingFolder)
+{
+    const QString installed = arguments.value(0);
+    const QString parent = QFileInfo(installed).path();
+    InstallUpdate::SetEnginePathForTesting(installed + "/bin/quavrel-engine");
+    bool relaunchAsked = false;
+    InstallUpdate::SetRelauncherForTesting([&](const QString&) { return relaunchAsked = true; });
+    const QStringList trashBefore = TrashedNames();
+    InstallUpdate::SetPrivilegedRunner([&](const QStringList&, const QByteArray&, std::function<void(const QString&)> done) {
+        // What the direct attempt left is what the privileged route starts from.
+        Tell("installed when the helper is asked", Version(installed));
+        Tell("Trash when the helper is asked", TrashedNames() == trashBefore ? "as before" : TrashedNames().join(", "));
+        const QString working = parent + "/" + WorkingFolders(parent).value(0);
+        struct statvfs mount;
+        Tell("working folder read-only",
+             ::statvfs(QFile::encodeName(working).constData(), &mount) == 0 && (mount.f_flag & ST_RDONLY) ? "yes" : "no");
+        Tell("download when the helper is asked", Version(working + "/Quavrel.app"));
+        done(QStringLiteral("Moving downloaded application into place failed"));
+    });
+    bool failed = false;
+    XNotificationCenter::AddCocoaObserver(
+        &failed, [&](const XNotification&) { failed = true; }, QStringLiteral("QV_InstallFailed"));
+    InstallUpdate::Install(arguments.value(1));
+    const bool reported = RunMainLoopUntil([&] { return failed; });
+    XNotificationCenter::RemoveEveryCocoaObserver(&failed);
+    Tell("failure reported", reported ? "yes" : "no");
+    Tell("relaunch asked", relaunchAsked ? "yes" : "no");
+    for (const QString& working : WorkingFolders(parent))
+        ::umount2(QFile::encodeName(parent + "/" + working).constData(), MNT_DETACH);
+    XErrorHandler::Flush();
+    return 0;
+}
+
+// The engine's side run as another user (the test starts it through setpriv) against an
+// application folder of root's, which that user can neither move to the Trash nor write beside:
+// the privileged route, through a runner of the test's that answers "OK".
+QV_TEST_CHILD(InstallAsAnotherUser)
+{
+    const QString installed = arguments.value(0);
+    InstallUpdate::SetEnginePathForTesting(installed + "/bin/quavrel-engine");
+    QString relaunched;
+    InstallUpdate::SetRelauncherForTesting([&](const QString& target) {
+        relaunched = target;
+        return true;
+    });
+    InstallUpdate::SetPrivilegedRunner(
+        [&](const QStringList& command, const QByteArray& input, std::function<void(const QString&)> done) {
+            const QVariantMap request = XBinaryPropertyList::Read(input).value().toMap();
+            Tell("command", command.join(' '));
+            for (const char* key : {"CurrentApplication", "DownloadedApplication", "Target"})
+                Tell(key, request.value(key).toString());
+            Tell("installed when the helper is asked", Version(installed));
+            Tell("Trash when the helper is asked", TrashedNames().join(", "));
+            done(QStringLiteral("OK"));
+        });
+    Tell("user", QString::number(::geteuid()));
+    InstallUpdate::Install(arguments.value(1));
+    RunMainLoopUntil([&] { return !relaunched.isEmpty(); });
+    Tell("relaunched", relaunched);
+    XErrorHandler::Flush();
+    return 0;
 }
 
 class InstallUpdateTest : public ::testing::Test
@@ -171,9 +277,7 @@ TEST_F(InstallUpdateTest, AFailedMoveIntoPlacePutsBothFoldersBack)
             return c.relaunchStarts;
         });
         // Earlier tests of this process may have left folders of the same name in the Trash.
-        const auto trash = [] {
-            return QDir(Platform::DataHomeFolder() + "/Trash/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        };
+        const auto trash = [] { return TrashedNames(); };
         const QStringList trashBefore = trash();
         int privileged = 0;
         InstallUpdate::SetPrivilegedRunner(
@@ -330,6 +434,136 @@ TEST_F(InstallUpdateTest, TakesThePrivilegedRouteWhenTheFolderCannotBeTrashed)
         // The direct attempt put nothing out of place.
         EXPECT_EQ(Version(installed), "version 11.0");
     }
+}
+
+// A read-only bind mount, in a mount namespace of the test's own, makes the move into place
+// fail after the old folder went to the Trash: the old folder comes back before the privileged
+// route is asked, and the download waits in its working folder.
+TEST_F(InstallUpdateTest, AMoveOutOfAReadOnlyMountPutsBothFoldersBack)
+{
+    const QString unshare = QStandardPaths::findExecutable(OutsideProgram("unshare"));
+    const QString unzip = QStandardPaths::findExecutable(OutsideProgram("unzip"));
+    if (::geteuid() != 0 || unshare.isEmpty() || unzip.isEmpty())
+        GTEST_SKIP() << "mounting in a namespace of one's own needs unshare and root";
+    const QString parent = TestRoot() + "/ReadOnly";
+    const QString installed = Installed(parent, "Quavrel 2.app");
+    const QString archive = Archive();
+    const QString tools = TestRoot() + "/read-only-tools";
+    ASSERT_TRUE(QDir().mkpath(tools));
+    ASSERT_TRUE(WriteFile(tools + "/unzip",
+                          ("#!/bin/sh\n" + qvr::shellQuotedArgument(unzip) +
+                           " \"$@\" || exit\n"
+                           "while [ $# -gt 1 ]; do [ \"$1\" = -d ] && into=$2; shift; done\n"
+                           "[ -z \"$into\" ] || { mount --bind \"$into\" \"$into\" && "
+                           "mount -o remount,bind,ro \"$into\"; }\n")
+                              .toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(tools + "/unzip", QFile::ReadOwner | QFile::ExeOwner));
+    const QStringList trashBefore = TrashedNames();
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", tools + ":" + environment.value("PATH"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(unshare, {"-m", "--propagation", "private", QCoreApplication::applicationFilePath(), "--qv-child",
+                          "InstallFromAReadOnlyWorkingFolder", installed, archive});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return child.state() == QProcess::NotRunning; }, 120));
+    ASSERT_EQ(child.exitCode(), 0);
+    const QMap<QString, QString> told = Told(child.readAllStandardOutput());
+
+    EXPECT_EQ(told.value("working folder read-only"), "yes");
+    // The download could not leave the mount; the old folder had gone to the Trash and came back.
+    EXPECT_EQ(LogLines().filter(QRegularExpression("Could not move .*/Quavrel.app to " +
+                                                   QRegularExpression::escape(parent + "/Quavrel.app")))
+                  .size(),
+              1);
+    EXPECT_EQ(told.value("installed when the helper is asked"), "version 11.0");
+    EXPECT_EQ(told.value("Trash when the helper is asked"), "as before");
+    EXPECT_EQ(told.value("download when the helper is asked"), "version 12.0");
+    EXPECT_EQ(told.value("failure reported"), "yes");
+    EXPECT_EQ(told.value("relaunch asked"), "no");
+    // The report reached this process too, as it reaches the editor.
+    EXPECT_TRUE(FailureReported());
+    EXPECT_EQ(failures, 1);
+    // Seen from outside the namespace, once it has gone.
+    EXPECT_EQ(Version(installed), "version 11.0");
+    EXPECT_EQ(TrashedNames(), trashBefore);
+    EXPECT_FALSE(QFileInfo::exists(parent + "/Quavrel.app"));
+    const QStringList working = WorkingFolders(parent);
+    ASSERT_EQ(working.size(), 1);
+    EXPECT_EQ(Version(parent + "/" + working.first() + "/Quavrel.app"), "version 12.0");
+}
+
+// The engine run by another user than the application folder's owner: the folder cannot go to
+// the Trash, so the installation asks the privileged helper, and nothing is moved before it.
+TEST_F(InstallUpdateTest, AnotherUsersFolderIsReplacedThroughThePrivilegedRoute)
+{
+    const QString setpriv = QStandardPaths::findExecutable(OutsideProgram("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        GTEST_SKIP() << "running as another user needs setpriv and root";
+    constexpr uid_t kUser = 65534;
+    // A place that user can reach: the test's own folder is root's alone.
+    QTemporaryDir place(QDir::rootPath() + "tmp/quavrel-other-user-XXXXXX");
+    ASSERT_TRUE(place.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(place.path()).constData(), 0755), 0);
+    const QString parent = place.path() + "/Applications";
+    const QString installed = Installed(parent);
+    const QString home = place.path() + "/home";
+    const QString download = home + "/.cache/Quavrel-Update-user";
+    ASSERT_TRUE(QDir().mkpath(download));
+    ASSERT_TRUE(QDir().mkpath(home + "/tmp"));
+    ASSERT_TRUE(QDir().mkpath(place.path() + "/runtime"));
+    ASSERT_TRUE(QFile::copy(Archive(), download + "/Quavrel-Download.zip"));
+    for (const QString& mine : {home, place.path() + "/runtime"})
+    {
+        QDirIterator items(mine, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        QStringList paths{mine};
+        while (items.hasNext())
+            paths << items.next();
+        for (const QString& path : paths)
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kUser, kUser), 0) << qPrintable(path);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(place.path() + "/runtime").constData(), 0700), 0);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // That user's own folders; QV_TEST_ROOT makes the child take them as they are.
+    environment.insert("QV_TEST_ROOT", place.path());
+    environment.insert("HOME", home);
+    environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    environment.insert("XDG_DATA_HOME", home + "/.local/share");
+    environment.insert("XDG_STATE_HOME", home + "/.local/state");
+    environment.insert("XDG_CACHE_HOME", home + "/.cache");
+    environment.insert("XDG_RUNTIME_DIR", place.path() + "/runtime");
+    environment.insert("TMPDIR", home + "/tmp");
+    // The test's bus is root's; the installation needs none on this path.
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + place.path() + "/runtime/no-bus");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+                          "--qv-child", "InstallAsAnotherUser", installed, download + "/Quavrel-Download.zip"});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return child.state() == QProcess::NotRunning; }, 120));
+    ASSERT_EQ(child.exitCode(), 0);
+    const QMap<QString, QString> told = Told(child.readAllStandardOutput());
+
+    EXPECT_EQ(told.value("user"), "65534");
+    EXPECT_EQ(told.value("command"), installed + "/bin/hoistling --replace");
+    EXPECT_EQ(told.value("CurrentApplication"), installed);
+    EXPECT_EQ(told.value("Target"), installed);
+    // Nothing could be written beside the folder, so the download stayed in its own folder.
+    EXPECT_EQ(told.value("DownloadedApplication"), download + "/Quavrel.app");
+    EXPECT_EQ(told.value("installed when the helper is asked"), "version 11.0");
+    EXPECT_EQ(told.value("Trash when the helper is asked"), "");
+    EXPECT_EQ(told.value("relaunched"), installed);
+    // The runner of the test moved nothing: the folder is as root left it, and the user's Trash
+    // holds only the download's folder, put there once the helper had answered.
+    EXPECT_EQ(Version(installed), "version 11.0");
+    struct stat owner;
+    ASSERT_EQ(::lstat(QFile::encodeName(installed).constData(), &owner), 0);
+    EXPECT_EQ(owner.st_uid, 0u);
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"Quavrel.app"});
+    EXPECT_EQ(QDir(home + "/.local/share/Trash/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"Quavrel-Update-user"});
 }
 
 TEST(InstallUpdate, RelaunchScriptStartsTheTargetOnlyAfterEveryProcessHasEnded)
