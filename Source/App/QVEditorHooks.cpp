@@ -30,12 +30,14 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "MacrosWindow/FavoriteActions.h"
 #include "MacrosWindow/IntegratedWindow.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Platform/Platform.h"
 #include "Preferences/QVPreferencesController.h"
+#include "TriggerEditors/TriggerEditorRegistry.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -142,6 +144,9 @@ void InstallEditorHooks()
     // A list nested in an editor window passes the wheel on when it cannot scroll further.
     ScrollViewWithScrollWheel::Start();
     EditorFields::InstallClasses();
+    TriggerEditorRegistry::InstallTriggerEditors();
+    // Each load of the macro file gives the favourite actions afresh.
+    FavoriteActions::Install();
     HTimeSaved::SetResortHook(&MacrosWindowInterface::DoResortForMacroStatsChanged);
     // The application menus offer the recently quit applications the editor's own list keeps.
     XRecentApplicationsList::InstallRunningApplicationsHooks();

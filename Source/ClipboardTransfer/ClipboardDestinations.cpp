@@ -5,6 +5,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Platform/QVFormat.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -59,12 +60,18 @@ void ClipboardServiceBrowser::save() const
 
 void ClipboardServiceBrowser::used(const QString& name)
 {
+    if (touch(name))
+        save();
+}
+
+bool ClipboardServiceBrowser::touch(const QString& name)
+{
     std::optional<QVariantMap> record = Record(mDestinations, name);
     if (!record)
-        return;
+        return false;
     record->insert(QStringLiteral("when"), Now1970());
     mDestinations.insert(name, *record);
-    save();
+    return true;
 }
 
 QString ClipboardServiceBrowser::uniqueName(const QString& host) const
@@ -152,7 +159,8 @@ std::optional<QString> ClipboardServiceBrowser::urlForName(const QString& name)
         url = QVFormat("https://%@:%@/clipboard/", host, record->value(QStringLiteral("ports")));
     else
         url = QVFormat("http://%@:%@/clipboard/", host, record->value(QStringLiteral("port")));
-    used(name);
+    // The time of this use is saved a moment later (see URLForName): the request goes first.
+    touch(name);
     return url;
 }
 
@@ -330,6 +338,7 @@ void ClipboardDestinations::Stop()
         QVAssertFailed("ClipboardDestinations::Stop when not started");
         return;
     }
+    PerformCoalesced::Cancel(gClipboardServiceBrowser, QStringLiteral("saveUse"));
     gClipboardServiceBrowser->save();
     gClipboardServiceBrowser->Stop();
     ServiceBrowser::Current().Stop();
@@ -355,7 +364,17 @@ std::optional<QString> ClipboardDestinations::UsedHost(const QString& host, bool
 
 std::optional<QString> ClipboardDestinations::URLForName(const QString& name)
 {
-    return gClipboardServiceBrowser ? gClipboardServiceBrowser->urlForName(name) : std::nullopt;
+    if (!gClipboardServiceBrowser)
+        return std::nullopt;
+    std::optional<QString> url = gClipboardServiceBrowser->urlForName(name);
+    // A preference write waits for the disk, which would hold up the post the address is for:
+    // the new time of use is saved a second after the last send asks, or at Stop. A crash
+    // meanwhile loses only that refresh of a 30-day lease.
+    if (url)
+        PerformCoalesced::Perform<ClipboardServiceBrowser>(
+            gClipboardServiceBrowser, QStringLiteral("saveUse"), ClipboardServiceBrowser::kUseSaveDelay,
+            [](const std::shared_ptr<ClipboardServiceBrowser>& browser) { browser->save(); });
+    return url;
 }
 
 bool ClipboardDestinations::IsSecure(const QString& name)

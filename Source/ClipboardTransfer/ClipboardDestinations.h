@@ -26,6 +26,8 @@ public:
     void load();
     void save() const;
     void used(const QString& name);
+    // The record's time of use set to now, unsaved; false for an unknown name.
+    bool touch(const QString& name);
     std::optional<QString> usedHost(const QString& host, bool secure);
     std::optional<QString> urlForName(const QString& name);
     bool isSecureForName(const QString& name) const;
@@ -45,6 +47,8 @@ public:
     // file without end.
     static constexpr int kMaximumDestinations = 256;
     static constexpr double kResolveTimeout = 60.0;
+    // How long after a send's use of a destination its new time of use is saved.
+    static constexpr double kUseSaveDelay = 1.0;
 
 private:
     void Forget(const FoundService& service);

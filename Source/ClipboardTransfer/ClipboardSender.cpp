@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QCryptographicHash>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include "ClipboardTransfer/ClipboardDestinations.h"
@@ -53,16 +53,41 @@ ClipboardSenderObject::~ClipboardSenderObject()
     {
         if (connection.timeoutID)
             Platform::Clock::Get().Cancel(connection.timeoutID);
-        if (connection.reply)
+        if (connection.socket)
         {
-            QObject::disconnect(connection.reply, nullptr, nullptr, nullptr);
-            connection.reply->abort();
-            connection.reply->deleteLater();
+            QObject::disconnect(connection.socket, nullptr, nullptr, nullptr);
+            connection.socket->abort();
+            connection.socket->deleteLater();
         }
     }
     i_connections.clear();
-    if (mSession)
-        mSession->deleteLater();
+}
+
+ClipboardSenderAnswer ClipboardSenderObject::ReadAnswer(const QByteArray& start)
+{
+    ClipboardSenderAnswer answer;
+    const QByteArray head = start.left(kMaximumResponseRead);
+    const qsizetype lineEnd = head.indexOf('\n');
+    if (lineEnd < 0)
+        return answer;
+    // "HTTP/1.1 404 Not Found": the version, a blank, three digits.
+    const QByteArray line = head.left(lineEnd);
+    if (!line.startsWith("HTTP/") || line.size() < 12)
+        return answer;
+    const qsizetype blank = line.indexOf(' ');
+    if (blank < 0 || blank + 4 > line.size())
+        return answer;
+    int status = 0;
+    for (qsizetype i = blank + 1; i < blank + 4; ++i)
+    {
+        if (line[i] < '0' || line[i] > '9')
+            return answer;
+        status = status * 10 + (line[i] - '0');
+    }
+    answer.statusLine = true;
+    answer.status = status;
+    answer.headerEnded = head.indexOf("\r\n\r\n", lineEnd - 1) >= 0 || head.indexOf("\n\n", lineEnd) >= 0;
+    return answer;
 }
 
 std::optional<double> ClipboardSenderObject::DelayAfterFailures(qint64 failures)
@@ -228,7 +253,7 @@ void ClipboardSenderObject::tryName(const QString& name)
             return;
         const auto it = object->i_connections.find(name);
         // Finished meanwhile (a kill, or a new attempt that took its place).
-        if (it == object->i_connections.end() || it->second.reply)
+        if (it == object->i_connections.end() || it->second.socket)
             return;
         if (!address)
         {
@@ -244,59 +269,77 @@ void ClipboardSenderObject::tryName(const QString& name)
 
 void ClipboardSenderObject::Start(const QString& name, const QString& url, const QByteArray& body)
 {
-    if (!mSession)
-    {
-        // No cookies and no cache: each attempt stands on its own.
-        mSession = new QNetworkAccessManager;
-        mSession->setCookieJar(nullptr);
-        mSession->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
     const QUrl target(url);
-    QNetworkRequest request(target);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setRawHeader("Content-Length", QByteArray::number(qulonglong(body.size())));
-    request.setRawHeader("Content-Type", "application/binary");
-    QNetworkReply* reply = mSession->post(request, body);
-    reply->setReadBufferSize(kMaximumResponseRead);
+    const bool secure = target.scheme() == QLatin1String("https");
+    QTcpSocket* socket = secure ? new QSslSocket : new QTcpSocket;
     Connection& connection = i_connections[name];
-    connection.reply = reply;
+    connection.socket = socket;
     connection.host = target.host();
+    QByteArray path = target.path(QUrl::FullyEncoded).toLatin1();
+    if (path.isEmpty())
+        path = "/";
+    const QString host = target.host();
+    const QByteArray hostName = host.contains(u':') ? '[' + host.toLatin1() + ']' : QUrl::toAce(host);
+    const QByteArray hostField = hostName + ':' + QByteArray::number(target.port(secure ? 443 : 80));
+    // No cookies, no cache, no redirects followed, no connection kept: each attempt stands on its own.
+    const QByteArray head = "POST " + path + " HTTP/1.1\r\nHost: " + hostField +
+                            "\r\nContent-Length: " + QByteArray::number(qulonglong(body.size())) +
+                            "\r\nContent-Type: application/binary\r\nConnection: close\r\n\r\n";
+    connection.headLength = head.size();
+    connection.request = head + body;
     std::weak_ptr<ClipboardSenderObject> weak = weak_from_this();
-    auto with = [weak](auto member) {
-        return [weak, member](QNetworkReply* r) {
+    auto with = [weak, socket](auto member) {
+        return [weak, socket, member] {
             if (const auto object = weak.lock())
-                (object.get()->*member)(r);
+                (object.get()->*member)(socket);
         };
     };
-    auto completed = with(&ClipboardSenderObject::TaskCompleted);
-    auto encrypted = with(&ClipboardSenderObject::TaskEncrypted);
-    auto sslErrors = with(&ClipboardSenderObject::TaskSslErrors);
-    auto readyRead = with(&ClipboardSenderObject::TaskReadyRead);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [completed, reply] { completed(reply); });
-    QObject::connect(reply, &QNetworkReply::encrypted, reply, [encrypted, reply] { encrypted(reply); });
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [sslErrors, reply] { sslErrors(reply); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [readyRead, reply] { readyRead(reply); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [weak, reply] {
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, with(&ClipboardSenderObject::TaskReadyRead));
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, with(&ClipboardSenderObject::TaskCompleted));
+    QObject::connect(socket, &QTcpSocket::errorOccurred, socket, with(&ClipboardSenderObject::TaskCompleted));
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [weak, socket](qint64 bytes) {
         if (const auto object = weak.lock())
-            if (const auto name = object->nameOfTask(reply))
-            {
-                QVLog("ClipboardTransfer", "ClipboardTransfer connection:didReceiveResponse %@",
-                      reply->attribute(QNetworkRequest::HttpStatusCodeAttribute));
-                object->i_connections[*name].responded = true;
-                object->ResetTimeout(*name);
-            }
+            object->TaskWritten(socket, bytes);
     });
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [weak, reply](qint64 sent, qint64) {
-        if (const auto object = weak.lock())
-            if (const auto name = object->nameOfTask(reply))
-            {
-                object->i_connections[*name].sent = std::max(object->i_connections[*name].sent, sent);
-                object->ResetTimeout(*name);
-            }
-    });
+    const quint16 port = quint16(target.port(secure ? 443 : 80));
+    if (auto* tls = qobject_cast<QSslSocket*>(socket))
+    {
+        QObject::connect(tls, &QSslSocket::sslErrors, tls, with(&ClipboardSenderObject::TaskSslErrors));
+        QObject::connect(tls, &QSslSocket::encrypted, tls, with(&ClipboardSenderObject::TaskEncrypted));
+        QSslConfiguration configuration = tls->sslConfiguration();
+        configuration.setProtocol(QSsl::TlsV1_2OrLater);
+        tls->setSslConfiguration(configuration);
+        tls->connectToHostEncrypted(target.host(), port);
+    }
+    else
+    {
+        QObject::connect(socket, &QTcpSocket::connected, socket, with(&ClipboardSenderObject::TaskReady));
+        socket->connectToHost(target.host(), port);
+    }
     ResetTimeout(name);
+}
+
+void ClipboardSenderObject::TaskReady(QTcpSocket* socket)
+{
+    const auto name = nameOfTask(socket);
+    if (!name)
+        return;
+    Connection& connection = i_connections[*name];
+    // Written whole and sent as soon as written.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->write(std::exchange(connection.request, QByteArray()));
+    ResetTimeout(*name);
+}
+
+void ClipboardSenderObject::TaskWritten(QTcpSocket* socket, qint64 bytes)
+{
+    const auto name = nameOfTask(socket);
+    if (!name)
+        return;
+    Connection& connection = i_connections[*name];
+    connection.written += bytes;
+    connection.sent = std::max<qint64>(connection.sent, connection.written - connection.headLength);
+    ResetTimeout(*name);
 }
 
 void ClipboardSenderObject::ResetTimeout(const QString& name)
@@ -308,12 +351,12 @@ void ClipboardSenderObject::ResetTimeout(const QString& name)
     if (it->second.timeoutID)
         clock.Cancel(it->second.timeoutID);
     std::weak_ptr<ClipboardSenderObject> weak = weak_from_this();
-    QNetworkReply* reply = it->second.reply;
-    it->second.timeoutID = clock.After(kInactivityTimeout, [weak, reply] {
+    QTcpSocket* socket = it->second.socket;
+    it->second.timeoutID = clock.After(kInactivityTimeout, [weak, socket] {
         const auto object = weak.lock();
         if (!object)
             return;
-        const auto name = object->nameOfTask(reply);
+        const auto name = object->nameOfTask(socket);
         if (!name)
             return;
         object->i_connections[*name].timeoutID = 0;
@@ -322,34 +365,43 @@ void ClipboardSenderObject::ResetTimeout(const QString& name)
     });
 }
 
-std::optional<QString> ClipboardSenderObject::nameOfTask(const QNetworkReply* task) const
+std::optional<QString> ClipboardSenderObject::nameOfTask(const QTcpSocket* task) const
 {
     for (const auto& [name, connection] : i_connections)
-        if (connection.reply && connection.reply == task)
+        if (connection.socket && connection.socket == task)
             return name;
     return std::nullopt;
 }
 
-void ClipboardSenderObject::TaskReadyRead(QNetworkReply* reply)
+void ClipboardSenderObject::TaskReadyRead(QTcpSocket* socket)
 {
-    const auto name = nameOfTask(reply);
+    const auto name = nameOfTask(socket);
     if (!name)
         return;
     QVLog("ClipboardTransfer", "ClipboardTransfer connection:didReceiveData");
     Connection& connection = i_connections[*name];
-    connection.read += reply->skip(reply->bytesAvailable());
+    const QByteArray bytes = socket->read(std::max<qint64>(0, kMaximumResponseRead + 1 - connection.read));
+    connection.read += bytes.size();
+    connection.answer += bytes;
     ResetTimeout(*name);
-    // An answer came: what the receiver says beyond this is never looked at.
-    if (connection.read > kMaximumResponseRead)
+    const ClipboardSenderAnswer answer = ReadAnswer(connection.answer);
+    if (answer.statusLine && !connection.responded)
+    {
+        connection.responded = true;
+        QVLog("ClipboardTransfer", "ClipboardTransfer connection:didReceiveResponse %@", answer.status);
+    }
+    // An answer came: what the receiver says beyond its header, or beyond 64 KiB, is never read.
+    if (answer.headerEnded || connection.read > kMaximumResponseRead)
         success(*name);
 }
 
-void ClipboardSenderObject::TaskEncrypted(QNetworkReply* reply)
+void ClipboardSenderObject::TaskEncrypted(QTcpSocket* socket)
 {
-    const auto name = nameOfTask(reply);
+    const auto name = nameOfTask(socket);
     if (!name)
         return;
-    const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
+    auto* tls = qobject_cast<QSslSocket*>(socket);
+    const QSslCertificate certificate = tls ? tls->peerCertificate() : QSslCertificate();
     const QByteArray digest = certificate.isNull() ? QByteArray()
                                                    : certificate.digest(QCryptographicHash::Sha256).toHex();
     i_connections[*name].certificateSHA256 = digest;
@@ -359,44 +411,48 @@ void ClipboardSenderObject::TaskEncrypted(QNetworkReply* reply)
         QVLog("always", "ClipboardTransfer %@ presented another identity (%@, expected %@): not sent", *name,
               QString::fromLatin1(digest), *pinned);
         fail(*name);
+        return;
     }
+    TaskReady(socket);
 }
 
-void ClipboardSenderObject::TaskSslErrors(QNetworkReply* reply)
+void ClipboardSenderObject::TaskSslErrors(QTcpSocket* socket)
 {
-    const auto name = nameOfTask(reply);
-    if (!name)
+    const auto name = nameOfTask(socket);
+    auto* tls = qobject_cast<QSslSocket*>(socket);
+    if (!name || !tls)
         return;
     // Receiving engines present identities of their own making, which no authority vouches for:
     // the first one seen is kept and only that one accepted afterwards. The check itself stays
     // on; only a known identity, or the first, gets past it.
-    const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
+    const QSslCertificate certificate = tls->peerCertificate();
     if (certificate.isNull())
         return;
     const QByteArray digest = certificate.digest(QCryptographicHash::Sha256).toHex();
     const std::optional<QString> pinned = ClipboardDestinations::CertificateSHA256(*name);
     if (!pinned || pinned->isEmpty() || pinned->toLatin1() == digest)
-        reply->ignoreSslErrors();
+        tls->ignoreSslErrors();
     else
         QVLog("always", "ClipboardTransfer %@ presented another identity (%@, expected %@): not sent", *name,
               QString::fromLatin1(digest), *pinned);
 }
 
-void ClipboardSenderObject::TaskCompleted(QNetworkReply* reply)
+void ClipboardSenderObject::TaskCompleted(QTcpSocket* socket)
 {
-    const auto name = nameOfTask(reply);
-    const QNetworkReply::NetworkError error = reply->error();
+    const auto name = nameOfTask(socket);
+    // A receiver that closes the connection after its answer has ended the request normally.
+    const bool error = socket->error() != QAbstractSocket::UnknownSocketError &&
+                       socket->error() != QAbstractSocket::RemoteHostClosedError;
     QVLog("ClipboardTransfer", "ClipboardTransfer connectionDidFinishLoading %@ didFailWithError %@",
-          name.value_or(QStringLiteral("(null)")),
-          error == QNetworkReply::NoError ? QStringLiteral("(null)") : reply->errorString());
+          name.value_or(QStringLiteral("(null)")), error ? socket->errorString() : QStringLiteral("(null)"));
     if (!name)
         return;
-    // Any HTTP status is an answer from the receiver, so the clipboards arrived.
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (error != QNetworkReply::NoError && !answered)
-        fail(*name);
-    else
+    // Any HTTP status is an answer from the receiver, so the clipboards arrived; a connection
+    // that ends before one is a failure.
+    if (i_connections[*name].responded)
         success(*name);
+    else
+        fail(*name);
 }
 
 void ClipboardSenderObject::success(const QString& name)
@@ -459,11 +515,11 @@ void ClipboardSenderObject::finishConnection(const QString& name)
     i_connections.erase(it);
     if (connection.timeoutID)
         Platform::Clock::Get().Cancel(connection.timeoutID);
-    if (connection.reply)
+    if (connection.socket)
     {
-        QObject::disconnect(connection.reply, nullptr, nullptr, nullptr);
-        connection.reply->abort();
-        connection.reply->deleteLater();
+        QObject::disconnect(connection.socket, nullptr, nullptr, nullptr);
+        connection.socket->abort();
+        connection.socket->deleteLater();
     }
 }
 

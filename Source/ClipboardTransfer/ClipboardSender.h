@@ -1,6 +1,9 @@
 // Delivers the clipboards the history has queued for other computers: one POST per destination
 // at a time, retried on a growing schedule that ends in giving up, with the failure counts kept
 // in the engine preference ClipboardRetries so that they survive a restart. Main thread only.
+// Each attempt is one HTTP/1.1 request on a connection of its own, written whole with Nagle's
+// delay off (Qt's HTTP client leaves it on, and the tail of a large body then waits for the
+// receiver's delayed acknowledgement, often 40 ms).
 #pragma once
 
 #include <cstdint>
@@ -12,9 +15,17 @@
 #include <QString>
 #include <QVariantMap>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QTcpSocket;
 struct XNotification;
+
+// What the first bytes of a receiver's answer say: whether they hold its status line (any status
+// is an answer), and whether its header has ended, after which nothing more is read.
+struct ClipboardSenderAnswer
+{
+    bool statusLine = false;
+    bool headerEnded = false;
+    int status = 0;
+};
 
 class ClipboardSenderObject : public std::enable_shared_from_this<ClipboardSenderObject>
 {
@@ -36,13 +47,15 @@ public:
     void fail(const QString& name);
     void finishConnection(const QString& name);
     void doneWithConnection(const QString& name);
-    std::optional<QString> nameOfTask(const QNetworkReply* task) const;
+    std::optional<QString> nameOfTask(const QTcpSocket* task) const;
     void notificationsResolvedName(const XNotification& notification);
     void kill();
 
     // The wait after a failure when the destination had failed `failures` times before it;
     // none means give up.
     static std::optional<double> DelayAfterFailures(qint64 failures);
+    // Reads the start of an answer (at most its first kMaximumResponseRead bytes).
+    static ClipboardSenderAnswer ReadAnswer(const QByteArray& start);
 
     QVariantMap retries() const { return i_retries; }
     std::optional<double> tryAt(const QString& name) const;
@@ -61,26 +74,31 @@ public:
 private:
     struct Connection
     {
-        QNetworkReply* reply = nullptr;
+        QTcpSocket* socket = nullptr;
         uint64_t timeoutID = 0;
         qint64 read = 0;
         qint64 sent = 0;
+        qint64 written = 0;
+        qint64 headLength = 0;
         bool responded = false;
         QString host;
+        QByteArray request;    // until the connection is ready for it
+        QByteArray answer;     // the start of the answer, up to its header's end
         QByteArray certificateSHA256; // of the identity the destination presented
     };
 
     void Start(const QString& name, const QString& url, const QByteArray& body);
     void ResetTimeout(const QString& name);
-    void TaskCompleted(QNetworkReply* reply);
-    void TaskEncrypted(QNetworkReply* reply);
-    void TaskSslErrors(QNetworkReply* reply);
-    void TaskReadyRead(QNetworkReply* reply);
+    void TaskReady(QTcpSocket* socket);
+    void TaskWritten(QTcpSocket* socket, qint64 bytes);
+    void TaskCompleted(QTcpSocket* socket);
+    void TaskEncrypted(QTcpSocket* socket);
+    void TaskSslErrors(QTcpSocket* socket);
+    void TaskReadyRead(QTcpSocket* socket);
 
     QVariantMap i_retries;
     std::map<QString, double> i_tryAt; // on the clock's absolute time
     std::map<QString, Connection> i_connections;
-    QNetworkAccessManager* mSession = nullptr;
     bool mKilled = false;
 };
 

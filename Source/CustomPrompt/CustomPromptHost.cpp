@@ -275,6 +275,13 @@ void CustomPromptHost::Open(int64_t id, const nlohmann::json& message)
     if (const QString reloadName = StringMember(message, "reloadName"); !reloadName.isEmpty())
         settings.reloadName = reloadName;
     settings.developerTools = BoolMember(message, "developerTools", false);
+    // How long to stay after the last prompt closes: the engine's setting as of its latest prompt.
+    if (const auto idle = message.find("idleSeconds"); idle != message.end() && idle->is_number())
+    {
+        const double seconds = idle->get<double>();
+        if (seconds >= 0 && seconds <= double(kMostIdle.count()))
+            mIdleTimer->setInterval(std::chrono::milliseconds(qint64(seconds * 1000)));
+    }
     mPrompts.emplace(id, std::make_unique<CustomPromptWindowController>(*this, id, settings));
     UpdateIdleTimer();
 }

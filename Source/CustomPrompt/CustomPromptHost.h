@@ -26,8 +26,10 @@ class CustomPromptHost : public QObject
 {
     Q_OBJECT
 public:
-    // How long the program stays after its last prompt closed, for the next one to open fast.
+    // How long the program stays after its last prompt closed, for the next one to open fast,
+    // until an Open names another time (at most kMostIdle).
     static constexpr std::chrono::seconds kIdleExit{30};
+    static constexpr std::chrono::seconds kMostIdle{24 * 3600};
     // How long a page's synchronous request waits for the engine's answer.
     static constexpr std::chrono::seconds kReplyWait{10};
 

@@ -1,6 +1,7 @@
 // quavrel-htmlprompt: shows the engine's custom HTML prompts. The engine starts it on the first
 // such prompt with one end of a socketpair as fd 3 and talks to it over that alone; the program
-// ends when the engine's end closes, when the engine dies, or 30 s after its last prompt closed.
+// ends when the engine's end closes, when the engine dies, or a while after its last prompt closed
+// (the time each Open brings, from the engine's HTMLPromptIdleSeconds; 30 s until the first).
 // The web engine stays in this process, so an idle engine never carries it.
 #include <csignal>
 #include <cstdio>

@@ -226,8 +226,18 @@ protected:
         {
             if (!developerTools)
                 menu->removeAction(inspectAction);
-            else if (inspect)
-                QObject::connect(inspectAction, &QAction::triggered, menu, [this] { inspect(); });
+            else
+            {
+                // The standard menu offers the inspector only once a page has developer tools,
+                // which this view makes when first asked.
+                if (!menu->actions().contains(inspectAction))
+                {
+                    menu->addSeparator();
+                    menu->addAction(inspectAction);
+                }
+                if (inspect)
+                    QObject::connect(inspectAction, &QAction::triggered, menu, [this] { inspect(); });
+            }
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(event->globalPos());
@@ -347,6 +357,8 @@ public:
         if (!devTools)
         {
             devTools = std::make_unique<QWebEngineView>();
+            devTools->setWindowTitle(QStringLiteral("Developer Tools"));
+            devTools->resize(800, 500);
             page->setDevToolsPage(devTools->page());
         }
         devTools->show();

@@ -66,6 +66,41 @@ void QVPopUpButton::addItemWithTitle(const QString& title)
         selectItemAtIndex(0);
 }
 
+QVariantList QVPopUpButton::itemTags() const
+{
+    QVariantList tags;
+    for (QVMenuItem* item : mMenu->items())
+        tags << qint64(item->tag());
+    return tags;
+}
+
+void QVPopUpButton::setItemTags(const QVariantList& tags)
+{
+    const QList<QVMenuItem*> items = mMenu->items();
+    for (qsizetype i = 0; i < tags.size() && i < items.size(); ++i)
+    {
+        // JSON numbers arrive as reals.
+        const QVariant& tag = tags.at(i);
+        if (tag.typeId() == QMetaType::Double || tag.typeId() == QMetaType::LongLong || tag.typeId() == QMetaType::Int)
+            items.at(i)->setTag(qint64(tag.toDouble()));
+    }
+}
+
+qint64 QVPopUpButton::selectedTag() const
+{
+    const QVMenuItem* item = selectedItem();
+    return item ? item->tag() : -1;
+}
+
+bool QVPopUpButton::selectItemWithTag(qint64 tag)
+{
+    QVMenuItem* item = mMenu->itemWithTag(tag);
+    if (!item)
+        return false;
+    selectItemAtIndex(int(mMenu->actions().indexOf(item)));
+    return true;
+}
+
 QVMenuItem* QVPopUpButton::selectedItem() const
 {
     const QList<QVMenuItem*> items = mMenu->items();

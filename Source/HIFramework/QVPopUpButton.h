@@ -21,6 +21,8 @@ class QVPopUpButton : public QVControl
 {
     Q_OBJECT
     Q_PROPERTY(QStringList itemTitles READ itemTitles WRITE setItemTitles)
+    // Declared after the titles: a layout gives the tags of the items its titles made.
+    Q_PROPERTY(QVariantList itemTags READ itemTags WRITE setItemTags)
     Q_PROPERTY(int indexOfSelectedItem READ indexOfSelectedItem WRITE selectItemAtIndex)
 public:
     explicit QVPopUpButton(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
@@ -30,6 +32,13 @@ public:
     // Replaces the items with plain ones of these titles.
     void setItemTitles(const QStringList& titles);
     void addItemWithTitle(const QString& title);
+    // The items' tags in menu order; setting gives the first items these tags (whole numbers).
+    QVariantList itemTags() const;
+    void setItemTags(const QVariantList& tags);
+    // The selected item's tag, -1 with nothing selected.
+    qint64 selectedTag() const;
+    // Selects the first item of that tag; false (selection kept) when none has it.
+    bool selectItemWithTag(qint64 tag);
     int indexOfSelectedItem() const { return mSelected; }
     QVMenuItem* selectedItem() const;
     QString titleOfSelectedItem() const;

@@ -171,6 +171,10 @@ public:
     }
     // The favourite actions as the file held them; written back as they are.
     const QVariantList& GetFavoriteActions() const { return mFavoriteActions; }
+    // The editor's favourites changed: their form for the next save.
+    void SetFavoriteActions(QVariantList favourites) { mFavoriteActions = std::move(favourites); }
+    // Told the favourites each editor load read, once the load has finished. By default nobody.
+    static void SetFavoriteActionsLoadedHook(std::function<void(const QVariantList&)> hook);
     // Gives every action of every favourite, sub-actions included, a fresh action UID.
     void UpdateFavoriteActionUIDs();
     void InsertMacroGroup(std::unique_ptr<MMacroGroup> group);

@@ -49,6 +49,12 @@ bool gLoadOwnsInsertion = false;
 // An action of the load had no number of its own (none saved, or one another action held).
 bool gLoadAskedForActionUID = false;
 
+std::function<void(const QVariantList&)>& FavoriteActionsLoadedHook()
+{
+    static std::function<void(const QVariantList&)> hook;
+    return hook;
+}
+
 // Whether `a` sorts before `b` by UID: a plain comparison of the texts.
 template <typename T>
 bool DomainEditorUIDBefore(const T* a, const T* b)
@@ -469,6 +475,14 @@ void MMacroDomain::FinishEditorLoad()
     else
         CheckNoDuplicateActionUIDs();
     gLoadOwnsInsertion = false;
+    if (FavoriteActionsLoadedHook())
+        if (const MMacroDomain* domain = Get())
+            FavoriteActionsLoadedHook()(domain->mFavoriteActions);
+}
+
+void MMacroDomain::SetFavoriteActionsLoadedHook(std::function<void(const QVariantList&)> hook)
+{
+    FavoriteActionsLoadedHook() = std::move(hook);
 }
 
 namespace

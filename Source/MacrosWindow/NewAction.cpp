@@ -6,12 +6,14 @@
 
 #include "Actions/Framework/HActionType.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "MacrosWindow/FavoriteActions.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
+#include "XCAF/XErrorHandler.h"
 
-NewAction::NewAction(const QString& name, std::shared_ptr<HActionList> actions)
-    : mName(name), mActions(std::move(actions))
+NewAction::NewAction(const QString& name, std::shared_ptr<HActionList> actions, bool favorite)
+    : mName(name), mActions(std::move(actions)), mFavorite(favorite)
 {
 }
 
@@ -31,6 +33,26 @@ std::vector<std::shared_ptr<NewAction>> NewAction::arrayOfAllUniqueActions()
         auto actions = std::make_shared<HActionList>();
         actions->AppendAction(std::move(action));
         entries.push_back(std::make_shared<NewAction>(name, std::move(actions)));
+    }
+    // Favourites come after, whatever their names.
+    for (std::shared_ptr<NewAction>& favorite : arrayOfFavoriteActions())
+        entries.push_back(std::move(favorite));
+    return entries;
+}
+
+std::vector<std::shared_ptr<NewAction>> NewAction::arrayOfFavoriteActions()
+{
+    std::vector<std::shared_ptr<NewAction>> entries;
+    for (const FavoriteActions::Entry& favorite : FavoriteActions::GetList())
+    {
+        if (!favorite.actions)
+        {
+            QVAssertFailed("e.templateActions");
+            continue;
+        }
+        if (favorite.actions->IsEmpty())
+            continue;
+        entries.push_back(std::make_shared<NewAction>(favorite.name, favorite.actions, true));
     }
     return entries;
 }

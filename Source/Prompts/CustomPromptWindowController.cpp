@@ -1,10 +1,12 @@
 #include "CustomPromptWindowController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFile>
 #include <QRegularExpression>
 
+#include "Actions/EngineControl/ASetNextEngineWindow.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Actions/Scripts/QVAppleScript.h"
 #include "Actions/Sources/AsyncNSTask.h"
@@ -34,6 +36,8 @@ namespace
 constexpr const char* kPayloadMarker = "QVPAYLOADQV";
 constexpr double kDefaultWidth = 300;
 constexpr double kDefaultHeight = 200;
+constexpr double kDefaultIdleSeconds = 30;
+constexpr double kMostIdleSeconds = 24 * 3600;
 
 std::vector<std::shared_ptr<CustomPromptWindowController>>& Live()
 {
@@ -105,6 +109,30 @@ QRectF ScreenFrame()
     return QRectF(0, 0, 1024, 768);
 }
 
+// The prompt's window as Set Next Engine Window places it: its content frame, top-left origin,
+// as the helper program sets it.
+class HelperWindowPlacement final : public EngineWindowPlacementTarget
+{
+public:
+    HelperWindowPlacement(QRectF frame, bool resizable, std::function<void(const QRectF&)> setFrame)
+        : mFrame(frame), mResizable(resizable), mSetFrame(std::move(setFrame))
+    {
+    }
+    QRectF Frame() const override { return mFrame; }
+    bool IsResizable() const override { return mResizable; }
+    QSizeF MinimumSize() const override { return QSizeF(1, 1); }
+    void SetFrame(const QRectF& frame) override
+    {
+        mFrame = frame;
+        mSetFrame(frame);
+    }
+
+private:
+    QRectF mFrame;
+    bool mResizable;
+    std::function<void(const QRectF&)> mSetFrame;
+};
+
 // Runs `work` with the prompt's scope installed as the current one.
 template <typename Work> auto InScope(const VariableInstanceInformation& scope, Work work)
 {
@@ -152,6 +180,9 @@ CustomPromptWindowController::New(std::unique_ptr<TempScriptHolder> holder,
     Live().push_back(controller);
 
     const bool openImmediately = QVPreferences::Get(QVPreferences::kWebKitOpenWindowImmediatelyID);
+    // The program stays this long after its last prompt, within a day; it keeps the latest value.
+    const double idle = QVPreferences::Get(QVPreferences::kHTMLPromptIdleSecondsID);
+    const double idleSeconds = std::isfinite(idle) ? std::clamp(idle, 0.0, kMostIdleSeconds) : kDefaultIdleSeconds;
     json open = {{"type", "Open"},
                  {"id", *id},
                  {"path", controller->mScriptHolder->Path()->toStdString()},
@@ -161,7 +192,8 @@ CustomPromptWindowController::New(std::unique_ptr<TempScriptHolder> holder,
                  {"hasTitle", settings.hasTitle},
                  {"script", InScope(controller->mVariableInstance, DocumentStartScript).toStdString()},
                  {"reloadName", QVPreferences::Get(QVPreferences::kWebKitReloadNameID).toStdString()},
-                 {"developerTools", false}};
+                 {"developerTools", bool(QVPreferences::Get(QVPreferences::kWebKitDeveloperExtrasID))},
+                 {"idleSeconds", idleSeconds}};
     if (!HTMLPromptProcess::Get().Send(open))
         return QVFailure(QStringLiteral("The Custom HTML Prompt program does not take prompts"));
     if (openImmediately)
@@ -223,10 +255,7 @@ void CustomPromptWindowController::Received(const std::optional<json>& message)
     {
         // The helper has gone: the prompt has closed with whatever result it had, and scripts
         // still running in it have no value.
-        auto evaluations = std::move(mEvaluations);
-        mEvaluations.clear();
-        for (auto& [token, done] : evaluations)
-            done(json::object());
+        AbandonEvaluations();
         mClosing = true;
         ReportClosing();
         RemoveLive(this);
@@ -488,9 +517,14 @@ void CustomPromptWindowController::InitialResizeWindow(const std::optional<QStri
                  const std::shared_ptr<CustomPromptWindowController> self = weak.lock();
                  if (!self || self->mClosing)
                      return;
+                 // Placed and shown once; later loads of the page only run its hooks again.
+                 if (!self->mPlaced)
+                 {
+                     self->mPlaced = true;
+                     self->ApplyNextEngineWindow();
+                 }
                  if (!self->mShown)
                  {
-                     // Shown once; later loads of the page only run its hooks again.
                      self->mShown = true;
                      HTMLPromptProcess::Get().Send({{"type", "Show"}, {"id", self->mId}});
                  }
@@ -521,12 +555,32 @@ QRectF CustomPromptWindowController::ResizedFrame(const std::optional<QString>& 
 
 void CustomPromptWindowController::ResizeWindow(const std::optional<QString>& value)
 {
-    mFrame = ResizedFrame(value, mFrame, ScreenFrame());
+    SetFrame(ResizedFrame(value, mFrame, ScreenFrame()));
+}
+
+void CustomPromptWindowController::SetFrame(const QRectF& content)
+{
+    mFrame = content;
     const QRect frame = mFrame.toRect();
     HTMLPromptProcess::Get().Send(
         {{"type", "SetFrame"},
          {"id", mId},
          {"frame", json::array({frame.x(), frame.y(), frame.width(), frame.height()})}});
+}
+
+void CustomPromptWindowController::ApplyNextEngineWindow()
+{
+    if (!mNextEngineWindow.isValid())
+        return;
+    // Its calculations read variables of the prompt's macro, as the window's own do.
+    InScope(mVariableInstance,
+            [&]
+            {
+                HelperWindowPlacement placement(mFrame, mSettings.resizable,
+                                                [this](const QRectF& frame) { SetFrame(frame); });
+                ASetNextEngineWindow::ExecuteActionOnWindow(placement, mNextEngineWindow);
+                return 0;
+            });
 }
 
 void CustomPromptWindowController::Close()
@@ -550,6 +604,14 @@ void CustomPromptWindowController::ReportClosing()
     mReportedClosed = true;
     EngineWindowHandling::RemoveAndResetFrontWindow(
         EngineWindowEntry::Foreign(mWindowNumber, mWindowOwner.get(), mTitle));
+}
+
+void CustomPromptWindowController::AbandonEvaluations()
+{
+    auto evaluations = std::move(mEvaluations);
+    mEvaluations.clear();
+    for (auto& [token, done] : evaluations)
+        done(json::object());
 }
 
 void CustomPromptWindowController::Finished()

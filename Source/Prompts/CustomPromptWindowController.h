@@ -81,10 +81,16 @@ private:
     void Reply(int64_t request, const nlohmann::json& value);
     void InitialResizeWindow(const std::optional<QString>& value);
     void ResizeWindow(const std::optional<QString>& value);
+    // Sets the content frame (top-left origin) in the helper's window.
+    void SetFrame(const QRectF& content);
+    // The execution's next-engine-window placement taken at set-up, applied before the first show.
+    void ApplyNextEngineWindow();
     void Submit(const nlohmann::json& fields);
     void Trigger(const QString& macro, const QString& value);
     void Evaluate(const QString& script, std::function<void(const nlohmann::json& value)> done);
     void ReportClosing();
+    // Scripts still running get an empty value.
+    void AbandonEvaluations();
     void Finished();
     QVariantMap WindowContext() const;
 
@@ -93,6 +99,7 @@ private:
     bool mClosed = false;
     bool mResized = false;
     bool mShown = false;
+    bool mPlaced = false;
     bool mReportedClosed = false;
     std::optional<QString> mWindowId;
     QSet<QString> mAllowedSchemes;

@@ -5,6 +5,7 @@
 
 #include "Triggers/TTriggerFactory.h"
 #include "TriggerEditors/TGenericTriggerEditor.h"
+#include "TriggerEditors/THotKeyTriggerEditor.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -16,6 +17,12 @@ QHash<QString, TriggerEditorRegistry::Factory>& TriggerPaneFactories()
 }
 
 } // namespace
+
+void TriggerEditorRegistry::InstallTriggerEditors()
+{
+    THotKeyTriggerEditor::InstallClasses();
+    Register(QStringLiteral("THotKeyTriggerEditor"), [] { return THotKeyTriggerEditor::New(); });
+}
 
 void TriggerEditorRegistry::Register(const QString& paneClassName, Factory factory)
 {

@@ -15,6 +15,9 @@ class TriggerEditorRegistry
 public:
     using Factory = std::function<std::unique_ptr<TriggerEditorProtocol>()>;
 
+    // The panes built so far, each under its class name, with their layouts' owner classes;
+    // every call registers them afresh (tests put their own in and take them out again).
+    static void InstallTriggerEditors();
     static void Register(const QString& paneClassName, Factory factory);
     // Tests take their panes out again.
     static void Unregister(const QString& paneClassName);

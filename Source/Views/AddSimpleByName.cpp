@@ -863,9 +863,13 @@ void AddSimpleByName::doDoubleClick(QObject*)
 
 void AddSimpleByName::doHelp(QObject*)
 {
-    const AddSimpleByNameEntries selected = selectedEntries();
-    if (selected.size() == 1)
-        qvr::qvOpenURL(selected.front()->wikiURL());
+    helpEntries(selectedEntries());
+}
+
+void AddSimpleByName::helpEntries(const AddSimpleByNameEntries& entries)
+{
+    if (entries.size() == 1)
+        qvr::qvOpenURL(entries.front()->wikiURL());
 }
 
 // ---- The list

@@ -99,6 +99,8 @@ public:
     virtual void commitWithEntries(const AddSimpleByNameEntries& entries, bool edit);
     virtual void commitWithEntry(const AddSimpleByNameEntry& entry, bool edit);
     virtual void commitWithEntry(const AddSimpleByNameEntry& entry);
+    // The help button: opens the help page of a single selected entry.
+    virtual void helpEntries(const AddSimpleByNameEntries& entries);
     // Subclasses record that they are closed, then call this.
     virtual void windowWillClose();
 

@@ -2,15 +2,19 @@
 // file that Python's plistlib writes, in the edit state, a macro chosen with clicks from another X
 // client; its name typed with xdotool, its enable check box clicked, a trigger added through the
 // new-trigger menu and another removed, and the script snippet copied to the clipboard, which
-// xclip reads; an action file opened with the editor goes into the shown macro. What the editor
-// saved is read back from the file with plistlib after each step.
+// xclip reads; an action file opened with the editor goes into the shown macro; with the engine
+// beside it, a hot key trigger added from the menu records a keystroke pressed with xdotool and
+// the engine lists the new hot key. What the editor saved is read back from the file with
+// plistlib after each step.
 #include <gtest/gtest.h>
 
+#include <QDBusVariant>
 #include <QMap>
 #include <QRect>
 
 #include "AccessibleTestApplication.h"
 #include "Defines/QVPreferences.h"
+#include "EngineHealth.h"
 #include "LogTestSupport.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "MFramework/XAXApplicationElement.h"
@@ -20,6 +24,7 @@
 #include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
+#include "XCAF/XPropertyList.h"
 
 namespace
 {
@@ -75,6 +80,53 @@ for g in root["MacroGroups"]:
         if m["UID"] == sys.argv[2]:
             print("|".join(a.get("Title", "") for a in m.get("Actions", [])))
 )PY";
+
+// "key code/modifiers/fire type" of each hot key trigger of the macro, one line, as plistlib
+// reads the file.
+const char kEditRunReadHotKeys[] = R"PY(
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        if m["UID"] == sys.argv[2]:
+            print(",".join("%d/%d/%s" % (t.get("KeyCode", -1), t.get("Modifiers", 0), t.get("FireType", "Pressed"))
+                           for t in m.get("Triggers", []) if t["MacroTriggerType"] == "HotKey"))
+)PY";
+
+QString EditRunSavedHotKeys()
+{
+    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadHotKeys), MMacroPreferenceFile::MacroFilePath(),
+         QString::fromLatin1(kEditRunMacroUID)});
+    return read.output.trimmed();
+}
+
+// The hot keys the engine lists for the macros of its groups over the bus, as "name key
+// code/modifiers".
+QStringList EngineListedHotKeys()
+{
+    const QDBusMessage answer =
+        Platform::SessionBus().call(TestSupport::EngineBusCall(QStringLiteral("GetHotKeys"), {}), QDBus::Block, 10000);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+        return {};
+    const QVResult<QVariant> list = PlistFromData(answer.arguments().first().value<QDBusVariant>().variant().toByteArray());
+    QStringList keys;
+    if (list)
+        for (const QVariant& group : PlistArray(*list).value_or(QVariantList()))
+            for (const QVariant& entry :
+                 PlistArray(PlistDictionary(group).value_or(QVariantMap()).value(QStringLiteral("macros")))
+                     .value_or(QVariantList()))
+            {
+                const QVariantMap map = PlistDictionary(entry).value_or(QVariantMap());
+                keys << QStringLiteral("%1 %2/%3")
+                            .arg(PlistString(map.value(QStringLiteral("name"))).value_or(QString()))
+                            .arg(PlistInteger(map.value(QStringLiteral("keycode"))).value_or(-1))
+                            .arg(PlistInteger(map.value(QStringLiteral("modifiers"))).value_or(-1));
+            }
+    return keys;
+}
 
 QString EditRunSavedMacro()
 {
@@ -258,6 +310,9 @@ bool EditRunOtherWindowActive(const QString& display)
 class MacroEditDetailRealRun : public ::testing::Test
 {
 protected:
+    // Whether the editor launches its engine.
+    virtual bool WithEngine() const { return false; }
+
     void SetUp() override
     {
         QV_REQUIRE_ACCESSIBILITY_BUS();
@@ -272,7 +327,8 @@ protected:
             TestSupport::RunToEnd(TestSupport::OutsideProgram("/usr/bin/python3"),
                                   {QStringLiteral("-c"), QString::fromUtf8(kEditRunWriteMacros), written});
         ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
-        QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
+        if (!WithEngine())
+            QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
         QVPreferences::SetBoolean(QVPreferences::kMacroWindowEditStateID, true);
         ASSERT_TRUE(TestSupport::StartEditorOnX11(mEditor, {.path = written}));
         ASSERT_TRUE(mEditor.WaitUntilLaunched()) << TestSupport::EditorLogLines().join(u'\n').right(4000).toStdString();
@@ -465,4 +521,41 @@ TEST_F(MacroEditDetailRealRun, FileImportActionsReadsTheChosenFileIntoTheShownMa
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [&] { return (saved = EditRunSavedActions()) == QStringLiteral("Knead the dough|Shape the loaf|Let it rise"); }, 20))
         << "the file holds \"" << saved.toStdString() << "\"";
+}
+
+// The same, with the engine the editor launches beside it.
+class MacroEditDetailEngineRun : public MacroEditDetailRealRun
+{
+protected:
+    bool WithEngine() const override { return true; }
+};
+
+TEST_F(MacroEditDetailEngineRun, AHotKeyRecordedInANewTriggerReachesTheFileAndTheEngine)
+{
+    qint64 engine = 0;
+    ASSERT_TRUE(mEditor.WaitForEngine(engine));
+    ASSERT_EQ(EditRunSavedMacro(), QStringLiteral("Bake Bread|True|TypedString"));
+    // Hot Key is the menu's first item; the new row's key field takes the keyboard.
+    ASSERT_TRUE(Click(QStringLiteral("New trigger")));
+    ASSERT_TRUE(EditRunOpenMenu(mDisplay).has_value()) << "the new-trigger menu never opened";
+    const qsizetype suspended = TestSupport::EngineLogLines().filter(QStringLiteral("Keyboard triggers suspended for")).size();
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    EXPECT_TRUE(EditRunSavedBecomes(QStringLiteral("Bake Bread|True|TypedString,HotKey")));
+    ASSERT_TRUE(EditRunWaitForShown(mPid, QStringLiteral("Type a hot key")).has_value())
+        << "the new hot key field never took the keyboard";
+    // The field holds the keyboard once the engine has let go of its keyboard triggers for it.
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return TestSupport::EngineLogLines().filter(QStringLiteral("Keyboard triggers suspended for")).size() > suspended; },
+        20))
+        << "the engine never suspended its keyboard triggers for the field";
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+alt+j")}));
+    // Ctrl is saved as the command modifier (256) beside the option modifier (2048); J is key
+    // code 38.
+    QString saved;
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return (saved = EditRunSavedHotKeys()) == QStringLiteral("38/2304/Pressed"); }, 20))
+        << "the file holds the hot keys \"" << saved.toStdString() << "\"";
+    QStringList listed;
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return (listed = EngineListedHotKeys()).contains(QStringLiteral("Bake Bread 38/2304")); }, 20))
+        << "the engine lists " << listed.join(u" | ").toStdString();
 }

@@ -25,8 +25,9 @@
 class MacroEditWindowTest : public ::testing::Test
 {
 protected:
-    // Loads `groups` and opens the window; the editor shows no macro yet.
-    void OpenOver(const QVariantList& groups)
+    // Loads `groups` (with the other root keys in `root`) and opens the window; the editor
+    // shows no macro yet.
+    void OpenOver(const QVariantList& groups, QVariantMap root = {})
     {
         mSaved.clear();
         QVLayoutLoader::InstallToolkitClasses();
@@ -38,7 +39,8 @@ protected:
         Platform::XDesktop::Install(desktop);
         TTriggerManagerDomain::CreateTriggerManagers();
         mDomain = std::make_unique<MMacroDomain>();
-        mDomain->LoadFromPropertyList(QVariantMap{{QStringLiteral("MacroGroups"), groups}}, std::nullopt);
+        root.insert(QStringLiteral("MacroGroups"), groups);
+        mDomain->LoadFromPropertyList(root, std::nullopt);
         MacrosWindowInterface::SetNoteChangeObserverForTesting(
             [this](const QString& title, const MacrosWindowChange&) { mSaved << title; });
         mWindow = MacrosWindowController::Create({{QStringLiteral("EditState"), true}});

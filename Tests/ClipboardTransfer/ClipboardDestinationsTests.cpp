@@ -11,6 +11,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Workspace.h"
 #include "TestSupport.h"
+#include "Utility/Scheduling/PerformCoalesced.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
@@ -178,6 +179,45 @@ TEST_F(DestinationsTest, ResolvedRecordsAreSavedAtTheNextUseOrAtStop)
     EXPECT_TRUE(Stored().isEmpty());
     ClipboardDestinations::Stop();
     EXPECT_EQ(Stored().keys(), QStringList{QStringLiteral("Studio")});
+}
+
+// The address asked for a send counts as a use: its time is kept at once and saved a second
+// after the last such use (a write waits for the disk, and the post goes first), or at Stop.
+TEST_F(DestinationsTest, ASendsUseIsSavedASecondLaterOrAtStop)
+{
+    ClipboardDestinations::Start();
+    const std::optional<QString> name = ClipboardDestinations::UsedHost(QStringLiteral("studio"), false);
+    ASSERT_TRUE(name);
+    const auto storedWhen = [&] {
+        return PlistReal(PlistDictionary(Stored().value(*name)).value_or(QVariantMap()).value(QStringLiteral("when")))
+            .value_or(0);
+    };
+    double saved = storedWhen();
+    EXPECT_EQ(saved, Now());
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        mClock.Advance(10);
+        ASSERT_TRUE(ClipboardDestinations::URLForName(*name));
+        EXPECT_EQ(PlistReal(RecordOf(*name).value(QStringLiteral("when"))), Now());
+        const double used = Now();
+        mClock.Advance(0.9);
+        PerformCoalesced::WaitForQueue();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(storedWhen(), saved);
+        mClock.Advance(0.2);
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] {
+            PerformCoalesced::WaitForQueue();
+            return storedWhen() == used;
+        }));
+        saved = used;
+    }
+    // Used and stopped at once: Stop saves it.
+    mClock.Advance(10);
+    ASSERT_TRUE(ClipboardDestinations::URLForName(*name));
+    const double last = Now();
+    ClipboardDestinations::Stop();
+    EXPECT_EQ(storedWhen(), last);
 }
 
 TEST_F(DestinationsTest, ASecondHostWithTheSameNameIsLoggedAndLeftOut)

@@ -283,6 +283,64 @@ TEST(ClipboardSenderSchedule, WaitsGrowThenSettleAtSixHoursThenStop)
     }
 }
 
+// Only a status line is an answer; its header's end is where reading stops.
+TEST(ClipboardSenderAnswer, AStatusLineIsAnAnswerAndAHeaderEndEndsIt)
+{
+    const struct
+    {
+        const char* start;
+        bool statusLine;
+        bool headerEnded;
+        int status;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nno", true, true, 200},
+        {"HTTP/1.0 404 Not Found\r\nServer: x\r\n", true, false, 404},
+        {"HTTP/1.1 302 Found\n\n", true, true, 302},
+        {"HTTP/1.1 200 OK", false, false, 0},
+        {"HTTP/1.1 2x0 OK\r\n\r\n", false, false, 0},
+        {"HTTP/1.1\r\n\r\n", false, false, 0},
+        {"SSH-2.0-OpenSSH\r\n\r\n", false, false, 0},
+        {"\r\n\r\n", false, false, 0},
+        {"", false, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        const ClipboardSenderAnswer answer = ClipboardSenderObject::ReadAnswer(QByteArray(c.start));
+        EXPECT_EQ(answer.statusLine, c.statusLine);
+        EXPECT_EQ(answer.headerEnded, c.headerEnded);
+        EXPECT_EQ(answer.status, c.status);
+    }
+}
+
+// A receiver that takes the connection and closes it without a word (as one does while it
+// makes its identity) has not received anything.
+TEST_F(ClipboardSenderTest, AConnectionClosedWithoutAnAnswerIsAFailure)
+{
+    QTcpServer closing;
+    ASSERT_TRUE(closing.listen(QHostAddress::LocalHost));
+    int accepted = 0;
+    QObject::connect(&closing, &QTcpServer::newConnection, &closing, [&] {
+        while (QTcpSocket* socket = closing.nextPendingConnection())
+        {
+            ++accepted;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    Known({{QStringLiteral("desk"), closing.serverPort()}});
+    Queue(QStringLiteral("unheard"), QStringLiteral("desk"));
+    StartEngineParts();
+    Advance(5.0);
+    ASSERT_TRUE(UntilCountIs(QStringLiteral("desk"), 1));
+    EXPECT_EQ(accepted, 1);
+    EXPECT_FALSE(XClipboardHistory::IsSent(0));
+    EXPECT_EQ(LinesWith(QStringLiteral("ClipboardTransfer success")), 0);
+    EXPECT_NEAR(*Sender()->tryAt(QStringLiteral("desk")) - Now(), 5.0, 0.01);
+}
+
 // Whatever the receiver answers, it answered: the clipboards arrived.
 TEST_F(ClipboardSenderTest, AnyAnswerIsADeliveryWithSoundUnlessSilenced)
 {

@@ -9,11 +9,14 @@
 #include <QRegularExpression>
 
 #include "Actions/Sources/TempScriptHolder.h"
+#include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
 #include "FreshVariableStoreTest.h"
+#include "OutsidePrograms.h"
 #include "PrivateXServer.h"
 #include "Prompts/CustomPromptWindowController.h"
 #include "Prompts/HTMLPromptProcess.h"
+#include "RealRunSupport.h"
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 
@@ -250,4 +253,88 @@ TEST_F(CustomPromptControllerTest, APromptWhoseProgramDiedCompletesAndTheNextSta
     OPEN(again, display, "Plain.html");
     EXPECT_NE(HTMLPromptProcess::Get().Pid(), first);
     EXPECT_EQ(RunOne(QStringLiteral("document.title")), QStringLiteral("Plain"));
+}
+
+TEST_F(CustomPromptControllerTest, PreferencesShapeEachPromptAndTheProgramsStay)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    qputenv("DISPLAY", display.toLocal8Bit());
+    struct Restore
+    {
+        ~Restore()
+        {
+            QVPreferences::Remove(QVPreferences::kWebKitOpenWindowImmediatelyID);
+            QVPreferences::Remove(QVPreferences::kHTMLPromptIdleSecondsID);
+        }
+    } restore;
+    // A page whose ready script stops never asks for its size; only the preference shows it.
+    for (const bool immediately : {false, true})
+    {
+        SCOPED_TRACE(immediately ? "open immediately" : "shown when sized");
+        QVPreferences::SetBoolean(QVPreferences::kWebKitOpenWindowImmediatelyID, immediately);
+        QVResult<Controller> made = CustomPromptWindowController::New(
+            TempScriptHolder::WithPath(TestSupport::Fixture(QStringLiteral("CustomPrompt/NeverSized.html"))), {});
+        ASSERT_TRUE(made) << made.error().toStdString();
+        const Controller prompt = *made;
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+            [&] { return prompt->Title() == QStringLiteral("Never Sized"); }, 30));
+        // Loaded and past its ready script.
+        QString state;
+        for (int tries = 0; tries < 200 && state != QStringLiteral("complete"); ++tries)
+            state = RunOne(QStringLiteral("document.readyState"));
+        ASSERT_EQ(state, QStringLiteral("complete"));
+        if (immediately)
+            EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return prompt->WindowNumber() != 0; }, 30));
+        else
+            EXPECT_EQ(prompt->WindowNumber(), 0u);
+        prompt->Kill();
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return prompt->IsComplete(); }, 20));
+    }
+
+    // The program leaves by itself once its last prompt has been closed for the time the latest
+    // prompt brought (the default, 30 s, would outlast the wait).
+    QVPreferences::Set(QVPreferences::kHTMLPromptIdleSecondsID, 1.0);
+    OPEN(prompt, display, "Plain.html");
+    ASSERT_TRUE(HTMLPromptProcess::Get().IsRunning());
+    prompt->Kill();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return prompt->IsComplete(); }, 20));
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return !HTMLPromptProcess::Get().IsRunning(); }, 20));
+}
+
+// The engine's developer-extras preference reaches the page: its context menu, opened by a right
+// click from another client, ends with the inspector, which opens the developer tools.
+TEST_F(CustomPromptControllerTest, DeveloperExtrasOfferTheInspector)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    QVPreferences::SetBoolean(QVPreferences::kWebKitDeveloperExtrasID, true);
+    struct Restore
+    {
+        ~Restore() { QVPreferences::Remove(QVPreferences::kWebKitDeveloperExtrasID); }
+    } restore;
+    OPEN(prompt, display, "Plain.html");
+    const QString window = QString::number(prompt->WindowNumber());
+    const auto xdotool = [&](const QStringList& arguments)
+    { return TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments).output.trimmed(); };
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return xdotool({QStringLiteral("getactivewindow")}) == window; }, 20));
+    const pid_t program = HTMLPromptProcess::Get().Pid();
+    const auto windows = [&]
+    {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(program), QStringLiteral("--name"), QStringLiteral(".")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    };
+    const int before = windows();
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("100"),
+             QStringLiteral("150"), QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return windows() > before; }, 20)) << "no menu";
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&]
+        {
+            return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                             QStringLiteral("^Developer Tools$")})
+                        .isEmpty();
+        },
+        30));
 }

@@ -470,6 +470,89 @@ TEST_F(CustomPromptProgramTest, TypedIntoFromOutsideAndSubmitted)
     EXPECT_FALSE(driver.AtEnd());
 }
 
+// The page's context menu, opened by a right click from another client and chosen from by keys:
+// the first item that can be chosen reloads the page unless it is the one titled as the
+// engine's reload name, and the last opens the developer tools only when the engine asked for
+// them (otherwise it is the page source, which opens nothing here).
+TEST_F(CustomPromptProgramTest, ContextMenuLeavesOutReloadAndOffersTheInspectorOnlyWhenAsked)
+{
+    QV_PRIVATE_X_SERVER(display, true);
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    struct Case
+    {
+        bool developerTools;
+        const char* reloadName;
+        const char* key; // "Down": the first item; "Up": the last
+        bool reloads;
+        bool inspects;
+    };
+    const Case cases[] = {
+        {false, "Reload", "Down", false, false},
+        // A name no item has leaves the menu whole.
+        {false, "Refresh", "Down", true, false},
+        {false, "Reload", "Up", false, false},
+        {true, "Reload", "Up", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.developerTools ? "developer tools, " : "") + c.reloadName + ", " + c.key);
+        START_PROGRAM(driver, display);
+        json open = OpenMessage(1, QStringLiteral("Plain.html"));
+        open["developerTools"] = c.developerTools;
+        open["reloadName"] = c.reloadName;
+        driver.Send(open);
+        size_t first = 0;
+        ASSERT_TRUE(driver.WaitForPageMessage("InitialResizeWindow", 1, 0, &first));
+        driver.Send({{"type", "SetFrame"}, {"id", 1}, {"frame", {200, 150, 400, 300}}});
+        driver.Send({{"type", "Show"}, {"id", 1}});
+        const std::optional<json> shown = driver.WaitForType("Shown", 1);
+        ASSERT_TRUE(shown);
+        const QString window = QString::number((*shown)["window"].get<uint64_t>());
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+            [&] { return RunX(display, QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}) == window; },
+            20));
+        const auto programWindows = [&]
+        {
+            return RunX(display, QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                         QString::number(driver.Pid()), QStringLiteral("--name"), QStringLiteral(".")})
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .size();
+        };
+        const int before = programWindows();
+        RunX(display, QStringLiteral("xdotool"),
+             {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("200"),
+              QStringLiteral("200"), QStringLiteral("click"), QStringLiteral("3")});
+        // The menu is up (a window more of the program's) before the keys go to it.
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return programWindows() > before; }, 20));
+        RunX(display, QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromUtf8(c.key), QStringLiteral("Return")});
+        if (!c.inspects)
+            ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return programWindows() == before; }, 20))
+                << "the menu stayed";
+        else
+            EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+                [&]
+                {
+                    return !RunX(display, QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                  QStringLiteral("^Developer Tools$")})
+                                .isEmpty();
+                },
+                30));
+        if (c.reloads)
+            EXPECT_TRUE(driver.WaitForPageMessage("InitialResizeWindow", 1, first + 1));
+        // Whatever was chosen has happened by the time the page answers again.
+        ASSERT_TRUE(driver.Evaluate(1, "document.title"));
+        if (!c.reloads)
+        {
+            const auto again = std::find_if(driver.Received().begin() + std::ptrdiff_t(first + 1), driver.Received().end(),
+                                            [](const json& m) { return m["type"] == "Message" && m["body"][0] == "InitialResizeWindow"; });
+            EXPECT_TRUE(again == driver.Received().end()) << "the page was reloaded";
+        }
+    }
+}
+
 // The engine never carries the web engine: only the helper links it.
 TEST(CustomPromptProgram, OnlyTheHelperLinksTheWebEngine)
 {

@@ -14,6 +14,7 @@
 #include "MacrosWindow/ScriptTriggerViewController.h"
 #include "ScreenRegistry.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "TriggerEditors/TriggerEditorRegistry.h"
 
 namespace
 {
@@ -30,6 +31,8 @@ std::unique_ptr<QWidget> BuildMacroEditorWindow(int macro, int snippet, bool rec
     QVLayoutLoader::InstallToolkitClasses();
     EditorFields::InstallClasses();
     MacrosWindowController::InstallClasses();
+    // The hot key shows in its own pane.
+    TriggerEditorRegistry::InstallTriggerEditors();
     TTriggerManagerDomain::CreateTriggerManagers();
     QVariantList actions;
     for (int i = 1; i <= 5; ++i)

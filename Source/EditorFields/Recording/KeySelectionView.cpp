@@ -187,6 +187,11 @@ bool KeySelectionView::becomeFirstResponder()
 {
     ObserveWindowKeyChanges(true);
     update();
+    // Told on the next turn of the loop as well as at the next draw: the window records its new
+    // first responder once this returns, and a field given the focus inside a row that is
+    // fading in may not draw again before the user types.
+    QMetaObject::invokeMethod(
+        this, [this] { noteKeyAndFirstResponder(isKeyAndFirstResponder()); }, Qt::QueuedConnection);
     return QVControl::becomeFirstResponder();
 }
 
