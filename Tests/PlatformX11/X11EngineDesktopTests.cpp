@@ -211,17 +211,34 @@ TEST(X11EngineDesktop, HugeDesktopEntriesNeverHoldTheEngine)
     EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = EmptyMacroFile()}, QStringLiteral("X11")));
     ASSERT_TRUE(engine.WaitUntilLaunched());
+    // The first reading of the folders, at start, is waited for before anything is described;
+    // what the engine must never be held by is the folder changing while it runs.
+    TestSupport::EngineHealth starting(engine.Process());
     TestSupport::EngineHealth health(engine.Process());
-    const auto named = [&](const QString& expected) {
+    const auto named = [&](const QString& expected, TestSupport::EngineHealth& watch) {
         QString last;
-        const bool ok = health.ProbeUntil(
+        const bool ok = watch.ProbeUntil(
             [&] {
-                health.Measure([&] { last = ProcessTokens(QStringLiteral("%Application%1%")); });
+                watch.Measure([&] { last = ProcessTokens(QStringLiteral("%Application%1%")); });
                 return last == expected;
             },
             20);
         return ok ? testing::AssertionSuccess() : testing::AssertionFailure() << "the front application is " << last.toStdString();
     };
+
+    int placed = 0;
+    const auto show = [&](const QString& wmClass) {
+        if (!wish.Show({wmClass, wmClass + QStringLiteral(" Window"),
+                        QStringLiteral("220x120+%1+300").arg(100 + 250 * placed++)}))
+            return false;
+        const xcb_window_t shown = client.FindByClass(wmClass);
+        if (shown == xcb_window_t(XCB_WINDOW_NONE))
+            return false;
+        client.Activate(shown);
+        return true;
+    };
+    ASSERT_TRUE(show(QStringLiteral("QvBulk7")));
+    ASSERT_TRUE(named(QStringLiteral("Bulk 7"), starting));
 
     // The folder changes while the engine runs: a huge entry and one for a Tk window's class.
     {
@@ -241,25 +258,17 @@ TEST(X11EngineDesktop, HugeDesktopEntriesNeverHoldTheEngine)
         {"QvHuge", "QvHuge"},           // the huge entry is never read: the class names it
         {"QvBulk2999", "Bulk 2999"},
     };
-    int placed = 0;
     for (const auto& window : windows)
     {
         SCOPED_TRACE(window.wmClass);
-        const QString wmClass = QString::fromLatin1(window.wmClass);
-        ASSERT_TRUE(wish.Show({wmClass, wmClass + QStringLiteral(" Window"),
-                               QStringLiteral("220x120+%1+300").arg(100 + 250 * placed++)}));
-        const xcb_window_t shown = client.FindByClass(wmClass);
-        ASSERT_NE(shown, xcb_window_t(XCB_WINDOW_NONE));
-        client.Activate(shown);
-        EXPECT_TRUE(named(QString::fromLatin1(window.name)));
+        ASSERT_TRUE(show(QString::fromLatin1(window.wmClass)));
+        EXPECT_TRUE(named(QString::fromLatin1(window.name), health));
     }
     const QStringList skipped = TestSupport::LogLines().filter(QStringLiteral("Skipped the desktop entry"));
     ASSERT_EQ(skipped.size(), 1) << skipped.join(u'\n').toStdString();
     EXPECT_TRUE(skipped[0].contains(QStringLiteral("quavrel-huge.desktop"))) << skipped[0].toStdString();
-    // Memory only: describing a window right after the folder changed still holds the engine's
-    // main thread for up to a quarter of a second by design (longer on a busy machine), which
-    // is more than a bound on the answers' times would allow for.
-    EXPECT_TRUE(health.StayedSmall());
+    EXPECT_TRUE(starting.StayedSmall());
+    EXPECT_TRUE(health.Healthy());
 
     TestSupport::AccessibleTestApplication qt(display);
     ASSERT_TRUE(qt.WaitUntilReady());

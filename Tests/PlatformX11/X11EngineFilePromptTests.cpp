@@ -55,7 +55,7 @@ TEST(X11EngineFilePrompt, FilesChosenInThePanelReachTheVariableAndEscapeFails)
     // The panel shows over the window the user is in, with the keyboard.
     const QString title = QStringLiteral("Pick the inputs");
     X11Prompt::Key(display, QStringLiteral("F6"));
-    ASSERT_NE(desktop.WaitForKeyboardIn(title), 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    ASSERT_NE(desktop.WaitForKeyboardIn(title), 0u) << desktop.Describe(title);
 
     // Two names in quotes in the name field, which has the keyboard, then Return.
     X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
@@ -70,7 +70,7 @@ TEST(X11EngineFilePrompt, FilesChosenInThePanelReachTheVariableAndEscapeFails)
 
     // Escape cancels: the action fails with its text and the macro stops before its log.
     X11Prompt::Key(display, QStringLiteral("F6"));
-    ASSERT_NE(desktop.WaitForKeyboardIn(title), 0u);
+    ASSERT_NE(desktop.WaitForKeyboardIn(title), 0u) << desktop.Describe(title);
     const qsizetype ended = X11Prompt::LogLinesWith(X11Prompt::kMacroEnded);
     X11Prompt::Key(display, QStringLiteral("Escape"));
     ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("No file or folder selected")));
@@ -82,7 +82,7 @@ TEST(X11EngineFilePrompt, FilesChosenInThePanelReachTheVariableAndEscapeFails)
     // The list shows with the keyboard; the line found by typing is the answer.
     const QString list = QStringLiteral("Prompt With List");
     X11Prompt::Key(display, QStringLiteral("F7"));
-    ASSERT_NE(desktop.WaitForKeyboardIn(list, true), 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    ASSERT_NE(desktop.WaitForKeyboardIn(list, true), 0u) << desktop.Describe(list);
     X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("ma")});
     X11Prompt::Key(display, QStringLiteral("Return"));
     ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Listed")));
@@ -92,7 +92,7 @@ TEST(X11EngineFilePrompt, FilesChosenInThePanelReachTheVariableAndEscapeFails)
     // The list offers the last search again: Escape empties the field, a second one closes
     // the list without an answer, which fails the action.
     X11Prompt::Key(display, QStringLiteral("F7"));
-    ASSERT_NE(desktop.WaitForKeyboardIn(list, true), 0u);
+    ASSERT_NE(desktop.WaitForKeyboardIn(list, true), 0u) << desktop.Describe(list);
     X11Prompt::Key(display, QStringLiteral("Escape"));
     X11Prompt::Key(display, QStringLiteral("Escape"));
     ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Prompt With List returned without an answer")));

@@ -243,7 +243,7 @@ public:
 
     // Ready when the engine has launched, answers on the bus and left the keyboard where it was.
     ::testing::AssertionResult Start(const QString& macroFile,
-                                     const QString& debug = QStringLiteral("HExecuteActionListEntry"))
+                                     const QString& debug = QStringLiteral("HExecuteActionListEntry EngineWindowHandling RunningApplications"))
     {
         if (!mClient.Ok())
             return ::testing::AssertionFailure() << "the user's client did not connect";
