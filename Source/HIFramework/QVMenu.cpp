@@ -285,11 +285,17 @@ QVMenu::ItemBatch::~ItemBatch()
         return;
     mMenu->setAttribute(Qt::WA_WState_Visible, true);
     QSize size = mMenu->sizeHint();
-    // A scrolling menu keeps within the screen, from where it stands down to the screen's foot.
+    // A scrolling menu keeps within the screen, from where it stands down to the screen's foot,
+    // measured as Qt measures a scrolling menu it opens: one that still overflows keeps the
+    // height it opened with, and is not laid out a second time by the resize.
     if (mMenu->isScrollable())
         if (const QScreen* screen = mMenu->screen())
-            size.setHeight(std::min(size.height(), std::max(screen->availableGeometry().bottom() - mMenu->y() + 1,
-                                                            mMenu->minimumSizeHint().height())));
+        {
+            const int frame = mMenu->style()->pixelMetric(QStyle::PM_MenuDesktopFrameWidth, nullptr, mMenu);
+            const QRect available = screen->availableGeometry();
+            const int below = available.bottom() - 2 * frame - std::max(available.y(), mMenu->y());
+            size.setHeight(std::min(size.height(), std::max(below, mMenu->minimumSizeHint().height())));
+        }
     mMenu->resize(size);
     mMenu->update();
 }

@@ -184,6 +184,29 @@ TEST_F(InsertMenus, UpMovesToTheLastItemAndASecondAttachmentReplacesTheFirst)
     EXPECT_EQ(menu.actions(), QList<QAction*>{second}) << "attaching with save count 0 empties the menu";
 }
 
+TEST_F(InsertMenus, AnOverflowingSearchedMenuKeepsTheHeightItOpenedWith)
+{
+    QVMenu menu;
+    MenuSearchFieldController* controller = MenuSearchFieldController::attachToMenu(&menu);
+    for (int i = 0; i < 1500; ++i)
+        menu.addItemWithTitle(QStringLiteral("Entry %1").arg(i), "doInsert:")->setTarget(&mReceiver);
+    MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return driver.FocusWidget() == controller->searchField(); }, 5));
+    const QRect opened = menu.geometry();
+    ASSERT_GT(menu.sizeHint().height(), opened.height()) << "the opened menu scrolls";
+    // Matches still more than the screen holds: the menu stays as Qt opened it, laid out once.
+    controller->searchField()->insert(QStringLiteral("1"));
+    EXPECT_GT(menu.sizeHint().height(), opened.height());
+    EXPECT_EQ(menu.geometry(), opened);
+    // A few matches: the menu shrinks to them, from the same top.
+    controller->searchField()->insert(QStringLiteral("499"));
+    EXPECT_EQ(menu.actions().size(), 1 + 1) << "the field and Entry 1499";
+    EXPECT_EQ(menu.geometry().top(), opened.top());
+    EXPECT_EQ(menu.height(), menu.sizeHint().height());
+    driver.Close();
+}
+
 TEST_F(InsertMenus, ASearchOverMoreItemsThanTheScreenHoldsShowsThemWithinTheScreen)
 {
     QVMenu menu;
