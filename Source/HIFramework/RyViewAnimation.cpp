@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <set>
 
 #include <QPainter>
@@ -548,27 +549,36 @@ RyViewAnimation::~RyViewAnimation()
 void RyViewAnimation::setViewAnimations(const Animations& animations)
 {
     mViewAnimations.clear();
-    mViews.clear();
     mViewFrames.clear();
-    // A batch that moves every view below a row holds hundreds of entries.
+    // A batch that moves every view below a row holds hundreds of entries: each is copied once.
     mViewAnimations.reserve(animations.size());
-    mViews.reserve(animations.size());
     mViewFrames.reserve(animations.size());
     for (const Entry& given : animations)
     {
         QWidget* target = given.target;
         if (!AsView(target) && !AsWindow(target))
             continue;
-        Entry entry = given;
+        Entry& entry = mViewAnimations.emplace_back(given);
         if (entry.endFrame)
         {
             if (!entry.startFrame)
                 entry.startFrame = FrameOf(target);
-            mViewFrames[target] = {*entry.startFrame, *entry.endFrame};
+            mViewFrames.emplace_back(target, TargetFrames{*entry.startFrame, *entry.endFrame});
         }
-        mViewAnimations.push_back(entry);
-        mViews.push_back(target);
     }
+    // Sorted by target, entries of one target in batch order: the last of each run is kept.
+    std::stable_sort(mViewFrames.begin(), mViewFrames.end(),
+                     [](const auto& a, const auto& b) { return std::less<const QWidget*>()(a.first, b.first); });
+    auto kept = mViewFrames.begin();
+    for (auto run = mViewFrames.begin(); run != mViewFrames.end();)
+    {
+        auto next = run + 1;
+        while (next != mViewFrames.end() && next->first == run->first)
+            ++next;
+        *kept++ = *(next - 1);
+        run = next;
+    }
+    mViewFrames.erase(kept, mViewFrames.end());
 }
 
 double RyViewAnimation::EaseInOut(double progress)
@@ -715,8 +725,10 @@ void RyViewAnimation::setCurrentProgress(double progress)
 
 bool RyViewAnimation::hasFrameForView(QWidget* target, double value, QRectF* frame) const
 {
-    const auto found = mViewFrames.find(target);
-    if (found == mViewFrames.end())
+    const auto found = std::lower_bound(mViewFrames.begin(), mViewFrames.end(), target,
+                                        [](const auto& frames, const QWidget* key)
+                                        { return std::less<const QWidget*>()(frames.first, key); });
+    if (found == mViewFrames.end() || found->first != target)
     {
         *frame = FrameOf(target);
         return false;

@@ -11,7 +11,7 @@
 
 #include <map>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -117,14 +117,14 @@ public:
 
 private:
     Animations mViewAnimations;
-    std::vector<QPointer<QWidget>> mViews;
-    // Per target, in the order first seen; the last entry with an end frame gives both frames.
+    // Per target, sorted by target for lookup; the last entry with an end frame gives both frames.
+    // A flat list: a batch that moves every view below a row would allocate a node per view.
     struct TargetFrames
     {
         QRectF start;
         QRectF end;
     };
-    std::unordered_map<const QWidget*, TargetFrames> mViewFrames;
+    std::vector<std::pair<const QWidget*, TargetFrames>> mViewFrames;
     std::map<int, QPointer<QVImageView>> mFadeViews;
     std::map<int, QVImage> mFadeImages;
     bool mOrdersOutFadedWindows = true;

@@ -3,6 +3,9 @@
 // responders, and the frame loop in virtual time.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <QLineEdit>
 
 #include "HIFramework/QVImageView.h"
@@ -120,6 +123,32 @@ TEST_F(ViewAnimation, FramesAtACurveValueKeepAnEdgeThatDoesNotMove)
     EXPECT_EQ(frame, QRectF(1, 2, 3, 4));
     ASSERT_TRUE(animation.hasFrameForView(&view, 1.0, &frame));
     EXPECT_EQ(frame, QRectF(0, 0, 20, 20));
+
+    // A batch moving a row of views, some of them twice between others: each view keeps the
+    // frames of its own last entry.
+    std::vector<std::unique_ptr<QVView>> row;
+    RyViewAnimation::Animations batch;
+    for (int i = 0; i < 12; ++i)
+        row.push_back(std::make_unique<QVView>(QRectF(0, 10 * i, 50, 8)));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = pass == 0 ? 11 : 0; pass == 0 ? i >= 0 : i < 12; i += pass == 0 ? -1 : 3)
+        {
+            Entry entry;
+            entry.target = row[size_t(i)].get();
+            entry.startFrame = QRectF(pass, 10 * i, 50, 8);
+            entry.endFrame = QRectF(100 * pass, 10 * i + 30, 50, 8);
+            batch.push_back(entry);
+        }
+    RyViewAnimation rowAnimation(batch);
+    for (int i = 0; i < 12; ++i)
+    {
+        const int last = i % 3 == 0 ? 1 : 0;
+        ASSERT_TRUE(rowAnimation.hasFrameForView(row[size_t(i)].get(), 1.0, &frame)) << i;
+        EXPECT_EQ(frame, QRectF(100 * last, 10 * i + 30, 50, 8)) << i;
+        ASSERT_TRUE(rowAnimation.hasFrameForView(row[size_t(i)].get(), 0.0, &frame)) << i;
+        EXPECT_EQ(frame, QRectF(last, 10 * i, 50, 8)) << i;
+    }
+    EXPECT_FALSE(rowAnimation.hasFrameForView(&other, 1.0, &frame));
     EXPECT_DOUBLE_EQ(RyViewAnimation::EaseInOut(1.0), 1.0);
     EXPECT_DOUBLE_EQ(RyViewAnimation::EaseInOut(0.5), 0.5);
 }

@@ -30,7 +30,10 @@ QList<QVView*> AddMovingViewsBelow(RyViewAnimation::Animations& animations, cons
     const double bottom = field1->frame().bottom();
     // Each frame is read once: a pane that widens group after group moves every view below
     // each of them.
-    for (QVView* view : container->subviews())
+    const QList<QVView*> subviews = container->subviews();
+    below.reserve(subviews.size());
+    animations.reserve(animations.size() + size_t(subviews.size()) + 1);
+    for (QVView* view : subviews)
     {
         if (std::find(excluded.begin(), excluded.end(), view) != excluded.end())
             continue;
@@ -38,7 +41,11 @@ QList<QVView*> AddMovingViewsBelow(RyViewAnimation::Animations& animations, cons
         if (frame.top() < bottom)
             continue;
         below.append(view);
-        RyViewAnimation::addAnimationsForSlidingFrameTo(frame.translated(0, delta), view, animations);
+        // The batch runs as soon as it is made: the frame read here is the one it starts from.
+        RyViewAnimation::Entry& entry = animations.emplace_back();
+        entry.target = view;
+        entry.startFrame = frame;
+        entry.endFrame = frame.translated(0, delta);
     }
     RyViewAnimation::addAnimationsForSlidingHeightBy(delta, container, animations);
     return below;
