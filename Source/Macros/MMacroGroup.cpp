@@ -1106,17 +1106,17 @@ void MMacroGroup::AddInternalMacros()
 void MMacroGroup::GetMacroPaletteItemList(std::vector<MacroPaletteItem>& items) const
 {
     const size_t first = items.size();
-    // Sorted by the macros' names as they stand now (an entry's sort name is its macro's name).
-    std::vector<std::pair<QString, MacroPaletteItem>> named;
+    // Sorted by the macros' names as they stand now (an entry's sort name is its macro's name),
+    // each name collated once: its key orders as the whole comparison does.
+    std::vector<std::pair<QByteArray, MacroPaletteItem>> named;
     mMacros.ApplyBlock([&](uint32_t serial, MMacro* macro) {
         if (!macro->TriggersRegistered() || (mToggleMacroSerial != 0 && serial == mToggleMacroSerial))
             return;
-        named.emplace_back(macro->GetName(),
+        named.emplace_back(QVLocalizedStandardSortKey(macro->GetName()),
                            MacroPaletteItem::ForMacro(macro->GetUID(), QStringLiteral("TriggerByMacroGroupPalette")));
     });
-    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
-        return MMacroText::LocalizedStandardCompare(a.first, b.first) < 0;
-    });
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
     items.reserve(first + named.size());
     for (auto& [name, item] : named)
         items.push_back(std::move(item));

@@ -17,8 +17,9 @@ void ThemedPaletteMatrixMap::Reset(int32_t rows, int32_t cols)
 {
     mRows = rows;
     mCols = cols;
-    mMatrixToMacroMap.clear();
-    mMacroToMatrixMap.clear();
+    const size_t cells = rows > 0 && cols > 0 ? size_t(rows) * size_t(cols) : 0;
+    mMatrixToMacroMap.assign(cells, -1);
+    mMacroToMatrixMap.assign(cells, -1);
 }
 
 void ThemedPaletteMatrixMap::AddMap(ThemedPaletteMatrixPair pair, int32_t macroIndex)
@@ -29,11 +30,11 @@ void ThemedPaletteMatrixMap::AddMap(ThemedPaletteMatrixPair pair, int32_t macroI
     const int32_t matrixIndex = MatrixPairToMatrixIndex(pair);
     if (matrixIndex < 0)
         return;
-    if (!Holds(!mMacroToMatrixMap.contains(macroIndex), "mMacroToMatrixMap.find(macroIndex) == end") ||
-        !Holds(!mMatrixToMacroMap.contains(matrixIndex), "mMatrixToMacroMap.find(matrixIndex) == end"))
+    if (!Holds(mMacroToMatrixMap[size_t(macroIndex)] < 0, "mMacroToMatrixMap.find(macroIndex) == end") ||
+        !Holds(mMatrixToMacroMap[size_t(matrixIndex)] < 0, "mMatrixToMacroMap.find(matrixIndex) == end"))
         return;
-    mMatrixToMacroMap[matrixIndex] = macroIndex;
-    mMacroToMatrixMap[macroIndex] = matrixIndex;
+    mMatrixToMacroMap[size_t(matrixIndex)] = macroIndex;
+    mMacroToMatrixMap[size_t(macroIndex)] = matrixIndex;
 }
 
 int32_t ThemedPaletteMatrixMap::MatrixPairToMatrixIndex(ThemedPaletteMatrixPair pair) const
@@ -56,14 +57,14 @@ ThemedPaletteMatrixPair ThemedPaletteMatrixMap::MatrixIndexToMatrixPair(int32_t 
 
 int32_t ThemedPaletteMatrixMap::MatrixIndexToMacroIndex(int32_t matrixIndex) const
 {
-    const auto found = mMatrixToMacroMap.find(matrixIndex);
-    return found == mMatrixToMacroMap.end() ? -1 : found->second;
+    return matrixIndex >= 0 && size_t(matrixIndex) < mMatrixToMacroMap.size() ? mMatrixToMacroMap[size_t(matrixIndex)]
+                                                                                : -1;
 }
 
 int32_t ThemedPaletteMatrixMap::MacroIndexToMatrixIndex(int32_t macroIndex) const
 {
-    const auto found = mMacroToMatrixMap.find(macroIndex);
-    return found == mMacroToMatrixMap.end() ? -1 : found->second;
+    return macroIndex >= 0 && size_t(macroIndex) < mMacroToMatrixMap.size() ? mMacroToMatrixMap[size_t(macroIndex)]
+                                                                              : -1;
 }
 
 int32_t ThemedPaletteMatrixMap::MatrixPairToMacro(ThemedPaletteMatrixPair pair) const

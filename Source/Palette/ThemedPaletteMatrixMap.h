@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <vector>
 
 struct ThemedPaletteMatrixPair
 {
@@ -33,6 +33,7 @@ public:
 private:
     int32_t mRows = 0;
     int32_t mCols = 0;
-    std::map<int32_t, int32_t> mMatrixToMacroMap;
-    std::map<int32_t, int32_t> mMacroToMatrixMap;
+    // Indexed by cell and by entry (both below rows × columns); -1 where nothing is mapped.
+    std::vector<int32_t> mMatrixToMacroMap;
+    std::vector<int32_t> mMacroToMatrixMap;
 };

@@ -113,6 +113,28 @@ TEST_F(InternalMacrosTest, QuickMacrosComeFromTheActionsOfActiveMacros)
     EXPECT_FALSE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("Q-OFF")));
 }
 
+TEST_F(InternalMacrosTest, AGroupsPaletteListsItsMacrosInTheLocalizedOrderOfTheirNames)
+{
+    // Numbers by value, case and accents after the letters; equal names keep the file's order.
+    const auto named = [](const QString& uid, const QString& name)
+    {
+        QVariantMap macro = Macro(uid);
+        macro.insert(QStringLiteral("Name"), name);
+        return macro;
+    };
+    Load({Group(QStringLiteral("G"),
+                {named(QStringLiteral("A"), QStringLiteral("Macro 10")), named(QStringLiteral("B"), QStringLiteral("macro 9")),
+                 named(QStringLiteral("C"), QStringLiteral("Zebra")), named(QStringLiteral("D"), QStringLiteral("\u00C9clair")),
+                 named(QStringLiteral("E"), QStringLiteral("Macro 10")), named(QStringLiteral("F"), QStringLiteral("apple"))})});
+    std::vector<MacroPaletteItem> items;
+    MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("G"))->GetMacroPaletteItemList(items);
+    QStringList order;
+    for (const MacroPaletteItem& item : items)
+        order << item.mMacroUID;
+    EXPECT_EQ(order, (QStringList{QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("B"), QStringLiteral("A"),
+                                  QStringLiteral("E"), QStringLiteral("C")}));
+}
+
 TEST_F(InternalMacrosTest, ToggleMacrosOnlyForGroupsThatAreNotNormal)
 {
     QVariantMap custom{{QStringLiteral("Activate"), QStringLiteral("OnceWithPalette")},
