@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -60,15 +61,11 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
     const qsizetype sourceStride = source.bytesPerLine() / 4;
     auto* outBits = reinterpret_cast<uint32_t*>(out.bits());
     const qsizetype outStride = out.bytesPerLine() / 4;
-    const auto texel = [sourceBits, sourceStride, sw, sh](int x, int y) -> uint32_t {
-        if (x < 0 || y < 0 || x >= sw || y >= sh)
-            return 0;
-        return sourceBits[y * sourceStride + x];
-    };
+    std::vector<uint32_t> mixed(size_t(sh) + 2, 0);
     const double rowOrigin = sh / 2.0 - 0.5;
     const double firstY = extent.top() + 0.5 - cy;
-    // Column by column: each shows one source column at its own vertical scale, so the rows step
-    // through the source in 16.16 fixed point.
+    // Column by column: each shows one mix of two source columns at its own vertical scale, so
+    // the rows step through that mix in 16.16 fixed point.
     for (int c = 0; c < extent.width(); ++c)
     {
         const double X = extent.left() + c + 0.5 - cx;
@@ -89,34 +86,24 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
         const int lastRow = std::min(extent.height() - 1, int(std::ceil((sh - rowOrigin) / scale - firstY)));
         if (firstRow > lastRow)
             continue;
+        // The column's two source columns mixed once, with a transparent texel above and below.
+        for (int y = 0; y < sh; ++y)
+        {
+            const uint32_t* row = sourceBits + y * sourceStride;
+            const uint32_t left = x0 >= 0 ? row[x0] : 0;
+            const uint32_t right = x0 + 1 < sw ? row[x0 + 1] : 0;
+            mixed[size_t(y) + 1] = Mix(left, right, dx);
+        }
         auto fixed = int64_t(std::floor(((firstY + firstRow) * scale + rowOrigin) * 65536));
         const auto step = int64_t(std::floor(scale * 65536));
-        const bool columnsInside = x0 >= 0 && x0 + 1 < sw;
         uint32_t* target = outBits + qsizetype(firstRow) * outStride + c;
         for (int r = firstRow; r <= lastRow; ++r, fixed += step, target += outStride)
         {
             const auto y0 = int(fixed >> 16);
+            if (y0 < -1 || y0 >= sh)
+                continue;
             const auto dy = uint32_t((fixed >> 8) & 0xff);
-            uint32_t tl, tr, bl, br;
-            if (columnsInside && y0 >= 0 && y0 + 1 < sh)
-            {
-                const uint32_t* upper = sourceBits + y0 * sourceStride + x0;
-                const uint32_t* lower = upper + sourceStride;
-                tl = upper[0];
-                tr = upper[1];
-                bl = lower[0];
-                br = lower[1];
-            }
-            else
-            {
-                if (y0 < -1 || y0 >= sh)
-                    continue;
-                tl = texel(x0, y0);
-                tr = texel(x0 + 1, y0);
-                bl = texel(x0, y0 + 1);
-                br = texel(x0 + 1, y0 + 1);
-            }
-            *target = Mix(Mix(tl, tr, dx), Mix(bl, br, dx), dy);
+            *target = Mix(mixed[size_t(y0 + 1)], mixed[size_t(y0 + 2)], dy);
         }
     }
     turned.image = std::move(out);
