@@ -1,6 +1,6 @@
 // The strip's turned images made by hand against QPainter's own projective drawing of the same
 // image into the same rectangle: the same pixels within a small difference from sampling, for
-// the side turns, the plain scaled centre and rectangles cut by the bounds.
+// the side turns, the plain scaled centre and rectangles cut by the bounds; and the whole strip.
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include "Views/QVCoverFlowView.h"
 #include "Views/TurnedImage.h"
 
 namespace
@@ -116,4 +117,41 @@ TEST(TurnedImage, NothingOutsideTheBoundsOrForNoImage)
         TurnImage(source.convertToFormat(QImage::Format_RGB32), QRectF(10, 10, 100, 100), 0, QRect(0, 0, 400, 300));
     ASSERT_FALSE(turned.image.isNull());
     EXPECT_EQ(turned.image.pixel(QPoint(60, 60) - turned.at), source.convertToFormat(QImage::Format_RGB32).pixel(64, 64));
+}
+
+// The whole strip, drawn with its images turned here and blitted in bands, against the same strip
+// drawn through a painter that turns them itself (a painter moved by a quarter pixel).
+TEST(TurnedImage, TheStripMatchesThePaintersDrawingOfIt)
+{
+    QVCoverFlowView strip(QRectF(0, 0, 900, 326));
+    strip.setItemSize(QSizeF(256, 256));
+    std::vector<QVCoverFlowView::Item> content;
+    for (int i = 0; i < 40; ++i)
+        content.push_back(QVCoverFlowView::Item{[] { return Pattern(); }, QStringLiteral("Item %1").arg(i)});
+    strip.setContent(std::move(content));
+    strip.setSelectionIndex(20);
+    QImage blitted(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    blitted.fill(Qt::black);
+    {
+        QPainter painter(&blitted);
+        strip.render(&painter);
+    }
+    QImage painted(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::black);
+    {
+        QPainter painter(&painted);
+        painter.translate(0.25, 0);
+        strip.render(&painter);
+    }
+    ASSERT_NE(blitted, painted);
+    int clear = 0;
+    for (int y = 0; y < blitted.height(); ++y)
+        for (int x = 0; x < blitted.width(); ++x)
+        {
+            const QRgb a = blitted.pixel(x, y);
+            const QRgb b = painted.pixel(x, y);
+            clear += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                               std::abs(qBlue(a) - qBlue(b))}) > 48;
+        }
+    EXPECT_LT(clear, blitted.width() * blitted.height() / 100) << clear;
 }
