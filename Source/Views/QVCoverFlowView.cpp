@@ -1,5 +1,7 @@
 #include "Views/QVCoverFlowView.h"
 
+#include "Views/TurnedImage.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -80,6 +82,8 @@ const QImage& QVCoverFlowView::ImageAt(int index)
         item.made = true;
         if (item.make)
             item.image = item.make();
+        if (!item.image.isNull() && item.image.format() != QImage::Format_ARGB32_Premultiplied)
+            item.image.convertTo(QImage::Format_ARGB32_Premultiplied);
     }
     return item.image;
 }
@@ -98,6 +102,11 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
         order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [this](int a, int b) { return std::abs(a - mSelection) > std::abs(b - mSelection); });
+    // At one device pixel a point, moved by whole pixels if at all, the turned images are made
+    // here and blitted; otherwise the painter turns them.
+    const QTransform device = painter.deviceTransform();
+    const bool blits = devicePixelRatioF() == 1 && device.type() <= QTransform::TxTranslate &&
+                       device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
     for (const int i : order)
     {
         const QRectF rect = ItemRect(i);
@@ -105,6 +114,18 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
         if (rect.isEmpty() || image.isNull())
             continue;
         const int offset = i - mSelection;
+        if (blits)
+        {
+            const TurnedImage turned =
+                TurnImage(image, rect, offset > 0 ? kSideAngle : offset < 0 ? -kSideAngle : 0, this->rect());
+            // In bands: QPainter hands a blend of more than about 95 rows to the GUI thread pool
+            // and waits for it, which for images this small costs more than the blend.
+            constexpr int kBand = 64;
+            for (int y = 0; y < turned.image.height(); y += kBand)
+                painter.drawImage(turned.at + QPoint(0, y), turned.image,
+                                  QRect(0, y, turned.image.width(), std::min(kBand, turned.image.height() - y)));
+            continue;
+        }
         QTransform transform;
         transform.translate(rect.center().x(), rect.center().y());
         if (offset != 0)

@@ -1,0 +1,157 @@
+// The strip's turned images made by hand against QPainter's own projective drawing of the same
+// image into the same rectangle: the same pixels within a small difference from sampling, for
+// the side turns, the plain scaled centre and rectangles cut by the bounds; and the whole strip.
+#include <cmath>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QPainter>
+#include <QTransform>
+
+#include "Views/QVCoverFlowView.h"
+#include "Views/TurnedImage.h"
+
+namespace
+{
+QImage Pattern()
+{
+    QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 60, 40));
+    painter.drawRoundedRect(QRectF(6, 6, 116, 116), 26, 26);
+    painter.setBrush(QColor(30, 120, 220));
+    painter.drawRect(QRectF(20, 20, 40, 88));
+    painter.setBrush(QColor(250, 250, 250));
+    painter.drawEllipse(QRectF(70, 30, 40, 40));
+    return image;
+}
+
+QImage ByPainter(const QImage& source, const QRectF& rect, double angle, const QSize& canvas)
+{
+    QImage out(canvas, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QTransform transform;
+    transform.translate(rect.center().x(), rect.center().y());
+    if (angle != 0)
+        transform.rotate(angle, Qt::YAxis);
+    painter.setTransform(transform);
+    painter.drawImage(QRectF(-rect.width() / 2, -rect.height() / 2, rect.width(), rect.height()), source);
+    return out;
+}
+
+QImage ByHand(const QImage& source, const QRectF& rect, double angle, const QSize& canvas)
+{
+    QImage out(canvas, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    const TurnedImage turned = TurnImage(source, rect, angle, QRect(QPoint(0, 0), canvas));
+    if (!turned.image.isNull())
+    {
+        EXPECT_TRUE(QRect(QPoint(0, 0), canvas).contains(QRect(turned.at, turned.image.size())));
+        QPainter painter(&out);
+        painter.drawImage(turned.at, turned.image);
+    }
+    return out;
+}
+} // namespace
+
+TEST(TurnedImage, MatchesThePaintersProjectiveDrawing)
+{
+    const QImage source = Pattern();
+    const QSize canvas(400, 320);
+    struct Case
+    {
+        const char* name;
+        QRectF rect;
+        double angle;
+    };
+    const Case cases[] = {
+        {"right side", QRectF(150.3, 50.6, 179.2, 179.2), 60},
+        {"left side", QRectF(70.8, 50.6, 179.2, 179.2), -60},
+        {"centre, scaled twice", QRectF(72, 12, 256, 256), 0},
+        {"slight turn", QRectF(100, 40, 150, 200), 20},
+        {"cut by the left and top edges", QRectF(-60.5, -30.25, 179.2, 179.2), 60},
+        {"cut by the right edge", QRectF(300, 60, 179.2, 179.2), -60},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QImage expected = ByPainter(source, c.rect, c.angle, canvas);
+        const QImage made = ByHand(source, c.rect, c.angle, canvas);
+        // Edges differ by sampling and coverage; inside, a few levels at most. Count the pixels
+        // that differ clearly, and the drawn area on both sides.
+        int drawnExpected = 0, drawnMade = 0, clear = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+            {
+                const QRgb a = expected.pixel(x, y);
+                const QRgb b = made.pixel(x, y);
+                drawnExpected += qAlpha(a) > 128;
+                drawnMade += qAlpha(b) > 128;
+                const int difference =
+                    std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                clear += difference > 48;
+            }
+        ASSERT_GT(drawnExpected, 1000);
+        EXPECT_NEAR(drawnMade, drawnExpected, drawnExpected / 50);
+        EXPECT_LT(clear, drawnExpected / 50) << clear << " of " << drawnExpected;
+    }
+}
+
+TEST(TurnedImage, NothingOutsideTheBoundsOrForNoImage)
+{
+    const QImage source = Pattern();
+    EXPECT_TRUE(TurnImage(source, QRectF(500, 0, 100, 100), 60, QRect(0, 0, 400, 300)).image.isNull());
+    EXPECT_TRUE(TurnImage(QImage(), QRectF(0, 0, 100, 100), 60, QRect(0, 0, 400, 300)).image.isNull());
+    EXPECT_TRUE(TurnImage(source, QRectF(0, 0, 100, 100), 90, QRect(0, 0, 400, 300)).image.isNull());
+    // Another format is taken as it is.
+    const TurnedImage turned =
+        TurnImage(source.convertToFormat(QImage::Format_RGB32), QRectF(10, 10, 100, 100), 0, QRect(0, 0, 400, 300));
+    ASSERT_FALSE(turned.image.isNull());
+    EXPECT_EQ(turned.image.pixel(QPoint(60, 60) - turned.at), source.convertToFormat(QImage::Format_RGB32).pixel(64, 64));
+}
+
+// The whole strip, drawn with its images turned here and blitted in bands, against the same strip
+// drawn through a painter that turns them itself (a painter moved by a quarter pixel).
+TEST(TurnedImage, TheStripMatchesThePaintersDrawingOfIt)
+{
+    QVCoverFlowView strip(QRectF(0, 0, 900, 326));
+    strip.setItemSize(QSizeF(256, 256));
+    std::vector<QVCoverFlowView::Item> content;
+    for (int i = 0; i < 40; ++i)
+        content.push_back(QVCoverFlowView::Item{[] { return Pattern(); }, QStringLiteral("Item %1").arg(i)});
+    strip.setContent(std::move(content));
+    strip.setSelectionIndex(20);
+    QImage blitted(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    blitted.fill(Qt::black);
+    {
+        QPainter painter(&blitted);
+        strip.render(&painter);
+    }
+    QImage painted(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::black);
+    {
+        QPainter painter(&painted);
+        painter.translate(0.25, 0);
+        strip.render(&painter);
+    }
+    ASSERT_NE(blitted, painted);
+    int clear = 0;
+    for (int y = 0; y < blitted.height(); ++y)
+        for (int x = 0; x < blitted.width(); ++x)
+        {
+            const QRgb a = blitted.pixel(x, y);
+            const QRgb b = painted.pixel(x, y);
+            clear += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                               std::abs(qBlue(a) - qBlue(b))}) > 48;
+        }
+    EXPECT_LT(clear, blitted.width() * blitted.height() / 100) << clear;
+}
