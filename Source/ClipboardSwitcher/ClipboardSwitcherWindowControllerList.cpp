@@ -32,8 +32,6 @@ std::shared_ptr<ClipboardSwitcherViewListItemController> RowOf(ViewListItem* vie
 
 void ClipboardSwitcherWindowController::reloadData(bool animate)
 {
-    // Every row reads the same few settings: the files are looked at once per reload.
-    const QVPreferences::ReadBatch settings;
     const bool moving = animate && !HExecuteActionListManager::IsExecuting();
     if (i_displayingHistory)
         historyReloadData(moving);
@@ -51,6 +49,9 @@ void ClipboardSwitcherWindowController::historyReloadData(bool animate)
     ViewList* list = i_clipboardViewList;
     if (!list)
         return;
+    // Every row reads the same few settings: the files are looked at once per reload, also when
+    // a change of the history (a copy, a search key) reloads the list by itself.
+    const QVPreferences::ReadBatch settings;
     animate = animate && !HExecuteActionListManager::IsExecuting();
     CloseSendClipboardController();
     if (!searchText().isEmpty())
@@ -133,6 +134,7 @@ void ClipboardSwitcherWindowController::namedReloadData(bool animate)
     ViewList* list = i_clipboardViewList;
     if (!list)
         return;
+    const QVPreferences::ReadBatch settings;
     QVAssertText(!i_displayingHistory, "!self.displayingHistory");
     CloseSendClipboardController();
     const StringSearcher searcher(searchText());
