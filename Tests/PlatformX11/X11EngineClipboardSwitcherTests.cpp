@@ -31,6 +31,7 @@ namespace
 {
 const QString kSwitcherHistoryTitle = QStringLiteral("Clipboard History Switcher");
 const QString kSwitcherNamedTitle = QStringLiteral("Named Clipboard Switcher");
+const QString kProgramTitle = QStringLiteral("Switcher Target");
 
 // Waits until the window titled `title` shows and has the keyboard; its id, or 0.
 uint32_t WaitForSwitcherWindow(const QString& display, const QString& title)
@@ -117,7 +118,9 @@ qsizetype NamedClipboardsOnDiskCount()
 struct SwitcherDesktop
 {
     explicit SwitcherDesktop(const QString& display, AccessibleToolkit toolkit)
-        : display(display), program(display, {QStringLiteral("--focus-field")}, toolkit)
+        : display(display),
+          program(display, {QStringLiteral("--focus-field"), QStringLiteral("--window-title"), kProgramTitle},
+                  toolkit)
     {
     }
     ::testing::AssertionResult Start()
@@ -131,7 +134,15 @@ struct SwitcherDesktop
             return ::testing::AssertionFailure() << "no macro file";
         if (!program.WaitUntilReady())
             return ::testing::AssertionFailure() << "the test program did not start";
-        if (!RunMainLoopUntil([&] { return (programWindow = X11Prompt::ActiveWindow(display)) != 0; }, 15))
+        // The program's own window, by its title: on a server earlier tests used, another
+        // client's window may be the active one until the program's takes over.
+        if (!RunMainLoopUntil(
+                [&]
+                {
+                    programWindow = X11Prompt::ShownWindow(display, kProgramTitle);
+                    return programWindow != 0 && X11Prompt::ActiveWindow(display) == programWindow;
+                },
+                15))
             return ::testing::AssertionFailure() << "the test program never had the keyboard";
         if (!TestSupport::StartEngineOnX11(engine, {.path = path}) || !engine.WaitUntilLaunched())
             return ::testing::AssertionFailure() << "the engine did not start";
@@ -142,7 +153,9 @@ struct SwitcherDesktop
         if (!X11Prompt::Logged(QStringLiteral("Log: Seeded")))
             return ::testing::AssertionFailure() << "the clipboards were not seeded";
         if (!RunMainLoopUntil([&] { return X11Prompt::ActiveWindow(display) == programWindow; }, 15))
-            return ::testing::AssertionFailure() << "the keyboard did not come back to the test program";
+            return ::testing::AssertionFailure() << "the keyboard did not come back to the test program (active: "
+                                                 << X11Prompt::ActiveWindow(display) << ", the program's: " << programWindow
+                                                 << ")";
         return ::testing::AssertionSuccess();
     }
     ~SwitcherDesktop()
@@ -164,16 +177,9 @@ class X11EngineClipboardSwitcher : public ::testing::TestWithParam<AccessibleToo
 };
 } // namespace
 
-// In one process with other window tests, a window of theirs may keep the front (as in the
-// by-name windows' run): these run in processes of their own.
-#define QV_SWITCHER_RUN_ALONE()                                                                              \
-    if (qEnvironmentVariableIsSet("QV_WHOLE_RUN"))                                                           \
-    GTEST_SKIP() << "runs in a process of its own only"
-
 TEST_P(X11EngineClipboardSwitcher, ClipboardsArePastedIntoTheProgramInFront)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
-    QV_SWITCHER_RUN_ALONE();
     QV_PRIVATE_X_SERVER(display, true);
     if (GetParam() == AccessibleToolkit::Gtk)
     {
@@ -227,7 +233,6 @@ INSTANTIATE_TEST_SUITE_P(Toolkits, X11EngineClipboardSwitcher,
 TEST(X11EngineClipboardSwitcherRows, ARowDraggedToTheTopIsTheClipboardAndNamedOnesAreAddedRenamedAndDeleted)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
-    QV_SWITCHER_RUN_ALONE();
     QV_PRIVATE_X_SERVER(display, true);
     SwitcherDesktop desktop(display, AccessibleToolkit::Qt);
     ASSERT_TRUE(desktop.Start());
@@ -335,7 +340,6 @@ namespace
 TEST(X11EngineClipboardSwitcherRows, TheGearDeletesAHistoryRowAndRenamesANamedOne)
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
-    QV_SWITCHER_RUN_ALONE();
     QV_PRIVATE_X_SERVER(display, true);
     SwitcherDesktop desktop(display, AccessibleToolkit::Qt);
     ASSERT_TRUE(desktop.Start());

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "Defines/QVPreferences.h"
 #include "Engine/QVEngineBusService.h"
 #include "LogTestSupport.h"
 #include "OutsidePrograms.h"
@@ -103,6 +104,9 @@ TEST(X11EngineScreenActions, ModeHighlightAppearanceAndPicture)
                  {TestSupport::Fixture(QStringLiteral("Engine/make-screen-macros.py")), macros, original, desk, folder});
     ASSERT_TRUE(python.waitForFinished(20000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
 
+    // The root's pixels are read below: the applications palette, on by default, would show
+    // over them wherever an earlier run of the engine left it.
+    QVPreferences::SetBoolean(QVPreferences::kShowApplicationsPaletteID, false);
     EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = macros}));
     ASSERT_TRUE(engine.WaitUntilLaunched());

@@ -77,6 +77,11 @@ public:
         mErr += QString::fromUtf8(mProcess.readAllStandardError());
         return mErr;
     }
+    // Waits until the log holds `request`.
+    bool WaitForRequest(const QString& request)
+    {
+        return RunMainLoopUntil([&] { return Requests().contains(request); }, 15);
+    }
 
 private:
     QProcess mProcess;
@@ -172,7 +177,8 @@ TEST(X11EngineUpdate, AManualCheckShowsTheWindowWhoseInstallFetchesTheArchiveAnd
     };
     uint32_t window = checkAndWaitForWindow();
     ASSERT_NE(window, 0u) << TestSupport::LogLines().join('\n').toStdString();
-    EXPECT_TRUE(server.Requests().contains(QStringLiteral("GET /action/uvck?M&00108000&")));
+    // The server logs a request before it answers, but the test reads its log only as it comes.
+    EXPECT_TRUE(server.WaitForRequest(QStringLiteral("GET /action/uvck?M&00108000&"))) << server.Requests().toStdString();
 
     // A screen reader finds the window by its title among the engine's.
     QStringList titles;
@@ -191,7 +197,7 @@ TEST(X11EngineUpdate, AManualCheckShowsTheWindowWhoseInstallFetchesTheArchiveAnd
     ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("Installing updates is not available for this installation")));
     EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("InstallUpdate")));
     EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("HTTPGet Progress: %1/%1").arg(archive.size())));
-    EXPECT_TRUE(server.Requests().contains(QStringLiteral("GET /Quavrel.zip")));
+    EXPECT_TRUE(server.WaitForRequest(QStringLiteral("GET /Quavrel.zip"))) << server.Requests().toStdString();
     EXPECT_TRUE(RunMainLoopUntil([&] { return installFailures == 1; }, 15));
     EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ShownWindow(display, QStringLiteral("Software Update")) == 0; }, 15));
 
