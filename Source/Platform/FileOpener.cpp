@@ -1,6 +1,15 @@
 #include "Platform/FileOpener.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
 #include <QDBusConnectionInterface>
+#include <QDirIterator>
+#include <QHash>
 #include <QDBusMessage>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,6 +18,7 @@
 #include <QUrl>
 
 #include "Platform/EngineEnvironment.h"
+#include "Platform/Folders.h"
 #include "Platform/Processes.h"
 #include "Platform/SessionBus.h"
 
@@ -22,6 +32,127 @@ const QString kFileManagerName = QStringLiteral("org.freedesktop.FileManager1");
 QString Gio()
 {
     return QStandardPaths::findExecutable(QStringLiteral("gio"));
+}
+
+// What a file or folder was when gio was last asked: its identity, size and times.
+struct Stamp
+{
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    qint64 modified = -1; // nanoseconds; -1: it did not exist
+    qint64 changed = -1;
+
+    bool operator==(const Stamp&) const = default;
+};
+
+qint64 Nanoseconds(const timespec& time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+Stamp StampOf(const QString& path)
+{
+    Stamp stamp;
+    stamp.path = path;
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+    {
+        stamp.device = status.st_dev;
+        stamp.inode = status.st_ino;
+        stamp.size = status.st_size;
+        stamp.modified = Nanoseconds(status.st_mtim);
+        stamp.changed = Nanoseconds(status.st_ctim);
+    }
+    return stamp;
+}
+
+// Everything gio reads to name a default application: the mimeapps lists of the configuration
+// folders (and of the desktops named in XDG_CURRENT_DESKTOP), and the applications folders of
+// the data folders with their lists, caches and desktop entries. A list that does not exist is
+// stamped as missing, so its coming shows; the applications folders' own times show entries
+// that came or went. The folders above them change with every program's files and are left out.
+std::vector<Stamp> DefaultsStamps(const QProcessEnvironment& environment)
+{
+    QStringList lists{QStringLiteral("mimeapps.list")};
+    for (const QString& desktop :
+         environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        lists << desktop.toLower() + QStringLiteral("-mimeapps.list");
+    QStringList configFolders{ConfigHomeFolder()};
+    configFolders << environment.value(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"))
+                         .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    std::vector<Stamp> stamps;
+    for (const QString& folder : configFolders)
+        for (const QString& list : lists)
+            stamps.push_back(StampOf(folder + QLatin1Char('/') + list));
+    for (const QString& data : QStringList{DataHomeFolder()} + DataFolders())
+    {
+        const QString applications = data + QStringLiteral("/applications");
+        stamps.push_back(StampOf(applications));
+        QStringList names = lists;
+        names << QStringLiteral("defaults.list") << QStringLiteral("mimeinfo.cache");
+        for (const QString& name : names)
+            stamps.push_back(StampOf(applications + QLatin1Char('/') + name));
+        QDirIterator entries(applications, {QStringLiteral("*.desktop")}, QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            stamps.push_back(StampOf(entries.next()));
+    }
+    return stamps;
+}
+
+std::optional<QString> AskGioForDefault(const QString& gio, const QProcessEnvironment& environment,
+                                        const QString& mimeType)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(gio, {QStringLiteral("mime"), QStringLiteral("--"), mimeType});
+    // gio answers from the MIME cache at once; the bound keeps a stuck one from holding the engine.
+    if (!process.waitForFinished(2000))
+    {
+        process.kill();
+        process.waitForFinished(500);
+        return std::nullopt;
+    }
+    // "Default application for “inode/directory”: org.gnome.Nautilus.desktop"
+    static const QRegularExpression line(QStringLiteral("^Default application for .*: (\\S+)\\.desktop\\s*$"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromUtf8(process.readAllStandardOutput()));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+// The answers gio gave, kept while nothing it reads has changed since.
+struct DefaultsCache
+{
+    std::mutex mutex;
+    QString gio;
+    QStringList environment;
+    std::vector<Stamp> stamps;
+    QHash<QString, std::optional<QString>> answers;
+};
+
+DefaultsCache& Defaults()
+{
+    static DefaultsCache cache;
+    return cache;
+}
+
+// A file written this recently may be written again within the same tick of the file times
+// without its stamp showing it, so answers read beside it are not kept. Any later write moves
+// the modification time to its own tick, so an older one is safe to trust.
+constexpr qint64 kSettledNanoseconds = 1'000'000'000;
+
+bool Settled(const std::vector<Stamp>& stamps)
+{
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 limit = Nanoseconds(now) - kSettledNanoseconds;
+    return std::all_of(stamps.begin(), stamps.end(),
+                       [&](const Stamp& stamp) { return stamp.modified < limit; });
 }
 } // namespace
 
@@ -61,24 +192,30 @@ std::optional<QString> DefaultApplicationID(const QString& mimeType)
     const QString gio = Gio();
     if (gio.isEmpty())
         return std::nullopt;
-    QProcess process;
-    process.setProcessEnvironment(EngineEnvironment::ProcessEnvironment());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(gio, {QStringLiteral("mime"), QStringLiteral("--"), mimeType});
-    // gio answers from the MIME cache at once; the bound keeps a stuck one from holding the engine.
-    if (!process.waitForFinished(2000))
+    const QProcessEnvironment environment = EngineEnvironment::ProcessEnvironment();
+    const QStringList environmentKey = environment.toStringList();
+    std::vector<Stamp> stamps = DefaultsStamps(environment);
+    DefaultsCache& cache = Defaults();
     {
-        process.kill();
-        process.waitForFinished(500);
-        return std::nullopt;
+        const std::lock_guard lock(cache.mutex);
+        if (cache.gio != gio || cache.environment != environmentKey || cache.stamps != stamps)
+        {
+            cache.answers.clear();
+            cache.gio = gio;
+            cache.environment = environmentKey;
+            cache.stamps = stamps;
+        }
+        else if (const auto known = cache.answers.constFind(mimeType); known != cache.answers.cend())
+            return *known;
     }
-    // "Default application for “inode/directory”: org.gnome.Nautilus.desktop"
-    static const QRegularExpression line(QStringLiteral("^Default application for .*: (\\S+)\\.desktop\\s*$"),
-                                         QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = line.match(QString::fromUtf8(process.readAllStandardOutput()));
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(1);
+    const std::optional<QString> answer = AskGioForDefault(gio, environment, mimeType);
+    if (Settled(stamps))
+    {
+        const std::lock_guard lock(cache.mutex);
+        if (cache.stamps == stamps)
+            cache.answers.insert(mimeType, answer);
+    }
+    return answer;
 }
 
 QVResult<void> RevealInFileManager(const QString& path)

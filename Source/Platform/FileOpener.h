@@ -23,7 +23,9 @@ QVResult<void> OpenWithDefaultApplication(const QString& target);
 QVResult<void> OpenWithDefaultApplication(const QString& target, std::function<void(bool opened)> done);
 
 // The desktop-file ID (without ".desktop") of the default application for `mimeType`, as
-// `gio mime <type>` reports it; none when there is none or gio is not installed.
+// `gio mime <type>` reports it; none when there is none or gio is not installed. The answer is
+// kept while the mimeapps lists, the applications folders and their entries stay as they were
+// (a look at their times, far cheaper than starting gio); a change to any of them asks again.
 std::optional<QString> DefaultApplicationID(const QString& mimeType);
 
 // Shows the item at `path` in the file manager: through org.freedesktop.FileManager1.ShowItems

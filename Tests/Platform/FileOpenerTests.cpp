@@ -3,6 +3,9 @@
 // own mimeapps.list.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -22,6 +25,16 @@ using TestSupport::OutsideProgram;
 
 namespace
 {
+
+// Moves a file's (or folder's) times an hour back, as for a list the user wrote long ago.
+void AgeFile(const QString& path)
+{
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const timespec past = {now.tv_sec - 3600, 0};
+    const timespec times[2] = {past, past};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
+}
 
 QString OpenedFile()
 {
@@ -113,4 +126,58 @@ TEST(FileOpener, WithoutAFileManagerTheFolderOpensWithItsDefaultApplication)
     const QString received = QString::fromUtf8(opened.readAll());
     // The folder, as a URL or a path; its leading "-" is never taken for an option.
     EXPECT_TRUE(received == folder || QUrl(received).toLocalFile() == folder) << received.toStdString();
+}
+
+// gio is asked once while nothing it reads changes, and again as soon as a list does: a gio of
+// the test's own, first on the PATH, counts the questions and hands them to the real one.
+TEST(FileOpener, DefaultApplicationIsAskedAgainOnlyAfterTheListsChange)
+{
+    const QString gio = QStandardPaths::findExecutable(OutsideProgram("gio"));
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio is not installed (scripts/setup.sh installs libglib2.0-bin)";
+    const QString bin = QDir::homePath() + QStringLiteral("/counting-gio");
+    const QString log = bin + QStringLiteral("/questions");
+    QDir().mkpath(bin);
+    TestSupport::WriteFile(bin + QStringLiteral("/gio"),
+                           QStringLiteral("#!/bin/sh\necho asked >> '%1'\nexec '%2' \"$@\"\n").arg(log, gio).toUtf8());
+    QFile::setPermissions(bin + QStringLiteral("/gio"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    const auto questions = [&]
+    {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+
+    const QString type = QStringLiteral("application/x-qvtest-kept");
+    const QString applications = Platform::DataHomeFolder() + QStringLiteral("/applications");
+    QDir().mkpath(applications);
+    const QString list = Platform::ConfigHomeFolder() + QStringLiteral("/mimeapps.list");
+    QDir().mkpath(Platform::ConfigHomeFolder());
+    for (const char* name : {"qvtestkepta", "qvtestkeptb"})
+        TestSupport::WriteFile(applications + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".desktop"),
+                               "[Desktop Entry]\nType=Application\nName=Kept\nExec=true %U\n");
+    TestSupport::WriteFile(list, QStringLiteral("[Default Applications]\n%1=qvtestkepta.desktop\n").arg(type).toUtf8());
+    AgeFile(list);
+    AgeFile(applications);
+    for (const QString& entry : QDir(applications).entryList(QDir::Files))
+        AgeFile(applications + QLatin1Char('/') + entry);
+
+    EXPECT_EQ(Platform::DefaultApplicationID(type), QStringLiteral("qvtestkepta"));
+    EXPECT_EQ(Platform::DefaultApplicationID(type), QStringLiteral("qvtestkepta"));
+    EXPECT_EQ(questions(), 1);
+
+    // Rewritten in place at the same size: only its time tells.
+    TestSupport::WriteFile(list, QStringLiteral("[Default Applications]\n%1=qvtestkeptb.desktop\n").arg(type).toUtf8());
+    EXPECT_EQ(Platform::DefaultApplicationID(type), QStringLiteral("qvtestkeptb"));
+    EXPECT_EQ(questions(), 2);
+
+    // The entry it names goes: gio no longer offers it.
+    QFile::remove(applications + QStringLiteral("/qvtestkeptb.desktop"));
+    EXPECT_NE(Platform::DefaultApplicationID(type), QStringLiteral("qvtestkeptb"));
+
+    QFile::remove(applications + QStringLiteral("/qvtestkepta.desktop"));
+    QFile::remove(list);
+    qputenv("PATH", path);
+    QDir(bin).removeRecursively();
 }
