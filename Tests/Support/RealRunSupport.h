@@ -80,29 +80,34 @@ inline OutsideRun RunOnDisplay(const QString& display, const QString& program, c
     return RunToEnd(program, arguments, environment);
 }
 
-// Every element under `element` with its title, depth first, bounded in depth and count.
-inline void WalkElements(const XAXUIElement& element, int depth, QList<std::pair<QString, XAXUIElement>>& found)
+// Every element under `element` with its title, depth first, bounded in depth and count; the
+// walk ends at the first element titled `stopAt` when one is given (each element read is a round
+// trip to the program, so a walk of a whole window takes a second and more on a busy machine).
+inline bool WalkElements(const XAXUIElement& element, int depth, QList<std::pair<QString, XAXUIElement>>& found,
+                         const std::optional<QString>& stopAt = std::nullopt)
 {
     if (depth > 14 || found.size() > 500)
-        return;
+        return false;
     found.append({element.GetTitle(QString()).value_or(QString()), element});
+    if (stopAt && found.back().first == *stopAt)
+        return true;
     const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
     if (!children)
-        return;
+        return false;
     for (const QVariant& child : *children)
-        if (child.canConvert<Platform::AccessibleElement>())
-            WalkElements(XAXUIElement(child.value<Platform::AccessibleElement>()), depth + 1, found);
+        if (child.canConvert<Platform::AccessibleElement>() &&
+            WalkElements(XAXUIElement(child.value<Platform::AccessibleElement>()), depth + 1, found, stopAt))
+            return true;
+    return false;
 }
 
 // The first element of the program titled `title`, as the walk finds it now.
 inline std::optional<XAXUIElement> ElementTitled(qint64 pid, const QString& title)
 {
     QList<std::pair<QString, XAXUIElement>> elements;
-    WalkElements(XAXApplicationElement(pid), 0, elements);
-    for (const auto& [name, element] : elements)
-        if (name == title)
-            return element;
-    return std::nullopt;
+    if (!WalkElements(XAXApplicationElement(pid), 0, elements, title))
+        return std::nullopt;
+    return elements.back().second;
 }
 
 // A click from another X client, `x` right of the element's left edge (its middle when
