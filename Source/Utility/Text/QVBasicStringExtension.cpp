@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <QFile>
 #include <QHash>
@@ -129,6 +130,134 @@ int Collate(const icu::Collator* collator, const QString& a, const QString& b)
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
 
+// ---- Plain order -----------------------------------------------------------------------------
+// Most texts the engine sorts (variable names, macro names) are plain ASCII. For them the root
+// order is a small table, and comparing by it spares loading the collator, whose data and code
+// stay resident for the rest of the run (over 1 MB). The table is the root collation's primary
+// order of ASCII: controls other than the five white-space ones are ignored, the two cases of a
+// letter share a rank and differ at the third level (lower case first), and numeric ordering
+// reads each run of digits as one number (leading zeros do not count), ranked above every
+// symbol and below the letters.
+constexpr char kPlainPrimaryOrder[] = "\t\n\v\f\r _-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$";
+constexpr uint8_t kPlainDigitRank = sizeof(kPlainPrimaryOrder);
+// Longer runs of digits are split by the collator; leave them to it.
+constexpr qsizetype kPlainLongestNumber = 200;
+
+constexpr std::array<uint8_t, 128> PlainRanks()
+{
+    std::array<uint8_t, 128> ranks{};
+    for (size_t i = 0; kPlainPrimaryOrder[i]; ++i)
+        ranks[uint8_t(kPlainPrimaryOrder[i])] = uint8_t(i + 1);
+    for (char c = '0'; c <= '9'; ++c)
+        ranks[uint8_t(c)] = kPlainDigitRank;
+    for (char c = 'a'; c <= 'z'; ++c)
+        ranks[uint8_t(c)] = ranks[uint8_t(c - 'a' + 'A')] = uint8_t(kPlainDigitRank + 1 + (c - 'a'));
+    return ranks;
+}
+constexpr std::array<uint8_t, 128> kPlainRanks = PlainRanks();
+
+// Whether the current locale's collator orders ASCII as the root order does.
+bool LocaleOrdersPlainTextAsRoot()
+{
+    static const bool root = []
+    {
+        const QString name = QLocale().name();
+        return name == QLatin1String("C") || name == QLatin1String("en") || name.startsWith(QLatin1String("en_"));
+    }();
+    return root;
+}
+
+bool IsPlain(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The numeric comparison of the digit runs at a[i] and b[j], moving both past them; nullopt
+// when a run is too long for the plain order.
+std::optional<int> CompareNumbers(const QString& a, qsizetype& i, const QString& b, qsizetype& j)
+{
+    const auto run = [](const QString& text, qsizetype& at) -> std::optional<QStringView>
+    {
+        const qsizetype start = at;
+        while (at < text.size() && IsDigit(text[at].unicode()))
+            ++at;
+        if (at - start > kPlainLongestNumber)
+            return std::nullopt;
+        qsizetype first = start;
+        while (first + 1 < at && text[first] == u'0')
+            ++first;
+        return QStringView(text).sliced(first, at - first);
+    };
+    const std::optional<QStringView> x = run(a, i);
+    const std::optional<QStringView> y = run(b, j);
+    if (!x || !y)
+        return std::nullopt;
+    if (x->size() != y->size())
+        return x->size() < y->size() ? -1 : 1;
+    const int digits = x->compare(*y);
+    return digits < 0 ? -1 : digits > 0 ? 1 : 0;
+}
+
+// The collator's answer for two plain texts, or nullopt when one is not plain.
+std::optional<int> PlainCompare(const QString& a, const QString& b)
+{
+    if (!LocaleOrdersPlainTextAsRoot() || !IsPlain(a) || !IsPlain(b))
+        return std::nullopt;
+    qsizetype i = 0, j = 0;
+    for (;;)
+    {
+        while (i < a.size() && kPlainRanks[a[i].unicode()] == 0)
+            ++i;
+        while (j < b.size() && kPlainRanks[b[j].unicode()] == 0)
+            ++j;
+        if (i == a.size() || j == b.size())
+        {
+            if (i != a.size() || j != b.size())
+                return i == a.size() ? -1 : 1;
+            break;
+        }
+        const uint8_t x = kPlainRanks[a[i].unicode()];
+        const uint8_t y = kPlainRanks[b[j].unicode()];
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == kPlainDigitRank)
+        {
+            const std::optional<int> numbers = CompareNumbers(a, i, b, j);
+            if (!numbers || *numbers != 0)
+                return numbers;
+            continue;
+        }
+        ++i;
+        ++j;
+    }
+    // The same letters, digits and symbols in the same order: the first letter whose case
+    // differs decides, lower case first.
+    i = j = 0;
+    for (;;)
+    {
+        while (i < a.size() && !a[i].isLetter())
+            ++i;
+        while (j < b.size() && !b[j].isLetter())
+            ++j;
+        if (i == a.size() || j == b.size())
+            return 0;
+        const bool upperA = a[i].isUpper();
+        const bool upperB = b[j].isUpper();
+        if (upperA != upperB)
+            return upperA ? 1 : -1;
+        ++i;
+        ++j;
+    }
+}
+
 // ---- HTML ------------------------------------------------------------------------------------
 
 bool IsHTMLSafe(char16_t c)
@@ -167,6 +296,8 @@ const icu::Collator* StandardCollator()
 
 int QVLocalizedStandardCompare(const QString& a, const QString& b)
 {
+    if (const std::optional<int> plain = PlainCompare(a, b))
+        return *plain;
     return Collate(StandardCollator(), a, b);
 }
 
