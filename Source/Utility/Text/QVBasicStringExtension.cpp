@@ -167,94 +167,100 @@ bool LocaleOrdersPlainTextAsRoot()
     return root;
 }
 
-bool IsPlain(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 bool IsDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
 
-// The numeric comparison of the digit runs at a[i] and b[j], moving both past them; nullopt
-// when a run is too long for the plain order.
-std::optional<int> CompareNumbers(const QString& a, qsizetype& i, const QString& b, qsizetype& j)
+bool IsLetter(char16_t c)
 {
-    const auto run = [](const QString& text, qsizetype& at) -> std::optional<QStringView>
+    return (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
+}
+
+// The numeric comparison of the digit runs at *x and *y, moving both past them; nullopt when a
+// run is too long for the plain order.
+std::optional<int> CompareNumbers(const char16_t*& x, const char16_t* xEnd, const char16_t*& y, const char16_t* yEnd)
+{
+    const auto run = [](const char16_t*& at, const char16_t* end) -> std::optional<std::u16string_view>
     {
-        const qsizetype start = at;
-        while (at < text.size() && IsDigit(text[at].unicode()))
+        const char16_t* start = at;
+        while (at != end && IsDigit(*at))
             ++at;
         if (at - start > kPlainLongestNumber)
             return std::nullopt;
-        qsizetype first = start;
-        while (first + 1 < at && text[first] == u'0')
-            ++first;
-        return QStringView(text).sliced(first, at - first);
+        while (start + 1 < at && *start == u'0')
+            ++start;
+        return std::u16string_view(start, size_t(at - start));
     };
-    const std::optional<QStringView> x = run(a, i);
-    const std::optional<QStringView> y = run(b, j);
-    if (!x || !y)
+    const std::optional<std::u16string_view> a = run(x, xEnd);
+    const std::optional<std::u16string_view> b = run(y, yEnd);
+    if (!a || !b)
         return std::nullopt;
-    if (x->size() != y->size())
-        return x->size() < y->size() ? -1 : 1;
-    const int digits = x->compare(*y);
+    if (a->size() != b->size())
+        return a->size() < b->size() ? -1 : 1;
+    const int digits = a->compare(*b);
     return digits < 0 ? -1 : digits > 0 ? 1 : 0;
 }
 
 // The collator's answer for two plain texts, or nullopt when one is not plain.
 std::optional<int> PlainCompare(const QString& a, const QString& b)
 {
-    if (!LocaleOrdersPlainTextAsRoot() || !IsPlain(a) || !IsPlain(b))
+    if (!LocaleOrdersPlainTextAsRoot() || !QtPrivate::isAscii(QStringView(a)) || !QtPrivate::isAscii(QStringView(b)))
         return std::nullopt;
-    qsizetype i = 0, j = 0;
+    const char16_t* const aBegin = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* const bBegin = reinterpret_cast<const char16_t*>(b.constData());
+    const char16_t* const aEnd = aBegin + a.size();
+    const char16_t* const bEnd = bBegin + b.size();
+    // What both begin with orders alike at every level; a run of digits it ends in is compared
+    // whole, from its start.
+    const char16_t* x = aBegin;
+    const char16_t* y = bBegin;
+    while (x != aEnd && y != bEnd && *x == *y)
+        ++x, ++y;
+    while (x != aBegin && IsDigit(x[-1]))
+        --x, --y;
+    const char16_t* const aRest = x;
+    const char16_t* const bRest = y;
     for (;;)
     {
-        while (i < a.size() && kPlainRanks[a[i].unicode()] == 0)
-            ++i;
-        while (j < b.size() && kPlainRanks[b[j].unicode()] == 0)
-            ++j;
-        if (i == a.size() || j == b.size())
+        while (x != aEnd && kPlainRanks[*x] == 0)
+            ++x;
+        while (y != bEnd && kPlainRanks[*y] == 0)
+            ++y;
+        if (x == aEnd || y == bEnd)
         {
-            if (i != a.size() || j != b.size())
-                return i == a.size() ? -1 : 1;
+            if (x != aEnd || y != bEnd)
+                return x == aEnd ? -1 : 1;
             break;
         }
-        const uint8_t x = kPlainRanks[a[i].unicode()];
-        const uint8_t y = kPlainRanks[b[j].unicode()];
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (x == kPlainDigitRank)
+        const uint8_t rankA = kPlainRanks[*x];
+        const uint8_t rankB = kPlainRanks[*y];
+        if (rankA != rankB)
+            return rankA < rankB ? -1 : 1;
+        if (rankA == kPlainDigitRank)
         {
-            const std::optional<int> numbers = CompareNumbers(a, i, b, j);
+            const std::optional<int> numbers = CompareNumbers(x, aEnd, y, bEnd);
             if (!numbers || *numbers != 0)
                 return numbers;
             continue;
         }
-        ++i;
-        ++j;
+        ++x, ++y;
     }
     // The same letters, digits and symbols in the same order: the first letter whose case
     // differs decides, lower case first.
-    i = j = 0;
+    x = aRest;
+    y = bRest;
     for (;;)
     {
-        while (i < a.size() && !a[i].isLetter())
-            ++i;
-        while (j < b.size() && !b[j].isLetter())
-            ++j;
-        if (i == a.size() || j == b.size())
+        while (x != aEnd && !IsLetter(*x))
+            ++x;
+        while (y != bEnd && !IsLetter(*y))
+            ++y;
+        if (x == aEnd || y == bEnd)
             return 0;
-        const bool upperA = a[i].isUpper();
-        const bool upperB = b[j].isUpper();
-        if (upperA != upperB)
-            return upperA ? 1 : -1;
-        ++i;
-        ++j;
+        if (*x != *y)
+            return *x < u'a' ? 1 : -1;
+        ++x, ++y;
     }
 }
 
