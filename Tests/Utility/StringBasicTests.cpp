@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
+#include <QLocale>
+
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "TestSupport.h"
@@ -8,6 +16,35 @@ using namespace qvr;
 
 namespace
 {
+// The collator the standard order stands for, made here on its own.
+class ReferenceOrder
+{
+public:
+    ReferenceOrder()
+    {
+        const QString name = QLocale().name();
+        UErrorCode status = U_ZERO_ERROR;
+        mCollator.reset(icu::Collator::createInstance(
+            name == QLatin1String("C") ? icu::Locale::getRoot() : icu::Locale(name.toLatin1().constData()), status));
+        mCollator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    }
+    int Compare(const QString& a, const QString& b) const
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult result =
+            mCollator->compare(reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
+                               reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size()), status);
+        return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+    }
+
+private:
+    std::unique_ptr<icu::Collator> mCollator;
+};
+
+int Sign(int value)
+{
+    return value < 0 ? -1 : value > 0 ? 1 : 0;
+}
 } // namespace
 
 TEST(StringBasic, UUIDIsUpperCaseAndNew)
@@ -205,4 +242,80 @@ TEST(StringBasic, NumberAndSizeTexts)
     };
     for (const Case& c : sizes)
         EXPECT_EQ(qvr_stringWithSize(c.bytes), S(c.expected)) << c.bytes;
+}
+
+// Plain ASCII texts are ordered without the collator: every answer must be the collator's.
+TEST(StringBasic, StandardOrderOfPlainTextIsTheCollators)
+{
+    const ReferenceOrder reference;
+    const auto expectSame = [&](const QString& a, const QString& b)
+    {
+        EXPECT_EQ(Sign(QVLocalizedStandardCompare(a, b)), reference.Compare(a, b))
+            << QString(a).toUtf8().toPercentEncoding().constData() << " vs "
+            << QString(b).toUtf8().toPercentEncoding().constData();
+    };
+    // Each ASCII character alone and between letters, against every other.
+    QStringList singles;
+    for (char16_t c = 0; c < 0x80; ++c)
+    {
+        singles << QString(QChar(c)) << QStringLiteral("a") + QChar(c) + QStringLiteral("B");
+    }
+    for (const QString& a : singles)
+        for (const QString& b : singles)
+            expectSame(a, b);
+
+    const char* const pairs[][2] = {
+        {"My Var", "My_Var"},     {"My Var", "my var"},     {"a", "A"},          {"aB", "Ab"},
+        {"file2", "file10"},      {"file02", "file2"},      {"x0", "x00"},       {"x0", "x"},
+        {"1.5", "1.10"},          {"9", "a"},               {"9", "$"},          {"~", "0"},
+        {"a\x01" "b", "ab"},      {"1\x01" "2", "12"},      {"1\x01" "2", "1 2"}, {"\x7f", ""},
+        {"", " "},                {"\t", " "},              {"a-b", "a_b"},      {"A1b", "a01B"},
+        {"007", "7"},             {"Var 1", "Var_1"},       {"Z", "aa"},         {"0001", "01a"},
+    };
+    for (const auto& pair : pairs)
+    {
+        expectSame(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
+        expectSame(QString::fromLatin1(pair[1]), QString::fromLatin1(pair[0]));
+    }
+    // Long runs of digits, up to and past the plain order's limit.
+    const QString big = QString(150, QLatin1Char('9'));
+    const QString huge = QString(300, QLatin1Char('7'));
+    for (const QString& a : {big, big + QLatin1Char('8'), QStringLiteral("0") + big, huge, huge + QLatin1Char('1'), huge + QLatin1Char('a')})
+        for (const QString& b : {big, huge, huge + QLatin1Char('A'), QString(299, QLatin1Char('7')) + QLatin1Char('8')})
+            expectSame(a, b);
+    // Mixed cases, zeros, spaces and underscores, ignored controls.
+    std::mt19937 random(108);
+    const QString alphabet = QStringLiteral("aAbBzZ0019 _-.~$\x01\t");
+    const auto text = [&]
+    {
+        QString result;
+        for (int n = int(random() % 9); n > 0; --n)
+            result += alphabet[qsizetype(random() % alphabet.size())];
+        return result;
+    };
+    // The other text is the first with one change, so that most pairs agree up to late levels.
+    const auto changed = [&](QString result)
+    {
+        const qsizetype at = result.isEmpty() ? 0 : qsizetype(random() % result.size());
+        switch (random() % 4)
+        {
+        case 0:
+            if (!result.isEmpty())
+                result[at] = result[at].isUpper() ? result[at].toLower() : result[at].toUpper();
+            break;
+        case 1: result.insert(at, QLatin1Char('0')); break;
+        case 2: result.insert(at, QLatin1Char('\x01')); break;
+        default: result.replace(QLatin1Char(' '), QLatin1Char('_')); break;
+        }
+        return result;
+    };
+    for (int n = 0; n < 10000; ++n)
+    {
+        const QString a = text();
+        expectSame(a, text());
+        expectSame(a, changed(a));
+    }
+    // Text outside ASCII still goes to the collator.
+    expectSame(QStringLiteral("\u00e9"), QStringLiteral("f"));
+    expectSame(QStringLiteral("e"), QStringLiteral("\u00e9"));
 }

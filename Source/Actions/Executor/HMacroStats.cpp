@@ -38,7 +38,12 @@ struct Stats
     std::optional<QSet<QString>> dirty;
     // Keys changed since the last write: posting empties `dirty`, not this.
     bool unsaved = false;
+    // A save is due: its firing is scheduled on the queue.
     bool timer = false;
+    // The timer's period after its last save: a change before then is saved at its end, as the
+    // next firing of a repeating timer would; after it, the change starts a new timer. Nothing
+    // fires while nothing changes, so an idle engine is not woken every period.
+    double quietUntil = -1;
     bool timerByExecution = false;
     uint64_t timerGeneration = 0;
     int cleanCount = 0;
@@ -175,27 +180,61 @@ void Save(bool purge, bool quitting = false)
 
 void ScheduleTimer(uint64_t generation, double seconds);
 
+double EventNow()
+{
+    return Platform::Clock::Get().EventTime();
+}
+
+// The end of a timer that found nothing to save (said when the next change comes, so that
+// the quiet timer needs no firing of its own).
+void KillTimer()
+{
+    QVLog("MacroStats", "Macro Stats Kill Timer");
+    S().quietUntil = -1;
+}
+
 void TimerFired(uint64_t generation)
 {
     Stats& s = S();
     if (!s.timer || s.timerGeneration != generation)
         return;
     QVLog("MacroStats", "Macro Stats In Timer %@", s.dirty ? QStringList(s.dirty->values()) : QStringList());
+    s.timer = false;
     if ((s.dirty && !s.dirty->isEmpty()) || s.unsaved)
     {
         if (s.timerByExecution)
             s.cleanCount = s.cleanCount >= kCleanCountWrap ? 0 : s.cleanCount + 1;
         Save(s.timerByExecution && s.cleanCount % kPurgeEvery == 0);
-        ScheduleTimer(generation, kSavePeriod);
+        s.quietUntil = EventNow() + kSavePeriod;
         return;
     }
-    QVLog("MacroStats", "Macro Stats Kill Timer");
-    s.timer = false;
+    KillTimer();
 }
 
 void ScheduleTimer(uint64_t generation, double seconds)
 {
     gQueue.load()->After(seconds, [generation] { TimerFired(generation); });
+}
+
+// A change with no save due: saved at the end of the last save's period while it lasts, else
+// by a new timer at once.
+void ArmTimer(bool execution)
+{
+    Stats& s = S();
+    if (s.timer)
+        return;
+    s.timer = true;
+    const double wait = s.quietUntil - EventNow();
+    if (wait > 0)
+    {
+        ScheduleTimer(++s.timerGeneration, wait);
+        return;
+    }
+    if (s.quietUntil >= 0)
+        KillTimer();
+    QVLog("MacroStats", "Macro Stats Add Create Timer");
+    s.timerByExecution = execution;
+    ScheduleTimer(++s.timerGeneration, 0);
 }
 
 void UpdateEntry(const QString& key, bool execution, double seconds, double now)
@@ -236,13 +275,7 @@ void Count(const QString& key, bool execution, double seconds)
     UpdateEntry(kAllStatsUID, execution, seconds, now);
     if (execution)
         Post(false);
-    if (!s.timer)
-    {
-        QVLog("MacroStats", "Macro Stats Add Create Timer");
-        s.timer = true;
-        s.timerByExecution = execution;
-        ScheduleTimer(++s.timerGeneration, 0);
-    }
+    ArmTimer(execution);
 }
 
 // Increments wait here for the queue, which takes them all in one job: a caller (the executor,
@@ -405,6 +438,12 @@ void HMacroStats::FinishForTesting()
 {
     if (XDispatchQueue* queue = gQueue.load())
         queue->Finish();
+}
+
+size_t HMacroStats::PendingForTesting()
+{
+    XDispatchQueue* queue = gQueue.load();
+    return queue ? queue->PendingCount() : 0;
 }
 
 std::optional<HTimeSaved::Entry> HMacroStats::GetPublishedStats(const QString& macroUID)

@@ -4,7 +4,9 @@
 // and the editor hears of changes through QV_MacroStatsUpdated.
 //
 // Saving: a timer on the queue (at once, then every 10 s of the clock) writes
-// "Quavrel Macro Stats.plist" while anything changed since the last write. Executions arm it
+// "Quavrel Macro Stats.plist" while anything changed since the last write. It fires only when
+// there is something to write: a change within 10 s of a save is written 10 s after it, a later
+// one at once, and an idle engine is never woken for it. Executions arm it
 // too, not only time-saved changes: their counts are posted at once, which empties the set of
 // changes that the timer looks at, so without that they would reach the file only at quit and a
 // crash would lose them. Every 64th save that an execution started also drops the entries of
@@ -44,4 +46,6 @@ public:
 
     // Tests: waits until every job queued so far has run.
     static void FinishForTesting();
+    // Tests: the jobs the statistics queue holds, timed ones included.
+    static size_t PendingForTesting();
 };

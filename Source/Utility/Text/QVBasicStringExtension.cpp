@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <QFile>
 #include <QHash>
@@ -129,6 +130,140 @@ int Collate(const icu::Collator* collator, const QString& a, const QString& b)
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
 
+// ---- Plain order -----------------------------------------------------------------------------
+// Most texts the engine sorts (variable names, macro names) are plain ASCII. For them the root
+// order is a small table, and comparing by it spares loading the collator, whose data and code
+// stay resident for the rest of the run (over 1 MB). The table is the root collation's primary
+// order of ASCII: controls other than the five white-space ones are ignored, the two cases of a
+// letter share a rank and differ at the third level (lower case first), and numeric ordering
+// reads each run of digits as one number (leading zeros do not count), ranked above every
+// symbol and below the letters.
+constexpr char kPlainPrimaryOrder[] = "\t\n\v\f\r _-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$";
+constexpr uint8_t kPlainDigitRank = sizeof(kPlainPrimaryOrder);
+// Longer runs of digits are split by the collator; leave them to it.
+constexpr qsizetype kPlainLongestNumber = 200;
+
+constexpr std::array<uint8_t, 128> PlainRanks()
+{
+    std::array<uint8_t, 128> ranks{};
+    for (size_t i = 0; kPlainPrimaryOrder[i]; ++i)
+        ranks[uint8_t(kPlainPrimaryOrder[i])] = uint8_t(i + 1);
+    for (char c = '0'; c <= '9'; ++c)
+        ranks[uint8_t(c)] = kPlainDigitRank;
+    for (char c = 'a'; c <= 'z'; ++c)
+        ranks[uint8_t(c)] = ranks[uint8_t(c - 'a' + 'A')] = uint8_t(kPlainDigitRank + 1 + (c - 'a'));
+    return ranks;
+}
+constexpr std::array<uint8_t, 128> kPlainRanks = PlainRanks();
+
+// Whether the current locale's collator orders ASCII as the root order does.
+bool LocaleOrdersPlainTextAsRoot()
+{
+    static const bool root = []
+    {
+        const QString name = QLocale().name();
+        return name == QLatin1String("C") || name == QLatin1String("en") || name.startsWith(QLatin1String("en_"));
+    }();
+    return root;
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsLetter(char16_t c)
+{
+    return (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
+}
+
+// The numeric comparison of the digit runs at *x and *y, moving both past them; nullopt when a
+// run is too long for the plain order.
+std::optional<int> CompareNumbers(const char16_t*& x, const char16_t* xEnd, const char16_t*& y, const char16_t* yEnd)
+{
+    const auto run = [](const char16_t*& at, const char16_t* end) -> std::optional<std::u16string_view>
+    {
+        const char16_t* start = at;
+        while (at != end && IsDigit(*at))
+            ++at;
+        if (at - start > kPlainLongestNumber)
+            return std::nullopt;
+        while (start + 1 < at && *start == u'0')
+            ++start;
+        return std::u16string_view(start, size_t(at - start));
+    };
+    const std::optional<std::u16string_view> a = run(x, xEnd);
+    const std::optional<std::u16string_view> b = run(y, yEnd);
+    if (!a || !b)
+        return std::nullopt;
+    if (a->size() != b->size())
+        return a->size() < b->size() ? -1 : 1;
+    const int digits = a->compare(*b);
+    return digits < 0 ? -1 : digits > 0 ? 1 : 0;
+}
+
+// The collator's answer for two plain texts, or nullopt when one is not plain.
+std::optional<int> PlainCompare(const QString& a, const QString& b)
+{
+    if (!LocaleOrdersPlainTextAsRoot() || !QtPrivate::isAscii(QStringView(a)) || !QtPrivate::isAscii(QStringView(b)))
+        return std::nullopt;
+    const char16_t* const aBegin = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* const bBegin = reinterpret_cast<const char16_t*>(b.constData());
+    const char16_t* const aEnd = aBegin + a.size();
+    const char16_t* const bEnd = bBegin + b.size();
+    // What both begin with orders alike at every level; a run of digits it ends in is compared
+    // whole, from its start.
+    const char16_t* x = aBegin;
+    const char16_t* y = bBegin;
+    while (x != aEnd && y != bEnd && *x == *y)
+        ++x, ++y;
+    while (x != aBegin && IsDigit(x[-1]))
+        --x, --y;
+    const char16_t* const aRest = x;
+    const char16_t* const bRest = y;
+    for (;;)
+    {
+        while (x != aEnd && kPlainRanks[*x] == 0)
+            ++x;
+        while (y != bEnd && kPlainRanks[*y] == 0)
+            ++y;
+        if (x == aEnd || y == bEnd)
+        {
+            if (x != aEnd || y != bEnd)
+                return x == aEnd ? -1 : 1;
+            break;
+        }
+        const uint8_t rankA = kPlainRanks[*x];
+        const uint8_t rankB = kPlainRanks[*y];
+        if (rankA != rankB)
+            return rankA < rankB ? -1 : 1;
+        if (rankA == kPlainDigitRank)
+        {
+            const std::optional<int> numbers = CompareNumbers(x, aEnd, y, bEnd);
+            if (!numbers || *numbers != 0)
+                return numbers;
+            continue;
+        }
+        ++x, ++y;
+    }
+    // The same letters, digits and symbols in the same order: the first letter whose case
+    // differs decides, lower case first.
+    x = aRest;
+    y = bRest;
+    for (;;)
+    {
+        while (x != aEnd && !IsLetter(*x))
+            ++x;
+        while (y != bEnd && !IsLetter(*y))
+            ++y;
+        if (x == aEnd || y == bEnd)
+            return 0;
+        if (*x != *y)
+            return *x < u'a' ? 1 : -1;
+        ++x, ++y;
+    }
+}
+
 // ---- HTML ------------------------------------------------------------------------------------
 
 bool IsHTMLSafe(char16_t c)
@@ -167,6 +302,8 @@ const icu::Collator* StandardCollator()
 
 int QVLocalizedStandardCompare(const QString& a, const QString& b)
 {
+    if (const std::optional<int> plain = PlainCompare(a, b))
+        return *plain;
     return Collate(StandardCollator(), a, b);
 }
 

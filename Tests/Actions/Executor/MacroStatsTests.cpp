@@ -253,6 +253,42 @@ TEST_F(MacroStats, CountingPostsAtOnceAndReachesTheFileWithinTenSeconds)
     EXPECT_EQ(ReadWithLibplist()[kAllStatsUID].count, 3);
 }
 
+// The save timer is armed only while a change waits to be written: between runs nothing is
+// left on the queue to wake the engine, and the file still gets each change within ten seconds.
+TEST_F(MacroStats, SavesAreScheduledOnlyWhileAChangeWaits)
+{
+    MUIDEverSeen::AddUID(kKnown);
+    Start();
+    const auto savedCount = [] { return ReadWithLibplist()[kKnown].count; };
+
+    HMacroStats::Executed(kKnown);
+    Settle();
+    EXPECT_EQ(savedCount(), 1); // the first change is written at once
+    EXPECT_EQ(HMacroStats::PendingForTesting(), 0u);
+
+    // A change within ten seconds of that write waits for the end of them.
+    mClock.Advance(3);
+    HMacroStats::Executed(kKnown);
+    Settle();
+    EXPECT_EQ(savedCount(), 1);
+    EXPECT_EQ(HMacroStats::PendingForTesting(), 1u);
+    mClock.Advance(6.5);
+    Settle();
+    EXPECT_EQ(savedCount(), 1);
+    mClock.Advance(0.5);
+    Settle();
+    EXPECT_EQ(savedCount(), 2);
+    EXPECT_EQ(HMacroStats::PendingForTesting(), 0u);
+
+    // Long after, nothing fired in between and the next change is written at once again.
+    mClock.Advance(60);
+    Settle();
+    HMacroStats::Add(kKnown, 1.5);
+    Settle();
+    EXPECT_DOUBLE_EQ(ReadWithLibplist()[kKnown].saved, 1.5);
+    EXPECT_EQ(HMacroStats::PendingForTesting(), 0u);
+}
+
 TEST_F(MacroStats, QuitDropsMacrosNoLongerKnownAndTheEditorGetsEverything)
 {
     MUIDEverSeen::AddUID(kKnown);
