@@ -297,7 +297,8 @@ QVMenu::ItemBatch::~ItemBatch()
             size.setHeight(std::min(size.height(), std::max(below, mMenu->minimumSizeHint().height())));
         }
     mMenu->resize(size);
-    mMenu->update();
+    // A repaint: the items keep the enabling they have (validation is for the menu's opening).
+    mMenu->QWidget::update();
 }
 
 void QVMenu::UseOwnStyle()
