@@ -11,6 +11,18 @@
 namespace
 {
 const QString kControllerKey = QStringLiteral("MenuSearchFieldController");
+
+// Whether an item read from the menu is already what a rebuild would make of its record, so
+// it can stand for the record itself: of the rebuilt items' class, with their target, and none
+// of what a rebuilt item leaves out.
+bool IsAsRebuilt(const QVMenuItem* item, const QMetaObject* itemClass, const QObject* target)
+{
+    return item->metaObject() == itemClass && item->target() == target && item->tag() == 0 &&
+           item->indentationLevel() == 0 && !item->isSeparator() && !item->isCheckable() &&
+           item->keyEquivalent().isEmpty() && !item->onStateImage() && !item->offStateImage() &&
+           !item->mixedStateImage() && !item->hasSubmenu() && item->shortcut().isEmpty() && item->icon().isNull() &&
+           item->font().resolveMask() == 0 && !item->data().isValid();
+}
 } // namespace
 
 MenuSearchFieldController::MenuSearchFieldController(QVMenu* menu) : QWidgetAction(menu), mMenu(menu)
@@ -35,6 +47,7 @@ MenuSearchFieldController* MenuSearchFieldController::attachToMenu(QVMenu* menu,
         return nullptr;
     if (MenuSearchFieldController* previous = ForMenu(menu))
     {
+        previous->ReleaseKeptItems();
         menu->removeAction(previous);
         previous->setObjectName(QString());
         previous->deleteLater();
@@ -87,22 +100,50 @@ qsizetype MenuSearchFieldController::FieldIndex() const
 
 void MenuSearchFieldController::readMenu()
 {
+    ReleaseKeptItems();
     mItems.clear();
+    mItemClass = nullptr;
     const qsizetype field = FieldIndex();
     if (field < 0)
         return;
     const QList<QAction*> all = mMenu->actions();
     QObject* target = nullptr;
+    std::vector<QVMenuItem*> read;
+    read.reserve(size_t(all.size()));
+    mItems.reserve(size_t(all.size()));
     for (qsizetype i = field + 1; i < all.size(); ++i)
     {
         auto* item = qobject_cast<QVMenuItem*>(all[i]);
         if (!item)
             continue;
         mItems.push_back({item->title(), item->action(), item->representedObject(), item->isAlternate(),
-                          item->keyEquivalentModifierMask()});
+                          item->keyEquivalentModifierMask(), nullptr});
+        read.push_back(item);
         target = item->target();
+        mItemClass = item->metaObject();
     }
     mTarget = target;
+    mKept.reserve(qsizetype(read.size()));
+    for (size_t i = 0; i < read.size(); ++i)
+        if (IsAsRebuilt(read[i], mItemClass, target))
+        {
+            mItems[i].item = read[i];
+            mKept.insert(read[i]);
+        }
+}
+
+void MenuSearchFieldController::ReleaseKeptItems()
+{
+    for (MenuItemInfo& info : mItems)
+    {
+        QVMenuItem* item = info.item;
+        info.item = nullptr;
+        if (!item || (mMenu && item->associatedObjects().contains(mMenu.data())))
+            continue;
+        if (item->parent() == mMenu || (mMadeItems && item->parent() == mMadeItems))
+            item->deleteLater();
+    }
+    mKept.clear();
 }
 
 void MenuSearchFieldController::clearMenu()
@@ -114,7 +155,8 @@ void MenuSearchFieldController::clearMenu()
     for (qsizetype i = all.size() - 1; i > field; --i)
     {
         mMenu->removeAction(all[i]);
-        if (all[i]->parent() == mMenu)
+        // Kept items wait out of the menu for the searches that bring them back.
+        if (all[i]->parent() == mMenu && !mKept.contains(all[i]))
             all[i]->deleteLater();
     }
 }
@@ -122,6 +164,7 @@ void MenuSearchFieldController::clearMenu()
 void MenuSearchFieldController::resetMenu()
 {
     clearMenu();
+    ReleaseKeptItems();
     mItems.clear();
     mNeedsRead = true;
 }
@@ -142,7 +185,7 @@ void MenuSearchFieldController::doMenuSearch()
     QList<QAction*> added;
     added.reserve(qsizetype(mItems.size()));
     bool addedLast = false;
-    for (const MenuItemInfo& info : mItems)
+    for (MenuItemInfo& info : mItems)
     {
         if (info.alternate)
         {
@@ -156,18 +199,35 @@ void MenuSearchFieldController::doMenuSearch()
             if (!addedLast)
                 continue;
         }
-        auto* item = new QVMenuItem(info.title, info.action, QString(), mMenu);
-        item->setTarget(mTarget);
-        item->setRepresentedObject(info.representedObject);
-        if (info.alternate)
+        QVMenuItem* item = info.item;
+        if (!item)
         {
-            item->setKeyEquivalentModifierMask(info.modifierMask);
-            item->setAlternate(true);
+            if (!mMadeItems)
+                mMadeItems = new QObject(this);
+            item = new QVMenuItem(info.title, info.action, QString(), mMadeItems);
+            item->setTarget(mTarget);
+            item->setRepresentedObject(info.representedObject);
+            if (info.alternate)
+            {
+                item->setKeyEquivalentModifierMask(info.modifierMask);
+                item->setAlternate(true);
+            }
+            info.item = item;
+            mKept.insert(item);
+        }
+        else
+        {
+            // Back as a rebuilt item starts: with its title, enabled, and shown unless the menu
+            // swaps it for an alternate.
+            if (item->text() != info.title)
+                item->setText(info.title);
+            item->setEnabled(true);
+            if (!info.alternate)
+                item->setVisible(true);
         }
         added << item;
     }
-    mMenu->addActions(added);
-    mMenu->UpdateAlternates();
+    mMenu->AppendActions(added);
 }
 
 bool MenuSearchFieldController::MoveIntoMenu(bool up)
