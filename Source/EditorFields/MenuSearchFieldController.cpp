@@ -153,12 +153,15 @@ void MenuSearchFieldController::clearMenu()
         return;
     const QList<QAction*> all = mMenu->actions();
     for (qsizetype i = all.size() - 1; i > field; --i)
-    {
-        mMenu->removeAction(all[i]);
-        // Kept items wait out of the menu for the searches that bring them back.
-        if (all[i]->parent() == mMenu && !mKept.contains(all[i]))
-            all[i]->deleteLater();
-    }
+        TakeOut(all[i]);
+}
+
+void MenuSearchFieldController::TakeOut(QAction* item)
+{
+    mMenu->removeAction(item);
+    // Kept items wait out of the menu for the searches that bring them back.
+    if (item->parent() == mMenu && !mKept.contains(item))
+        item->deleteLater();
 }
 
 void MenuSearchFieldController::resetMenu()
@@ -180,7 +183,6 @@ void MenuSearchFieldController::doMenuSearch()
         mNeedsRead = false;
     }
     QVMenu::ItemBatch batch(mMenu);
-    clearMenu();
     QVLocalizedContainment contains(search);
     QList<QAction*> added;
     added.reserve(qsizetype(mItems.size()));
@@ -227,7 +229,28 @@ void MenuSearchFieldController::doMenuSearch()
         }
         added << item;
     }
-    mMenu->AppendActions(added);
+    // When every match shows already, in order (the first search, or a longer text), taking the
+    // other items out is all there is to do; otherwise the menu is cleared and the matches go in.
+    const qsizetype field = FieldIndex();
+    const QList<QAction*> all = mMenu->actions();
+    std::vector<bool> stays(size_t(all.size()), false);
+    qsizetype next = 0;
+    for (qsizetype i = field + 1; field >= 0 && i < all.size() && next < added.size(); ++i)
+        if (all[i] == added[next])
+        {
+            stays[size_t(i)] = true;
+            ++next;
+        }
+    if (field < 0 || next < added.size())
+    {
+        clearMenu();
+        mMenu->AppendActions(added);
+        return;
+    }
+    for (qsizetype i = all.size() - 1; i > field; --i)
+        if (!stays[size_t(i)])
+            TakeOut(all[i]);
+    mMenu->UpdateAlternates();
 }
 
 bool MenuSearchFieldController::MoveIntoMenu(bool up)

@@ -9,7 +9,8 @@
 // already what a rebuild would make (the common target and class, no key equivalent, submenu,
 // image, tag or indentation) stands for its record itself, and the rest are made at their first
 // match and kept. A keystroke over thousands of items then only takes items out of the menu and
-// puts the matches back, with nothing made or freed on the way.
+// puts the matches back, with nothing made or freed on the way; when every match shows already
+// (the first search, a longer text) only the rest are taken out.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,9 @@ public:
 
 private:
     explicit MenuSearchFieldController(QVMenu* menu);
+    // Removes an item after the field's from the menu, and frees it when the menu owned it and
+    // it is not kept.
+    void TakeOut(QAction* item);
     // Frees the kept items that are out of the menu, and forgets them all.
     void ReleaseKeptItems();
     void Attach(int32_t saveCount, MatchRule matchWith);
