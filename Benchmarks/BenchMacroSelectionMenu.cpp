@@ -1,8 +1,8 @@
 // Opening the macro selection pop-up over 10,000 macros in 200 groups (the whole menu built from
 // the model as it opens: 200 group submenus and the All Macros submenu of every macro, popped up
 // until it shows), and one keystroke in the All Macros search (the first search: the 10,000 items
-// read, filtered and rebuilt), which has a target of its own. Beside the bare peer of the opening
-// (BareInsertMenus: the same titles in plain QActions and submenus, in a process of its own; its
+// read, filtered and rebuilt, and what it released freed), which has a target of its own. Beside
+// the bare peer of the opening (BareInsertMenus: the same titles in plain QActions and submenus, in a process of its own; its
 // filtering is given nothing to filter, as a plain QMenu shown while thousands of items are added
 // lays itself out after each one). Both offscreen.
 #include <benchmark/benchmark.h>
@@ -142,6 +142,8 @@ void AllMacrosSearchKeystroke(benchmark::State& state)
         timer.start();
         controller->searchField()->insert(QStringLiteral("1"));
         QCoreApplication::processEvents();
+        // What the keystroke released is freed on the loop's next turn, before the next key.
+        FreeReleasedItems();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         all->hide();
         QCoreApplication::processEvents();

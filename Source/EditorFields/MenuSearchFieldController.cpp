@@ -11,6 +11,18 @@
 namespace
 {
 const QString kControllerKey = QStringLiteral("MenuSearchFieldController");
+
+// Whether an item read from the menu is already what a rebuild would make of its record, so
+// it can stand for the record itself: of the rebuilt items' class, with their target, and none
+// of what a rebuilt item leaves out.
+bool IsAsRebuilt(const QVMenuItem* item, const QMetaObject* itemClass, const QObject* target)
+{
+    return item->metaObject() == itemClass && item->target() == target && item->tag() == 0 &&
+           item->indentationLevel() == 0 && !item->isSeparator() && !item->isCheckable() &&
+           item->keyEquivalent().isEmpty() && !item->onStateImage() && !item->offStateImage() &&
+           !item->mixedStateImage() && !item->hasSubmenu() && item->shortcut().isEmpty() && item->icon().isNull() &&
+           item->font().resolveMask() == 0 && !item->data().isValid();
+}
 } // namespace
 
 MenuSearchFieldController::MenuSearchFieldController(QVMenu* menu) : QWidgetAction(menu), mMenu(menu)
@@ -35,6 +47,7 @@ MenuSearchFieldController* MenuSearchFieldController::attachToMenu(QVMenu* menu,
         return nullptr;
     if (MenuSearchFieldController* previous = ForMenu(menu))
     {
+        previous->ReleaseKeptItems();
         menu->removeAction(previous);
         previous->setObjectName(QString());
         previous->deleteLater();
@@ -87,22 +100,50 @@ qsizetype MenuSearchFieldController::FieldIndex() const
 
 void MenuSearchFieldController::readMenu()
 {
+    ReleaseKeptItems();
     mItems.clear();
+    mItemClass = nullptr;
     const qsizetype field = FieldIndex();
     if (field < 0)
         return;
     const QList<QAction*> all = mMenu->actions();
     QObject* target = nullptr;
+    std::vector<QVMenuItem*> read;
+    read.reserve(size_t(all.size()));
+    mItems.reserve(size_t(all.size()));
     for (qsizetype i = field + 1; i < all.size(); ++i)
     {
         auto* item = qobject_cast<QVMenuItem*>(all[i]);
         if (!item)
             continue;
         mItems.push_back({item->title(), item->action(), item->representedObject(), item->isAlternate(),
-                          item->keyEquivalentModifierMask()});
+                          item->keyEquivalentModifierMask(), nullptr});
+        read.push_back(item);
         target = item->target();
+        mItemClass = item->metaObject();
     }
     mTarget = target;
+    mKept.reserve(qsizetype(read.size()));
+    for (size_t i = 0; i < read.size(); ++i)
+        if (IsAsRebuilt(read[i], mItemClass, target))
+        {
+            mItems[i].item = read[i];
+            mKept.insert(read[i]);
+        }
+}
+
+void MenuSearchFieldController::ReleaseKeptItems()
+{
+    for (MenuItemInfo& info : mItems)
+    {
+        QVMenuItem* item = info.item;
+        info.item = nullptr;
+        if (!item || (mMenu && item->associatedObjects().contains(mMenu.data())))
+            continue;
+        if (item->parent() == mMenu || (mMadeItems && item->parent() == mMadeItems))
+            item->deleteLater();
+    }
+    mKept.clear();
 }
 
 void MenuSearchFieldController::clearMenu()
@@ -112,16 +153,21 @@ void MenuSearchFieldController::clearMenu()
         return;
     const QList<QAction*> all = mMenu->actions();
     for (qsizetype i = all.size() - 1; i > field; --i)
-    {
-        mMenu->removeAction(all[i]);
-        if (all[i]->parent() == mMenu)
-            all[i]->deleteLater();
-    }
+        TakeOut(all[i]);
+}
+
+void MenuSearchFieldController::TakeOut(QAction* item)
+{
+    mMenu->removeAction(item);
+    // Kept items wait out of the menu for the searches that bring them back.
+    if (item->parent() == mMenu && !mKept.contains(item))
+        item->deleteLater();
 }
 
 void MenuSearchFieldController::resetMenu()
 {
     clearMenu();
+    ReleaseKeptItems();
     mItems.clear();
     mNeedsRead = true;
 }
@@ -137,12 +183,11 @@ void MenuSearchFieldController::doMenuSearch()
         mNeedsRead = false;
     }
     QVMenu::ItemBatch batch(mMenu);
-    clearMenu();
     QVLocalizedContainment contains(search);
     QList<QAction*> added;
     added.reserve(qsizetype(mItems.size()));
     bool addedLast = false;
-    for (const MenuItemInfo& info : mItems)
+    for (MenuItemInfo& info : mItems)
     {
         if (info.alternate)
         {
@@ -156,17 +201,55 @@ void MenuSearchFieldController::doMenuSearch()
             if (!addedLast)
                 continue;
         }
-        auto* item = new QVMenuItem(info.title, info.action, QString(), mMenu);
-        item->setTarget(mTarget);
-        item->setRepresentedObject(info.representedObject);
-        if (info.alternate)
+        QVMenuItem* item = info.item;
+        if (!item)
         {
-            item->setKeyEquivalentModifierMask(info.modifierMask);
-            item->setAlternate(true);
+            if (!mMadeItems)
+                mMadeItems = new QObject(this);
+            item = new QVMenuItem(info.title, info.action, QString(), mMadeItems);
+            item->setTarget(mTarget);
+            item->setRepresentedObject(info.representedObject);
+            if (info.alternate)
+            {
+                item->setKeyEquivalentModifierMask(info.modifierMask);
+                item->setAlternate(true);
+            }
+            info.item = item;
+            mKept.insert(item);
+        }
+        else
+        {
+            // Back as a rebuilt item starts: with its title, enabled, and shown unless the menu
+            // swaps it for an alternate.
+            if (item->text() != info.title)
+                item->setText(info.title);
+            item->setEnabled(true);
+            if (!info.alternate)
+                item->setVisible(true);
         }
         added << item;
     }
-    mMenu->addActions(added);
+    // When every match shows already, in order (the first search, or a longer text), taking the
+    // other items out is all there is to do; otherwise the menu is cleared and the matches go in.
+    const qsizetype field = FieldIndex();
+    const QList<QAction*> all = mMenu->actions();
+    std::vector<bool> stays(size_t(all.size()), false);
+    qsizetype next = 0;
+    for (qsizetype i = field + 1; field >= 0 && i < all.size() && next < added.size(); ++i)
+        if (all[i] == added[next])
+        {
+            stays[size_t(i)] = true;
+            ++next;
+        }
+    if (field < 0 || next < added.size())
+    {
+        clearMenu();
+        mMenu->AppendActions(added);
+        return;
+    }
+    for (qsizetype i = all.size() - 1; i > field; --i)
+        if (!stays[size_t(i)])
+            TakeOut(all[i]);
     mMenu->UpdateAlternates();
 }
 

@@ -4,6 +4,13 @@
 // a match rule says so), an alternate only after its primary was kept. Up and Down move from the
 // field into the items. The controller is the field's menu action, so it lives as long as the
 // menu; attaching again replaces it. Main thread only.
+//
+// Each record keeps the one item that shows it from search to search: an item read that is
+// already what a rebuild would make (the common target and class, no key equivalent, submenu,
+// image, tag or indentation) stands for its record itself, and the rest are made at their first
+// match and kept. A keystroke over thousands of items then only takes items out of the menu and
+// puts the matches back, with nothing made or freed on the way; when every match shows already
+// (the first search, a longer text) only the rest are taken out.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +18,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <QWidgetAction>
 
@@ -47,6 +55,11 @@ public:
 
 private:
     explicit MenuSearchFieldController(QVMenu* menu);
+    // Removes an item after the field's from the menu, and frees it when the menu owned it and
+    // it is not kept.
+    void TakeOut(QAction* item);
+    // Frees the kept items that are out of the menu, and forgets them all.
+    void ReleaseKeptItems();
     void Attach(int32_t saveCount, MatchRule matchWith);
     qsizetype FieldIndex() const;
 
@@ -57,6 +70,8 @@ private:
         QVariant representedObject;
         bool alternate = false;
         uint64_t modifierMask = 0;
+        // The item that shows the record (none before its first match).
+        QPointer<QVMenuItem> item;
     };
 
     MacroSelectionSearchField* mSearchField = nullptr;
@@ -66,4 +81,9 @@ private:
     int32_t mSaveCount = 0;
     std::vector<MenuItemInfo> mItems;
     QPointer<QObject> mTarget;
+    const QMetaObject* mItemClass = nullptr;
+    // The kept items, and the owner of those the controller made (freed with it in one go, not
+    // one by one among the menu's children).
+    QSet<const QAction*> mKept;
+    QPointer<QObject> mMadeItems;
 };

@@ -132,6 +132,22 @@ QList<QVMenuItem*> QVMenu::items() const
     return result;
 }
 
+void QVMenu::AppendActions(const QList<QAction*>& actions)
+{
+    // Going in last first, an alternate would meet the item before the batch instead of its
+    // primary: the groups are sorted out once all are in.
+    const bool updating = mUpdatingAlternates;
+    mUpdatingAlternates = true;
+    QAction* following = nullptr;
+    for (qsizetype i = actions.size() - 1; i >= 0; --i)
+    {
+        insertAction(following, actions[i]);
+        following = actions[i];
+    }
+    mUpdatingAlternates = updating;
+    UpdateAlternates();
+}
+
 QVMenuItem* QVMenu::addItem(QVMenuItem* item)
 {
     if (!item->parent())
@@ -297,7 +313,8 @@ QVMenu::ItemBatch::~ItemBatch()
             size.setHeight(std::min(size.height(), std::max(below, mMenu->minimumSizeHint().height())));
         }
     mMenu->resize(size);
-    mMenu->update();
+    // A repaint: the items keep the enabling they have (validation is for the menu's opening).
+    mMenu->QWidget::update();
 }
 
 void QVMenu::UseOwnStyle()

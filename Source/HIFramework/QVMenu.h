@@ -54,6 +54,12 @@ public:
     bool autoenablesItems() const { return mAutoenables; }
     void setAutoenablesItems(bool autoenables) { mAutoenables = autoenables; }
 
+    // Adds `actions` (each once) at the menu's end in their order, as addActions does, and shows each alternate
+    // group as the modifiers held now say. Qt looks up every added action in the whole menu;
+    // putting each in before the one that follows it keeps the other look-up short, which counts
+    // when thousands go in at once.
+    void AppendActions(const QList<QAction*>& actions);
+
     QList<QVMenuItem*> items() const;
     QVMenuItem* addItem(QVMenuItem* item);
     QVMenuItem* addItemWithTitle(const QString& title, const QByteArray& action, const QString& keyEquivalent = QString());

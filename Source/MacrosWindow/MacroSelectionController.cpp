@@ -447,8 +447,16 @@ void MacroSelectionController::macroMenuPopupButtonWillPopUp()
         std::vector<MMacro*> collected;
         AddGroupItems(true, &collected, nullptr);
         MenuSearchFieldController::attachToMenu(allMacros);
+        // Every macro at once: Qt's look-up of each added item stays short that way.
+        QList<QAction*> everyMacro;
+        everyMacro.reserve(qsizetype(collected.size()));
         for (const MMacro* macro : SortedMacros(std::move(collected)))
-            Add(allMacros, menuItemForObject(macro));
+        {
+            QVMenuItem* item = menuItemForObject(macro);
+            item->setParent(allMacros);
+            everyMacro << item;
+        }
+        allMacros->AppendActions(everyMacro);
         break;
     }
     case MacroSelectionContains::kJustMacroGroups:

@@ -184,6 +184,56 @@ TEST_F(InsertMenus, UpMovesToTheLastItemAndASecondAttachmentReplacesTheFirst)
     EXPECT_EQ(menu.actions(), QList<QAction*>{second}) << "attaching with save count 0 empties the menu";
 }
 
+TEST_F(InsertMenus, ItemsComeBackFromSearchToSearchAsRebuiltOnesAndNothingPilesUp)
+{
+    QVMenu menu;
+    menu.setAutoenablesItems(false);
+    MenuSearchFieldController* controller = MenuSearchFieldController::attachToMenu(&menu);
+    for (const char* title : {"Alpha", "Beta", "Gamma"})
+        menu.addItemWithTitle(QString::fromLatin1(title), "doInsert:")->setTarget(&mReceiver);
+    menu.addItemWithTitle(QStringLiteral("Delta"), "doInsert:", QStringLiteral("d"))->setTarget(&mReceiver);
+    MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return driver.FocusWidget() == controller->searchField(); }, 5));
+    // The menu's items, with the search controller's, once what was released is freed.
+    const auto alive = [&]
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return menu.findChildren<QVMenuItem*>().size();
+    };
+    const auto shown = [&]
+    {
+        QStringList titles;
+        for (QVMenuItem* item : menu.items())
+            titles << item->title() + (item->isEnabled() ? "" : " (off)") + (item->isVisible() ? "" : " (hidden)") +
+                          (item->shortcut().isEmpty() ? "" : " (key)");
+        return titles;
+    };
+
+    controller->searchField()->insert(QStringLiteral("ta"));
+    EXPECT_EQ(shown(), (QStringList{"Beta", "Delta"}));
+    // Changed while they show, they still come back as rebuilt items would.
+    menu.itemWithTitle(QStringLiteral("Beta"))->setEnabled(false);
+    menu.itemWithTitle(QStringLiteral("Delta"))->setVisible(false);
+    controller->searchField()->clear();
+    EXPECT_EQ(shown(), (QStringList{"Alpha", "Beta", "Gamma", "Delta"}));
+    const qsizetype afterOneRound = alive();
+    for (int round = 0; round < 5; ++round)
+    {
+        controller->searchField()->insert(QStringLiteral("m"));
+        EXPECT_EQ(shown(), (QStringList{"Gamma"}));
+        controller->searchField()->clear();
+    }
+    EXPECT_EQ(menu.actions().size(), 1 + 4);
+    EXPECT_EQ(alive(), afterOneRound) << "searches reuse the items they showed";
+    controller->searchField()->insert(QStringLiteral("m"));
+    driver.Close();
+
+    // A second attachment leaves none of the first one's items behind, shown or not.
+    MenuSearchFieldController::attachToMenu(&menu);
+    EXPECT_EQ(alive(), 0);
+}
+
 TEST_F(InsertMenus, AnOverflowingSearchedMenuKeepsTheHeightItOpenedWith)
 {
     QVMenu menu;

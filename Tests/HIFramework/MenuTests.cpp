@@ -264,6 +264,8 @@ TEST(MenuItem, StateAndKeyEquivalentFollowTheSystemsConventions)
 TEST(MenuItemBatch, AShownMenuTakesABatchOfItemsAndFitsThemOnce)
 {
     QVMenu menu;
+    // Enabled as their owner left them, which the batch must not change.
+    menu.setAutoenablesItems(false);
     for (int i = 0; i < 3; ++i)
         menu.addItemWithTitle(QStringLiteral("Item %1").arg(i), QByteArray());
     menu.popup(QPoint(50, 50));
@@ -281,6 +283,8 @@ TEST(MenuItemBatch, AShownMenuTakesABatchOfItemsAndFitsThemOnce)
     EXPECT_EQ(menu.actions().size(), 42);
     EXPECT_GT(menu.height(), before);
     EXPECT_EQ(menu.size(), menu.sizeHint()) << "laid out for the items it holds now";
+    for (QVMenuItem* item : menu.items())
+        EXPECT_TRUE(item->isEnabled()) << item->title().toStdString();
     menu.hide();
 }
 
