@@ -209,13 +209,6 @@ TEST_P(X11EngineClipboardSwitcher, ClipboardsArePastedIntoTheProgramInFront)
 
     // Ctrl and a digit paste the visible row of that number, counted from 0 at the top: the
     // pasted clipboard is now the newest, so 2 is the oldest. It goes in after the first paste.
-    // The GTK program misses this second paste now and then on a loaded machine, for a reason
-    // not yet found; until it is, the run checks it in the Qt program only.
-    if (GetParam() != AccessibleToolkit::Qt)
-    {
-        EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: History asked")), 1);
-        return;
-    }
     X11Prompt::Key(display, QStringLiteral("F6"));
     ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherHistoryTitle), 0u) << "active: " << X11Prompt::ActiveWindow(display);
     ASSERT_TRUE(RunMainLoopUntil(
