@@ -62,6 +62,9 @@ void CommandKeyOnceTheFrontIsBack(const QUuid& group, char16_t character, int wa
                                      { CommandKeyOnceTheFrontIsBack(group, character, waitsLeft - 1); });
         return;
     }
+    if (waitsLeft == 0)
+        QVLog("PasteKeystroke", "The keyboard did not come back to the program in front: Command-%@ sent regardless",
+              QString(QChar(character)));
     UCGRemoteControl::SimulateCommandKey(ApplicationTarget(), group, character, 0);
 }
 } // namespace

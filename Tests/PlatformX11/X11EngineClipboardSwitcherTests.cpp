@@ -147,7 +147,9 @@ struct SwitcherDesktop
                 },
                 15))
             return ::testing::AssertionFailure() << "the test program never had the keyboard";
-        if (!TestSupport::StartEngineOnX11(engine, {.path = path}) || !engine.WaitUntilLaunched())
+        if (!TestSupport::StartEngineOnX11(engine, {.path = path},
+                                           QStringLiteral("HExecuteActionListEntry PasteKeystroke")) ||
+            !engine.WaitUntilLaunched())
             return ::testing::AssertionFailure() << "the engine did not start";
         enginePid = engine.Process().processId();
         XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
@@ -219,6 +221,10 @@ TEST_P(X11EngineClipboardSwitcher, ClipboardsArePastedIntoTheProgramInFront)
     EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherHistoryTitle, desktop.programWindow));
 
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: History asked")), 2);
+    // Each paste went out once the program had the keyboard back (a GTK program has it on a
+    // window inside its own), not blind after the wait ran out.
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("sent regardless")), 0)
+        << TestSupport::LogLines().filter(QStringLiteral("sent regardless")).join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, X11EngineClipboardSwitcher,
