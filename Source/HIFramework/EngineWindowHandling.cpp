@@ -288,6 +288,33 @@ bool HoldsKeyboardFocus(QVWindow* window)
     return holds;
 }
 
+namespace
+{
+// Whether `focus` is `top` or a window inside it. GTK programs put the focus on a child of their
+// top-level window once the window manager has handed it to them. The walk up ends at the root,
+// at a window that has gone, or after a nesting deeper than any program's.
+bool FocusInside(xcb_connection_t* connection, xcb_window_t focus, xcb_window_t top)
+{
+    for (int depth = 0; depth < 32; ++depth)
+    {
+        if (focus == top)
+            return true;
+        if (focus == XCB_WINDOW_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+            return false;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, focus), nullptr);
+        if (!tree)
+            return false;
+        const xcb_window_t parent = tree->parent;
+        const bool atRoot = parent == XCB_WINDOW_NONE || parent == tree->root;
+        std::free(tree);
+        if (atRoot)
+            return false;
+        focus = parent;
+    }
+    return false;
+}
+} // namespace
+
 bool KeyboardWithAnotherProgram()
 {
     QVAssertMainThread();
@@ -316,7 +343,7 @@ bool KeyboardWithAnotherProgram()
     const xcb_window_t focus = focusReply ? focusReply->focus : xcb_window_t(XCB_WINDOW_NONE);
     std::free(activeReply);
     std::free(focusReply);
-    if (active == XCB_WINDOW_NONE || focus != active)
+    if (active == XCB_WINDOW_NONE || !FocusInside(connection, focus, active))
         return false;
     for (const QWidget* widget : QApplication::topLevelWidgets())
         if (widget->testAttribute(Qt::WA_WState_Created) && xcb_window_t(widget->internalWinId()) == active)

@@ -81,9 +81,10 @@ void OrderFrontAndTakeFocus(QVWindow* window);
 // still holds the focus has not lost the keyboard.
 bool HoldsKeyboardFocus(QVWindow* window);
 // Whether another program has the keyboard: the window manager names an active window that is
-// not ours and the X server's keyboard focus is in it. Hiding our window makes Qt report no
-// active window at once, while the window manager may not yet have given the keyboard to anyone;
-// a keystroke sent then reaches no one. True off X11, where nothing more can be known.
+// not ours and the X server's keyboard focus is on it or on a window inside it. Hiding our window
+// makes Qt report no active window at once, while the window manager may not yet have given the
+// keyboard to anyone; a keystroke sent then reaches no one. True off X11, where nothing more can
+// be known.
 bool KeyboardWithAnotherProgram();
 
 // Clears the lists whenever the engine stops being the active application. Called once by

@@ -20,6 +20,7 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
 #include "Platform/Desktop.h"
+#include "Themed/EngineWindowKind.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -453,7 +454,7 @@ void openBackgroundFloatingPanel(QVWindowController* controller)
         return;
     // A tool window stays above the others and keeps taking input while a dialog of the
     // application is modal elsewhere.
-    window->setWindowFlags(window->windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    EngineWindowKind::SetWindowFlagsKeepingPlace(window, window->windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
     window->setWindowModality(Qt::NonModal);
     window->setAttribute(Qt::WA_ShowWithoutActivating, false);
     EngineWindowHandling::ActivateAndMakeKey(window);

@@ -53,6 +53,16 @@ private:
 
 namespace EngineWindowKind
 {
+void SetWindowFlagsKeepingPlace(QWidget* window, Qt::WindowFlags flags)
+{
+    if (!window || window->windowFlags() == flags)
+        return;
+    const QRect place = window->geometry();
+    window->setWindowFlags(flags);
+    if (window->isWindow())
+        window->setGeometry(place);
+}
+
 void SetFloatingPanel(QWidget* window, int level, bool takesKeyboard, bool framed)
 {
     if (!window)
@@ -65,7 +75,7 @@ void SetFloatingPanel(QWidget* window, int level, bool takesKeyboard, bool frame
         flags |= Qt::WindowStaysOnTopHint;
     if (!takesKeyboard)
         flags |= Qt::WindowDoesNotAcceptFocus;
-    window->setWindowFlags(flags);
+    SetWindowFlagsKeepingPlace(window, flags);
     window->setAttribute(Qt::WA_ShowWithoutActivating, !takesKeyboard);
     window->setWindowModality(Qt::NonModal);
 }

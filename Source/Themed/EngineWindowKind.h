@@ -8,10 +8,18 @@
 // has one such layer. Main thread only.
 #pragma once
 
+#include <Qt>
+
 class QWidget;
 
 namespace EngineWindowKind
 {
+// Sets the flags of top-level `window` and keeps its client area where it was. Qt moves a
+// window whose flags change as if by the corner of its frame, which the window manager then
+// puts where the client's corner was: the window would show a border and a title bar away
+// from where it was placed, and be saved there.
+void SetWindowFlagsKeepingPlace(QWidget* window, Qt::WindowFlags flags);
+
 // Floating window levels as the engine's windows name them.
 inline constexpr int kFloatingWindowLevel = 3;
 inline constexpr int kUtilityWindowLevel = 19;
@@ -19,7 +27,7 @@ inline constexpr int kHeadsUpWindowLevel = 25;
 
 // Makes `window` a floating panel at `level`; `takesKeyboard` false keeps the keyboard with
 // the program the user is in. Call before the window first shows (Qt hides a shown window
-// whose flags change).
+// whose flags change); where the window was placed is kept.
 // `framed` keeps the window manager's title bar.
 void SetFloatingPanel(QWidget* window, int level, bool takesKeyboard, bool framed = false);
 // Asks for the window on every desktop (workspace). The window manager drops the state when

@@ -56,12 +56,16 @@ constexpr int kPasteFrontWaits = 40;
 
 void CommandKeyOnceTheFrontIsBack(const QUuid& group, char16_t character, int waitsLeft)
 {
-    if (waitsLeft > 0 && (QApplication::activeWindow() || !EngineWindowHandling::KeyboardWithAnotherProgram()))
+    const bool back = !QApplication::activeWindow() && EngineWindowHandling::KeyboardWithAnotherProgram();
+    if (waitsLeft > 0 && !back)
     {
         Platform::Clock::Get().After(kPasteFrontCheck, [group, character, waitsLeft]
                                      { CommandKeyOnceTheFrontIsBack(group, character, waitsLeft - 1); });
         return;
     }
+    if (!back)
+        QVLog("PasteKeystroke", "The keyboard did not come back to the program in front: Command-%@ sent regardless",
+              QString(QChar(character)));
     UCGRemoteControl::SimulateCommandKey(ApplicationTarget(), group, character, 0);
 }
 } // namespace

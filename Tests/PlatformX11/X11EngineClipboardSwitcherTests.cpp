@@ -10,9 +10,12 @@
 // Everything is read as any other client reads it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFileInfo>
 
 #include "AccessibleTestApplication.h"
+#include "Defines/QVPreferences.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "Utility/Files/ChunkedFileRead.h"
@@ -144,7 +147,9 @@ struct SwitcherDesktop
                 },
                 15))
             return ::testing::AssertionFailure() << "the test program never had the keyboard";
-        if (!TestSupport::StartEngineOnX11(engine, {.path = path}) || !engine.WaitUntilLaunched())
+        if (!TestSupport::StartEngineOnX11(engine, {.path = path},
+                                           QStringLiteral("HExecuteActionListEntry PasteKeystroke")) ||
+            !engine.WaitUntilLaunched())
             return ::testing::AssertionFailure() << "the engine did not start";
         enginePid = engine.Process().processId();
         XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
@@ -206,13 +211,6 @@ TEST_P(X11EngineClipboardSwitcher, ClipboardsArePastedIntoTheProgramInFront)
 
     // Ctrl and a digit paste the visible row of that number, counted from 0 at the top: the
     // pasted clipboard is now the newest, so 2 is the oldest. It goes in after the first paste.
-    // The GTK program misses this second paste now and then on a loaded machine, for a reason
-    // not yet found; until it is, the run checks it in the Qt program only.
-    if (GetParam() != AccessibleToolkit::Qt)
-    {
-        EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: History asked")), 1);
-        return;
-    }
     X11Prompt::Key(display, QStringLiteral("F6"));
     ASSERT_NE(WaitForSwitcherWindow(display, kSwitcherHistoryTitle), 0u) << "active: " << X11Prompt::ActiveWindow(display);
     ASSERT_TRUE(RunMainLoopUntil(
@@ -223,6 +221,10 @@ TEST_P(X11EngineClipboardSwitcher, ClipboardsArePastedIntoTheProgramInFront)
     EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherHistoryTitle, desktop.programWindow));
 
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: History asked")), 2);
+    // Each paste went out once the program had the keyboard back (a GTK program has it on a
+    // window inside its own), not blind after the wait ran out.
+    EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("sent regardless")), 0)
+        << TestSupport::LogLines().filter(QStringLiteral("sent regardless")).join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, X11EngineClipboardSwitcher,
@@ -417,4 +419,80 @@ TEST(X11EngineClipboardSwitcherRows, TheGearDeletesAHistoryRowAndRenamesANamedOn
     EXPECT_EQ(names ? names->size() : 0, before + 1);
     X11Prompt::Key(display, QStringLiteral("Escape"));
     EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherNamedTitle, desktop.programWindow));
+}
+
+namespace
+{
+// Where the window manager shows window `window`'s client area, as xwininfo reads it: "x,y
+// width×height".
+std::optional<QString> ShownPlace(const QString& display, uint32_t window)
+{
+    const QString info = X11Prompt::Tool(display, OutsideProgram("xwininfo"),
+                                         {QStringLiteral("-id"), QString::number(window)});
+    const auto number = [&](const char* label) -> std::optional<int>
+    {
+        const auto match = QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info);
+        return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
+    };
+    const auto x = number("Absolute upper-left X");
+    const auto y = number("Absolute upper-left Y");
+    const auto width = number("Width");
+    const auto height = number("Height");
+    if (!x || !y || !width || !height)
+        return std::nullopt;
+    return QStringLiteral("%1,%2 %3×%4").arg(*x).arg(*y).arg(*width).arg(*height);
+}
+
+// The engine's settings file as written last: a write replaces it, so its inode changes.
+std::pair<ino_t, qint64> SettingsFileStamp()
+{
+    struct stat info;
+    const QByteArray path = QFile::encodeName(QVPreferences::DomainFilePath(QStringLiteral("com.tollmere.quavrel.engine")));
+    if (::stat(path.constData(), &info) != 0)
+        return {0, 0};
+    return {info.st_ino, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+} // namespace
+
+// Closed where it opened, the switcher keeps the place it had: it opens there again each time,
+// and the engine's settings file is left as it was.
+TEST(X11EngineClipboardSwitcherRows, ItOpensWhereItWasClosedAndAStillCloseWritesNothing)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    SwitcherDesktop desktop(display, AccessibleToolkit::Qt);
+    ASSERT_TRUE(desktop.Start());
+    const QVPreferences::PreferenceID saved{QStringLiteral("com.tollmere.quavrel.engine"),
+                                            QStringLiteral("ClipboardSwitcherWindowPosition")};
+
+    const auto openAndClose = [&]() -> std::optional<QString>
+    {
+        X11Prompt::Key(display, QStringLiteral("F6"));
+        const uint32_t window = WaitForSwitcherWindow(display, kSwitcherHistoryTitle);
+        if (window == 0)
+            return std::nullopt;
+        const std::optional<QString> place = ShownPlace(display, window);
+        X11Prompt::Key(display, QStringLiteral("Escape"));
+        // The place is saved as the switcher closes, before the keyboard goes back.
+        if (!SwitcherKeyboardBackIn(display, kSwitcherHistoryTitle, desktop.programWindow))
+            return std::nullopt;
+        return place;
+    };
+    const std::optional<QString> first = openAndClose();
+    ASSERT_TRUE(first.has_value());
+    const std::optional<QVariantMap> stored = QVPreferences::GetDictionary(saved);
+    ASSERT_TRUE(stored.has_value()) << "no place saved";
+    const auto stamp = SettingsFileStamp();
+    for (int time = 2; time <= 4; ++time)
+    {
+        SCOPED_TRACE(time);
+        const std::optional<QString> place = openAndClose();
+        ASSERT_TRUE(place.has_value());
+        EXPECT_EQ(place->toStdString(), first->toStdString());
+        EXPECT_TRUE(QVPreferences::GetDictionary(saved) == stored)
+            << "saved at left " << QVPreferences::GetDictionary(saved).value_or(QVariantMap()).value("left").toInt()
+            << ", top " << QVPreferences::GetDictionary(saved).value_or(QVariantMap()).value("top").toInt()
+            << " instead of " << stored->value("left").toInt() << ", " << stored->value("top").toInt();
+        EXPECT_EQ(SettingsFileStamp(), stamp) << "the settings file was written again";
+    }
 }
