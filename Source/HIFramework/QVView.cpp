@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QWindow>
 
@@ -298,6 +299,9 @@ void QVView::AfterSizeChange(const QSizeF& oldSize)
 {
     if (mScaledContent)
         UpdateScaledContent();
+    // A subview's frame read meanwhile (a controller lining views up as one of them resizes) is
+    // the one it keeps, not one worked out from its widget's place under the old size.
+    const QScopedValueRollback resizing(mResizingSubviews, true);
     if (mAutoresizesSubviews)
         resizeSubviewsWithOldSize(oldSize);
     else if (!isFlipped())
@@ -361,6 +365,8 @@ void QVView::setPlacementDeferred(bool deferred)
 QRectF QVView::frame() const
 {
     if (mPlacementDeferred)
+        return mFrame;
+    if (const auto* superview = qobject_cast<const QVView*>(parentWidget()); superview && superview->mResizingSubviews)
         return mFrame;
     // Qt may have moved the widget (a layout, a hidden widget resized) without an event yet.
     const QRect geometry = this->geometry();

@@ -62,6 +62,45 @@ TEST(ViewFrame, AWidgetMovedByQtReportsItsFrameInTheSuperviewsCoordinates)
     EXPECT_EQ(child->frame(), QRectF(30, 100 - 30, 50, 20));
 }
 
+// A view that, once resized with its superview, lines a sibling up with itself, reading the
+// sibling's frame as a window's controller does when its split view changes size.
+class LiningUpView : public QVView
+{
+public:
+    using QVView::QVView;
+    QVView* sibling = nullptr;
+    void resizeWithOldSuperviewSize(const QSizeF& oldSize) override
+    {
+        QVView::resizeWithOldSuperviewSize(oldSize);
+        if (sibling)
+            sibling->setFrameOrigin(QPointF(frame().x() + 10, sibling->frame().y()));
+    }
+};
+
+TEST(ViewFrame, AFrameReadWhileTheSuperviewResizesIsTheOneItKeeps)
+{
+    // A strip along the bottom of a window's content, read and moved while the content shrinks
+    // for a menu bar: it stays along the bottom, where a click on it lands.
+    for (const bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        QVWindow window(QRectF(50, 60, 400, 300));
+        QVView* content = window.contentView();
+        auto* column = new LiningUpView(QRectF(0, 40, 400, 260));
+        column->setAutoresizingMask(QVView::WidthSizable | QVView::HeightSizable);
+        content->addSubview(column);
+        auto* strip = new QVView(QRectF(0, 0, 400, 30));
+        content->addSubview(strip);
+        column->sibling = strip;
+        if (shown)
+            window.show();
+        content->setFrame(QRectF(0, 0, 400, 280));
+        EXPECT_EQ(strip->frame(), QRectF(10, 0, 400, 30));
+        EXPECT_EQ(strip->geometry(), QRect(10, 250, 400, 30));
+        EXPECT_EQ(column->geometry(), QRect(0, 0, 400, 240));
+    }
+}
+
 struct MaskCase
 {
     uint32_t mask;
