@@ -366,12 +366,12 @@ QRectF QVView::frame() const
 {
     if (mPlacementDeferred)
         return mFrame;
-    if (const auto* superview = qobject_cast<const QVView*>(parentWidget()); superview && superview->mResizingSubviews)
-        return mFrame;
     // Qt may have moved the widget (a layout, a hidden widget resized) without an event yet.
     const QRect geometry = this->geometry();
     const QRect placed = QtGeometryFor(mFrame);
     if (geometry == placed || (mKeepsFrameWhenMoved && geometry.size() == placed.size()))
+        return mFrame;
+    if (const auto* superview = qobject_cast<const QVView*>(parentWidget()); superview && superview->mResizingSubviews)
         return mFrame;
     return FrameForQtGeometry(geometry);
 }

@@ -2,7 +2,9 @@
 // the autoresizing mask moves and sizes a view when its superview changes size.
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
 #include <QRect>
+#include <QToolBar>
 
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
@@ -190,4 +192,28 @@ TEST(WindowFrame, FramesCountFromTheBottomOfThePrimaryScreen)
     window.setFrame(QRectF(120, 0, 320, 240));
     EXPECT_EQ(window.geometry(), QRect(120, int(screenHeight) - 240, 320, 240));
     EXPECT_EQ(window.contentView()->frame(), QRectF(0, 0, 320, 240));
+}
+
+TEST(WindowFrame, TheContentLiesBelowTheMenuBarAndToolbar)
+{
+    QVWindow window(QRectF(100, 50, 300, 200));
+    auto* menuBar = new QMenuBar;
+    menuBar->addMenu(QStringLiteral("File"));
+    window.setMenuBar(menuBar);
+    auto* toolbar = new QToolBar;
+    toolbar->addAction(QStringLiteral("Show"));
+    window.setToolbar(toolbar);
+    const int menu = window.menuBar()->sizeHint().height();
+    const int bars = menu + window.toolbar()->sizeHint().height();
+    ASSERT_GT(menu, 0);
+    ASSERT_GT(bars, menu);
+    EXPECT_EQ(window.menuBar()->geometry(), QRect(0, 0, 300, menu));
+    EXPECT_EQ(window.toolbar()->geometry().top(), menu);
+    EXPECT_EQ(window.contentView()->geometry(), QRect(0, bars, 300, 200 - bars));
+    // A view along the top of the content shows whole, under the bars.
+    auto* top = new QVView(QRectF(0, 200 - bars - 30, 300, 30));
+    window.contentView()->addSubview(top);
+    EXPECT_EQ(top->mapTo(&window, QPoint(0, 0)), QPoint(0, bars));
+    window.setFrame(QRectF(100, 50, 320, 240));
+    EXPECT_EQ(window.contentView()->geometry(), QRect(0, bars, 320, 240 - bars));
 }
