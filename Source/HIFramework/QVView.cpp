@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QWindow>
 
@@ -298,6 +299,9 @@ void QVView::AfterSizeChange(const QSizeF& oldSize)
 {
     if (mScaledContent)
         UpdateScaledContent();
+    // A subview's frame read meanwhile (a controller lining views up as one of them resizes) is
+    // the one it keeps, not one worked out from its widget's place under the old size.
+    const QScopedValueRollback resizing(mResizingSubviews, true);
     if (mAutoresizesSubviews)
         resizeSubviewsWithOldSize(oldSize);
     else if (!isFlipped())
@@ -366,6 +370,8 @@ QRectF QVView::frame() const
     const QRect geometry = this->geometry();
     const QRect placed = QtGeometryFor(mFrame);
     if (geometry == placed || (mKeepsFrameWhenMoved && geometry.size() == placed.size()))
+        return mFrame;
+    if (const auto* superview = qobject_cast<const QVView*>(parentWidget()); superview && superview->mResizingSubviews)
         return mFrame;
     return FrameForQtGeometry(geometry);
 }

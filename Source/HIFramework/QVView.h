@@ -157,6 +157,9 @@ private:
     uint32_t mAutoresizingMask = NotSizable;
     bool mAutoresizesSubviews = true;
     bool mPlacing = false;
+    // Set while the view places its subviews after a change of size: until each is placed again,
+    // its widget still stands where the old size put it.
+    bool mResizingSubviews = false;
     bool mPlacementDeferred = false;
     // A document view keeps its frame while its scroll view moves it.
     bool mKeepsFrameWhenMoved = false;

@@ -79,7 +79,10 @@ void QVWindow::LayOutTopBars()
 
 QRectF QVWindow::ContentFrame() const
 {
-    return QRectF(0, 0, width(), std::max(0, height() - TopBarsHeight()));
+    // The window counts from its top as Qt does: the content starts under the menu bar and
+    // toolbar, so neither covers its top.
+    const int bars = TopBarsHeight();
+    return QRectF(0, bars, width(), std::max(0, height() - bars));
 }
 
 QRectF QVWindow::frameRectForContentRect(const QRectF& content) const

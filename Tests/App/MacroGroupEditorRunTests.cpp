@@ -551,3 +551,22 @@ TEST(MacroGroupEditorRun, ASmartGroupsAddedSearchTakesTheTyping)
     }, 20)) << "the macro list did not follow the second search";
 }
 
+// The Edit button along the bottom of the window, clicked from another X client with a group
+// chosen, opens the group's editor as Start Editing does: the window's menu bar takes its height
+// from the views, and the button's row stays along the bottom, where the click lands.
+TEST(MacroGroupEditorRun, TheEditButtonOpensTheChosenGroupsEditor)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    MgerEditorRun run;
+    ASSERT_TRUE(run.Start());
+    const qint64 pid = run.Pid();
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Kitchen")));
+    // The button comes before the menu bar's Edit menu in the walk.
+    const std::optional<XAXUIElement> edit = TestSupport::ElementTitled(pid, QStringLiteral("Edit"));
+    ASSERT_TRUE(edit);
+    ASSERT_NE(edit->GetAttributeValueAsString(QStringLiteral("AXRole")), QStringLiteral("AXMenuBarItem"));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *edit));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return MgerShown(pid, QStringLiteral("Macro Group Name")).has_value(); }, 20))
+        << "no group editor shows; these do: " << QStringList(MgerShownTitles(pid).values()).join(u'|').toStdString();
+}

@@ -2,7 +2,9 @@
 // the autoresizing mask moves and sizes a view when its superview changes size.
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
 #include <QRect>
+#include <QToolBar>
 
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
@@ -60,6 +62,45 @@ TEST(ViewFrame, AWidgetMovedByQtReportsItsFrameInTheSuperviewsCoordinates)
     auto* child = new QVView(QRectF(), &parent);
     child->setGeometry(30, 10, 50, 20);
     EXPECT_EQ(child->frame(), QRectF(30, 100 - 30, 50, 20));
+}
+
+// A view that, once resized with its superview, lines a sibling up with itself, reading the
+// sibling's frame as a window's controller does when its split view changes size.
+class LiningUpView : public QVView
+{
+public:
+    using QVView::QVView;
+    QVView* sibling = nullptr;
+    void resizeWithOldSuperviewSize(const QSizeF& oldSize) override
+    {
+        QVView::resizeWithOldSuperviewSize(oldSize);
+        if (sibling)
+            sibling->setFrameOrigin(QPointF(frame().x() + 10, sibling->frame().y()));
+    }
+};
+
+TEST(ViewFrame, AFrameReadWhileTheSuperviewResizesIsTheOneItKeeps)
+{
+    // A strip along the bottom of a window's content, read and moved while the content shrinks
+    // for a menu bar: it stays along the bottom, where a click on it lands.
+    for (const bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        QVWindow window(QRectF(50, 60, 400, 300));
+        QVView* content = window.contentView();
+        auto* column = new LiningUpView(QRectF(0, 40, 400, 260));
+        column->setAutoresizingMask(QVView::WidthSizable | QVView::HeightSizable);
+        content->addSubview(column);
+        auto* strip = new QVView(QRectF(0, 0, 400, 30));
+        content->addSubview(strip);
+        column->sibling = strip;
+        if (shown)
+            window.show();
+        content->setFrame(QRectF(0, 0, 400, 280));
+        EXPECT_EQ(strip->frame(), QRectF(10, 0, 400, 30));
+        EXPECT_EQ(strip->geometry(), QRect(10, 250, 400, 30));
+        EXPECT_EQ(column->geometry(), QRect(0, 0, 400, 240));
+    }
 }
 
 struct MaskCase
@@ -151,4 +192,28 @@ TEST(WindowFrame, FramesCountFromTheBottomOfThePrimaryScreen)
     window.setFrame(QRectF(120, 0, 320, 240));
     EXPECT_EQ(window.geometry(), QRect(120, int(screenHeight) - 240, 320, 240));
     EXPECT_EQ(window.contentView()->frame(), QRectF(0, 0, 320, 240));
+}
+
+TEST(WindowFrame, TheContentLiesBelowTheMenuBarAndToolbar)
+{
+    QVWindow window(QRectF(100, 50, 300, 200));
+    auto* menuBar = new QMenuBar;
+    menuBar->addMenu(QStringLiteral("File"));
+    window.setMenuBar(menuBar);
+    auto* toolbar = new QToolBar;
+    toolbar->addAction(QStringLiteral("Show"));
+    window.setToolbar(toolbar);
+    const int menu = window.menuBar()->sizeHint().height();
+    const int bars = menu + window.toolbar()->sizeHint().height();
+    ASSERT_GT(menu, 0);
+    ASSERT_GT(bars, menu);
+    EXPECT_EQ(window.menuBar()->geometry(), QRect(0, 0, 300, menu));
+    EXPECT_EQ(window.toolbar()->geometry().top(), menu);
+    EXPECT_EQ(window.contentView()->geometry(), QRect(0, bars, 300, 200 - bars));
+    // A view along the top of the content shows whole, under the bars.
+    auto* top = new QVView(QRectF(0, 200 - bars - 30, 300, 30));
+    window.contentView()->addSubview(top);
+    EXPECT_EQ(top->mapTo(&window, QPoint(0, 0)), QPoint(0, bars));
+    window.setFrame(QRectF(100, 50, 320, 240));
+    EXPECT_EQ(window.contentView()->geometry(), QRect(0, bars, 320, 240 - bars));
 }
