@@ -516,7 +516,10 @@ void AddSimpleByName::windowDidResignKey()
     if (!mShown || mClosing)
         return;
     if (!QVApplication::shared()->keyWindow() && EngineWindowHandling::HoldsKeyboardFocus(window()))
+    {
+        QVLog("EngineWindowHandling", "%@ stays open: it still holds the X focus", window()->windowTitle());
         return;
+    }
     Abandon();
 }
 
