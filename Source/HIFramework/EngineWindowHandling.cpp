@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -116,6 +117,49 @@ xcb_connection_t* QtXcbConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// _NET_ACTIVE_WINDOW on the connection Qt draws on, interned once.
+xcb_atom_t ActiveWindowAtom(xcb_connection_t* connection)
+{
+    static const xcb_atom_t active = [connection]
+    {
+        static const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }();
+    return active;
+}
+
+// Qt's X11 platform takes a _NET_ACTIVE_WINDOW message naming one of its windows for that window
+// having the keyboard, and it hears its own: the request it sends the window manager when a
+// window it was asked to activate maps comes straight back to it. That window then counts as
+// active before the window manager has given it the focus (if it ever does), and Qt's check
+// after an earlier FocusOut of ours (is a FocusIn coming within 100 ms?) is left running, since
+// only a FocusIn ends it: when it runs out, Qt reports that no window is active, and a window
+// shown a moment after another of ours closed loses the keyboard it still holds. A request is
+// not an answer: without these messages Qt's active window follows the server's FocusIn and
+// FocusOut events alone.
+class ActivationRequestFilter final : public QAbstractNativeEventFilter
+{
+public:
+    explicit ActivationRequestFilter(xcb_atom_t active) : mActive(active) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        return reinterpret_cast<const xcb_client_message_event_t*>(event)->type == mActive;
+    }
+
+private:
+    xcb_atom_t mActive;
+};
+
 // Asks the window manager to activate `window` as a pager would (source indication 2): a
 // program in the background asking for itself (source 1) is what focus-stealing prevention
 // refuses.
@@ -124,15 +168,7 @@ void RequestActiveWindow(xcb_connection_t* connection, uint32_t window)
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!screen || !window)
         return;
-    static const xcb_atom_t active = [connection]
-    {
-        static const char name[] = "_NET_ACTIVE_WINDOW";
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return atom;
-    }();
+    const xcb_atom_t active = ActiveWindowAtom(connection);
     if (active == XCB_ATOM_NONE)
         return;
     xcb_client_message_event_t message = {};
@@ -322,15 +358,7 @@ bool KeyboardWithAnotherProgram()
     if (!connection)
         return true;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    static const xcb_atom_t activeAtom = [connection]
-    {
-        static const char name[] = "_NET_ACTIVE_WINDOW";
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    }();
+    const xcb_atom_t activeAtom = ActiveWindowAtom(connection);
     if (!screen || activeAtom == XCB_ATOM_NONE)
         return true;
     const auto activeCookie = xcb_get_property(connection, 0, screen->root, activeAtom, XCB_ATOM_WINDOW, 0, 1);
@@ -365,6 +393,9 @@ void Install()
     if (!application || lists.installed)
         return;
     lists.installed = true;
+    if (xcb_connection_t* connection = QtXcbConnection())
+        if (const xcb_atom_t active = ActiveWindowAtom(connection); active != XCB_ATOM_NONE)
+            application->installNativeEventFilter(new ActivationRequestFilter(active));
     QObject::connect(application, &QGuiApplication::applicationStateChanged, application,
                      [application](Qt::ApplicationState state)
                      {

@@ -87,7 +87,8 @@ bool HoldsKeyboardFocus(QVWindow* window);
 // be known.
 bool KeyboardWithAnotherProgram();
 
-// Clears the lists whenever the engine stops being the active application. Called once by
+// Clears the lists whenever the engine stops being the active application, and on X11 lets a
+// window of ours count as active only once the server has given it the keyboard. Called once by
 // programs that show windows, after their GUI application exists; nothing without one.
 void Install();
 

@@ -14,6 +14,7 @@
 #include "Actions/Executor/HExecuteActionListManager.h"
 #include "Defines/QVOpen.h"
 #include "HIFramework/EngineWindowHandling.h"
+#include "HIFramework/QVApplication.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVViewExtensions.h"
@@ -509,9 +510,17 @@ void AddSimpleByName::windowWillClose()
 
 void AddSimpleByName::windowDidResignKey()
 {
-    // A pick-by-name window the user leaves is cancelled.
-    if (mShown && !mClosing)
-        Abandon();
+    // A pick-by-name window the user leaves is cancelled: another of our windows took the keys,
+    // or the keyboard went elsewhere. A deactivation while the window still holds the X focus
+    // came from a keyboard grab held for a moment, not from the user going elsewhere.
+    if (!mShown || mClosing)
+        return;
+    if (!QVApplication::shared()->keyWindow() && EngineWindowHandling::HoldsKeyboardFocus(window()))
+    {
+        QVLog("EngineWindowHandling", "%@ stays open: it still holds the X focus", window()->windowTitle());
+        return;
+    }
+    Abandon();
 }
 
 bool AddSimpleByName::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,8 @@
 // log file says what the macros did.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QRegularExpression>
 
 #include "OutsidePrograms.h"
@@ -83,6 +85,47 @@ TEST(X11EngineTriggerByName, TypingFindsTheMacroAndReturnRunsItWithTheKeyboardGi
     ASSERT_TRUE(RunMainLoopUntil([&] { return X11Prompt::LogLinesWith(X11Prompt::kMacroEnded) > ended + 1; }, 15))
         << TestSupport::LogLines().join('\n').toStdString();
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Hello")), 1);
+
+    EXPECT_TRUE(desktop.Engine().Quit());
+}
+
+// Another client grabbing the keyboard for a moment (a hot key of its own, held) takes the keys
+// but leaves the focus in the window: the window stays open, and the keys typed once the grab
+// ends find the macro.
+TEST(X11EngineTriggerByName, AKeyboardGrabElsewhereLeavesTheWindowOpen)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString path = X11Prompt::WriteMacroFile(QStringLiteral("make-trigger-by-name-macros.py"));
+    ASSERT_FALSE(path.isEmpty());
+    X11Prompt::EngineBesideUsersWindow desktop(display);
+    ASSERT_TRUE(desktop.Start(path));
+
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    const uint32_t window = desktop.WaitForKeyboardIn(kTitle, true);
+    ASSERT_NE(window, 0u) << desktop.Describe(kTitle);
+
+    X11TestClient grabber(display);
+    ASSERT_TRUE(grabber.Ok());
+    auto* grab = xcb_grab_keyboard_reply(grabber.Raw(),
+                                         xcb_grab_keyboard(grabber.Raw(), 0, grabber.Root(), XCB_CURRENT_TIME,
+                                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                         nullptr);
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+    std::free(grab);
+    // Held until the engine has heard that its window is no longer active.
+    const ::testing::AssertionResult kept = X11Prompt::Logged(kTitle + QStringLiteral(" stays open: it still holds the X focus"));
+    xcb_ungrab_keyboard(grabber.Raw(), XCB_CURRENT_TIME);
+    grabber.Sync();
+    ASSERT_TRUE(kept) << desktop.Describe(kTitle);
+    EXPECT_EQ(X11Prompt::ShownWindow(display, kTitle), window);
+
+    X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("say hel // 5")});
+    ASSERT_TRUE(RunMainLoopUntil([&] { return HeightOfTriggerByName(display, window) > 63; }, 15))
+        << "height: " << HeightOfTriggerByName(display, window);
+    X11Prompt::Key(display, QStringLiteral("Return"));
+    EXPECT_TRUE(X11Prompt::Logged(QStringLiteral("Log: Hello 5")));
+    EXPECT_TRUE(desktop.WaitForKeyboardBack(kTitle));
 
     EXPECT_TRUE(desktop.Engine().Quit());
 }
