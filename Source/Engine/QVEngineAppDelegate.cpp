@@ -42,9 +42,11 @@
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
+#include "Platform/FileOpener.h"
 #include "Platform/InputEventSink.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemClockWatcher.h"
+#include "Platform/XDispatchQueue.h"
 #include "Recording/QMRecorderDomain.h"
 #include "Recording/QVERecording.h"
 #include "Triggers/TTriggerManagerDomain.h"
@@ -297,6 +299,9 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
             this, [this](const XNotification& n) { notificationsLoadMacroFiles(n); }, QString::fromLatin1(name));
     Step("CopyAllApplications::PrecacheInBackground", "Start");
     CopyAllApplications::PrecacheInBackground();
+    Step("file manager", "Ask ahead");
+    // The switchers name the file manager: asked now, their first opening need not wait for gio.
+    XDispatchQueue::Global().Async([] { (void)Platform::DefaultApplicationID(QStringLiteral("inode/directory")); });
     Step("launch notifications", "Post");
     XNotificationCenter::PostNotification(QStringLiteral("QV_WebServerSettingsChanged"));
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
