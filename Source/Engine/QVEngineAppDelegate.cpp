@@ -325,6 +325,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
 
 void QVEngineAppDelegate::applicationWillTerminate()
 {
+    Step("switchers", "Close");
+    QVEngineWindows::CloseSwitchersNow();
     QVEngineWindows::KeepWindowsBuiltAhead(false);
     Step("ThemedPaletteWindowController", "Stop");
     QVMacroGroupDisplays::FinishPalettes();
