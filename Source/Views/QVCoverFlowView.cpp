@@ -138,16 +138,29 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
         const int offset = i - mSelection;
         if (blits)
         {
-            // At whole pixels (less than half a pixel from where the rectangle falls), so the
-            // turned image made for this size serves every place the item takes in the strip.
-            const TurnedImage& turned = TurnedAt(i, rect.size(), offset > 0 ? 1 : offset < 0 ? -1 : 0);
-            const QPoint at = turned.at + QPoint(int(std::round(rect.x())), int(std::round(rect.y())));
+            const double angle = offset > 0 ? kSideAngle : offset < 0 ? -kSideAngle : 0;
+            // Items wholly within the strip are drawn at whole pixels (less than half a pixel from
+            // where the rectangle falls), so the turned image made for this size serves every
+            // place the item takes; those cut by the edges are turned for just what shows.
+            TurnedImage cut;
+            const TurnedImage* turned = &cut;
+            QPoint at;
+            if (this->rect().contains(rect.adjusted(-2, -rect.height() / 4, 2, rect.height() / 4).toAlignedRect()))
+            {
+                turned = &TurnedAt(i, rect.size(), offset > 0 ? 1 : offset < 0 ? -1 : 0);
+                at = turned->at + QPoint(int(std::round(rect.x())), int(std::round(rect.y())));
+            }
+            else
+            {
+                cut = TurnImage(image, rect, angle, this->rect());
+                at = cut.at;
+            }
             // In bands: QPainter hands a blend of more than about 95 rows to the GUI thread pool
             // and waits for it, which for images this small costs more than the blend.
             constexpr int kBand = 64;
-            for (int y = 0; y < turned.image.height(); y += kBand)
-                painter.drawImage(at + QPoint(0, y), turned.image,
-                                  QRect(0, y, turned.image.width(), std::min(kBand, turned.image.height() - y)));
+            for (int y = 0; y < turned->image.height(); y += kBand)
+                painter.drawImage(at + QPoint(0, y), turned->image,
+                                  QRect(0, y, turned->image.width(), std::min(kBand, turned->image.height() - y)));
             continue;
         }
         QTransform transform;
