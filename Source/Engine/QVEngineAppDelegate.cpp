@@ -301,7 +301,10 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
     CopyAllApplications::PrecacheInBackground();
     Step("file manager", "Ask ahead");
     // The switchers name the file manager: asked now, their first opening need not wait for gio.
-    XDispatchQueue::Global().Async([] { (void)Platform::DefaultApplicationID(QStringLiteral("inode/directory")); });
+    // A queue of its own: gio may take a while on a busy machine, and the shared pool's jobs
+    // should not wait behind it.
+    static XDispatchQueue* lookups = new XDispatchQueue(QStringLiteral("DefaultApplications"));
+    lookups->Async([] { (void)Platform::DefaultApplicationID(QStringLiteral("inode/directory")); });
     Step("launch notifications", "Post");
     XNotificationCenter::PostNotification(QStringLiteral("QV_WebServerSettingsChanged"));
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
