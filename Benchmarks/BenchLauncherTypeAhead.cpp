@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPainter>
+#include <QWidget>
 
 #include "BenchGuiSupport.h"
 #include "Peers/IconGridImages.h"
@@ -59,6 +61,81 @@ void BM_LauncherTypeAheadOneKey2000NoRepaint(benchmark::State& state)
     LauncherTypeAhead(state, false);
 }
 BENCHMARK(BM_LauncherTypeAheadOneKey2000NoRepaint)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// A held Tab in the application switcher's cover flow: fifty applications, the selection one
+// further each time and the strip repainted, as each key repeat shows it. The peer is the same
+// strip painted by QPainter alone, each image turned by a QTransform about the Y axis, in a
+// bare widget of the same size.
+constexpr int kStepItems = 50;
+
+class BareTurnedStrip : public QWidget
+{
+public:
+    BareTurnedStrip() { resize(1800, 326); }
+    int selection = 0;
+    std::vector<QImage> images;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double centre = width() / 2.0;
+        for (int distance = 12; distance >= 0; --distance)
+            for (const int offset : {-distance, distance})
+            {
+                const int i = selection + offset;
+                if (i < 0 || i >= int(images.size()) || (distance == 0 && offset != 0))
+                    continue;
+                const double scale = offset == 0 ? 1 : 0.7;
+                const double x = centre + (offset == 0 ? 0 : (offset > 0 ? 1 : -1) * (128 + 45) +
+                                                                 (offset - (offset > 0 ? 1 : -1)) * 71.68);
+                QTransform transform;
+                transform.translate(x, 12 + 128);
+                if (offset != 0)
+                    transform.rotate(offset > 0 ? 60 : -60, Qt::YAxis);
+                painter.setTransform(transform);
+                painter.drawImage(QRectF(-128 * scale, -128 * scale, 256 * scale, 256 * scale), images[size_t(i)]);
+                if (distance == 0)
+                    break;
+            }
+    }
+};
+
+void BM_CoverFlowHeldTab50(benchmark::State& state)
+{
+    QVCoverFlowView strip(QRectF(0, 0, 1800, 326));
+    strip.setItemSize(QSizeF(256, 256));
+    std::vector<QVCoverFlowView::Item> content;
+    for (int i = 0; i < kStepItems; ++i)
+        content.push_back(QVCoverFlowView::Item{[i] { return IconGridImage(i % 26); }, QStringLiteral("App%1").arg(i)});
+    strip.setContent(std::move(content));
+    strip.show();
+    QApplication::processEvents();
+    int step = 0;
+    for (auto _ : state)
+    {
+        strip.setSelectionIndex(step++ % kStepItems);
+        strip.repaint();
+    }
+}
+BENCHMARK(BM_CoverFlowHeldTab50)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+void BM_Peer_QTransformStripHeldTab50(benchmark::State& state)
+{
+    BareTurnedStrip strip;
+    for (int i = 0; i < kStepItems; ++i)
+        strip.images.push_back(IconGridImage(i % 26).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    strip.show();
+    QApplication::processEvents();
+    int step = 0;
+    for (auto _ : state)
+    {
+        strip.selection = step++ % kStepItems;
+        strip.repaint();
+    }
+}
+BENCHMARK(BM_Peer_QTransformStripHeldTab50)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 void BM_Peer_QListViewKeyboardSearch2000(benchmark::State& state)
 {

@@ -42,9 +42,11 @@
 #include "MFramework/XClipboardHistory.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
+#include "Platform/FileOpener.h"
 #include "Platform/InputEventSink.h"
 #include "Platform/Platform.h"
 #include "Platform/SystemClockWatcher.h"
+#include "Platform/XDispatchQueue.h"
 #include "Recording/QMRecorderDomain.h"
 #include "Recording/QVERecording.h"
 #include "Triggers/TTriggerManagerDomain.h"
@@ -297,6 +299,12 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
             this, [this](const XNotification& n) { notificationsLoadMacroFiles(n); }, QString::fromLatin1(name));
     Step("CopyAllApplications::PrecacheInBackground", "Start");
     CopyAllApplications::PrecacheInBackground();
+    Step("file manager", "Ask ahead");
+    // The switchers name the file manager: asked now, their first opening need not wait for gio.
+    // A queue of its own: gio may take a while on a busy machine, and the shared pool's jobs
+    // should not wait behind it.
+    static XDispatchQueue* lookups = new XDispatchQueue(QStringLiteral("DefaultApplications"));
+    lookups->Async([] { (void)Platform::DefaultApplicationID(QStringLiteral("inode/directory")); });
     Step("launch notifications", "Post");
     XNotificationCenter::PostNotification(QStringLiteral("QV_WebServerSettingsChanged"));
     XNotificationCenter::PostNotification(QStringLiteral("QV_StopAllRecording"));
@@ -320,6 +328,8 @@ void QVEngineAppDelegate::applicationDidFinishLaunching()
 
 void QVEngineAppDelegate::applicationWillTerminate()
 {
+    Step("switchers", "Close");
+    QVEngineWindows::CloseSwitchersNow();
     QVEngineWindows::KeepWindowsBuiltAhead(false);
     Step("ThemedPaletteWindowController", "Stop");
     QVMacroGroupDisplays::FinishPalettes();

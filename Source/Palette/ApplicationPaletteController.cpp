@@ -1,6 +1,7 @@
 #include "Palette/ApplicationPaletteController.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include "MFramework/ScreenInfo.h"
 #include "MFramework/ThemedPaletteInfo.h"
 #include "MFramework/XIcon.h"
+#include "Platform/Clock.h"
 #include "Actions/Executor/MacroPaletteItemActions.h"
 #include "Themed/HUDPanel.h"
 #include "XCAF/HandleAppChangedProtocol.h"
@@ -56,19 +58,26 @@ public:
         if (mPalette)
             mPalette->handleFrontAppChanged();
     }
-    void handleAppLaunched(const QVRRunningApplication&) override
-    {
-        if (mPalette)
-            mPalette->resync();
-    }
-    void handleAppQuit(const QVRRunningApplication&) override
-    {
-        if (mPalette)
-            mPalette->resync();
-    }
+    void handleAppLaunched(const QVRRunningApplication&) override { ResyncSoon(); }
+    void handleAppQuit(const QVRRunningApplication&) override { ResyncSoon(); }
 
 private:
+    // A burst of launches or quits (a session coming up, a switcher quitting several) redraws
+    // the palette once, on the next turn of the loop, not once for each.
+    void ResyncSoon()
+    {
+        if (!mPalette || *mResyncPending)
+            return;
+        *mResyncPending = true;
+        Platform::Clock::Get().After(0, [palette = mPalette, pending = mResyncPending] {
+            *pending = false;
+            if (palette)
+                palette->resync();
+        });
+    }
+
     QPointer<ApplicationPaletteController> mPalette;
+    std::shared_ptr<bool> mResyncPending = std::make_shared<bool>(false);
 };
 } // namespace
 

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <ctime>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
 #include <QDBusConnectionInterface>
 #include <QDirIterator>
 #include <QHash>
+#include <QSet>
 #include <QDBusMessage>
 #include <QFileInfo>
 #include <QProcess>
@@ -133,6 +136,8 @@ struct DefaultsCache
     QStringList environment;
     std::vector<Stamp> stamps;
     QHash<QString, std::optional<QString>> answers;
+    QSet<QString> asking;
+    std::condition_variable asked;
 };
 
 DefaultsCache& Defaults()
@@ -141,18 +146,30 @@ DefaultsCache& Defaults()
     return cache;
 }
 
-// A file written this recently may be written again within the same tick of the file times
-// without its stamp showing it, so answers read beside it are not kept. Any later write moves
-// the modification time to its own tick, so an older one is safe to trust.
-constexpr qint64 kSettledNanoseconds = 1'000'000'000;
+// A file written shortly before gio read it may be written again within the same tick of the
+// file times without its stamp showing it, so an answer is kept only when every stamp is older
+// than gio's question by more than a tick: any later write then moves the time on. A time with
+// no fraction of a second comes from a file system that keeps whole seconds (or coarser); the
+// others tick with the kernel's coarse clock, a few milliseconds.
+constexpr qint64 kWholeSecondsTick = 2'000'000'000;
+constexpr qint64 kFineTick = 50'000'000;
 
-bool Settled(const std::vector<Stamp>& stamps)
+bool Settled(const std::vector<Stamp>& stamps, qint64 asked)
+{
+    return std::all_of(stamps.begin(), stamps.end(),
+                       [&](const Stamp& stamp)
+                       {
+                           const qint64 tick =
+                               stamp.modified % 1'000'000'000 == 0 ? kWholeSecondsTick : kFineTick;
+                           return stamp.modified < asked - tick;
+                       });
+}
+
+qint64 Now()
 {
     timespec now = {};
     clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 limit = Nanoseconds(now) - kSettledNanoseconds;
-    return std::all_of(stamps.begin(), stamps.end(),
-                       [&](const Stamp& stamp) { return stamp.modified < limit; });
+    return Nanoseconds(now);
 }
 } // namespace
 
@@ -194,10 +211,13 @@ std::optional<QString> DefaultApplicationID(const QString& mimeType)
         return std::nullopt;
     const QProcessEnvironment environment = EngineEnvironment::ProcessEnvironment();
     const QStringList environmentKey = environment.toStringList();
-    std::vector<Stamp> stamps = DefaultsStamps(environment);
     DefaultsCache& cache = Defaults();
+    // One question at a time for each type: a caller that finds gio being asked (the engine asks
+    // ahead at launch) waits for that answer rather than starting gio again.
+    for (int round = 0;; ++round)
     {
-        const std::lock_guard lock(cache.mutex);
+        std::vector<Stamp> stamps = DefaultsStamps(environment);
+        std::unique_lock lock(cache.mutex);
         if (cache.gio != gio || cache.environment != environmentKey || cache.stamps != stamps)
         {
             cache.answers.clear();
@@ -207,15 +227,23 @@ std::optional<QString> DefaultApplicationID(const QString& mimeType)
         }
         else if (const auto known = cache.answers.constFind(mimeType); known != cache.answers.cend())
             return *known;
-    }
-    const std::optional<QString> answer = AskGioForDefault(gio, environment, mimeType);
-    if (Settled(stamps))
-    {
-        const std::lock_guard lock(cache.mutex);
-        if (cache.stamps == stamps)
+        if (round < 2 && cache.asking.contains(mimeType))
+        {
+            cache.asked.wait_for(lock, std::chrono::seconds(3), [&] { return !cache.asking.contains(mimeType); });
+            continue;
+        }
+        cache.asking.insert(mimeType);
+        lock.unlock();
+        const qint64 asked = Now();
+        const std::optional<QString> answer = AskGioForDefault(gio, environment, mimeType);
+        lock.lock();
+        cache.asking.remove(mimeType);
+        if (Settled(stamps, asked) && cache.stamps == stamps)
             cache.answers.insert(mimeType, answer);
+        lock.unlock();
+        cache.asked.notify_all();
+        return answer;
     }
-    return answer;
 }
 
 QVResult<void> RevealInFileManager(const QString& path)

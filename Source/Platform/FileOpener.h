@@ -26,6 +26,7 @@ QVResult<void> OpenWithDefaultApplication(const QString& target, std::function<v
 // `gio mime <type>` reports it; none when there is none or gio is not installed. The answer is
 // kept while the mimeapps lists, the applications folders and their entries stay as they were
 // (a look at their times, far cheaper than starting gio); a change to any of them asks again.
+// Any thread; a caller that finds gio being asked for the same type waits for that answer.
 std::optional<QString> DefaultApplicationID(const QString& mimeType);
 
 // Shows the item at `path` in the file manager: through org.freedesktop.FileManager1.ShowItems

@@ -256,6 +256,13 @@ void QVEngineWindows::KeepWindowsBuiltAhead(bool keep)
     QVAlertController::KeepOneBuiltAhead(keep, 1.0);
 }
 
+void QVEngineWindows::CloseSwitchersNow()
+{
+    PSHUDController::CloseAllNow();
+    WSHUDController::CloseAllNow();
+    ALHUDController::CloseAllNow();
+}
+
 QVResult<std::unique_ptr<HEngineWindowController>>
 QVEngineWindows::NewTriggerByNameWindow(const MacrosAllowed& macros, const QString& initialSearch)
 {

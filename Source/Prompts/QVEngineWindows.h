@@ -67,4 +67,7 @@ public:
     // Once launched, the engine keeps the windows that a hot key most often asks for built
     // ahead (the alert), and lets them go when it quits.
     static void KeepWindowsBuiltAhead(bool keep);
+    // When the engine quits: the switchers close at once, as Escape closes them (nothing is
+    // switched to), so their keyboard grabs go before the rest of the quitting.
+    static void CloseSwitchersNow();
 };

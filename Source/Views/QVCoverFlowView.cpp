@@ -88,6 +88,21 @@ const QImage& QVCoverFlowView::ImageAt(int index)
     return item.image;
 }
 
+const TurnedImage& QVCoverFlowView::TurnedAt(int index, const QSizeF& size, int side)
+{
+    Held& item = mItems[size_t(index)];
+    TurnedImage& turned = item.turned[side + 1];
+    if (item.turnedSize[side + 1] != size || turned.image.isNull())
+    {
+        // Made at the origin, whole: the strip places and clips it.
+        const QRect around(QPoint(-int(size.width()), -int(size.height())),
+                           QSize(3 * int(size.width()) + 1, 3 * int(size.height()) + 1));
+        turned = TurnImage(ImageAt(index), QRectF(QPointF(0, 0), size), side * kSideAngle, around);
+        item.turnedSize[side + 1] = size;
+    }
+    return turned;
+}
+
 void QVCoverFlowView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -96,6 +111,13 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
     if (mItems.empty())
         return;
     const auto [first, last] = VisibleRange();
+    // Turned images are kept for the items on screen only.
+    for (int i = mTurnedFirst; i <= mTurnedLast && i < int(mItems.size()); ++i)
+        if (i < first || i > last)
+            for (TurnedImage& turned : mItems[size_t(i)].turned)
+                turned = TurnedImage();
+    mTurnedFirst = first;
+    mTurnedLast = last;
     // Far items first, so nearer ones cover them; the selection last.
     std::vector<int> order;
     for (int i = first; i <= last; ++i)
@@ -116,14 +138,29 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
         const int offset = i - mSelection;
         if (blits)
         {
-            const TurnedImage turned =
-                TurnImage(image, rect, offset > 0 ? kSideAngle : offset < 0 ? -kSideAngle : 0, this->rect());
+            const double angle = offset > 0 ? kSideAngle : offset < 0 ? -kSideAngle : 0;
+            // Items wholly within the strip are drawn at whole pixels (less than half a pixel from
+            // where the rectangle falls), so the turned image made for this size serves every
+            // place the item takes; those cut by the edges are turned for just what shows.
+            TurnedImage cut;
+            const TurnedImage* turned = &cut;
+            QPoint at;
+            if (this->rect().contains(rect.adjusted(-2, -rect.height() / 4, 2, rect.height() / 4).toAlignedRect()))
+            {
+                turned = &TurnedAt(i, rect.size(), offset > 0 ? 1 : offset < 0 ? -1 : 0);
+                at = turned->at + QPoint(int(std::round(rect.x())), int(std::round(rect.y())));
+            }
+            else
+            {
+                cut = TurnImage(image, rect, angle, this->rect());
+                at = cut.at;
+            }
             // In bands: QPainter hands a blend of more than about 95 rows to the GUI thread pool
             // and waits for it, which for images this small costs more than the blend.
             constexpr int kBand = 64;
-            for (int y = 0; y < turned.image.height(); y += kBand)
-                painter.drawImage(turned.at + QPoint(0, y), turned.image,
-                                  QRect(0, y, turned.image.width(), std::min(kBand, turned.image.height() - y)));
+            for (int y = 0; y < turned->image.height(); y += kBand)
+                painter.drawImage(at + QPoint(0, y), turned->image,
+                                  QRect(0, y, turned->image.width(), std::min(kBand, turned->image.height() - y)));
             continue;
         }
         QTransform transform;

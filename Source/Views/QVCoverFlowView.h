@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "HIFramework/QVView.h"
+#include "Views/TurnedImage.h"
 
 class QVCoverFlowView : public QVView
 {
@@ -67,12 +68,19 @@ private:
         QString name;
         QImage image;
         bool made = false;
+        // The image turned left, facing and turned right at the size last drawn: a step of the
+        // selection only moves them, so holding a key repaints at its rate.
+        TurnedImage turned[3];
+        QSizeF turnedSize[3];
     };
     const QImage& ImageAt(int index);
+    const TurnedImage& TurnedAt(int index, const QSizeF& size, int side);
     int ItemAt(const QPointF& point) const;
 
     std::vector<Held> mItems;
     int mSelection = 0;
+    int mTurnedFirst = 0;
+    int mTurnedLast = -1;
     QSizeF mItemSize{256, 256};
     bool mShowsLabels = true;
     bool mShowsScrollBar = true;

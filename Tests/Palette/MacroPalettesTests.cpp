@@ -452,6 +452,8 @@ protected:
         application.path = QStringLiteral("/opt/") + name;
         const qint64 pid = front ? mDesktop->LaunchInFront(application) : mDesktop->Launch(application);
         XRunningApplicationsList::UpdateNow();
+        // Launches redraw the palette on the next turn of the loop.
+        TestClock().Advance(0);
         return pid;
     }
     // An application whose program file exists (in the test's folder), launched in front.
@@ -467,6 +469,7 @@ protected:
         application.path = path;
         const qint64 pid = mDesktop->LaunchInFront(application);
         XRunningApplicationsList::UpdateNow();
+        TestClock().Advance(0);
         return pid;
     }
     static ApplicationPaletteController* Palette() { return ApplicationPaletteController::open(); }

@@ -36,6 +36,21 @@ void AgeFile(const QString& path)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
 }
 
+// Moves a file's modification time half a second back, its fraction of a second kept, as for a
+// list written just before the engine started.
+void MoveBackHalfASecond(const QString& path)
+{
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    timespec past = {now.tv_sec, now.tv_nsec - 500'000'000};
+    if (past.tv_nsec < 0)
+        past = {past.tv_sec - 1, past.tv_nsec + 1'000'000'000};
+    if (past.tv_nsec == 0)
+        past.tv_nsec = 1;
+    const timespec times[2] = {past, past};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
+}
+
 QString OpenedFile()
 {
     return QDir::homePath() + QStringLiteral("/opened-with");
@@ -171,6 +186,13 @@ TEST(FileOpener, DefaultApplicationIsAskedAgainOnlyAfterTheListsChange)
     TestSupport::WriteFile(list, QStringLiteral("[Default Applications]\n%1=qvtestkeptb.desktop\n").arg(type).toUtf8());
     EXPECT_EQ(Platform::DefaultApplicationID(type), QStringLiteral("qvtestkeptb"));
     EXPECT_EQ(questions(), 2);
+
+    // Written half a second before the question, on a file system of fine times: well past a tick
+    // of its clock, so the answer is kept.
+    MoveBackHalfASecond(list);
+    EXPECT_EQ(Platform::DefaultApplicationID(type), QStringLiteral("qvtestkeptb"));
+    EXPECT_EQ(Platform::DefaultApplicationID(type), QStringLiteral("qvtestkeptb"));
+    EXPECT_EQ(questions(), 3);
 
     // The entry it names goes: gio no longer offers it.
     QFile::remove(applications + QStringLiteral("/qvtestkeptb.desktop"));

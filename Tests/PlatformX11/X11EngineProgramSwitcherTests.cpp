@@ -17,6 +17,7 @@
 #include <QProcess>
 
 #include "AccessibleTestApplication.h"
+#include "LogTestSupport.h"
 #include "OutsidePrograms.h"
 #include "Platform/Folders.h"
 #include "PrivateXServer.h"
@@ -349,6 +350,52 @@ INSTANTIATE_TEST_SUITE_P(WindowTypes, X11EngineProgramSwitcher,
                                            WindowTypeCase{"VerticalList", false}, WindowTypeCase{"CoverFlow", false}),
                          [](const ::testing::TestParamInfo<WindowTypeCase>& info)
                          { return std::string(info.param.windowType); });
+
+// The engine asked to quit while the switcher is up (Control still held): it closes the
+// switcher without switching, lets go of the keyboard and exits cleanly.
+TEST(X11EngineProgramSwitcherQuit, QuittingWhileOpenClosesItCleanly)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString file = WriteMacroFile(QStringLiteral("IconGrid"));
+    ASSERT_FALSE(file.isEmpty());
+    EngineMacroRuns runs;
+    EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = file}));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    Clients clients(display);
+    ASSERT_TRUE(clients.ActivateInOrder());
+    Reader reader(display);
+    ASSERT_TRUE(reader.Ok());
+    const qsizetype logStart = TestSupport::EngineLogLines().size();
+
+    Xdotool(display, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
+    const auto releaseControl = qScopeGuard([&] { Xdotool(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")}); });
+    Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Switch"), 1, 20));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return reader.SwitcherShown(); }, 20));
+
+    ASSERT_TRUE(engine.Quit());
+    EXPECT_EQ(engine.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(engine.Process().exitCode(), 0);
+    const QStringList lines = TestSupport::EngineLogLines().mid(logStart);
+    EXPECT_EQ(lines.filter(QStringLiteral("Engine Quitting")).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !reader.SwitcherShown(); }, 20));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return reader.ActiveInstance() == QLatin1String("App3"); }, 20))
+        << reader.ActiveInstance().toStdString();
+
+    X11TestClient other(display);
+    ASSERT_TRUE(other.Ok());
+    xcb_grab_keyboard_reply_t* grab = xcb_grab_keyboard_reply(
+        other.Raw(),
+        xcb_grab_keyboard(other.Raw(), 0, other.Root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    ASSERT_TRUE(grab);
+    EXPECT_EQ(grab->status, XCB_GRAB_STATUS_SUCCESS);
+    std::free(grab);
+    xcb_ungrab_keyboard(other.Raw(), XCB_CURRENT_TIME);
+    xcb_flush(other.Raw());
+}
 
 // The Qt and the GTK test programs, each with a desktop entry naming its window class.
 TEST(X11EngineProgramSwitcherToolkits, LettingGoBringsTheQtOrTheGtkProgramForward)

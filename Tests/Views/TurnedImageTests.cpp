@@ -129,29 +129,35 @@ TEST(TurnedImage, TheStripMatchesThePaintersDrawingOfIt)
     for (int i = 0; i < 40; ++i)
         content.push_back(QVCoverFlowView::Item{[] { return Pattern(); }, QStringLiteral("Item %1").arg(i)});
     strip.setContent(std::move(content));
-    strip.setSelectionIndex(20);
-    QImage blitted(strip.size(), QImage::Format_ARGB32_Premultiplied);
-    blitted.fill(Qt::black);
+    // A step on, and one to the end: the turned images kept from the first drawing move with
+    // their items.
+    for (const int selection : {20, 21, 39})
     {
-        QPainter painter(&blitted);
-        strip.render(&painter);
-    }
-    QImage painted(strip.size(), QImage::Format_ARGB32_Premultiplied);
-    painted.fill(Qt::black);
-    {
-        QPainter painter(&painted);
-        painter.translate(0.25, 0);
-        strip.render(&painter);
-    }
-    ASSERT_NE(blitted, painted);
-    int clear = 0;
-    for (int y = 0; y < blitted.height(); ++y)
-        for (int x = 0; x < blitted.width(); ++x)
+        SCOPED_TRACE(selection);
+        strip.setSelectionIndex(selection);
+        QImage blitted(strip.size(), QImage::Format_ARGB32_Premultiplied);
+        blitted.fill(Qt::black);
         {
-            const QRgb a = blitted.pixel(x, y);
-            const QRgb b = painted.pixel(x, y);
-            clear += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                               std::abs(qBlue(a) - qBlue(b))}) > 48;
+            QPainter painter(&blitted);
+            strip.render(&painter);
         }
-    EXPECT_LT(clear, blitted.width() * blitted.height() / 100) << clear;
+        QImage painted(strip.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::black);
+        {
+            QPainter painter(&painted);
+            painter.translate(0.25, 0);
+            strip.render(&painter);
+        }
+        ASSERT_NE(blitted, painted);
+        int clear = 0;
+        for (int y = 0; y < blitted.height(); ++y)
+            for (int x = 0; x < blitted.width(); ++x)
+            {
+                const QRgb a = blitted.pixel(x, y);
+                const QRgb b = painted.pixel(x, y);
+                clear += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                   std::abs(qBlue(a) - qBlue(b))}) > 48;
+            }
+        EXPECT_LT(clear, blitted.width() * blitted.height() / 100) << clear;
+    }
 }
