@@ -28,6 +28,7 @@
 #include "Utility/Text/FilterText.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Text/UTF8Check.h"
 #include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XRegularFile.h"
@@ -35,26 +36,6 @@
 
 namespace
 {
-
-// Accepts exactly what isValidUtf8 accepts; the ASCII run most text starts with (often all of
-// it) is stepped over a word at a time first.
-bool IsValidUTF8(QByteArrayView bytes)
-{
-    const char* const data = bytes.data();
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8)
-    {
-        uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        if (word & 0x8080808080808080ull)
-            break;
-    }
-    while (i < size && static_cast<unsigned char>(data[i]) < 0x80)
-        ++i;
-    // Every byte before i is a whole character, so the rest is checked on its own.
-    return i == size || bytes.sliced(i).isValidUtf8();
-}
 
 const QString kEngineBundleID = QStringLiteral("com.tollmere.quavrel.engine");
 
@@ -822,7 +803,7 @@ void XClipboardDataSet::SetTextEquivalentFromFlavors()
     };
     mTextInFlavour = false;
     if (auto* data = flavour(ClipboardType::kUTF8PlainText))
-        if (IsValidUTF8(*data))
+        if (qvr::IsValidUTF8(*data))
         {
             // The text is that flavour's decoding: it is kept once, as the flavour, and decoded
             // only when asked for (the check accepts exactly what the decoder reads without error).

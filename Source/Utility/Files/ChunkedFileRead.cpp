@@ -5,6 +5,7 @@
 #include "Utility/Files/BaseDataRead.h"
 #include "Utility/Files/BaseFileRead.h"
 #include "Utility/Files/ChunkedFileWrite.h"
+#include "Utility/Text/UTF8Check.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -170,7 +171,13 @@ QString ChunkedFileRead::ReadString()
     {
         const std::optional<QByteArray> data = ReadData();
         bool decoded = false;
-        if (data)
+        if (data && qvr::ASCIIPrefixLength(*data) == data->size())
+        {
+            // ASCII has no mark to drop and nothing to reject.
+            result = QString::fromLatin1(*data);
+            decoded = true;
+        }
+        else if (data)
         {
             QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
             QString text = decoder.decode(*data);
