@@ -16,11 +16,15 @@ inline qsizetype ASCIIPrefixLength(QByteArrayView bytes)
     const qsizetype size = bytes.size();
     constexpr uint64_t kHighBits = 0x8080808080808080ull;
     qsizetype i = 0;
-    for (; i + 32 <= size; i += 32)
+    // Blocks of 64 bytes OR'd together, which compilers turn into a few vector instructions.
+    for (; i + 64 <= size; i += 64)
     {
-        uint64_t words[4];
-        std::memcpy(words, data + i, 32);
-        if ((words[0] | words[1] | words[2] | words[3]) & kHighBits)
+        uint64_t words[8];
+        std::memcpy(words, data + i, 64);
+        uint64_t any = 0;
+        for (uint64_t word : words)
+            any |= word;
+        if (any & kHighBits)
             break;
     }
     for (; i + 8 <= size; i += 8)
