@@ -23,7 +23,8 @@ public:
     virtual std::optional<uint64_t> Remaining() = 0;
 
     // The next `length` bytes as an array that shares the source's buffer instead of copying
-    // it, when the source is one; nullopt leaves the position alone and the caller reads.
+    // it, when the source is one; nullopt leaves the position alone and the caller reads (a
+    // length past the end sets the error flag as Read would).
     // A shared array is not followed by a terminating zero: use its size.
     virtual std::optional<QByteArray> ReadShared(unsigned length);
 
