@@ -28,6 +28,7 @@
 #include "Utility/Text/FilterText.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
+#include "Utility/Text/UTF8Check.h"
 #include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XRegularFile.h"
@@ -802,7 +803,7 @@ void XClipboardDataSet::SetTextEquivalentFromFlavors()
     };
     mTextInFlavour = false;
     if (auto* data = flavour(ClipboardType::kUTF8PlainText))
-        if (QByteArrayView(*data).isValidUtf8())
+        if (qvr::IsValidUTF8(*data))
         {
             // The text is that flavour's decoding: it is kept once, as the flavour, and decoded
             // only when asked for (the check accepts exactly what the decoder reads without error).

@@ -1,5 +1,7 @@
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +336,69 @@ TEST(ChunkedFile, PiecesJoinToTheSameStreamAndShareLargeData)
     EXPECT_EQ(shared, 2);
     // Two large pieces, each after a gathered piece of what came before it, and one after them.
     EXPECT_EQ(pieces.size(), 5);
+}
+
+// Large chunks read from memory refer to the source's buffer: they must outlive the buffer
+// and the reader, and changing one must leave its neighbours and the source alone. A source
+// that does not own its bytes is copied from instead.
+TEST(ChunkedFile, ReadDataOutlivesItsSourceAndChangesAlone)
+{
+    const QByteArray first = Filled(5000), second = Filled(1024), small = Filled(100);
+    QByteArray bytes;
+    {
+        ChunkedFileWrite writer(&bytes);
+        writer.WriteChunk(11, first);
+        writer.WriteChunk(11, second);
+        writer.WriteChunk(11, small);
+        writer.Close();
+    }
+    const QByteArray expected = bytes;
+    for (const bool raw : {false, true})
+    {
+        SCOPED_TRACE(raw ? "raw source" : "owned source");
+        std::vector<QByteArray> read;
+        {
+            auto* copy = new QByteArray(expected);
+            const QByteArray source = raw ? QByteArray::fromRawData(copy->constData(), copy->size()) : *copy;
+            ChunkedFileRead reader(&source);
+            while (!reader.Error() && reader.GetTag() == 11)
+                if (auto data = reader.ReadData())
+                    read.push_back(*data);
+            EXPECT_FALSE(reader.Error());
+            EXPECT_EQ(reader.GetTag(), 1u);
+            ASSERT_EQ(read.size(), 3u);
+            const auto inSource = [&](const QByteArray& data) {
+                return data.constData() >= source.constData() &&
+                       data.constData() < source.constData() + source.size();
+            };
+            EXPECT_EQ(inSource(read[0]), !raw);
+            EXPECT_EQ(inSource(read[1]), !raw);
+            EXPECT_FALSE(inSource(read[2]));
+            if (!raw)
+                delete copy; // source keeps the buffer; the reader and the source go next
+            else
+            {
+                std::memset(copy->data(), 0, size_t(copy->size()));
+                delete copy; // the raw source's bytes are gone before the data is looked at
+            }
+        }
+        ASSERT_EQ(read.size(), 3u);
+        EXPECT_EQ(read[0], first);
+        EXPECT_EQ(read[1], second);
+        EXPECT_EQ(read[2], small);
+        // Changed while others share the buffer: the neighbours keep their bytes.
+        read[1][0] = 'Y';
+        read[1].append("tail");
+        EXPECT_EQ(read[0], first);
+        EXPECT_EQ(read[1], 'Y' + second.mid(1) + "tail");
+        EXPECT_EQ(read[2], small);
+        // The last holder may grow over the bytes that followed it in the buffer.
+        read.resize(1);
+        read[0].append(Filled(3000));
+        read[0][0] = 'X';
+        EXPECT_EQ(read[0], 'X' + first.mid(1) + Filled(3000));
+    }
+    EXPECT_EQ(bytes, expected);
 }
 
 TEST(ChunkedFile, FileRoundTripAndReplace)

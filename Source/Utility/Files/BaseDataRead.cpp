@@ -54,3 +54,16 @@ std::optional<uint64_t> BaseDataRead::Remaining()
         return 0;
     return static_cast<uint64_t>(mData.size()) - mPosition;
 }
+
+std::optional<QByteArray> BaseDataRead::ReadShared(unsigned length)
+{
+    QByteArray::DataPointer& whole = mData.data_ptr();
+    // Raw data (no header to count holders on) cannot be shared safely: its owner may go first.
+    if (length == 0 || Error() || !whole.d_ptr() || !Available(length))
+        return std::nullopt;
+    // One more holder of the buffer; the slice's destructor drops it.
+    whole.d_ptr()->ref();
+    QByteArray slice(QByteArray::DataPointer(whole.d_ptr(), whole.data() + mPosition, length));
+    mPosition += length;
+    return slice;
+}

@@ -19,6 +19,7 @@ public:
     void Close() override;
     bool IsOpen() override;
     std::optional<uint64_t> Remaining() override;
+    std::optional<QByteArray> ReadShared(unsigned length) override;
 
 private:
     bool Available(unsigned length);

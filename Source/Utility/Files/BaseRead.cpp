@@ -5,3 +5,8 @@ BaseRead::~BaseRead() = default;
 void BaseRead::VTable()
 {
 }
+
+std::optional<QByteArray> BaseRead::ReadShared(unsigned)
+{
+    return std::nullopt;
+}

@@ -5,6 +5,7 @@
 #include "Utility/Files/BaseDataRead.h"
 #include "Utility/Files/BaseFileRead.h"
 #include "Utility/Files/ChunkedFileWrite.h"
+#include "Utility/Text/UTF8Check.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -20,6 +21,7 @@ inline uint32_t LoadLE(const unsigned char* bytes, unsigned count)
 // Pieces this small are read without asking the source how much remains: a short read
 // catches them at no cost, and asking a file costs two system calls.
 constexpr uint32_t kCheckRemainingAbove = 4096;
+constexpr uint32_t kShareAbove = 1024;
 } // namespace
 
 ChunkedFileRead::ChunkedFileRead(const QString& path)
@@ -103,7 +105,16 @@ std::optional<QByteArray> ChunkedFileRead::ReadData()
             const std::optional<uint64_t> remaining = mStream->Remaining();
             plausible = !remaining || *remaining >= mCurrentLength;
         }
-        if (plausible)
+        // Larger chunks refer to the source's buffer rather than being copied; small ones are
+        // copied so that a few bytes kept do not hold a whole file's buffer.
+        std::optional<QByteArray> shared;
+        if (plausible && mCurrentLength >= kShareAbove)
+            shared = mStream->ReadShared(mCurrentLength);
+        if (shared)
+            data = std::move(*shared);
+        else if (plausible && mStream->Error())
+            data = QByteArray();
+        else if (plausible)
         {
             try
             {
@@ -120,7 +131,7 @@ std::optional<QByteArray> ChunkedFileRead::ReadData()
             mStream->SetError();
             data = QByteArray();
         }
-        else
+        else if (!shared && !mStream->Error())
             mStream->Read(data.data(), mCurrentLength);
     }
     GetNextTag();
@@ -160,7 +171,13 @@ QString ChunkedFileRead::ReadString()
     {
         const std::optional<QByteArray> data = ReadData();
         bool decoded = false;
-        if (data)
+        if (data && qvr::ASCIIPrefixLength(*data) == data->size())
+        {
+            // ASCII has no mark to drop and nothing to reject.
+            result = QString::fromLatin1(*data);
+            decoded = true;
+        }
+        else if (data)
         {
             QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
             QString text = decoder.decode(*data);

@@ -1,0 +1,49 @@
+// Checks on UTF-8 bytes that step over runs of ASCII several bytes at a time: most text held
+// as UTF-8 is ASCII for most or all of its length.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include <QByteArrayView>
+
+namespace qvr
+{
+// The length of the ASCII run `bytes` starts with.
+inline qsizetype ASCIIPrefixLength(QByteArrayView bytes)
+{
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    qsizetype i = 0;
+    // Blocks of 64 bytes OR'd together, which compilers turn into a few vector instructions.
+    for (; i + 64 <= size; i += 64)
+    {
+        uint64_t words[8];
+        std::memcpy(words, data + i, 64);
+        uint64_t any = 0;
+        for (uint64_t word : words)
+            any |= word;
+        if (any & kHighBits)
+            break;
+    }
+    for (; i + 8 <= size; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        if (word & kHighBits)
+            break;
+    }
+    while (i < size && static_cast<unsigned char>(data[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+// Accepts exactly what QByteArrayView::isValidUtf8 accepts.
+inline bool IsValidUTF8(QByteArrayView bytes)
+{
+    // Every byte of the ASCII run is a whole character, so the rest is checked on its own.
+    const qsizetype ascii = ASCIIPrefixLength(bytes);
+    return ascii == bytes.size() || bytes.sliced(ascii).isValidUtf8();
+}
+} // namespace qvr
