@@ -432,6 +432,10 @@ TEST(X11EngineProgramSwitcherToolkits, LettingGoBringsTheQtOrTheGtkProgramForwar
     ASSERT_TRUE(qt.WaitUntilReady());
     TestSupport::AccessibleTestApplication gtk(display, {}, TestSupport::AccessibleToolkit::Gtk);
     ASSERT_TRUE(gtk.WaitUntilReady());
+    // Both managed before either is activated (a window coming up takes the focus).
+    for (const auto& [name, wmClass] : programs)
+        ASSERT_TRUE(RunMainLoopUntil([&] { return reader.Find(QString(), QString::fromLatin1(wmClass)) != XCB_WINDOW_NONE; }, 20))
+            << name << " never showed a window";
     const auto activate = [&](qint64 pid, const char* wmClass)
     {
         const QString window = Xdotool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
