@@ -221,16 +221,19 @@ public:
                                   QStringLiteral("^App%1$").arg(i)})
             .section(u'\n', 0, 0);
     }
+    // The window manager gives the focus to each window it starts managing, so a client still
+    // coming up would take the front from one activated before it: every client is managed first.
     ::testing::AssertionResult ActivateInOrder()
     {
+        if (!RunMainLoopUntil([&] { return mReader.ClientsShown() == 3; }, 20))
+            return ::testing::AssertionFailure() << "only " << mReader.ClientsShown() << " of the clients showed a window";
         for (int i = 1; i <= 3; ++i)
         {
             const QString name = QStringLiteral("App%1").arg(i);
-            if (!RunMainLoopUntil([&] { return mReader.Find(QString(), name) != XCB_WINDOW_NONE; }, 20))
-                return ::testing::AssertionFailure() << "App" << i << " never showed a window";
             Xdotool(mDisplay, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), Window(i)});
             if (!RunMainLoopUntil([&] { return mReader.ActiveInstance() == name; }, 10))
-                return ::testing::AssertionFailure() << name.toStdString() << " never became active";
+                return ::testing::AssertionFailure() << name.toStdString() << " never became active ("
+                                                     << mReader.ActiveInstance().toStdString() << " is)";
         }
         return ::testing::AssertionSuccess();
     }
@@ -429,6 +432,10 @@ TEST(X11EngineProgramSwitcherToolkits, LettingGoBringsTheQtOrTheGtkProgramForwar
     ASSERT_TRUE(qt.WaitUntilReady());
     TestSupport::AccessibleTestApplication gtk(display, {}, TestSupport::AccessibleToolkit::Gtk);
     ASSERT_TRUE(gtk.WaitUntilReady());
+    // Both managed before either is activated (a window coming up takes the focus).
+    for (const auto& [name, wmClass] : programs)
+        ASSERT_TRUE(RunMainLoopUntil([&] { return reader.Find(QString(), QString::fromLatin1(wmClass)) != XCB_WINDOW_NONE; }, 20))
+            << name << " never showed a window";
     const auto activate = [&](qint64 pid, const char* wmClass)
     {
         const QString window = Xdotool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
