@@ -179,6 +179,28 @@ QString WriteMacroFile(const QString& windowType)
     return path;
 }
 
+// Whether another client of `display` can grab the keyboard now (it lets go at once): no
+// switcher holds it.
+::testing::AssertionResult AnotherClientTakesTheKeyboard(const QString& display)
+{
+    X11TestClient other(display);
+    if (!other.Ok())
+        return ::testing::AssertionFailure() << "no second client";
+    xcb_grab_keyboard_reply_t* grab = xcb_grab_keyboard_reply(
+        other.Raw(),
+        xcb_grab_keyboard(other.Raw(), 0, other.Root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    if (!grab)
+        return ::testing::AssertionFailure() << "the grab had no reply";
+    const uint8_t status = grab->status;
+    std::free(grab);
+    xcb_ungrab_keyboard(other.Raw(), XCB_CURRENT_TIME);
+    xcb_flush(other.Raw());
+    if (status != XCB_GRAB_STATUS_SUCCESS)
+        return ::testing::AssertionFailure() << "the grab was refused (status " << int(status) << ")";
+    return ::testing::AssertionSuccess();
+}
+
 // Three xmessage clients, App1 to App3, each with a desktop entry, activated in that order so
 // App3 is in front and App2 was used before it.
 class Clients
@@ -335,17 +357,7 @@ TEST_P(X11EngineProgramSwitcher, ControlTabChoosesAndLettingGoSwitches)
     ASSERT_TRUE(RunMainLoopUntil([&] { return !reader.SwitcherShown(); }, 20));
 
     // The switcher's grab went with it: another client takes the keyboard.
-    X11TestClient other(display);
-    ASSERT_TRUE(other.Ok());
-    xcb_grab_keyboard_reply_t* grab = xcb_grab_keyboard_reply(
-        other.Raw(),
-        xcb_grab_keyboard(other.Raw(), 0, other.Root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr);
-    ASSERT_TRUE(grab);
-    EXPECT_EQ(grab->status, XCB_GRAB_STATUS_SUCCESS);
-    std::free(grab);
-    xcb_ungrab_keyboard(other.Raw(), XCB_CURRENT_TIME);
-    xcb_flush(other.Raw());
+    EXPECT_TRUE(AnotherClientTakesTheKeyboard(display));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowTypes, X11EngineProgramSwitcher,
@@ -387,17 +399,7 @@ TEST(X11EngineProgramSwitcherQuit, QuittingWhileOpenClosesItCleanly)
     EXPECT_TRUE(RunMainLoopUntil([&] { return reader.ActiveInstance() == QLatin1String("App3"); }, 20))
         << reader.ActiveInstance().toStdString();
 
-    X11TestClient other(display);
-    ASSERT_TRUE(other.Ok());
-    xcb_grab_keyboard_reply_t* grab = xcb_grab_keyboard_reply(
-        other.Raw(),
-        xcb_grab_keyboard(other.Raw(), 0, other.Root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr);
-    ASSERT_TRUE(grab);
-    EXPECT_EQ(grab->status, XCB_GRAB_STATUS_SUCCESS);
-    std::free(grab);
-    xcb_ungrab_keyboard(other.Raw(), XCB_CURRENT_TIME);
-    xcb_flush(other.Raw());
+    EXPECT_TRUE(AnotherClientTakesTheKeyboard(display));
 }
 
 // The Qt and the GTK test programs, each with a desktop entry naming its window class.
