@@ -513,7 +513,7 @@ TEST(ClipboardSenderReal, TheSwitcherSendsTheSelectedClipboardThroughTheSheet)
                                                 {QStringLiteral("port"), qint64(ReceiverPort())},
                                                 {QStringLiteral("when"),
                                                  double(QDateTime::currentMSecsSinceEpoch()) / 1000.0}}}});
-    const QString macros = QDir::temp().filePath(QStringLiteral("clipboard-switcher-macros.plist"));
+    const QString macros = TestSupport::TestRoot() + QStringLiteral("/clipboard-switcher-macros.plist");
     const TestSupport::OutsideRun written = TestSupport::RunToEnd(
         TestSupport::OutsideProgram("python3"),
         {QStringLiteral("-B"), TestSupport::Fixture(QStringLiteral("Engine/make-clipboard-switcher-macros.py")), macros});
