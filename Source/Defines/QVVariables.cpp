@@ -1183,9 +1183,14 @@ QString QVVariables::GetConcealPassword(const VariableInstanceInformation& scope
 QStringList QVVariables::List(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal)
 {
     QStringList result = ListUnsorted(scope, includeLocal);
-    std::sort(result.begin(), result.end(),
-              [](const QString& a, const QString& b) { return LocalizedStandardCompare(a, b) < 0; });
+    SortForDisplay(result);
     return result;
+}
+
+void QVVariables::SortForDisplay(QStringList& names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return LocalizedStandardCompare(a, b) < 0; });
 }
 
 QStringList QVVariables::ListUnsorted(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal)
@@ -1213,7 +1218,8 @@ QStringList QVVariables::ListUnsorted(const VariableInstanceInformation& scope, 
         }
     };
     const auto mergeTable = [&](const VariableTable& table) {
-        ForEachVariable(table, [&](const QString& name, const QString& value) { merge(QVCaseFold(name), name, value); });
+        ForEachVariable(table,
+                        [&](const QString& name, const QString& value) { merge(QVCaseFold(name), name, value); });
     };
     QStringList result;
     const QUuid group = scope.GetThisExecutionInstance();
