@@ -821,6 +821,49 @@ private:
     size_t mUsed = 0;
 };
 
+// The same for large data, found by size first: most large data has a size of its own and is
+// then never read through for a hash (a picture of some megabytes would be, only to be stored).
+// Data of one size are told apart by hash, each hashed at most once, and then compared.
+class LargeDataIndex
+{
+public:
+    static constexpr size_t kFrom = 64 * 1024;
+
+    uint32_t FindOrAdd(const char* data, size_t size, uint32_t id)
+    {
+        std::vector<Entry>& same = mBySize[size];
+        std::optional<size_t> hash;
+        for (Entry& entry : same)
+        {
+            if (entry.data == data)
+                return entry.id;
+            if (!hash)
+                hash = HashOf(data, size);
+            if (!entry.hash)
+                entry.hash = HashOf(entry.data, size);
+            if (*entry.hash == *hash && std::memcmp(entry.data, data, size) == 0)
+                return entry.id;
+        }
+        same.push_back(Entry{data, id, hash});
+        return ViewIndex<char>::kNone;
+    }
+
+private:
+    struct Entry
+    {
+        const char* data;
+        uint32_t id;
+        std::optional<size_t> hash;
+    };
+
+    static size_t HashOf(const char* data, size_t size)
+    {
+        return qHashBits(data, size, 0x9E3779B9u);
+    }
+
+    std::map<size_t, std::vector<Entry>> mBySize;
+};
+
 // The same for numbers, dates and UIDs: a kind and 64 bits.
 class NumberIndex
 {
@@ -894,9 +937,28 @@ unsigned BytesFor(uint64_t value)
 class Writer
 {
 public:
-    explicit Writer(QString* error) : mError(error) {}
+    // `shareFrom`: data objects of at least that many bytes are not copied into the output but
+    // handed out as pieces of their own (0: everything is copied, one piece).
+    explicit Writer(QString* error, qsizetype shareFrom = 0) : mError(error), mShareFrom(shareFrom) {}
 
     std::optional<QByteArray> Write(const QVariant& value)
+    {
+        if (!WriteOut(value))
+            return std::nullopt;
+        return std::move(mOut);
+    }
+
+    // The bytes of Write, in the order they are to be sent: joined, they are Write's bytes.
+    std::optional<std::vector<QByteArray>> WritePieces(const QVariant& value)
+    {
+        if (!WriteOut(value))
+            return std::nullopt;
+        mPieces.push_back(std::move(mOut));
+        return std::move(mPieces);
+    }
+
+private:
+    bool WriteOut(const QVariant& value)
     {
         mOut.reserve(1024);
         mOut.append("bplist00", 8);
@@ -904,20 +966,20 @@ public:
         if (!Add(value, 0, &top))
         {
             SetError(mError, mProblem);
-            return std::nullopt;
+            return false;
         }
         const uint64_t objects = mOffsets.size();
         const unsigned refSize = BytesFor(objects - 1);
         for (const Container& container : mContainers)
         {
-            mOffsets[container.id] = uint64_t(mOut.size());
+            mOffsets[container.id] = Position();
             Marker(container.kind, container.count);
             const uint64_t refs = container.kind == kDictionary ? 2 * uint64_t(container.count) : container.count;
             char* out = Grow(refs * refSize);
             for (uint64_t i = 0; i < refs; ++i, out += refSize)
                 PutBigEndian(out, mRefs[container.firstRef + i], refSize);
         }
-        const uint64_t table = uint64_t(mOut.size());
+        const uint64_t table = Position();
         const unsigned offsetSize = BytesFor(table);
         char* out = Grow(objects * offsetSize);
         for (uint64_t offset : mOffsets)
@@ -932,10 +994,9 @@ public:
         PutBigEndian(out + 8, objects, 8);
         PutBigEndian(out + 16, top, 8);
         PutBigEndian(out + 24, table, 8);
-        return std::move(mOut);
+        return true;
     }
 
-private:
     struct Container
     {
         uint32_t id;
@@ -972,9 +1033,15 @@ private:
         return mOut.data() + at;
     }
 
+    // Where the next byte goes in the whole output.
+    uint64_t Position() const
+    {
+        return mHandedOut + uint64_t(mOut.size());
+    }
+
     uint32_t NewObject()
     {
-        mOffsets.push_back(uint64_t(mOut.size()));
+        mOffsets.push_back(Position());
         return uint32_t(mOffsets.size() - 1);
     }
 
@@ -1075,12 +1142,22 @@ private:
             case QMetaType::QByteArray:
             {
                 const auto& bytes = *static_cast<const QByteArray*>(value.constData());
-                *id = mData.FindOrAdd(bytes.constData(), size_t(bytes.size()), uint32_t(mOffsets.size()));
+                *id = size_t(bytes.size()) >= LargeDataIndex::kFrom
+                          ? mLargeData.FindOrAdd(bytes.constData(), size_t(bytes.size()), uint32_t(mOffsets.size()))
+                          : mData.FindOrAdd(bytes.constData(), size_t(bytes.size()), uint32_t(mOffsets.size()));
                 if (*id != ViewIndex<char>::kNone)
                     return true;
                 *id = NewObject();
                 Marker(kData, uint64_t(bytes.size()));
-                mOut.append(bytes);
+                if (mShareFrom > 0 && bytes.size() >= mShareFrom)
+                {
+                    mHandedOut += uint64_t(mOut.size()) + uint64_t(bytes.size());
+                    mPieces.push_back(std::exchange(mOut, QByteArray()));
+                    mPieces.push_back(bytes);
+                    mOut.reserve(1024);
+                }
+                else
+                    mOut.append(bytes);
                 return true;
             }
             case QMetaType::QDateTime:
@@ -1175,13 +1252,17 @@ private:
     }
 
     QString* mError;
+    qsizetype mShareFrom = 0;
     QString mProblem;
     QByteArray mOut;
+    std::vector<QByteArray> mPieces; // before mOut
+    uint64_t mHandedOut = 0;         // the bytes of mPieces
     std::vector<uint64_t> mOffsets; // by object id
     std::vector<uint32_t> mRefs;
     std::vector<Container> mContainers;
     ViewIndex<char16_t> mTexts;
     ViewIndex<char> mData;
+    LargeDataIndex mLargeData;
     NumberIndex mNumbers;
 };
 
@@ -1230,4 +1311,13 @@ QVResult<QByteArray> XBinaryPropertyList::Write(const QVariant& value)
     if (!bytes)
         return QVFailure(error);
     return std::move(*bytes);
+}
+
+QVResult<std::vector<QByteArray>> XBinaryPropertyList::WritePieces(const QVariant& value, qsizetype shareFrom)
+{
+    QString error;
+    std::optional<std::vector<QByteArray>> pieces = Writer(&error, std::max<qsizetype>(1, shareFrom)).WritePieces(value);
+    if (!pieces)
+        return QVFailure(error);
+    return std::move(*pieces);
 }
