@@ -80,6 +80,9 @@ QString OtherSession::Path(const QString& ours) const
     const QString home = qEnvironmentVariable("HOME");
     if (!home.startsWith(TestRoot() + u'/'))
         return ::testing::AssertionFailure() << "the test's HOME is not in its own folder";
+    // A session of the same name that an earlier test of the process made is not this one.
+    if (!QDir(mRoot).removeRecursively())
+        return ::testing::AssertionFailure() << "an earlier " << mRoot.toStdString() << " stays";
     // What the user set up is copied; what the test's programs logged or cached is not.
     if (!CopyTree(home, Path(home),
                   {qEnvironmentVariable("XDG_STATE_HOME"), qEnvironmentVariable("XDG_CACHE_HOME")}))
