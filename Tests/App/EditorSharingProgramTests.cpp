@@ -343,6 +343,12 @@ TEST(EditorSharingProgram, TwoComputersShareOneSyncFile)
     ASSERT_TRUE(editor.WaitForEngine(engine));
     ASSERT_NE(engine, secondEngine);
     const qint64 pid = editor.Process().processId();
+    // Both windows have the same title: the first editor's is found by its process.
+    const TestSupport::OutsideRun shown = TestSupport::RunOnDisplay(
+        display, OutsideProgram("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+         QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Quavrel Editor")});
+    ASSERT_EQ(shown.exitCode, 0) << "the first editor's window never mapped: " << shown.output.toStdString();
 
     // The second computer's own edit first, asked for by a script on its bus: it goes out to the
     // sync file, and the first editor takes it as its macro file.
@@ -361,6 +367,8 @@ TEST(EditorSharingProgram, TwoComputersShareOneSyncFile)
         << "the first editor never took the second's edit; it logged:\n"
         << editor.EditorLog().join(u'\n').toStdString();
 
+    ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, QStringLiteral("Shared")).has_value(); }, 20))
+        << "the first editor's window never listed the Shared group";
     ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Shared")));
     ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(pid, QStringLiteral("Hello")).has_value(); }, 20));
 
