@@ -677,6 +677,84 @@ print((time.perf_counter() - start) * 1000)
     state.counters["bytes"] = double(bytes.size());
 }
 
+// A variant of the macro file in `bytes` that no save has written (another save identifier),
+// from this version.
+QByteArray UnseenVariant(const QByteArray& bytes, int serial)
+{
+    QVariantMap root = PlistDictionary(PlistFromData(bytes).value_or(QVariant())).value_or(QVariantMap());
+    root.insert(QStringLiteral("PreferenceSaveUUID"),
+                QStringLiteral("0E1D7A11-0000-4000-8000-%1").arg(serial, 12, 10, QLatin1Char('0')));
+    root.insert(QStringLiteral("Version"), MMacroDomain::GetOurVersion());
+    return PlistToData(root, PlistFormat::Binary).value_or(QByteArray());
+}
+
+// Another computer's save of the 10k file reaching the editor: from the incoming file the engine
+// wrote to the editor's domain reloaded from it (read under the lock, checked, written as the
+// macro file, parsed and loaded), the variant made and placed outside the time.
+void IncomingChangeToReloadedDomain(benchmark::State& state)
+{
+    EditorModel model;
+    bool reloaded = false;
+    MMacroPreferenceFile::EditorHooks hooks;
+    hooks.reloadWindows = [&] {
+        MMacroPreferenceFile::ReloadAllMacros();
+        reloaded = true;
+    };
+    MMacroPreferenceFile::SetEditorHooks(hooks);
+    const QByteArray generated = GeneratedBytes();
+    int serial = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const QByteArray incoming = UnseenVariant(generated, ++serial);
+        QFile file(MMacroPreferenceFile::SharedIncomingFilePath());
+        if (incoming.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(incoming) != incoming.size())
+        {
+            state.SkipWithError("the incoming file could not be written");
+            break;
+        }
+        file.close();
+        MMacroPreferenceFile::WaitForReleasedFilesForTesting();
+        reloaded = false;
+        state.ResumeTiming();
+        MMacroPreferenceFile::ProcessSharingIncomingChange();
+        QElapsedTimer waited;
+        waited.start();
+        while (!reloaded && waited.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+        if (!reloaded)
+        {
+            state.SkipWithError("the editor never reloaded");
+            break;
+        }
+    }
+    MMacroPreferenceFile::WaitForIncomingChangesForTesting();
+    MMacroPreferenceFile::SetEditorHooks({});
+    size_t macros = 0;
+    MMacroDomain::DoForEveryMacro([&](MMacroGroup*, MMacro*) { ++macros; });
+    state.counters["macros"] = double(macros);
+}
+
+// The engine's reload of the same file, replacing its loaded model.
+void EngineReloadPeer(benchmark::State& state)
+{
+    const QByteArray bytes = UnseenVariant(GeneratedBytes(), 0);
+    TTriggerManagerDomain::CreateTriggerManagers();
+    {
+        MMacroDomain domain;
+        MMacroPreferenceFile::LoadOrReloadAllMacros(&bytes);
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            MMacroPreferenceFile::WaitForReleasedFilesForTesting();
+            state.ResumeTiming();
+            MMacroPreferenceFile::LoadOrReloadAllMacros(&bytes);
+        }
+        MMacroPreferenceFile::WaitForReleasedFilesForTesting();
+    }
+    TTriggerManagerDomain::Terminate();
+}
+
 // libplist writing the parsed generated file in binary, in a process of its own.
 void LibplistBinaryWritePeer(benchmark::State& state)
 {
@@ -708,6 +786,8 @@ BENCHMARK(SaveAllMacros)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillis
 BENCHMARK(SaveAllMacrosPart)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveWithRevisionAndSyncCopy)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThreeFileWritePeer)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(IncomingChangeToReloadedDomain)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineReloadPeer)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibplistBinaryWritePeer)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -112,6 +113,14 @@ XDispatchQueue& MacroDataQueue()
 {
     // Never destroyed: saves may be queued until the process ends.
     static auto* queue = new XDispatchQueue(QStringLiteral("MacroData"));
+    return *queue;
+}
+
+// Writes a save's revision while the save queue encodes; the save queue waits for it, so it runs
+// nothing that waits for the save queue.
+XDispatchQueue& RevisionWriteQueue()
+{
+    static auto* queue = new XDispatchQueue(QStringLiteral("MacroDataRevision"));
     return *queue;
 }
 
@@ -351,8 +360,10 @@ void SaveMacroData(const std::optional<QString>& revisionName, const QByteArray&
 }
 
 // The save of the whole model: `root` is encoded on the save queue, and the bytes become the last
-// saved ones there, before the write; the tree is freed there too, after the write (for a large
-// file, encoding it and freeing it each take about as long as building it).
+// saved ones there, before the write. The day's revision holds the bytes saved before, which are
+// known before the encoding starts: it is written meanwhile on another thread, and is on disk
+// before the macro file is replaced. The tree is freed on another thread once encoded (for a
+// large file, encoding it and freeing it each take about as long as building it).
 void SaveMacroRoot(const std::optional<QString>& revisionName, QVariant root)
 {
     {
@@ -360,7 +371,26 @@ void SaveMacroRoot(const std::optional<QString>& revisionName, QVariant root)
         ++gPendingEncodes;
     }
     MacroDataQueue().Async([revisionName, root = std::move(root)]() mutable {
+        // Nothing replaces the last saved bytes while an encode is pending, so these are the
+        // ones this save replaces.
+        std::optional<QByteArray> earlier;
+        if (revisionName)
+        {
+            const std::lock_guard<std::mutex> lock(gSaveStateMutex);
+            earlier = gPrivateLastSavedData;
+        }
+        std::future<void> revisionWritten;
+        if (earlier)
+        {
+            auto written = std::make_shared<std::promise<void>>();
+            revisionWritten = written->get_future();
+            RevisionWriteQueue().Async([name = *revisionName, data = *earlier, written] {
+                PrivateSaveRevision(name, data);
+                written->set_value();
+            });
+        }
         const QVResult<QByteArray> bytes = PlistToData(root, PlistFormat::Binary);
+        XDispatchQueue::Global().Async([tree = std::move(root)] {});
         std::optional<QByteArray> previous;
         bool previousLocal = false;
         {
@@ -373,11 +403,12 @@ void SaveMacroRoot(const std::optional<QString>& revisionName, QVariant root)
             --gPendingEncodes;
         }
         gEncodedCondition.notify_all();
+        if (revisionWritten.valid())
+            revisionWritten.wait();
         if (!bytes)
             QVLog("always", "The macros could not be encoded: %@", bytes.error());
         else
-            WriteSavedData(revisionName, previous, *bytes, previousLocal, true, false);
-        root = QVariant();
+            WriteSavedData(earlier ? std::nullopt : revisionName, previous, *bytes, previousLocal, true, false);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "Defines/QVPreferences.h"
 #include "Engine/QVEngineBusService.h"
 #include "LogTestSupport.h"
+#include "OtherSession.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
@@ -171,10 +172,15 @@ EngineOnX11::~EngineOnX11()
     editor.mDisplay = PrivateXServer::Display(true);
     if (editor.mDisplay.isEmpty())
         return ::testing::AssertionFailure() << "no private X server: " << PrivateXServer::Problem().toStdString();
-    if (auto prepared = PrepareEngineStart(file); !prepared)
-        return prepared;
-    QVPreferences::Set(
-        QVPreferences::PreferenceID{QString::fromLatin1(QVPreferences::kEditorDomain), QStringLiteral("Debug")}, debug);
+    // In a session of its own, the files and settings are the session's, copied when it started.
+    if (!editor.mInSession)
+    {
+        if (auto prepared = PrepareEngineStart(file); !prepared)
+            return prepared;
+        QVPreferences::Set(
+            QVPreferences::PreferenceID{QString::fromLatin1(QVPreferences::kEditorDomain), QStringLiteral("Debug")},
+            debug);
+    }
     QProcessEnvironment environment = EngineStartEnvironment();
     // A user's session names no Qt platform: the editor picks its own, and the engine it
     // launches inherits none.
@@ -182,8 +188,12 @@ EngineOnX11::~EngineOnX11()
     environment.insert(QStringLiteral("DISPLAY"), editor.mDisplay);
     environment.insert(editor.mEnvironment);
     editor.mStartedEnvironment = environment;
-    editor.mLogStart = EditorLogLines().size();
-    editor.mEngineLogStart = EngineLogLines().size();
+    // The log folder's place below the state folder, in the editor's state folder.
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    editor.mLogFolder = environment.value(QStringLiteral("XDG_STATE_HOME"), state) + u'/' +
+                        QDir(state).relativeFilePath(QFileInfo(LogFilePath()).absolutePath());
+    editor.mLogStart = editor.EditorLog().size();
+    editor.mEngineLogStart = editor.EngineLog().size();
     editor.mProcess.setProcessEnvironment(environment);
     editor.mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
     editor.mProcess.start(EditorProgram(), {QStringLiteral("--desktop=x11")});
@@ -196,7 +206,7 @@ EngineOnX11::~EngineOnX11()
 {
     const QString launched = QStringLiteral("Quavrel Editor started (pid %1)").arg(mProcess.processId());
     const bool done = RunMainLoopUntil(
-        [&] { return mProcess.state() != QProcess::Running || EditorLogLines().mid(mLogStart).contains(launched); }, seconds);
+        [&] { return mProcess.state() != QProcess::Running || EditorLog().mid(mLogStart).contains(launched); }, seconds);
     if (mProcess.state() != QProcess::Running)
         return ::testing::AssertionFailure() << "the editor ended during launch (exit code " << mProcess.exitCode()
                                              << ")";
@@ -211,7 +221,7 @@ EngineOnX11::~EngineOnX11()
     processIdentifier = 0;
     RunMainLoopUntil(
         [&] {
-            for (const QString& line : EngineLogLines().mid(mEngineLogStart))
+            for (const QString& line : EngineLog().mid(mEngineLogStart))
                 if (line.startsWith(kStarted))
                 {
                     processIdentifier = line.mid(kStarted.size()).chopped(1).toLongLong();
@@ -233,7 +243,26 @@ EngineOnX11::~EngineOnX11()
 EditorOnX11::~EditorOnX11()
 {
     (void)Quit();
-    QuitEnginesOnThisBus();
+    if (mInSession)
+        QuitEnginesOnBus(mStartedEnvironment.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).toUtf8());
+    else
+        QuitEnginesOnThisBus();
+}
+
+void EditorOnX11::InSession(const OtherSession& session)
+{
+    mEnvironment.insert(session.Environment());
+    mInSession = true;
+}
+
+QStringList EditorOnX11::EditorLog() const
+{
+    return LogLinesOf(mLogFolder + QStringLiteral("/Editor.log"));
+}
+
+QStringList EditorOnX11::EngineLog() const
+{
+    return LogLinesOf(mLogFolder + QStringLiteral("/Engine.log"));
 }
 
 namespace
@@ -252,42 +281,53 @@ QByteArray SessionBusOfProcess(const QString& processFolder)
     return {};
 }
 
-bool IsEngineOnThisBus(qint64 processIdentifier)
+bool IsEngineOnBus(qint64 processIdentifier, const QByteArray& address)
 {
     const QString folder = QStringLiteral("/proc/%1").arg(processIdentifier);
     return QFile::symLinkTarget(folder + QStringLiteral("/exe")) == QFileInfo(EngineProgram()).canonicalFilePath() &&
-           SessionBusOfProcess(folder) == qgetenv("DBUS_SESSION_BUS_ADDRESS");
+           SessionBusOfProcess(folder) == address;
 }
-} // namespace
 
-std::vector<qint64> EnginesOnThisBus()
+std::vector<qint64> EnginesOnBus(const QByteArray& address)
 {
     std::vector<qint64> engines;
-    if (qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty())
+    if (address.isEmpty())
         return engines;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     {
         bool number = false;
         const qint64 identifier = entry.toLongLong(&number);
-        if (number && IsEngineOnThisBus(identifier))
+        if (number && IsEngineOnBus(identifier, address))
             engines.push_back(identifier);
     }
     return engines;
 }
+} // namespace
+
+std::vector<qint64> EnginesOnThisBus()
+{
+    return EnginesOnBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+}
 
 void QuitEnginesOnThisBus()
 {
-    const std::vector<qint64> engines = EnginesOnThisBus();
+    QuitEnginesOnBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+}
+
+void QuitEnginesOnBus(const QByteArray& address)
+{
+    const std::vector<qint64> engines = EnginesOnBus(address);
     for (const qint64 engine : engines)
         ::kill(pid_t(engine), SIGTERM);
     const auto allGone = [&] {
-        return std::none_of(engines.begin(), engines.end(), [](qint64 engine) { return IsEngineOnThisBus(engine); });
+        return std::none_of(engines.begin(), engines.end(),
+                            [&](qint64 engine) { return IsEngineOnBus(engine, address); });
     };
     if (RunMainLoopUntil(allGone, 20))
         return;
     // Checked again just before: the identifier may have been taken by another program.
     for (const qint64 engine : engines)
-        if (IsEngineOnThisBus(engine))
+        if (IsEngineOnBus(engine, address))
             ::kill(pid_t(engine), SIGKILL);
 }
 

@@ -16,6 +16,7 @@ class BlockNotificationObserver;
 
 namespace TestSupport
 {
+class OtherSession;
 
 // The macro file the engine starts on: a file under Tests/Fixtures copied byte for byte, a file
 // the test wrote elsewhere (`path`, copied byte for byte), or a property-list root written as the
@@ -127,13 +128,21 @@ public:
     const QProcessEnvironment& Environment() const { return mStartedEnvironment; }
     // Before the start: a variable the editor (and the engine it launches) alone sees.
     void AddEnvironment(const QString& name, const QString& value) { mEnvironment.insert(name, value); }
+    // Before the start: the editor runs in `session` (its folders and bus), on the macro file and
+    // settings the session holds; the file given to StartEditorOnX11 is not used.
+    void InSession(const OtherSession& session);
     const QString& Display() const { return mDisplay; }
+    // The lines of the editor's and its engine's log files.
+    QStringList EditorLog() const;
+    QStringList EngineLog() const;
 
 private:
     friend ::testing::AssertionResult StartEditorOnX11(EditorOnX11&, const TestMacroFile&, const QString&);
     QProcess mProcess;
     QString mDisplay;
     QProcessEnvironment mEnvironment;
+    bool mInSession = false;
+    QString mLogFolder;
     QProcessEnvironment mStartedEnvironment;
     qsizetype mLogStart = 0;
     qsizetype mEngineLogStart = 0;
@@ -150,6 +159,8 @@ private:
 std::vector<qint64> EnginesOnThisBus();
 // Asks each of them to quit (SIGTERM) and kills those that will not.
 void QuitEnginesOnThisBus();
+// The same for the engines on the bus at `address`.
+void QuitEnginesOnBus(const QByteArray& address);
 
 // Has the running engine echo a fresh token over the bus and waits for the echo. The engine
 // handles one sender's messages in order, so by then it has handled what this process posted
