@@ -20,6 +20,7 @@
 #include "Platform/Platform.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
+#include "XCAF/XBinaryPropertyList.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -225,7 +226,8 @@ void ClipboardSenderObject::tryName(const QString& name)
     }
     QVLog("ClipboardTransfer", "ClipboardTransfer ClipboardSenderObject try %@ (%ld clipboards)", name,
           long(sending.size()));
-    const QVResult<QByteArray> body = PlistToData(sending, PlistFormat::Binary);
+    // The bytes PlistToData would make, with the large flavours left in the history's buffers.
+    QVResult<std::vector<QByteArray>> body = XBinaryPropertyList::WritePieces(sending, kSharedFlavourBytes);
     const std::optional<QString> url = ClipboardDestinations::URLForName(name);
     QVLog("ClipboardTransfer", "ClipboardTransfer url %@", url.value_or(QStringLiteral("(null)")));
     if (!body.ok() || !url)
@@ -237,7 +239,7 @@ void ClipboardSenderObject::tryName(const QString& name)
     const QString host = parsed.host();
     if (!host.endsWith(QLatin1String(".local"), Qt::CaseInsensitive))
     {
-        Start(name, *url, body.value());
+        Start(name, *url, std::move(body.value()));
         return;
     }
     // A host in ".local" is found through the daemon; meanwhile the destination counts as in
@@ -245,7 +247,7 @@ void ClipboardSenderObject::tryName(const QString& name)
     Connection& waiting = i_connections[name];
     waiting.host = host;
     std::weak_ptr<ClipboardSenderObject> weak = weak_from_this();
-    const QByteArray bytes = body.value();
+    std::vector<QByteArray> bytes = std::move(body.value());
     const QString wanted = *url;
     ClipboardDestinations::LookUpHost(host, [weak, name, wanted, bytes](std::optional<QString> address) {
         const auto object = weak.lock();
@@ -267,7 +269,7 @@ void ClipboardSenderObject::tryName(const QString& name)
     });
 }
 
-void ClipboardSenderObject::Start(const QString& name, const QString& url, const QByteArray& body)
+void ClipboardSenderObject::Start(const QString& name, const QString& url, std::vector<QByteArray> body)
 {
     const QUrl target(url);
     const bool secure = target.scheme() == QLatin1String("https");
@@ -282,13 +284,23 @@ void ClipboardSenderObject::Start(const QString& name, const QString& url, const
     const QByteArray hostName = host.contains(u':') ? '[' + host.toLatin1() + ']' : QUrl::toAce(host);
     const QByteArray hostField = hostName + ':' + QByteArray::number(target.port(secure ? 443 : 80));
     // No cookies, no cache, no redirects followed, no connection kept: each attempt stands on its own.
-    const QByteArray head = "POST " + path + " HTTP/1.1\r\nHost: " + hostField +
-                            "\r\nContent-Length: " + QByteArray::number(qulonglong(body.size())) +
-                            "\r\nContent-Type: application/binary\r\nConnection: close\r\n\r\n";
+    qulonglong length = 0;
+    for (const QByteArray& piece : body)
+        length += qulonglong(piece.size());
+    QByteArray head = "POST " + path + " HTTP/1.1\r\nHost: " + hostField +
+                      "\r\nContent-Length: " + QByteArray::number(length) +
+                      "\r\nContent-Type: application/binary\r\nConnection: close\r\n\r\n";
     connection.headLength = head.size();
-    // Kept apart: joining them would copy the whole body once more.
-    connection.head = head;
-    connection.body = body;
+    // A small start of the body goes out with the head, in one write; a large one is not
+    // copied for that.
+    if (!body.empty() && body.front().size() < kSharedFlavourBytes)
+    {
+        head += body.front();
+        body.front() = std::move(head);
+    }
+    else
+        body.insert(body.begin(), std::move(head));
+    connection.request = std::move(body);
     std::weak_ptr<ClipboardSenderObject> weak = weak_from_this();
     auto with = [weak, socket](auto member) {
         return [weak, socket, member] {
@@ -330,8 +342,9 @@ void ClipboardSenderObject::TaskReady(QTcpSocket* socket)
     // Written whole and sent as soon as written; the socket's buffer shares a large body
     // rather than copying it.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket->write(std::exchange(connection.head, QByteArray()));
-    socket->write(std::exchange(connection.body, QByteArray()));
+    for (const QByteArray& piece : std::exchange(connection.request, {}))
+        if (!piece.isEmpty())
+            socket->write(piece);
     ResetTimeout(*name);
 }
 

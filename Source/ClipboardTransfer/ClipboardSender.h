@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -70,6 +71,9 @@ public:
     static constexpr double kStartDelay = 5.0;
     static constexpr double kInactivityTimeout = 60.0;
     static constexpr qint64 kMaximumResponseRead = 64 * 1024;
+    // A flavour this large goes to the socket from the history's own buffer, not copied into
+    // the encoded body.
+    static constexpr qsizetype kSharedFlavourBytes = 64 * 1024;
 
 private:
     struct Connection
@@ -82,13 +86,14 @@ private:
         qint64 headLength = 0;
         bool responded = false;
         QString host;
-        QByteArray head;       // the request line and fields, and
-        QByteArray body;       // the body, both until the connection is ready for them
+        // The request line and fields, then the body, in the pieces the encoder made (a large
+        // flavour shares the history's buffer), until the connection is ready for them.
+        std::vector<QByteArray> request;
         QByteArray answer;     // the start of the answer, up to its header's end
         QByteArray certificateSHA256; // of the identity the destination presented
     };
 
-    void Start(const QString& name, const QString& url, const QByteArray& body);
+    void Start(const QString& name, const QString& url, std::vector<QByteArray> body);
     void ResetTimeout(const QString& name);
     void TaskReady(QTcpSocket* socket);
     void TaskWritten(QTcpSocket* socket, qint64 bytes);

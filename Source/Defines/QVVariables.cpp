@@ -26,7 +26,6 @@
 #include "Platform/DesktopNotifications.h"
 #include "Platform/XDispatchQueue.h"
 #include "Utility/Collections/CaseInsensitiveMutableDictionary.h"
-#include "Utility/Collections/CaseInsensitiveMutableSet.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVCaseFolding.h"
 #include "XCAF/XErrorHandler.h"
@@ -574,15 +573,17 @@ void NoteGlobalWrite(Store& store, const QString& name, const QString& value, bo
         cache.rows.insert(folded, {name, value});
 }
 
-// Every global row, from memory when a listing since the last outside change read them all.
+// Every global row, from memory when a listing since the last outside change read them all:
+// `function(folded, name, value, distinct)`, where `distinct` says that no other row of this
+// listing folds to the same name (true of the rows kept in memory, not of the table's).
 template <typename Function> void ForEachGlobalRow(Store& store, Function function)
 {
     GlobalValueCache& cache = store.globals;
     const bool cached = RefreshGlobals(store);
     if (cached && cache.rowsComplete)
     {
-        for (const auto& [name, value] : std::as_const(cache.rows))
-            function(name, value);
+        for (auto row = cache.rows.cbegin(); row != cache.rows.cend(); ++row)
+            function(row.key(), row->first, row->second, true);
         return;
     }
     XSQLiteResultSet rows = store.database->ExecuteQuery(kSelectAll);
@@ -592,11 +593,12 @@ template <typename Function> void ForEachGlobalRow(Store& store, Function functi
     {
         const QString name = rows.StringForColumn(0);
         const QString value = rows.StringForColumn(1);
+        QString folded = QVCaseFold(name);
         if (complete && kept.size() < kMostCachedGlobals)
-            kept.insert(QVCaseFold(name), {name, value});
+            kept.insert(folded, {name, value});
         else
             complete = false;
-        function(name, value);
+        function(folded, name, value, false);
     }
     if (!complete || rows.Failed())
         return;
@@ -1181,42 +1183,74 @@ QString QVVariables::GetConcealPassword(const VariableInstanceInformation& scope
 QStringList QVVariables::List(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal)
 {
     QStringList result = ListUnsorted(scope, includeLocal);
-    std::sort(result.begin(), result.end(),
-              [](const QString& a, const QString& b) { return LocalizedStandardCompare(a, b) < 0; });
+    SortForDisplay(result);
     return result;
+}
+
+void QVVariables::SortForDisplay(QStringList& names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return LocalizedStandardCompare(a, b) < 0; });
 }
 
 QStringList QVVariables::ListUnsorted(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal)
 {
     QVAssertMainThread();
-    CaseInsensitiveMutableSet names;
-    CaseInsensitiveMutableSet deleted;
-    const auto sort = [&](const QString& name, const QString& value) {
-        if (value == kDeleteValue)
-            deleted.addObject(name);
-        else
-            names.addObject(name);
+    // The names of the few password, Local and Instance variables by folded name, with the
+    // spelling last added and whether any table deletes that name. The many global rows go
+    // straight to the result unless one of these shares their name, so that a listing of a
+    // large store folds and indexes no global name a second time.
+    struct Merged
+    {
+        QString name;
+        bool named = false;
+        bool deleted = false;
     };
+    QHash<QString, Merged> merged;
+    const auto merge = [&](const QString& folded, const QString& name, const QString& value) {
+        Merged& entry = merged[folded];
+        if (value == kDeleteValue)
+            entry.deleted = true;
+        else
+        {
+            entry.name = name;
+            entry.named = true;
+        }
+    };
+    const auto mergeTable = [&](const VariableTable& table) {
+        ForEachVariable(table,
+                        [&](const QString& name, const QString& value) { merge(QVCaseFold(name), name, value); });
+    };
+    QStringList result;
     const QUuid group = scope.GetThisExecutionInstance();
     const QUuid macroInstance = scope.GetThisExecutionMacro();
     RunOnStore([&] {
         Store* store = gStore;
         if (!store)
             return;
-        ForEachVariable(store->passwords, sort);
+        mergeTable(store->passwords);
         if (includeLocal == IncludeLocalVariables::Yes)
         {
             if (const auto table = store->locals.constFind(macroInstance); table != store->locals.cend())
-                ForEachVariable(*table, sort);
+                mergeTable(*table);
             if (const auto table = store->instances.constFind(group); table != store->instances.cend())
-                ForEachVariable(*table, sort);
+                mergeTable(*table);
         }
-        if (store->database)
-            ForEachGlobalRow(*store, sort);
+        if (!store->database)
+            return;
+        result.reserve(store->globals.rows.size());
+        // Globals are added last: their spelling wins.
+        ForEachGlobalRow(*store, [&](const QString& folded, const QString& name, const QString& value, bool distinct) {
+            if (!distinct || merged.contains(folded))
+                merge(folded, name, value);
+            else if (value != kDeleteValue)
+                result.append(name);
+        });
     });
-    for (const QString& name : deleted.allObjects())
-        names.removeObject(name);
-    return names.allObjects();
+    for (const Merged& entry : std::as_const(merged))
+        if (entry.named && !entry.deleted)
+            result.append(entry.name);
+    return result;
 }
 
 void QVVariables::SetExecutionGroupSpecialValue(const VariableInstanceInformation& scope, QVVariablesSpecialValues kind,

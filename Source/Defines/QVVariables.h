@@ -131,6 +131,8 @@ public:
     static QStringList List(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal);
     // The same names in no particular order, for callers that keep a few of them and sort those.
     static QStringList ListUnsorted(const VariableInstanceInformation& scope, IncludeLocalVariables includeLocal);
+    // Names put in the order List gives them.
+    static void SortForDisplay(QStringList& names);
 
     static void SetExecutionGroupSpecialValue(const VariableInstanceInformation& scope, QVVariablesSpecialValues kind,
                                               const std::optional<QString>& value);

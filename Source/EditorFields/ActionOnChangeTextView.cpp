@@ -55,6 +55,16 @@ QVTextAttributes FontAttributes(const QFont& font)
     attributes.fontSize = font.pointSizeF() > 0 ? font.pointSizeF() : 13;
     return attributes;
 }
+
+// As QKeyEvent::matches(QKeySequence::Paste), with the theme's paste keys looked up once rather
+// than listed afresh on every key typed.
+bool IsPasteKey(const QKeyEvent* event)
+{
+    static const QList<QKeySequence> paste = QKeySequence::keyBindings(QKeySequence::Paste);
+    const auto pressed = QKeyCombination::fromCombined(
+        (event->modifiers() | event->key()) & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier));
+    return paste.contains(QKeySequence(pressed));
+}
 } // namespace
 
 ActionOnChangeTextView::ActionOnChangeTextView(const QRectF& frame, QWidget* parent) : QVTextView(frame, parent)
@@ -289,7 +299,7 @@ void ActionOnChangeTextView::restorePreserveSelectedRange()
 void ActionOnChangeTextView::doTextChangedAction()
 {
     adjustFrameSize();
-    if (mIgnoreChanges == 0 && !qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(this) && mDelegate)
+    if (mDelegate && mIgnoreChanges == 0 && !qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(this))
         mDelegate->doTextChanged(this);
 }
 
@@ -459,7 +469,7 @@ bool ActionOnChangeTextView::KeyPressed(QKeyEvent* event)
         complete();
         return true;
     }
-    if (event->matches(QKeySequence::Paste))
+    if (IsPasteKey(event))
     {
         paste();
         return true;
@@ -498,7 +508,7 @@ bool ActionOnChangeTextView::eventFilter(QObject* watched, QEvent* event)
                 FocusedOut();
             break;
         case QEvent::ShortcutOverride:
-            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+            if (IsPasteKey(static_cast<QKeyEvent*>(event)))
             {
                 event->accept();
                 return true;

@@ -341,6 +341,8 @@ void QVEngineAppDelegate::applicationWillTerminate()
     HExecuteActionListManager::AbortAllExecution();
     Step("AsyncNSTask::TerminateAll", "Stop");
     AsyncNSTask::TerminateAll(kQuitProcessGrace);
+    Step("TempScriptHolder::RemoveProcessFolder", "Stop");
+    TempScriptHolder::RemoveProcessFolder();
     Step("MMacroDomain::Terminate", "Stop");
     MMacroDomain::Terminate();
     Step("UCGRemoteControl::AbandonAll", "Stop");

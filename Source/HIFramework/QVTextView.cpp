@@ -32,7 +32,10 @@ void QVTextView::MirrorChange(int position, int removed, int added)
     const int start = std::clamp(position, 0, length);
     const int end = std::clamp(position + added, start, length);
     QString segment;
-    if (end > start)
+    // One character typed, read without a cursor (the raw character, as the cursor reads it).
+    if (end == start + 1)
+        segment = QString(document->characterAt(start));
+    else if (end > start)
     {
         QTextCursor cursor(document);
         cursor.setPosition(start);

@@ -65,6 +65,48 @@ QFont ViewFont(double points, bool bold)
     return font;
 }
 
+// Sizes of cell texts by font (QFont::key) and text, kept across theme objects: a palette gets
+// a new theme each time it is laid out, and shaping a thousand names again costs milliseconds
+// each time it shows. Bounded: past the bound a font's table starts again, and past a few fonts
+// every table does.
+class MeasuredCellTexts
+{
+public:
+    std::optional<QSizeF> Find(const QString& fontKey, const QString& text)
+    {
+        std::lock_guard lock(mMutex);
+        const auto font = mSizes.constFind(fontKey);
+        if (font == mSizes.constEnd())
+            return std::nullopt;
+        const auto found = font->constFind(text);
+        if (found == font->constEnd())
+            return std::nullopt;
+        return *found;
+    }
+    void Keep(const QString& fontKey, const QString& text, QSizeF size)
+    {
+        std::lock_guard lock(mMutex);
+        if (!mSizes.contains(fontKey) && mSizes.size() >= kFontsBound)
+            mSizes.clear();
+        QHash<QString, QSizeF>& sizes = mSizes[fontKey];
+        if (sizes.size() >= kTextsBound)
+            sizes.clear();
+        sizes.insert(text, size);
+    }
+
+private:
+    static constexpr qsizetype kFontsBound = 8;
+    static constexpr qsizetype kTextsBound = 16384;
+    std::mutex mMutex;
+    QHash<QString, QHash<QString, QSizeF>> mSizes;
+};
+
+MeasuredCellTexts& MeasuredTexts()
+{
+    static MeasuredCellTexts measured;
+    return measured;
+}
+
 double Clamp01(double value)
 {
     if (!(value > 0)) // NaN included
@@ -511,7 +553,7 @@ const ThemedPaletteThemeStandard::CellFont& ThemedPaletteThemeStandard::CurrentC
     if (!mCellFont || mCellFont->points != points)
     {
         const QFont font = cellFontOfSize(points);
-        mCellFont.emplace(CellFont{points, font, QFontMetricsF(font)});
+        mCellFont.emplace(CellFont{points, font, QFontMetricsF(font), font.key()});
         mShapedTexts.clear();
     }
     return *mCellFont;
@@ -549,13 +591,12 @@ QSizeF ThemedPaletteThemeStandard::sizeForCellString(const QString& text)
 {
     if (!QVIconCanDrawText())
         return QSizeF();
-    ShapedText& shaped = ShapedCellText(text);
-    if (!shaped.measured)
-    {
-        const QFontMetricsF& metrics = CurrentCellFont().metrics;
-        shaped.measured = QSizeF(std::ceil(metrics.horizontalAdvance(text)), std::ceil(metrics.height()));
-    }
-    return *shaped.measured;
+    const CellFont& cellFont = CurrentCellFont();
+    if (const std::optional<QSizeF> known = MeasuredTexts().Find(cellFont.key, text))
+        return *known;
+    const QSizeF size(std::ceil(cellFont.metrics.horizontalAdvance(text)), std::ceil(cellFont.metrics.height()));
+    MeasuredTexts().Keep(cellFont.key, text, size);
+    return size;
 }
 
 void ThemedPaletteThemeStandard::drawTitle(QPainter& painter, const QString& title, const QRectF& rect)

@@ -238,6 +238,7 @@ private:
         float points;
         QFont font;
         QFontMetricsF metrics;
+        QString key; // font.key()
     };
     // cellFontOfSize of the current size, asked once per size.
     const CellFont& CurrentCellFont();
@@ -250,7 +251,6 @@ private:
         std::unique_ptr<QTextLayout> layout; // laid out as one line; null until first drawn
         double width = 0;                    // the line's natural width
         QList<QGlyphRun> runs;               // the whole line's glyphs, from its origin
-        std::optional<QSizeF> measured;      // sizeForCellString's answer
         // The glyphs of one highlighted letter, by its position.
         std::unordered_map<uint64_t, QList<QGlyphRun>> letters;
     };

@@ -35,11 +35,43 @@ void CheckPress(QVWindow* window, QObject* watched, QEvent* event)
     if (QVAppDelegate* delegate = QVAppDelegate::appDelegate())
         delegate->checkAndMakeKeyWindow(window);
 }
+
+namespace
+{
+// One watcher for every editor window: each event of the application passes the application's
+// filters, so a filter per window would cost every event once more for each window open.
+class PressWatcher : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* window = widget ? widget->window() : nullptr;
+        if (qobject_cast<IntegratedWindow*>(window) || qobject_cast<IntegratedPanel*>(window))
+            CheckPress(static_cast<QVWindow*>(window), watched, event);
+        return false;
+    }
+};
+} // namespace
+
+void WatchPresses()
+{
+    // Never destroyed: it outlives every window and needs no order at exit.
+    static PressWatcher* watcher = []
+    {
+        auto* made = new PressWatcher;
+        qApp->installEventFilter(made);
+        return made;
+    }();
+    (void)watcher;
+}
 } // namespace IntegratedWindowing
 
 IntegratedWindow::IntegratedWindow(const QRectF& frame, QWidget* parent) : QVWindow(frame, parent)
 {
-    qApp->installEventFilter(this);
+    IntegratedWindowing::WatchPresses();
 }
 
 IntegratedWindow::~IntegratedWindow() = default;
@@ -47,12 +79,6 @@ IntegratedWindow::~IntegratedWindow() = default;
 void IntegratedWindow::awakeFromNib()
 {
     IntegratedWindowing::Register(this);
-}
-
-bool IntegratedWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    IntegratedWindowing::CheckPress(this, watched, event);
-    return QVWindow::eventFilter(watched, event);
 }
 
 bool IntegratedWindow::makeFirstResponder(QObject* responder)
@@ -105,7 +131,7 @@ void IntegratedWindow::setDivider(int divider, int position)
 IntegratedPanel::IntegratedPanel(const QRectF& frame, QWidget* parent) : QVWindow(frame, parent)
 {
     setWindowFlag(Qt::Tool);
-    qApp->installEventFilter(this);
+    IntegratedWindowing::WatchPresses();
 }
 
 IntegratedPanel::~IntegratedPanel() = default;
@@ -113,12 +139,6 @@ IntegratedPanel::~IntegratedPanel() = default;
 void IntegratedPanel::awakeFromNib()
 {
     IntegratedWindowing::Register(this);
-}
-
-bool IntegratedPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    IntegratedWindowing::CheckPress(this, watched, event);
-    return QVWindow::eventFilter(watched, event);
 }
 
 namespace

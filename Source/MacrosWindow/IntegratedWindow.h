@@ -37,9 +37,6 @@ public:
     bool texturedBackground() const { return mTexturedBackground; }
     void setTexturedBackground(bool textured) { mTexturedBackground = textured; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     MacrosWindowController* MacrosController() const;
 
@@ -56,9 +53,6 @@ public:
     ~IntegratedPanel() override;
 
     Q_INVOKABLE void awakeFromNib();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 namespace IntegratedWindowing
@@ -68,6 +62,8 @@ void Register(QVWindow* window);
 // Whether `event` on `watched` is a left press inside `window`: then the delegate decides
 // first whether the window takes the key status.
 void CheckPress(QVWindow* window, QObject* watched, QEvent* event);
+// Watches the application's presses for every editor window (installed once, by the first).
+void WatchPresses();
 } // namespace IntegratedWindowing
 
 // The wheel in an editor window: a list nested in the editor's area that cannot scroll further

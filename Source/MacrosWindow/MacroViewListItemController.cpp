@@ -32,21 +32,27 @@ std::deque<std::shared_ptr<MacroViewListItemController>>& SpareMacroRows()
 
 QImage MacroViewListItemController::RowImage(const XIcon& icon)
 {
+    return RowImage(icon, icon.GetSavedData());
+}
+
+QImage MacroViewListItemController::RowImage(const XIcon& icon, const QVariant& saved)
+{
     // Most macros show one of a few icons (their group's, a registry entry): each is drawn once
     // and its rows share the image. Only icons saved as text are kept (images saved as data are
     // each their own); the appearance is part of the key, as templates are tinted for it.
-    const QVariant saved = icon.GetSavedData();
-    QString key;
-    if (saved.typeId() == QMetaType::QString)
-        key = saved.toString() + (icon.IsDimmed() ? QStringLiteral("\n1") : QStringLiteral("\n0")) +
-              (QVAppearance::IsDarkMode() ? QStringLiteral("1") : QStringLiteral("0"));
-    static QHash<QString, QImage> drawn;
-    if (!key.isEmpty())
+    using Key = std::pair<QString, int>;
+    static QHash<Key, QImage> drawn;
+    const bool kept = saved.typeId() == QMetaType::QString;
+    Key key;
+    if (kept)
+    {
+        key = {saved.toString(), (icon.IsDimmed() ? 1 : 0) | (QVAppearance::IsDarkMode() ? 2 : 0)};
         if (const auto found = drawn.constFind(key); found != drawn.constEnd())
             return *found;
+    }
     const std::optional<QVImage> image = icon.GetImageForDisplay();
     QImage made = image ? qvr::copyAsImageRef(*image) : QImage();
-    if (!key.isEmpty())
+    if (kept)
     {
         constexpr qsizetype kMostKept = 512;
         if (drawn.size() >= kMostKept)
@@ -176,7 +182,7 @@ void MacroViewListItemController::setMacro(const MMacro* macro)
     QVariant key = icon.GetSavedData();
     if (!key.isValid() || key != mImageKey || icon.IsDimmed() != mImageDimmed)
     {
-        i_macroViewListItem->setImage(RowImage(icon));
+        i_macroViewListItem->setImage(RowImage(icon, key));
         mImageDimmed = icon.IsDimmed();
         mImageKey = std::move(key);
     }

@@ -47,6 +47,8 @@ public:
     // The image a row of either list shows for an icon, and the dimmed folder of the holder rows
     // (made once).
     static QImage RowImage(const XIcon& icon);
+    // The same with the icon's saved data read already.
+    static QImage RowImage(const XIcon& icon, const QVariant& saved);
     static const QImage& HolderImage();
 
     void setupWithViewListController(MacrosWindowController* window, const MMacro* macro);

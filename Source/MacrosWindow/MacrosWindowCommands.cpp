@@ -350,14 +350,19 @@ std::optional<QVImage> MacrosWindowController::getAsImage() const
         }
         const double height = std::clamp(page->size().height(), 1.0, kMaximumPageImageHeight);
         const QVColor background = NamedColors::editorBoxBackgroundForImage();
-        QImage pixels(QSize(int(width), int(std::ceil(height))), QImage::Format_ARGB32_Premultiplied);
-        if (pixels.isNull())
+        // The page is drawn inside the trim's margin, so the trimmed picture is a part of this
+        // canvas as it stands rather than a copy of it.
+        const QRect pageRect(kPageImageMargin, kPageImageMargin, int(width), int(std::ceil(height)));
+        QImage canvas(pageRect.size() + QSize(2 * kPageImageMargin, 2 * kPageImageMargin),
+                      QImage::Format_ARGB32_Premultiplied);
+        if (canvas.isNull())
             return std::nullopt;
-        pixels.fill(background.Resolve());
-        QPainter painter(&pixels);
+        canvas.fill(background.Resolve());
+        QPainter painter(&canvas);
+        painter.translate(pageRect.topLeft());
         page->drawContents(&painter, QRectF(0, 0, width, height));
         painter.end();
-        return qvr::qvr_trimBorderTo(pixels, 10, background);
+        return qvr::qvr_trimBorderTo(canvas, pageRect, kPageImageMargin, background);
     }
     else
     {
@@ -370,7 +375,7 @@ std::optional<QVImage> MacrosWindowController::getAsImage() const
     }
     if (!image)
         return std::nullopt;
-    return qvr::qvr_trimBorderTo(*image, 10, NamedColors::editorBoxBackgroundForImage());
+    return qvr::qvr_trimBorderTo(*image, kPageImageMargin, NamedColors::editorBoxBackgroundForImage());
 }
 
 void MacrosWindowController::copyAsImage(QObject*)

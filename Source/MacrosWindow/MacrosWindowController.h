@@ -489,6 +489,8 @@ public:
     std::optional<QVImage> getAsImage() const;
     // The tallest page Copy as Image renders, in points.
     static constexpr double kMaximumPageImageHeight = 89700;
+    // The border a copied picture is trimmed to, in points.
+    static constexpr int kPageImageMargin = 10;
 
     // ---- The macro editor's action lists ----
     // None unless the macro editor is shown.

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <QWindow>
@@ -118,6 +119,48 @@ private:
     std::function<void()> mJob;
 };
 
+// Whether the application is handling a request to quit. Qt closes every window and then ends
+// the loop, but a window it cannot close (one that refuses, or a top-level window left visible)
+// makes it give the quit up after the Macros windows have closed: the windows closed by a quit
+// stay listed, and the quit is carried through.
+bool gQuitting = false;
+
+class QuitWatcher : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !gQuitting)
+        {
+            gQuitting = true;
+            // Queued ahead of the closing windows' own work, which reads the flag as it was.
+            Platform::Clock::Get().After(0, [] { gQuitting = false; });
+        }
+        return false;
+    }
+};
+
+void WatchForQuit()
+{
+    static QPointer<QuitWatcher> watcher;
+    if (watcher || !QCoreApplication::instance())
+        return;
+    watcher = new QuitWatcher;
+    watcher->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(watcher);
+}
+
+// Names the top-level windows still shown, which kept a quit from ending the loop.
+QString ShownTopLevelWindows()
+{
+    QStringList shown;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible())
+            shown.append(QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(window->metaObject()->className()),
+                                                            window->title()));
+    return shown.join(QStringLiteral(", "));
+}
+
 // Rows out of sight put their drawing off for a few milliseconds: a row that shows is looked for
 // until one has drawn, for at most two seconds.
 void MarkOnceMacroListDrawn(int attempt)
@@ -140,6 +183,7 @@ void MacrosWindowInterface::Start()
 {
     if (FrontWindow())
         return;
+    WatchForQuit();
     // One window per saved dictionary, in the saved order (the front one first); one new window
     // when none was saved.
     const QVariantList saved = QVPreferences::Get(QVPreferences::kMacrosWindowControllerSettingsID);
@@ -201,9 +245,18 @@ void MacrosWindowInterface::WindowWillClose(MacrosWindowController* controller)
     // it: the window leaves the list on the next pass, which only a window the user closed sees,
     // so that a quit saves every window.
     QPointer<MacrosWindowController> closing(controller);
-    Platform::Clock::Get().After(0, [closing] {
+    const bool quitting = gQuitting;
+    Platform::Clock::Get().After(0, [closing, quitting] {
         if (!closing)
             return;
+        // Still running after a quit closed the window: the quit was given up on the way.
+        if (quitting)
+        {
+            QVLog("MacrosWindow", "The quit closed the Macros windows but was given up (shown: %s): the editor quits",
+                  qUtf8Printable(ShownTopLevelWindows()));
+            QCoreApplication::exit(0);
+            return;
+        }
         // The last window stays in the list, so that the next launch opens it again.
         if (OpenWindows().size() == 1)
         {

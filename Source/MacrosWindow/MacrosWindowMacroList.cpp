@@ -141,6 +141,7 @@ void MacrosWindowController::reloadMacros(bool)
         }
     }
     // 9. New macros get rows, in sorted order.
+    i_macrosViewList->reserveRows(sorted.size() - present.size());
     for (MMacro* macro : sorted)
     {
         if (present.contains(macro))

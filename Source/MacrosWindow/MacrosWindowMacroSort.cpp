@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -114,10 +115,22 @@ void MacrosWindowController::sortMacros(std::vector<MMacro*>& macros) const
             MMacro* macro;
             bool active;
         };
+        // Every window sorts the same names again (each rebuild, each new window): a name's key is
+        // made once for the process (the collator does not change while it runs).
+        static QHash<QString, QByteArray> keys;
+        constexpr qsizetype kMostKeysKept = 1 << 17;
+        if (keys.size() > kMostKeysKept)
+            keys.clear();
         std::vector<Keyed> keyed;
         keyed.reserve(macros.size());
         for (MMacro* macro : macros)
-            keyed.push_back({QVLocalizedStandardSortKey(macro->GetName()), macro, macro->IsActive()});
+        {
+            const QString name = macro->GetName();
+            auto found = keys.constFind(name);
+            if (found == keys.constEnd())
+                found = keys.insert(name, QVLocalizedStandardSortKey(name));
+            keyed.push_back({*found, macro, macro->IsActive()});
+        }
         const bool bottom = i_sortDisabledMacrosToBottom;
         std::sort(keyed.begin(), keyed.end(),
                   [bottom](const Keyed& lhs, const Keyed& rhs)

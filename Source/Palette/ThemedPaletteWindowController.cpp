@@ -119,16 +119,20 @@ bool ThemedPaletteWindowController::Setup()
     shown->installEventFilter(this);
     i_originalFrameDirty = true;
     // The panel woke as a plain floating panel before its controller was known.
-    if (TransparentWindow().value_or(false))
-    {
-        shown->setAttribute(Qt::WA_TranslucentBackground);
-        shown->setAutoFillBackground(false);
-    }
+    ChooseBackground();
     shown->setLevel(EngineWindowKind::kUtilityWindowLevel);
     EngineWindowKind::SetJoinsAllSpaces(shown, true);
     qvr::addWindowController(this);
     NoteFrameForConfiguration();
     return true;
+}
+
+void ThemedPaletteWindowController::ChooseBackground()
+{
+    // Without a compositing manager a clear window only costs the server a 32-bit window the
+    // size of the palette (megabytes for a long one) and shows the same colours over black.
+    if (HUDPanel* shown = panel())
+        shown->SetDrawnTranslucent(TransparentWindow().value_or(false) && EngineWindowKind::TranslucencyShows());
 }
 
 HUDPanel* ThemedPaletteWindowController::panel() const
@@ -192,6 +196,8 @@ void ThemedPaletteWindowController::ShowHide()
     if (shown->isVisible())
         return;
     QVLog("Palette", "ShowHide shows %@", shown->windowTitle());
+    // A compositing manager may have started or gone since the panel last showed.
+    ChooseBackground();
     if (ForceKey().value_or(false))
         shown->makeKeyAndOrderFront(nullptr);
     else

@@ -138,6 +138,8 @@ private:
     bool InsideBackground(const QPointF& point) const;
     bool mouseIsOutsideBackground() const;
     void NoteFrameForConfiguration();
+    // Clear where a compositing manager shows it so, opaque over black otherwise.
+    void ChooseBackground();
     void BodyTrackingMoved(const QPointF& point);
 
     QPointer<ThemedPaletteController> i_themedPaletteController;

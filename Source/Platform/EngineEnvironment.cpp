@@ -11,6 +11,7 @@ namespace
 {
 
 std::mutex gEngineEnvironmentMutex;
+uint64_t gGeneration = 0;
 
 QProcessEnvironment& Map()
 {
@@ -49,6 +50,7 @@ bool EngineEnvironment::SetValue(const QString& name, const QString& value)
         return false;
     std::lock_guard lock(gEngineEnvironmentMutex);
     Map().insert(name, value);
+    ++gGeneration;
     return true;
 }
 
@@ -56,12 +58,19 @@ void EngineEnvironment::Unset(const QString& name)
 {
     std::lock_guard lock(gEngineEnvironmentMutex);
     Map().remove(name);
+    ++gGeneration;
 }
 
 QProcessEnvironment EngineEnvironment::ProcessEnvironment()
 {
     std::lock_guard lock(gEngineEnvironmentMutex);
     return Map();
+}
+
+uint64_t EngineEnvironment::Generation()
+{
+    std::lock_guard lock(gEngineEnvironmentMutex);
+    return gGeneration;
 }
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 // this map, which starts as a copy of the process environment.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include <QProcessEnvironment>
@@ -26,6 +27,9 @@ public:
     static void Unset(const QString& name);
     // What to hand to QProcess::setProcessEnvironment or posix_spawn.
     static QProcessEnvironment ProcessEnvironment();
+    // Changes with every SetValue and Unset, so that what is made from the environment can be
+    // kept until it changes.
+    static uint64_t Generation();
 };
 
 } // namespace Platform

@@ -66,6 +66,26 @@ void HUDPanelBase::setLevel(int level)
         EngineWindowKind::OrderFront(this);
 }
 
+void HUDPanelBase::SetDrawnTranslucent(bool translucent)
+{
+    const bool changes = testAttribute(Qt::WA_TranslucentBackground) != translucent;
+    // A shown window keeps the depth it was made with until it is hidden.
+    if (changes && isVisible())
+        return;
+    if (changes && testAttribute(Qt::WA_WState_Created))
+        destroy();
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
+    if (translucent)
+    {
+        setAutoFillBackground(false);
+        return;
+    }
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+}
+
 void HUDPanelBase::makeKeyAndOrderFront(QObject*)
 {
     if (ForceKey())

@@ -36,6 +36,11 @@ public:
     // The floating level the panel asked for last (EngineWindowKind's levels).
     int level() const { return mLevel; }
     void setLevel(int level);
+    // A clear panel whose own drawing shows what lies under it (`translucent`), or one drawn
+    // opaque over black, as an X server without a compositing manager shows a clear window
+    // anyway. A change on a hidden panel whose native window exists drops that window, so the
+    // next showing makes one of the right depth.
+    void SetDrawnTranslucent(bool translucent);
 
     // Brings the engine forward over other programs only when ForceKey, shows the panel, and
     // then registers it with the engine's window handling so the keyboard goes back after.

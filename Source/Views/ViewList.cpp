@@ -1474,6 +1474,12 @@ void ViewList::addViewListItem(ViewListItem* row)
         scroll->setLineScroll(anyShown ? std::min(scroll->lineScroll(), height) : height);
 }
 
+void ViewList::reserveRows(size_t count)
+{
+    mRows.reserve(mRows.size() + count);
+    mViewListItemControllers.reserve(mViewListItemControllers.size() + count);
+}
+
 void ViewList::swish(bool animate, ViewListItem* selectView)
 {
     swish(animate, selectView ? std::optional<QList<ViewListItem*>>(QList<ViewListItem*>{selectView})

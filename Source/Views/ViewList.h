@@ -175,6 +175,8 @@ public:
 
     // ---- Adding rows and relayout ----
     void addViewListItem(ViewListItem* row);
+    // Room for `count` more rows, for a caller about to add many.
+    void reserveRows(size_t count);
     void swish(bool animate, const std::optional<QList<ViewListItem*>>& selectViews);
     void swish(bool animate, ViewListItem* selectView);
     void swish(bool animate) { swish(animate, std::optional<QList<ViewListItem*>>()); }

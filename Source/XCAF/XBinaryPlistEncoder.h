@@ -8,9 +8,12 @@
 // object count for their width, are written by Finish after everything else, in the order they
 // were closed.
 //
-// `Buffer` is a byte string with size(), capacity(), reserve(), resize(), data() and
+// `Buffer` is a movable byte string with size(), capacity(), reserve(), resize(), data() and
 // push_back(char) (QByteArray, std::string). Texts and data are indexed by the views passed in,
 // which must outlive the encoder; their hash is the caller's (any hash gives the same bytes).
+//
+// The output can also be made as pieces, so that large data is sent from the caller's own
+// buffers instead of being copied (ShareDataFrom): the bytes are the same either way.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +151,46 @@ private:
 
     std::vector<Slot> mSlots;
     size_t mUsed = 0;
+};
+
+// The same for large data, found by size first: most large data has a size of its own and is
+// then never read through for a hash (a picture of some megabytes would be, only to be stored).
+// Data of one size are told apart by hash, each hashed at most once, and then compared.
+class LargeDataIndex
+{
+public:
+    static constexpr size_t kFrom = 64 * 1024;
+
+    // As ViewIndex::FindOrAdd; `hashOf(data, size)` gives a hash when one is needed.
+    template <typename HashOf>
+    uint32_t FindOrAdd(const char* data, size_t size, uint32_t id, HashOf& hashOf)
+    {
+        std::vector<Entry>& same = mBySize[size];
+        std::optional<size_t> hash;
+        for (Entry& entry : same)
+        {
+            if (entry.data == data)
+                return entry.id;
+            if (!hash)
+                hash = hashOf(data, size);
+            if (!entry.hash)
+                entry.hash = hashOf(entry.data, size);
+            if (*entry.hash == *hash && std::memcmp(entry.data, data, size) == 0)
+                return entry.id;
+        }
+        same.push_back(Entry{data, id, hash});
+        return ViewIndex<char>::kNone;
+    }
+
+private:
+    struct Entry
+    {
+        const char* data;
+        uint32_t id;
+        std::optional<size_t> hash;
+    };
+
+    std::map<size_t, std::vector<Entry>> mBySize;
 };
 
 // The same for numbers, dates and UIDs: a kind and 64 bits.
@@ -279,15 +324,34 @@ public:
         });
     }
 
-    uint32_t Data(size_t hash, const char* bytes, size_t size)
+    // Writing in pieces: data objects of `from` bytes or more (0: none) are not copied. Before
+    // each, the buffer is closed as a piece and a new one begun; the data's own bytes, which the
+    // caller sends from where they are, come after that piece (see TakePieces).
+    void ShareDataFrom(size_t from) { mShareFrom = from; }
+
+    // `hashOf(bytes, size)` gives the data's hash; large data is hashed only when another of
+    // its size is met. `shared`, if given, tells whether the bytes were left to the caller.
+    template <typename HashOf>
+    uint32_t Data(const char* bytes, size_t size, HashOf&& hashOf, bool* shared = nullptr)
     {
         using namespace XBinaryPlistFormat;
-        uint32_t id = mData.FindOrAdd(hash, bytes, size, ObjectCount());
+        if (shared)
+            *shared = false;
+        uint32_t id = size >= LargeDataIndex::kFrom ? mLargeData.FindOrAdd(bytes, size, ObjectCount(), hashOf)
+                                                    : mData.FindOrAdd(hashOf(bytes, size), bytes, size, ObjectCount());
         if (id != ViewIndex<char>::kNone)
             return id;
         id = NewObject();
         Marker(kData, size);
-        if (size > 0)
+        if (mShareFrom > 0 && size >= mShareFrom)
+        {
+            mHandedOut += uint64_t(mOut.size()) + size;
+            mPieces.push_back(std::exchange(mOut, Buffer()));
+            mOut.reserve(1024);
+            if (shared)
+                *shared = true;
+        }
+        else if (size > 0)
             std::memcpy(Grow(size), bytes, size);
         return id;
     }
@@ -336,6 +400,11 @@ public:
 
     uint32_t ObjectCount() const { return uint32_t(mOffsets.size()); }
 
+    // After Finish, when writing in pieces: the pieces closed before shared data, in order. The
+    // whole output is the first, the first data shared, the second, the second data shared, …,
+    // and last what the buffer holds (a value without shared data is the buffer alone).
+    std::vector<Buffer> TakePieces() { return std::move(mPieces); }
+
     // Writes the containers, the offset table and the trailer naming `top` as the root.
     void Finish(uint32_t top)
     {
@@ -344,7 +413,7 @@ public:
         const unsigned refSize = BytesFor(objects - 1);
         for (const Container& container : mContainers)
         {
-            mOffsets[container.open.id] = uint64_t(mOut.size());
+            mOffsets[container.open.id] = Position();
             Marker(container.kind, container.open.count);
             const uint64_t refs =
                 container.kind == kDictionary ? 2 * uint64_t(container.open.count) : container.open.count;
@@ -352,7 +421,7 @@ public:
             for (uint64_t i = 0; i < refs; ++i, out += refSize)
                 PutBigEndian(out, mRefs[container.open.firstRef + i], refSize);
         }
-        const uint64_t table = uint64_t(mOut.size());
+        const uint64_t table = Position();
         const unsigned offsetSize = BytesFor(table);
         char* out = Grow(objects * offsetSize);
         for (uint64_t offset : mOffsets)
@@ -389,9 +458,12 @@ private:
 
     void Append(const char* bytes, size_t size) { std::memcpy(Grow(size), bytes, size); }
 
+    // Where the next byte goes in the whole output.
+    uint64_t Position() const { return mHandedOut + uint64_t(mOut.size()); }
+
     uint32_t NewObject()
     {
-        mOffsets.push_back(uint64_t(mOut.size()));
+        mOffsets.push_back(Position());
         return uint32_t(mOffsets.size() - 1);
     }
 
@@ -431,10 +503,14 @@ private:
     }
 
     Buffer& mOut;
+    std::vector<Buffer> mPieces; // closed before mOut
+    uint64_t mHandedOut = 0;     // the bytes before mOut: mPieces and the data shared
+    size_t mShareFrom = 0;
     std::vector<uint64_t> mOffsets; // by object id
     std::vector<uint32_t> mRefs;
     std::vector<Container> mContainers;
     XBinaryPlistFormat::ViewIndex<char16_t> mTexts;
     XBinaryPlistFormat::ViewIndex<char> mData;
+    XBinaryPlistFormat::LargeDataIndex mLargeData;
     XBinaryPlistFormat::NumberIndex mNumbers;
 };

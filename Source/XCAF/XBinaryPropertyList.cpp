@@ -747,21 +747,50 @@ private:
 class Writer
 {
 public:
-    explicit Writer(QString* error) : mError(error), mEncoder(mOut) {}
+    // `shareFrom`: data objects of at least that many bytes are not copied into the output but
+    // handed out as pieces of their own (0: everything is copied, one piece).
+    explicit Writer(QString* error, qsizetype shareFrom = 0) : mError(error), mEncoder(mOut)
+    {
+        mEncoder.ShareDataFrom(size_t(std::max<qsizetype>(0, shareFrom)));
+    }
 
     std::optional<QByteArray> Write(const QVariant& value)
+    {
+        if (!WriteOut(value))
+            return std::nullopt;
+        return std::move(mOut);
+    }
+
+    // The bytes of Write, in the order they are to be sent: joined, they are Write's bytes.
+    std::optional<std::vector<QByteArray>> WritePieces(const QVariant& value)
+    {
+        if (!WriteOut(value))
+            return std::nullopt;
+        std::vector<QByteArray> written = mEncoder.TakePieces();
+        std::vector<QByteArray> pieces;
+        pieces.reserve(written.size() + mShared.size() + 1);
+        for (size_t i = 0; i < written.size(); ++i)
+        {
+            pieces.push_back(std::move(written[i]));
+            pieces.push_back(std::move(mShared[i]));
+        }
+        pieces.push_back(std::move(mOut));
+        return pieces;
+    }
+
+private:
+    bool WriteOut(const QVariant& value)
     {
         uint32_t top = 0;
         if (!Add(value, 0, &top))
         {
             SetError(mError, mProblem);
-            return std::nullopt;
+            return false;
         }
         mEncoder.Finish(top);
-        return std::move(mOut);
+        return true;
     }
 
-private:
     bool Fail(const QString& problem)
     {
         if (mProblem.isEmpty())
@@ -834,8 +863,12 @@ private:
             case QMetaType::QByteArray:
             {
                 const auto& bytes = *static_cast<const QByteArray*>(value.constData());
-                const size_t size = size_t(bytes.size());
-                *id = mEncoder.Data(qHashBits(bytes.constData(), size, 0x9E3779B9u), bytes.constData(), size);
+                bool shared = false;
+                *id = mEncoder.Data(
+                    bytes.constData(), size_t(bytes.size()),
+                    [](const char* data, size_t size) { return qHashBits(data, size, 0x9E3779B9u); }, &shared);
+                if (shared)
+                    mShared.push_back(bytes);
                 return true;
             }
             case QMetaType::QDateTime:
@@ -888,6 +921,7 @@ private:
     QString mProblem;
     QByteArray mOut;
     XBinaryPlistEncoder<QByteArray> mEncoder;
+    std::vector<QByteArray> mShared; // the data the encoder left out, in order: each shares the value's buffer
 };
 
 } // namespace
@@ -935,4 +969,13 @@ QVResult<QByteArray> XBinaryPropertyList::Write(const QVariant& value)
     if (!bytes)
         return QVFailure(error);
     return std::move(*bytes);
+}
+
+QVResult<std::vector<QByteArray>> XBinaryPropertyList::WritePieces(const QVariant& value, qsizetype shareFrom)
+{
+    QString error;
+    std::optional<std::vector<QByteArray>> pieces = Writer(&error, std::max<qsizetype>(1, shareFrom)).WritePieces(value);
+    if (!pieces)
+        return QVFailure(error);
+    return std::move(*pieces);
 }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -56,4 +57,8 @@ public:
     static void SetParallelReadForTesting(uint64_t minObjects, unsigned threads);
     static void ResetParallelReadForTesting();
     static QVResult<QByteArray> Write(const QVariant& value);
+    // Write's bytes as pieces to be sent one after another, without copying the large ones: a
+    // data object of `shareFrom` bytes or more is a piece of its own that shares the value's
+    // buffer, between the bytes before and after it.
+    static QVResult<std::vector<QByteArray>> WritePieces(const QVariant& value, qsizetype shareFrom);
 };

@@ -4,7 +4,11 @@
 // window's commands act on as the focus moves.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QImage>
+#include <QPainter>
+#include <QTextDocument>
 #include <QLineEdit>
 
 #include "Actions/Framework/HActionList.h"
@@ -25,6 +29,8 @@
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 #include "Utility/Collections/QVCollectionExtension.h"
+#include "Utility/Colors/NamedColors.h"
+#include "Utility/Images/QVImageExtensions.h"
 #include "Utility/Images/QVImage.h"
 #include "Views/ViewList.h"
 #include "XCAF/XPropertyList.h"
@@ -235,6 +241,24 @@ TEST_F(MacrosWindowCopyAsTest, CopyAsImagePicturesWhatTheDetailAreaShows)
         ASSERT_TRUE(image);
         EXPECT_LE(image->PixelSize().width(), mWindow->detailWebView()->viewport()->width());
         heights.push_back(image->PixelSize().height());
+        // Pixel for pixel the page drawn on its own over the ground and trimmed.
+        QTextDocument* shown = mWindow->detailWebView()->document();
+        const int width = mWindow->detailWebView()->viewport()->width();
+        ASSERT_LT(std::abs(shown->textWidth() - width), 0.5);
+        const QVColor ground = NamedColors::editorBoxBackgroundForImage();
+        QImage plain(QSize(width, int(std::ceil(shown->size().height()))), QImage::Format_ARGB32_Premultiplied);
+        plain.fill(ground.Resolve());
+        {
+            QPainter painter(&plain);
+            shown->drawContents(&painter, QRectF(0, 0, width, shown->size().height()));
+        }
+        const std::optional<QVImage> expected = qvr::qvr_trimBorderTo(plain, 10, ground);
+        const std::optional<QVImage> copied = mWindow->getAsImage();
+        ASSERT_TRUE(expected && copied);
+        ASSERT_EQ(copied->PixelSize(), expected->PixelSize());
+        for (int y = 0; y < expected->PixelSize().height(); ++y)
+            for (int x = 0; x < expected->PixelSize().width(); ++x)
+                ASSERT_EQ(copied->PixelAt(x, y), expected->PixelAt(x, y)) << x << "," << y;
     }
     EXPECT_GT(heights[1], mWindow->detailWebView()->viewport()->height());
     EXPECT_GT(heights[1], 20 * heights[0]);

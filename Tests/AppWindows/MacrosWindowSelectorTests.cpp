@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -114,6 +118,52 @@ TEST_F(MacrosWindowSelectorTest, SelectorsResolveAtEachCallAndGoEmptyWithTheWind
     EXPECT_TRUE(front.valid());
     EXPECT_EQ(front.window(), MacrosWindowInterface::Window()->window());
     EXPECT_FALSE(bound.valid());
+}
+
+// Qt gives a quit up when a top-level window is left that it cannot close, even after it has
+// closed the Macros windows: the quit is carried through, and every window closed by it keeps
+// its settings for the next launch.
+TEST_F(MacrosWindowSelectorTest, AQuitGivenUpAfterTheWindowsClosedStillEndsTheLoopAndSavesEveryWindow)
+{
+    // A window that closes every other window, as the quit would, and then refuses to close
+    // itself, whichever of them the quit asks first.
+    class Stubborn : public QWidget
+    {
+    protected:
+        void closeEvent(QCloseEvent* event) override
+        {
+            for (QWindow* window : QGuiApplication::topLevelWindows())
+                if (window->isVisible() && window != windowHandle())
+                    window->close();
+            event->ignore();
+        }
+    };
+    MacrosWindowInterface::Window()->window()->makeKeyAndOrderFront(nullptr);
+    ASSERT_NE(MacrosWindowInterface::NewEditorWindow(), nullptr);
+    ASSERT_NE(MacrosWindowInterface::NewEditorWindow(), nullptr);
+    Stubborn stubborn;
+    stubborn.setGeometry(0, 0, 50, 50);
+    stubborn.show();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    // Only a guard: the loop ends at once unless the quit is lost.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    guard.start(10000);
+    // The tests' clock moves on while the loop runs.
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [] { static_cast<Platform::TestClock&>(*Platform::Clock::Current()).Advance(0.001); });
+    ticks.start(1);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    guard.stop();
+    ticks.stop();
+    MacrosWindowInterface::ApplicationWillTerminate();
+    EXPECT_EQ(QVPreferences::Get(QVPreferences::kMacrosWindowControllerSettingsID).size(), 3);
+    stubborn.hide();
+    TestSupport::RunPendingEvents();
+    // The fixture ends with a window of its own.
+    MacrosWindowInterface::Start();
 }
 
 TEST_F(MacrosWindowSelectorTest, SelectObjectByUIDOrNothingForAnUnknownOne)

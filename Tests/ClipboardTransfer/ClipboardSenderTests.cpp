@@ -558,6 +558,32 @@ TEST_F(ClipboardSenderTest, AReceiverThatNeverAnswersFailsAfterAMinuteWithoutPro
     ASSERT_TRUE(UntilCountIs(QStringLiteral("desk"), 1));
 }
 
+// A large flavour goes out from the history's own buffer, around it the encoded rest: the body
+// is byte for byte the property list of the queued clipboards, and all of it is counted sent.
+TEST_F(ClipboardSenderTest, ALargeClipboardArrivesByteForByte)
+{
+    LoopbackReceiver receiver;
+    receiver.hold = true;
+    Known({{QStringLiteral("desk"), receiver.Port()}});
+    QString large;
+    for (int i = 0; large.size() < 300 * 1024; ++i)
+        large += QStringLiteral("Line %1 of a long page copied whole.\n").arg(i);
+    Queue(large, QStringLiteral("desk"));
+    Queue(QStringLiteral("a short one after it"), QStringLiteral("desk"));
+    QVariantList sets;
+    for (int i = 0; i < XClipboardHistory::Count(); ++i)
+        sets.append(QVariant(XClipboardHistory::Get(i)->GetJustFlavoursPropertyList()));
+    const QByteArray expected = PlistToData(sets, PlistFormat::Binary).value_or(QByteArray());
+    ASSERT_GT(expected.size(), 300 * 1024);
+    StartEngineParts();
+    Advance(5.0);
+    ASSERT_TRUE(Until([&] { return receiver.posts.size() == 1; }));
+    const ReceivedPost& post = receiver.posts[0];
+    EXPECT_TRUE(post.head.contains("\r\nContent-Length: " + QByteArray::number(expected.size()) + "\r\n"));
+    EXPECT_TRUE(post.body == expected);
+    ASSERT_TRUE(Until([&] { return Sender()->bytesSent(QStringLiteral("desk")) == expected.size(); }));
+}
+
 TEST_F(ClipboardSenderTest, AnAnswerAfterTheEngineStoppedIsIgnored)
 {
     LoopbackReceiver receiver;

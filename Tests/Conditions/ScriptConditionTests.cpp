@@ -52,9 +52,24 @@ bool ProcessGone(qint64 pid)
     return close > 0 && line.mid(close + 2, 1) == "Z";
 }
 
+// What is left in the temporary folder: files of ours, and our folders' contents (the folder of
+// the running process outlives its scripts).
 QStringList TemporaryLeftovers()
 {
-    return QDir(QDir::tempPath()).entryList({QStringLiteral("Quavrel-*")}, QDir::AllEntries | QDir::Hidden);
+    const QDir temporary(QDir::tempPath());
+    QStringList left;
+    for (const QString& name : temporary.entryList({QStringLiteral("Quavrel-*")}, QDir::AllEntries | QDir::Hidden))
+    {
+        const QFileInfo entry(temporary.filePath(name));
+        if (!entry.isDir() || entry.isSymLink())
+        {
+            left.append(name);
+            continue;
+        }
+        for (const QString& file : QDir(entry.filePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            left.append(name + u'/' + file);
+    }
+    return left;
 }
 } // namespace
 
@@ -186,7 +201,7 @@ TEST_F(ScriptCondition, ATemporaryScriptLivesInAPrivateFolderUntilTheRunEnds)
         Shell(QStringLiteral("d=$(dirname \"$0\")\nstat -c %a \"$d\"\nstat -c %a \"$0\"\necho \"$d\"\n"),
               kGenericConditionStartsWith, QStringLiteral("700\n700\n"));
     EXPECT_TRUE(RunTest(*condition));
-    EXPECT_TRUE(TemporaryLeftovers().isEmpty()) << "the script's folder is removed when the run ends";
+    EXPECT_TRUE(TemporaryLeftovers().isEmpty()) << "the script's file is removed when the run ends";
 }
 
 TEST_F(ScriptCondition, AbortEndsTheScriptAndWhatItStarted)

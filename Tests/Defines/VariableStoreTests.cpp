@@ -195,6 +195,36 @@ TEST_F(VariableStore, ListAfterAListingFollowsEveryWrite)
     EXPECT_FALSE(QVVariables::GetWithPassword(kNull, QStringLiteral("Gamma"), QVVariables::AllowNil::Yes));
 }
 
+// A name in the database and in a Local, Instance or password table is listed once, in the
+// database's spelling, and not at all where any table holds it deleted: on the listing that
+// reads the table and on the one answered from memory.
+TEST_F(VariableStore, ListMergesTablesByNameIgnoringCase)
+{
+    EXPECT_TRUE(SetAndWait(kScope, QStringLiteral("LOCAL SHARED"), QStringLiteral("mine")));
+    EXPECT_TRUE(SetAndWait(kScope, QStringLiteral("local gone"), QStringLiteral("mine")));
+    EXPECT_TRUE(SetAndWait(kScope, QStringLiteral("Instance Dropped"), QVVariables::kDeleteValue));
+    EXPECT_TRUE(SetAndWait(kScope, QStringLiteral("Local Only"), QStringLiteral("mine")));
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Mail PW"), QStringLiteral("secret")));
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Global Only"), QStringLiteral("g")));
+    EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Global Gone"), QVVariables::kDeleteValue));
+    auto raw = Raw();
+    for (const char* row : {"'Local Shared', 'theirs'", "'Local Gone', '%Delete%'", "'instance dropped', 'theirs'",
+                            "'MAIL pw', 'theirs'"})
+        ASSERT_TRUE(raw->ExecuteUpdate(QStringLiteral("INSERT INTO variables VALUES( %1 )").arg(QLatin1String(row))));
+    ASSERT_EQ(QVVariables::kDeleteValue, QStringLiteral("%Delete%"));
+
+    const QStringList expected{QStringLiteral("Global Only"), QStringLiteral("Local Only"),
+                               QStringLiteral("Local Shared"), QStringLiteral("MAIL pw")};
+    for (const char* listing : {"read from the table", "kept in memory"})
+    {
+        SCOPED_TRACE(listing);
+        EXPECT_EQ(QVVariables::List(kScope, QVVariables::IncludeLocalVariables::Yes), expected);
+    }
+    EXPECT_EQ(QVVariables::List(kScope, QVVariables::IncludeLocalVariables::No),
+              (QStringList{QStringLiteral("Global Only"), QStringLiteral("instance dropped"),
+                           QStringLiteral("Local Shared"), QStringLiteral("MAIL pw")}));
+}
+
 TEST_F(VariableStore, DeleteValueIsStoredButReadsAsNothing)
 {
     EXPECT_TRUE(SetAndWait(kNull, QStringLiteral("Gone"), QVVariables::kDeleteValue));

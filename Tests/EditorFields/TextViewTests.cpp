@@ -180,6 +180,15 @@ TEST_F(TextViewTest, PasteIsOfferedToTheMacroWindowFirst)
     take = false;
     QTest::keyClick(edit(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(view->actionStringValue(), "pasted");
+    // Every key of the theme's paste goes the same way; a plain letter does not.
+    take = true;
+    offered = nullptr;
+    QTest::keyClick(edit(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(offered, view);
+    offered = nullptr;
+    QTest::keyClick(edit(), Qt::Key_V);
+    EXPECT_EQ(offered, nullptr);
+    EXPECT_EQ(view->actionStringValue(), "pastedv");
     MacrosWindowInterface::SetTryPasteForViewHook(nullptr);
     EXPECT_FALSE(MacrosWindowInterface::TryPasteForView(view));
 }

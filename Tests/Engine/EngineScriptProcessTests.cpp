@@ -125,6 +125,17 @@ QStringList TemporaryFolders()
     return QDir(QDir::tempPath()).entryList({QStringLiteral("Quavrel-*")}, QDir::Dirs | QDir::Hidden);
 }
 
+// The script files in those folders (the folder of a running engine outlives its scripts).
+QStringList TemporaryFiles()
+{
+    QStringList files;
+    for (const QString& folder : TemporaryFolders())
+        for (const QString& file : QDir(QDir(QDir::tempPath()).filePath(folder))
+                                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            files.append(folder + u'/' + file);
+    return files;
+}
+
 // A script that starts a child which ignores SIGTERM, writes "<its own pid> <the child's pid>"
 // to `pidFile` and waits for the child.
 QString StubbornScript(const QString& pidFile)
@@ -207,7 +218,7 @@ TEST_F(EngineScriptProcess, CancelAllMacrosEndsAScriptChildThatIgnoresTerm)
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return ProcessGone(pids->first); }, 10));
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return ProcessGone(pids->second); }, 10));
     EXPECT_EQ(EngineExecuting(), std::optional<bool>(false));
-    EXPECT_TRUE(TemporaryFolders().isEmpty()) << TemporaryFolders().join(u' ').toStdString();
+    EXPECT_TRUE(TemporaryFiles().isEmpty()) << TemporaryFiles().join(u' ').toStdString();
 }
 
 TEST_F(EngineScriptProcess, QuittingOrKillingTheEngineLeavesNoScriptBehind)

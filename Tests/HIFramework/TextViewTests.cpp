@@ -66,6 +66,10 @@ TEST(TextView, AChangeIsToldFromANewFormatByItsCharacters)
         {"one character over another", [&] { select(4, 5).insertText(QStringLiteral("T")); }, 1, "one Two\nthree"},
         {"a line break over a space", [&] { select(3, 4).insertText(QStringLiteral("\n")); }, 1, "one\nTwo\nthree"},
         {"undone", [&] { edit->undo(); }, 1, "one Two\nthree"},
+        {"one character over itself", [&] { select(4, 5).insertText(QStringLiteral("T")); }, 0, "one Two\nthree"},
+        {"a line break over itself", [&] { select(7, 8).insertText(QStringLiteral("\n")); }, 0, "one Two\nthree"},
+        {"a line break over a letter", [&] { select(8, 9).insertText(QStringLiteral("\n")); }, 1,
+         "one Two\n\nhree"},
     };
     for (const Case& c : cases)
     {

@@ -83,6 +83,14 @@ void ClickLowestCell(const QString& display, uint32_t window)
                                  QString::number(frame.bottom() - 10)});
     X11Prompt::Xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
 }
+// The depth of the window as another client reads it (xwininfo); 0 when unknown.
+int WindowDepth(const QString& display, uint32_t window)
+{
+    const QString info = X11Prompt::Tool(display, TestSupport::OutsideProgram("xwininfo"),
+                                         {QStringLiteral("-id"), QString::number(window)});
+    const auto match = QRegularExpression(QStringLiteral("Depth:\\s+(\\d+)")).match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
 } // namespace
 
 // Two copies of the Qt test program: the palette brings either to the front.
@@ -254,5 +262,81 @@ TEST(X11EngineAllPalettes, TheApplicationsPaletteListsAndSwitchesToAGtkProgram)
         << "active " << X11Prompt::ActiveWindow(display);
     clickApps(0);
     EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ActiveWindow(display) == lowest; }, 15));
+    EXPECT_TRUE(engine.Quit());
+}
+
+// A clear window shows its colours over black where no compositing manager runs: the palettes
+// are then drawn opaque over black in an ordinary 24-bit window, and are clear 32-bit windows
+// only while some client owns _NET_WM_CM_S0 (as a compositing manager does). The global palette,
+// made once, takes the form of the moment at each showing (F6 toggles it); its rounded corner is
+// black either way.
+TEST(X11EngineAllPalettes, PalettesAreClearOnlyUnderACompositingManager)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    X11TestClient manager(display);
+    ASSERT_TRUE(manager.Ok());
+    const xcb_window_t owner = manager.MakeWindow(QRect(0, 0, 1, 1), 0, 0, false);
+    const xcb_atom_t selection = manager.Atom("_NET_WM_CM_S0");
+
+    QVariantMap root = PaletteFile();
+    QVariantList groups = root.value(QStringLiteral("MacroGroups")).toList();
+    const QVariantMap f6{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                         {QStringLiteral("KeyCode"), qint64(97)},
+                         {QStringLiteral("Modifiers"), qint64(0)},
+                         {QStringLiteral("FireType"), QStringLiteral("Pressed")}};
+    groups.append(QVariantMap{
+        {QStringLiteral("Name"), QStringLiteral("Palette Keys")},
+        {QStringLiteral("UID"), QStringLiteral("7D3C0000-0000-4000-8000-00000000AA03")},
+        {QStringLiteral("Macros"),
+         QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("Toggle the palette")},
+                                  {QStringLiteral("UID"), QStringLiteral("7D3C0000-0000-4000-8000-000000000003")},
+                                  {QStringLiteral("Triggers"), QVariantList{f6}},
+                                  {QStringLiteral("Actions"),
+                                   QVariantList{QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("SystemAction")},
+                                                            {QStringLiteral("SystemAction"),
+                                                             QStringLiteral("ToggleMacroPalette")}}}}}}}});
+    root.insert(QStringLiteral("MacroGroups"), groups);
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = root}, QStringLiteral("Palette")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+    const uint32_t group = WaitForShown(display, kGroupTitle);
+    ASSERT_TRUE(group) << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_EQ(WindowDepth(display, group), 24) << "a group palette made without a compositing manager";
+
+    struct Case
+    {
+        const char* name;
+        bool composited;
+        int depth;
+    } cases[] = {
+        {"made without a compositing manager: opaque over black", false, 24},
+        {"one came: clear", true, 32},
+        {"it went: opaque over black again", false, 24},
+    };
+    bool first = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        xcb_set_selection_owner(manager.Raw(), c.composited ? owner : XCB_NONE, selection, XCB_CURRENT_TIME);
+        manager.Sync();
+        if (!first)
+        {
+            X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("F6")});
+            ASSERT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ShownWindow(display, QStringLiteral("Quavrel")) == 0; }, 15))
+                << TestSupport::LogLines().join('\n').toStdString();
+            X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("F6")});
+        }
+        first = false;
+        const uint32_t global = WaitForShown(display, QStringLiteral("Quavrel"));
+        ASSERT_TRUE(global) << TestSupport::LogLines().join('\n').toStdString();
+        EXPECT_EQ(WindowDepth(display, global), c.depth);
+        const QRect frame = WindowGeometry(display, global);
+        // Drawn once its middle is no longer black.
+        EXPECT_TRUE(RunMainLoopUntil([&] { return manager.RootPixel(frame.x() + frame.width() / 2, frame.y() + frame.height() / 2) != 0; }, 15));
+        EXPECT_EQ(manager.RootPixel(frame.x(), frame.y()), 0u) << "the rounded corner";
+    }
+    xcb_set_selection_owner(manager.Raw(), XCB_NONE, selection, XCB_CURRENT_TIME);
+    manager.Sync();
     EXPECT_TRUE(engine.Quit());
 }

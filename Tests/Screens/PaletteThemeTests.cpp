@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include <QRegularExpression>
 
@@ -115,6 +117,58 @@ TEST(PaletteThemeGeometry, PaddingGapsAndCellSizesFollowTheIconSize)
               10 + 16 + 6 + title + 6 + trigger);
     theme.setThemedPaletteInfo(Info(false, true, false));
     EXPECT_EQ(theme.cellSizeForTitle(QStringLiteral("Open Mail"), QString()), QSizeF(20, 20));
+}
+
+// Widths are kept across theme objects (every layout makes a new one), by font: each theme
+// answers what its own font measures, also for a text another font measured first, and also
+// once more texts than are kept have been measured.
+TEST(PaletteThemeGeometry, MeasuredTextsAreKeptByFontAcrossThemes)
+{
+    class BoldTheme : public RecordingTheme
+    {
+    public:
+        QFont cellFontOfSize(float points) override
+        {
+            QFont font = RecordingTheme::cellFontOfSize(points);
+            font.setBold(true);
+            font.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+            return font;
+        }
+    };
+    const QString text = QStringLiteral("Open Mail Archive");
+    const auto expected = [&](RecordingTheme& theme) {
+        return std::ceil(QFontMetricsF(theme.cellFontOfSize(theme.lastFontSize)).horizontalAdvance(text));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<RecordingTheme>()> make;
+        int32_t size;
+    } cases[] = {
+        {"plain, first", [] { return std::make_unique<RecordingTheme>(); }, 16},
+        {"plain, a new theme", [] { return std::make_unique<RecordingTheme>(); }, 16},
+        {"plain, larger", [] { return std::make_unique<RecordingTheme>(); }, 32},
+        {"bold and spaced, same size", [] { return std::make_unique<BoldTheme>(); }, 16},
+    };
+    std::vector<double> widths;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<RecordingTheme> theme = c.make();
+        theme->setThemedPaletteInfo(Info(true, true, false, c.size));
+        const double width = theme->sizeForCellString(text).width();
+        EXPECT_EQ(width, expected(*theme));
+        widths.push_back(width);
+    }
+    EXPECT_EQ(widths[0], widths[1]);
+    EXPECT_GT(widths[2], widths[0]);
+    EXPECT_GT(widths[3], widths[0]);
+
+    RecordingTheme many;
+    many.setThemedPaletteInfo(Info());
+    for (int n = 0; n < 20000; ++n)
+        ASSERT_GT(many.sizeForCellString(QStringLiteral("Macro %1").arg(n)).width(), 0);
+    EXPECT_EQ(many.sizeForCellString(text).width(), widths[0]);
 }
 
 TEST(PaletteThemeGeometry, ViewSizePlacesTheMatrixAndTheButtons)

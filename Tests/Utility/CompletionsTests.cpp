@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Defines/QVVariables.h"
+#include "FreshVariableStoreTest.h"
 #include "LogTestSupport.h"
 #include "Utility/Text/Completions.h"
 
@@ -233,4 +235,57 @@ TEST_F(CompletionsTest, PartialWordBeforeTheCaret)
     EXPECT_EQ(PartialWordRange("/x/", 3), QVRange(3, 0));
     EXPECT_EQ(PartialWordRange("", 0), QVRange(0, 0));
     EXPECT_EQ(PartialWordRange("abc", 99), QVRange(0, 3));
+}
+
+// From the store itself: variable names in the order of its list for display (case ignored,
+// numbers by value), whether all of them are offered or only those beginning with the word.
+class StoreCompletionsTest : public FreshVariableStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshVariableStoreTest::SetUp();
+        mPrevious = SetSources({});
+    }
+    void TearDown() override
+    {
+        SetSources(mPrevious);
+        FreshVariableStoreTest::TearDown();
+    }
+
+    Sources mPrevious;
+};
+
+TEST_F(StoreCompletionsTest, VariableNamesComeInTheStoresDisplayOrder)
+{
+    for (const char* name : {"Var10", "var2", "Apple", "Var1", "Other", "VAR"})
+        ASSERT_TRUE(QVVariables::Set(VariableInstanceInformation(), QString::fromLatin1(name), QStringLiteral("x"),
+                                     QVVariables::kFromEngineUnitTest));
+    const QStringList all{"Apple", "Other", "VAR", "Var1", "var2", "Var10"};
+    ASSERT_EQ(QVVariables::List(VariableInstanceInformation(), QVVariables::IncludeLocalVariables::Yes), all);
+    const auto tokens = [](const QStringList& names) {
+        QStringList result;
+        for (const QString& name : names)
+            result.append("%Variable%" + name + "%");
+        return result;
+    };
+    struct Case
+    {
+        FieldKind kind;
+        const char* text;
+        std::optional<QStringList> expected;
+    };
+    const Case cases[] = {
+        {kFieldKindToken, "%Variable%", tokens(all)},
+        {kFieldKindToken, "%Variable%va", tokens({"VAR", "Var1", "var2", "Var10"})},
+        {kFieldKindToken, "%Variable%VAR1", tokens({"Var1", "Var10"})},
+        {kFieldKindToken, "%Variable%none", QStringList()},
+        {kFieldKindVariable, "va", QStringList{"VAR", "Var1", "Var10", "var2"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(Show(ForTextView(c.kind, text, {0, text.size()})), Show(c.expected));
+    }
 }

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QtGui/QPainter>
 #include <QtGui/QImageReader>
 
 #include <tiffio.h>
@@ -323,6 +324,73 @@ TEST(ImageUtilities, Trims)
     EXPECT_EQ(cut.PixelSize(), QSize(10, 30));
     EXPECT_EQ(cut.PixelAt(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(cut.PixelAt(9, 29), qRgb(255, 0, 0));
+}
+
+// A rendered page's border is measured in runs of words with the rows ahead fetched early: the
+// trimmed picture is the page's ink found pixel by pixel, with the margin round it, wherever the
+// ink's edges fall against the runs; a page drawn inside a canvas that holds the margin gives the
+// same picture, sharing the canvas's pixels.
+TEST(ImageUtilities, TrimsARenderedPageToItsInkExactly)
+{
+    const QColor ground(250, 250, 250);
+    const QColor margin(Qt::white);
+    struct Case
+    {
+        QSize page;
+        std::vector<QPoint> ink;
+    };
+    std::vector<Case> cases;
+    // One dot at every column of a page 70 wide (runs of 16 and a part run), and in a row at the top,
+    // at the bottom and in the middle of a tall page.
+    for (int x = 0; x < 70; ++x)
+        cases.push_back({QSize(70, 300), {QPoint(x, 150), QPoint(35, 20), QPoint(35, 280)}});
+    for (int x = 0; x < 70; ++x)
+        cases.push_back({QSize(70, 300), {QPoint(34, 7), QPoint(x, 299 - x % 3), QPoint(36, 60)}});
+    // The narrowest sides only far down the page, past the rows looked at first.
+    cases.push_back({QSize(500, 2000), {QPoint(200, 10), QPoint(260, 1990), QPoint(17, 1337), QPoint(357, 1338)}});
+    cases.push_back({QSize(33, 5), {QPoint(1, 0), QPoint(0, 3), QPoint(32, 4)}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.page.width() << "x" << c.page.height() << " first dot "
+                                        << c.ink[0].x() << "," << c.ink[0].y());
+        QImage page(c.page, QImage::Format_ARGB32_Premultiplied);
+        page.fill(ground);
+        QRect ink;
+        for (const QPoint& dot : c.ink)
+        {
+            page.setPixelColor(dot, QColor(dot.x() % 256, 40, 90));
+            ink |= QRect(dot, QSize(1, 1));
+        }
+        for (const int inset : {0, 4})
+        {
+            const QRect expected = ink.adjusted(-inset, -inset, inset, inset);
+            auto wanted = [&](int x, int y) {
+                const QPoint at = expected.topLeft() + QPoint(x, y);
+                return page.rect().contains(at) ? page.pixel(at) : margin.rgb();
+            };
+            const std::optional<QVImage> cut = qvr::qvr_trimBorderTo(page, inset, margin);
+            QImage canvas(c.page + QSize(2 * inset, 2 * inset), QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(margin);
+            {
+                QPainter painter(&canvas);
+                painter.drawImage(inset, inset, page);
+            }
+            const std::optional<QVImage> shared =
+                qvr::qvr_trimBorderTo(canvas, QRect(QPoint(inset, inset), c.page), inset, margin);
+            ASSERT_TRUE(cut && shared);
+            for (const QVImage* trimmed : {&*cut, &*shared})
+            {
+                ASSERT_EQ(trimmed->PixelSize(), expected.size()) << "inset " << inset;
+                for (int y = 0; y < expected.height(); ++y)
+                    for (int x = 0; x < expected.width(); ++x)
+                        ASSERT_EQ(trimmed->PixelAt(x, y), wanted(x, y)) << x << "," << y << " inset " << inset;
+            }
+        }
+    }
+    // A page that is not inside its canvas gives nothing.
+    QImage canvas(20, 20, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(margin);
+    EXPECT_FALSE(qvr::qvr_trimBorderTo(canvas, QRect(5, 5, 20, 10), 2, margin));
 }
 
 // Tinting copies, then paints source-atop: colour where the image is, its alpha kept.

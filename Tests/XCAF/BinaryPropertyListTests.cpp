@@ -714,3 +714,79 @@ TEST(BinaryPropertyList, WriterRefusesNestingItCouldNotReadBack)
     ASSERT_TRUE(bytes) << error.toStdString();
     EXPECT_TRUE(TestSupport::KeepError(PlistFromData(*bytes), &error)) << error.toStdString();
 }
+
+TEST(BinaryPropertyList, LargeDataIsStoredOnceAndNeverConfused)
+{
+    const qsizetype size = 200 * 1024;
+    QByteArray picture(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        picture[i] = char((i * 131 + 7) & 0xFF);
+    QByteArray copy(picture.constData(), size); // equal, in a buffer of its own
+    QByteArray lastDiffers = picture;
+    lastDiffers[size - 1] = char(lastDiffers[size - 1] ^ 1);
+    QByteArray firstDiffers = picture;
+    firstDiffers[0] = char(firstDiffers[0] ^ 1);
+    const struct
+    {
+        const char* what;
+        QVariantList value;
+        int storedCopies;
+    } cases[] = {
+        {"one buffer twice", {picture, picture}, 1},
+        {"equal buffers", {picture, QVariantMap{{"Data", copy}}}, 1},
+        {"same size, last byte differs", {picture, lastDiffers, copy}, 2},
+        {"same size, first byte differs", {firstDiffers, picture, lastDiffers, picture}, 3},
+        {"large and small", {picture, picture.left(1000), picture.left(1000), copy}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto bytes = PlistToData(c.value);
+        ASSERT_TRUE(bytes);
+        EXPECT_GE(bytes->size(), c.storedCopies * size);
+        EXPECT_LT(bytes->size(), (c.storedCopies + 1) * size - 2000);
+        const auto back = PlistFromData(*bytes);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(PlistEqual(*back, c.value));
+    }
+}
+
+TEST(BinaryPropertyList, PiecesJoinToTheWrittenBytesAndShareLargeData)
+{
+    const QByteArray large(100 * 1024, 'p');
+    QByteArray other(large.size(), 'q');
+    const QByteArray small(2000, 's');
+    const struct
+    {
+        const char* what;
+        QVariant value;
+        size_t pieces;
+    } cases[] = {
+        {"nothing large", QVariantList{QVariantMap{{"Key", "public.utf8-plain-text"}, {"Data", small}}}, 1},
+        {"one flavour", QVariantList{QVariantList{QVariantMap{{"Key", "public.png"}, {"Data", large}}}}, 3},
+        {"two, one repeated",
+         QVariantList{QVariantMap{{"A", large}, {"B", other}, {"C", small}}, QVariantList{large, 7, "t"}}, 5},
+        {"the root itself", large, 3},
+        {"an equal copy, stored once", QVariantList{large, QByteArray(large.constData(), large.size()), other}, 5},
+        {"empty", QVariantList{}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto whole = XBinaryPropertyList::Write(c.value);
+        const auto pieces = XBinaryPropertyList::WritePieces(c.value, 64 * 1024);
+        ASSERT_TRUE(whole);
+        ASSERT_TRUE(pieces);
+        EXPECT_EQ(pieces->size(), c.pieces);
+        QByteArray joined;
+        for (const QByteArray& piece : *pieces)
+        {
+            joined += piece;
+            // A large piece is the value's own buffer, not a copy of it.
+            if (piece.size() == large.size())
+                EXPECT_TRUE(piece.constData() == large.constData() || piece.constData() == other.constData());
+        }
+        EXPECT_EQ(joined, *whole);
+    }
+    EXPECT_FALSE(XBinaryPropertyList::WritePieces(QVariantList{QVariant()}, 64 * 1024));
+}

@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,57 @@ bool InheritedNameToDrop(const QString& name)
 {
     return name.startsWith(QLatin1String("DYLD_")) || name.startsWith(QLatin1String("QVVAR_")) ||
            name.startsWith(QLatin1String("QVINFO_")) || name.startsWith(QLatin1String("QVPARAM_"));
+}
+
+// The engine's own environment as every script gets it, before its variables: the inherited
+// names a script must not see dropped. Made again only when the engine's environment changes:
+// taking the whole environment apart and putting its lines together again for every launch was
+// the largest part of what the engine adds to a short script.
+struct BaseEnvironment
+{
+    uint64_t generation = 0;
+    QProcessEnvironment environment;
+    // "NAME=value" as the process gets it, by name.
+    std::vector<std::pair<QByteArray, QByteArray>> lines;
+};
+
+std::shared_ptr<const BaseEnvironment> CurrentBaseEnvironment()
+{
+    static std::mutex mutex;
+    static std::shared_ptr<const BaseEnvironment> current;
+    // Read before the environment: a change in between only makes the next launch build it again.
+    const uint64_t generation = Platform::EngineEnvironment::Generation();
+    std::lock_guard lock(mutex);
+    if (current && current->generation == generation)
+        return current;
+    auto base = std::make_shared<BaseEnvironment>();
+    base->generation = generation;
+    base->environment = Platform::EngineEnvironment::ProcessEnvironment();
+    for (const QString& name : base->environment.keys())
+    {
+        if (InheritedNameToDrop(name))
+        {
+            base->environment.remove(name);
+            continue;
+        }
+        QByteArray key = name.toLocal8Bit();
+        base->lines.emplace_back(key, key + '=' + base->environment.value(name).toLocal8Bit());
+    }
+    std::sort(base->lines.begin(), base->lines.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    current = std::move(base);
+    return current;
+}
+
+// QVINFO_<key> for each executing parameter, then QVPARAM_<key> for each execution parameter.
+template <typename Put>
+void ForEachParameter(const QVariantMap& executingParameters, const QVariantMap& executionParameters, Put&& put)
+{
+    for (auto it = executingParameters.cbegin(); it != executingParameters.cend(); ++it)
+        put(QStringLiteral("QVINFO_") + it.key(), it.value().toString());
+    for (auto it = executionParameters.cbegin(); it != executionParameters.cend(); ++it)
+        put(QStringLiteral("QVPARAM_") + QString(it.key()).replace(QLatin1Char(' '), QLatin1Char('_')),
+            it.value().toString());
 }
 
 } // namespace
@@ -172,9 +224,11 @@ public:
     using Ended = std::function<void(int status, QByteArray output, QByteArray error)>;
 
     // Null, with the reason in `failure`, when the program cannot be started.
+    // `environment`: the "NAME=value" lines the process gets; `searchPath` the PATH among them.
     static std::unique_ptr<Process> Start(const QString& program, const QStringList& arguments,
-                                          const QProcessEnvironment& environment, const QString& directory,
-                                          bool mergeError, const QByteArray& input, QString& failure);
+                                          std::vector<QByteArray> environment, const QString& searchPath,
+                                          const QString& directory, bool mergeError, const QByteArray& input,
+                                          QString& failure);
     Process(pid_t pid, int output, int error, Ended ended);
     // Writes `input` to `fd` as the child takes it, then closes it.
     void Feed(int fd, const QByteArray& input);
@@ -257,14 +311,14 @@ std::vector<std::unique_ptr<AsyncNSTask::Process>>& AsyncNSTask::Process::Stoppi
 
 std::unique_ptr<AsyncNSTask::Process> AsyncNSTask::Process::Start(const QString& program,
                                                                   const QStringList& arguments,
-                                                                  const QProcessEnvironment& environment,
+                                                                  std::vector<QByteArray> environmentBytes,
+                                                                  const QString& searchPath,
                                                                   const QString& directory, bool mergeError,
                                                                   const QByteArray& inputBytes, QString& failure)
 {
     QString path = program;
     if (!program.contains(QLatin1Char('/')))
-        path = QStandardPaths::findExecutable(
-            program, environment.value(QStringLiteral("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts));
+        path = QStandardPaths::findExecutable(program, searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts));
     if (path.isEmpty())
     {
         failure = ErrnoText(ENOENT);
@@ -278,9 +332,6 @@ std::unique_ptr<AsyncNSTask::Process> AsyncNSTask::Process::Start(const QString&
     for (QByteArray& bytes : argumentBytes)
         argv.push_back(bytes.data());
     argv.push_back(nullptr);
-    std::vector<QByteArray> environmentBytes;
-    for (const QString& entry : environment.toStringList())
-        environmentBytes.push_back(entry.toLocal8Bit());
     std::vector<char*> envp;
     for (QByteArray& bytes : environmentBytes)
         envp.push_back(bytes.data());
@@ -679,12 +730,44 @@ void AsyncNSTask::Launch(const QString& program, const QStringList& arguments, c
     QVLog("XTask", "AsyncNSTask command %@ %@", program, arguments.join(QLatin1Char(' ')));
 
     QString failure;
-    QProcessEnvironment environment = EnvironmentFor(scope, mIncludedVariables);
-    AddParameters(environment, executingParameters, mExecutionParameters);
+    // What the process gets over the engine's own environment, later entries over earlier ones
+    // of the same name: the variables, the parameters, then the values set for this task.
+    QMap<QByteArray, QByteArray> overlay;
+    const auto put = [&overlay](const QString& name, const QString& value)
+    { overlay.insert(name.toLocal8Bit(), value.toLocal8Bit()); };
+    for (const auto& [name, value] : VariableEntries(scope, mIncludedVariables))
+        put(name, value);
+    ForEachParameter(executingParameters, mExecutionParameters, put);
     for (auto value = mEnvironmentValues.cbegin(); value != mEnvironmentValues.cend(); ++value)
-        environment.insert(value.key(), value.value());
-    mProcess = Process::Start(program, arguments, environment, WorkingDirectoryFor(scope), mMergeStdErr, input,
-                              failure);
+        put(value.key(), value.value());
+    const std::shared_ptr<const BaseEnvironment> base = CurrentBaseEnvironment();
+    std::vector<QByteArray> environment;
+    environment.reserve(base->lines.size() + size_t(overlay.size()));
+    QByteArray searchPath;
+    bool searchPathSet = false;
+    auto line = base->lines.cbegin();
+    for (auto entry = overlay.cbegin();; ++entry)
+    {
+        // The engine's lines before this entry's name, then the entry in place of a line of its name.
+        for (; line != base->lines.cend() && (entry == overlay.cend() || line->first < entry.key()); ++line)
+        {
+            if (!searchPathSet && line->first == "PATH")
+                searchPath = line->second.mid(5);
+            environment.push_back(line->second);
+        }
+        if (entry == overlay.cend())
+            break;
+        if (line != base->lines.cend() && line->first == entry.key())
+            ++line;
+        if (entry.key() == "PATH")
+        {
+            searchPath = entry.value();
+            searchPathSet = true;
+        }
+        environment.push_back(entry.key() + '=' + entry.value());
+    }
+    mProcess = Process::Start(program, arguments, std::move(environment), QString::fromLocal8Bit(searchPath),
+                              WorkingDirectoryFor(scope), mMergeStdErr, input, failure);
     if (!mProcess)
     {
         QVLog("display", "Launch Task %@ %@ failed with exception %@", program, arguments.join(QLatin1Char(' ')),
@@ -809,13 +892,19 @@ qint64 AsyncNSTask::ProcessIdentifier() const
 QProcessEnvironment AsyncNSTask::EnvironmentFor(const VariableInstanceInformation& scope,
                                                 const QStringList& includedVariables)
 {
-    QProcessEnvironment environment = Platform::EngineEnvironment::ProcessEnvironment();
-    for (const QString& name : environment.keys())
-        if (InheritedNameToDrop(name))
-            environment.remove(name);
-    environment.insert(QStringLiteral("QVINSTANCE"), scope.Export());
+    QProcessEnvironment environment = CurrentBaseEnvironment()->environment;
+    for (const auto& [name, value] : VariableEntries(scope, includedVariables))
+        environment.insert(name, value);
+    return environment;
+}
+
+std::vector<std::pair<QString, QString>> AsyncNSTask::VariableEntries(const VariableInstanceInformation& scope,
+                                                                      const QStringList& includedVariables)
+{
+    std::vector<std::pair<QString, QString>> result;
+    result.emplace_back(QStringLiteral("QVINSTANCE"), scope.Export());
     if (includedVariables.isEmpty())
-        return environment;
+        return result;
 
     const bool all = includedVariables == IncludeAllVariables();
     struct Entry
@@ -886,19 +975,16 @@ QProcessEnvironment AsyncNSTask::EnvironmentFor(const VariableInstanceInformatio
         if (reported)
             LastExcludedReport() = now;
     }
-    for (const Entry& entry : entries)
-        environment.insert(entry.name, entry.value);
-    return environment;
+    for (Entry& entry : entries)
+        result.emplace_back(std::move(entry.name), std::move(entry.value));
+    return result;
 }
 
 void AsyncNSTask::AddParameters(QProcessEnvironment& environment, const QVariantMap& executingParameters,
                                 const QVariantMap& executionParameters)
 {
-    for (auto it = executingParameters.cbegin(); it != executingParameters.cend(); ++it)
-        environment.insert(QStringLiteral("QVINFO_") + it.key(), it.value().toString());
-    for (auto it = executionParameters.cbegin(); it != executionParameters.cend(); ++it)
-        environment.insert(QStringLiteral("QVPARAM_") + QString(it.key()).replace(QLatin1Char(' '), QLatin1Char('_')),
-                           it.value().toString());
+    ForEachParameter(executingParameters, executionParameters,
+                     [&environment](const QString& name, const QString& value) { environment.insert(name, value); });
 }
 
 void AsyncNSTask::ResetExcludedReportForTesting()

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -128,6 +129,9 @@ public:
     class Process;
 
 private:
+    // QVINSTANCE and the included variables, as names and values, in the order they are set.
+    static std::vector<std::pair<QString, QString>> VariableEntries(const VariableInstanceInformation& scope,
+                                                                    const QStringList& includedVariables);
     void Finish(int status, QByteArray output, QByteArray error);
     static std::vector<std::unique_ptr<AsyncNSTask>>& Detached();
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
@@ -80,6 +81,45 @@ qint64 FolderProcess(const char* name)
         return -1;
     return pid;
 }
+// The folder this process writes its temporary files in, made on first use and kept open, so
+// that a file is always made inside the folder that was made (a folder put at the same path later
+// is never written to).
+struct ProcessFolder
+{
+    QString path;
+    int fd = -1;
+};
+std::mutex gFolderMutex;
+ProcessFolder gFolder;
+
+// Under gFolderMutex. `renew`: the folder open now is no longer usable.
+bool OpenProcessFolder(bool renew)
+{
+    if (gFolder.fd >= 0 && !renew)
+        return true;
+    if (gFolder.fd >= 0)
+        ::close(gFolder.fd);
+    gFolder = ProcessFolder();
+    // mkdtemp makes the folder 0700 under a name nobody could have taken before.
+    QByteArray folder =
+        (Platform::TemporaryFolder() + QStringLiteral("/Quavrel-%1-XXXXXX").arg(qint64(::getpid()))).toLocal8Bit();
+    if (!::mkdtemp(folder.data()))
+    {
+        QVLog("always", "Could not make a folder for a temporary file: %@",
+              QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    gFolder.fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (gFolder.fd < 0)
+    {
+        QVLog("always", "Could not make a folder for a temporary file: %@",
+              QString::fromLocal8Bit(strerror(errno)));
+        ::rmdir(folder.constData());
+        return false;
+    }
+    gFolder.path = QString::fromLocal8Bit(folder);
+    return true;
+}
 } // namespace
 
 int TempScriptHolder::RemoveAbandonedFolders()
@@ -138,7 +178,6 @@ TempScriptHolder::~TempScriptHolder()
         QVLog("display", "Refusing to delete a folder %@", *mPath);
     else
         ::unlink(file.constData());
-    ::rmdir(mFolder.toLocal8Bit().constData());
 }
 
 std::unique_ptr<TempScriptHolder> TempScriptHolder::WithScript(const QString& script, const QString& baseName,
@@ -160,41 +199,51 @@ std::unique_ptr<TempScriptHolder> TempScriptHolder::Write(const QByteArray& byte
                                                           const QString& extension, mode_t mode)
 {
     std::unique_ptr<TempScriptHolder> holder(new TempScriptHolder());
-
-    // mkdtemp makes the folder 0700 under a name nobody could have taken before.
-    QByteArray folder =
-        (Platform::TemporaryFolder() + QStringLiteral("/Quavrel-%1-XXXXXX").arg(qint64(::getpid()))).toLocal8Bit();
-    if (!::mkdtemp(folder.data()))
-    {
-        QVLog("always", "Could not make a folder for a temporary file: %@",
-              QString::fromLocal8Bit(strerror(errno)));
-        return holder;
-    }
     QString name = baseName + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (!extension.isEmpty())
         name += QLatin1Char('.') + extension;
-    const QString folderPath = QString::fromLocal8Bit(folder);
-    const QString path = folderPath + QLatin1Char('/') + name;
-    const QByteArray file = path.toLocal8Bit();
-    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const QByteArray fileName = name.toLocal8Bit();
+
+    std::lock_guard lock(gFolderMutex);
+    int fd = -1;
+    // A folder that has gone since (a cleaner of old temporary files) cannot take new files
+    // through its descriptor: a new folder is made, once.
+    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt)
+    {
+        if (!OpenProcessFolder(attempt > 0))
+            return holder;
+        fd = ::openat(gFolder.fd, fileName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != ENOENT)
+            break;
+    }
     if (fd < 0)
     {
         QVLog("always", "Could not write a temporary file: %@", QString::fromLocal8Bit(strerror(errno)));
-        ::rmdir(folder.constData());
         return holder;
     }
     const bool written = WriteAll(fd, bytes);
     ::close(fd);
     if (!written)
     {
-        QVLog("always", "Could not write a temporary file: %@", path);
-        ::unlink(file.constData());
-        ::rmdir(folder.constData());
+        QVLog("always", "Could not write a temporary file: %@", gFolder.path + QLatin1Char('/') + name);
+        ::unlinkat(gFolder.fd, fileName.constData(), 0);
         return holder;
     }
-    holder->mPath = path;
-    holder->mFolder = folderPath;
+    holder->mPath = gFolder.path + QLatin1Char('/') + name;
     return holder;
+}
+
+void TempScriptHolder::RemoveProcessFolder()
+{
+    std::lock_guard lock(gFolderMutex);
+    if (gFolder.fd < 0)
+        return;
+    ::close(gFolder.fd);
+    gFolder.fd = -1;
+    // Only when empty: a file still in use stays, and so does the folder, until the next start
+    // clears what this process left.
+    ::rmdir(gFolder.path.toLocal8Bit().constData());
+    gFolder.path.clear();
 }
 
 std::unique_ptr<TempScriptHolder> TempScriptHolder::WithPath(const std::optional<QString>& path)

@@ -1,9 +1,11 @@
 // A script file to run: either a temporary file written from a script's text, or the user's own
-// file. A temporary file lives in a folder of its own that only this user can open (made fresh
-// for each script, so no other process can plant or swap the file), and the file and folder are
-// removed when the holder goes. The user's own file is never removed. The folder's name carries
-// the process id of its maker ("Quavrel-<pid>-XXXXXX"), so that folders left by a process that
-// was killed can be told from those of one still running.
+// file. Temporary files live in one folder per process that only this user can open (made on
+// first use under a name nobody could have taken, and kept open, so no other process can plant
+// or swap a file), each under a new name, and a file is removed when its holder goes. The user's
+// own file is never removed. Making and removing a folder for every script cost more than the
+// rest of a short script's launch on a journalled file system. The folder's name carries the
+// process id of its maker ("Quavrel-<pid>-XXXXXX"), so that folders left by a process that was
+// killed can be told from those of one still running.
 #pragma once
 
 #include <memory>
@@ -38,6 +40,8 @@ public:
     // Removes the temporary folders, and the files in them, that processes of this user which no
     // longer exist left in the temporary folder. Returns how many it removed.
     static int RemoveAbandonedFolders();
+    // Quitting: removes this process's folder when no file is left in it.
+    static void RemoveProcessFolder();
 
     const std::optional<QString>& Path() const { return mPath; }
     bool IsUserFile() const { return mIsUserFile; }
@@ -61,7 +65,6 @@ private:
                                                    const QString& extension, mode_t mode);
 
     std::optional<QString> mPath;
-    QString mFolder; // the private folder of a temporary file, removed with it
     bool mIsUserFile = false;
     bool mReadByShell = false;
     std::optional<QString> mDisplayName;

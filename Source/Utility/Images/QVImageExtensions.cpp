@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -551,6 +554,44 @@ struct BorderWidths
     int first = 0, last = 0, left = 0, right = 0;
 };
 
+// Whether any of the kBorderRun words at `words` is neither of the border's colour nor
+// transparent, read whole in vector steps.
+constexpr int kBorderRun = 16;
+
+bool RunHasContent(const uint32_t* words, uint32_t reference)
+{
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(int(reference));
+    const __m128i low = _mm_set1_epi32(0xFFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i border = _mm_set1_epi32(-1);
+    for (int i = 0; i < kBorderRun; i += 4)
+    {
+        const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
+        const __m128i same = _mm_cmpeq_epi32(_mm_and_si128(word, low), colour);
+        const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(word, 24), zero);
+        border = _mm_and_si128(border, _mm_or_si128(same, clear));
+    }
+    return _mm_movemask_epi8(border) != 0xFFFF;
+#else
+    uint32_t content = 0;
+    for (int i = 0; i < kBorderRun; ++i)
+        content |= uint32_t((words[i] & 0xFFFFFF) != reference) & uint32_t(words[i] > 0xFFFFFF);
+    return content != 0;
+#endif
+}
+
+// Asks for the cache line holding `address` ahead of its use. (GCC drops __builtin_prefetch in
+// the measuring loop below, so on x86-64 the instruction is written out.)
+inline void Prefetch(const void* address)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
 BorderWidths MeasureBorder(const uint32_t* words, int width, int height, size_t rowWords)
 {
     const uint32_t reference = words[0] & 0xFFFFFF;
@@ -571,24 +612,53 @@ BorderWidths MeasureBorder(const uint32_t* words, int width, int height, size_t 
     while (rowBorder(height - 1 - widths.last))
         ++widths.last;
     // The side columns row by row, in memory order: each row is read only as far in as the
-    // narrowest side found so far (a page thousands of rows high is read once, not per column).
+    // narrowest side found so far (a page thousands of rows high is read once, not per column),
+    // in runs of words until a run holds content, then word by word within it.
     widths.left = width;
     widths.right = width;
-    for (int y = widths.first; y < height - widths.last; ++y)
-    {
+    auto measureRow = [&](int y) {
         const uint32_t* row = words + size_t(y) * rowWords;
-        for (int x = 0; x < widths.left; ++x)
+        int x = 0;
+        while (x + kBorderRun <= widths.left && !RunHasContent(row + x, reference))
+            x += kBorderRun;
+        for (; x < widths.left; ++x)
             if (!border(row[x]))
             {
                 widths.left = x;
                 break;
             }
-        for (int x = width - 1; x >= width - widths.right; --x)
+        int end = width; // the words from `end` on are border
+        while (end - kBorderRun >= width - widths.right && !RunHasContent(row + end - kBorderRun, reference))
+            end -= kBorderRun;
+        for (int x = end - 1; x >= width - widths.right; --x)
             if (!border(row[x]))
             {
                 widths.right = width - 1 - x;
                 break;
             }
+    };
+    // A few rows spread over the page first narrow both sides near their end, so the full pass
+    // reads little more than the border itself.
+    const int from = widths.first, to = height - widths.last;
+    const int step = std::max(1, (to - from) / 64);
+    for (int y = from; y < to; y += step)
+        measureRow(y);
+    // Rows are far apart in memory and each is read only at its ends, which the processor does
+    // not foresee: the ends of a row some way ahead are asked for while this one is read.
+    constexpr int kAhead = 8;
+    auto prefetchRow = [&](int y) {
+        const char* row = reinterpret_cast<const char*>(words + size_t(y) * rowWords);
+        for (int x = 0; x < widths.left; x += 16)
+            Prefetch(row + size_t(x) * 4);
+        for (int x = width - widths.right; x < width; x += 16)
+            Prefetch(row + size_t(x) * 4);
+        Prefetch(row + size_t(width - 1) * 4);
+    };
+    for (int y = from; y < to; ++y)
+    {
+        if (y + kAhead < to)
+            prefetchRow(y + kAhead);
+        measureRow(y);
     }
     return widths;
 }
@@ -617,29 +687,50 @@ std::optional<QVImage> qvr_trimBorderTo(const QVImage& image, double margin, con
 
 std::optional<QVImage> qvr_trimBorderTo(const QImage& opaque, double margin, const QVColor& background)
 {
-    if (opaque.isNull())
+    return qvr_trimBorderTo(opaque, opaque.rect(), margin, background);
+}
+
+std::optional<QVImage> qvr_trimBorderTo(const QImage& canvas, const QRect& page, double margin,
+                                        const QVColor& background)
+{
+    if (canvas.isNull() || page.isEmpty() || !canvas.rect().contains(page))
         return std::nullopt;
-    if (opaque.format() != QImage::Format_ARGB32_Premultiplied && opaque.format() != QImage::Format_ARGB32 &&
-        opaque.format() != QImage::Format_RGB32)
-        return qvr_trimBorderTo(opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied), margin, background);
-    const int width = opaque.width(), height = opaque.height();
-    const auto* words = reinterpret_cast<const uint32_t*>(opaque.constBits());
+    if (canvas.format() != QImage::Format_ARGB32_Premultiplied && canvas.format() != QImage::Format_ARGB32 &&
+        canvas.format() != QImage::Format_RGB32)
+        return qvr_trimBorderTo(canvas.convertToFormat(QImage::Format_ARGB32_Premultiplied), page, margin, background);
+    const size_t rowWords = size_t(canvas.bytesPerLine()) / 4;
+    const auto* words = reinterpret_cast<const uint32_t*>(canvas.constBits()) + size_t(page.y()) * rowWords +
+                        size_t(page.x());
     // Here the first row is the picture's top.
-    const BorderWidths border = MeasureBorder(words, width, height, size_t(opaque.bytesPerLine()) / 4);
+    const BorderWidths border = MeasureBorder(words, page.width(), page.height(), rowWords);
     const int inset = int(std::lround(margin));
-    const int contentWidth = width - border.left - border.right;
-    const int contentHeight = height - border.first - border.last;
-    QImage trimmed(contentWidth + 2 * inset, contentHeight + 2 * inset, QImage::Format_ARGB32);
+    // The trimmed picture in the canvas: the content and the margin around it.
+    const QRect kept(page.x() + border.left - inset, page.y() + border.first - inset,
+                     page.width() - border.left - border.right + 2 * inset,
+                     page.height() - border.first - border.last + 2 * inset);
+    const QColor fill = background.Resolve();
+    // Every pixel is opaque, so its premultiplied and straight words are the same. Where the
+    // canvas holds the whole margin, the picture is that part of the canvas as it is, sharing its
+    // pixels.
+    if (fill.alpha() == 255 && canvas.rect().contains(kept))
+    {
+        auto* owner = new QImage(canvas);
+        const QImage shared(owner->constBits() + qsizetype(kept.y()) * owner->bytesPerLine() + qsizetype(kept.x()) * 4,
+                            kept.width(), kept.height(), owner->bytesPerLine(), QImage::Format_ARGB32,
+                            [](void* held) { delete static_cast<QImage*>(held); }, owner);
+        return QVImage::FromQImage(shared);
+    }
+    QImage trimmed(kept.size(), QImage::Format_ARGB32);
     if (trimmed.isNull())
         return std::nullopt;
-    trimmed.fill(background.Resolve());
-    // As the picture drawn over the margin's colour: where it reaches into the margin, its own
-    // border shows. Every pixel is opaque, so its premultiplied and straight words are the same
-    // and rows are copied as they are.
-    const int dx = border.left - inset, dy = border.first - inset;
-    const int fromX = std::max(0, -dx), toX = std::min(trimmed.width(), width - dx);
-    for (int y = std::max(0, -dy); y < std::min(trimmed.height(), height - dy) && fromX < toX; ++y)
-        std::memcpy(trimmed.scanLine(y) + size_t(fromX) * 4, opaque.constScanLine(y + dy) + size_t(fromX + dx) * 4,
+    trimmed.fill(fill);
+    // As the page drawn over the margin's colour: where it reaches into the margin, its own
+    // border shows; rows are copied as they are.
+    const int dx = kept.x(), dy = kept.y();
+    const int fromX = std::max(0, page.left() - dx), toX = std::min(trimmed.width(), page.right() + 1 - dx);
+    const int fromY = std::max(0, page.top() - dy), toY = std::min(trimmed.height(), page.bottom() + 1 - dy);
+    for (int y = fromY; y < toY && fromX < toX; ++y)
+        std::memcpy(trimmed.scanLine(y) + size_t(fromX) * 4, canvas.constScanLine(y + dy) + size_t(fromX + dx) * 4,
                     size_t(toX - fromX) * 4);
     return QVImage::FromQImage(trimmed);
 }

@@ -88,6 +88,10 @@ std::optional<QVImage> qvr_trimBorderTo(const QVImage& image, double margin, con
 // The same for a picture drawn opaque at one pixel a point (a rendered page): measured and cut
 // from its own pixels, without drawing it again.
 std::optional<QVImage> qvr_trimBorderTo(const QImage& opaque, double margin, const QVColor& background);
+// The same for a page drawn opaque at `page` inside a larger canvas whose pixels around it are the
+// margin's colour: where the canvas holds the whole margin, the trimmed picture shares its pixels.
+std::optional<QVImage> qvr_trimBorderTo(const QImage& canvas, const QRect& page, double margin,
+                                        const QVColor& background);
 QVImage trimEdge(const QVImage& image, double edge);
 
 // Colour and display.

@@ -45,6 +45,25 @@ QStringList VariablesInAnyOrder()
     return QVVariables::ListUnsorted(QVVariables::NullInstance(), QVVariables::IncludeLocalVariables::Yes);
 }
 
+// The names `keep` accepts, in the order Variables() gives them: only those are sorted.
+template <typename Keep> QStringList VariablesKept(Keep keep)
+{
+    QStringList kept;
+    if (const auto& source = CurrentSources().variables)
+    {
+        for (const QString& name : source())
+            if (keep(name))
+                kept.append(name);
+        return kept;
+    }
+    for (const QString& name :
+         QVVariables::ListUnsorted(QVVariables::NullInstance(), QVVariables::IncludeLocalVariables::Yes))
+        if (keep(name))
+            kept.append(name);
+    QVVariables::SortForDisplay(kept);
+    return kept;
+}
+
 QStringList Tokens()
 {
     if (const auto& source = CurrentSources().tokens)
@@ -255,9 +274,9 @@ std::optional<QStringList> TokenList(FieldKind kind, const QString& text, QVRang
     {
         const QString rest = word.mid(kVariablePrefix.size());
         QStringList found;
-        for (const QString& name : Variables())
-            if (HasPrefixIgnoringCase(name, rest))
-                found.append(kVariablePrefix + name + u'%');
+        const auto begins = [&](const QString& name) { return HasPrefixIgnoringCase(name, rest); };
+        for (const QString& name : VariablesKept(begins))
+            found.append(kVariablePrefix + name + u'%');
         return found;
     }
     if (word.startsWith(u'%'))

@@ -182,9 +182,8 @@ TEST_F(OCRImageActions, RunsTheProgramOnAPrivateTIFFWithTheLanguageData)
         EXPECT_TRUE(calls[2] == "II*\\0" || calls[2] == "MM\\0*") << calls[2].toStdString();
         EXPECT_EQ(calls[3], "600") << "the picture";
         EXPECT_EQ(calls[4], "700") << "its folder";
-        // The picture and its folder go with the run.
+        // The picture goes with the run; its folder is the process's, kept for the next file.
         EXPECT_FALSE(QFileInfo::exists(image));
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(image).path()));
     }
 }
 

@@ -1,13 +1,16 @@
 // The script process runners: standard input, the QVINFO_ and QVPARAM_ variables, a program
 // that cannot start, the command lines a script holder gives the shell, and the blocking runner.
+#include <algorithm>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "Actions/Sources/AsyncNSTask.h"
 #include "OutsidePrograms.h"
+#include "Platform/EngineEnvironment.h"
 #include "Platform/Platform.h"
 #include "Actions/Sources/KeepNSTaskRunning.h"
 #include "Actions/Sources/SyncNSTask.h"
@@ -93,6 +96,78 @@ TEST_F(AsyncNSTaskRunner, ParametersAreExportedAndInheritedOnesDropped)
     EXPECT_TRUE(lines.contains("QVPARAM_Some_Key=v 1"));
     EXPECT_TRUE(lines.contains("QVINSTANCE=" + VariableInstanceInformation().Export().toUtf8()));
     EXPECT_FALSE(run.output.contains("_Stale"));
+}
+
+TEST_F(AsyncNSTaskRunner, TheProcessGetsTheEngineEnvironmentWithVariablesOverIt)
+{
+    const VariableInstanceInformation global;
+    const QString tools = TestSupport::TestRoot() + QStringLiteral("/tools");
+    ASSERT_TRUE(QDir().mkpath(tools));
+    ASSERT_TRUE(TestSupport::WriteFile(tools + QStringLiteral("/qv-env-tool"), "#!/bin/sh\ntr '\\0' '\\n' < /proc/$$/environ\n"));
+    ASSERT_TRUE(QFile::setPermissions(tools + QStringLiteral("/qv-env-tool"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    // The environment exactly as the process got it, in its order.
+    const auto launch = [&](const QString& program, const QStringList& arguments)
+    {
+        Receiver receiver;
+        AsyncNSTask task(&receiver);
+        task.SetIncludedVariables(AsyncNSTask::IncludeAllVariables());
+        task.SetExecutionParameters({{QStringLiteral("Some Key"), QStringLiteral("v 1")}});
+        task.SetEnvironmentValue(QStringLiteral("QV_TEST_SET"), QStringLiteral("by the task"));
+        task.Launch(program, arguments, {}, {{QStringLiteral("MacroName"), QStringLiteral("My Macro")}});
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return receiver.reports > 0; }, 20));
+        EXPECT_EQ(receiver.status, 0) << receiver.error.toStdString();
+        QList<QByteArray> lines = receiver.output.split('\n');
+        lines.removeAll(QByteArray());
+        return lines;
+    };
+    const auto expected = [&]
+    {
+        QProcessEnvironment environment = AsyncNSTask::EnvironmentFor(global, AsyncNSTask::IncludeAllVariables());
+        AsyncNSTask::AddParameters(environment, {{QStringLiteral("MacroName"), QStringLiteral("My Macro")}},
+                                   {{QStringLiteral("Some Key"), QStringLiteral("v 1")}});
+        environment.insert(QStringLiteral("QV_TEST_SET"), QStringLiteral("by the task"));
+        QList<QByteArray> lines;
+        for (const QString& line : environment.toStringList())
+            lines.append(line.toUtf8());
+        return lines;
+    };
+    const QStringList viaShell{QStringLiteral("-c"), QStringLiteral("tr '\\0' '\\n' < /proc/$$/environ")};
+
+    ASSERT_TRUE(Platform::EngineEnvironment::SetValue(QStringLiteral("QV_TEST_ENGINE"), QStringLiteral("one")));
+    QList<QByteArray> lines = launch(OutsideProgram("/bin/sh"), viaShell);
+    EXPECT_TRUE(lines.contains("QV_TEST_ENGINE=one"));
+    EXPECT_EQ(lines, expected());
+
+    // A change to the engine's environment reaches the next process.
+    ASSERT_TRUE(Platform::EngineEnvironment::SetValue(QStringLiteral("QV_TEST_ENGINE"), QStringLiteral("two")));
+    EXPECT_TRUE(launch(OutsideProgram("/bin/sh"), viaShell).contains("QV_TEST_ENGINE=two"));
+
+    // Variables take the place of the engine's values of the same name, the task's own values
+    // take the place of both, and the PATH a variable gives is where a program is looked for.
+    QVVariables::Set(global, QStringLiteral("ENV_QV_TEST_ENGINE"), QStringLiteral("from a variable"),
+                     QVVariables::kFromEngineUnitTest);
+    QVVariables::Set(global, QStringLiteral("ENV_QV_TEST_SET"), QStringLiteral("from a variable"),
+                     QVVariables::kFromEngineUnitTest);
+    QVVariables::Set(global, QStringLiteral("ENV_PATH"), tools + QStringLiteral(":/usr/bin:/bin"),
+                     QVVariables::kFromEngineUnitTest);
+    QVVariables::Set(global, QStringLiteral("Plain Name"), QStringLiteral("plain"), QVVariables::kFromEngineUnitTest);
+    lines = launch(QStringLiteral("qv-env-tool"), {});
+    EXPECT_EQ(lines, expected());
+    EXPECT_EQ(std::count_if(lines.cbegin(), lines.cend(), [](const QByteArray& line)
+                            { return line.startsWith("QV_TEST_ENGINE="); }),
+              1);
+    EXPECT_TRUE(lines.contains("QV_TEST_ENGINE=from a variable"));
+    EXPECT_TRUE(lines.contains("QV_TEST_SET=by the task"));
+    EXPECT_TRUE(lines.contains("QVVAR_Plain_Name=plain"));
+    EXPECT_TRUE(lines.contains("PATH=" + tools.toUtf8() + ":/usr/bin:/bin"));
+
+    Platform::EngineEnvironment::Unset(QStringLiteral("QV_TEST_ENGINE"));
+    QVVariables::Set(global, QStringLiteral("ENV_QV_TEST_ENGINE"), QString(), QVVariables::kFromEngineUnitTest);
+    lines = launch(OutsideProgram("/bin/sh"), viaShell);
+    EXPECT_TRUE(std::none_of(lines.cbegin(), lines.cend(),
+                             [](const QByteArray& line) { return line.startsWith("QV_TEST_ENGINE="); }));
+    EXPECT_EQ(lines, expected());
 }
 
 TEST_F(AsyncNSTaskRunner, AProgramThatCannotStartIsReportedOnceWithStatusMinusOne)

@@ -56,3 +56,55 @@ TEST(TempScriptHolder, OnlyFoldersOfProcessesThatAreGoneAreRemoved)
     EXPECT_TRUE(QFileInfo(temporary.filePath(link)).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(victim + QStringLiteral("/Quavrel-Script-1")));
 }
+
+TEST(TempScriptHolder, FilesShareOnePrivateFolderThatOutlivesThem)
+{
+    auto first = TempScriptHolder::WithScript(QStringLiteral("echo one\n"));
+    auto second = TempScriptHolder::WithContents(QByteArray("two"), QStringLiteral("Data"), QStringLiteral("txt"));
+    ASSERT_TRUE(first->Path() && second->Path());
+    const QFileInfo firstFile(*first->Path());
+    const QFileInfo secondFile(*second->Path());
+    EXPECT_NE(firstFile.absoluteFilePath(), secondFile.absoluteFilePath());
+    const QString folder = firstFile.absolutePath();
+    EXPECT_EQ(secondFile.absolutePath(), folder);
+    EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("Quavrel-%1-").arg(::getpid())));
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_EQ(QFile::permissions(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    EXPECT_TRUE(firstFile.isExecutable());
+    EXPECT_FALSE(secondFile.isExecutable());
+    EXPECT_TRUE(secondFile.fileName().endsWith(QStringLiteral(".txt")));
+
+    // Each file goes with its holder; the folder stays for the next, and goes at quitting once empty.
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(firstFile.absoluteFilePath()));
+    EXPECT_TRUE(QFileInfo(*second->Path()).exists());
+    TempScriptHolder::RemoveProcessFolder();
+    EXPECT_TRUE(QFileInfo(*second->Path()).exists()) << "a file still in use keeps the folder";
+    second.reset();
+    const auto third = TempScriptHolder::WithScript(QStringLiteral("echo three\n"));
+    ASSERT_TRUE(third->Path());
+    const QString thirdFolder = QFileInfo(*third->Path()).absolutePath();
+    EXPECT_NE(thirdFolder, folder) << "a folder given up is not written to again";
+    const auto fourth = TempScriptHolder::WithScript(QStringLiteral("echo four\n"));
+    EXPECT_EQ(QFileInfo(*fourth->Path()).absolutePath(), thirdFolder);
+}
+
+TEST(TempScriptHolder, AFolderRemovedFromUnderTheProcessIsReplacedNotReused)
+{
+    auto before = TempScriptHolder::WithScript(QStringLiteral("echo before\n"));
+    ASSERT_TRUE(before->Path());
+    const QString folder = QFileInfo(*before->Path()).absolutePath();
+    before.reset();
+    // A cleaner of old temporary files takes the folder, and something else puts one at its path.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    const auto after = TempScriptHolder::WithScript(QStringLiteral("echo after\n"));
+    ASSERT_TRUE(after->Path());
+    EXPECT_NE(QFileInfo(*after->Path()).absolutePath(), folder);
+    EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing is written into a folder this process did not make";
+    QFile file(*after->Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("echo after\n"));
+}

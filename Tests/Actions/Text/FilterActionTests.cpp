@@ -153,7 +153,7 @@ TEST_F(FilterRun, ApplyTextFactoryHandsBackPlainTextThroughAPrivateFile)
     EXPECT_FALSE(text->AttributesAt(0).bold);
     EXPECT_FALSE(XClipboardHistory::Get(0)->GetFlavorData(QStringLiteral("public.rtf")));
 
-    // Two at once use two files, each alone in a folder only this user can open.
+    // Two at once use two files, in a folder only this user can open.
     PutStyledOnClipboard("second run");
     AApplyTextFactory first;
     AApplyTextFactory second;
@@ -171,11 +171,10 @@ TEST_F(FilterRun, ApplyTextFactoryHandsBackPlainTextThroughAPrivateFile)
     EXPECT_EQ(Mode(QFileInfo(*firstPath).absolutePath()), 0700);
     EXPECT_EQ(TestSupport::ReadFile(*firstPath), "second run");
 
-    // Cancelled while the script runs: the file and its folder go, the clipboard stays.
-    const QString folder = QFileInfo(*firstPath).absolutePath();
+    // Cancelled while the script runs: the file goes, the other run's stays, the clipboard stays.
     first.ActionAborted();
     EXPECT_FALSE(QFileInfo::exists(*firstPath));
-    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(*secondPath));
     EXPECT_TRUE(first.IsActionCompleted());
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return second.IsActionCompleted(); }, 5));
     EXPECT_FALSE(QFileInfo::exists(*secondPath));
