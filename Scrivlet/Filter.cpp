@@ -1,24 +1,16 @@
 #include "Filter.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
-#include <QDateTime>
-#include <QLocale>
-#include <QStringList>
-#include <QVariantList>
-
-#include "XCAF/XBinaryPropertyList.h"
+#include "Texts.h"
+#include "XCAF/XBinaryPlistEncoder.h"
 
 namespace Scrivlet
 {
 namespace
 {
 constexpr size_t kModeBound = 20;
-// Seconds from 1 January 1904 to 1 January 1970.
-constexpr int64_t kSeconds1904To1970 = 2082844800;
 const std::string kErrorPrefix = "QVERROR:";
 
 enum class Mode
@@ -43,43 +35,6 @@ constexpr struct
     {"arrayOfStrings", Mode::ArrayOfStrings}, {"date", Mode::Date}, {"integer", Mode::Integer},
     {"nothing", Mode::Nothing},   {"test", Mode::Test},
 };
-
-bool ValidUTF8(const unsigned char* bytes, size_t size)
-{
-    size_t i = 0;
-    while (i < size)
-    {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        uint32_t code = 0;
-        if ((lead & 0xE0) == 0xC0)
-            length = 2, code = lead & 0x1F;
-        else if ((lead & 0xF0) == 0xE0)
-            length = 3, code = lead & 0x0F;
-        else if ((lead & 0xF8) == 0xF0)
-            length = 4, code = lead & 0x07;
-        else
-            return false;
-        if (size - i < length)
-            return false;
-        for (size_t k = 1; k < length; ++k)
-        {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (bytes[i + k] & 0x3F);
-        }
-        static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
 
 std::string ErrorText(const ScriptError& error)
 {
@@ -125,36 +80,26 @@ ScriptValue Execute(const std::string& text, ScriptEngine& engine, const FilterH
     return ScriptValue{ScriptValue::Type::Text, kErrorPrefix + report, {}, 0};
 }
 
-QString DateText(int64_t seconds1904)
-{
-    const QDateTime date = QDateTime::fromSecsSinceEpoch(seconds1904 - kSeconds1904To1970, Qt::UTC);
-    if (!date.isValid())
-        return QString();
-    return QLocale::c().toString(date, QStringLiteral("dddd, d MMMM yyyy 'at' HH:mm:ss"));
-}
-
 // The value's text form, when it has one.
-std::optional<QString> StringValue(const ScriptValue& value)
+std::optional<std::string> StringValue(const ScriptValue& value)
 {
     switch (value.type)
     {
     case ScriptValue::Type::Text:
-        return QString::fromStdString(value.text);
+        return value.text;
     case ScriptValue::Type::Integer:
-        return QString::number(value.number);
+        return std::to_string(value.number);
     case ScriptValue::Type::Date:
-        if (const QString text = DateText(value.number); !text.isEmpty())
-            return text;
-        return std::nullopt;
+        return DateText(value.number);
     case ScriptValue::Type::List:
     {
         // A list reads as its items run together, when every item has a text form.
-        QString joined;
+        std::string joined;
         for (const std::optional<std::string>& item : value.items)
         {
             if (!item)
                 return std::nullopt;
-            joined += QString::fromStdString(*item);
+            joined += *item;
         }
         return joined;
     }
@@ -164,38 +109,21 @@ std::optional<QString> StringValue(const ScriptValue& value)
     return std::nullopt;
 }
 
-bool FitsInt32(int64_t number)
-{
-    return number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
-}
-
 // The value as a signed 32-bit integer; nullopt where the coercion fails.
 std::optional<int32_t> Int32Value(const ScriptValue& value)
 {
     switch (value.type)
     {
     case ScriptValue::Type::Integer:
-        if (FitsInt32(value.number))
+        if (value.number >= INT32_MIN && value.number <= INT32_MAX)
             return int32_t(value.number);
         return std::nullopt;
     case ScriptValue::Type::Text:
-    {
-        const QString text = QString::fromStdString(value.text).trimmed();
-        bool ok = false;
-        const qlonglong integer = text.toLongLong(&ok);
-        if (ok)
-            return FitsInt32(integer) ? std::optional<int32_t>(int32_t(integer)) : std::nullopt;
-        // A whole number written as a real coerces too.
-        const double real = text.toDouble(&ok);
-        if (ok && std::isfinite(real) && real == std::floor(real) && real >= std::numeric_limits<int32_t>::min() &&
-            real <= std::numeric_limits<int32_t>::max())
-            return int32_t(real);
-        return std::nullopt;
-    }
+        return Int32OfText(value.text);
     case ScriptValue::Type::List:
         // A list of one item coerces as that item.
         if (value.items.size() == 1 && value.items.front())
-            return Int32Value(ScriptValue{ScriptValue::Type::Text, *value.items.front(), {}, 0});
+            return Int32OfText(*value.items.front());
         return std::nullopt;
     case ScriptValue::Type::Date:
     case ScriptValue::Type::None:
@@ -204,28 +132,71 @@ std::optional<int32_t> Int32Value(const ScriptValue& value)
     return std::nullopt;
 }
 
-QByteArray Archive(const QVariant& object)
+size_t Hash(const std::u16string& text)
 {
-    const QVResult<QByteArray> data = XBinaryPropertyList::Write(object);
-    return data ? *data : QByteArray();
+    return std::hash<std::u16string_view>()(text);
+}
+
+// A property list of one text, or of an array of texts; empty where a text holds a NUL.
+std::string ArchiveTexts(const std::vector<std::string>& items, bool array)
+{
+    std::vector<std::u16string> texts;
+    texts.reserve(items.size());
+    for (const std::string& item : items)
+        texts.push_back(UTF16(item));
+    std::string out;
+    XBinaryPlistEncoder<std::string> encoder(out);
+    uint32_t top = 0;
+    if (!array)
+    {
+        if (!encoder.Text(Hash(texts.front()), texts.front().data(), texts.front().size(), &top))
+            return std::string();
+    }
+    else
+    {
+        const auto open = encoder.OpenArray(uint32_t(texts.size()));
+        top = open.id;
+        for (size_t i = 0; i < texts.size(); ++i)
+        {
+            uint32_t child = 0;
+            if (!encoder.Text(Hash(texts[i]), texts[i].data(), texts[i].size(), &child))
+                return std::string();
+            encoder.SetReference(open, i, child);
+        }
+        encoder.CloseArray(open);
+    }
+    encoder.Finish(top);
+    return out;
+}
+
+std::string ArchiveText(const std::string& text)
+{
+    return ArchiveTexts({text}, false);
+}
+
+std::string ArchiveInteger(int64_t integer)
+{
+    std::string out;
+    XBinaryPlistEncoder<std::string> encoder(out);
+    encoder.Finish(encoder.Integer(integer));
+    return out;
 }
 } // namespace
 
-std::optional<std::string> InputText(const QByteArray& input)
+std::optional<std::string> InputText(const std::string& input)
 {
-    const char* bytes = input.constData();
-    const size_t length = strnlen(bytes, size_t(input.size()));
-    if (!ValidUTF8(reinterpret_cast<const unsigned char*>(bytes), length))
+    const std::string_view text(input.c_str(), strnlen(input.c_str(), input.size()));
+    if (!ValidUTF8(text))
         return std::nullopt;
-    return std::string(bytes, length);
+    return std::string(text);
 }
 
-QByteArray Filter(const std::vector<std::string>& arguments, const QByteArray& input, ScriptEngine& engine,
-                  const FilterHooks& hooks)
+std::string Filter(const std::vector<std::string>& arguments, const std::string& input, ScriptEngine& engine,
+                   const FilterHooks& hooks)
 {
     const std::optional<std::string> text = InputText(input);
     if (arguments.size() != 1 || !text)
-        return QByteArray();
+        return std::string();
     const char* argument = arguments.front().c_str();
     for (const auto& entry : kModes)
     {
@@ -238,41 +209,38 @@ QByteArray Filter(const std::vector<std::string>& arguments, const QByteArray& i
         {
             const std::optional<std::string> formatted =
                 Compile(entry.mode == Mode::Compile ? "AppleScript" : "JavaScript", *text, engine, hooks);
-            return formatted ? Archive(QString::fromStdString(*formatted)) : QByteArray();
+            return formatted ? ArchiveText(*formatted) : std::string();
         }
         case Mode::String:
         {
-            const std::optional<QString> string = StringValue(Execute(*text, engine, hooks));
-            return string ? Archive(*string) : QByteArray();
+            const std::optional<std::string> string = StringValue(Execute(*text, engine, hooks));
+            return string ? ArchiveText(*string) : std::string();
         }
         case Mode::ArrayOfStrings:
         {
             const ScriptValue value = Execute(*text, engine, hooks);
-            QStringList strings;
+            std::vector<std::string> strings;
             if (value.type == ScriptValue::Type::List)
                 for (const std::optional<std::string>& item : value.items)
-                    strings.append(item ? QString::fromStdString(*item) : QString(""));
-            return Archive(QVariant(strings));
+                    strings.push_back(item.value_or(std::string()));
+            return ArchiveTexts(strings, true);
         }
         case Mode::Date:
         {
             const ScriptValue value = Execute(*text, engine, hooks);
             if (value.type != ScriptValue::Type::Date)
-                return QByteArray();
-            return Archive(QVariant(qint64(value.number)));
+                return std::string();
+            return ArchiveInteger(value.number);
         }
         case Mode::Integer:
-            return Archive(QVariant(qint64(Int32Value(Execute(*text, engine, hooks)).value_or(0))));
+            return ArchiveInteger(Int32Value(Execute(*text, engine, hooks)).value_or(0));
         case Mode::Nothing:
             Execute(*text, engine, hooks);
-            return QByteArray();
+            return std::string();
         case Mode::Test:
-        {
-            const std::optional<QString> string = StringValue(Execute(*text, engine, hooks));
-            return string ? string->toUtf8() : QByteArray();
-        }
+            return StringValue(Execute(*text, engine, hooks)).value_or(std::string());
         }
     }
-    return QByteArray();
+    return std::string();
 }
 } // namespace Scrivlet

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <QByteArray>
 
 #include "ScriptEngine.h"
 
@@ -22,9 +21,9 @@ struct FilterHooks
 };
 
 // `arguments` are the program's arguments without its name.
-QByteArray Filter(const std::vector<std::string>& arguments, const QByteArray& input, ScriptEngine& engine,
-                  const FilterHooks& hooks);
+std::string Filter(const std::vector<std::string>& arguments, const std::string& input, ScriptEngine& engine,
+                   const FilterHooks& hooks);
 
 // The text of the input: the bytes before the first zero byte, when they are valid UTF-8.
-std::optional<std::string> InputText(const QByteArray& input);
+std::optional<std::string> InputText(const std::string& input);
 } // namespace Scrivlet

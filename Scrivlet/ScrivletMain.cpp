@@ -2,8 +2,10 @@
 // the script is standard input, the outcome is standard output; the exit status is always 0.
 // No event loop and no settings: it starts, answers and ends.
 #include <cerrno>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,12 +17,12 @@
 namespace
 {
 // Larger input is refused whole rather than read without bound.
-constexpr qsizetype kInputLimit = qsizetype(16) << 20;
+constexpr size_t kInputLimit = size_t(16) << 20;
 // Compiling is cut off after this long; the alarm is never cancelled.
 constexpr unsigned kCompileSeconds = 4;
 
 // Reads standard input to its end; false when it holds more than the limit.
-bool ReadInput(QByteArray& input)
+bool ReadInput(std::string& input)
 {
     char buffer[65536];
     while (true)
@@ -34,15 +36,15 @@ bool ReadInput(QByteArray& input)
                 continue;
             return true;
         }
-        if (input.size() + count > kInputLimit)
+        if (input.size() + size_t(count) > kInputLimit)
             return false;
-        input.append(buffer, qsizetype(count));
+        input.append(buffer, size_t(count));
     }
 }
 
-void WriteAll(const QByteArray& output)
+void WriteAll(const std::string& output)
 {
-    const char* bytes = output.constData();
+    const char* bytes = output.data();
     size_t left = size_t(output.size());
     while (left > 0)
     {
@@ -69,7 +71,7 @@ int main(int argc, char** argv)
     // The filter's tests read its log lines from standard error as well.
     const char* echo = std::getenv("QUAVREL_SCRIVLET_LOG_STDERR");
     openlog("scrivlet", LOG_PID | (echo && *echo == '1' ? LOG_PERROR : 0), LOG_USER);
-    QByteArray input;
+    std::string input;
     if (!ReadInput(input))
     {
         Log("Quavrel Scrivlet input is larger than 16 MiB; nothing was run");

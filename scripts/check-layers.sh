@@ -52,13 +52,13 @@ Platform/Platform.h Platform/Clock.h Platform/NotificationBus.h Platform/QVForma
 XCAF/XBinaryPropertyList.h
 '
 
-# The compile filter (Scrivlet/) links no layer either: only the property-list codec, compiled
-# for it from these sources, and its files include only the codec's header of Source/.
+# The compile filter (Scrivlet/) links no layer and no Qt either: its files include, of Source/,
+# only the property-list codec's Qt-free encoder (a header that itself includes only the C++
+# standard library), no Qt header, and compile no source of Source/.
 SCRIVLET_SOURCES='
-Source/XCAF/XBinaryPropertyList.cpp Source/XCAF/XPropertyList.cpp Source/Platform/Platform.cpp
 '
 SCRIVLET_HEADERS='
-XCAF/XBinaryPropertyList.h
+XCAF/XBinaryPlistEncoder.h
 '
 
 # Folder order inside a layer, lowest first: a folder may include only folders at or before
@@ -294,17 +294,28 @@ if [ -d Scrivlet ]; then
     header=${hit#*:*:}; header=${header#*[\"<]}; header=${header%%[\">]*}
     grep -qw -- "${header%%/*}" <<<"$LAYERS" || continue # a system, library or own header
     grep -qwF -- "$header" <<<"$SCRIVLET_HEADERS" && continue
-    echo "$hit: the compile filter includes $header, which is not its property-list codec" >&2
+    echo "$hit: the compile filter includes $header, which is not its property-list encoder" >&2
     bad=$((bad + 1))
   done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][A-Za-z0-9_]+/' Scrivlet || true)
+  while IFS= read -r hit; do
+    echo "$hit: the compile filter includes a Qt header; it runs without Qt" >&2
+    bad=$((bad + 1))
+  done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]Q' Scrivlet || true)
+  for header in $SCRIVLET_HEADERS; do
+    [ -f "Source/$header" ] || continue
+    while IFS= read -r hit; do
+      echo "Source/$header:$hit: the compile filter's encoder includes more than the C++ standard library" >&2
+      bad=$((bad + 1))
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "Source/$header" | grep -vE '#[[:space:]]*include[[:space:]]*<[a-z_]+>' || true)
+  done
   if [ -f Scrivlet/CMakeLists.txt ]; then
     while IFS= read -r hit; do
-      echo "Scrivlet/CMakeLists.txt:$hit: the compile filter links a layer; it takes only the codec's sources" >&2
+      echo "Scrivlet/CMakeLists.txt:$hit: the compile filter links a layer or a library; it takes only the encoder" >&2
       bad=$((bad + 1))
-    done < <(grep -nwE 'QV(Platform|Foundation|Model|Interface|EngineCore|EditorModel|Editor)' Scrivlet/CMakeLists.txt | grep -vE '^[0-9]+:[[:space:]]*#' || true)
+    done < <(grep -nE '(^|[^A-Za-z0-9_])(QV(Platform|Foundation|Model|Interface|EngineCore|EditorModel|Editor)([^A-Za-z0-9_]|$)|Qt6?::|PkgConfig::)' Scrivlet/CMakeLists.txt | grep -vE '^[0-9]+:[[:space:]]*#' || true)
     while IFS= read -r source; do
       grep -qwF -- "$source" <<<"$SCRIVLET_SOURCES" && continue
-      echo "Scrivlet/CMakeLists.txt: the compile filter compiles $source, which is not its property-list codec" >&2
+      echo "Scrivlet/CMakeLists.txt: the compile filter compiles $source, which is not its property-list encoder" >&2
       bad=$((bad + 1))
     done < <(grep -oE 'Source/[A-Za-z0-9_/]+\.cpp' Scrivlet/CMakeLists.txt || true)
   fi

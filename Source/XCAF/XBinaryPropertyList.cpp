@@ -21,6 +21,7 @@
 #include <QVariantMap>
 #include <QtEndian>
 
+#include "XCAF/XBinaryPlistEncoder.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -28,30 +29,11 @@ namespace
 
 // Milliseconds between the Unix epoch and the format's reference date (2001-01-01 UTC).
 constexpr qint64 kReferenceDateMSecs = 978307200000LL;
-constexpr size_t kHeaderSize = 8;
-constexpr size_t kTrailerSize = 32;
 // Containers nested deeper than this are refused: reading, writing, comparing and freeing are
 // all recursive, and a hostile file could otherwise exhaust the stack.
 constexpr unsigned kMaxNesting = 1024;
 
-// Object markers (high nibble; the low one holds a size or a count).
-enum : uint8_t
-{
-    kSingleton = 0x0,
-    kInteger = 0x1,
-    kReal = 0x2,
-    kDate = 0x3,
-    kData = 0x4,
-    kASCII = 0x5,
-    kUTF16 = 0x6,
-    kUID = 0x8,
-    kArray = 0xA,
-    kSet = 0xC,
-    kDictionary = 0xD,
-};
-constexpr uint8_t kFalse = 0x08;
-constexpr uint8_t kTrue = 0x09;
-constexpr uint8_t kDateMarker = 0x33;
+using namespace XBinaryPlistFormat;
 
 void SetError(QString* error, const QString& text)
 {
@@ -761,185 +743,16 @@ private:
 
 // ---- Writing ----
 
-// Finds the object already written for a text or data (each distinct one is stored once).
-// Open addressing over views into the value being written, which outlives the index.
-template <typename Char>
-class ViewIndex
-{
-public:
-    ViewIndex() : mSlots(1024) {}
-
-    // The id stored for `view`, or stores `id` for it and returns kNone.
-    uint32_t FindOrAdd(const Char* data, size_t size, uint32_t id)
-    {
-        const size_t hash = qHashBits(data, size * sizeof(Char), 0x9E3779B9u);
-        size_t mask = mSlots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask)
-        {
-            Slot& slot = mSlots[i];
-            if (slot.id == kNone)
-            {
-                slot = Slot{hash, data, size, id};
-                if (++mUsed * 2 > mSlots.size())
-                    Grow();
-                return kNone;
-            }
-            if (slot.hash == hash && slot.size == size &&
-                (slot.data == data || std::memcmp(slot.data, data, size * sizeof(Char)) == 0))
-                return slot.id;
-        }
-    }
-
-    static constexpr uint32_t kNone = 0xFFFFFFFF;
-
-private:
-    struct Slot
-    {
-        size_t hash = 0;
-        const Char* data = nullptr;
-        size_t size = 0;
-        uint32_t id = kNone;
-    };
-
-    void Grow()
-    {
-        std::vector<Slot> old(mSlots.size() * 2);
-        old.swap(mSlots);
-        const size_t mask = mSlots.size() - 1;
-        for (const Slot& slot : old)
-        {
-            if (slot.id == kNone)
-                continue;
-            size_t i = slot.hash & mask;
-            while (mSlots[i].id != kNone)
-                i = (i + 1) & mask;
-            mSlots[i] = slot;
-        }
-    }
-
-    std::vector<Slot> mSlots;
-    size_t mUsed = 0;
-};
-
-// The same for large data, found by size first: most large data has a size of its own and is
-// then never read through for a hash (a picture of some megabytes would be, only to be stored).
-// Data of one size are told apart by hash, each hashed at most once, and then compared.
-class LargeDataIndex
-{
-public:
-    static constexpr size_t kFrom = 64 * 1024;
-
-    uint32_t FindOrAdd(const char* data, size_t size, uint32_t id)
-    {
-        std::vector<Entry>& same = mBySize[size];
-        std::optional<size_t> hash;
-        for (Entry& entry : same)
-        {
-            if (entry.data == data)
-                return entry.id;
-            if (!hash)
-                hash = HashOf(data, size);
-            if (!entry.hash)
-                entry.hash = HashOf(entry.data, size);
-            if (*entry.hash == *hash && std::memcmp(entry.data, data, size) == 0)
-                return entry.id;
-        }
-        same.push_back(Entry{data, id, hash});
-        return ViewIndex<char>::kNone;
-    }
-
-private:
-    struct Entry
-    {
-        const char* data;
-        uint32_t id;
-        std::optional<size_t> hash;
-    };
-
-    static size_t HashOf(const char* data, size_t size)
-    {
-        return qHashBits(data, size, 0x9E3779B9u);
-    }
-
-    std::map<size_t, std::vector<Entry>> mBySize;
-};
-
-// The same for numbers, dates and UIDs: a kind and 64 bits.
-class NumberIndex
-{
-public:
-    NumberIndex() : mSlots(1024) {}
-
-    uint32_t FindOrAdd(uint8_t kind, uint64_t bits, uint32_t id)
-    {
-        uint64_t hash = (bits ^ (uint64_t(kind) << 56)) * 0x9E3779B97F4A7C15ULL;
-        hash ^= hash >> 29;
-        const size_t mask = mSlots.size() - 1;
-        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask)
-        {
-            Slot& slot = mSlots[i];
-            if (slot.id == kNone)
-            {
-                slot = Slot{bits, hash, id, kind};
-                if (++mUsed * 2 > mSlots.size())
-                    Grow();
-                return kNone;
-            }
-            if (slot.bits == bits && slot.kind == kind)
-                return slot.id;
-        }
-    }
-
-    static constexpr uint32_t kNone = 0xFFFFFFFF;
-
-private:
-    struct Slot
-    {
-        uint64_t bits = 0;
-        uint64_t hash = 0;
-        uint32_t id = kNone;
-        uint8_t kind = 0;
-    };
-
-    void Grow()
-    {
-        std::vector<Slot> old(mSlots.size() * 2);
-        old.swap(mSlots);
-        const size_t mask = mSlots.size() - 1;
-        for (const Slot& slot : old)
-        {
-            if (slot.id == kNone)
-                continue;
-            size_t i = size_t(slot.hash) & mask;
-            while (mSlots[i].id != kNone)
-                i = (i + 1) & mask;
-            mSlots[i] = slot;
-        }
-    }
-
-    std::vector<Slot> mSlots;
-    size_t mUsed = 0;
-};
-
-unsigned BytesFor(uint64_t value)
-{
-    if (value <= 0xFF)
-        return 1;
-    if (value <= 0xFFFF)
-        return 2;
-    if (value <= 0xFFFFFFFFULL)
-        return 4;
-    return 8;
-}
-
-// Scalars are written as they are first met; containers, whose references need the final
-// object count for their width, are written after everything else.
+// Walks a value of the family and hands each object to the encoder, which holds the format.
 class Writer
 {
 public:
     // `shareFrom`: data objects of at least that many bytes are not copied into the output but
     // handed out as pieces of their own (0: everything is copied, one piece).
-    explicit Writer(QString* error, qsizetype shareFrom = 0) : mError(error), mShareFrom(shareFrom) {}
+    explicit Writer(QString* error, qsizetype shareFrom = 0) : mError(error), mEncoder(mOut)
+    {
+        mEncoder.ShareDataFrom(size_t(std::max<qsizetype>(0, shareFrom)));
+    }
 
     std::optional<QByteArray> Write(const QVariant& value)
     {
@@ -953,96 +766,29 @@ public:
     {
         if (!WriteOut(value))
             return std::nullopt;
-        mPieces.push_back(std::move(mOut));
-        return std::move(mPieces);
+        std::vector<QByteArray> written = mEncoder.TakePieces();
+        std::vector<QByteArray> pieces;
+        pieces.reserve(written.size() + mShared.size() + 1);
+        for (size_t i = 0; i < written.size(); ++i)
+        {
+            pieces.push_back(std::move(written[i]));
+            pieces.push_back(std::move(mShared[i]));
+        }
+        pieces.push_back(std::move(mOut));
+        return pieces;
     }
 
 private:
     bool WriteOut(const QVariant& value)
     {
-        mOut.reserve(1024);
-        mOut.append("bplist00", 8);
         uint32_t top = 0;
         if (!Add(value, 0, &top))
         {
             SetError(mError, mProblem);
             return false;
         }
-        const uint64_t objects = mOffsets.size();
-        const unsigned refSize = BytesFor(objects - 1);
-        for (const Container& container : mContainers)
-        {
-            mOffsets[container.id] = Position();
-            Marker(container.kind, container.count);
-            const uint64_t refs = container.kind == kDictionary ? 2 * uint64_t(container.count) : container.count;
-            char* out = Grow(refs * refSize);
-            for (uint64_t i = 0; i < refs; ++i, out += refSize)
-                PutBigEndian(out, mRefs[container.firstRef + i], refSize);
-        }
-        const uint64_t table = Position();
-        const unsigned offsetSize = BytesFor(table);
-        char* out = Grow(objects * offsetSize);
-        for (uint64_t offset : mOffsets)
-        {
-            PutBigEndian(out, offset, offsetSize);
-            out += offsetSize;
-        }
-        out = Grow(kTrailerSize);
-        std::memset(out, 0, 6);
-        out[6] = char(offsetSize);
-        out[7] = char(refSize);
-        PutBigEndian(out + 8, objects, 8);
-        PutBigEndian(out + 16, top, 8);
-        PutBigEndian(out + 24, table, 8);
+        mEncoder.Finish(top);
         return true;
-    }
-
-    struct Container
-    {
-        uint32_t id;
-        uint8_t kind;
-        uint32_t firstRef;
-        uint32_t count; // entries (a dictionary has twice as many references)
-    };
-
-    static void PutBigEndian(char* out, uint64_t value, unsigned size)
-    {
-        switch (size)
-        {
-            case 1:
-                out[0] = char(value);
-                break;
-            case 2:
-                qToBigEndian<quint16>(quint16(value), out);
-                break;
-            case 4:
-                qToBigEndian<quint32>(quint32(value), out);
-                break;
-            default:
-                qToBigEndian<quint64>(value, out);
-                break;
-        }
-    }
-
-    char* Grow(uint64_t size)
-    {
-        const qsizetype at = mOut.size();
-        if (mOut.capacity() < at + qsizetype(size))
-            mOut.reserve(std::max(2 * mOut.capacity(), at + qsizetype(size)));
-        mOut.resize(at + qsizetype(size));
-        return mOut.data() + at;
-    }
-
-    // Where the next byte goes in the whole output.
-    uint64_t Position() const
-    {
-        return mHandedOut + uint64_t(mOut.size());
-    }
-
-    uint32_t NewObject()
-    {
-        mOffsets.push_back(Position());
-        return uint32_t(mOffsets.size() - 1);
     }
 
     bool Fail(const QString& problem)
@@ -1052,21 +798,6 @@ private:
         return false;
     }
 
-    // A marker with a count: in its low nibble, or 0xF followed by an integer object.
-    void Marker(uint8_t kind, uint64_t count)
-    {
-        if (count < 15)
-        {
-            mOut.append(char((kind << 4) | count));
-            return;
-        }
-        const unsigned size = BytesFor(count);
-        char* out = Grow(2 + size);
-        out[0] = char((kind << 4) | 0x0F);
-        out[1] = char((kInteger << 4) | std::countr_zero(size));
-        PutBigEndian(out + 2, count, size);
-    }
-
     // An array of the items of `list`, each added by `addItem`.
     template <typename List, typename AddItem>
     bool AddArray(const List& list, unsigned depth, uint32_t* id, AddItem addItem)
@@ -1074,17 +805,16 @@ private:
         if (depth >= kMaxNesting)
             return Fail(QStringLiteral("The property list nests containers too deeply."));
         const uint32_t count = uint32_t(list.size());
-        *id = NewObject();
-        const uint32_t first = uint32_t(mRefs.size());
-        mRefs.resize(mRefs.size() + count);
+        const auto array = mEncoder.OpenArray(count);
+        *id = array.id;
         for (uint32_t i = 0; i < count; ++i)
         {
             uint32_t child = 0;
             if (!addItem(list[i], &child))
                 return false;
-            mRefs[first + i] = child;
+            mEncoder.SetReference(array, i, child);
         }
-        mContainers.push_back(Container{*id, kArray, first, count});
+        mEncoder.CloseArray(array);
         return true;
     }
 
@@ -1099,21 +829,20 @@ private:
                     return Fail(QStringLiteral("The property list nests containers too deeply."));
                 const auto& map = *static_cast<const QVariantMap*>(value.constData());
                 const uint32_t count = uint32_t(map.size());
-                *id = NewObject();
-                const uint32_t first = uint32_t(mRefs.size());
-                mRefs.resize(mRefs.size() + 2 * size_t(count));
+                const auto dictionary = mEncoder.OpenDictionary(count);
+                *id = dictionary.id;
                 uint32_t i = 0;
                 for (auto it = map.constBegin(); it != map.constEnd(); ++it, ++i)
                 {
                     uint32_t child = 0;
                     if (!Text(it.key(), &child))
                         return false;
-                    mRefs[first + i] = child;
+                    mEncoder.SetReference(dictionary, i, child);
                     if (!Add(it.value(), depth + 1, &child))
                         return false;
-                    mRefs[first + count + i] = child;
+                    mEncoder.SetReference(dictionary, count + i, child);
                 }
-                mContainers.push_back(Container{*id, kDictionary, first, count});
+                mEncoder.CloseDictionary(dictionary);
                 return true;
             }
             case QMetaType::QVariantList:
@@ -1125,39 +854,21 @@ private:
             case QMetaType::QString:
                 return Text(*static_cast<const QString*>(value.constData()), id);
             case QMetaType::Bool:
-            {
-                const bool flag = *static_cast<const bool*>(value.constData());
-                return Scalar(kSingleton, flag ? 1 : 0, id, [&] { mOut.append(char(flag ? kTrue : kFalse)); });
-            }
+                *id = mEncoder.Boolean(*static_cast<const bool*>(value.constData()));
+                return true;
             case QMetaType::Double:
             case QMetaType::Float:
-            {
-                const double real = *PlistReal(value);
-                return Scalar(kReal, std::bit_cast<uint64_t>(real), id, [&] {
-                    char* out = Grow(9);
-                    out[0] = char((kReal << 4) | 3);
-                    qToBigEndian<quint64>(std::bit_cast<quint64>(real), out + 1);
-                });
-            }
+                *id = mEncoder.Real(*PlistReal(value));
+                return true;
             case QMetaType::QByteArray:
             {
                 const auto& bytes = *static_cast<const QByteArray*>(value.constData());
-                *id = size_t(bytes.size()) >= LargeDataIndex::kFrom
-                          ? mLargeData.FindOrAdd(bytes.constData(), size_t(bytes.size()), uint32_t(mOffsets.size()))
-                          : mData.FindOrAdd(bytes.constData(), size_t(bytes.size()), uint32_t(mOffsets.size()));
-                if (*id != ViewIndex<char>::kNone)
-                    return true;
-                *id = NewObject();
-                Marker(kData, uint64_t(bytes.size()));
-                if (mShareFrom > 0 && bytes.size() >= mShareFrom)
-                {
-                    mHandedOut += uint64_t(mOut.size()) + uint64_t(bytes.size());
-                    mPieces.push_back(std::exchange(mOut, QByteArray()));
-                    mPieces.push_back(bytes);
-                    mOut.reserve(1024);
-                }
-                else
-                    mOut.append(bytes);
+                bool shared = false;
+                *id = mEncoder.Data(
+                    bytes.constData(), size_t(bytes.size()),
+                    [](const char* data, size_t size) { return qHashBits(data, size, 0x9E3779B9u); }, &shared);
+                if (shared)
+                    mShared.push_back(bytes);
                 return true;
             }
             case QMetaType::QDateTime:
@@ -1167,25 +878,13 @@ private:
         }
         if (const std::optional<qint64> integer = PlistInteger(value))
         {
-            const uint64_t bits = uint64_t(*integer);
-            return Scalar(kInteger, bits, id, [&] {
-                // Non-negative values take the fewest bytes (read back as unsigned); negative
-                // ones take eight (read back as signed).
-                const unsigned size = *integer < 0 ? 8 : BytesFor(bits);
-                char* out = Grow(1 + size);
-                out[0] = char((kInteger << 4) | std::countr_zero(size));
-                PutBigEndian(out + 1, bits, size);
-            });
+            *id = mEncoder.Integer(*integer);
+            return true;
         }
         if (PlistIsUID(value))
         {
-            const uint64_t uid = static_cast<const PlistUID*>(value.constData())->value;
-            return Scalar(kUID, uid, id, [&] {
-                const unsigned size = BytesFor(uid);
-                char* out = Grow(1 + size);
-                out[0] = char((kUID << 4) | (size - 1));
-                PutBigEndian(out + 1, uid, size);
-            });
+            *id = mEncoder.UID(static_cast<const PlistUID*>(value.constData())->value);
+            return true;
         }
         if (!value.isValid())
             return Fail(QStringLiteral("A property list cannot hold a missing value."));
@@ -1195,42 +894,12 @@ private:
                         .arg(QString::fromUtf8(value.metaType().name())));
     }
 
-    template <typename Emit>
-    bool Scalar(uint8_t kind, uint64_t bits, uint32_t* id, Emit write)
-    {
-        *id = mNumbers.FindOrAdd(kind, bits, uint32_t(mOffsets.size()));
-        if (*id == NumberIndex::kNone)
-        {
-            *id = NewObject();
-            write();
-        }
-        return true;
-    }
-
     bool Text(const QString& text, uint32_t* id)
     {
         const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
         const size_t size = size_t(text.size());
-        *id = mTexts.FindOrAdd(chars, size, uint32_t(mOffsets.size()));
-        if (*id != ViewIndex<char16_t>::kNone)
-            return true;
-        // Kept out of both forms alike: the XML form cannot hold one, and a key with one is
-        // refused by every reader.
-        if (std::char_traits<char16_t>::find(chars, size, u'\0'))
+        if (!mEncoder.Text(qHashBits(chars, size * sizeof(char16_t), 0x9E3779B9u), chars, size, id))
             return Fail(QStringLiteral("A property-list text cannot contain a NUL character."));
-        *id = NewObject();
-        if (QtPrivate::isAscii(QStringView(text)))
-        {
-            Marker(kASCII, size);
-            char* out = Grow(size);
-            for (size_t i = 0; i < size; ++i)
-                out[i] = char(chars[i]);
-        }
-        else
-        {
-            Marker(kUTF16, size);
-            qToBigEndian<char16_t>(chars, qsizetype(size), Grow(2 * size));
-        }
         return true;
     }
 
@@ -1244,26 +913,15 @@ private:
             seconds = double(date.toMSecsSinceEpoch()) / 1000.0 - double(kReferenceDateMSecs) / 1000.0;
         else
             seconds = double(since) / 1000.0;
-        return Scalar(kDate, std::bit_cast<uint64_t>(seconds), id, [&] {
-            char* out = Grow(9);
-            out[0] = char(kDateMarker);
-            qToBigEndian<quint64>(std::bit_cast<quint64>(seconds), out + 1);
-        });
+        *id = mEncoder.Date(seconds);
+        return true;
     }
 
     QString* mError;
-    qsizetype mShareFrom = 0;
     QString mProblem;
     QByteArray mOut;
-    std::vector<QByteArray> mPieces; // before mOut
-    uint64_t mHandedOut = 0;         // the bytes of mPieces
-    std::vector<uint64_t> mOffsets; // by object id
-    std::vector<uint32_t> mRefs;
-    std::vector<Container> mContainers;
-    ViewIndex<char16_t> mTexts;
-    ViewIndex<char> mData;
-    LargeDataIndex mLargeData;
-    NumberIndex mNumbers;
+    XBinaryPlistEncoder<QByteArray> mEncoder;
+    std::vector<QByteArray> mShared; // the data the encoder left out, in order: each shares the value's buffer
 };
 
 } // namespace

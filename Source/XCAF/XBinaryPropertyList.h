@@ -14,7 +14,8 @@
 // few dozen objects referenced millions of times).
 //
 // The writer stores each distinct text, number, date, data and UID once and refuses values
-// outside the family with the same messages as the XML writer.
+// outside the family with the same messages as the XML writer. Its encoding rules live in
+// XBinaryPlistEncoder.h, which programs without Qt use to write the same bytes.
 #pragma once
 
 #include <cstdint>

@@ -62,25 +62,46 @@ if output=$(bash "$check" "$root" 2>&1) || ! grep -qF "Source/Utility/Strings.cp
   exit 1
 fi
 cp "$root/cmake.saved" "$root/Command/CMakeLists.txt"
-# The compile filter on its codec alone.
-mkdir -p "$root/Scrivlet"
-printf '#include "XCAF/XBinaryPropertyList.h"\n#include "Filter.h"\n#include <QString>\n' >"$root/Scrivlet/Filter.cpp"
-printf 'add_library(S STATIC Filter.cpp ${PROJECT_SOURCE_DIR}/Source/XCAF/XBinaryPropertyList.cpp)\n# not QVFoundation\n' \
+# The compile filter on the codec's Qt-free encoder alone.
+mkdir -p "$root/Scrivlet" "$root/Source/XCAF"
+printf '#include "XCAF/XBinaryPlistEncoder.h"\n#include "Filter.h"\n#include <string>\n' >"$root/Scrivlet/Filter.cpp"
+printf '#pragma once\n#include <cstdint>\n#include <vector>\n' >"$root/Source/XCAF/XBinaryPlistEncoder.h"
+printf 'add_library(S STATIC Filter.cpp ${PROJECT_SOURCE_DIR}/Source/XCAF/XBinaryPlistEncoder.h)\n# not QVFoundation, not Qt6::Core\n' \
   >"$root/Scrivlet/CMakeLists.txt"
 bash "$check" "$root" >/dev/null
 expect_rejected Scrivlet/Bus.cpp '#include "Platform/NotificationBus.h"' "Platform/NotificationBus.h"
+expect_rejected Scrivlet/Codec.cpp '#include "XCAF/XBinaryPropertyList.h"' "XCAF/XBinaryPropertyList.h"
+expect_rejected Scrivlet/Text.cpp '#include <QString>' "Text.cpp:1:#include <QString>: the compile filter includes a Qt header"
+expect_rejected Scrivlet/Core.h '#include <QtCore/QByteArray>' "Core.h:1:#include <QtCore/QByteArray>: the compile filter includes a Qt header"
+cp "$root/Source/XCAF/XBinaryPlistEncoder.h" "$root/encoder.saved"
+printf '#include <QByteArray>\n' >>"$root/Source/XCAF/XBinaryPlistEncoder.h"
+if output=$(bash "$check" "$root" 2>&1) || ! grep -qF "Source/XCAF/XBinaryPlistEncoder.h:4" <<<"$output"; then
+  echo "a Qt header in the compile filter's encoder is not rejected: $output" >&2
+  exit 1
+fi
+cp "$root/encoder.saved" "$root/Source/XCAF/XBinaryPlistEncoder.h"
+printf '#include "Platform/QVResult.h"\n' >>"$root/Source/XCAF/XBinaryPlistEncoder.h"
+if output=$(bash "$check" "$root" 2>&1) || ! grep -qF "Source/XCAF/XBinaryPlistEncoder.h:4" <<<"$output"; then
+  echo "a project header in the compile filter's encoder is not rejected: $output" >&2
+  exit 1
+fi
+cp "$root/encoder.saved" "$root/Source/XCAF/XBinaryPlistEncoder.h"
 cp "$root/Scrivlet/CMakeLists.txt" "$root/cmake.saved"
-printf 'target_link_libraries(scrivlet PRIVATE QVFoundation)\n' >>"$root/Scrivlet/CMakeLists.txt"
-if output=$(bash "$check" "$root" 2>&1) || ! grep -qF "Scrivlet/CMakeLists.txt:3" <<<"$output"; then
-  echo "a layer linked into the compile filter is not rejected: $output" >&2
-  exit 1
-fi
-cp "$root/cmake.saved" "$root/Scrivlet/CMakeLists.txt"
-printf 'add_library(U STATIC ${PROJECT_SOURCE_DIR}/Source/Utility/Strings.cpp)\n' >>"$root/Scrivlet/CMakeLists.txt"
-if output=$(bash "$check" "$root" 2>&1) || ! grep -qF "Source/Utility/Strings.cpp" <<<"$output"; then
-  echo "a layer source compiled into the compile filter is not rejected: $output" >&2
-  exit 1
-fi
-cp "$root/cmake.saved" "$root/Scrivlet/CMakeLists.txt"
+for link in QVFoundation Qt6::Core PkgConfig::PLIST; do
+  printf 'target_link_libraries(scrivlet PRIVATE %s)\n' "$link" >>"$root/Scrivlet/CMakeLists.txt"
+  if output=$(bash "$check" "$root" 2>&1) || ! grep -qF "Scrivlet/CMakeLists.txt:3" <<<"$output"; then
+    echo "$link linked into the compile filter is not rejected: $output" >&2
+    exit 1
+  fi
+  cp "$root/cmake.saved" "$root/Scrivlet/CMakeLists.txt"
+done
+for source in Source/Utility/Strings.cpp Source/XCAF/XBinaryPropertyList.cpp; do
+  printf 'add_library(U STATIC ${PROJECT_SOURCE_DIR}/%s)\n' "$source" >>"$root/Scrivlet/CMakeLists.txt"
+  if output=$(bash "$check" "$root" 2>&1) || ! grep -qF "$source" <<<"$output"; then
+    echo "$source compiled into the compile filter is not rejected: $output" >&2
+    exit 1
+  fi
+  cp "$root/cmake.saved" "$root/Scrivlet/CMakeLists.txt"
+done
 bash "$check" "$root" >/dev/null
 echo "planted violations are rejected"

@@ -1,18 +1,23 @@
 // scrivlet run as a process, as its callers run it: the mode word and standard input against
 // the bytes on standard output (read back with libplist, an independent reader), the exit
 // status and the lines it sends to the system log (echoed on standard error for the tests).
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <optional>
 #include <variant>
 #include <vector>
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QStringList>
 
 #include <plist/plist.h>
 
 #include "TestSupport.h"
+#include "XCAF/XBinaryPropertyList.h"
 
 namespace
 {
@@ -246,6 +251,96 @@ TEST(ScrivletProgram, ModesConversionsAndErrors)
         {
             EXPECT_TRUE(run.logLines.isEmpty()) << run.logLines.join(u'\n').toStdString();
         }
+    }
+}
+
+// The filter writes its property lists without Qt: each output is, byte for byte, what the
+// engine's own codec writes for the value, and its texts of dates and numbers are what the
+// engine's text classes give (both computed here as the expectation).
+TEST(ScrivletProgram, OutputMatchesTheEngineCodec)
+{
+    const auto dateText = [](qint64 seconds1904) {
+        const QDateTime date = QDateTime::fromSecsSinceEpoch(seconds1904 - 2082844800, Qt::UTC);
+        return QLocale::c().toString(date, QStringLiteral("dddd, d MMMM yyyy 'at' HH:mm:ss"));
+    };
+    // How the engine's text classes coerce a text to a 32-bit integer.
+    const auto integerOf = [](const QString& text) -> qint64 {
+        const QString trimmed = text.trimmed();
+        bool ok = false;
+        const qlonglong integer = trimmed.toLongLong(&ok);
+        if (ok)
+            return integer >= INT32_MIN && integer <= INT32_MAX ? integer : 0;
+        const double real = trimmed.toDouble(&ok);
+        if (ok && std::isfinite(real) && real == std::floor(real) && real >= INT32_MIN && real <= INT32_MAX)
+            return qint64(real);
+        return 0;
+    };
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many.append(QString::number(i % 40));
+    const QString longText(300, QLatin1Char('w'));
+    const struct
+    {
+        const char* name;
+        QString mode;
+        QByteArray input;
+        QVariant expected;
+    } cases[] = {
+        {"ASCII text", "string", "text hello", QStringLiteral("hello")},
+        {"empty text", "string", "text", QString()},
+        {"text of 15 characters", "string", "text abcdefghijklmno", QStringLiteral("abcdefghijklmno")},
+        {"text past 255 characters", "compile", "text " + longText.toUtf8(), QString(QStringLiteral("text ") + longText)},
+        {"UTF-16 text", "string", "text h\xC3\xA9llo \xE2\x82\xAC", QStringLiteral("h\u00E9llo \u20AC")},
+        {"text outside the BMP", "string", "text \xF0\x9F\x98\x80!", QString::fromUtf8("\xF0\x9F\x98\x80!")},
+        {"array with repeated items", "arrayOfStrings", "list a,,a,,b", QStringList{"a", "", "a", "", "b"}},
+        {"array of 300 items", "arrayOfStrings", "list " + many.join(u',').toUtf8(), many},
+        {"array of UTF-16 items", "arrayOfStrings", "list \xC3\xA9,e,\xC3\xA9", QStringList{"\u00E9", "e", "\u00E9"}},
+        {"integer zero", "integer", "text 0", qint64(0)},
+        {"negative integer", "integer", "number -1", qint64(-1)},
+        {"integer of two bytes", "integer", "number 300", qint64(300)},
+        {"integer at the 32-bit top", "integer", "number 2147483647", qint64(2147483647)},
+        {"date past 32 bits", "date", "date 5000000000", qint64(5000000000)},
+        {"negative date", "date", "date -86400", qint64(-86400)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const FilterRun run = RunFilter({c.mode}, c.input);
+        ASSERT_TRUE(run.finished);
+        const QVResult<QByteArray> expected = XBinaryPropertyList::Write(c.expected);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(run.out.toHex().toStdString(), expected->toHex().toStdString());
+    }
+
+    const qint64 dates[] = {0, 3000000000, 2082844800, -1, 2082844800 - 62135596800, 2082844800 - 62135596801,
+                            2082844800 - 62198755200, 2082844800 + 253402300800, 2082844800 - 1000000000000,
+                            2082844800 + 9223372036854775LL, 2082844800 - 9223372036854775LL};
+    for (const qint64 date : dates)
+    {
+        SCOPED_TRACE(date);
+        const FilterRun run = RunFilter({"string"}, "date " + QByteArray::number(date));
+        const std::optional<QString> mismatch = Mismatch(run.out, dateText(date));
+        EXPECT_FALSE(mismatch) << mismatch.value_or(QString()).toStdString();
+    }
+    // Past what a date holds there is no text, and so nothing written.
+    for (const qint64 date : {2082844800 + 9223372036854776LL, 2082844800 - 9223372036854776LL,
+                              std::numeric_limits<qint64>::min()})
+    {
+        SCOPED_TRACE(date);
+        EXPECT_TRUE(RunFilter({"string"}, "date " + QByteArray::number(date)).out.isEmpty());
+    }
+
+    const char* const texts[] = {"+5", "-0", "0007", " \t12\u00A0", "\u3000 8 \u2029", "\u22125", "1.", ".5e1",
+                                 "1e", "1e+3", "2E-0", "0x10", "1,000", "1_0", "+-1", "inf", "nan", "1e400",
+                                 "2147483647.0", "-2147483648", "2147483648", "99999999999999999999", "1.5",
+                                 "\u0663", "-", "."};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        // Statements are trimmed of blanks and tabs, so the text is given as a list item.
+        const FilterRun run = RunFilter({"integer"}, QByteArray("list ") + text);
+        const std::optional<QString> mismatch = Mismatch(run.out, integerOf(QString::fromUtf8(text)));
+        EXPECT_FALSE(mismatch) << mismatch.value_or(QString()).toStdString();
     }
 }
 

@@ -767,6 +767,7 @@ TEST(BinaryPropertyList, PiecesJoinToTheWrittenBytesAndShareLargeData)
         {"two, one repeated",
          QVariantList{QVariantMap{{"A", large}, {"B", other}, {"C", small}}, QVariantList{large, 7, "t"}}, 5},
         {"the root itself", large, 3},
+        {"an equal copy, stored once", QVariantList{large, QByteArray(large.constData(), large.size()), other}, 5},
         {"empty", QVariantList{}, 1},
     };
     for (const auto& c : cases)
