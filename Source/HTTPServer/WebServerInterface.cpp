@@ -1,6 +1,7 @@
 #include "HTTPServer/WebServerInterface.h"
 
 #include <sys/socket.h>
+#include <cerrno>
 #include <unistd.h>
 
 #include <limits>
@@ -310,12 +311,49 @@ private:
         Write(c, response, close);
     }
 
+    // Called from Pump's loop (through HeaderRead or BodyRead), which goes on with the next
+    // request of the connection once the tag says reading again.
     void Write(const std::shared_ptr<Connection>& c, const QByteArray& response, bool close)
     {
+        const qsizetype sent = c->secure ? 0 : SendDirectly(*c->socket, response);
+        if (sent == response.size() && !close)
+        {
+            // All of it is in the kernel's hands: read on at once, as MaybeWritten would.
+            c->requestData.reset();
+            c->tag = kReadHeader;
+            Arm(*c);
+            return;
+        }
         c->tag = close ? kWriteThenClose : kWriteThenRead;
         Arm(*c);
-        c->socket->write(response);
+        if (sent < response.size())
+            c->socket->write(sent == 0 ? response : response.mid(sent));
         MaybeWritten(c);
+    }
+
+    // Hands the response to the kernel straight away when nothing of ours waits before it: a
+    // buffered write would wait for the event loop and switch the socket's write notifier on and
+    // off again for every answer. Gives how much went; the rest (all of it on any error, which
+    // the socket then reports in its own way) goes through the socket's buffer.
+    static qsizetype SendDirectly(QTcpSocket& socket, const QByteArray& bytes)
+    {
+        if (socket.bytesToWrite() > 0 || socket.state() != QAbstractSocket::ConnectedState)
+            return 0;
+        const int descriptor = int(socket.socketDescriptor());
+        if (descriptor < 0)
+            return 0;
+        qsizetype sent = 0;
+        while (sent < bytes.size())
+        {
+            const ssize_t n = ::send(descriptor, bytes.constData() + sent, size_t(bytes.size() - sent),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        return sent;
     }
 
     void MaybeWritten(const std::shared_ptr<Connection>& c)
