@@ -68,6 +68,9 @@ struct Connection
     // Set when the handler is running for this connection, so a nested event loop inside it does
     // not frame the same bytes twice.
     bool busy = false;
+    // Set while Write hands a response on, so that a signal raised on the way does not start the
+    // next read under it.
+    bool writing = false;
     bool removed = false;
     // Why the connection ends when it is not the peer's doing and not ours (a time-out).
     QString error;
@@ -315,7 +318,29 @@ private:
     // request of the connection once the tag says reading again.
     void Write(const std::shared_ptr<Connection>& c, const QByteArray& response, bool close)
     {
-        const qsizetype sent = c->secure ? 0 : SendDirectly(*c->socket, response);
+        if (auto* ssl = qobject_cast<QSslSocket*>(c->socket.data()))
+        {
+            c->tag = close ? kWriteThenClose : kWriteThenRead;
+            Arm(*c);
+            // Encrypted and handed on now rather than from a queued call; what the kernel does
+            // not take yet goes out from the event loop as before.
+            c->writing = true;
+            ssl->write(response);
+            ssl->flush();
+            c->writing = false;
+            if (c->removed || !c->socket)
+                return;
+            if (!close && ssl->bytesToWrite() == 0 && ssl->encryptedBytesToWrite() == 0)
+            {
+                c->requestData.reset();
+                c->tag = kReadHeader;
+                Arm(*c);
+                return;
+            }
+            MaybeWritten(c);
+            return;
+        }
+        const qsizetype sent = SendDirectly(*c->socket, response);
         if (sent == response.size() && !close)
         {
             // All of it is in the kernel's hands: read on at once, as MaybeWritten would.
@@ -358,7 +383,7 @@ private:
 
     void MaybeWritten(const std::shared_ptr<Connection>& c)
     {
-        if (c->removed || !c->socket || (c->tag != kWriteThenRead && c->tag != kWriteThenClose))
+        if (c->removed || c->writing || !c->socket || (c->tag != kWriteThenRead && c->tag != kWriteThenClose))
             return;
         QTcpSocket& socket = *c->socket;
         if (socket.bytesToWrite() > 0)
