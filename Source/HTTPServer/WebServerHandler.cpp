@@ -1,6 +1,7 @@
 #include "HTTPServer/WebServerHandler.h"
 
 #include <deque>
+#include <unordered_map>
 #include <functional>
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QResource>
+#include <QScopeGuard>
 #include <QStringDecoder>
 
 #include "Defines/QVPreferences.h"
@@ -46,6 +48,8 @@ std::optional<QVariantMap> gExtensionMIMEMap;
 bool gExtensionMIMEMapLoaded = false;
 
 QString gResourceFolderForTesting;
+// The settings batch of the request being handled, if any.
+std::optional<QVPreferences::ReadBatch>* gRequestSettings = nullptr;
 
 const QString kUnknownUID = QStringLiteral("00000000-0000-0000-0000-000000000000");
 
@@ -116,9 +120,17 @@ QString CFStringCreateWithTimeT(int64_t seconds)
 
 void SetDateHeaderField(QByteArray& response, const char* name, int64_t seconds)
 {
+    // Most answers fall in the same second as the one before.
+    static int64_t lastSeconds = 0;
+    static QByteArray lastText;
+    if (lastText.isEmpty() || seconds != lastSeconds)
+    {
+        lastText = CFStringCreateWithTimeT(seconds).toLatin1();
+        lastSeconds = seconds;
+    }
     response += name;
     response += ": ";
-    response += CFStringCreateWithTimeT(seconds).toLatin1();
+    response += lastText;
     response += "\r\n";
 }
 
@@ -178,7 +190,8 @@ QString RequestHost(const WebRequest& request)
 
 QString CopyAbsoluteURL(const WebRequest& request, const QString& path)
 {
-    return QVFormat("%s://%@:%d%@", "https", RequestHost(request), WebServerInterface::ServicePortForSSL(true), path);
+    return QStringLiteral("https://") + RequestHost(request) + QLatin1Char(':') +
+           QString::number(WebServerInterface::ServicePortForSSL(true)) + path;
 }
 
 // Whether the "Host" field names this machine: a browser sends the name it was given, so a page
@@ -282,6 +295,9 @@ bool DecodeEncryptedIPhonePassword(const std::optional<QByteArray>& answer, cons
 
 int ExecuteMacroByName(const QString& name, const QString& value)
 {
+    // A macro reads the settings as they are while it runs, not as they were for the request.
+    if (gRequestSettings)
+        gRequestSettings->reset();
     MMacroDomain* domain = MMacroDomain::Get();
     if (!domain)
         return 0;
@@ -417,104 +433,251 @@ std::optional<QVariantMap> FindListedMacro(const QString& uid, PageKind kind)
                        {QStringLiteral("uid"), macro->GetUID()}};
 }
 
-QString PostProcessBody(QString text, const WebRequest& request, PageKind kind)
+// The tokens a page may hold, in the order a position is tried against them.
+enum class PageToken
 {
-    QString macroName = QStringLiteral("Unknown");
-    QString macroUID = kUnknownUID;
-    QString macroValue;
-    QString macroMessage = QStringLiteral("Unknown");
-    PageMacroList publicList(kMacroCopyListPublicNameUID);
-    PageMacroList allList(kMacroCopyListAllNameUID);
+    PublicDisabled,
+    PublicOptions,
+    AuthenticatedURL,
+    AllDisabled,
+    AllOptions,
+    UserName,
+    MacroName,
+    MacroUID,
+    MacroValue,
+    MacroMessage,
+};
 
-    if (kind != PageKind::Plain)
+struct PageTokenName
+{
+    QLatin1String text;
+    PageToken token;
+};
+
+const PageTokenName kPageTokens[] = {
+    {QLatin1String("%%%PUBLICDISABLED###"), PageToken::PublicDisabled},
+    {QLatin1String("%%%PUBLICOPTIONS###"), PageToken::PublicOptions},
+    {QLatin1String("%%%AUTHENTICATEDURL###"), PageToken::AuthenticatedURL},
+    {QLatin1String("%%%ALLDISABLED###"), PageToken::AllDisabled},
+    {QLatin1String("%%%ALLOPTIONS###"), PageToken::AllOptions},
+    {QLatin1String("%%%USERNAME###"), PageToken::UserName},
+    {QLatin1String("%%%MACRONAME###"), PageToken::MacroName},
+    {QLatin1String("%%%MACROUID###"), PageToken::MacroUID},
+    {QLatin1String("%%%MACROVALUE###"), PageToken::MacroValue},
+    {QLatin1String("%%%MACROMESSAGE###"), PageToken::MacroMessage},
+};
+
+const QLatin1String kPercents("%%%");
+
+std::optional<PageTokenName> PageTokenAt(const QString& text, qsizetype position)
+{
+    for (const PageTokenName& name : kPageTokens)
+        if (IsPageToken(text, position, name.text))
+            return name;
+    return std::nullopt;
+}
+
+// What one request puts in place of a page's tokens, each made when the page first asks for it
+// and then kept for the rest of the page.
+class PageValues
+{
+public:
+    PageValues(const WebRequest& request, PageKind kind) : mRequest(request)
     {
+        if (kind == PageKind::Plain)
+            return;
         if (!request.Q)
         {
-            macroMessage = QStringLiteral("Macro not specified");
-            macroValue = QString();
+            mMacroMessage = QStringLiteral("Macro not specified");
+            mMacroValue = QString();
+            return;
         }
-        else
-        {
-            macroMessage = QStringLiteral("Macro not found");
-            if (!request.Q->isEmpty())
-            {
-                const QString wrapped = QStringLiteral("a=x&") + *request.Q + QStringLiteral("&b=x");
-                const QString macroParameter = DecodeQueryField(QueryParameter(wrapped, QStringLiteral("macro")));
-                const QString valueParameter = DecodeQueryField(QueryParameter(wrapped, QStringLiteral("value")));
-                if (!macroParameter.isEmpty())
-                {
-                    const std::optional<QVariantMap> found = FindListedMacro(macroParameter, kind);
-                    if (found)
-                    {
-                        macroName = MyCFStringCreateWithEncodingString(PlistString(found->value(QStringLiteral("name"))));
-                        macroUID = PlistString(found->value(QStringLiteral("uid"))).value_or(QString());
-                        macroValue = MyCFStringCreateWithEncodingString(valueParameter);
-                        macroMessage = ExecuteMacroByName(macroUID, valueParameter) > 0
-                                           ? QStringLiteral("Macro executed successfully")
-                                           : QStringLiteral("Macro execution failed");
-                    }
-                }
-            }
-        }
+        mMacroMessage = QStringLiteral("Macro not found");
+        if (request.Q->isEmpty())
+            return;
+        const QString wrapped = QStringLiteral("a=x&") + *request.Q + QStringLiteral("&b=x");
+        const QString macroParameter = DecodeQueryField(QueryParameter(wrapped, QStringLiteral("macro")));
+        const QString valueParameter = DecodeQueryField(QueryParameter(wrapped, QStringLiteral("value")));
+        if (macroParameter.isEmpty())
+            return;
+        const std::optional<QVariantMap> found = FindListedMacro(macroParameter, kind);
+        if (!found)
+            return;
+        mMacroName = MyCFStringCreateWithEncodingString(PlistString(found->value(QStringLiteral("name"))));
+        mMacroUID = PlistString(found->value(QStringLiteral("uid"))).value_or(QString());
+        mMacroValue = MyCFStringCreateWithEncodingString(valueParameter);
+        mMacroMessage = ExecuteMacroByName(mMacroUID, valueParameter) > 0 ? QStringLiteral("Macro executed successfully")
+                                                                          : QStringLiteral("Macro execution failed");
     }
 
-    // Backwards, so that each replacement lies after every find still to come and replaced text
-    // is never scanned again.
-    static const QLatin1String kPercents("%%%");
-    qsizetype at = text.lastIndexOf(kPercents);
-    while (at >= 0)
+    // Whether the token is replaced at all for this request: the lists of all macros only for
+    // a signed-in user.
+    bool Replaces(PageToken token) const
     {
-        // The replacement is made only for the token found, so a list is built only when a
-        // page asks for it.
-        const auto replace = [&](QLatin1String token, const std::function<QString()>& make) {
-            if (!IsPageToken(text, at, token))
-                return false;
-            text.replace(at, token.size(), make());
-            return true;
-        };
+        return mRequest.authOK || (token != PageToken::AllDisabled && token != PageToken::AllOptions);
+    }
+
+    const QString& Value(PageToken token)
+    {
+        std::optional<QString>& slot = mMade[size_t(token)];
+        if (!slot)
+            slot = Make(token);
+        return *slot;
+    }
+
+private:
+    QString Make(PageToken token)
+    {
         const auto disabled = [](PageMacroList& list) {
             return list.Get().isEmpty() ? QStringLiteral("disabled=\"disabled\"") : QString();
         };
-        bool done =
-            replace(QLatin1String("%%%PUBLICDISABLED###"), [&] { return disabled(publicList); }) ||
-            replace(QLatin1String("%%%PUBLICOPTIONS###"),
-                    [&] { return ReplaceTokenWithMacros(publicList.Get(), request.cookieMacro); }) ||
-            replace(QLatin1String("%%%AUTHENTICATEDURL###"), [&] {
-                return request.secure ? QStringLiteral("/authenticated.html")
-                                      : CopyAbsoluteURL(request, QStringLiteral("/authenticated.html"));
-            });
-        if (!done && request.authOK)
-            done = replace(QLatin1String("%%%ALLDISABLED###"), [&] { return disabled(allList); }) ||
-                   replace(QLatin1String("%%%ALLOPTIONS###"),
-                           [&] { return ReplaceTokenWithMacros(allList.Get(), request.cookieMacro); });
-        if (!done)
-            done = replace(QLatin1String("%%%USERNAME###"), [] {
-                const QString user = WebServerPassword::GetUsername();
-                bool plain = !user.isEmpty();
-                for (QChar c : user)
-                    if (!(c == QLatin1Char('-') || c == QLatin1Char(' ') || c == QLatin1Char('.') ||
-                          (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                          (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                          (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
-                        plain = false;
-                return plain ? user : QStringLiteral("username");
-            });
-        if (!done)
-            done = replace(QLatin1String("%%%MACRONAME###"), [&] { return macroName; }) ||
-                   replace(QLatin1String("%%%MACROUID###"), [&] { return macroUID; }) ||
-                   replace(QLatin1String("%%%MACROVALUE###"), [&] { return macroValue; }) ||
-                   replace(QLatin1String("%%%MACROMESSAGE###"), [&] { return macroMessage; });
-        if (!done)
+        switch (token)
         {
-            const qsizetype end = text.indexOf(QLatin1String("###"), at);
-            if (end >= 0)
-                QVLog("always", "Weird token: %@", text.mid(at, end + 3 - at));
-            else
-                QVLog("always", "Weird token at: %ld", long(at));
+        case PageToken::PublicDisabled:
+            return disabled(mPublicList);
+        case PageToken::PublicOptions:
+            return ReplaceTokenWithMacros(mPublicList.Get(), mRequest.cookieMacro);
+        case PageToken::AuthenticatedURL:
+            return mRequest.secure ? QStringLiteral("/authenticated.html")
+                                   : CopyAbsoluteURL(mRequest, QStringLiteral("/authenticated.html"));
+        case PageToken::AllDisabled:
+            return disabled(mAllList);
+        case PageToken::AllOptions:
+            return ReplaceTokenWithMacros(mAllList.Get(), mRequest.cookieMacro);
+        case PageToken::UserName:
+        {
+            const QString user = WebServerPassword::GetUsername();
+            bool plain = !user.isEmpty();
+            for (QChar c : user)
+                if (!(c == QLatin1Char('-') || c == QLatin1Char(' ') || c == QLatin1Char('.') ||
+                      (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                      (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                      (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
+                    plain = false;
+            return plain ? user : QStringLiteral("username");
         }
+        case PageToken::MacroName:
+            return mMacroName;
+        case PageToken::MacroUID:
+            return mMacroUID;
+        case PageToken::MacroValue:
+            return mMacroValue;
+        case PageToken::MacroMessage:
+            return mMacroMessage;
+        }
+        return QString();
+    }
+
+    const WebRequest& mRequest;
+    QString mMacroName = QStringLiteral("Unknown");
+    QString mMacroUID = kUnknownUID;
+    QString mMacroValue;
+    QString mMacroMessage = QStringLiteral("Unknown");
+    PageMacroList mPublicList{kMacroCopyListPublicNameUID};
+    PageMacroList mAllList{kMacroCopyListAllNameUID};
+    std::optional<QString> mMade[size_t(PageToken::MacroMessage) + 1];
+};
+
+void LogWeirdToken(const QString& text, qsizetype at)
+{
+    const qsizetype end = text.indexOf(QLatin1String("###"), at);
+    if (end >= 0)
+        QVLog("always", "Weird token: %@", text.mid(at, end + 3 - at));
+    else
+        QVLog("always", "Weird token at: %ld", long(at));
+}
+
+QString PostProcessBody(QString text, const WebRequest& request, PageKind kind)
+{
+    PageValues values(request, kind);
+    // Backwards, so that each replacement lies after every find still to come and replaced text
+    // is never scanned again.
+    qsizetype at = text.lastIndexOf(kPercents);
+    while (at >= 0)
+    {
+        const std::optional<PageTokenName> name = PageTokenAt(text, at);
+        if (name && values.Replaces(name->token))
+            text.replace(at, name->text.size(), values.Value(name->token));
+        else
+            LogWeirdToken(text, at);
         at = at >= 3 ? text.lastIndexOf(kPercents, at - 3) : -1;
     }
     return text;
+}
+
+// A built-in page cut at its tokens once, as the engine's own pages cannot change while it runs:
+// `pieces` (UTF-8) lie around the `tokens`, one more piece than tokens.
+struct PageTemplate
+{
+    QString text;
+    std::vector<QByteArray> pieces;
+    std::vector<PageTokenName> tokens;
+};
+
+// Nothing when the page holds what only the scan above renders right: a "%%%" that starts no
+// token, or a token running into the next one.
+std::optional<PageTemplate> MakePageTemplate(const QString& text)
+{
+    std::vector<std::pair<qsizetype, PageTokenName>> found;
+    qsizetype next = text.size();
+    qsizetype at = text.lastIndexOf(kPercents);
+    while (at >= 0)
+    {
+        const std::optional<PageTokenName> name = PageTokenAt(text, at);
+        if (!name || at + name->text.size() > next)
+            return std::nullopt;
+        found.emplace_back(at, *name);
+        next = at;
+        at = at >= 3 ? text.lastIndexOf(kPercents, at - 3) : -1;
+    }
+    PageTemplate page;
+    page.text = text;
+    qsizetype start = 0;
+    for (auto it = found.rbegin(); it != found.rend(); ++it)
+    {
+        page.pieces.push_back(QStringView(text).mid(start, it->first - start).toUtf8());
+        page.tokens.push_back(it->second);
+        start = it->first + it->second.text.size();
+    }
+    page.pieces.push_back(QStringView(text).mid(start).toUtf8());
+    return page;
+}
+
+// The same bytes as PostProcessBody(page.text, …).toUtf8(), with the tokens visited in the same
+// order.
+QByteArray RenderPageTemplate(const PageTemplate& page, const WebRequest& request, PageKind kind)
+{
+    PageValues values(request, kind);
+    std::vector<const QString*> replacements(page.tokens.size(), nullptr);
+    qsizetype size = 0;
+    for (const QByteArray& piece : page.pieces)
+        size += piece.size();
+    for (size_t i = page.tokens.size(); i-- > 0;)
+    {
+        const PageTokenName& name = page.tokens[i];
+        if (values.Replaces(name.token))
+        {
+            replacements[i] = &values.Value(name.token);
+            size += replacements[i]->size() * 3;
+        }
+        else
+        {
+            QVLog("always", "Weird token: %@", QString(name.text));
+            size += name.text.size();
+        }
+    }
+    QByteArray body;
+    body.reserve(size);
+    for (size_t i = 0; i < page.tokens.size(); ++i)
+    {
+        body += page.pieces[i];
+        if (replacements[i])
+            body += replacements[i]->toUtf8();
+        else
+            body += page.tokens[i].text;
+    }
+    body += page.pieces.back();
+    return body;
 }
 
 uint32_t MaximumClipboardBytes()
@@ -639,37 +802,75 @@ void PhoneCommand(const WebRequest& request, WebResult& result)
     result.body = QVFormat("%d", ExecuteMacroByName(command, QString())).toUtf8();
 }
 
+// A built-in resource as read once: the page cut at its tokens, or a file's bytes and date.
+struct BuiltInResource
+{
+    std::optional<PageTemplate> page;
+    QByteArray bytes;
+    int64_t modified = 0;
+};
+
+// Only resources that exist are kept, so the table holds no more than the resources do.
+std::unordered_map<QString, BuiltInResource> gBuiltInResources;
+
 void ResourcePageOrFile(const WebRequest& request, WebResult& result)
 {
-    const QString folder =
-        gResourceFolderForTesting.isEmpty() ? QStringLiteral(":/WebServer") : gResourceFolderForTesting;
-    const QString path = folder + QLatin1Char('/') + request.P;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const bool builtIn = gResourceFolderForTesting.isEmpty();
+    const bool html = request.P.endsWith(QLatin1String(".html"));
+    const PageKind kind = request.P == QLatin1String("action.html")               ? PageKind::PublicAction
+                          : request.P == QLatin1String("authenticatedaction.html") ? PageKind::AuthenticatedAction
+                                                                                   : PageKind::Plain;
+    const auto cached = builtIn ? gBuiltInResources.find(request.P) : gBuiltInResources.end();
+    if (cached != gBuiltInResources.end() && html)
     {
-        result.Set(404, QStringLiteral("File Not Found B"));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (request.P.endsWith(QLatin1String(".html")))
-    {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString page = utf8(bytes);
-        if (utf8.hasError())
-        {
-            result.Set(404, QStringLiteral("File Not Read"));
-            return;
-        }
-        const PageKind kind = request.P == QLatin1String("action.html")               ? PageKind::PublicAction
-                              : request.P == QLatin1String("authenticatedaction.html") ? PageKind::AuthenticatedAction
-                                                                                       : PageKind::Plain;
         result.Set(200, QStringLiteral("OK"));
-        result.body = PostProcessBody(page, request, kind).toUtf8();
+        result.body = RenderPageTemplate(*cached->second.page, request, kind);
+    }
+    else if (cached != gBuiltInResources.end())
+    {
+        result.body = cached->second.bytes;
+        result.fileModified = cached->second.modified;
     }
     else
     {
-        result.body = bytes;
-        result.fileModified = GetFileLastModified(path);
+        const QString folder = builtIn ? QStringLiteral(":/WebServer") : gResourceFolderForTesting;
+        const QString path = folder + QLatin1Char('/') + request.P;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+        {
+            result.Set(404, QStringLiteral("File Not Found B"));
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        if (html)
+        {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString page = utf8(bytes);
+            if (utf8.hasError())
+            {
+                result.Set(404, QStringLiteral("File Not Read"));
+                return;
+            }
+            std::optional<PageTemplate> cut = builtIn ? MakePageTemplate(page) : std::nullopt;
+            result.Set(200, QStringLiteral("OK"));
+            if (cut)
+            {
+                result.body = RenderPageTemplate(*cut, request, kind);
+                gBuiltInResources[request.P].page = std::move(cut);
+            }
+            else
+                result.body = PostProcessBody(page, request, kind).toUtf8();
+        }
+        else
+        {
+            result.body = bytes;
+            result.fileModified = GetFileLastModified(path);
+            if (builtIn)
+                gBuiltInResources[request.P] = BuiltInResource{std::nullopt, bytes, result.fileModified};
+        }
+    }
+    if (!html)
+    {
         const std::optional<QString> since = request.header->Field("If-Modified-Since");
         if (since && *since == CFStringCreateWithTimeT(result.fileModified))
             result.Set(304, QStringLiteral("Not Modified"));
@@ -794,6 +995,12 @@ QByteArray WebServerHandler::HandleRequest(bool secure, const QByteArray& header
 {
     contentLength = 0;
     close = false;
+    // The settings a request reads are read as they stand when it arrives, each file looked at
+    // once, until it starts a macro (see ExecuteMacroByName).
+    std::optional<QVPreferences::ReadBatch> settings;
+    settings.emplace();
+    std::optional<QVPreferences::ReadBatch>* const outer = std::exchange(gRequestSettings, &settings);
+    const auto forget = qScopeGuard([outer] { gRequestSettings = outer; });
     WebResult result;
     bool http10 = true;
     bool head = false;

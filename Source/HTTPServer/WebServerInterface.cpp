@@ -1,6 +1,7 @@
 #include "HTTPServer/WebServerInterface.h"
 
 #include <sys/socket.h>
+#include <cerrno>
 #include <unistd.h>
 
 #include <limits>
@@ -67,6 +68,9 @@ struct Connection
     // Set when the handler is running for this connection, so a nested event loop inside it does
     // not frame the same bytes twice.
     bool busy = false;
+    // Set while Write hands a response on, so that a signal raised on the way does not start the
+    // next read under it.
+    bool writing = false;
     bool removed = false;
     // Why the connection ends when it is not the peer's doing and not ours (a time-out).
     QString error;
@@ -310,17 +314,76 @@ private:
         Write(c, response, close);
     }
 
+    // Called from Pump's loop (through HeaderRead or BodyRead), which goes on with the next
+    // request of the connection once the tag says reading again.
     void Write(const std::shared_ptr<Connection>& c, const QByteArray& response, bool close)
     {
+        if (auto* ssl = qobject_cast<QSslSocket*>(c->socket.data()))
+        {
+            c->tag = close ? kWriteThenClose : kWriteThenRead;
+            Arm(*c);
+            // Encrypted and handed on now rather than from a queued call; what the kernel does
+            // not take yet goes out from the event loop as before.
+            c->writing = true;
+            ssl->write(response);
+            ssl->flush();
+            c->writing = false;
+            if (c->removed || !c->socket)
+                return;
+            if (!close && ssl->bytesToWrite() == 0 && ssl->encryptedBytesToWrite() == 0)
+            {
+                c->requestData.reset();
+                c->tag = kReadHeader;
+                Arm(*c);
+                return;
+            }
+            MaybeWritten(c);
+            return;
+        }
+        const qsizetype sent = SendDirectly(*c->socket, response);
+        if (sent == response.size() && !close)
+        {
+            // All of it is in the kernel's hands: read on at once, as MaybeWritten would.
+            c->requestData.reset();
+            c->tag = kReadHeader;
+            Arm(*c);
+            return;
+        }
         c->tag = close ? kWriteThenClose : kWriteThenRead;
         Arm(*c);
-        c->socket->write(response);
+        if (sent < response.size())
+            c->socket->write(sent == 0 ? response : response.mid(sent));
         MaybeWritten(c);
+    }
+
+    // Hands the response to the kernel straight away when nothing of ours waits before it: a
+    // buffered write would wait for the event loop and switch the socket's write notifier on and
+    // off again for every answer. Gives how much went; the rest (all of it on any error, which
+    // the socket then reports in its own way) goes through the socket's buffer.
+    static qsizetype SendDirectly(QTcpSocket& socket, const QByteArray& bytes)
+    {
+        if (socket.bytesToWrite() > 0 || socket.state() != QAbstractSocket::ConnectedState)
+            return 0;
+        const int descriptor = int(socket.socketDescriptor());
+        if (descriptor < 0)
+            return 0;
+        qsizetype sent = 0;
+        while (sent < bytes.size())
+        {
+            const ssize_t n = ::send(descriptor, bytes.constData() + sent, size_t(bytes.size() - sent),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        return sent;
     }
 
     void MaybeWritten(const std::shared_ptr<Connection>& c)
     {
-        if (c->removed || !c->socket || (c->tag != kWriteThenRead && c->tag != kWriteThenClose))
+        if (c->removed || c->writing || !c->socket || (c->tag != kWriteThenRead && c->tag != kWriteThenClose))
             return;
         QTcpSocket& socket = *c->socket;
         if (socket.bytesToWrite() > 0)

@@ -246,6 +246,61 @@ TEST_F(HandlerTest, PageTokensAreReplacedFromTheEndAndUnknownOnesKept)
     EXPECT_EQ(Get("/last.html").body, "Hello Jo Bloggs-2.0");
 }
 
+// The built-in pages are cut at their tokens once and rendered from the pieces; the same page
+// read from a folder is scanned on every request. Both must give the same answer.
+TEST_F(HandlerTest, BuiltInPagesAnswerAsTheSamePagesScannedFromAFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QStringList pages;
+    for (const QString& name : QDir(QStringLiteral(":/WebServer")).entryList({QStringLiteral("*.html")}))
+    {
+        QFile copy(folder.filePath(name));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(FileBytes(QStringLiteral(":/WebServer/") + name));
+        pages << name;
+    }
+    ASSERT_GE(pages.size(), 5) << pages.join(' ').toStdString();
+    const QByteArray cookie = "Cookie: macro=" + kPublicUID.toLatin1() + "\r\n";
+    const struct
+    {
+        QByteArray query;
+        bool secure;
+        QByteArray extra;
+    } requests[] = {
+        {"", false, ""},
+        {"", true, GoodCredentials() + cookie},
+        {"", true, Credentials(kUser, QStringLiteral("logout"))},
+        {"?macro=" + kPublicUID.toLatin1() + "&value=%3Cb%3E%F0%9F%98%80", false, cookie},
+        {"?macro=" + kPrivateUID.toLatin1() + "&value=x", true, GoodCredentials()},
+        {"?macro=nothing", false, ""},
+    };
+    const auto render = [&](const QString& resources, const QByteArray& target, bool secure, const QByteArray& extra) {
+        WebServerHandler::SetResourceFolderForTesting(resources);
+        ScopedLogPreferences log({});
+        Response response = Get(target, secure, extra);
+        return std::make_pair(response.statusLine + '\n' + response.Field("Content-Type").value_or("") + '\n' +
+                                  response.body,
+                              ScopedLogPreferences::Lines().filter(QStringLiteral("Weird token")));
+    };
+    for (const QString& page : pages)
+        for (const auto& request : requests)
+            for (const char* user : {"Jo Bloggs", "<tag>"})
+            {
+                SCOPED_TRACE((page + QString::fromLatin1(request.query) + QLatin1Char(' ') + QLatin1String(user)).toStdString());
+                QVPreferences::Set(QVPreferences::kWebServerUsernameID, QString::fromUtf8(user));
+                const QByteArray target = "/" + page.toLatin1() + request.query;
+                mRuns.clear();
+                const auto scanned = render(folder.path(), target, request.secure, request.extra);
+                const size_t scannedRuns = mRuns.size();
+                mRuns.clear();
+                const auto builtIn = render(QString(), target, request.secure, request.extra);
+                EXPECT_EQ(builtIn.first.toStdString(), scanned.first.toStdString());
+                EXPECT_EQ(builtIn.second, scanned.second);
+                EXPECT_EQ(mRuns.size(), scannedRuns);
+            }
+}
+
 TEST_F(HandlerTest, OptionListsNameTheMacrosAndMarkTheCookiesOne)
 {
     QTemporaryDir folder;

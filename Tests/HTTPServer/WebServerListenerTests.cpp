@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSslKey>
 #include <QSslSocket>
 
@@ -174,6 +175,32 @@ TEST_F(ListenerTest, PipelinedRequestsAreAnsweredInOrderOnOneConnection)
     // The connection stays for a third.
     client.Send(kIndex);
     ASSERT_TRUE(client.WaitForResponses(3));
+}
+
+// Answers larger than the kernel takes at once, pipelined behind and before small ones: the
+// rest of each waits in the socket's buffer, and no later answer overtakes it.
+TEST_F(ListenerTest, LargePipelinedAnswersGoOutWholeAndInOrder)
+{
+    const QString styles = QStringLiteral("p { color: red; }\n").repeated(30000);
+    QVPreferences::Set(QVPreferences::kWebServerCustomStylesID, styles);
+    const auto restore = qScopeGuard([] { QVPreferences::Remove(QVPreferences::kWebServerCustomStylesID); });
+    Client client(mHTTP);
+    const QByteArray pair = "GET /custom.css HTTP/1.1\r\nHost: localhost\r\n\r\n" + kIndex;
+    const int pairs = 8;
+    client.Send(pair.repeated(pairs));
+    ASSERT_TRUE(client.WaitForResponses(2 * pairs));
+    const std::vector<Response> responses = client.Responses();
+    ASSERT_EQ(responses.size(), size_t(2 * pairs));
+    for (size_t i = 0; i < responses.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(responses[i].statusLine, "HTTP/1.1 200 OK");
+        if (i % 2 == 0)
+            EXPECT_EQ(responses[i].body, styles.toUtf8());
+        else
+            EXPECT_TRUE(responses[i].body.startsWith("<!DOCTYPE html>"));
+    }
+    EXPECT_FALSE(client.Closed());
 }
 
 TEST_F(ListenerTest, ABodyInThreeWritesGetsOneResponseAfterIt)
@@ -431,9 +458,11 @@ TEST_F(SecureListenerTest, TheFirstConnectionMakesAnIdentityThatLaterOnesAreServ
     const QSsl::SslProtocol protocol = client.mSocket.sessionProtocol();
     EXPECT_TRUE(protocol == QSsl::TlsV1_2 || protocol == QSsl::TlsV1_3) << int(protocol);
 
-    client.mSocket.write(kIndex + kIndex);
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return client.mReceived.count("HTTP/1.1 200 OK") == 2 || client.mClosed; }));
-    EXPECT_EQ(client.mReceived.count("HTTP/1.1 200 OK"), 2) << client.mReceived.left(200).toStdString();
+    // Many in one write: each answer goes out before the next request is read.
+    client.mSocket.write(kIndex.repeated(200));
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return client.mReceived.count("HTTP/1.1 200 OK") == 200 || client.mClosed; }));
+    EXPECT_EQ(client.mReceived.count("HTTP/1.1 200 OK"), 200) << client.mReceived.left(200).toStdString();
+    EXPECT_FALSE(client.mClosed);
 
     // The file is kept: a later process reads the same identity.
     const QByteArray made = [&] { QFile f(mPath); f.open(QIODevice::ReadOnly); return f.readAll(); }();
