@@ -8,13 +8,15 @@
 // the test's own records it) on Return, and closes without opening anything on Escape or when
 // the user goes to another window. Display Image shows a picture another client owns on the
 // clipboard. What the windows show is read back as another client reads it: ImageMagick's import
-// of the screen, compared pixel by pixel.
+// of the screen, compared pixel by pixel (the large text with the interface tests' drawing of it,
+// made by a program of their own for a screen of the same size).
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
 
@@ -147,6 +149,66 @@ QPoint ResultWindowsFind(const ResultWindowsPixels& captured, const ResultWindow
         }
     return QPoint(-1, -1);
 }
+
+// Large text for `text` on a screen of `width` × `height` as the interface tests draw it (the
+// drawing program, started with this test's preferences and no display); empty, with a failure,
+// when it could not draw.
+ResultWindowsPixels ResultWindowsLargeTextDrawing(const QString& text, int width, int height)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("large-text-drawing.png"));
+    QFile::remove(path);
+    QProcess drawing;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_FONT_DPI"})
+        environment.remove(QString::fromLatin1(name));
+    drawing.setProcessEnvironment(environment);
+    drawing.start(QStringLiteral(QV_LARGE_TEXT_DRAWING), {path, text, QString::number(width), QString::number(height)});
+    if (!drawing.waitForFinished(20000) || drawing.exitStatus() != QProcess::NormalExit || drawing.exitCode() != 0)
+    {
+        ADD_FAILURE() << "the large text was not drawn: " << drawing.readAllStandardError().toStdString();
+        return {};
+    }
+    std::printf("%s", drawing.readAllStandardOutput().constData());
+    const std::optional<QVImage> image = QVImage::FromEncodedData(TestSupport::ReadFile(path));
+    return image && image->HasPixels() ? ResultWindowsPixels::Of(*image) : ResultWindowsPixels();
+}
+
+// Whether `captured` is `drawn`: the same size, every pixel within two levels a channel but for
+// one in a thousand (along the glyphs' antialiased edges). Both come from the same raster drawing
+// in the same font, so they agree exactly; the margin is for rounding, and stays well below what a
+// changed text (over a tenth of the pixels, by up to 255 levels) or a colour four levels away
+// (every background pixel) makes.
+::testing::AssertionResult ResultWindowsSame(const ResultWindowsPixels& captured, const ResultWindowsPixels& drawn)
+{
+    if (captured.width != drawn.width || captured.height != drawn.height)
+        return ::testing::AssertionFailure() << "captured " << captured.width << "x" << captured.height << ", drawn "
+                                             << drawn.width << "x" << drawn.height;
+    constexpr int kTolerance = 2;
+    size_t different = 0;
+    int most = 0;
+    QRect where;
+    for (int y = 0; y < drawn.height; ++y)
+        for (int x = 0; x < drawn.width; ++x)
+        {
+            int difference = 0;
+            for (int shift : {0, 8, 16})
+                difference = std::max(difference, std::abs(int((captured.At(x, y) >> shift) & 0xFF) -
+                                                           int((drawn.At(x, y) >> shift) & 0xFF)));
+            most = std::max(most, difference);
+            if (difference > kTolerance)
+            {
+                ++different;
+                where |= QRect(x, y, 1, 1);
+            }
+        }
+    std::printf("large text: %zu of %zu pixels differ by more than %d levels, at most %d\n", different,
+                drawn.rgb.size(), kTolerance, most);
+    if (different * 1000 > drawn.rgb.size())
+        return ::testing::AssertionFailure() << different << " of " << drawn.rgb.size() << " pixels differ by more than "
+                                             << kTolerance << " levels (at most " << most << ") within (" << where.x()
+                                             << ", " << where.y() << ") " << where.width() << "x" << where.height();
+    return ::testing::AssertionSuccess();
+}
 } // namespace
 
 TEST(X11EngineResultWindows, TheTextResultsWindowTakesTheKeyboardAndItsKeysGiveItBack)
@@ -225,6 +287,12 @@ TEST(X11EngineResultWindows, LargeTextFloatsAboveWithoutTheKeyboardAndGoesAfterI
     const double filled = std::max(ink.width() / (0.9 * screen.width), ink.height() / (0.8 * screen.height));
     EXPECT_GT(filled, 0.6) << "ink " << ink.width() << "x" << ink.height();
     EXPECT_LE(filled, 1.02) << "ink " << ink.width() << "x" << ink.height();
+
+    // And pixel for pixel: the same panel as the interface tests draw it, for a screen of this
+    // size, in the font and colour the engine has, composed over black.
+    const ResultWindowsPixels drawn = ResultWindowsLargeTextDrawing(QStringLiteral("Big"), screen.width, screen.height);
+    ASSERT_FALSE(drawn.Null());
+    EXPECT_TRUE(ResultWindowsSame(shown, drawn));
 
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [&] { return X11Prompt::ShownWindow(display, QStringLiteral("Quavrel")) == 0; }, 20));

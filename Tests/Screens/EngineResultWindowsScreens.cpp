@@ -14,6 +14,7 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "HIFramework/QuickLookController.h"
+#include "LargeTextDrawing.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "Platform/Clock.h"
 #include "Prompts/DisplayLargeTextController.h"
@@ -26,6 +27,7 @@
 #include "Utility/Text/QVStyledText.h"
 
 using TestSupport::RunMainLoopUntil;
+using TestSupport::WithLargeText;
 
 namespace
 {
@@ -95,25 +97,6 @@ void ResultScreenCloseAndWait(QVWindowController* controller)
     if (held && held->window())
         held->window()->close();
     RunMainLoopUntil([&] { return held.isNull() || !held->window() || !held->window()->isVisible(); }, 5);
-}
-
-// Large text for `text`, drawn, then run out on the test clock so that no panel stays behind.
-template <typename Draw> auto WithLargeText(const QString& text, Draw draw)
-{
-    // The interface tests' own test clock: a scoped one would leave the real clock behind for the
-    // screens after this one.
-    const auto clock = std::dynamic_pointer_cast<Platform::TestClock>(Platform::Clock::Current());
-    QVResult<DisplayLargeTextController*> shown = DisplayLargeTextController::showLargeText(text, 5);
-    QPointer<DisplayLargeTextController> panel(shown ? *shown : nullptr);
-    auto drawn = draw(panel.data());
-    if (panel)
-        panel->Kill();
-    for (int step = 0; step < 100 && panel && clock; ++step)
-    {
-        clock->Advance(0.05);
-        RunMainLoopUntil([&] { return panel.isNull(); }, 0.05);
-    }
-    return drawn;
 }
 
 QuickLookController* ResultScreenPreview()
