@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -176,6 +177,39 @@ public:
         const QSize size = reply ? QSize(reply->width, reply->height) : QSize();
         std::free(reply);
         return size;
+    }
+
+    // Where `window` lies on the screen, in root coordinates and cut to the screen; empty when
+    // it is gone.
+    QRect OnScreen(xcb_window_t window)
+    {
+        auto* geometry = xcb_get_geometry_reply(mConnection, xcb_get_geometry(mConnection, window), nullptr);
+        auto* place = xcb_translate_coordinates_reply(
+            mConnection, xcb_translate_coordinates(mConnection, window, mScreen->root, 0, 0), nullptr);
+        QRect area;
+        if (geometry && place)
+            area = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height) &
+                   QRect(0, 0, mScreen->width_in_pixels, mScreen->height_in_pixels);
+        std::free(geometry);
+        std::free(place);
+        return area;
+    }
+
+    // The screen's pixels in `area` (root coordinates) as the server holds them, 4 bytes a
+    // pixel row by row; empty when the server refused.
+    QByteArray Pixels(const QRect& area)
+    {
+        auto* reply = xcb_get_image_reply(
+            mConnection,
+            xcb_get_image(mConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, mScreen->root, int16_t(area.x()),
+                          int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+            nullptr);
+        QByteArray pixels;
+        if (reply)
+            pixels = QByteArray(reinterpret_cast<const char*>(xcb_get_image_data(reply)),
+                                xcb_get_image_data_length(reply));
+        std::free(reply);
+        return pixels;
     }
 
 private:

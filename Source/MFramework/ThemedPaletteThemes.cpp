@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QScreen>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QGlyphRun>
@@ -466,7 +467,7 @@ void ThemedPaletteThemeStandard::drawCellWithFrame(QPainter& painter, const QRec
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter.setOpacity(1);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(inner.x(), inner.y(), size, size), image);
+            DrawCellIcon(painter, QRectF(inner.x(), inner.y(), size, size), image);
             painter.restore();
         }
         const double shift = size + roundedIconGap();
@@ -480,6 +481,45 @@ void ThemedPaletteThemeStandard::drawCellWithFrame(QPainter& painter, const QRec
         DrawCellText(painter, trigger, highlighted, kThemedPaletteNoHighlight, text,
                      info.mUseText ? Qt::AlignRight : Qt::AlignLeft);
     RestoreContext(painter);
+}
+
+void ThemedPaletteThemeStandard::DrawCellIcon(QPainter& painter, const QRectF& target, const QImage& image)
+{
+    // Icons are stored larger than a cell draws them, and scaling one smoothly for each of a
+    // thousand cells is a good part of drawing a palette. Where the icon lands on whole device
+    // pixels, one device pixel per point, from a 32-bit image on the raster engine, the scaled
+    // copy drawn unscaled blends exactly as the scaled drawing would: the same samples, laid
+    // over transparency first (which keeps them as they are), then over the cell. Elsewhere it
+    // is drawn as before.
+    const QTransform device = painter.combinedTransform();
+    const QPointF at = device.map(target.topLeft());
+    const int size = int(target.width());
+    const bool exact = device.type() <= QTransform::TxTranslate && painter.device() &&
+                       painter.device()->devicePixelRatio() == 1 && target.width() == target.height() &&
+                       target.width() == size && size > 0 && at.x() == std::floor(at.x()) &&
+                       at.y() == std::floor(at.y()) && image.size() != QSize(size, size) &&
+                       painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+                       (image.format() == QImage::Format_ARGB32 ||
+                        image.format() == QImage::Format_ARGB32_Premultiplied ||
+                        image.format() == QImage::Format_RGB32);
+    if (!exact)
+        return painter.drawImage(target, image);
+    auto found = mScaledIcons.find(image.cacheKey());
+    if (found == mScaledIcons.end() || found->second.size != size)
+    {
+        if (mScaledIcons.size() >= kScaledIconsBound)
+            mScaledIcons.clear();
+        QImage scaled(size, size, QImage::Format_ARGB32_Premultiplied);
+        scaled.fill(Qt::transparent);
+        {
+            QPainter scaler(&scaled);
+            scaler.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            scaler.setRenderHint(QPainter::SmoothPixmapTransform);
+            scaler.drawImage(QRectF(0, 0, size, size), image);
+        }
+        found = mScaledIcons.insert_or_assign(image.cacheKey(), ScaledIcon{image, size, scaled}).first;
+    }
+    painter.drawImage(target.topLeft(), found->second.scaled);
 }
 
 QSizeF ThemedPaletteThemeStandard::viewSizeForTitle(const QString& title, QSizeF cellSize, ThemedPaletteMatrix& matrix,

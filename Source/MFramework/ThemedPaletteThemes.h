@@ -263,7 +263,21 @@ private:
     void DrawCellText(QPainter& painter, const QString& text, bool selected, uint64_t highlightLetter,
                       const QRectF& rect, Qt::Alignment alignment);
 
+    // Draws a cell's icon into `target` as a smooth scale of `image` would, from a copy scaled
+    // once per image and size where the painter allows an exact copy (see the source).
+    void DrawCellIcon(QPainter& painter, const QRectF& target, const QImage& image);
+
     std::optional<CellFont> mCellFont;
+    // Cell icons scaled to the drawn size, by the source image's cache key and size; each keeps
+    // its source so the key stays its own. Emptied past a bound.
+    struct ScaledIcon
+    {
+        QImage source;
+        int size = 0;
+        QImage scaled;
+    };
+    std::unordered_map<qint64, ScaledIcon> mScaledIcons;
+    static constexpr size_t kScaledIconsBound = 256;
     // Texts of mCellFont; emptied when that font changes, and when it grows past a bound (a
     // palette of more distinct names than that only shapes again).
     std::unordered_map<QString, ShapedText> mShapedTexts;

@@ -711,4 +711,65 @@ TEST(PaletteThemeDrawing, ADrawingAfterAChangeShowsTheChangeNotWhatWasKept)
             EXPECT_EQ(again, expected);
         }
 }
+
+// An icon stored larger than the cell draws it: the cell shows exactly what a smooth scale of
+// the icon into its place gives, whatever the icon's format, the target's format and where the
+// painter puts the cell (whole pixels, half pixels, scaled), and for a second cell with the
+// same icon too.
+TEST(PaletteThemeDrawing, ALargeIconDrawsExactlyAsItsSmoothScale)
+{
+    // A stored icon with soft edges and translucency, so that every sample and blend shows.
+    QImage stored(64, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            stored.setPixelColor(x, y, QColor(x * 4, 255 - y * 4, (x * y) % 256, (x + y) * 2 % 256));
+    struct Place
+    {
+        const char* what;
+        QTransform transform;
+    };
+    const std::vector<Place> places{{"whole pixels", QTransform::fromTranslate(3, 5)},
+                                    {"untranslated", QTransform()},
+                                    {"half pixels", QTransform::fromTranslate(0.5, 0.25)},
+                                    {"scaled", QTransform::fromScale(1.5, 1.5)}};
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (const QImage& icon : {stored, stored.convertToFormat(QImage::Format_ARGB32_Premultiplied)})
+            for (const Place& place : places)
+            {
+                SCOPED_TRACE(QVFormat("target format %d, icon format %d, %s", int(format), int(icon.format()),
+                                      place.what)
+                                 .toStdString());
+                const auto theme = GetThemedPaletteThemes(Info(false, true, false, 16, true));
+                QImage drawn(60, 40, format);
+                drawn.fill(QColor(200, 30, 90, 160));
+                QImage expected = drawn;
+                {
+                    QPainter painter(&drawn);
+                    painter.setTransform(place.transform);
+                    for (const double x : {4.0, 28.0})
+                        theme->drawCellWithFrame(painter, QRectF(x, 6, 20, 20), QString(), kThemedPaletteNoHighlight,
+                                                 icon, QString(), false);
+                }
+                {
+                    // The cell without its icon, then the icon smoothly scaled into its padding.
+                    QPainter painter(&expected);
+                    painter.setTransform(place.transform);
+                    for (const double x : {4.0, 28.0})
+                    {
+                        theme->drawCellWithFrame(painter, QRectF(x, 6, 20, 20), QString(), kThemedPaletteNoHighlight,
+                                                 QImage(), QString(), false);
+                        painter.save();
+                        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                        painter.drawImage(QRectF(x + 2, 8, 16, 16), icon);
+                        painter.restore();
+                    }
+                }
+                EXPECT_EQ(drawn, expected);
+                // The icon is there at all.
+                EXPECT_NE(drawn.pixel(int(place.transform.map(QPointF(12, 16)).x()),
+                                      int(place.transform.map(QPointF(12, 16)).y())),
+                          QImage(drawn).pixel(0, 0));
+            }
+}
 } // namespace
