@@ -7,6 +7,10 @@
 
 #include <QByteArrayView>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qvr
 {
 // The length of the ASCII run `bytes` starts with.
@@ -16,6 +20,20 @@ inline qsizetype ASCIIPrefixLength(QByteArrayView bytes)
     const qsizetype size = bytes.size();
     constexpr uint64_t kHighBits = 0x8080808080808080ull;
     qsizetype i = 0;
+#if defined(__SSE2__)
+    // Blocks of 64 bytes OR'd together: four vector loads, and the high bits in one mask.
+    for (; i + 64 <= size; i += 64)
+    {
+        const char* block = data + i;
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16))),
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 32)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 48))));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
+#else
     // Blocks of 64 bytes OR'd together, which compilers turn into a few vector instructions.
     for (; i + 64 <= size; i += 64)
     {
@@ -27,6 +45,7 @@ inline qsizetype ASCIIPrefixLength(QByteArrayView bytes)
         if (any & kHighBits)
             break;
     }
+#endif
     for (; i + 8 <= size; i += 8)
     {
         uint64_t word;
