@@ -325,16 +325,16 @@ TEST(StringBasic, StandardOrderOfPlainTextIsTheCollators)
 // the check steps over; the UTF-8 check accepts exactly what Qt's does.
 TEST(UTF8Check, TheASCIIRunEndsAtTheFirstHighByte)
 {
-    for (qsizetype size : {0, 7, 8, 63, 64, 65, 200})
+    for (qsizetype size : {0, 7, 8, 63, 64, 65, 127, 128, 129, 300})
     {
         const QByteArray ascii(size, 'a');
         EXPECT_EQ(qvr::ASCIIPrefixLength(ascii), size);
         EXPECT_TRUE(qvr::IsValidUTF8(ascii));
     }
-    for (qsizetype at : {0, 7, 8, 15, 16, 48, 63, 64, 100, 127, 128, 199})
+    for (qsizetype at : {0, 7, 8, 15, 16, 48, 63, 64, 100, 127, 128, 160, 199, 255, 256, 290, 299})
     {
         SCOPED_TRACE(at);
-        QByteArray bytes(200, 'a');
+        QByteArray bytes(300, 'a');
         bytes[at] = char(0xC3);
         EXPECT_EQ(qvr::ASCIIPrefixLength(bytes), at);
         EXPECT_FALSE(qvr::IsValidUTF8(bytes)) << "a lead byte followed by ASCII";
