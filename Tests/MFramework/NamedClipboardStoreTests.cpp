@@ -480,6 +480,10 @@ TEST_F(NamedClipboardStore, ALoadRightAfterASaveSeesTheSave)
         ASSERT_EQ(CSClipboardDomain::ClipListSize(), 2);
         EXPECT_EQ(CSClipboardDomain::GetClipDataSet(1)->GetDisplayName(), QStringLiteral("Round %1").arg(round));
     }
+    // The announcements of these saves are delivered here, not in a later test.
+    FinishWrites();
+    TestSupport::RunPendingEvents();
+    ASSERT_TRUE(TestSupport::DrainBus());
 }
 
 TEST_F(NamedClipboardStore, OnlyTheOtherProgramsAnnouncementsReload)
