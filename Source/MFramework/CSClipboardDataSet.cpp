@@ -35,14 +35,14 @@ std::shared_ptr<CSClipboardDataSet> CSClipboardDataSet::MakeShared(const QString
 
 std::shared_ptr<CSClipboardDataSet> CSClipboardDataSet::MakeShared(const QVariant& legacyElement)
 {
-    std::shared_ptr<CSClipboardDataSet> set(new CSClipboardDataSet());
+    auto set = std::make_shared<CSClipboardDataSet>(ToLoad());
     set->LoadFromPropertyList(legacyElement);
     return set;
 }
 
 std::shared_ptr<CSClipboardDataSet> CSClipboardDataSet::MakeShared(ChunkedFileRead& reader)
 {
-    std::shared_ptr<CSClipboardDataSet> set(new CSClipboardDataSet());
+    auto set = std::make_shared<CSClipboardDataSet>(ToLoad());
     set->LoadFromChunkedFile(reader);
     return set;
 }

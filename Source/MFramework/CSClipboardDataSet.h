@@ -54,7 +54,17 @@ public:
     static constexpr uint32_t kTagEnd = 30003;
 
 private:
-    CSClipboardDataSet() = default;
+    // Empty, for the loaders to fill; a tag rather than a private constructor so that the
+    // object and its holders' count are made in one allocation.
+    struct ToLoad
+    {
+        explicit ToLoad() = default;
+    };
+
+public:
+    explicit CSClipboardDataSet(ToLoad) {}
+
+private:
     void LoadFromChunkedFile(ChunkedFileRead& reader);
     void LoadFromPropertyList(const QVariant& element);
 

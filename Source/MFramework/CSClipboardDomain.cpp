@@ -220,9 +220,11 @@ void CSClipboardDomain::LoadClipData()
                 legacy = *plist;
         }
     };
-    // Behind every queued save, so a load always sees the newest list.
+    // Behind every queued or running save, so a load always sees the newest list; with none, on
+    // this thread: saves replace the file by renaming (QSaveFile, never a direct write), so a
+    // save asked for during the read leaves it the old file whole.
     if (const auto writer = Writer())
-        writer->syncRead(read);
+        writer->syncReadOnCallerWhenIdle(read);
     else
         read();
 

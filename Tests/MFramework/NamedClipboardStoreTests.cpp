@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 
 #include <QFile>
 #include <QJsonArray>
@@ -435,6 +436,54 @@ TEST_F(NamedClipboardStore, SavesQueuedBehindABusyWriterWriteOnceWithTheNewest)
     CSClipboardDomain::LoadClipData();
     EXPECT_EQ(Entries(), inMemory);
     EXPECT_EQ(Entries().size(), 5u);
+}
+
+// A load never reads a file older than a save already asked for: behind a held writer, and
+// straight after saves that may be queued, being written or done.
+TEST_F(NamedClipboardStore, ALoadRightAfterASaveSeesTheSave)
+{
+    CSClipboardDomain::Start();
+    FinishWrites();
+    const auto writer = AsyncCoallescedWriter::asyncCoallescedWriter(QStringLiteral("CSClipboardDomain"));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> busy = false;
+    writer->asyncCoallescedWrite(
+        [&busy, released]
+        {
+            busy = true;
+            released.wait();
+            return true;
+        });
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return busy.load(); }));
+    CSClipboardDomain::InsertClipDataSet(Named(QStringLiteral("Newest"), QStringLiteral("text")), QString());
+    CSClipboardDomain::SaveClipData(QStringLiteral("EngineAction"));
+    const std::vector<Entry> saved = Entries();
+    // Released once the load waits behind the save (or after ten seconds, failing below).
+    std::thread opener(
+        [&]
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (writer->PendingRequestCount() != 2 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            release.set_value();
+        });
+    CSClipboardDomain::LoadClipData();
+    opener.join();
+    EXPECT_EQ(Entries(), saved);
+
+    for (int round = 0; round < 20; ++round)
+    {
+        CSClipboardDomain::GetClipDataSet(1)->SetDisplayName(QStringLiteral("Round %1").arg(round));
+        CSClipboardDomain::SaveClipData(QStringLiteral("EngineAction"));
+        CSClipboardDomain::LoadClipData();
+        ASSERT_EQ(CSClipboardDomain::ClipListSize(), 2);
+        EXPECT_EQ(CSClipboardDomain::GetClipDataSet(1)->GetDisplayName(), QStringLiteral("Round %1").arg(round));
+    }
+    // The announcements of these saves are delivered here, not in a later test.
+    FinishWrites();
+    TestSupport::RunPendingEvents();
+    ASSERT_TRUE(TestSupport::DrainBus());
 }
 
 TEST_F(NamedClipboardStore, OnlyTheOtherProgramsAnnouncementsReload)

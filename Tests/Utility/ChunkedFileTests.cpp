@@ -142,6 +142,43 @@ TEST(ChunkedFile, StringIndexing)
     EXPECT_FALSE(reader.Error());
 }
 
+// Short strings are decoded straight from the reader, longer ones from a chunk of their own:
+// both sides of the bound, ASCII and not, read back the same, and a short string cut by the end
+// of the stream reads as nothing.
+TEST(ChunkedFile, StringsOfEveryLengthReadBack)
+{
+    std::vector<QString> texts;
+    for (qsizetype length : {1, 255, 256, 257, 1023, 1024, 5000})
+    {
+        texts.push_back(QString(length, QLatin1Char('n')));
+        // "é" is two bytes: lengths in bytes land on either side of the bound.
+        texts.push_back(QString(length / 2, QChar(u'é')) + QString(length % 2, QLatin1Char('n')));
+    }
+    QByteArray bytes;
+    {
+        ChunkedFileWrite writer(&bytes);
+        for (const QString& text : texts)
+            writer.WriteChunk(30, text, 0);
+    }
+    ChunkedFileRead reader(&bytes);
+    for (const QString& text : texts)
+    {
+        SCOPED_TRACE(text.size());
+        EXPECT_EQ(reader.GetTag(), 30u);
+        EXPECT_EQ(reader.ReadString(), text);
+    }
+    EXPECT_EQ(reader.GetTag(), 1u);
+    EXPECT_FALSE(reader.Error());
+
+    // 200 bytes claimed, 10 there.
+    const QByteArray cut = Hex("02 00 00 D0 C8") + QByteArray(10, 'x');
+    ChunkedFileRead cutReader(&cut);
+    EXPECT_EQ(cutReader.GetTag(), 2u);
+    EXPECT_EQ(cutReader.ReadString(), "");
+    EXPECT_TRUE(cutReader.Error());
+    EXPECT_EQ(cutReader.GetTag(), 1u);
+}
+
 TEST(ChunkedFile, SkippingAnIndexedStringShiftsTheNumbering)
 {
     QByteArray bytes;

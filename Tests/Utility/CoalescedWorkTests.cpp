@@ -218,6 +218,62 @@ TEST(AsyncCoallescedWriter, WritesMergeOnlyUpToTheNextRead)
                                            QStringLiteral("W3")}));
 }
 
+// Opens the gate once `count` requests wait (or after ten seconds, so a read that wrongly ran at
+// once fails on the order instead of hanging).
+std::thread OpenWhenPending(AsyncCoallescedWriter& writer, Gate& gate, size_t count)
+{
+    return std::thread([&writer, &gate, count] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (writer.PendingRequestCount() != count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        gate.Open();
+    });
+}
+
+TEST(AsyncCoallescedWriter, AReadRunsOnTheCallerOnlyWhenNoWriteIsQueuedOrRunning)
+{
+    auto writer = AsyncCoallescedWriter::asyncCoallescedWriter(QStringLiteral("TestCallerRead"));
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<QString> order;
+    std::thread::id ranOn;
+    const auto read = [&](const QString& label) {
+        return [&, label] {
+            ranOn = std::this_thread::get_id();
+            order.push_back(label);
+        };
+    };
+
+    writer->syncReadOnCallerWhenIdle(read(QStringLiteral("idle")));
+    EXPECT_EQ(ranOn, caller);
+
+    struct Case
+    {
+        const char* what;
+        bool queuedWrite;
+    };
+    for (const Case& c : {Case{"a write running", false}, Case{"a write running and one queued", true}})
+    {
+        SCOPED_TRACE(c.what);
+        order.clear();
+        Gate gate;
+        writer->asyncCoallescedWrite(gate.Block(&order));
+        WaitForPending(*writer, 0); // the gate has left the queue and holds it
+        if (c.queuedWrite)
+            writer->asyncCoallescedWrite(Write(&order, QStringLiteral("W")));
+        std::thread opener = OpenWhenPending(*writer, gate, c.queuedWrite ? 2 : 1);
+        writer->syncReadOnCallerWhenIdle(read(QStringLiteral("R")));
+        opener.join();
+        EXPECT_NE(ranOn, caller);
+        const std::vector<QString> expected =
+            c.queuedWrite ? std::vector<QString>{QStringLiteral("gate"), QStringLiteral("W"), QStringLiteral("R")}
+                          : std::vector<QString>{QStringLiteral("gate"), QStringLiteral("R")};
+        EXPECT_EQ(order, expected);
+    }
+
+    writer->syncReadOnCallerWhenIdle(read(QStringLiteral("idle again")));
+    EXPECT_EQ(ranOn, caller) << "the finished writes left the writer idle";
+}
+
 TEST(AsyncCoallescedWriter, AFailedWriteIsLoggedAndRetriedWithTheNextWriteOrAtQuit)
 {
     ScopedLogPreferences logging({});

@@ -8,6 +8,7 @@
 
 #include <QLocale>
 
+#include "Utility/Text/UTF8Check.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "TestSupport.h"
@@ -318,4 +319,30 @@ TEST(StringBasic, StandardOrderOfPlainTextIsTheCollators)
     // Text outside ASCII still goes to the collator.
     expectSame(QStringLiteral("\u00e9"), QStringLiteral("f"));
     expectSame(QStringLiteral("e"), QStringLiteral("\u00e9"));
+}
+
+// The ASCII run ends at the first byte with its high bit set, wherever it falls in the blocks
+// the check steps over; the UTF-8 check accepts exactly what Qt's does.
+TEST(UTF8Check, TheASCIIRunEndsAtTheFirstHighByte)
+{
+    for (qsizetype size : {0, 7, 8, 63, 64, 65, 127, 128, 129, 300})
+    {
+        const QByteArray ascii(size, 'a');
+        EXPECT_EQ(qvr::ASCIIPrefixLength(ascii), size);
+        EXPECT_TRUE(qvr::IsValidUTF8(ascii));
+    }
+    for (qsizetype at : {0, 7, 8, 15, 16, 48, 63, 64, 100, 127, 128, 160, 199, 255, 256, 290, 299})
+    {
+        SCOPED_TRACE(at);
+        QByteArray bytes(300, 'a');
+        bytes[at] = char(0xC3);
+        EXPECT_EQ(qvr::ASCIIPrefixLength(bytes), at);
+        EXPECT_FALSE(qvr::IsValidUTF8(bytes)) << "a lead byte followed by ASCII";
+        if (at + 1 < bytes.size())
+        {
+            bytes[at + 1] = char(0xA9); // "é"
+            EXPECT_TRUE(qvr::IsValidUTF8(bytes));
+            EXPECT_EQ(qvr::IsValidUTF8(bytes), QByteArrayView(bytes).isValidUtf8());
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "Utility/Files/AsyncCoallescedWriter.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 
@@ -136,6 +137,24 @@ void AsyncCoallescedWriter::syncRead(ReadBlock block)
     doneCondition.wait(lock, [&] { return done; });
 }
 
+void AsyncCoallescedWriter::syncReadOnCallerWhenIdle(ReadBlock block)
+{
+    bool idle = false;
+    {
+        std::lock_guard lock(i_actionQueueMutex);
+        idle = !i_writeRunning && std::none_of(i_actionQueue.begin(), i_actionQueue.end(),
+                                               [](const QueueEntry& entry) { return entry.write; });
+    }
+    if (!idle || i_queue->IsCurrent())
+    {
+        syncRead(std::move(block));
+        return;
+    }
+    QVLog("AsyncCoallescedWriter", "AsyncCoallescedWriter %@ read on the caller", i_writerCode);
+    if (block)
+        block();
+}
+
 void AsyncCoallescedWriter::writeOne()
 {
     WriteBlock kept;
@@ -152,6 +171,7 @@ void AsyncCoallescedWriter::writeOne()
             ++run;
         }
         i_actionQueue.erase(i_actionQueue.begin(), i_actionQueue.begin() + qsizetype(run));
+        i_writeRunning = true;
     }
     // A newer write supersedes a failed one; the failed one's senders hear of the newer success.
     if (mFailedWrite)
@@ -162,6 +182,8 @@ void AsyncCoallescedWriter::writeOne()
         mFailedFroms.clear();
     }
     performWrite(std::move(kept), std::move(froms));
+    std::lock_guard lock(i_actionQueueMutex);
+    i_writeRunning = false;
 }
 
 void AsyncCoallescedWriter::performWrite(WriteBlock block, std::vector<QVariant> froms)
@@ -201,7 +223,15 @@ void AsyncCoallescedWriter::retryFailedWrite()
     std::vector<QVariant> froms = std::move(mFailedFroms);
     mFailedWrite = nullptr;
     mFailedFroms.clear();
+    {
+        std::lock_guard lock(i_actionQueueMutex);
+        i_writeRunning = true;
+    }
     performWrite(std::move(block), std::move(froms));
+    {
+        std::lock_guard lock(i_actionQueueMutex);
+        i_writeRunning = false;
+    }
     if (mFailedWrite)
         QVLog("always", "AsyncCoallescedWriter %@ write failed again at quit; its data is not saved", i_writerCode);
 }

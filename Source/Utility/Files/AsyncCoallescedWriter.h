@@ -33,6 +33,11 @@ public:
     void asyncCoallescedWrite(WriteBlock block, const QString& notificationName, const QVariant& from);
     // Runs `block` on the writer's queue after every write requested before it; waits for it.
     void syncRead(ReadBlock block);
+    // The same promise as syncRead, for readers of files the writes replace by renaming: when no
+    // write is queued or running, `block` runs at once on the calling thread (a write asked for
+    // meanwhile is newer than the read, and its rename leaves the reader the old file whole);
+    // otherwise it waits behind them on the queue.
+    void syncReadOnCallerWhenIdle(ReadBlock block);
 
     QString description() const;
     // Requests not yet taken up by the queue (tests).
@@ -69,6 +74,8 @@ private:
     std::optional<QString> i_notificationName;
     std::vector<QueueEntry> i_actionQueue;
     std::mutex i_actionQueueMutex;
+    // Under i_actionQueueMutex: a write has left i_actionQueue and is not yet done.
+    bool i_writeRunning = false;
 
     // On the writer's queue only: the newest write that failed and the "from" values it carries.
     WriteBlock mFailedWrite;

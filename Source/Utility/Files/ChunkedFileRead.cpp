@@ -22,6 +22,7 @@ inline uint32_t LoadLE(const unsigned char* bytes, unsigned count)
 // catches them at no cost, and asking a file costs two system calls.
 constexpr uint32_t kCheckRemainingAbove = 4096;
 constexpr uint32_t kShareAbove = 1024;
+constexpr uint32_t kSmallString = 256;
 } // namespace
 
 ChunkedFileRead::ChunkedFileRead(const QString& path)
@@ -169,18 +170,33 @@ QString ChunkedFileRead::ReadString()
     }
     else
     {
-        const std::optional<QByteArray> data = ReadData();
+        // Names, UIDs and flavour types are short: they are decoded from a buffer here rather
+        // than read into a byte array of their own first.
+        char small[kSmallString];
+        std::optional<QByteArray> data;
+        std::optional<QByteArrayView> bytes;
+        if (!Error() && mCurrentLength <= kSmallString)
+        {
+            const uint32_t length = mCurrentLength;
+            if (length > 0)
+                mStream->Read(small, length);
+            GetNextTag();
+            if (!Error())
+                bytes = QByteArrayView(small, length);
+        }
+        else if ((data = ReadData()))
+            bytes = QByteArrayView(*data);
         bool decoded = false;
-        if (data && qvr::ASCIIPrefixLength(*data) == data->size())
+        if (bytes && qvr::ASCIIPrefixLength(*bytes) == bytes->size())
         {
             // ASCII has no mark to drop and nothing to reject.
-            result = QString::fromLatin1(*data);
+            result = QString::fromLatin1(*bytes);
             decoded = true;
         }
-        else if (data)
+        else if (bytes)
         {
             QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-            QString text = decoder.decode(*data);
+            QString text = decoder.decode(*bytes);
             if (!decoder.hasError())
             {
                 result = std::move(text);
