@@ -230,11 +230,14 @@ TEST_F(CustomPromptActionTest, AWaitingPromptWhoseProgramIsKilledCompletesEmpty)
     ASSERT_EQ(::kill(HTMLPromptProcess::Get().Pid(), SIGKILL), 0);
     ASSERT_TRUE(RunToEnd(*waiting));
     EXPECT_EQ(Variable("HTML Result Button"), QString());
-    // The page's temporary file went with its prompt.
+    // The page's temporary file went with its prompt (the process's own folder outlives it).
     EXPECT_TRUE(CustomPromptWindowController::LiveControllers().empty());
-    EXPECT_TRUE(QDir(Platform::TemporaryFolder())
-                    .entryList({QStringLiteral("Quavrel-%1-*").arg(qint64(::getpid()))}, QDir::Dirs)
-                    .isEmpty());
+    const QDir temporary(Platform::TemporaryFolder());
+    QStringList left;
+    for (const QString& folder :
+         temporary.entryList({QStringLiteral("Quavrel-%1-*").arg(qint64(::getpid()))}, QDir::Dirs | QDir::Hidden))
+        left += QDir(temporary.filePath(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
 TEST(CustomPromptActionFile, KeysLoadAndSaveByTheirRules)
