@@ -4,13 +4,16 @@
 // read, filtered and rebuilt, and what it released freed), which has a target of its own. Beside
 // the bare peer of the opening (BareInsertMenus: the same titles in plain QActions and submenus, in a process of its own; its
 // filtering is given nothing to filter, as a plain QMenu shown while thousands of items are added
-// lays itself out after each one). Both offscreen.
+// lays itself out after each one), and a plain menu laying out the keystroke's matches once, the
+// floor under the keystroke. All offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QTemporaryDir>
 
 #include "EditorFields/MacroSelectionSearchField.h"
@@ -150,6 +153,40 @@ void AllMacrosSearchKeystroke(benchmark::State& state)
     }
 }
 
+// The floor under that keystroke: a plain scrolling QMenu laying out once the items the search
+// leaves ("1" in the names: 3,439 of the 10,000), each text measured, as the searched menu must.
+class ScrollingMenuStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+void BareMatchesLayout(benchmark::State& state)
+{
+    ScrollingMenuStyle style;
+    QMenu menu;
+    menu.setStyle(&style);
+    for (int n = 0; n < kGroups * kMacrosPerGroup; ++n)
+        if (const QString name = QStringLiteral("Bench Macro %1").arg(n, 5, 10, QChar(u'0')); name.contains(u'1'))
+            menu.addAction(name);
+    for (auto _ : state)
+    {
+        // An item going out marks the menu's layout stale, as a keystroke's changes do.
+        delete menu.addAction(QString());
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(menu.sizeHint());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["matches"] = double(menu.actions().size());
+}
+
 // The open menu's titles, one a line: "depth<TAB>title", a submenu's items one deeper.
 void AppendTitles(const QVMenu* menu, int depth, QByteArray& out)
 {
@@ -177,6 +214,7 @@ void BareMacroMenus(benchmark::State& state)
 
 BENCHMARK(MacroSelectionMenuOpens)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(AllMacrosSearchKeystroke)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareMatchesLayout)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareMacroMenus)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
