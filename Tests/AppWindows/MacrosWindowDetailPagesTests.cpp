@@ -2,6 +2,8 @@
 // template with its appearance class and extra style, and the script that switches the class.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -92,6 +94,9 @@ TEST(MacrosWindowDetailPages, InlinePicturesShowAsThePageGivesThem)
         }
     EXPECT_TRUE(redShown);
     EXPECT_TRUE(blueShown);
+    // A copy of the document, as Copy as Image makes at another width, has them too.
+    const std::unique_ptr<QTextDocument> copy(view.document()->clone());
+    EXPECT_EQ(Drawn(*copy), shown);
     EXPECT_TRUE(view.document()->toPlainText().contains(u"src=\"data:image in the text"_qs));
 
     // A change of appearance loads the page again with its pictures.
