@@ -1,7 +1,9 @@
 // The Macros window's page of descriptions (nothing or several things selected, items shown as
 // summaries): a read-only rich-text browser. A page equal to the one shown is not loaded again;
 // a change of appearance swaps the body's class in the kept page text, so the summaries are not
-// made again.
+// made again. The page's inline pictures ("data:" addresses) are decoded once as it loads and
+// handed to the browser's document under short names, so laying out and drawing the page never
+// parses the long addresses again; `pageText()` stays the page as it was given.
 #pragma once
 
 #include <QTextBrowser>
@@ -25,6 +27,9 @@ public:
     int loadCount() const { return mLoads; }
 
 private:
+    // Puts `mPage` into the browser, its inline pictures as the document's resources.
+    void showPage();
+
     QString mPage;
     int mLoads = 0;
 };

@@ -2,6 +2,13 @@
 // template with its appearance class and extra style, and the script that switches the class.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
@@ -11,6 +18,7 @@
 #include "MacrosWindow/MacrosWindowHTML.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "UITestSupport.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 
 namespace
 {
@@ -22,6 +30,87 @@ QVariantMap DetailPagesGroup(const QString& name, int n, bool active = true)
     if (!active)
         group.insert(QStringLiteral("IsActive"), false);
     return group;
+}
+
+QString PNGAddress(const QColor& color)
+{
+    QImage image(12, 12, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return u"data:image/png;base64,"_qs + QString::fromLatin1(png.toBase64());
+}
+
+// `document` drawn whole at a width of 300.
+QImage Drawn(QTextDocument& document)
+{
+    document.setTextWidth(300);
+    QImage image(300, int(document.size().height()), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.drawContents(&painter, QRectF(0, 0, 300, image.height()));
+    return image;
+}
+
+QImage DrawnAsGiven(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return Drawn(document);
+}
+
+// The view hands the page's inline pictures to its document once, under short names: the page
+// looks as the page itself would, and what callers read of it is the page as given.
+TEST(MacrosWindowDetailPages, InlinePicturesShowAsThePageGivesThem)
+{
+    const QString red = PNGAddress(Qt::red);
+    const QString blue = PNGAddress(Qt::blue);
+    const QString page =
+        u"<html><body class=\"LightMode\"><p>"
+        // as the page templates write them, encoded, and the same picture twice
+        u"<img src=\""_qs + qvr::encodeHTML(red) + u"\" width=\"24\" height=\"24\"> one "_qs + u"<img src=\""_qs +
+        qvr::encodeHTML(red) + u"\"> two "_qs +
+        // plainly written, at its own size
+        u"<img src=\""_qs + blue + u"\"> three "_qs +
+        // not a picture: left for the browser, which shows nothing of it
+        u"<img src=\"data:image/png;base64,AAAA\"> <img src=\"data&#58;image&bogus;\"> "_qs +
+        u"src=&quot;data:image in the text</p></body></html>"_qs;
+    DetailWebView view;
+    view.resize(300, 200);
+    ASSERT_TRUE(view.loadHTMLString(page));
+    EXPECT_EQ(view.pageText(), page);
+    EXPECT_TRUE(view.document()->resource(QTextDocument::ImageResource, QUrl(u"qvpageimage:1"_qs)).isValid());
+    const QImage shown = Drawn(*view.document());
+    EXPECT_EQ(shown, DrawnAsGiven(page));
+    // The pictures are drawn, not left out on both sides.
+    bool redShown = false, blueShown = false;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+        {
+            redShown = redShown || shown.pixel(x, y) == qRgb(255, 0, 0);
+            blueShown = blueShown || shown.pixel(x, y) == qRgb(0, 0, 255);
+        }
+    EXPECT_TRUE(redShown);
+    EXPECT_TRUE(blueShown);
+    // A copy of the document, as Copy as Image makes at another width, has them too.
+    const std::unique_ptr<QTextDocument> copy(view.document()->clone());
+    EXPECT_EQ(Drawn(*copy), shown);
+    EXPECT_TRUE(view.document()->toPlainText().contains(u"src=\"data:image in the text"_qs));
+
+    // A change of appearance loads the page again with its pictures.
+    view.setAppearanceClass(u"DarkMode"_qs);
+    QString dark = page;
+    dark.replace(u"LightMode"_qs, u"DarkMode"_qs);
+    EXPECT_EQ(view.pageText(), dark);
+    EXPECT_EQ(Drawn(*view.document()), DrawnAsGiven(dark));
+
+    // The next page keeps none of them.
+    const QString plain = u"<html><body><p>nothing</p></body></html>"_qs;
+    ASSERT_TRUE(view.loadHTMLString(plain));
+    EXPECT_FALSE(view.document()->resource(QTextDocument::ImageResource, QUrl(u"qvpageimage:1"_qs)).isValid());
+    EXPECT_EQ(Drawn(*view.document()), DrawnAsGiven(plain));
 }
 
 TEST(MacrosWindowDetailPages, TheDisabledGroupsTitleByCountAndShown)
