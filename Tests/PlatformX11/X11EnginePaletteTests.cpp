@@ -2,8 +2,11 @@
 // window of another client that has the keyboard. The palette shrinks to its icon; the pointer
 // moved onto it from outside (xdotool) expands it to its list and moving away shrinks it back;
 // a click on it leaves the keyboard where it was. Everything is read as any other client reads
-// it: xprop for the window's kind and state, xwininfo for its size, and the engine's preference
-// file for the place it saves once an expansion or collapse has ended.
+// it: xprop for the window's kind and state, xwininfo for its size, the engine's preference
+// file for the place it saves once an expansion or collapse has ended, and ImageMagick's import
+// of the screen for what it shows, shrunk and expanded, compared pixel by pixel with the
+// interface tests' drawing of the same palette (made by a program of their own for a screen of
+// the same size).
 #include <gtest/gtest.h>
 
 #include <QDir>
