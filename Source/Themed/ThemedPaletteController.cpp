@@ -237,7 +237,10 @@ void ThemedPaletteController::SetIcon(const std::optional<QImage>& icon)
 
 QSizeF ThemedPaletteController::UpdateForListView(bool expanded)
 {
-    mTheme = ThemedPaletteThemeStandard::themedPaletteThemeStandardForInfo(mInfo);
+    // The theme learns whether the list has room for the title when it sizes the list: a new one
+    // is made only when the list is sized again, or an expanded palette would lose its title.
+    if (!mTheme || mMatrixDirty)
+        mTheme = ThemedPaletteThemeStandard::themedPaletteThemeStandardForInfo(mInfo);
     mExpanded = expanded;
     if (!expanded)
     {

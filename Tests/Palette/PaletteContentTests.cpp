@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -151,6 +152,23 @@ TEST_F(PaletteContent, EveryCellTakesTheWidestTitleAndTheEmptyCellsHeight)
     ASSERT_GT(widest.width(), theme->cellSizeForTitle(QStringLiteral("E0"), QString()).width());
     EXPECT_EQ(content.desiredCellSize(), QSizeF(widest.width(), empty.height()));
     EXPECT_EQ(content.cellFrame(0).size(), content.cellFrame(3).size()) << "the empty cell too";
+}
+
+TEST_F(PaletteContent, AListShownAgainAfterTheIconIsDrawnAsBeforeWithItsTitle)
+{
+    ThemedPaletteController content;
+    content.SetTheme(Settings(1, true));
+    content.setTitle(QStringLiteral("Tools Palette"));
+    content.SetMacroPaletteItemList(Named(3));
+    QVView view(QRectF(QPointF(0, 0), content.UpdateForListView(true)));
+    content.setContentView(&view);
+    const QImage first = view.grab().toImage();
+    // Shrunk to the icon and expanded again, as hovering does, with nothing changed between.
+    content.UpdateForListView(false);
+    content.UpdateForListView(true);
+    const QImage again = view.grab().toImage();
+    content.setContentView(nullptr);
+    EXPECT_EQ(again, first) << "the title band is drawn as before";
 }
 
 TEST_F(PaletteContent, AMacrosSortingPrefixIsNotShown)

@@ -2,8 +2,11 @@
 // window of another client that has the keyboard. The palette shrinks to its icon; the pointer
 // moved onto it from outside (xdotool) expands it to its list and moving away shrinks it back;
 // a click on it leaves the keyboard where it was. Everything is read as any other client reads
-// it: xprop for the window's kind and state, xwininfo for its size, and the engine's preference
-// file for the place it saves once an expansion or collapse has ended.
+// it: xprop for the window's kind and state, xwininfo for its size, the engine's preference
+// file for the place it saves once an expansion or collapse has ended, and ImageMagick's import
+// of the screen for what it shows, shrunk and expanded, compared pixel by pixel with the
+// interface tests' drawing of the same palette (made by a program of their own for a screen of
+// the same size).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,6 +25,7 @@
 #include "StartEngine.h"
 #include "TestSupport.h"
 #include "X11PromptTestSupport.h"
+#include "X11WindowCapture.h"
 
 using TestSupport::RunMainLoopUntil;
 
@@ -123,6 +127,30 @@ QSizeF SavedSize()
     QVPreferences::GetUIDLocationPreferenceID(&id, kGroupUID);
     return qvr::WindowPositionFromPref(id).size();
 }
+
+// Whether the palette `window` shows, as import captures it, what the interface tests draw for
+// a palette of macros named `names`, each logging its name as PaletteMacro's do, under `title` in the state `state` ("shrunk" or "expanded") on a screen
+// of this size. The palette is drawn a little after it maps or resizes: the capture is taken
+// again until it agrees or 10 s have gone, and the last one is judged.
+::testing::AssertionResult ShowsDrawnPalette(const QString& display, uint32_t window, const QString& title,
+                                             const QString& state, const QStringList& names)
+{
+    const QRect place = X11Capture::Place(display, window);
+    const X11Capture::Pixels screen = X11Capture::CapturedScreen(display);
+    if (place.isEmpty() || screen.Null())
+        return ::testing::AssertionFailure() << "the palette's place or the screen could not be read";
+    const X11Capture::Pixels drawn =
+        X11Capture::Drawing(QStringList{QStringLiteral("palette"), title, state, QStringLiteral("Log")} + names, screen.width, screen.height);
+    if (drawn.Null())
+        return ::testing::AssertionFailure() << "no drawing";
+    X11Capture::Pixels shown;
+    const auto same = [&] {
+        shown = X11Capture::CapturedScreen(display).Cut(place);
+        return bool(X11Capture::Same(shown, drawn, "palette"));
+    };
+    RunMainLoopUntil(same, 10);
+    return X11Capture::Same(shown, drawn, "palette");
+}
 } // namespace
 
 TEST(X11EnginePalette, AShrinkingGroupPaletteFloatsExpandsUnderThePointerAndLeavesTheKeyboard)
@@ -172,6 +200,9 @@ TEST(X11EnginePalette, AShrinkingGroupPaletteFloatsExpandsUnderThePointerAndLeav
     const QRect icon = WindowGeometry(display, palette);
     ASSERT_GT(icon.width(), 0);
     EXPECT_LT(icon.width(), 100) << "it starts as its icon";
+    // Pixel for pixel what the interface tests draw for that palette shrunk.
+    const QStringList names{QStringLiteral("Archive"), QStringLiteral("Backup"), QStringLiteral("Compress")};
+    EXPECT_TRUE(ShowsDrawnPalette(display, palette, kTitle, QStringLiteral("shrunk"), names));
 
     // Onto the icon: it grows to its list, and once the animation ends it saves that size.
     X11Prompt::Xdotool(display, {QStringLiteral("mousemove"), QString::number(icon.center().x()),
@@ -186,6 +217,7 @@ TEST(X11EnginePalette, AShrinkingGroupPaletteFloatsExpandsUnderThePointerAndLeav
         15))
         << "now " << expanded.width() << "x" << expanded.height() << ", saved " << SavedSize().width() << "x"
         << SavedSize().height();
+    EXPECT_TRUE(ShowsDrawnPalette(display, palette, kTitle, QStringLiteral("expanded"), names));
 
     // A click on it leaves the keyboard with the user's window; moving away shrinks it back.
     X11Prompt::Xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});

@@ -29,80 +29,14 @@
 #include "Utility/Images/QVImage.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "X11PromptTestSupport.h"
+#include "X11WindowCapture.h"
 
 namespace
 {
-// Where the window `id` is on the screen, as xwininfo gives it; empty when it cannot say.
-QRect ResultWindowsPlace(const QString& display, uint32_t id)
-{
-    const QString info = X11Prompt::Tool(display, TestSupport::OutsideProgram("xwininfo"),
-                                         {QStringLiteral("-id"), QString::number(id)});
-    const auto field = [&](const char* label)
-    {
-        const auto match = QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(label))).match(info);
-        return match.hasMatch() ? match.captured(1).toInt() : -1;
-    };
-    const QRect place(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
-    return place.width() > 0 && place.height() > 0 ? place : QRect();
-}
-
-// Opaque pixels as 0xRRGGBB, row by row.
-struct ResultWindowsPixels
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> rgb;
-
-    bool Null() const { return rgb.empty(); }
-    uint32_t At(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
-    ResultWindowsPixels Cut(const QRect& rect) const
-    {
-        const QRect inside = rect & QRect(0, 0, width, height);
-        ResultWindowsPixels cut;
-        if (inside.isEmpty())
-            return cut;
-        cut.width = inside.width();
-        cut.height = inside.height();
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                cut.rgb.push_back(At(x, y));
-        return cut;
-    }
-    static ResultWindowsPixels Of(const QVImage& image)
-    {
-        ResultWindowsPixels pixels;
-        pixels.width = image.PixelSize().width();
-        pixels.height = image.PixelSize().height();
-        for (int y = 0; y < pixels.height; ++y)
-            for (int x = 0; x < pixels.width; ++x)
-                pixels.rgb.push_back(image.PixelAt(x, y) & 0xFFFFFFu);
-        return pixels;
-    }
-};
-
-// The screen as another client captures it (ImageMagick's import of the root window); empty
-// when import failed.
-ResultWindowsPixels ResultWindowsCapturedScreen(const QString& display)
-{
-    const QString path = QDir::temp().filePath(QStringLiteral("result-windows-screen.png"));
-    QFile::remove(path);
-    X11Prompt::Tool(display, TestSupport::OutsideProgram("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    const std::optional<QVImage> image = QVImage::FromEncodedData(TestSupport::ReadFile(path));
-    return image && image->HasPixels() ? ResultWindowsPixels::Of(*image) : ResultWindowsPixels();
-}
-
-bool ResultWindowsNear(uint32_t pixel, uint32_t expected, int tolerance)
-{
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((pixel >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
-            return false;
-    return true;
-}
-
 // A picture no window draws by chance: four coloured quarters crossed by one-pixel white lines.
-ResultWindowsPixels ResultWindowsPicture()
+X11Capture::Pixels ResultWindowsPicture()
 {
-    ResultWindowsPixels picture;
+    X11Capture::Pixels picture;
     picture.width = 120;
     picture.height = 80;
     for (int y = 0; y < picture.height; ++y)
@@ -115,7 +49,7 @@ ResultWindowsPixels ResultWindowsPicture()
 }
 
 // The picture as a PNG file's bytes.
-QByteArray ResultWindowsPNG(const ResultWindowsPixels& picture)
+QByteArray ResultWindowsPNG(const X11Capture::Pixels& picture)
 {
     QByteArray bgra;
     for (uint32_t pixel : picture.rgb)
@@ -132,83 +66,24 @@ QByteArray ResultWindowsPNG(const ResultWindowsPixels& picture)
 // Where `picture` shows whole at its own size inside `captured`; (-1, -1) when it does not.
 // Each pixel may differ by a level or two (the flipped drawing rounds), never by a blur: the
 // one-pixel lines would spread into their neighbours.
-QPoint ResultWindowsFind(const ResultWindowsPixels& captured, const ResultWindowsPixels& picture)
+QPoint ResultWindowsFind(const X11Capture::Pixels& captured, const X11Capture::Pixels& picture)
 {
     constexpr int kTolerance = 3;
     for (int y = 0; y + picture.height <= captured.height; ++y)
         for (int x = 0; x + picture.width <= captured.width; ++x)
         {
-            if (!ResultWindowsNear(captured.At(x, y), picture.At(0, 0), kTolerance))
+            if (!X11Capture::Near(captured.At(x, y), picture.At(0, 0), kTolerance))
                 continue;
             bool same = true;
             for (int py = 0; same && py < picture.height; ++py)
                 for (int px = 0; same && px < picture.width; ++px)
-                    same = ResultWindowsNear(captured.At(x + px, y + py), picture.At(px, py), kTolerance);
+                    same = X11Capture::Near(captured.At(x + px, y + py), picture.At(px, py), kTolerance);
             if (same)
                 return QPoint(x, y);
         }
     return QPoint(-1, -1);
 }
 
-// Large text for `text` on a screen of `width` × `height` as the interface tests draw it (the
-// drawing program, started with this test's preferences and no display); empty, with a failure,
-// when it could not draw.
-ResultWindowsPixels ResultWindowsLargeTextDrawing(const QString& text, int width, int height)
-{
-    const QString path = QDir::temp().filePath(QStringLiteral("large-text-drawing.png"));
-    QFile::remove(path);
-    QProcess drawing;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_FONT_DPI"})
-        environment.remove(QString::fromLatin1(name));
-    drawing.setProcessEnvironment(environment);
-    drawing.start(QStringLiteral(QV_LARGE_TEXT_DRAWING), {path, text, QString::number(width), QString::number(height)});
-    if (!drawing.waitForFinished(20000) || drawing.exitStatus() != QProcess::NormalExit || drawing.exitCode() != 0)
-    {
-        ADD_FAILURE() << "the large text was not drawn: " << drawing.readAllStandardError().toStdString();
-        return {};
-    }
-    std::printf("%s", drawing.readAllStandardOutput().constData());
-    const std::optional<QVImage> image = QVImage::FromEncodedData(TestSupport::ReadFile(path));
-    return image && image->HasPixels() ? ResultWindowsPixels::Of(*image) : ResultWindowsPixels();
-}
-
-// Whether `captured` is `drawn`: the same size, every pixel within two levels a channel but for
-// one in a thousand (along the glyphs' antialiased edges). Both come from the same raster drawing
-// in the same font, so they agree exactly; the margin is for rounding, and stays well below what a
-// changed text (over a tenth of the pixels, by up to 255 levels) or a colour four levels away
-// (every background pixel) makes.
-::testing::AssertionResult ResultWindowsSame(const ResultWindowsPixels& captured, const ResultWindowsPixels& drawn)
-{
-    if (captured.width != drawn.width || captured.height != drawn.height)
-        return ::testing::AssertionFailure() << "captured " << captured.width << "x" << captured.height << ", drawn "
-                                             << drawn.width << "x" << drawn.height;
-    constexpr int kTolerance = 2;
-    size_t different = 0;
-    int most = 0;
-    QRect where;
-    for (int y = 0; y < drawn.height; ++y)
-        for (int x = 0; x < drawn.width; ++x)
-        {
-            int difference = 0;
-            for (int shift : {0, 8, 16})
-                difference = std::max(difference, std::abs(int((captured.At(x, y) >> shift) & 0xFF) -
-                                                           int((drawn.At(x, y) >> shift) & 0xFF)));
-            most = std::max(most, difference);
-            if (difference > kTolerance)
-            {
-                ++different;
-                where |= QRect(x, y, 1, 1);
-            }
-        }
-    std::printf("large text: %zu of %zu pixels differ by more than %d levels, at most %d\n", different,
-                drawn.rgb.size(), kTolerance, most);
-    if (different * 1000 > drawn.rgb.size())
-        return ::testing::AssertionFailure() << different << " of " << drawn.rgb.size() << " pixels differ by more than "
-                                             << kTolerance << " levels (at most " << most << ") within (" << where.x()
-                                             << ", " << where.y() << ") " << where.width() << "x" << where.height();
-    return ::testing::AssertionSuccess();
-}
 } // namespace
 
 TEST(X11EngineResultWindows, TheTextResultsWindowTakesTheKeyboardAndItsKeysGiveItBack)
@@ -260,26 +135,26 @@ TEST(X11EngineResultWindows, LargeTextFloatsAboveWithoutTheKeyboardAndGoesAfterI
     // What the screen shows, as the Screens drawing has it: the colour at half alpha, which
     // without a compositing manager is the colour over black (black in the rounded corners), and
     // white text as large as the screen allows. The panel is first drawn a little after it maps.
-    const QRect place = ResultWindowsPlace(display, panel);
+    const QRect place = X11Capture::Place(display, panel);
     ASSERT_FALSE(place.isEmpty());
     const uint32_t background = (200 * 128 / 255) << 16 | (40 * 128 / 255) << 8;
-    ResultWindowsPixels screen;
-    ResultWindowsPixels shown;
+    X11Capture::Pixels screen;
+    X11Capture::Pixels shown;
     ASSERT_TRUE(TestSupport::RunMainLoopUntil(
         [&]
         {
-            screen = ResultWindowsCapturedScreen(display);
+            screen = X11Capture::CapturedScreen(display);
             shown = screen.Cut(place);
             return shown.width == place.width() && shown.height == place.height() &&
-                   ResultWindowsNear(shown.At(place.width() / 2, 2), background, 2);
+                   X11Capture::Near(shown.At(place.width() / 2, 2), background, 2);
         },
         10))
         << "the panel's top shows " << std::hex << (shown.Null() ? 0u : shown.At(shown.width / 2, 2));
-    EXPECT_TRUE(ResultWindowsNear(shown.At(0, 0), 0, 2)) << std::hex << shown.At(0, 0);
+    EXPECT_TRUE(X11Capture::Near(shown.At(0, 0), 0, 2)) << std::hex << shown.At(0, 0);
     QRect ink;
     for (int y = 0; y < shown.height; ++y)
         for (int x = 0; x < shown.width; ++x)
-            if (ResultWindowsNear(shown.At(x, y), 0xFFFFFFu, 8))
+            if (X11Capture::Near(shown.At(x, y), 0xFFFFFFu, 8))
                 ink |= QRect(x, y, 1, 1);
     ASSERT_FALSE(ink.isEmpty()) << "no white text in the panel";
     // Fitted to 90 % of the width or 80 % of the line height's share of the height, whichever
@@ -290,9 +165,9 @@ TEST(X11EngineResultWindows, LargeTextFloatsAboveWithoutTheKeyboardAndGoesAfterI
 
     // And pixel for pixel: the same panel as the interface tests draw it, for a screen of this
     // size, in the font and colour the engine has, composed over black.
-    const ResultWindowsPixels drawn = ResultWindowsLargeTextDrawing(QStringLiteral("Big"), screen.width, screen.height);
+    const X11Capture::Pixels drawn = X11Capture::Drawing({QStringLiteral("large-text"), QStringLiteral("Big")}, screen.width, screen.height);
     ASSERT_FALSE(drawn.Null());
-    EXPECT_TRUE(ResultWindowsSame(shown, drawn));
+    EXPECT_TRUE(X11Capture::Same(shown, drawn, "large text"));
 
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [&] { return X11Prompt::ShownWindow(display, QStringLiteral("Quavrel")) == 0; }, 20));
@@ -310,7 +185,7 @@ TEST(X11EngineResultWindows, DisplayImageShowsTheClipboardsPictureAndItsKeysClos
     ASSERT_TRUE(desktop.Start(path));
 
     // The picture, owned on the CLIPBOARD by another client, once the engine has read it.
-    const ResultWindowsPixels picture = ResultWindowsPicture();
+    const X11Capture::Pixels picture = ResultWindowsPicture();
     const QString file = QDir::temp().filePath(QStringLiteral("displayed.png"));
     {
         QFile out(file);
@@ -343,10 +218,10 @@ TEST(X11EngineResultWindows, DisplayImageShowsTheClipboardsPictureAndItsKeysClos
         if (shown == 1)
         {
             // The picture whole and unchanged inside the window, once the window is drawn.
-            const QRect place = ResultWindowsPlace(display, window);
+            const QRect place = X11Capture::Place(display, window);
             ASSERT_FALSE(place.isEmpty());
             EXPECT_TRUE(TestSupport::RunMainLoopUntil(
-                [&] { return ResultWindowsFind(ResultWindowsCapturedScreen(display).Cut(place), picture).x() >= 0; }, 10))
+                [&] { return ResultWindowsFind(X11Capture::CapturedScreen(display).Cut(place), picture).x() >= 0; }, 10))
                 << "the picture is not in the window at " << place.x() << "," << place.y();
         }
         X11Prompt::Key(display, QString::fromLatin1(key));

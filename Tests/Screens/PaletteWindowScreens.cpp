@@ -18,6 +18,7 @@
 #include "Palette/ThemedPaletteWindowController.h"
 #include "Macros/MMacro.h"
 #include "Macros/MacroMarks.h"
+#include "PaletteDrawing.h"
 #include "Themed/ThemedPaletteController.h"
 #include "TestSupport.h"
 #include "Platform/Desktop.h"
@@ -31,45 +32,14 @@
 
 namespace
 {
-class SheetPalette : public ThemedPaletteWindowController
-{
-public:
-    void UpdateMacroItemList(std::vector<MacroPaletteItem>& items) override
-    {
-        for (const char* name : {"Archive Reports", "Backup Home", "Compress Photos", "Deploy Site", "Empty Trash"})
-        {
-            auto macro = std::make_shared<MMacro>();
-            macro->SetName(QString::fromLatin1(name));
-            items.push_back(MMacro::LoosePaletteItem(std::move(macro)));
-        }
-    }
-    void SetWindowPositionFromPref() override {}
-    void SaveWindowPositionToPref() override {}
-};
-
 // The palette's panel, taken from its controller with the content that draws it.
 std::unique_ptr<QWidget> BuildPalette(bool shrink)
 {
-    QVLayoutLoader::InstallToolkitClasses();
-    ThemedPaletteThemeStandard::InstallThemes();
-    auto* palette = new SheetPalette;
-    if (!palette->Setup())
-    {
-        delete palette;
-        return std::make_unique<QWidget>();
-    }
-    ThemedPaletteInfo info;
-    info.mUseDefaultInstead = false;
-    info.mShrink = shrink;
-    info.mTheme = QStringLiteral("Traditional");
-    palette->setTitle(QStringLiteral("Tools"));
-    palette->setTheme(info);
-    palette->ResyncMatrix(false);
-    std::unique_ptr<QWidget> panel(palette->panel());
-    palette->themedPaletteController()->setParent(panel.get());
-    palette->setWindow(nullptr);
-    qvr::removeWindowController(palette);
-    return panel;
+    return TestSupport::PalettePanel(QStringLiteral("Tools"),
+                                     {QStringLiteral("Archive Reports"), QStringLiteral("Backup Home"),
+                                      QStringLiteral("Compress Photos"), QStringLiteral("Deploy Site"),
+                                      QStringLiteral("Empty Trash")},
+                                     shrink);
 }
 
 // Three entries of one name: two macros, the first of them marked, and an application, which

@@ -6,9 +6,14 @@
 
 QImage TestSupport::LargeTextOverBlack(DisplayLargeTextController* panel)
 {
-    if (!panel || !panel->window())
+    return panel ? OverBlack(panel->window()) : QImage();
+}
+
+QImage TestSupport::OverBlack(QWidget* window)
+{
+    if (!window)
         return {};
-    const QImage drawn = panel->window()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage composed(drawn.size(), QImage::Format_RGB32);
     composed.setDevicePixelRatio(drawn.devicePixelRatio());
     composed.fill(Qt::black);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include "Platform/Clock.h"
 #include "Prompts/DisplayLargeTextController.h"
@@ -33,4 +34,6 @@ template <typename Draw> auto WithLargeText(const QString& text, Draw draw)
 // The panel's picture composed over black, as an X server without a compositing manager shows
 // a translucent window; null without a panel.
 QImage LargeTextOverBlack(DisplayLargeTextController* panel);
+// Any window's picture composed over black in the same way; null without a window.
+QImage OverBlack(QWidget* window);
 } // namespace TestSupport
