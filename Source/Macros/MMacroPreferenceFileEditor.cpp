@@ -69,6 +69,17 @@ bool gPrivateLocalChange = false;
 int gPendingEncodes = 0;
 std::condition_variable gEncodedCondition;
 
+// The tree an incoming change parsed for its checks, with the bytes it came from: the reload
+// that follows the save of those bytes loads it rather than parsing the file again. Taken by the
+// next reload whatever it loads; used only while the last saved bytes are still these.
+struct ParsedIncoming
+{
+    QByteArray data;
+    QVariant root;
+};
+std::mutex gParsedIncomingMutex;
+std::optional<ParsedIncoming> gParsedIncoming;
+
 XDispatchQueue& MacroDataQueue();
 
 void WaitForPendingEncodes(std::unique_lock<std::mutex>& lock)
@@ -887,10 +898,24 @@ void MMacroPreferenceFile::ReloadAllMacros()
     {
         try
         {
-            QVResult<QVariant> root = PlistFromData(SavedData());
-            if (!root)
+            const QByteArray saved = SavedData();
+            std::optional<ParsedIncoming> handed;
+            {
+                const std::lock_guard<std::mutex> lock(gParsedIncomingMutex);
+                handed = std::exchange(gParsedIncoming, std::nullopt);
+            }
+            QVariant root;
+            if (handed && handed->data.size() == saved.size() &&
+                (handed->data.constData() == saved.constData() || handed->data == saved))
+                root = std::move(handed->root);
+            else if (QVResult<QVariant> parsed = PlistFromData(saved))
+                root = std::move(*parsed);
+            else
                 QVThrow(QStringLiteral("properties"));
-            domain->LoadFromPropertyList(*root, QVMacroEnableOverrides::Get());
+            handed.reset();
+            domain->LoadFromPropertyList(root, QVMacroEnableOverrides::Get());
+            // Freeing a large file's tree takes about as long as loading it.
+            XDispatchQueue::Global().Async([tree = std::move(root)] {});
             MMacroSearchRecords::BuildWhenIdle();
             MMacroDomain::ExportToSpotlightIndex();
         }
@@ -1062,7 +1087,8 @@ void HandleSharingIncomingChange()
     }
     if (gSharingDisabledBecauseOfNewerVersion)
         return;
-    const auto root = PlistDictionary(PlistFromData(data).value_or(QVariant()));
+    QVariant parsed = PlistFromData(data).value_or(QVariant());
+    const auto root = PlistDictionary(parsed);
     if (!root || !PlistArray(root->value(MMacroDomain::MacroGroupsKey())))
     {
         QVLog("always", "The incoming shared file is not a macro file; it is ignored");
@@ -1079,6 +1105,10 @@ void HandleSharingIncomingChange()
     {
         QVLog("display", "Ignoring shared file we have already seen");
         return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(gParsedIncomingMutex);
+        gParsedIncoming = ParsedIncoming{data, std::move(parsed)};
     }
     SaveMacroData(std::nullopt, data, false, true);
 }

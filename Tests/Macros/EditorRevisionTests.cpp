@@ -493,6 +493,43 @@ TEST_F(EditorSharingTest, IncomingChangesReplaceLocalEditsOnceAndSkipWhatWasSeen
     EXPECT_EQ(FileBytes(), second);
 }
 
+// The reload after an incoming change loads what was last saved: the incoming file, or a local
+// save made after it and before the reload.
+TEST_F(EditorSharingTest, TheReloadLoadsTheLastSavedFile)
+{
+    ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), CurrentFile("Local")));
+    MMacroPreferenceFile::InitialLoadAllMacros();
+    Settle();
+    MMacroSharing::StartSharingCreate(mSyncFile);
+    Settle();
+    const auto loadedName = [] {
+        const MMacroSerializedObject* group = MMacroSerializedObject::FindObjectByUID(QStringLiteral("G1"));
+        return group ? group->GetName() : QString();
+    };
+
+    MMacroPreferenceFile::EditorHooks hooks;
+    hooks.reloadWindows = [this] {
+        ++windowReloads;
+        MMacroPreferenceFile::ReloadAllMacros();
+    };
+    MMacroPreferenceFile::SetEditorHooks(hooks);
+    Incoming(CurrentFile("Remote one"));
+    EXPECT_EQ(windowReloads, 1);
+    EXPECT_EQ(loadedName(), QStringLiteral("Remote one"));
+
+    // The reload comes only after a local edit was saved over the incoming file.
+    hooks.reloadWindows = [this] { ++windowReloads; };
+    MMacroPreferenceFile::SetEditorHooks(hooks);
+    Incoming(CurrentFile("Remote two"));
+    EXPECT_EQ(GroupNameIn(FileBytes()), QStringLiteral("Remote two"));
+    Rename("Local after");
+    MMacroPreferenceFile::SaveAllMacros();
+    Settle();
+    MMacroPreferenceFile::ReloadAllMacros();
+    EXPECT_EQ(loadedName(), QStringLiteral("Local after"));
+    EXPECT_EQ(GroupNameIn(FileBytes()), QStringLiteral("Local after"));
+}
+
 TEST_F(EditorSharingTest, ANewerSyncFileHoldsTheExchangeBack)
 {
     ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), CurrentFile("Local")));
