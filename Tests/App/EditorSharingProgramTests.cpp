@@ -162,6 +162,22 @@ TestSupport::OutsideRun EditorScriptCall(const QProcessEnvironment& environment,
                      QStringLiteral("com.tollmere.quavrel.editor.") + method, arguments},
                     environment);
 }
+// The sync file in a shared folder of the test's own, as the first computer wrote it, and this
+// computer's sharing file until the end of the test.
+struct SharedSyncFile
+{
+    SharedSyncFile()
+    {
+        const QString folder = TestSupport::TestRoot() + QStringLiteral("/Shared Folder");
+        path = folder + QStringLiteral("/Macros.qvsync");
+        ready = QDir().mkpath(folder) &&
+                SharingPython(kWriteSyncFile, {path, MMacroDomain::GetOurVersion(), QStringLiteral("First")}).exitCode == 0;
+        QVPreferences::Set(QVPreferences::kMacroSharingFileID, path);
+    }
+    ~SharedSyncFile() { QVPreferences::Remove(QVPreferences::kMacroSharingFileID); }
+    QString path;
+    bool ready = false;
+};
 } // namespace
 
 TEST(EditorSharingProgram, ASyncFileCarriesEditsBothWays)
@@ -172,15 +188,9 @@ TEST(EditorSharingProgram, ASyncFileCarriesEditsBothWays)
     ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
 
-    const QString folder = TestSupport::TestRoot() + QStringLiteral("/Shared Folder");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString sync = folder + QStringLiteral("/Macros.qvsync");
-    ASSERT_EQ(SharingPython(kWriteSyncFile, {sync, MMacroDomain::GetOurVersion(), QStringLiteral("First")}).exitCode, 0);
-    QVPreferences::Set(QVPreferences::kMacroSharingFileID, sync);
-    struct Restore
-    {
-        ~Restore() { QVPreferences::Remove(QVPreferences::kMacroSharingFileID); }
-    } restore;
+    const SharedSyncFile shared;
+    ASSERT_TRUE(shared.ready);
+    const QString& sync = shared.path;
     const QString macroFile = MMacroPreferenceFile::MacroFilePath();
 
     // The editor starts from the sync file.
@@ -300,15 +310,9 @@ TEST(EditorSharingProgram, TwoComputersShareOneSyncFile)
     ASSERT_FALSE(accessibilityBus.isEmpty()) << "the accessibility bus gave no address";
 
     // Sharing set up on both computers: each has the sync file as its preference and its macros.
-    const QString folder = TestSupport::TestRoot() + QStringLiteral("/Shared Folder");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString sync = folder + QStringLiteral("/Macros.qvsync");
-    ASSERT_EQ(SharingPython(kWriteSyncFile, {sync, MMacroDomain::GetOurVersion(), QStringLiteral("First")}).exitCode, 0);
-    QVPreferences::Set(QVPreferences::kMacroSharingFileID, sync);
-    struct Restore
-    {
-        ~Restore() { QVPreferences::Remove(QVPreferences::kMacroSharingFileID); }
-    } restore;
+    const SharedSyncFile shared;
+    ASSERT_TRUE(shared.ready);
+    const QString& sync = shared.path;
     ASSERT_TRUE(TestSupport::PrepareEngineStart({.path = sync}, QStringLiteral("HExecuteActionListEntry MacroSharing")));
     QVPreferences::Set(
         QVPreferences::PreferenceID{QString::fromLatin1(QVPreferences::kEditorDomain), QStringLiteral("Debug")},

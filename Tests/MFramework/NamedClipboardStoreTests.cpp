@@ -406,20 +406,28 @@ TEST_F(NamedClipboardStore, AnnouncementsAreLimitedToOnePerTenthOfASecond)
     EXPECT_EQ(mPosted.last(), QStringLiteral("PrefBrowser"));
 }
 
-TEST_F(NamedClipboardStore, SavesQueuedBehindABusyWriterWriteOnceWithTheNewest)
+// Keeps the store's writer busy until `release` is set, and waits until it is.
+::testing::AssertionResult HoldTheWriter(std::promise<void>& release)
 {
     const auto writer = AsyncCoallescedWriter::asyncCoallescedWriter(QStringLiteral("CSClipboardDomain"));
-    std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> busy = false;
+    auto busy = std::make_shared<std::atomic<bool>>(false);
     writer->asyncCoallescedWrite(
-        [&busy, released]
+        [busy, released]
         {
-            busy = true;
+            *busy = true;
             released.wait();
             return true;
         });
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return busy.load(); }));
+    if (!TestSupport::RunMainLoopUntil([&] { return busy->load(); }))
+        return ::testing::AssertionFailure() << "the writer never started the held write";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(NamedClipboardStore, SavesQueuedBehindABusyWriterWriteOnceWithTheNewest)
+{
+    std::promise<void> release;
+    ASSERT_TRUE(HoldTheWriter(release));
     for (int i = 1; i <= 5; ++i)
     {
         CSClipboardDomain::InsertClipDataSet(Named(QStringLiteral("Clip %1").arg(i), QStringLiteral("t")), QString());
@@ -446,16 +454,7 @@ TEST_F(NamedClipboardStore, ALoadRightAfterASaveSeesTheSave)
     FinishWrites();
     const auto writer = AsyncCoallescedWriter::asyncCoallescedWriter(QStringLiteral("CSClipboardDomain"));
     std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> busy = false;
-    writer->asyncCoallescedWrite(
-        [&busy, released]
-        {
-            busy = true;
-            released.wait();
-            return true;
-        });
-    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return busy.load(); }));
+    ASSERT_TRUE(HoldTheWriter(release));
     CSClipboardDomain::InsertClipDataSet(Named(QStringLiteral("Newest"), QStringLiteral("text")), QString());
     CSClipboardDomain::SaveClipData(QStringLiteral("EngineAction"));
     const std::vector<Entry> saved = Entries();
