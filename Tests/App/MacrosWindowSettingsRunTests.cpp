@@ -362,8 +362,16 @@ TEST(MacrosWindowSettingsRun, ThreeWindowsComeBackInTheirStackingOrder)
         // windows share their menus, so a screen reader places the menu titles in the first
         // window's bar: the title is clicked at the same place in the front window, and its item
         // once the open menu is reported under it.
-        const std::optional<XAXUIElement> file = TestSupport::ElementTitled(pid, QStringLiteral("File"));
-        ASSERT_TRUE(file.has_value());
+        // The window maps before a screen reader can read its menu bar.
+        std::optional<XAXUIElement> file;
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&]
+            {
+                file = TestSupport::ElementTitled(pid, QStringLiteral("File"));
+                return file.has_value();
+            },
+            20))
+            << "a screen reader never found the File menu";
         QPointF filePosition;
         QSizeF fileSize;
         ASSERT_TRUE(file->GetPosition(filePosition) && file->GetSize(fileSize));
