@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
@@ -142,10 +143,20 @@ private:
     std::unordered_map<QString, std::unordered_map<QString, ThemedPaletteThemeStandard::ShapedText>> mTexts;
 };
 
+void ForgetShapedTexts();
+
 KeptShapedTexts& ShapedTexts()
 {
     static KeptShapedTexts kept;
+    // The layouts hold fonts, which are not to outlive the application's font data.
+    static const bool forgotten = (qAddPostRoutine(ForgetShapedTexts), true);
+    (void)forgotten;
     return kept;
+}
+
+void ForgetShapedTexts()
+{
+    ShapedTexts().Clear();
 }
 
 double Clamp01(double value)
@@ -654,7 +665,7 @@ ThemedPaletteThemeStandard::ShapedText& ThemedPaletteThemeStandard::ShapedCellTe
 
 void ThemedPaletteThemeStandard::ForgetShapedTextsForTesting()
 {
-    ShapedTexts().Clear();
+    ForgetShapedTexts();
 }
 
 QTextLine ThemedPaletteThemeStandard::LayOut(ShapedText& shaped, const QString& text, const QFont& font)
