@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QtGui/QTextLayout>
 
 #include "MFramework/QVIconDrawings.h"
+#include "Platform/Platform.h"
 #include "Utility/Colors/NamedColors.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -106,6 +108,55 @@ MeasuredCellTexts& MeasuredTexts()
 {
     static MeasuredCellTexts measured;
     return measured;
+}
+
+// Shaped cell texts by font (QFont::key) and text, kept across theme objects as the sizes
+// above are: a reloaded palette draws its names with a new theme, and shaping a thousand of them
+// again is most of drawing it. Main thread only (drawing a palette's window is; a layout and its
+// glyph runs are not to be shared between threads). Bounded as the sizes are: past the bound a
+// font's table starts again, and past a few fonts every table does.
+class KeptShapedTexts
+{
+public:
+    ThemedPaletteThemeStandard::ShapedText& Find(const QString& fontKey, const QString& text)
+    {
+        auto font = mTexts.find(fontKey);
+        if (font == mTexts.end())
+        {
+            if (mTexts.size() >= kFontsBound)
+                mTexts.clear();
+            font = mTexts.try_emplace(fontKey).first;
+        }
+        auto& texts = font->second;
+        const auto found = texts.find(text);
+        if (found != texts.end())
+            return found->second;
+        if (texts.size() >= kTextsBound)
+            texts.clear();
+        return texts[text];
+    }
+    void Clear() { mTexts.clear(); }
+
+private:
+    static constexpr size_t kFontsBound = 4;
+    static constexpr size_t kTextsBound = 4096;
+    std::unordered_map<QString, std::unordered_map<QString, ThemedPaletteThemeStandard::ShapedText>> mTexts;
+};
+
+void ForgetShapedTexts();
+
+KeptShapedTexts& ShapedTexts()
+{
+    static KeptShapedTexts kept;
+    // The layouts hold fonts, which are not to outlive the application's font data.
+    static const bool forgotten = (qAddPostRoutine(ForgetShapedTexts), true);
+    (void)forgotten;
+    return kept;
+}
+
+void ForgetShapedTexts()
+{
+    ShapedTexts().Clear();
 }
 
 double Clamp01(double value)
@@ -601,13 +652,20 @@ const ThemedPaletteThemeStandard::CellFont& ThemedPaletteThemeStandard::CurrentC
 
 ThemedPaletteThemeStandard::ShapedText& ThemedPaletteThemeStandard::ShapedCellText(const QString& text)
 {
-    CurrentCellFont();
+    const CellFont& cellFont = CurrentCellFont();
+    if (Platform::IsMainThread())
+        return ShapedTexts().Find(cellFont.key, text);
     const auto found = mShapedTexts.find(text);
     if (found != mShapedTexts.end())
         return found->second;
     if (mShapedTexts.size() >= kShapedTextsBound)
         mShapedTexts.clear();
     return mShapedTexts[text];
+}
+
+void ThemedPaletteThemeStandard::ForgetShapedTextsForTesting()
+{
+    ForgetShapedTexts();
 }
 
 QTextLine ThemedPaletteThemeStandard::LayOut(ShapedText& shaped, const QString& text, const QFont& font)

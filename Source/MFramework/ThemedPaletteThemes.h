@@ -243,9 +243,12 @@ private:
     // cellFontOfSize of the current size, asked once per size.
     const CellFont& CurrentCellFont();
 
+public:
     // A cell text as the cell font shapes and measures it. A palette redraws the same names at
-    // every change of selection, and shaping is most of what drawing a cell costs, so each
-    // text is shaped once for the current cell font and kept.
+    // every change of selection and after every reload (with a new theme object each time it is
+    // laid out), and shaping is most of what drawing a cell costs, so each text is shaped once
+    // for its cell font and kept by the font's key and the text, for every theme of the process
+    // to draw from (see the source).
     struct ShapedText
     {
         std::unique_ptr<QTextLayout> layout; // laid out as one line; null until first drawn
@@ -254,6 +257,10 @@ private:
         // The glyphs of one highlighted letter, by its position.
         std::unordered_map<uint64_t, QList<QGlyphRun>> letters;
     };
+    // Forgets every kept shaping, so that a test can draw as a process that never drew.
+    static void ForgetShapedTextsForTesting();
+
+private:
     ShapedText& ShapedCellText(const QString& text);
     static QTextLine LayOut(ShapedText& shaped, const QString& text, const QFont& font);
 
@@ -278,8 +285,8 @@ private:
     };
     std::unordered_map<qint64, ScaledIcon> mScaledIcons;
     static constexpr size_t kScaledIconsBound = 256;
-    // Texts of mCellFont; emptied when that font changes, and when it grows past a bound (a
-    // palette of more distinct names than that only shapes again).
+    // Texts of mCellFont shaped off the main thread (the kept ones are the main thread's);
+    // emptied when that font changes, and when it grows past a bound.
     std::unordered_map<QString, ShapedText> mShapedTexts;
     static constexpr size_t kShapedTextsBound = 4096;
 };

@@ -1,6 +1,8 @@
 #include "Macros/MMacroGroup.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 #include <QHash>
 
@@ -1103,6 +1105,38 @@ void MMacroGroup::AddInternalMacros()
         mToggleMacroSerial = MMacroUtilities::AddMacroGroupToggleMacro(this);
 }
 
+namespace
+{
+// Collation keys of macro names, kept across loads: a group palette lists its macros again after
+// every reload, and collating a thousand names is most of listing them. A key depends only on the
+// name (the collator is the process's own); past the bound the table starts again.
+class KeptNameSortKeys
+{
+public:
+    QByteArray Key(const QString& name)
+    {
+        std::lock_guard lock(mMutex);
+        const auto found = mKeys.find(name);
+        if (found != mKeys.end())
+            return found->second;
+        if (mKeys.size() >= kBound)
+            mKeys.clear();
+        return mKeys.emplace(name, QVLocalizedStandardSortKey(name)).first->second;
+    }
+
+private:
+    static constexpr size_t kBound = 16384;
+    std::mutex mMutex;
+    std::unordered_map<QString, QByteArray> mKeys;
+};
+
+KeptNameSortKeys& NameSortKeys()
+{
+    static KeptNameSortKeys kept;
+    return kept;
+}
+} // namespace
+
 void MMacroGroup::GetMacroPaletteItemList(std::vector<MacroPaletteItem>& items) const
 {
     const size_t first = items.size();
@@ -1112,7 +1146,7 @@ void MMacroGroup::GetMacroPaletteItemList(std::vector<MacroPaletteItem>& items) 
     mMacros.ApplyBlock([&](uint32_t serial, MMacro* macro) {
         if (!macro->TriggersRegistered() || (mToggleMacroSerial != 0 && serial == mToggleMacroSerial))
             return;
-        named.emplace_back(QVLocalizedStandardSortKey(macro->GetName()),
+        named.emplace_back(NameSortKeys().Key(macro->GetName()),
                            MacroPaletteItem::ForMacro(macro->GetUID(), QStringLiteral("TriggerByMacroGroupPalette")));
     });
     std::stable_sort(named.begin(), named.end(),

@@ -137,12 +137,12 @@ MMacroGroup* MacroGroupPaletteController::Group() const
     return MMacroSerializedObject::FindMacroGroupByUID(mMacroGroupUID);
 }
 
-void MacroGroupPaletteController::ApplySettings(const MMacroGroup& group)
+bool MacroGroupPaletteController::ApplySettings(const MMacroGroup& group)
 {
     setTitle(qvr::stringWithoutSortingCharacters(group.GetName()));
     ThemedPaletteInfo settings = group.GetPaletteStyle();
     settings.UpdateForDefault();
-    setTheme(settings);
+    return setTheme(settings);
 }
 
 void MacroGroupPaletteController::SetupWitMacroGroup(MMacroGroup& group)
@@ -174,8 +174,10 @@ void MacroGroupPaletteController::ResetupWitMacroGroup(MMacroGroup& group)
 {
     mMacroGroupUID = group.GetUID();
     mGroupDuringSetup = &group;
-    ApplySettings(group);
-    ResyncMatrix(true);
+    // A shown palette is filled once, with its new title and theme: filling it again would list
+    // and lay out every entry a second time for the same cells.
+    if (!ApplySettings(group))
+        ResyncMatrix(true);
     mGroupDuringSetup = nullptr;
 }
 

@@ -46,7 +46,8 @@ protected:
 
 private:
     void SetupWitMacroGroup(MMacroGroup& group);
-    void ApplySettings(const MMacroGroup& group);
+    // True when setting the theme filled the shown palette again.
+    bool ApplySettings(const MMacroGroup& group);
     void themeEditorChangedDefaultTheme();
     MMacroGroup* Group() const;
 

@@ -148,21 +148,22 @@ void ThemedPaletteWindowController::setTitle(const QString& title)
         i_themedPaletteController->setTitle(title);
 }
 
-void ThemedPaletteWindowController::setTheme(const ThemedPaletteInfo& info)
+bool ThemedPaletteWindowController::setTheme(const ThemedPaletteInfo& info)
 {
     if (!i_themedPaletteController)
-        return;
+        return false;
     i_themedPaletteController->SetTriggerIncludesPalette(TriggerIncludesPalette());
     i_themedPaletteController->SetTheme(info);
     i_shouldShrink = info.mShrink;
     HUDPanel* shown = panel();
     if (!shown || !shown->isVisible())
-        return;
+        return false;
     ResyncMatrix(true);
     if (!i_shouldShrink && isIcon() && !isAnimating())
         MouseInsideBody();
     else if (i_shouldShrink && isFullyExpanded() && !isAnimating() && mouseIsOutsideBackground())
         MouseOutsideBackground();
+    return true;
 }
 
 // ---- Showing and sizing ----
@@ -233,6 +234,8 @@ void ThemedPaletteWindowController::ResyncWindow(bool show)
     HUDPanel* shown = panel();
     if (!shown || !i_themedPaletteController)
         return;
+    // Placing the frame asks about the screens several times: one reading answers them all.
+    ScreenInfo::ScopedScreenSnapshot screens;
     const QSizeF size = i_themedPaletteController->UpdateForListView(i_expansion > 0);
     if (!hasAnyEntries())
     {

@@ -62,7 +62,8 @@ public:
     // window controllers until its panel closes. False when the layout cannot be built.
     bool Setup();
     void setTitle(const QString& title);
-    void setTheme(const ThemedPaletteInfo& info);
+    // True when it filled the shown palette again for the theme (a hidden one is filled when it shows).
+    bool setTheme(const ThemedPaletteInfo& info);
     void ShowHide();
     void ResyncMatrix(bool show);
     void ResyncWindow(bool show);

@@ -126,13 +126,25 @@ TEST_F(InternalMacrosTest, AGroupsPaletteListsItsMacrosInTheLocalizedOrderOfThei
                 {named(QStringLiteral("A"), QStringLiteral("Macro 10")), named(QStringLiteral("B"), QStringLiteral("macro 9")),
                  named(QStringLiteral("C"), QStringLiteral("Zebra")), named(QStringLiteral("D"), QStringLiteral("\u00C9clair")),
                  named(QStringLiteral("E"), QStringLiteral("Macro 10")), named(QStringLiteral("F"), QStringLiteral("apple"))})});
-    std::vector<MacroPaletteItem> items;
-    MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("G"))->GetMacroPaletteItemList(items);
-    QStringList order;
-    for (const MacroPaletteItem& item : items)
-        order << item.mMacroUID;
-    EXPECT_EQ(order, (QStringList{QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("B"), QStringLiteral("A"),
-                                  QStringLiteral("E"), QStringLiteral("C")}));
+    const auto order = []
+    {
+        std::vector<MacroPaletteItem> items;
+        MMacroSerializedObject::FindMacroGroupByUID(QStringLiteral("G"))->GetMacroPaletteItemList(items);
+        QStringList uids;
+        for (const MacroPaletteItem& item : items)
+            uids << item.mMacroUID;
+        return uids;
+    };
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("B"), QStringLiteral("A"),
+                                    QStringLiteral("E"), QStringLiteral("C")}));
+
+    // Loaded again with names swapped and renamed: each macro sorts by the name it has now.
+    Load({Group(QStringLiteral("G"),
+                {named(QStringLiteral("A"), QStringLiteral("Zebra")), named(QStringLiteral("B"), QStringLiteral("apple")),
+                 named(QStringLiteral("C"), QStringLiteral("Macro 10")), named(QStringLiteral("D"), QStringLiteral("macro 9")),
+                 named(QStringLiteral("E"), QStringLiteral("Aardvark")), named(QStringLiteral("F"), QStringLiteral("Macro 10"))})});
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("E"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("C"),
+                                    QStringLiteral("F"), QStringLiteral("A")}));
 }
 
 TEST_F(InternalMacrosTest, ToggleMacrosOnlyForGroupsThatAreNotNormal)

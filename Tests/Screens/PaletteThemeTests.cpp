@@ -656,8 +656,9 @@ TEST(PaletteThemeDrawing, ThePalettePictureHasATitleBarAndABody)
 
 namespace
 {
-// A theme keeps what it has shaped and drawn for one drawing to the next: a palette drawn again
-// after a change must look exactly as a new theme draws it.
+// A theme keeps what it has shaped and drawn for one drawing to the next, and shaped names are
+// kept for every theme of the process: a palette drawn again after a change, by the same theme or
+// a new one, must look exactly as a theme of a process that never drew draws it.
 struct RedrawCase
 {
     const char* what;
@@ -665,7 +666,38 @@ struct RedrawCase
     std::vector<Cell> after;
     int32_t sizeBefore = 16;
     int32_t sizeAfter = 16;
+    // Drawn again by a new theme object (as a reloaded palette is) instead of the first one.
+    bool newTheme = false;
+    // The first drawing's cell font made bold and spaced (same size, another font).
+    bool boldBefore = false;
 };
+
+// A theme as the registry makes it, or one whose cell font is bold and spaced.
+std::unique_ptr<ThemedPaletteThemeStandard> RedrawTheme(const QString& name, const ThemedPaletteInfo& info, bool bold)
+{
+    if (!bold)
+        return GetThemedPaletteThemes(info);
+    class BoldTheme : public ThemedPaletteThemeStandard
+    {
+    public:
+        explicit BoldTheme(QString name) : mName(std::move(name)) {}
+        QString themeName() const override { return mName; }
+        QFont cellFontOfSize(float points) override
+        {
+            QFont font = ThemedPaletteThemeStandard::cellFontOfSize(points);
+            font.setBold(true);
+            font.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+            return font;
+        }
+        void drawCellBackground(QPainter&, const QRectF&, bool) override {}
+
+    private:
+        QString mName;
+    };
+    auto theme = std::make_unique<BoldTheme>(name);
+    theme->setThemedPaletteInfo(info);
+    return theme;
+}
 
 ThemedPaletteInfo RedrawInfo(const QString& theme, int32_t size)
 {
@@ -695,15 +727,30 @@ TEST(PaletteThemeDrawing, ADrawingAfterAChangeShowsTheChangeNotWhatWasKept)
          {{QStringLiteral("Open Mail"), 0, QStringLiteral("F1")}, {QStringLiteral("Lock"), 0, QStringLiteral("F2")}},
          {{QStringLiteral("Open Mail"), 0, QStringLiteral("F7")}, {QStringLiteral("Lock"), 0, QStringLiteral("F8")}}},
         {"icon size changed on the same theme", kCells, kCells, 16, 32},
+        {"the same names by a new theme at another size", kCells, kCells, 32, 16, true},
+        {"the same names by a new theme after another font", kCells, kCells, 16, 16, true, true},
+        {"renamed cells by a new theme", kCells,
+         {{QStringLiteral("Open Mail"), 0, {}},
+          {QStringLiteral("Copy Path"), 5, {}},
+          {QStringLiteral("A B"), 1, {}},
+          {QStringLiteral("Run Tests 2"), kThemedPaletteNoHighlight, {}},
+          {QStringLiteral("Lock"), 0, {}},
+          {QStringLiteral("Zip It"), kThemedPaletteNoHighlight, {}}},
+         16, 16, true},
     };
     for (const QString& name : {QStringLiteral("Traditional"), QStringLiteral("Evening")})
         for (const RedrawCase& c : cases)
         {
             SCOPED_TRACE(name.toStdString() + ": " + c.what);
-            const auto kept = GetThemedPaletteThemes(RedrawInfo(name, c.sizeBefore));
+            ThemedPaletteThemeStandard::ForgetShapedTextsForTesting();
+            auto kept = RedrawTheme(name, RedrawInfo(name, c.sizeBefore), c.boldBefore);
             const QImage first = DrawPalette(*kept, QStringLiteral("Palette"), c.before, 3, kSelected).image;
-            kept->setThemedPaletteInfo(RedrawInfo(name, c.sizeAfter));
+            if (c.newTheme)
+                kept = GetThemedPaletteThemes(RedrawInfo(name, c.sizeAfter));
+            else
+                kept->setThemedPaletteInfo(RedrawInfo(name, c.sizeAfter));
             const QImage again = DrawPalette(*kept, QStringLiteral("Palette"), c.after, 3, kSelected).image;
+            ThemedPaletteThemeStandard::ForgetShapedTextsForTesting();
             const auto fresh = GetThemedPaletteThemes(RedrawInfo(name, c.sizeAfter));
             const QImage expected = DrawPalette(*fresh, QStringLiteral("Palette"), c.after, 3, kSelected).image;
             // The change shows at all, so a drawing of the old state could not pass.
