@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include "EditorFields/EditorFieldClasses.h"
@@ -189,7 +190,11 @@ void CopyAsImageOfA200ActionSummaryPage(benchmark::State& state)
         state.SkipWithError("the page did not show the macro");
         return;
     }
-    // The first picture loads fonts and image readers, as the peer's first does.
+    // The page drawn as shown, once, as a user's page has been before it is copied.
+    QPixmap shownPage(page->size());
+    page->render(&shownPage);
+    // Both sides then time drawings of a page laid out already: the first picture loads fonts and
+    // image readers and is left out, as the peer leaves out its first, layout-loading drawing.
     bench.window->getAsImage();
     std::vector<double> times;
     QSize size;
