@@ -8,7 +8,8 @@
 // the same page into an image of its size.
 //   Benchmarks/BenchMacrosWindowSelection   (both use the offscreen platform)
 // Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's); decisions_per_burst;
-// image_width and image_height (the copied image's).
+// image_width and image_height (the copied image's); ours_first_ms, peer_first_ms and first_ratio
+// (the first copy after the page was shown, beside the peer's first drawing, which lays it out).
 #include "BenchEditorMain.h"
 #include "BenchNestedMacro.h"
 #include "BenchSummarySupport.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include "EditorFields/EditorFieldClasses.h"
@@ -152,21 +154,31 @@ void SelectAMacroOf200ActionsToItsDrawnSummary(benchmark::State& state)
 }
 BENCHMARK(SelectAMacroOf200ActionsToItsDrawnSummary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
-// The peer's median over `iterations` drawing `html` at `width` into an image; -1 when it failed.
-double PageImagePeerMedianMs(const QString& html, int width, int iterations)
+struct PageImagePeerTimes
+{
+    double median = -1; // of the drawings after the first
+    double first = -1;  // the first, which lays the page out
+};
+
+// The peer's times drawing `html` at `width` into an image `iterations` times after its first;
+// -1 when it failed.
+PageImagePeerTimes PageImagePeerMs(const QString& html, int width, int iterations)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("page.html"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0)
-        return -1;
+        return {};
     file.close();
     QProcess peer;
     peer.start(QStringLiteral(QV_BARE_PAGE_IMAGE), {path, QString::number(width), QString::number(iterations),
                                                      QStringLiteral("-platform"), QStringLiteral("offscreen")});
     if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
-        return -1;
-    return peer.readAllStandardOutput().trimmed().toDouble();
+        return {};
+    const QList<QByteArray> figures = peer.readAllStandardOutput().simplified().split(' ');
+    if (figures.size() != 2)
+        return {};
+    return {figures[0].toDouble(), figures[1].toDouble()};
 }
 
 void CopyAsImageOfA200ActionSummaryPage(benchmark::State& state)
@@ -189,8 +201,17 @@ void CopyAsImageOfA200ActionSummaryPage(benchmark::State& state)
         state.SkipWithError("the page did not show the macro");
         return;
     }
-    // The first picture loads fonts and image readers, as the peer's first does.
+    // The page drawn as shown, once, as a user's page has been before it is copied, and laid out
+    // to its end, as the view's own layout steps finish it soon after it is shown.
+    QPixmap shownPage(page->size());
+    page->render(&shownPage);
+    (void)page->document()->size();
+    // Both sides then time drawings of a page laid out already: the first copy is left out of the
+    // median, as the peer leaves out its first, layout-loading drawing, and is reported on its own.
+    QElapsedTimer first;
+    first.start();
     bench.window->getAsImage();
+    const double firstMs = double(first.nsecsElapsed()) / 1e6;
     std::vector<double> times;
     QSize size;
     for (auto _ : state)
@@ -209,10 +230,13 @@ void CopyAsImageOfA200ActionSummaryPage(benchmark::State& state)
         times.push_back(ms);
     }
     const double ours = Median(times);
-    const double peer = PageImagePeerMedianMs(page->pageText(), page->viewport()->width(), int(times.size()));
+    const PageImagePeerTimes peer = PageImagePeerMs(page->pageText(), page->viewport()->width(), int(times.size()));
     state.counters["ours_median_ms"] = ours;
-    state.counters["peer_median_ms"] = peer;
-    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    state.counters["peer_median_ms"] = peer.median;
+    state.counters["ratio"] = peer.median > 0 ? ours / peer.median : 0;
+    state.counters["ours_first_ms"] = firstMs;
+    state.counters["peer_first_ms"] = peer.first;
+    state.counters["first_ratio"] = peer.first > 0 ? firstMs / peer.first : 0;
     state.counters["image_width"] = size.width();
     state.counters["image_height"] = size.height();
 }

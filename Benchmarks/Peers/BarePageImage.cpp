@@ -1,7 +1,8 @@
 // The bare peer of the Copy as Image benchmark: a minimal Qt program that loads the HTML of a file
 // into a QTextDocument laid out at WIDTH, then ITERATIONS times draws the whole document into a
-// new image of its size, and prints the median milliseconds of one drawing. Started by the
-// benchmark with the page the Macros window showed; never linked into anything of ours.
+// new image of its size, and prints the median milliseconds of one drawing and then those of its
+// first drawing (which lays the document out). Started by the benchmark with the page the Macros
+// window showed; never linked into anything of ours.
 //   BarePageImage FILE WIDTH ITERATIONS
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     document.setHtml(QString::fromUtf8(file.readAll()));
     document.setTextWidth(width);
     std::vector<double> times;
+    double first = 0;
     for (int i = 0; i <= iterations; ++i)
     {
         QElapsedTimer timer;
@@ -40,10 +42,13 @@ int main(int argc, char** argv)
         QPainter painter(&image);
         document.drawContents(&painter, QRectF(0, 0, width, height));
         painter.end();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (i > 0) // the first drawing loads fonts and lays the document out
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            times.push_back(ms);
+        else
+            first = ms;
     }
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    std::printf("%.3f\n", times[times.size() / 2]);
+    std::printf("%.3f %.3f\n", times[times.size() / 2], first);
     return 0;
 }

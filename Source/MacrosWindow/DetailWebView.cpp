@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 
 #include "XCAF/XErrorHandler.h"
@@ -112,12 +114,24 @@ void DetailWebView::showPage()
         copied = end;
     }
     if (copied == 0)
-    {
         setHtml(mPage);
-        return;
+    else
+    {
+        shown += QStringView(mPage).sliced(copied);
+        setHtml(shown);
     }
-    shown += QStringView(mPage).sliced(copied);
-    setHtml(shown);
+    keepShapedLines();
+}
+
+// By default a block forgets its shaped text once laid out and shapes it again at every drawing.
+// The page is read-only and drawn again and again (scrolled, copied as an image), so its blocks
+// keep what they shaped the first time they were drawn; a relayout (another width, another page)
+// shapes afresh.
+void DetailWebView::keepShapedLines()
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        if (QTextLayout* layout = block.layout())
+            layout->setCacheEnabled(true);
 }
 
 void DetailWebView::setAppearanceClass(const QString& appearance)

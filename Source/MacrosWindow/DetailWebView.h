@@ -3,7 +3,8 @@
 // a change of appearance swaps the body's class in the kept page text, so the summaries are not
 // made again. The page's inline pictures ("data:" addresses) are decoded once as it loads and
 // handed to the browser's document under short names, so laying out and drawing the page never
-// parses the long addresses again; `pageText()` stays the page as it was given.
+// parses the long addresses again; `pageText()` stays the page as it was given. Its blocks keep
+// their shaped text between drawings, so drawing the page again does not shape it again.
 #pragma once
 
 #include <QTextBrowser>
@@ -29,6 +30,8 @@ public:
 private:
     // Puts `mPage` into the browser, its inline pictures as the document's resources.
     void showPage();
+    // Lets the shown page's blocks keep their shaped text between drawings.
+    void keepShapedLines();
 
     QString mPage;
     int mLoads = 0;

@@ -349,20 +349,11 @@ std::optional<QVImage> MacrosWindowController::getAsImage() const
             page = copy.get();
         }
         const double height = std::clamp(page->size().height(), 1.0, kMaximumPageImageHeight);
-        const QVColor background = NamedColors::editorBoxBackgroundForImage();
-        // The page is drawn inside the trim's margin, so the trimmed picture is a part of this
-        // canvas as it stands rather than a copy of it.
-        const QRect pageRect(kPageImageMargin, kPageImageMargin, int(width), int(std::ceil(height)));
-        QImage canvas(pageRect.size() + QSize(2 * kPageImageMargin, 2 * kPageImageMargin),
-                      QImage::Format_ARGB32_Premultiplied);
-        if (canvas.isNull())
-            return std::nullopt;
-        canvas.fill(background.Resolve());
-        QPainter painter(&canvas);
-        painter.translate(pageRect.topLeft());
-        page->drawContents(&painter, QRectF(0, 0, width, height));
-        painter.end();
-        return qvr::qvr_trimBorderTo(canvas, pageRect, kPageImageMargin, background);
+        // Drawn inside the trim's margin a band at a time, each band measured while fresh; the
+        // trimmed picture is a part of that canvas rather than a copy of it.
+        return qvr::qvr_drawTrimmedTo(QSize(int(width), int(std::ceil(height))), kPageImageMargin,
+                                      NamedColors::editorBoxBackgroundForImage(),
+                                      [page](QPainter& painter, const QRect& band) { page->drawContents(&painter, band); });
     }
     else
     {

@@ -2,12 +2,15 @@
 // template with its appearance class and extra style, and the script that switches the class.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
@@ -111,6 +114,61 @@ TEST(MacrosWindowDetailPages, InlinePicturesShowAsThePageGivesThem)
     ASSERT_TRUE(view.loadHTMLString(plain));
     EXPECT_FALSE(view.document()->resource(QTextDocument::ImageResource, QUrl(u"qvpageimage:1"_qs)).isValid());
     EXPECT_EQ(Drawn(*view.document()), DrawnAsGiven(plain));
+}
+
+// The page's blocks keep their shaped text between drawings: drawing it again, at another width
+// (laid out and shaped afresh) or after an appearance swap draws what a plain document of the
+// page draws with the view's font and wrapping.
+TEST(MacrosWindowDetailPages, KeptShapedLinesDrawAsAPlainPage)
+{
+    const QString page =
+        u"<html><body class=\"LightMode\"><h1>Summary</h1><table><tr><td>Type \u201cHello\u201d</td>"
+        u"<td><b>then</b> <i>\u00e9t\u00e9</i> \u05e9\u05dc\u05d5\u05dd and \ufb01ne text long enough to wrap "
+        u"over more than one line at the narrower width</td></tr></table><p>last</p></body></html>"_qs;
+    DetailWebView view;
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(view.loadHTMLString(page));
+    // The document drawn whole at the width it is laid out at.
+    const auto drawn = [](QTextDocument& document) {
+        const QSizeF size = document.size();
+        QImage image(int(std::ceil(size.width())), int(std::ceil(size.height())), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        document.drawContents(&painter, QRectF(QPointF(0, 0), size));
+        return image;
+    };
+    // A plain document of the page with the view's font and wrapping.
+    const auto plain = [&](const QString& html) {
+        QTextDocument document;
+        document.setDefaultFont(view.document()->defaultFont());
+        document.setDefaultTextOption(view.document()->defaultTextOption());
+        document.setDocumentMargin(view.document()->documentMargin());
+        document.setHtml(html);
+        document.setTextWidth(view.document()->textWidth());
+        return drawn(document);
+    };
+    QString dark = page;
+    dark.replace(u"LightMode"_qs, u"DarkMode"_qs);
+    const struct
+    {
+        const char* step;
+        int viewWidth;
+        bool swap;
+    } steps[] = {{"first drawing", 300, false}, {"drawn again", 300, false}, {"narrower", 160, false},
+                 {"narrower again", 160, false}, {"back to the first width", 300, false},
+                 {"appearance swapped", 300, true}, {"swapped, drawn again", 300, false}};
+    for (const auto& step : steps)
+    {
+        view.resize(step.viewWidth, 200);
+        if (step.swap)
+            view.setAppearanceClass(u"DarkMode"_qs);
+        ASSERT_EQ(view.document()->textWidth(), view.viewport()->width()) << step.step;
+        EXPECT_EQ(drawn(*view.document()), plain(view.pageText())) << step.step;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            EXPECT_TRUE(block.layout()->cacheEnabled()) << step.step << " block " << block.blockNumber();
+    }
+    EXPECT_EQ(view.pageText(), dark);
 }
 
 TEST(MacrosWindowDetailPages, TheDisabledGroupsTitleByCountAndShown)

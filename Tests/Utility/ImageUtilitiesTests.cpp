@@ -377,8 +377,12 @@ TEST(ImageUtilities, TrimsARenderedPageToItsInkExactly)
             }
             const std::optional<QVImage> shared =
                 qvr::qvr_trimBorderTo(canvas, QRect(QPoint(inset, inset), c.page), inset, margin);
-            ASSERT_TRUE(cut && shared);
-            for (const QVImage* trimmed : {&*cut, &*shared})
+            // Drawn and measured band by band: bands far narrower than the page, and one band.
+            const auto drawPage = [&](QPainter& painter, const QRect&) { painter.drawImage(0, 0, page); };
+            const std::optional<QVImage> banded = qvr::qvr_drawTrimmedTo(c.page, inset, margin, drawPage, 7);
+            const std::optional<QVImage> whole = qvr::qvr_drawTrimmedTo(c.page, inset, margin, drawPage);
+            ASSERT_TRUE(cut && shared && banded && whole);
+            for (const QVImage* trimmed : {&*cut, &*shared, &*banded, &*whole})
             {
                 ASSERT_EQ(trimmed->PixelSize(), expected.size()) << "inset " << inset;
                 for (int y = 0; y < expected.height(); ++y)

@@ -592,9 +592,11 @@ inline void Prefetch(const void* address)
 #endif
 }
 
-BorderWidths MeasureBorder(const uint32_t* words, int width, int height, size_t rowWords)
+// The border of rows `words` measured against the border colour `reference` (its low 24 bits);
+// nothing when every row is border.
+std::optional<BorderWidths> MeasureBorderAgainst(const uint32_t* words, int width, int height, size_t rowWords,
+                                                 uint32_t reference)
 {
-    const uint32_t reference = words[0] & 0xFFFFFF;
     // Alpha is left out on purpose: a premultiplied edge pixel of the border's colour is border.
     auto border = [&](uint32_t word) { return (word & 0xFFFFFF) == reference || IsTransparent(word); };
     auto rowBorder = [&](int y) {
@@ -605,10 +607,7 @@ BorderWidths MeasureBorder(const uint32_t* words, int width, int height, size_t 
     while (widths.first < height && rowBorder(widths.first))
         ++widths.first;
     if (widths.first == height)
-    {
-        QVAssertFailed("false");
-        return widths;
-    }
+        return std::nullopt;
     while (rowBorder(height - 1 - widths.last))
         ++widths.last;
     // The side columns row by row, in memory order: each row is read only as far in as the
@@ -662,6 +661,52 @@ BorderWidths MeasureBorder(const uint32_t* words, int width, int height, size_t 
     }
     return widths;
 }
+
+// The border of a picture, of its first pixel's colour.
+BorderWidths MeasureBorder(const uint32_t* words, int width, int height, size_t rowWords)
+{
+    if (const std::optional<BorderWidths> widths = MeasureBorderAgainst(words, width, height, rowWords, words[0] & 0xFFFFFF))
+        return *widths;
+    QVAssertFailed("false");
+    return BorderWidths{height, 0, 0, 0};
+}
+
+// The part of `canvas` round the page at `page` whose border is `border`, with `margin` of it
+// kept; where the canvas holds that margin, it shares the canvas's pixels.
+std::optional<QVImage> CutAtBorder(const QImage& canvas, const QRect& page, const BorderWidths& border, double margin,
+                                   const QVColor& background)
+{
+    const int inset = int(std::lround(margin));
+    // The trimmed picture in the canvas: the content and the margin around it.
+    const QRect kept(page.x() + border.left - inset, page.y() + border.first - inset,
+                     page.width() - border.left - border.right + 2 * inset,
+                     page.height() - border.first - border.last + 2 * inset);
+    const QColor fill = background.Resolve();
+    // Every pixel is opaque, so its premultiplied and straight words are the same. Where the
+    // canvas holds the whole margin, the picture is that part of the canvas as it is, sharing its
+    // pixels.
+    if (fill.alpha() == 255 && canvas.rect().contains(kept))
+    {
+        auto* owner = new QImage(canvas);
+        const QImage shared(owner->constBits() + qsizetype(kept.y()) * owner->bytesPerLine() + qsizetype(kept.x()) * 4,
+                            kept.width(), kept.height(), owner->bytesPerLine(), QImage::Format_ARGB32,
+                            [](void* held) { delete static_cast<QImage*>(held); }, owner);
+        return QVImage::FromQImage(shared);
+    }
+    QImage trimmed(kept.size(), QImage::Format_ARGB32);
+    if (trimmed.isNull())
+        return std::nullopt;
+    trimmed.fill(fill);
+    // As the page drawn over the margin's colour: where it reaches into the margin, its own
+    // border shows; rows are copied as they are.
+    const int dx = kept.x(), dy = kept.y();
+    const int fromX = std::max(0, page.left() - dx), toX = std::min(trimmed.width(), page.right() + 1 - dx);
+    const int fromY = std::max(0, page.top() - dy), toY = std::min(trimmed.height(), page.bottom() + 1 - dy);
+    for (int y = fromY; y < toY && fromX < toX; ++y)
+        std::memcpy(trimmed.scanLine(y) + size_t(fromX) * 4, canvas.constScanLine(y + dy) + size_t(fromX + dx) * 4,
+                    size_t(toX - fromX) * 4);
+    return QVImage::FromQImage(trimmed);
+}
 } // namespace
 
 std::optional<QVImage> qvr_trimBorderTo(const QVImage& image, double margin, const QVColor& background)
@@ -702,37 +747,60 @@ std::optional<QVImage> qvr_trimBorderTo(const QImage& canvas, const QRect& page,
     const auto* words = reinterpret_cast<const uint32_t*>(canvas.constBits()) + size_t(page.y()) * rowWords +
                         size_t(page.x());
     // Here the first row is the picture's top.
-    const BorderWidths border = MeasureBorder(words, page.width(), page.height(), rowWords);
-    const int inset = int(std::lround(margin));
-    // The trimmed picture in the canvas: the content and the margin around it.
-    const QRect kept(page.x() + border.left - inset, page.y() + border.first - inset,
-                     page.width() - border.left - border.right + 2 * inset,
-                     page.height() - border.first - border.last + 2 * inset);
-    const QColor fill = background.Resolve();
-    // Every pixel is opaque, so its premultiplied and straight words are the same. Where the
-    // canvas holds the whole margin, the picture is that part of the canvas as it is, sharing its
-    // pixels.
-    if (fill.alpha() == 255 && canvas.rect().contains(kept))
-    {
-        auto* owner = new QImage(canvas);
-        const QImage shared(owner->constBits() + qsizetype(kept.y()) * owner->bytesPerLine() + qsizetype(kept.x()) * 4,
-                            kept.width(), kept.height(), owner->bytesPerLine(), QImage::Format_ARGB32,
-                            [](void* held) { delete static_cast<QImage*>(held); }, owner);
-        return QVImage::FromQImage(shared);
-    }
-    QImage trimmed(kept.size(), QImage::Format_ARGB32);
-    if (trimmed.isNull())
+    return CutAtBorder(canvas, page, MeasureBorder(words, page.width(), page.height(), rowWords), margin, background);
+}
+
+std::optional<QVImage> qvr_drawTrimmedTo(const QSize& pageSize, double margin, const QVColor& background,
+                                         const std::function<void(QPainter&, const QRect&)>& draw, int bandRows)
+{
+    if (pageSize.isEmpty())
         return std::nullopt;
-    trimmed.fill(fill);
-    // As the page drawn over the margin's colour: where it reaches into the margin, its own
-    // border shows; rows are copied as they are.
-    const int dx = kept.x(), dy = kept.y();
-    const int fromX = std::max(0, page.left() - dx), toX = std::min(trimmed.width(), page.right() + 1 - dx);
-    const int fromY = std::max(0, page.top() - dy), toY = std::min(trimmed.height(), page.bottom() + 1 - dy);
-    for (int y = fromY; y < toY && fromX < toX; ++y)
-        std::memcpy(trimmed.scanLine(y) + size_t(fromX) * 4, canvas.constScanLine(y + dy) + size_t(fromX + dx) * 4,
-                    size_t(toX - fromX) * 4);
-    return QVImage::FromQImage(trimmed);
+    const int inset = std::max(0, int(std::lround(margin)));
+    const QRect page(QPoint(inset, inset), pageSize);
+    QImage canvas(pageSize + QSize(2 * inset, 2 * inset), QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return std::nullopt;
+    bandRows = std::max(1, bandRows);
+    const size_t rowWords = size_t(canvas.bytesPerLine()) / 4;
+    uint32_t* const words = reinterpret_cast<uint32_t*>(canvas.bits());
+    const uint32_t ground = qPremultiply(background.Resolve().rgba());
+    // The page's border so far, its rows counted from its top; `inkEnd` is the row after the last
+    // one holding ink.
+    std::optional<BorderWidths> border;
+    uint32_t reference = 0;
+    int inkEnd = 0;
+    QPainter painter(&canvas);
+    for (int top = 0; top < canvas.height(); top += bandRows)
+    {
+        const int rows = std::min(bandRows, canvas.height() - top);
+        std::fill_n(words + size_t(top) * rowWords, size_t(rows) * rowWords, ground);
+        const int from = std::max(top, page.top()), to = std::min(top + rows, page.bottom() + 1);
+        if (from >= to)
+            continue;
+        const QRect band(0, from - inset, page.width(), to - from);
+        painter.save();
+        painter.translate(page.topLeft());
+        painter.setClipRect(band);
+        draw(painter, band);
+        painter.restore();
+        // Measured while the band's pixels are fresh, against the colour of the page's first pixel.
+        const uint32_t* bandWords = words + size_t(from) * rowWords + size_t(page.x());
+        if (from == page.top())
+            reference = bandWords[0] & 0xFFFFFF;
+        const std::optional<BorderWidths> widths = MeasureBorderAgainst(bandWords, page.width(), to - from, rowWords, reference);
+        if (!widths)
+            continue;
+        if (!border)
+            border = BorderWidths{band.top() + widths->first, 0, widths->left, widths->right};
+        border->left = std::min(border->left, widths->left);
+        border->right = std::min(border->right, widths->right);
+        inkEnd = band.bottom() + 1 - widths->last;
+    }
+    painter.end();
+    if (!border) // nothing but border: as the canvas's own trim reports it
+        return qvr_trimBorderTo(canvas, page, margin, background);
+    border->last = pageSize.height() - inkEnd;
+    return CutAtBorder(canvas, page, *border, margin, background);
 }
 
 QVImage trimEdge(const QVImage& image, double edge)

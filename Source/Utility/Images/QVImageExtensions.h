@@ -92,6 +92,13 @@ std::optional<QVImage> qvr_trimBorderTo(const QImage& opaque, double margin, con
 // margin's colour: where the canvas holds the whole margin, the trimmed picture shares its pixels.
 std::optional<QVImage> qvr_trimBorderTo(const QImage& canvas, const QRect& page, double margin,
                                         const QVColor& background);
+// A page of `pageSize` drawn opaque by `draw` over `background` and trimmed to `margin` as above.
+// It is drawn and measured in bands of `bandRows` rows, each measured while its pixels are still
+// fresh in the processor's caches: `draw` gets a painter whose origin is the page's top left,
+// clipped to the band, and the band in page coordinates.
+std::optional<QVImage> qvr_drawTrimmedTo(const QSize& pageSize, double margin, const QVColor& background,
+                                         const std::function<void(QPainter&, const QRect&)>& draw,
+                                         int bandRows = 512);
 QVImage trimEdge(const QVImage& image, double edge);
 
 // Colour and display.
