@@ -18,6 +18,8 @@ constexpr double kMargin = 12;
 constexpr double kSideScale = 0.7;
 constexpr double kSideAngle = 60;
 constexpr double kSideSpacing = 0.28;
+// Items off screen that keep their turned images.
+constexpr size_t kKeptTurned = 64;
 } // namespace
 
 QVCoverFlowView::QVCoverFlowView(const QRectF& frame, QWidget* parent) : QVView(frame, parent)
@@ -27,6 +29,9 @@ QVCoverFlowView::QVCoverFlowView(const QRectF& frame, QWidget* parent) : QVView(
 void QVCoverFlowView::setContent(std::vector<Item> content)
 {
     mItems.clear();
+    mTurnedKept.clear();
+    mTurnedFirst = 0;
+    mTurnedLast = -1;
     mItems.reserve(content.size());
     for (Item& item : content)
         mItems.push_back(Held{std::move(item.image), std::move(item.name), QImage(), false});
@@ -111,11 +116,18 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
     if (mItems.empty())
         return;
     const auto [first, last] = VisibleRange();
-    // Turned images are kept for the items on screen only.
+    // Items leaving the screen keep their turned images for a while, so that a jump back (a
+    // repeated search, a step back) finds them made; the oldest of those off screen let theirs go.
     for (int i = mTurnedFirst; i <= mTurnedLast && i < int(mItems.size()); ++i)
         if (i < first || i > last)
-            for (TurnedImage& turned : mItems[size_t(i)].turned)
-                turned = TurnedImage();
+            mTurnedKept.push_back(i);
+    std::erase_if(mTurnedKept, [first, last](int i) { return i >= first && i <= last; });
+    while (mTurnedKept.size() > kKeptTurned)
+    {
+        for (TurnedImage& turned : mItems[size_t(mTurnedKept.front())].turned)
+            turned = TurnedImage();
+        mTurnedKept.pop_front();
+    }
     mTurnedFirst = first;
     mTurnedLast = last;
     // Far items first, so nearer ones cover them; the selection last.
