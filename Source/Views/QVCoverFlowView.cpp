@@ -157,10 +157,11 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
             TurnedImage cut;
             const TurnedImage* turned = &cut;
             QPoint at;
-            if (this->rect().contains(rect.adjusted(-2, -rect.height() / 4, 2, rect.height() / 4).toAlignedRect()))
+            const QPoint origin(int(std::round(rect.x())), int(std::round(rect.y())));
+            if (this->rect().contains(TurnedExtent(QRectF(QPointF(0, 0), rect.size()), angle).translated(origin)))
             {
                 turned = &TurnedAt(i, rect.size(), offset > 0 ? 1 : offset < 0 ? -1 : 0);
-                at = turned->at + QPoint(int(std::round(rect.x())), int(std::round(rect.y())));
+                at = turned->at + origin;
             }
             else
             {

@@ -41,7 +41,40 @@ inline void SpreadWeights(__m128i weights, __m128i& low, __m128i& high)
 // Fixed-point rows beyond this stay exact in 32 bits; geometry that needs more is drawn by the
 // plain loop.
 constexpr int64_t kFixedLimit = int64_t(1) << 30;
+
+// Working rows kept from one turn to the next, for a strip turns dozens at a time.
+template <typename T> T* Scratch(std::vector<T>& buffer, size_t size)
+{
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer.data();
+}
 } // namespace
+
+QRect TurnedExtent(const QRectF& rect, double angle)
+{
+    if (rect.isEmpty() || std::abs(angle) >= 90)
+        return {};
+    const double radians = angle * M_PI / 180;
+    const double cosa = std::cos(radians);
+    const double k = std::sin(radians) / kDistanceToPlane;
+    const double hw = rect.width() / 2;
+    const double hh = rect.height() / 2;
+    const double cx = rect.center().x();
+    const double cy = rect.center().y();
+    // The turned corners give the extent; a pixel's margin for the soft edge.
+    double left = cx, right = cx, top = cy, bottom = cy;
+    for (const double x : {-hw, hw})
+    {
+        const double w = 1 - k * x;
+        left = std::min(left, cx + cosa * x / w);
+        right = std::max(right, cx + cosa * x / w);
+        top = std::min(top, cy - hh / w);
+        bottom = std::max(bottom, cy + hh / w);
+    }
+    return QRect(QPoint(int(std::floor(left)) - 1, int(std::floor(top)) - 1),
+                 QPoint(int(std::ceil(right)), int(std::ceil(bottom))));
+}
 
 TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angle, const QRect& bounds)
 {
@@ -57,24 +90,10 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
     const double cosa = std::cos(radians);
     const double k = std::sin(radians) / kDistanceToPlane;
     const double hw = rect.width() / 2;
-    const double hh = rect.height() / 2;
     const double cx = rect.center().x();
     const double cy = rect.center().y();
 
-    // The turned corners give the extent; a pixel's margin for the soft edge.
-    double left = cx, right = cx, top = cy, bottom = cy;
-    for (const double x : {-hw, hw})
-    {
-        const double w = 1 - k * x;
-        left = std::min(left, cx + cosa * x / w);
-        right = std::max(right, cx + cosa * x / w);
-        top = std::min(top, cy - hh / w);
-        bottom = std::max(bottom, cy + hh / w);
-    }
-    const QRect extent =
-        QRect(QPoint(int(std::floor(left)) - 1, int(std::floor(top)) - 1),
-              QPoint(int(std::ceil(right)), int(std::ceil(bottom))))
-            .intersected(bounds);
+    const QRect extent = TurnedExtent(rect, angle).intersected(bounds);
     if (extent.isEmpty())
         return turned;
     const int width = extent.width();
@@ -122,14 +141,20 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
 
     // The source with a blank column either side, so that every column reads two in bounds.
     const int paddedWidth = sw + 2;
-    std::vector<uint32_t> padded(size_t(paddedWidth) * size_t(sh), 0);
+    thread_local std::vector<uint32_t> paddedRows, mixedRows;
+    uint32_t* const padded = Scratch(paddedRows, size_t(paddedWidth) * size_t(sh));
     for (int y = 0; y < sh; ++y)
-        std::memcpy(padded.data() + size_t(y) * size_t(paddedWidth) + 1, source.constScanLine(y),
-                    size_t(sw) * 4);
+    {
+        uint32_t* row = padded + size_t(y) * size_t(paddedWidth);
+        row[0] = row[sw + 1] = 0;
+        std::memcpy(row + 1, source.constScanLine(y), size_t(sw) * 4);
+    }
 
     // First across: `mixed` holds each column's mix of its two source columns, row by row, with
     // two blank rows above and below (row y of the source is row y + 2).
-    std::vector<uint32_t> mixed(size_t(columns) * size_t(sh + 4), 0);
+    uint32_t* const mixed = Scratch(mixedRows, size_t(columns) * size_t(sh + 4));
+    for (const int blank : {0, 1, sh + 2, sh + 3})
+        std::memset(mixed + size_t(blank) * size_t(columns), 0, size_t(columns) * 4);
     {
         // Each column's weights in four lanes: a load at a column holds it and the next.
         std::vector<int16_t> take(size_t(columns) * 4), keep(size_t(columns) * 4);
@@ -142,8 +167,8 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
         const __m128i zero = _mm_setzero_si128();
         for (int y = 0; y < sh; ++y)
         {
-            const uint32_t* row = padded.data() + size_t(y) * size_t(paddedWidth);
-            uint32_t* target = mixed.data() + size_t(y + 2) * size_t(columns);
+            const uint32_t* row = padded + size_t(y) * size_t(paddedWidth);
+            uint32_t* target = mixed + size_t(y + 2) * size_t(columns);
             for (int c = 0; c < columns; c += 4)
             {
                 __m128i pair[2];
@@ -198,7 +223,7 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
                                 _mm_min_epi16(_mm_max_epi16(whole16, low), high));
                 const uint32_t* at[4];
                 for (int j = 0; j < 4; ++j)
-                    at[j] = mixed.data() + size_t(rows[j] + 2) * size_t(columns) + size_t(c + j);
+                    at[j] = mixed + size_t(rows[j] + 2) * size_t(columns) + size_t(c + j);
                 const __m128i above = _mm_setr_epi32(int(*at[0]), int(*at[1]), int(*at[2]), int(*at[3]));
                 const __m128i below = _mm_setr_epi32(int(at[0][columns]), int(at[1][columns]), int(at[2][columns]),
                                                      int(at[3][columns]));
@@ -227,7 +252,7 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
             for (int c = 0; c < width; ++c)
             {
                 const int64_t fixed = row0[size_t(c)] + int64_t(r) * step[size_t(c)];
-                const uint32_t* at = mixed.data() + size_t(rowIndex(fixed)) * size_t(columns) + size_t(c);
+                const uint32_t* at = mixed + size_t(rowIndex(fixed)) * size_t(columns) + size_t(c);
                 target[c] = Mix(at[0], at[columns], uint32_t((fixed >> 8) & 0xff));
             }
         }

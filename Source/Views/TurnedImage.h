@@ -19,3 +19,6 @@ struct TurnedImage
 // `source` drawn into `rect` (in device pixels) turned by `angle` degrees (within ±89), kept
 // within `bounds`. An angle of 0 is the plain scaled drawing.
 TurnedImage TurnImage(const QImage& source, const QRectF& rect, double angle, const QRect& bounds);
+
+// The pixels TurnImage may draw for `rect` and `angle`, before they are kept within the bounds.
+QRect TurnedExtent(const QRectF& rect, double angle);
