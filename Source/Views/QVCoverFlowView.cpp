@@ -151,23 +151,14 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
         if (blits)
         {
             const double angle = offset > 0 ? kSideAngle : offset < 0 ? -kSideAngle : 0;
-            // Items wholly within the strip are drawn at whole pixels (less than half a pixel from
-            // where the rectangle falls), so the turned image made for this size serves every
-            // place the item takes; those cut by the edges are turned for just what shows.
-            TurnedImage cut;
-            const TurnedImage* turned = &cut;
-            QPoint at;
+            // Drawn at whole pixels (less than half a pixel from where the rectangle falls), so
+            // the turned image made for this size serves every place the item takes, those cut by
+            // the strip's edges too; items wholly beyond them are not made.
             const QPoint origin(int(std::round(rect.x())), int(std::round(rect.y())));
-            if (this->rect().contains(TurnedExtent(QRectF(QPointF(0, 0), rect.size()), angle).translated(origin)))
-            {
-                turned = &TurnedAt(i, rect.size(), offset > 0 ? 1 : offset < 0 ? -1 : 0);
-                at = turned->at + origin;
-            }
-            else
-            {
-                cut = TurnImage(image, rect, angle, this->rect());
-                at = cut.at;
-            }
+            if (!this->rect().intersects(TurnedExtent(QRectF(QPointF(0, 0), rect.size()), angle).translated(origin)))
+                continue;
+            const TurnedImage* turned = &TurnedAt(i, rect.size(), offset > 0 ? 1 : offset < 0 ? -1 : 0);
+            const QPoint at = turned->at + origin;
             // In bands: QPainter hands a blend of more than about 95 rows to the GUI thread pool
             // and waits for it, which for images this small costs more than the blend.
             constexpr int kBand = 64;
