@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace
 {
@@ -41,6 +41,66 @@ inline void SpreadWeights(__m128i weights, __m128i& low, __m128i& high)
 // Fixed-point rows beyond this stay exact in 32 bits; geometry that needs more is drawn by the
 // plain loop.
 constexpr int64_t kFixedLimit = int64_t(1) << 30;
+
+// The downward pass eight columns at a time, where the processor has AVX2: each output row mixes
+// two rows of each column's mix (`mixed`, `columns` wide, with two blank rows above and below),
+// the rows and weights from the columns' 16.16 positions, which step on a row each time.
+__attribute__((target("avx2"))) void DownAVX2(const uint32_t* mixed, int columns, int sh, int32_t* fixedRows,
+                                              const int32_t* steps, QImage& out)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lowest = _mm256_set1_epi32(-2);
+    const __m256i highest = _mm256_set1_epi32(sh);
+    const __m256i two = _mm256_set1_epi32(2);
+    const __m256i stride = _mm256_set1_epi32(columns);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i byteMask = _mm256_set1_epi32(0xff);
+    const __m256i whole = _mm256_set1_epi16(256);
+    // A weight (the low byte of its pixel's lane) spread over the 16-bit channels of its pixel as
+    // the byte unpacks lay them out: pixels 0 and 1 of each half, then 2 and 3.
+    const __m256i spreadLow = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1, 0, -1, 0,
+                                               -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+    const __m256i spreadHigh = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8,
+                                                -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+    const auto* above = reinterpret_cast<const int*>(mixed);
+    const auto* below = reinterpret_cast<const int*>(mixed + columns);
+    const int width = out.width();
+    alignas(32) uint32_t tail[8];
+    for (int r = 0; r < out.height(); ++r)
+    {
+        auto* target = reinterpret_cast<uint32_t*>(out.scanLine(r));
+        for (int c = 0; c < columns; c += 8)
+        {
+            auto* slot = reinterpret_cast<__m256i*>(fixedRows + c);
+            const __m256i fixed = _mm256_loadu_si256(slot);
+            _mm256_storeu_si256(slot, _mm256_add_epi32(fixed, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps + c))));
+            const __m256i row = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fixed, 16), lowest), highest);
+            const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_add_epi32(row, two), stride),
+                                                   _mm256_add_epi32(_mm256_set1_epi32(c), lanes));
+            const __m256i top = _mm256_i32gather_epi32(above, index, 4);
+            const __m256i bottom = _mm256_i32gather_epi32(below, index, 4);
+            const __m256i weights = _mm256_and_si256(_mm256_srli_epi32(fixed, 8), byteMask);
+            const __m256i takeLow = _mm256_shuffle_epi8(weights, spreadLow);
+            const __m256i takeHigh = _mm256_shuffle_epi8(weights, spreadHigh);
+            const __m256i low = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(top, zero), _mm256_sub_epi16(whole, takeLow)),
+                                 _mm256_mullo_epi16(_mm256_unpacklo_epi8(bottom, zero), takeLow)),
+                8);
+            const __m256i high = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(top, zero), _mm256_sub_epi16(whole, takeHigh)),
+                                 _mm256_mullo_epi16(_mm256_unpackhi_epi8(bottom, zero), takeHigh)),
+                8);
+            const __m256i result = _mm256_packus_epi16(low, high);
+            if (c + 8 <= width)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + c), result);
+            else
+            {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(tail), result);
+                std::memcpy(target + c, tail, size_t(width - c) * 4);
+            }
+        }
+    }
+}
 
 // Working rows kept from one turn to the next, for a strip turns dozens at a time.
 template <typename T> T* Scratch(std::vector<T>& buffer, size_t size)
@@ -98,8 +158,8 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
         return turned;
     const int width = extent.width();
     const int height = extent.height();
-    // Columns in groups of four; those past the width are blank.
-    const int columns = (width + 3) & ~3;
+    // Columns in groups of eight; those past the width are blank.
+    const int columns = (width + 7) & ~7;
 
     // Each output column shows one mix of two source columns at its own vertical scale: source
     // column `x0` (of a copy with a blank column either side) and the next, `dx` of 256 towards
@@ -194,14 +254,17 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
     const int lowest = -2;
     const int highest = sh;
     auto rowIndex = [&](int64_t fixed) { return int(std::clamp<int64_t>(fixed >> 16, lowest, highest)) + 2; };
-    if (fits)
+    std::vector<int32_t> fixedRows(size_t(columns), 0), steps(size_t(columns), 0);
+    for (int c = 0; fits && c < columns; ++c)
     {
-        std::vector<int32_t> fixedRows(size_t(columns), 0), steps(size_t(columns), 0);
-        for (int c = 0; c < columns; ++c)
-        {
-            fixedRows[size_t(c)] = int32_t(row0[size_t(c)]);
-            steps[size_t(c)] = int32_t(step[size_t(c)]);
-        }
+        fixedRows[size_t(c)] = int32_t(row0[size_t(c)]);
+        steps[size_t(c)] = int32_t(step[size_t(c)]);
+    }
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (fits && avx2)
+        DownAVX2(mixed, columns, sh, fixedRows.data(), steps.data(), out);
+    else if (fits)
+    {
         const __m128i zero = _mm_setzero_si128();
         const __m128i low = _mm_set1_epi16(int16_t(lowest));
         const __m128i high = _mm_set1_epi16(int16_t(highest));
