@@ -69,7 +69,7 @@ __attribute__((target("avx2"))) void DownAVX2(const uint32_t* mixed, int columns
     for (int r = 0; r < out.height(); ++r)
     {
         auto* target = reinterpret_cast<uint32_t*>(out.scanLine(r));
-        for (int c = 0; c < columns; c += 8)
+        for (int c = 0; c < width; c += 8)
         {
             auto* slot = reinterpret_cast<__m256i*>(fixedRows + c);
             const __m256i fixed = _mm256_loadu_si256(slot);
@@ -136,7 +136,8 @@ QRect TurnedExtent(const QRectF& rect, double angle)
                  QPoint(int(std::ceil(right)), int(std::ceil(bottom))));
 }
 
-TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angle, const QRect& bounds)
+TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angle, const QRect& bounds,
+                      TurnInstructions instructions)
 {
     TurnedImage turned;
     if (sourceImage.isNull() || rect.isEmpty() || bounds.isEmpty() || std::abs(angle) >= 90)
@@ -261,7 +262,7 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
         steps[size_t(c)] = int32_t(step[size_t(c)]);
     }
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (fits && avx2)
+    if (fits && avx2 && instructions == TurnInstructions::Widest)
         DownAVX2(mixed, columns, sh, fixedRows.data(), steps.data(), out);
     else if (fits)
     {
@@ -275,7 +276,7 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
         for (int r = 0; r < height; ++r)
         {
             auto* target = reinterpret_cast<uint32_t*>(out.scanLine(r));
-            for (int c = 0; c < columns; c += 4)
+            for (int c = 0; c < width; c += 4)
             {
                 auto* slot = reinterpret_cast<__m128i*>(fixedRows.data() + c);
                 const __m128i fixed = _mm_loadu_si128(slot);

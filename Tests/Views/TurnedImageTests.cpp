@@ -106,6 +106,39 @@ TEST(TurnedImage, MatchesThePaintersProjectiveDrawing)
     }
 }
 
+// Where the processor has wider vector instructions than every x86-64 one, both ways make the
+// same pixels, for images cut by the bounds and with columns left over past groups of eight.
+TEST(TurnedImage, TheWidestInstructionsMakeTheBaselinePixels)
+{
+    QImage source(77, 53, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+        {
+            const int alpha = (x * 37 + y * 11) % 256;
+            source.setPixel(x, y, qRgba((x * 7) % (alpha + 1), (y * 13) % (alpha + 1), (x * y) % (alpha + 1), alpha));
+        }
+    const QRect bounds(0, 0, 400, 320);
+    const struct
+    {
+        QRectF rect;
+        double angle;
+    } cases[] = {
+        {QRectF(150.3, 50.6, 179.2, 179.2), 60},  {QRectF(70.8, 50.6, 179.2, 179.2), -60},
+        {QRectF(72, 12, 256, 256), 0},            {QRectF(10.5, 3.25, 13, 301), 35},
+        {QRectF(-60.5, -30.25, 179.2, 179.2), 60}, {QRectF(300, 60, 179.2, 179.2), -60},
+        {QRectF(200, 60, 179.2, 179.2), -80},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rect.x());
+        const TurnedImage widest = TurnImage(source, c.rect, c.angle, bounds, TurnInstructions::Widest);
+        const TurnedImage baseline = TurnImage(source, c.rect, c.angle, bounds, TurnInstructions::Baseline);
+        ASSERT_FALSE(baseline.image.isNull());
+        EXPECT_EQ(widest.at, baseline.at);
+        EXPECT_EQ(widest.image, baseline.image);
+    }
+}
+
 TEST(TurnedImage, NothingOutsideTheBoundsOrForNoImage)
 {
     const QImage source = Pattern();
