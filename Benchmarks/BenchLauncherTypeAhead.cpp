@@ -21,8 +21,10 @@ namespace
 constexpr int kApplications = 2000;
 constexpr int kRounds = 100;
 
-// `repaint` false: the match and the reselection alone, to show where the time goes.
-void LauncherTypeAhead(benchmark::State& state, bool repaint)
+// `repaint` false: the match and the reselection alone, to show where the time goes. Each key
+// is the next letter, whose best match lies far from the last; with `keys` 2 the same two
+// letters by turns, so the strip jumps back to items it has just shown.
+void LauncherTypeAhead(benchmark::State& state, bool repaint, int keys = 26)
 {
     QVCoverFlowView strip(QRectF(0, 0, 1800, 326));
     strip.setShowsLabels(true);
@@ -40,7 +42,7 @@ void LauncherTypeAhead(benchmark::State& state, bool repaint)
     for (auto _ : state)
     {
         TypeAhead typed;
-        typed.addCharacterIgnoringModifiers(char16_t(u'a' + round++ % 26));
+        typed.addCharacterIgnoringModifiers(char16_t(u'a' + round++ % keys));
         const std::optional<size_t> match = typed.bestMatchIndex(
             strip.count(), [&strip](size_t i) -> std::optional<QString> { return strip.nameAt(i); });
         if (match)
@@ -55,6 +57,12 @@ void BM_LauncherTypeAheadOneKey2000(benchmark::State& state)
     LauncherTypeAhead(state, true);
 }
 BENCHMARK(BM_LauncherTypeAheadOneKey2000)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+void BM_LauncherTypeAheadOneKey2000Repeated(benchmark::State& state)
+{
+    LauncherTypeAhead(state, true, 2);
+}
+BENCHMARK(BM_LauncherTypeAheadOneKey2000Repeated)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 void BM_LauncherTypeAheadOneKey2000NoRepaint(benchmark::State& state)
 {

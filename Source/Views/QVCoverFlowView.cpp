@@ -18,6 +18,8 @@ constexpr double kMargin = 12;
 constexpr double kSideScale = 0.7;
 constexpr double kSideAngle = 60;
 constexpr double kSideSpacing = 0.28;
+// Items off screen that keep their turned images.
+constexpr size_t kKeptTurned = 64;
 } // namespace
 
 QVCoverFlowView::QVCoverFlowView(const QRectF& frame, QWidget* parent) : QVView(frame, parent)
@@ -27,6 +29,9 @@ QVCoverFlowView::QVCoverFlowView(const QRectF& frame, QWidget* parent) : QVView(
 void QVCoverFlowView::setContent(std::vector<Item> content)
 {
     mItems.clear();
+    mTurnedKept.clear();
+    mTurnedFirst = 0;
+    mTurnedLast = -1;
     mItems.reserve(content.size());
     for (Item& item : content)
         mItems.push_back(Held{std::move(item.image), std::move(item.name), QImage(), false});
@@ -111,11 +116,18 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
     if (mItems.empty())
         return;
     const auto [first, last] = VisibleRange();
-    // Turned images are kept for the items on screen only.
+    // Items leaving the screen keep their turned images for a while, so that a jump back (a
+    // repeated search, a step back) finds them made; the oldest of those off screen let theirs go.
     for (int i = mTurnedFirst; i <= mTurnedLast && i < int(mItems.size()); ++i)
         if (i < first || i > last)
-            for (TurnedImage& turned : mItems[size_t(i)].turned)
-                turned = TurnedImage();
+            mTurnedKept.push_back(i);
+    std::erase_if(mTurnedKept, [first, last](int i) { return i >= first && i <= last; });
+    while (mTurnedKept.size() > kKeptTurned)
+    {
+        for (TurnedImage& turned : mItems[size_t(mTurnedKept.front())].turned)
+            turned = TurnedImage();
+        mTurnedKept.pop_front();
+    }
     mTurnedFirst = first;
     mTurnedLast = last;
     // Far items first, so nearer ones cover them; the selection last.
@@ -139,22 +151,14 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
         if (blits)
         {
             const double angle = offset > 0 ? kSideAngle : offset < 0 ? -kSideAngle : 0;
-            // Items wholly within the strip are drawn at whole pixels (less than half a pixel from
-            // where the rectangle falls), so the turned image made for this size serves every
-            // place the item takes; those cut by the edges are turned for just what shows.
-            TurnedImage cut;
-            const TurnedImage* turned = &cut;
-            QPoint at;
-            if (this->rect().contains(rect.adjusted(-2, -rect.height() / 4, 2, rect.height() / 4).toAlignedRect()))
-            {
-                turned = &TurnedAt(i, rect.size(), offset > 0 ? 1 : offset < 0 ? -1 : 0);
-                at = turned->at + QPoint(int(std::round(rect.x())), int(std::round(rect.y())));
-            }
-            else
-            {
-                cut = TurnImage(image, rect, angle, this->rect());
-                at = cut.at;
-            }
+            // Drawn at whole pixels (less than half a pixel from where the rectangle falls), so
+            // the turned image made for this size serves every place the item takes, those cut by
+            // the strip's edges too; items wholly beyond them are not made.
+            const QPoint origin(int(std::round(rect.x())), int(std::round(rect.y())));
+            if (!this->rect().intersects(TurnedExtent(QRectF(QPointF(0, 0), rect.size()), angle).translated(origin)))
+                continue;
+            const TurnedImage* turned = &TurnedAt(i, rect.size(), offset > 0 ? 1 : offset < 0 ? -1 : 0);
+            const QPoint at = turned->at + origin;
             // In bands: QPainter hands a blend of more than about 95 rows to the GUI thread pool
             // and waits for it, which for images this small costs more than the blend.
             constexpr int kBand = 64;

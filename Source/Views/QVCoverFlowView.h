@@ -6,6 +6,7 @@
 // asks the delegate for its menu. Main thread only.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -81,6 +82,8 @@ private:
     int mSelection = 0;
     int mTurnedFirst = 0;
     int mTurnedLast = -1;
+    // Items off screen still holding turned images, the longest gone first.
+    std::deque<int> mTurnedKept;
     QSizeF mItemSize{256, 256};
     bool mShowsLabels = true;
     bool mShowsScrollBar = true;

@@ -16,6 +16,18 @@ struct TurnedImage
     QPoint at;    // where its top-left pixel goes
 };
 
+// How the pixels are made: with the widest vector instructions the processor has, or with those
+// every x86-64 processor has (the same pixels either way).
+enum class TurnInstructions
+{
+    Widest,
+    Baseline,
+};
+
 // `source` drawn into `rect` (in device pixels) turned by `angle` degrees (within ±89), kept
 // within `bounds`. An angle of 0 is the plain scaled drawing.
-TurnedImage TurnImage(const QImage& source, const QRectF& rect, double angle, const QRect& bounds);
+TurnedImage TurnImage(const QImage& source, const QRectF& rect, double angle, const QRect& bounds,
+                      TurnInstructions instructions = TurnInstructions::Widest);
+
+// The pixels TurnImage may draw for `rect` and `angle`, before they are kept within the bounds.
+QRect TurnedExtent(const QRectF& rect, double angle);

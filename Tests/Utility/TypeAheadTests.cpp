@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Equal texts: the following candidate is the earlier, the last the later.
                       MatchCase{"b", {u"Bee"_qs, u"bee"_qs}, u"0:Bee"_qs},
                       MatchCase{"z", {u"Bee"_qs, u"bee"_qs}, u"1:bee"_qs},
+                      // In any order: the nearest following item, else the last by sorting.
+                      MatchCase{"b", {u"Zebra"_qs, u"Apple"_qs, u"Cat"_qs}, u"2:Cat"_qs},
+                      MatchCase{"zz", {u"Dog"_qs, u"Apple"_qs, u"Cat"_qs}, u"0:Dog"_qs},
                       // Typed regular-expression syntax stays literal.
                       MatchCase{"a.* \\E(", {u"Abc"_qs, u"a.* \\E(x"_qs}, u"1:a.* \\E(x"_qs}));
 

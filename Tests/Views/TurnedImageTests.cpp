@@ -15,14 +15,14 @@
 
 namespace
 {
-QImage Pattern()
+QImage Pattern(const QColor& colour = QColor(200, 60, 40))
 {
     QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(200, 60, 40));
+    painter.setBrush(colour);
     painter.drawRoundedRect(QRectF(6, 6, 116, 116), 26, 26);
     painter.setBrush(QColor(30, 120, 220));
     painter.drawRect(QRectF(20, 20, 40, 88));
@@ -106,6 +106,39 @@ TEST(TurnedImage, MatchesThePaintersProjectiveDrawing)
     }
 }
 
+// Where the processor has wider vector instructions than every x86-64 one, both ways make the
+// same pixels, for images cut by the bounds and with columns left over past groups of eight.
+TEST(TurnedImage, TheWidestInstructionsMakeTheBaselinePixels)
+{
+    QImage source(77, 53, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+        {
+            const int alpha = (x * 37 + y * 11) % 256;
+            source.setPixel(x, y, qRgba((x * 7) % (alpha + 1), (y * 13) % (alpha + 1), (x * y) % (alpha + 1), alpha));
+        }
+    const QRect bounds(0, 0, 400, 320);
+    const struct
+    {
+        QRectF rect;
+        double angle;
+    } cases[] = {
+        {QRectF(150.3, 50.6, 179.2, 179.2), 60},  {QRectF(70.8, 50.6, 179.2, 179.2), -60},
+        {QRectF(72, 12, 256, 256), 0},            {QRectF(10.5, 3.25, 13, 301), 35},
+        {QRectF(-60.5, -30.25, 179.2, 179.2), 60}, {QRectF(300, 60, 179.2, 179.2), -60},
+        {QRectF(200, 60, 179.2, 179.2), -80},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rect.x());
+        const TurnedImage widest = TurnImage(source, c.rect, c.angle, bounds, TurnInstructions::Widest);
+        const TurnedImage baseline = TurnImage(source, c.rect, c.angle, bounds, TurnInstructions::Baseline);
+        ASSERT_FALSE(baseline.image.isNull());
+        EXPECT_EQ(widest.at, baseline.at);
+        EXPECT_EQ(widest.image, baseline.image);
+    }
+}
+
 TEST(TurnedImage, NothingOutsideTheBoundsOrForNoImage)
 {
     const QImage source = Pattern();
@@ -125,16 +158,28 @@ TEST(TurnedImage, TheStripMatchesThePaintersDrawingOfIt)
 {
     QVCoverFlowView strip(QRectF(0, 0, 900, 326));
     strip.setItemSize(QSizeF(256, 256));
-    std::vector<QVCoverFlowView::Item> content;
-    for (int i = 0; i < 40; ++i)
-        content.push_back(QVCoverFlowView::Item{[] { return Pattern(); }, QStringLiteral("Item %1").arg(i)});
-    strip.setContent(std::move(content));
-    // A step on, and one to the end: the turned images kept from the first drawing move with
-    // their items.
-    for (const int selection : {20, 21, 39})
+    auto content = [](const QColor& colour)
     {
-        SCOPED_TRACE(selection);
-        strip.setSelectionIndex(selection);
+        std::vector<QVCoverFlowView::Item> items;
+        for (int i = 0; i < 40; ++i)
+            items.push_back(QVCoverFlowView::Item{[colour] { return Pattern(colour); }, QStringLiteral("Item %1").arg(i)});
+        return items;
+    };
+    strip.setContent(content(QColor(200, 60, 40)));
+    // A step on, one to the end and a jump back: the turned images kept from earlier drawings
+    // move with their items and serve again. Then other content in the same places: none of the
+    // old turned images may show.
+    struct Step
+    {
+        int selection;
+        QColor content; // invalid: keep what is there
+    };
+    for (const Step& step : {Step{20, {}}, Step{21, {}}, Step{39, {}}, Step{20, {}}, Step{21, QColor(40, 200, 90)}})
+    {
+        SCOPED_TRACE(step.selection);
+        if (step.content.isValid())
+            strip.setContent(content(step.content));
+        strip.setSelectionIndex(step.selection);
         QImage blitted(strip.size(), QImage::Format_ARGB32_Premultiplied);
         blitted.fill(Qt::black);
         {

@@ -77,7 +77,8 @@ TypeAhead::bestMatchIndex(size_t count, const std::function<std::optional<QStrin
             following = i;
             followingText = *text;
         }
-        if (!last || QVLocalizedCaseInsensitiveCompare(*text, lastText) >= 0)
+        // The last name serves only when none follows the typed text.
+        if (!following && (!last || QVLocalizedCaseInsensitiveCompare(*text, lastText) >= 0))
         {
             last = i;
             lastText = *text;
