@@ -410,6 +410,7 @@ void ThemedPaletteWindowController::MouseInsideBody()
     shown->raise();
     StartAnimation(true);
     ResyncMatrixForExpansion();
+    i_themedPaletteController->PrepareListForExpansion();
     i_expansionAnimation->startAnimation();
 }
 
