@@ -4,10 +4,11 @@
 // steps' times: the palette's own work (frame, alpha, scale) and, apart, that work with the
 // repaint and its flush to the server that Qt runs after it. The peer is a bare Qt program (Peers/BarePaletteAnimation.cpp) in a process of
 // its own: a frameless Qt::Tool window whose geometry QPropertyAnimation animates over the same
-// sizes for the same time, counting its geometry changes. Run under a session bus of its own:
+// sizes for the same time, counting its geometry changes and timing each with its repaint and
+// flush as the palette's painted steps are timed. Run under a session bus of its own:
 //   dbus-run-session -- Benchmarks/BenchPaletteAnimation
 // Counters: ours_fps, peer_fps, ratio (ours ÷ peer), the steps' longest and median times with and
-// without painting, and the list's size.
+// without painting, the peer's longest and median painted steps, and the list's size.
 #include "BenchGuiSupport.h"
 
 #include <chrono>
@@ -156,7 +157,10 @@ void BM_PaletteOf200ExpandsBesideQPropertyAnimation(benchmark::State& state)
     const QString output = QString::fromUtf8(peer.readAllStandardOutput());
     for (auto it = QRegularExpression(QStringLiteral("frames (\\d+)")).globalMatch(output); it.hasNext();)
         peerFps.push_back(it.next().captured(1).toDouble() / MacroPaletteAnimation::kDuration);
-    if (peerFps.empty() || fps.empty())
+    std::vector<double> peerSteps;
+    for (auto it = QRegularExpression(QStringLiteral("step ([0-9.]+)")).globalMatch(output); it.hasNext();)
+        peerSteps.push_back(it.next().captured(1).toDouble());
+    if (peerFps.empty() || fps.empty() || peerSteps.empty())
         return state.SkipWithError("no runs were counted");
     const auto median = [](std::vector<double> values) {
         std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -171,6 +175,8 @@ void BM_PaletteOf200ExpandsBesideQPropertyAnimation(benchmark::State& state)
     state.counters["ours_median_step_ms"] = median(allSteps);
     state.counters["ours_median_painted_step_ms"] = median(allPaintedSteps);
     state.counters["ours_longest_painted_step_ms"] = *std::max_element(allPaintedSteps.begin(), allPaintedSteps.end());
+    state.counters["peer_median_painted_step_ms"] = median(peerSteps);
+    state.counters["peer_longest_painted_step_ms"] = *std::max_element(peerSteps.begin(), peerSteps.end());
     state.counters["list_width"] = list.width();
     state.counters["list_height"] = list.height();
     palette->panel()->close();

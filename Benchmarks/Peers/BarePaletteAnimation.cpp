@@ -1,14 +1,36 @@
 // The bare peer of the palette animation benchmark: a frameless Qt::Tool window animated with
 // QPropertyAnimation over its geometry, from the icon's rectangle to the list's, 0.22 s on the
 // in-out curve, as many times as asked. For each run it prints "frames N" (the geometry's
-// changes during the run) on its standard output. Arguments: X Y FROM_W FROM_H TO_W TO_H RUNS.
+// changes during the run) on its standard output, and before it "step MS" for each change: the
+// time of the geometry change with the repaint and its flush to the server that follow it, taken
+// as the palette's benchmark takes its own steps. Arguments: X Y FROM_W FROM_H TO_W TO_H RUNS.
 // A program of its own, linked with Qt alone.
+#include <chrono>
 #include <cstdio>
 
 #include <QApplication>
 #include <QEasingCurve>
 #include <QPropertyAnimation>
 #include <QWidget>
+
+namespace
+{
+// Each change of the geometry timed with the repaint and flush Qt would run next.
+class TimedGeometryAnimation : public QPropertyAnimation
+{
+public:
+    using QPropertyAnimation::QPropertyAnimation;
+
+protected:
+    void updateCurrentValue(const QVariant& value) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        QPropertyAnimation::updateCurrentValue(value);
+        QCoreApplication::sendPostedEvents();
+        std::printf("step %.4f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,7 +44,7 @@ int main(int argc, char** argv)
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window.setGeometry(from);
     window.show();
-    QPropertyAnimation animation(&window, "geometry");
+    TimedGeometryAnimation animation(&window, "geometry");
     animation.setDuration(220);
     animation.setEasingCurve(QEasingCurve::InOutQuad);
     int frames = 0;

@@ -234,7 +234,9 @@ void ThemedPaletteWindowController::ResyncWindow(bool show)
     HUDPanel* shown = panel();
     if (!shown || !i_themedPaletteController)
         return;
-    // Placing the frame asks about the screens several times: one reading answers them all.
+    // Placing the frame asks about the screens several times (the area, the best screen, the
+    // frame's conversions, and the moves and resizes noted for a display change): one reading of
+    // them serves the whole step, where each reading is a round trip to the display server.
     ScreenInfo::ScopedScreenSnapshot screens;
     const QSizeF size = i_themedPaletteController->UpdateForListView(i_expansion > 0);
     if (!hasAnyEntries())
@@ -255,7 +257,12 @@ void ThemedPaletteWindowController::ResyncWindow(bool show)
         const double progress = i_expanding ? i_expansion : 1 - i_expansion;
         const QSizeF targetSize = i_expanding ? size : i_themedPaletteController->viewSizeForIconView();
         const QRectF start = i_originalAnimationFrame;
-        const QRectF target = ScaleFrameToSize(start, targetSize);
+        if (!i_animationTarget || i_animationTarget->start != start || i_animationTarget->size != targetSize)
+        {
+            const QRectF area = bestScreenUsedRectForFrame(start);
+            i_animationTarget = AnimationTarget{start, targetSize, area, ScaleFrameInArea(start, area, area, targetSize)};
+        }
+        const QRectF target = i_animationTarget->frame;
         frame = QRectF(CeilPoint(start.x(), target.x(), progress), CeilPoint(start.y(), target.y(), progress),
                        CeilPoint(start.width(), target.width(), progress),
                        CeilPoint(start.height(), target.height(), progress));
@@ -378,6 +385,7 @@ void ThemedPaletteWindowController::StopAnimation()
     if (!i_expansionAnimation)
         return;
     i_expansionAnimation->stopAnimation();
+    i_animationTarget.reset();
     // Not deleted here: the animation may be the caller, inside its own step.
     Platform::Clock::Get().After(0, [gone = std::shared_ptr<MacroPaletteAnimation>(std::move(i_expansionAnimation))] {});
 }
@@ -390,6 +398,7 @@ void ThemedPaletteWindowController::StartAnimation(bool expanding)
     i_originalAnimationFrame = i_originalFrame;
     i_originalFrameDirty = false;
     i_expanding = expanding;
+    i_animationTarget.reset();
     i_expansionAnimation = std::make_unique<MacroPaletteAnimation>(this);
 }
 
@@ -402,6 +411,7 @@ void ThemedPaletteWindowController::MouseInsideBody()
     shown->raise();
     StartAnimation(true);
     ResyncMatrixForExpansion();
+    i_themedPaletteController->PrepareListForExpansion();
     i_expansionAnimation->startAnimation();
 }
 
@@ -439,6 +449,7 @@ void ThemedPaletteWindowController::animationDidEnd(MacroPaletteAnimation* anima
         return;
     SetCurrentProgress(1);
     StopAnimation();
+    NoteFrameForConfiguration();
     EnableTracking(true);
     SaveWindowPositionToPref();
     if (!i_shouldShrink && isIcon())
@@ -504,7 +515,10 @@ void ThemedPaletteWindowController::NoteFrameForConfiguration()
     if (HUDPanel* shown = panel())
     {
         i_preConfigurationFrame = shown->frame();
-        i_preConfigurationScreenUsedRect = bestScreenUsedRectForFrame(i_preConfigurationFrame);
+        // An animation step's frame lies in its start frame's area; the end notes it afresh.
+        i_preConfigurationScreenUsedRect = i_expansionAnimation && i_animationTarget
+                                               ? i_animationTarget->area
+                                               : bestScreenUsedRectForFrame(i_preConfigurationFrame);
     }
 }
 
@@ -666,6 +680,9 @@ bool ThemedPaletteWindowController::eventFilter(QObject* watched, QEvent* event)
         switch (event->type())
         {
         case QEvent::Move:
+        {
+            // One reading of the screens for the frame and its screen's area.
+            ScreenInfo::ScopedScreenSnapshot screens;
             // Our own steps move it too; the end of the animation saves the place once.
             if (shown->isVisible() && !i_expansionAnimation)
             {
@@ -674,10 +691,14 @@ bool ThemedPaletteWindowController::eventFilter(QObject* watched, QEvent* event)
             }
             NoteFrameForConfiguration();
             break;
+        }
         case QEvent::Resize:
+        {
+            ScreenInfo::ScopedScreenSnapshot screens;
             RedoTracking();
             NoteFrameForConfiguration();
             break;
+        }
         case QEvent::Close:
             windowWillClose();
             break;

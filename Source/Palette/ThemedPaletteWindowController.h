@@ -156,6 +156,17 @@ private:
     QRectF i_originalFrame;
     bool i_originalFrameDirty = true;
     QRectF i_originalAnimationFrame;
+    // Where the running animation ends, worked out at its first step from its start frame and
+    // the target size, with the start frame's screen area: the frames of its steps all lie in
+    // that area, so the steps ask nothing more of the screens.
+    struct AnimationTarget
+    {
+        QRectF start;
+        QSizeF size;
+        QRectF area;
+        QRectF frame;
+    };
+    std::optional<AnimationTarget> i_animationTarget;
     float i_expansion = 1;
     std::unique_ptr<MacroPaletteAnimation> i_expansionAnimation;
     bool i_expanding = false;

@@ -718,16 +718,36 @@ void ThemedPaletteController::Draw(QWidget& widget)
         return DrawList(painter);
     // Between sizes: the full-size list, drawn once, shown shrunk into the moving frame.
     const qreal ratio = widget.devicePixelRatioF();
-    if (mListPicture.isNull())
-    {
-        mListPicture = QImage((mViewSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        mListPicture.setDevicePixelRatio(ratio);
-        mListPicture.fill(Qt::transparent);
-        QPainter picture(&mListPicture);
-        DrawList(picture);
-    }
+    if (mListPicture.isNull() || mListPicture.devicePixelRatio() != ratio)
+        DrawListPicture(ratio);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QRectF(QPointF(0, 0), shown), mListPicture);
+}
+
+void ThemedPaletteController::DrawListPicture(qreal ratio)
+{
+    mListPicture = QImage((mViewSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    mListPicture.setDevicePixelRatio(ratio);
+    mListPicture.fill(Qt::transparent);
+    QPainter picture(&mListPicture);
+    DrawList(picture);
+}
+
+void ThemedPaletteController::PrepareListForExpansion()
+{
+    if (!mView)
+        return;
+    if (!mTheme || mMatrixDirty)
+        mTheme = ThemedPaletteThemeStandard::themedPaletteThemeStandardForInfo(mInfo);
+    if (mMatrixDirty || mListSize.isEmpty())
+        RebuildMatrix();
+    if (!mListPicture.isNull() || mListSize.isEmpty())
+        return;
+    // Cells are placed within the size being drawn.
+    const QSizeF shown = mViewSize;
+    mViewSize = mListSize;
+    DrawListPicture(mView->devicePixelRatioF());
+    mViewSize = shown;
 }
 
 void ThemedPaletteController::DrawList(QPainter& painter)

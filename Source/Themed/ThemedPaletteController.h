@@ -57,6 +57,9 @@ public:
     // The content's size, expanded (the list) or shrunk (the icon); the drawing follows.
     QSizeF UpdateForListView(bool expanded);
     QSizeF viewSizeForIconView();
+    // For an expansion about to start: lays the list out and draws it once at its full size, the
+    // picture its steps show shrunk, so that the first step costs no more than the others.
+    void PrepareListForExpansion();
     // The part of the content view, y up, that counts as the palette's body; zero before the
     // first UpdateForListView.
     QRectF bodyBounds() const;
@@ -117,6 +120,7 @@ private:
     void DropCellMenus();
     void Draw(QWidget& view);
     void DrawList(QPainter& painter);
+    void DrawListPicture(qreal ratio);
     void RebuildMatrix();
     int32_t CellAt(const QPointF& point) const;
     bool TrackMouse(QEvent* event);
