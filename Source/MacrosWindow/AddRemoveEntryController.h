@@ -82,8 +82,9 @@ public:
 
     Q_INVOKABLE void doAdd(QObject* sender);
     Q_INVOKABLE void doRemove(QObject* sender);
-    // The list dropped the row: the owner hears of it and the view leaves its container.
-    virtual void addRemoveEntryWasRemoved();
+    // The list dropped the row: the owner hears of it and the view leaves its container, into
+    // `holder` (a hidden widget of the same window, deleted after the row) when there is one.
+    virtual void addRemoveEntryWasRemoved(QWidget* holder = nullptr);
 
     AddRemoveEntryProtocol* controller() const { return i_controller; }
     void setController(AddRemoveEntryProtocol* controller) { i_controller = controller; }
