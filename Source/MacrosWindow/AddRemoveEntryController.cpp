@@ -128,11 +128,32 @@ void AddRemoveEntryController::selectCorrectAddButton()
             i_addAloneButton->setHidden(true);
         return;
     }
-    const bool alone = i_addAloneButton && !i_canRemove && !i_hasInfo;
+    const bool addOnly = !i_canRemove && !i_hasInfo;
+    if (addOnly && !i_addAloneButton && addAloneCopiesAddButton())
+        CopyAddAloneButton();
+    const bool alone = i_addAloneButton && addOnly;
     if (i_addButton)
         i_addButton->setHidden(alone);
     if (i_addAloneButton)
         i_addAloneButton->setHidden(!alone);
+}
+
+void AddRemoveEntryController::CopyAddAloneButton()
+{
+    if (!i_addButton || !i_view)
+        return;
+    QVView* copy = QVLayoutLoader::CopyView(i_addButton);
+    auto* button = qobject_cast<QVButton*>(copy);
+    if (!button)
+    {
+        delete copy;
+        return;
+    }
+    button->setObjectName(QStringLiteral("addAlone"));
+    setAddAloneButton(button);
+    // A row shown already keeps its keys in place order; new rows get theirs as they appear.
+    if (QVWindow* window = i_view->qvWindow(); window && !qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(i_view))
+        window->recalculateKeyViewLoop();
 }
 
 void AddRemoveEntryController::setAddAloneButton(QVButton* button)

@@ -103,9 +103,14 @@ public:
 protected:
     // Loads the layout and sets the row up; false when the layout cannot be built.
     virtual bool initWithController();
+    // Rows whose add-only button would be the add button's twin leave it out of their layout:
+    // it is copied from the add button the first time the row turns add-only (most rows never
+    // do).
+    virtual bool addAloneCopiesAddButton() const { return false; }
 
 private:
     bool AddButtonsPopUp();
+    void CopyAddAloneButton();
     void SendActionOnMouseDown(QVButton* button);
 
     AddRemoveEntryProtocol* i_controller = nullptr;
