@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
@@ -223,11 +224,51 @@ void QVPopUpButton::resizeEvent(QResizeEvent* event)
         mButton->setIconSize(mButton->size());
 }
 
+namespace
+{
+// What a plain push button's size hint depends on besides its style: lists of rows give many
+// pop-ups the same titles, and each new button would shape its title again.
+struct HintKey
+{
+    const QStyle* style;
+    QString font;
+    QString text;
+    int flags;
+    bool operator==(const HintKey& other) const
+    {
+        return style == other.style && flags == other.flags && text == other.text && font == other.font;
+    }
+};
+size_t qHash(const HintKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.style, key.font, key.text, key.flags);
+}
+
+QSize PlainButtonHint(const QPushButton* button, const QFont& font, const QString& text)
+{
+    // A button with an icon or a menu of its own is measured as it is.
+    if (!button->icon().isNull() || button->menu())
+        return button->sizeHint();
+    static QHash<HintKey, QSize> hints;
+    const HintKey key{button->style(), font.key(), text,
+                      (button->isDefault() ? 1 : 0) | (button->autoDefault() ? 2 : 0) | (button->isFlat() ? 4 : 0) |
+                          (button->layoutDirection() == Qt::RightToLeft ? 8 : 0)};
+    if (const auto found = hints.constFind(key); found != hints.cend())
+        return *found;
+    // Titles come and go with what the lists show: the cache stays small.
+    if (hints.size() >= 4096)
+        hints.clear();
+    const QSize hint = button->sizeHint();
+    hints.insert(key, hint);
+    return hint;
+}
+} // namespace
+
 QSizeF QVPopUpButton::fittingSize() const
 {
     const QFont font = mButton->font();
     const QString text = mButton->text();
-    const QSize hint = mButton->sizeHint();
+    const QSize hint = PlainButtonHint(mButton, font, text);
     QStringList titles = itemTitles();
     if (mFitting && mFitting->hint == hint && mFitting->text == text && mFitting->titles == titles &&
         mFitting->font == font)
