@@ -1,9 +1,10 @@
 // The macro group editor showing a group that targets 200 applications: the application list's
 // rows built from nothing (each round first shows a group without applications, untimed, so the
-// rows go) and the same group shown again, its rows reused; each round ends with the window
-// painted. Beside it, the bare peer (Peers/BareApplicationRows.cpp): a QVBoxLayout given 200
-// rows of a QComboBox with an icon and two QPushButtons, laid out and painted, in a process of
-// its own in the same run; its figures are reported as manual times.
+// rows go), the same group shown again, its rows reused, and the group left for one without
+// applications, its rows dropped; each round ends with the window painted. Beside it, the bare
+// peer (Peers/BareApplicationRows.cpp): a QVBoxLayout given 200 rows of a QComboBox with an icon
+// and two QPushButtons, laid out and painted, in a process of its own in the same run; its
+// figures are reported as manual times.
 //   Benchmarks/BenchGroupApplicationList   (offscreen)
 #include <benchmark/benchmark.h>
 
@@ -128,6 +129,31 @@ void BM_GroupEditorReusesTheApplicationRows(benchmark::State& state)
     state.counters["rows"] = bench.Rows();
 }
 BENCHMARK(BM_GroupEditorReusesTheApplicationRows)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// Switching away from the group: its 200 rows dropped and deleted on the main loop, the group
+// without applications shown and painted.
+void BM_GroupEditorDropsTheApplicationRows(benchmark::State& state)
+{
+    GroupListBench& bench = Bench();
+    if (!bench.editor)
+    {
+        state.SkipWithError("the group editor did not build");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        bench.editor->setMacroGroup(bench.targeted);
+        bench.window->repaint();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        bench.editor->setMacroGroup(bench.anywhere);
+        QApplication::processEvents();
+        bench.window->repaint();
+    }
+    state.counters["rows"] = bench.Rows();
+}
+BENCHMARK(BM_GroupEditorDropsTheApplicationRows)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 void BM_Peer_QVBoxLayoutOfComboBoxRows(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
@@ -223,15 +224,63 @@ void QVPopUpButton::resizeEvent(QResizeEvent* event)
         mButton->setIconSize(mButton->size());
 }
 
+namespace
+{
+// A plain push button's size hint by its style, font, title and flags: lists of rows give many
+// pop-ups the same titles, and each new button would shape its title again.
+struct HintKey
+{
+    const void* style;
+    QFont font;
+    QString text;
+    int flags;
+    bool operator==(const HintKey& other) const
+    {
+        return style == other.style && flags == other.flags && text == other.text && font == other.font;
+    }
+};
+size_t qHash(const HintKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.style, key.font, key.text, key.flags);
+}
+
+QSize PlainButtonHint(const QPushButton* button, const QFont& font, const QString& text, int flags)
+{
+    // A button with an icon or a menu of its own is measured as it is.
+    if (!button->icon().isNull() || button->menu())
+        return button->sizeHint();
+    static QHash<HintKey, QSize> hints;
+    HintKey key{button->style(), font, text, flags};
+    if (const auto found = hints.constFind(key); found != hints.cend())
+        return *found;
+    // Titles come and go with what the lists show: the cache stays small.
+    if (hints.size() >= 4096)
+        hints.clear();
+    const QSize hint = button->sizeHint();
+    hints.insert(std::move(key), hint);
+    return hint;
+}
+} // namespace
+
+QVPopUpButton::Face QVPopUpButton::ButtonFace() const
+{
+    return Face{mButton->style(),
+                (mButton->isDefault() ? 1 : 0) | (mButton->autoDefault() ? 2 : 0) | (mButton->isFlat() ? 4 : 0) |
+                    (mButton->layoutDirection() == Qt::RightToLeft ? 8 : 0),
+                // The face shows an icon only through setImage.
+                mImage ? mButton->icon().cacheKey() : 0, mButton->iconSize()};
+}
+
 QSizeF QVPopUpButton::fittingSize() const
 {
     const QFont font = mButton->font();
     const QString text = mButton->text();
-    const QSize hint = mButton->sizeHint();
+    const Face face = ButtonFace();
     QStringList titles = itemTitles();
-    if (mFitting && mFitting->hint == hint && mFitting->text == text && mFitting->titles == titles &&
+    if (mFitting && mFitting->face == face && mFitting->text == text && mFitting->titles == titles &&
         mFitting->font == font)
         return mFitting->size;
+    const QSize hint = PlainButtonHint(mButton, font, text, face.flags);
     // Every item is the shown title (a pop-up holding only its current choice): the size hint
     // already fits it.
     const bool onlyTheShownTitle =
@@ -247,6 +296,6 @@ QSizeF QVPopUpButton::fittingSize() const
             widest = std::max(widest, metrics.horizontalAdvance(title));
         size = QSizeF(std::ceil(chrome + widest), hint.height());
     }
-    mFitting = Fitting{font, text, hint, std::move(titles), size};
+    mFitting = Fitting{font, text, face, std::move(titles), size};
     return size;
 }

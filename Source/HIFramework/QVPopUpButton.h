@@ -108,13 +108,23 @@ private:
     std::optional<QVImage> mImage;
     // The last fitting size and what it was measured from: lists of rows ask every row's
     // button again on each rebuild, and measuring shapes every title.
+    // What else the button's size hint depends on: its style, default and flat flags, icon.
+    struct Face
+    {
+        const void* style = nullptr;
+        int flags = 0;
+        qint64 icon = 0;
+        QSize iconSize;
+        bool operator==(const Face&) const = default;
+    };
     struct Fitting
     {
         QFont font;
         QString text;
-        QSize hint;
+        Face face;
         QStringList titles;
         QSizeF size;
     };
+    Face ButtonFace() const;
     mutable std::optional<Fitting> mFitting;
 };

@@ -10,9 +10,19 @@
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
+std::optional<bool> QVAppTranslocate::FakeTranslocation()
+{
+    return QVPreferences::Get(QVPreferences::kFakeTranslocationID);
+}
+
 bool QVAppTranslocate::IsProbablyTranslocatedPath(const QString& path)
 {
-    if (const std::optional<bool> fake = QVPreferences::Get(QVPreferences::kFakeTranslocationID))
+    return IsProbablyTranslocatedPath(path, FakeTranslocation());
+}
+
+bool QVAppTranslocate::IsProbablyTranslocatedPath(const QString& path, std::optional<bool> fake)
+{
+    if (fake)
         return *fake;
     return path.contains(QLatin1String("Translocation")) || path.startsWith(QLatin1String("/tmp/")) ||
            path.startsWith(QLatin1String("/private/")) || path.startsWith(QLatin1String("/var/"));

@@ -106,6 +106,11 @@ void LaunchPath(const QString& path)
         QVLog("always", "Launch %@ failed: %@", path, launched.error());
 }
 
+// The resolutions of the innermost live ResolvedPathScope of this thread, by stored path;
+// none outside every scope.
+thread_local QHash<QString, std::optional<QString>>* gResolvedPaths = nullptr;
+// The FakeTranslocation preference as the same scope first read it (empty before).
+thread_local std::optional<std::optional<bool>>* gFakeTranslocation = nullptr;
 } // namespace
 
 XApplicationIdentifier::XApplicationIdentifier(const QVRRunningApplication& application)
@@ -129,7 +134,16 @@ bool XApplicationIdentifier::IsTranslocated() const
     if (mBundleIdentifier.isEmpty() && !mApplicationFile.GetStoredPath())
         return false;
     const std::optional<QString> path = GetPath();
-    return path && QVAppTranslocate::IsProbablyTranslocatedPath(*path);
+    if (!path)
+        return false;
+    // Inside a scope the preference is read once, with the first path.
+    if (gFakeTranslocation)
+    {
+        if (!*gFakeTranslocation)
+            *gFakeTranslocation = QVAppTranslocate::FakeTranslocation();
+        return QVAppTranslocate::IsProbablyTranslocatedPath(*path, **gFakeTranslocation);
+    }
+    return QVAppTranslocate::IsProbablyTranslocatedPath(*path);
 }
 
 XApplicationIdentifier::XApplicationIdentifier(const QUrl& url)
@@ -271,18 +285,12 @@ bool XApplicationIdentifier::HasValue() const
     return !mBundleIdentifier.isEmpty() || mApplicationFile.GetStoredPath().has_value();
 }
 
-namespace
-{
-// The resolutions of the innermost live ResolvedPathScope of this thread, by stored path;
-// none outside every scope.
-thread_local QHash<QString, std::optional<QString>>* gResolvedPaths = nullptr;
-} // namespace
-
 XApplicationIdentifier::ResolvedPathScope::ResolvedPathScope()
 {
     if (gResolvedPaths)
         return;
     gResolvedPaths = new QHash<QString, std::optional<QString>>;
+    gFakeTranslocation = new std::optional<std::optional<bool>>;
     mOwns = true;
 }
 
@@ -292,6 +300,8 @@ XApplicationIdentifier::ResolvedPathScope::~ResolvedPathScope()
         return;
     delete gResolvedPaths;
     gResolvedPaths = nullptr;
+    delete gFakeTranslocation;
+    gFakeTranslocation = nullptr;
 }
 
 std::optional<QString> XApplicationIdentifier::GetPath() const

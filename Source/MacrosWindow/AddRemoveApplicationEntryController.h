@@ -74,6 +74,9 @@ public:
     // The row's layout with its pop-up; false when it cannot be built.
     bool initWithController() override;
 
+protected:
+    bool addAloneCopiesAddButton() const override { return true; }
+
 private:
     ApplicationPopupMenuController* i_applicationPopupMenuController = nullptr;
     QPointer<QVPopUpButton> mPopUpButton;

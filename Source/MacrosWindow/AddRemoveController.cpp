@@ -1,6 +1,11 @@
 #include "MacrosWindow/AddRemoveController.h"
 
 #include <cmath>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/RyViewAnimation.h"
@@ -110,14 +115,36 @@ void AddRemoveController::setEntryListNeedAdd(bool needAdd, int addMode, bool an
     RyViewAnimation::processQVAnimations(animations, animate);
 
     i_entryControllers = std::move(newEntries);
+    if (dropped.empty())
+        return;
+    // The dropped rows leave together: taking each out of the window on its own walks the
+    // window's whole focus chain every time. They wait out of sight in a holder inside the same
+    // window (a move that leaves the chain as it is) and are deleted where they are, each widget
+    // unlinking only itself.
+    QPointer<QWidget> holder;
+    if (i_view)
+    {
+        holder = new QWidget(i_view->window());
+        holder->setObjectName(QStringLiteral("qvDroppedRows"));
+        holder->hide();
+    }
+    auto gone = std::make_shared<std::vector<AddRemoveEntryController*>>();
+    gone->reserve(dropped.size());
     for (auto& entry : dropped)
     {
-        entry->addRemoveEntryWasRemoved();
-        // The row may be the one whose button asked for this update: it goes once that press
-        // has been handled.
-        AddRemoveEntryController* row = entry.release();
-        QMetaObject::invokeMethod(row, [row] { delete row; }, Qt::QueuedConnection);
+        entry->addRemoveEntryWasRemoved(holder);
+        gone->push_back(entry.release());
     }
+    // A row may be the one whose button asked for this update: they go once that press has been
+    // handled.
+    QMetaObject::invokeMethod(
+        qApp,
+        [gone, holder] {
+            for (AddRemoveEntryController* row : *gone)
+                delete row;
+            delete holder.data();
+        },
+        Qt::QueuedConnection);
 }
 
 void AddRemoveController::forEachEntryController(const std::function<void(AddRemoveEntryController*)>& block) const

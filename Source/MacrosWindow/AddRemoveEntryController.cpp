@@ -7,6 +7,8 @@
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVPopUpButton.h"
+#include "HIFramework/QVViewExtensions.h"
+#include "HIFramework/QVWindow.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -42,7 +44,9 @@ AddRemoveEntryController::~AddRemoveEntryController()
     i_controller = nullptr;
     if (i_view)
     {
-        i_view->removeFromSuperview();
+        // A dropped row's view waits in its list's holder and is deleted there.
+        if (i_view->superview())
+            i_view->removeFromSuperview();
         delete i_view.data();
     }
 }
@@ -124,11 +128,32 @@ void AddRemoveEntryController::selectCorrectAddButton()
             i_addAloneButton->setHidden(true);
         return;
     }
-    const bool alone = i_addAloneButton && !i_canRemove && !i_hasInfo;
+    const bool addOnly = !i_canRemove && !i_hasInfo;
+    if (addOnly && !i_addAloneButton && addAloneCopiesAddButton())
+        CopyAddAloneButton();
+    const bool alone = i_addAloneButton && addOnly;
     if (i_addButton)
         i_addButton->setHidden(alone);
     if (i_addAloneButton)
         i_addAloneButton->setHidden(!alone);
+}
+
+void AddRemoveEntryController::CopyAddAloneButton()
+{
+    if (!i_addButton || !i_view)
+        return;
+    QVView* copy = QVLayoutLoader::CopyView(i_addButton);
+    auto* button = qobject_cast<QVButton*>(copy);
+    if (!button)
+    {
+        delete copy;
+        return;
+    }
+    button->setObjectName(QStringLiteral("addAlone"));
+    setAddAloneButton(button);
+    // A row shown already keeps its keys in place order; new rows get theirs as they appear.
+    if (QVWindow* window = i_view->qvWindow(); window && !qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(i_view))
+        window->recalculateKeyViewLoop();
 }
 
 void AddRemoveEntryController::setAddAloneButton(QVButton* button)
@@ -194,11 +219,19 @@ void AddRemoveEntryController::doRemove(QObject*)
         i_controller->addRemoveEntryReplaceWith(this, {});
 }
 
-void AddRemoveEntryController::addRemoveEntryWasRemoved()
+void AddRemoveEntryController::addRemoveEntryWasRemoved(QWidget* holder)
 {
     if (i_controller)
         i_controller->addRemoveEntryWasRemoved(this);
     i_controller = nullptr;
-    if (i_view)
+    if (!i_view)
+        return;
+    if (!holder || holder->window() != i_view->window())
+    {
         i_view->removeFromSuperview();
+        return;
+    }
+    if (QVWindow* window = i_view->qvWindow(); window && window->firstResponder() == i_view)
+        window->makeFirstResponder(nullptr);
+    i_view->setParent(holder);
 }

@@ -82,8 +82,9 @@ public:
 
     Q_INVOKABLE void doAdd(QObject* sender);
     Q_INVOKABLE void doRemove(QObject* sender);
-    // The list dropped the row: the owner hears of it and the view leaves its container.
-    virtual void addRemoveEntryWasRemoved();
+    // The list dropped the row: the owner hears of it and the view leaves its container, into
+    // `holder` (a hidden widget of the same window, deleted after the row) when there is one.
+    virtual void addRemoveEntryWasRemoved(QWidget* holder = nullptr);
 
     AddRemoveEntryProtocol* controller() const { return i_controller; }
     void setController(AddRemoveEntryProtocol* controller) { i_controller = controller; }
@@ -102,9 +103,14 @@ public:
 protected:
     // Loads the layout and sets the row up; false when the layout cannot be built.
     virtual bool initWithController();
+    // Rows whose add-only button would be the add button's twin leave it out of their layout:
+    // it is copied from the add button the first time the row turns add-only (most rows never
+    // do).
+    virtual bool addAloneCopiesAddButton() const { return false; }
 
 private:
     bool AddButtonsPopUp();
+    void CopyAddAloneButton();
     void SendActionOnMouseDown(QVButton* button);
 
     AddRemoveEntryProtocol* i_controller = nullptr;

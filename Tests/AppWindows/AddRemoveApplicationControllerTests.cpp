@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTest>
 
 #include "EditorFields/EditorFieldClasses.h"
@@ -131,6 +132,19 @@ TEST_F(AddRemoveApplicationControllerTest, AnEmptyListShowsTheAddRowWithoutPopup
     EXPECT_TRUE(row->applicationPopUpButton()->isHidden());
     EXPECT_TRUE(row->removeButton()->isHidden());
     EXPECT_TRUE(mList->addRemoveEntryAddButtonPopupsUp(row));
+    // Its own add button, where the add button of a row with an application sits, opens the add
+    // menu as the mouse goes down.
+    QVButton* add = row->addAloneButton();
+    ASSERT_TRUE(add);
+    EXPECT_FALSE(add->isHidden());
+    EXPECT_TRUE(row->addButton()->isHidden());
+    EXPECT_EQ(add->geometry(), row->addButton()->geometry());
+    EXPECT_EQ(add->button()->text(), u"+"_qs);
+    EXPECT_EQ(add->accessibleName(), u"Add Application"_qs);
+    QVMenu* menu = mList->applicationPopupButton()->menu();
+    QTest::mousePress(add->button(), Qt::LeftButton);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
 }
 
 TEST_F(AddRemoveApplicationControllerTest, ChoicesInTheAddMenuAndInARowChangeTheListInOrder)
@@ -199,6 +213,74 @@ TEST_F(AddRemoveApplicationControllerTest, ARowIsReusedWhileItShowsItsEntryExact
     EXPECT_EQ(Rows()->entryControllerAtIndex(0), first) << "same identifier, path and match type";
     EXPECT_NE(Rows()->entryControllerAtIndex(1), second) << "only the match type changed";
     EXPECT_EQ(Row(1)->application().GetMatchType(), kApplicationIdentifierMatchPath);
+}
+
+// Each list replaces the last one's rows; Tab then walks the new rows in order (pop-up, remove,
+// and the last row's add button) and the window's focus chain holds no widget of a dropped row.
+TEST_F(AddRemoveApplicationControllerTest, SwitchingListsKeepsTheFocusChainAndTabOrder)
+{
+    const std::vector<std::vector<const char*>> lists = {
+        {"Mail", "Notes", "Calendar", "Music", "Photos", "Maps", "Files"},
+        {"Maps", "Files"},
+        {},
+        {"Photos", "Mail", "Notes", "Calendar"},
+        // Rows 1 and 3 kept, 2 and 4 new.
+        {"Photos", "Music", "Notes", "Files"},
+        {"Files", "Maps", "Music"},
+    };
+    Make({});
+    mWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    for (const std::vector<const char*>& names : lists)
+    {
+        SCOPED_TRACE(names.size());
+        mOwner.list = XApplicationList();
+        for (const char* name : names)
+            mOwner.list.Append(App(name));
+        mList->updateDisplay();
+        // The dropped rows go on the main loop.
+        QCoreApplication::processEvents();
+
+        QList<QWidget*> visible;
+        for (int64_t i = 0; i < Rows()->countOfEntries(); ++i)
+        {
+            AddRemoveApplicationEntryController* row = Row(i);
+            for (QVView* part : {static_cast<QVView*>(row->applicationPopUpButton()),
+                                 static_cast<QVView*>(row->removeButton()), static_cast<QVView*>(row->addButton()),
+                                 static_cast<QVView*>(row->addAloneButton())})
+                if (part && part->isVisible())
+                    visible << part->findChild<QAbstractButton*>();
+        }
+        ASSERT_EQ(visible.size(), names.empty() ? 1 : qsizetype(names.size() * 2 + 1));
+        qsizetype removeButtons = 0;
+        for (QVButton* button : mWindow->findChildren<QVButton*>())
+            removeButtons += button->accessibleName() == u"Remove Application"_qs ? 1 : 0;
+        EXPECT_EQ(removeButtons, qsizetype(names.empty() ? 1 : names.size())) << "the dropped rows are gone";
+
+        // Around the chain from the window back to it, every widget one of this window's.
+        QSet<QWidget*> chain;
+        QWidget* at = mWindow->nextInFocusChain();
+        for (; at != mWindow && !chain.contains(at); at = at->nextInFocusChain())
+        {
+            EXPECT_EQ(at->window(), mWindow) << at->metaObject()->className();
+            chain.insert(at);
+        }
+        EXPECT_EQ(at, mWindow) << "the chain closes on the window";
+        for (QWidget* widget : visible)
+            EXPECT_TRUE(chain.contains(widget));
+        qsizetype inWindow = 0;
+        for (QWidget* widget : mWindow->findChildren<QWidget*>())
+            inWindow += widget->window() == mWindow ? 1 : 0;
+        EXPECT_EQ(chain.size(), inWindow) << "every widget of the window, once";
+
+        visible.first()->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), visible.first());
+        for (qsizetype i = 1; i < visible.size(); ++i)
+        {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), visible.at(i)) << "Tab " << i;
+        }
+    }
 }
 
 TEST_F(AddRemoveApplicationControllerTest, TheAddMenuStartsOnTheFileManager)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -350,6 +351,46 @@ TEST(ControlExtensions, APopUpsFittingWidthFollowsItsItems)
         EXPECT_EQ(before, button->sizeHint().width());
         c.apply(popUp);
         EXPECT_GT(popUp.fittingSize().width(), before + 20);
+    }
+}
+
+// Pop-ups showing the same title share its measure only while their fonts and faces match.
+TEST(ControlExtensions, PopUpsWithOneTitleFitAsTheirOwnButtonsWould)
+{
+    QFont bigger = QApplication::font();
+    if (bigger.pointSizeF() > 0)
+        bigger.setPointSizeF(bigger.pointSizeF() * 2);
+    else
+        bigger.setPixelSize(bigger.pixelSize() * 2);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const struct
+    {
+        const char* what;
+        QString title;
+        std::function<void(QVPopUpButton&, QPushButton&)> apply;
+    } cases[] = {
+        {"as the first", QStringLiteral("Application 7"), [](QVPopUpButton&, QPushButton&) {}},
+        {"a larger font", QStringLiteral("Application 7"), [&](QVPopUpButton&, QPushButton& b) { b.setFont(bigger); }},
+        {"bold", QStringLiteral("Application 7"), [&](QVPopUpButton&, QPushButton& b) { b.setFont(bold); }},
+        {"another title", QStringLiteral("Application 77 and more"), [](QVPopUpButton&, QPushButton&) {}},
+        {"a default button", QStringLiteral("Application 7"),
+         [](QVPopUpButton&, QPushButton& b) { b.setDefault(true); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QVPopUpButton popUp(QRectF(10, 40, 300, 24));
+        QPushButton* button = popUp.findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        c.apply(popUp, *button);
+        popUp.setItemTitles({c.title});
+        const double width = popUp.fittingSize().width();
+        QPushButton fresh(c.title);
+        fresh.setFont(button->font());
+        fresh.setDefault(button->isDefault());
+        EXPECT_EQ(width, fresh.sizeHint().width());
+        EXPECT_EQ(width, button->sizeHint().width());
     }
 }
 
