@@ -1,5 +1,6 @@
 #include "Defines/QVPreferences.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -258,6 +259,36 @@ QVariant Write(const PreferenceID& id, const QVariant& value)
         values.insert(id.key, value);
         return true;
     });
+}
+
+// Several values, each domain's file written once.
+void WriteSeveral(const std::vector<std::pair<PreferenceID, QVariant>>& entries)
+{
+    std::vector<QString> domains;
+    for (const auto& [id, value] : entries)
+        if (std::find(domains.begin(), domains.end(), id.domain) == domains.end())
+            domains.push_back(id.domain);
+    for (const QString& domain : domains)
+    {
+        QString firstKey;
+        for (const auto& [id, value] : entries)
+            if (id.domain == domain && firstKey.isNull())
+                firstKey = id.key;
+        DomainNamed(domain).Change(firstKey, [&](QVariantMap& values) {
+            bool changed = false;
+            for (const auto& [id, value] : entries)
+            {
+                if (id.domain != domain)
+                    continue;
+                const auto it = values.constFind(id.key);
+                if (it != values.constEnd() && it->typeId() == value.typeId() && PlistEqual(*it, value))
+                    continue;
+                values.insert(id.key, value);
+                changed = true;
+            }
+            return changed;
+        });
+    }
 }
 
 // ---- Hooks ----
@@ -636,6 +667,11 @@ std::optional<QVariantMap> GetDictionary(const PreferenceID& id)
 void Set(const PreferenceID& id, const QVariantMap& value)
 {
     Write(id, value);
+}
+
+void SetSeveral(const std::vector<std::pair<PreferenceID, QVariant>>& values)
+{
+    WriteSeveral(values);
 }
 
 int Copy(const PreferenceID& id, QVariant* holder)

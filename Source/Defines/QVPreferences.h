@@ -18,6 +18,8 @@
 #pragma once
 
 #include <concepts>
+#include <utility>
+#include <vector>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -146,6 +148,9 @@ void Get(const PreferenceID& id, RGBAColor* outValue, RGBAColor defaultValue);
 
 std::optional<QVariantMap> GetDictionary(const PreferenceID& id);
 void Set(const PreferenceID& id, const QVariantMap& value);
+// Stores each value as Set would (text as QString, numbers as qint64), with one write of each
+// domain's file for all of them; later entries for the same key win.
+void SetSeveral(const std::vector<std::pair<PreferenceID, QVariant>>& values);
 // Any stored value: 0, or -4960 with an invalid holder when nothing is stored.
 int Copy(const PreferenceID& id, QVariant* holder);
 // Any property-list value; an invalid value or the null marker is a caller error.

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Defines/QVPreferences.h"
 #include "XCAF/XErrorHandler.h"
@@ -63,14 +65,18 @@ int AsciiLower(int c)
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
-void SetUnifiedChar(SwitcherKeyTypes type, const QString& value)
+// What loading writes back, stored at once at the end: one write of the preferences file
+// rather than one for each command.
+using PendingWrites = std::vector<std::pair<QVPreferences::PreferenceID, QVariant>>;
+
+void SetUnifiedChar(SwitcherKeyTypes type, const QString& value, PendingWrites& writes)
 {
     QVAssertText(value.size() <= QVSwitcherWindowKeys::kMaxChars, "(CFIndex)inValue.size() <= kMaxChars");
-    QVPreferences::Set(IDFor(type), value);
+    writes.emplace_back(IDFor(type), value);
 }
 
 // The stored characters when they are usable, otherwise the defaults, written back.
-QString GetUnifiedChar(SwitcherKeyTypes type, bool reset)
+QString GetUnifiedChar(SwitcherKeyTypes type, bool reset, PendingWrites& writes)
 {
     if (!reset)
     {
@@ -83,7 +89,7 @@ QString GetUnifiedChar(SwitcherKeyTypes type, bool reset)
         }
     }
     const QString defaults = QVSwitcherWindowKeys::DefaultChars(type);
-    SetUnifiedChar(type, defaults);
+    SetUnifiedChar(type, defaults, writes);
     return defaults;
 }
 
@@ -116,13 +122,14 @@ void QVSwitcherWindowKeys::LoadCharsFromPrefs()
 
     // Defaults of an older version are replaced whatever was stored over them.
     const bool reset = QVPreferences::Get(QVPreferences::kResetUnifiedCharPreferencesID) != kDefaultsVersion;
+    PendingWrites writes;
     if (reset)
-        QVPreferences::Set(QVPreferences::kResetUnifiedCharPreferencesID, kDefaultsVersion);
+        writes.emplace_back(QVPreferences::kResetUnifiedCharPreferencesID, QVariant(kDefaultsVersion));
 
     for (int i = 0; i < kSwitcherKeyTypeCount; ++i)
     {
         const auto type = static_cast<SwitcherKeyTypes>(i);
-        const QString s = GetUnifiedChar(type, reset);
+        const QString s = GetUnifiedChar(type, reset, writes);
         QVAssertText(s.size() <= kMaxChars, "s->GetLength() <= kMaxChars");
         gKeyX[i] = s.toUtf8();
     }
@@ -134,10 +141,12 @@ void QVSwitcherWindowKeys::LoadCharsFromPrefs()
         {
             const auto type = static_cast<SwitcherKeyTypes>(i);
             const QString defaults = DefaultChars(type);
-            SetUnifiedChar(type, defaults);
+            SetUnifiedChar(type, defaults, writes);
             gKeyX[i] = defaults.toUtf8();
         }
     }
+    if (!writes.empty())
+        QVPreferences::SetSeveral(writes);
 }
 
 void QVSwitcherWindowKeys::ResetForTesting()

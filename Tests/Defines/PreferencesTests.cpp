@@ -484,6 +484,34 @@ TEST_F(Preferences, DomainFilesAreBinaryPrivateAndReReadWhenChanged)
     EXPECT_EQ(ReadOwnDomain(QStringLiteral("TestProbe")), QVariant(QStringLiteral("four")));
 }
 
+// Several values at once: each lands in its own domain beside the keys already there, a later
+// entry for a key wins, and values already stored leave the file as it was.
+TEST_F(Preferences, SeveralValuesAreStoredTogether)
+{
+    const PreferenceID other{kEngineDomain, QStringLiteral("Other")};
+    const PreferenceID number{kEngineDomain, QStringLiteral("Number")};
+    const PreferenceID editor{kEditorDomain, QStringLiteral("TestProbe")};
+    Set(other, "kept");
+    SetSeveral({{kProbe, QStringLiteral("first")},
+                {number, QVariant(qint64(7))},
+                {editor, QStringLiteral("editor")},
+                {kProbe, QStringLiteral("second")}});
+    EXPECT_EQ(Get(kProbe, ""), QStringLiteral("second"));
+    qint64 stored = 0;
+    Get(number, &stored, qint64(0));
+    EXPECT_EQ(stored, 7);
+    EXPECT_EQ(Get(other, ""), QStringLiteral("kept"));
+    EXPECT_EQ(Get(editor, ""), QStringLiteral("editor"));
+    EXPECT_FALSE(Exists(PreferenceID{kEditorDomain, QStringLiteral("Number")}));
+
+    const QByteArray path = QFile::encodeName(DomainFilePath(kEngineDomain));
+    struct stat before, after;
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    SetSeveral({{kProbe, QStringLiteral("second")}, {number, QVariant(qint64(7))}});
+    ASSERT_EQ(::stat(path.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "unchanged values rewrote the file";
+}
+
 QV_TEST_CHILD(PreferenceWriter)
 {
     const PreferenceID id{kEngineDomain, arguments.value(0)};

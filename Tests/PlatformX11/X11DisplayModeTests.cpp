@@ -5,6 +5,7 @@
 #include <xcb/randr.h>
 
 #include "Actions/Sources/MatchImage.h"
+#include "MFramework/ScreenInfo.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Utility/Scheduling/ThreadFinished.h"
 #include "PrivateXServer.h"
@@ -50,7 +51,138 @@ void OfferMode(X11TestClient& client, uint16_t width, uint16_t height)
     client.Sync();
 }
 
+// Shows a mode of that size on the server's first output, as another client (a display settings
+// program) would switch it; the mode is offered first when the output has none of that size.
+::testing::AssertionResult SwitchOutputFromAnotherClient(X11TestClient& client, uint16_t width, uint16_t height)
+{
+    xcb_connection_t* c = client.Raw();
+    for (const bool offered : {false, true})
+    {
+        auto* resources = xcb_randr_get_screen_resources_current_reply(
+            c, xcb_randr_get_screen_resources_current(c, client.Root()), nullptr);
+        if (!resources)
+            return ::testing::AssertionFailure() << "no screen resources";
+        const xcb_randr_output_t output = xcb_randr_get_screen_resources_current_outputs(resources)[0];
+        const xcb_timestamp_t config = resources->config_timestamp;
+        xcb_randr_mode_t mode = 0;
+        const xcb_randr_mode_info_t* infos = xcb_randr_get_screen_resources_current_modes(resources);
+        for (int i = 0; i < xcb_randr_get_screen_resources_current_modes_length(resources); ++i)
+            if (infos[i].width == width && infos[i].height == height)
+                mode = infos[i].id;
+        std::free(resources);
+        if (!mode && !offered)
+        {
+            OfferMode(client, width, height);
+            continue;
+        }
+        auto* outputInfo = xcb_randr_get_output_info_reply(c, xcb_randr_get_output_info(c, output, config), nullptr);
+        const xcb_randr_crtc_t crtc = outputInfo ? outputInfo->crtc : 0;
+        std::free(outputInfo);
+        if (!mode || !crtc)
+            return ::testing::AssertionFailure() << "no mode or CRTC to switch";
+        auto* set = xcb_randr_set_crtc_config_reply(
+            c,
+            xcb_randr_set_crtc_config(c, crtc, XCB_CURRENT_TIME, config, 0, 0, mode, XCB_RANDR_ROTATION_ROTATE_0, 1,
+                                      &output),
+            nullptr);
+        const bool ok = set && set->status == XCB_RANDR_SET_CONFIG_SUCCESS;
+        std::free(set);
+        client.Sync();
+        return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "mode not set";
+    }
+    return ::testing::AssertionFailure() << "mode not offered";
+}
+
+QString FramesText(const std::vector<ScreenInfo::Display>& screens)
+{
+    QString text;
+    for (const ScreenInfo::Display& display : screens)
+    {
+        const QRectF f = ScreenInfo::ScreenFrame(display), v = ScreenInfo::ScreenFrameVisible(display);
+        text += QStringLiteral("%1,%2 %3x%4 (visible %5,%6 %7x%8); ")
+                    .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
+                    .arg(v.x()).arg(v.y()).arg(v.width()).arg(v.height());
+    }
+    return text;
+}
+
 } // namespace
+
+// The screens are read from the server once and kept: asking again costs no round trip until
+// another client changes the layout, and then the next answer is the new layout.
+TEST(X11ScreenInfo, KeepsTheScreensUntilTheServerAnnouncesAChange)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11TestClient client(display);
+    auto opened = X11Desktop::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    XDesktop::Install(*opened);
+    // The server serves the tests after this one: its layout goes back as it was.
+    struct Restore
+    {
+        X11TestClient& client;
+        ~Restore()
+        {
+            XDesktop::Install(nullptr);
+            xcb_delete_property(client.Raw(), client.Root(), client.Atom("_NET_WORKAREA"));
+            client.SetMonitors({});
+            EXPECT_TRUE(SwitchOutputFromAnotherClient(client, 1920, 1080));
+        }
+    } restore{client};
+    const std::shared_ptr<XcbConnection> connection = (*opened)->Connection();
+
+    const uint32_t panel[4] = {0, 40, 1920, 1040};
+    const struct
+    {
+        const char* name;
+        std::function<::testing::AssertionResult()> change;
+        QString expected;
+    } cases[] = {
+        {"a client sets two monitors",
+         [&] {
+             return client.SetMonitors({QRect(0, 0, 1000, 1080), QRect(1000, 0, 920, 1080)})
+                        ? ::testing::AssertionSuccess()
+                        : ::testing::AssertionFailure() << "monitors refused";
+         },
+         QStringLiteral("0,0 1000x1080 (visible 0,0 1000x1080); 1000,0 920x1080 (visible 1000,0 920x1080); ")},
+        {"the window manager's work area leaves a panel",
+         [&] {
+             xcb_change_property(client.Raw(), XCB_PROP_MODE_REPLACE, client.Root(), client.Atom("_NET_WORKAREA"),
+                                 XCB_ATOM_CARDINAL, 32, 4, panel);
+             client.Sync();
+             return ::testing::AssertionSuccess();
+         },
+         QStringLiteral("0,0 1000x1080 (visible 0,40 1000x1040); 1000,0 920x1080 (visible 1000,40 920x1040); ")},
+        {"the client's monitors are deleted",
+         [&] {
+             return client.SetMonitors({}) ? ::testing::AssertionSuccess()
+                                           : ::testing::AssertionFailure() << "monitors not deleted";
+         },
+         QStringLiteral("0,0 1920x1080 (visible 0,40 1920x1040); ")},
+        {"another client switches the output's mode",
+         [&] { return SwitchOutputFromAnotherClient(client, 1280, 720); },
+         QStringLiteral("0,0 1280x720 (visible 0,40 1280x680); ")},
+    };
+    ScreenInfo::AllScreens();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Kept: the same answer again, without asking the server.
+        const QString before = FramesText(ScreenInfo::AllScreens());
+        const uint64_t roundTrips = connection->RoundTrips();
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(FramesText(ScreenInfo::AllScreens()), before);
+            EXPECT_EQ(ScreenInfo::ScreenFrame(1), ScreenInfo::ScreenFrame(ScreenInfo::AllScreens().front()));
+        }
+        EXPECT_EQ(connection->RoundTrips(), roundTrips) << "a kept answer asked the server";
+
+        ASSERT_TRUE(c.change());
+        QString seen;
+        EXPECT_TRUE(RunMainLoopUntil([&] { return (seen = FramesText(ScreenInfo::AllScreens())) == c.expected; }))
+            << "seen " << seen.toStdString();
+    }
+}
 
 // The modes of the server's output are listed, a listed mode can be chosen, and the screen
 // takes its size.
@@ -101,7 +233,8 @@ TEST(X11DisplayModes, VisibleFrameFromTheWorkArea)
     xcb_change_property(client.Raw(), XCB_PROP_MODE_REPLACE, client.Root(), client.Atom("_NET_CURRENT_DESKTOP"),
                         XCB_ATOM_CARDINAL, 32, 1, &current);
     client.Sync();
-    EXPECT_EQ(desktop->Screens()->front().visibleFrame, QRectF(0, 30, whole.width(), whole.height() - 30));
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return desktop->Screens()->front().visibleFrame == QRectF(0, 30, whole.width(), whole.height() - 30); }));
 }
 
 // A pattern drawn by another client's window on the second of two monitors is found at its

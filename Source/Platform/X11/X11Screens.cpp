@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QThread>
+
 #include <xcb/randr.h>
 
 namespace Platform
@@ -22,15 +24,34 @@ bool IsBuiltInName(const QString& name)
 X11Screens::X11Screens(std::shared_ptr<XcbConnection> connection) : mConnection(std::move(connection))
 {
     xcb_connection_t* c = mConnection->Raw();
+    // What changes the screens is announced: RandR for outputs, modes and the root's size; a
+    // ConfigureNotify of the root for a monitor a client sets or deletes (RandR announces none);
+    // the work area's properties for the visible frames.
     if (mConnection->HasRandR())
         xcb_randr_select_input(c, mConnection->Root(),
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                    XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    mConnection->SelectRootEvents(XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+    mConnection->PrefetchAtoms({"_NET_CURRENT_DESKTOP", "_NET_WORKAREA"});
+    mWorkAreaAtom = mConnection->Atom("_NET_WORKAREA");
+    mCurrentDesktopAtom = mConnection->Atom("_NET_CURRENT_DESKTOP");
     mHandler = mConnection->AddEventHandler([this](const xcb_generic_event_t& event) {
         const uint8_t type = event.response_type & 0x7F;
         if (mConnection->HasRandR() && (type == mConnection->RandREventBase() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                                         type == mConnection->RandREventBase() + XCB_RANDR_NOTIFY))
             mValid = false;
+        else if (type == XCB_CONFIGURE_NOTIFY)
+        {
+            if (reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == mConnection->Root())
+                mValid = false;
+        }
+        else if (type == XCB_PROPERTY_NOTIFY)
+        {
+            const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (notify.window == mConnection->Root() &&
+                (notify.atom == mWorkAreaAtom || notify.atom == mCurrentDesktopAtom))
+                mValid = false;
+        }
     });
     mConnection->Flush();
 }
@@ -42,9 +63,17 @@ X11Screens::~X11Screens()
 
 const std::vector<DesktopScreen>& X11Screens::Screens()
 {
-    // Asked for, the monitors are always read: a monitor set by a client changes no output or
-    // mode, and the server announces no change for it.
-    Read();
+    // The last reading holds until a change is announced. Announcements already on the socket
+    // are handled first, so a change the server made before this question is seen in its answer.
+    // Events are handled on the connection's own thread only: elsewhere the screens are read.
+    if (mConnection->thread() != QThread::currentThread())
+        Read();
+    else
+    {
+        mConnection->Drain(true);
+        if (!mValid)
+            Read();
+    }
     return mScreens;
 }
 

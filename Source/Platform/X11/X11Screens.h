@@ -31,7 +31,8 @@ public:
     explicit X11Screens(std::shared_ptr<XcbConnection> connection);
     ~X11Screens();
 
-    // Read from the server.
+    // Read from the server once, then kept until the server announces a change of the
+    // outputs, the monitors, the root's size or the work area.
     const std::vector<DesktopScreen>& Screens();
     // Where global coordinates start on the root window: from the last reading, read again
     // after the server reports a change.
@@ -55,6 +56,8 @@ private:
 
     std::shared_ptr<XcbConnection> mConnection;
     int mHandler = 0;
+    xcb_atom_t mWorkAreaAtom = XCB_ATOM_NONE;
+    xcb_atom_t mCurrentDesktopAtom = XCB_ATOM_NONE;
     bool mValid = false;
     std::vector<DesktopScreen> mScreens;
     std::vector<uint32_t> mOutputs; // the first RandR output of each screen; 0 none

@@ -144,8 +144,7 @@ X11Windows::X11Windows(std::shared_ptr<XcbConnection> connection) : mConnection(
     // Windows are described by their programs' desktop entries: reading those starts now, off
     // this thread, rather than at the first window described.
     DesktopEntries::Installed().ReadInBackground();
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(mConnection->Raw(), mConnection->Root(), XCB_CW_EVENT_MASK, &mask);
+    mConnection->SelectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     mHandler = mConnection->AddEventHandler([this](const xcb_generic_event_t& event) {
         switch (event.response_type & 0x7F)
         {

@@ -172,13 +172,23 @@ bool XcbConnection::Check(xcb_void_cookie_t cookie, const char* request)
 bool XcbConnection::Succeeds(xcb_void_cookie_t cookie)
 {
     xcb_generic_error_t* error = xcb_request_check(mConnection, cookie);
+    ++mRoundTrips;
     std::free(error);
     ScheduleDrain();
     return error == nullptr && !IsLost();
 }
 
+void XcbConnection::SelectRootEvents(uint32_t mask)
+{
+    if ((mRootEventMask | mask) == mRootEventMask)
+        return;
+    mRootEventMask |= mask;
+    xcb_change_window_attributes(mConnection, Root(), XCB_CW_EVENT_MASK, &mRootEventMask);
+}
+
 void XcbConnection::AfterReply(xcb_generic_error_t* error, const char* request)
 {
+    ++mRoundTrips;
     if (error)
     {
         Log(kXcbConnectionCategory, ErrorText(*error, request));

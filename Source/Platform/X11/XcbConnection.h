@@ -71,6 +71,12 @@ public:
         AfterReply(error, request);
         return XcbReply<std::remove_pointer_t<decltype(reply)>>(reply);
     }
+    // How often this connection has waited for the server's answer (replies and checked
+    // requests), for tests that show an answer kept needs no round trip.
+    uint64_t RoundTrips() const { return mRoundTrips; }
+    // Adds `mask` to the events this connection selects on the root window: every part of the
+    // desktop asks through here, as one selection replaces the one before.
+    void SelectRootEvents(uint32_t mask);
     // Sends a checked request's outcome: false (logged) when the server refused it.
     bool Check(xcb_void_cookie_t cookie, const char* request);
     // Like Check, without logging: for requests whose refusal is an answer.
@@ -125,6 +131,8 @@ private:
     bool mRes = false;
     uint8_t mRandREventBase = 0;
     uint8_t mXFixesEventBase = 0;
+    uint64_t mRoundTrips = 0;
+    uint32_t mRootEventMask = 0;
     std::unordered_map<std::string, xcb_atom_t> mAtoms;
     // Shared, so that a handler held while it runs costs no copy of its captures.
     std::vector<std::pair<int, std::shared_ptr<const std::function<void(const xcb_generic_event_t&)>>>> mHandlers;
