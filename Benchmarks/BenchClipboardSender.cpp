@@ -8,9 +8,14 @@
 //   dbus-run-session -- Benchmarks/BenchClipboardSender
 // Counters: body_kb; queue_ms, the median time the history took to queue the clipboards before
 // the timed Send; curl_wall_ms, curl started to curl ended (the curl rows themselves are curl's own
-// time_total).
+// time_total); median_ms, the median of the row's times, which a loaded machine's stray slow
+// iteration moves less than the mean. Each row's time is split in two medians: lead_ms, up to the
+// request going out (the sender: Send to the socket first reporting bytes of the request
+// written; curl: its time_pretransfer, connecting included) and answer_ms, from there to the
+// receiver's answer read, which holds the receiving engine's part of the two rows alike.
 #include "BenchSupport.h"
 
+#include <optional>
 #include <random>
 
 #include <QBuffer>
@@ -172,14 +177,26 @@ public:
             XClipboardHistory::Send(XClipboardHistory::Get(i), QStringLiteral("desk"));
     }
 
-    // Sends what is queued and waits for the answer; false on a failure.
-    static bool SendAll()
+    // Sends what is queued and waits for the answer; false on a failure. `leadMs`, when given, is
+    // set to the time from Send to the socket first reporting bytes of the request written.
+    static bool SendAll(double* leadMs = nullptr)
     {
+        QElapsedTimer timer;
+        timer.start();
         ClipboardSender::Send(QStringLiteral("desk"));
         const auto sender = ClipboardSender::Current();
+        std::optional<double> lead;
         // Delivered: the destination's entry is gone; failed: it waits for its next attempt.
-        return Until([&] { return sender->retries().isEmpty() || sender->tryAt(QStringLiteral("desk")); }, 30) &&
-               sender->retries().isEmpty();
+        const bool ended = Until(
+            [&] {
+                if (!lead && sender->bytesSent(QStringLiteral("desk")) > 0)
+                    lead = double(timer.nsecsElapsed()) / 1e6;
+                return sender->retries().isEmpty() || sender->tryAt(QStringLiteral("desk"));
+            },
+            30);
+        if (leadMs)
+            *leadMs = lead.value_or(0);
+        return ended && sender->retries().isEmpty();
     }
 
 private:
@@ -234,6 +251,9 @@ void SendRows(benchmark::State& state, const std::vector<Platform::PasteboardCon
     }
     const QByteArray body = Sending::Body();
     std::vector<double> queueing;
+    std::vector<double> times;
+    std::vector<double> leads;
+    std::vector<double> answers;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -244,16 +264,24 @@ void SendRows(benchmark::State& state, const std::vector<Platform::PasteboardCon
         Sending::QueueAll();
         queueing.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
-        const bool delivered = Sending::SendAll();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        double lead = 0;
+        const bool delivered = Sending::SendAll(&lead);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
         if (!delivered)
         {
             state.SkipWithError("a send failed");
             break;
         }
+        times.push_back(seconds * 1e3);
+        leads.push_back(lead);
+        answers.push_back(seconds * 1e3 - lead);
     }
     state.counters["body_kb"] = double(body.size()) / 1024.0;
     state.counters["queue_ms"] = Median(queueing);
+    state.counters["median_ms"] = Median(times);
+    state.counters["lead_ms"] = Median(leads);
+    state.counters["answer_ms"] = Median(answers);
 }
 
 void CurlRows(benchmark::State& state, const std::vector<Platform::PasteboardContents>& clipboards, bool asGiven)
@@ -280,7 +308,7 @@ void CurlRows(benchmark::State& state, const std::vector<Platform::PasteboardCon
     file.close();
     const QString url = QStringLiteral("http://127.0.0.1:%1/clipboard/").arg(receiver.port);
     const QStringList arguments{QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                QStringLiteral("-w"), QStringLiteral("%{http_code} %{time_total}"),
+                                QStringLiteral("-w"), QStringLiteral("%{http_code} %{time_total} %{time_pretransfer}"),
                                 QStringLiteral("--data-binary"), QLatin1Char('@') + path,
                                 QStringLiteral("-H"), QStringLiteral("Content-Type: application/binary")};
     // As given, curl asks to be told to go on before it sends a body of 1 MiB or more (waiting up
@@ -288,6 +316,9 @@ void CurlRows(benchmark::State& state, const std::vector<Platform::PasteboardCon
     // off time the post itself, as the sender makes it.
     const QStringList withoutExpect = arguments + QStringList{QStringLiteral("-H"), QStringLiteral("Expect:"), url};
     std::vector<double> walls;
+    std::vector<double> times;
+    std::vector<double> leads;
+    std::vector<double> answers;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -305,10 +336,18 @@ void CurlRows(benchmark::State& state, const std::vector<Platform::PasteboardCon
             state.SkipWithError("curl got no 200");
             break;
         }
-        state.SetIterationTime(said.value(1).toDouble());
+        const double total = said.value(1).toDouble();
+        const double lead = said.value(2).toDouble();
+        state.SetIterationTime(total);
+        times.push_back(total * 1e3);
+        leads.push_back(lead * 1e3);
+        answers.push_back((total - lead) * 1e3);
     }
     state.counters["body_kb"] = double(body.size()) / 1024.0;
     state.counters["curl_wall_ms"] = Median(walls);
+    state.counters["median_ms"] = Median(times);
+    state.counters["lead_ms"] = Median(leads);
+    state.counters["answer_ms"] = Median(answers);
 }
 
 void BM_SendOneImage(benchmark::State& state)
