@@ -110,6 +110,18 @@ MeasuredCellTexts& MeasuredTexts()
     return measured;
 }
 
+// The entry for `key`, made if missing; a table holding `bound` entries starts again first.
+template <typename Table>
+typename Table::mapped_type& BoundedEntry(Table& table, const typename Table::key_type& key, size_t bound)
+{
+    const auto found = table.find(key);
+    if (found != table.end())
+        return found->second;
+    if (table.size() >= bound)
+        table.clear();
+    return table[key];
+}
+
 // Shaped cell texts by font (QFont::key) and text, kept across theme objects as the sizes
 // above are: a reloaded palette draws its names with a new theme, and shaping a thousand of them
 // again is most of drawing it. Main thread only (drawing a palette's window is; a layout and its
@@ -120,20 +132,7 @@ class KeptShapedTexts
 public:
     ThemedPaletteThemeStandard::ShapedText& Find(const QString& fontKey, const QString& text)
     {
-        auto font = mTexts.find(fontKey);
-        if (font == mTexts.end())
-        {
-            if (mTexts.size() >= kFontsBound)
-                mTexts.clear();
-            font = mTexts.try_emplace(fontKey).first;
-        }
-        auto& texts = font->second;
-        const auto found = texts.find(text);
-        if (found != texts.end())
-            return found->second;
-        if (texts.size() >= kTextsBound)
-            texts.clear();
-        return texts[text];
+        return BoundedEntry(BoundedEntry(mTexts, fontKey, kFontsBound), text, kTextsBound);
     }
     void Clear() { mTexts.clear(); }
 
@@ -655,12 +654,7 @@ ThemedPaletteThemeStandard::ShapedText& ThemedPaletteThemeStandard::ShapedCellTe
     const CellFont& cellFont = CurrentCellFont();
     if (Platform::IsMainThread())
         return ShapedTexts().Find(cellFont.key, text);
-    const auto found = mShapedTexts.find(text);
-    if (found != mShapedTexts.end())
-        return found->second;
-    if (mShapedTexts.size() >= kShapedTextsBound)
-        mShapedTexts.clear();
-    return mShapedTexts[text];
+    return BoundedEntry(mShapedTexts, text, kShapedTextsBound);
 }
 
 void ThemedPaletteThemeStandard::ForgetShapedTextsForTesting()
