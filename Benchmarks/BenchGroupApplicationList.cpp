@@ -90,14 +90,19 @@ GroupListBench& Bench()
     return *bench;
 }
 
+// Whether the group editor was built; a benchmark without it reports why and stops.
+bool Built(const GroupListBench& bench, benchmark::State& state)
+{
+    if (!bench.editor)
+        state.SkipWithError("the group editor did not build");
+    return bench.editor != nullptr;
+}
+
 void BM_GroupEditorBuildsTheApplicationRows(benchmark::State& state)
 {
     GroupListBench& bench = Bench();
-    if (!bench.editor)
-    {
-        state.SkipWithError("the group editor did not build");
+    if (!Built(bench, state))
         return;
-    }
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -115,11 +120,8 @@ BENCHMARK(BM_GroupEditorBuildsTheApplicationRows)->Unit(benchmark::kMillisecond)
 void BM_GroupEditorReusesTheApplicationRows(benchmark::State& state)
 {
     GroupListBench& bench = Bench();
-    if (!bench.editor)
-    {
-        state.SkipWithError("the group editor did not build");
+    if (!Built(bench, state))
         return;
-    }
     bench.editor->setMacroGroup(bench.targeted);
     for (auto _ : state)
     {
@@ -135,11 +137,8 @@ BENCHMARK(BM_GroupEditorReusesTheApplicationRows)->Unit(benchmark::kMillisecond)
 void BM_GroupEditorDropsTheApplicationRows(benchmark::State& state)
 {
     GroupListBench& bench = Bench();
-    if (!bench.editor)
-    {
-        state.SkipWithError("the group editor did not build");
+    if (!Built(bench, state))
         return;
-    }
     for (auto _ : state)
     {
         state.PauseTiming();
