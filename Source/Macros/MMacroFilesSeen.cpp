@@ -24,6 +24,10 @@ struct SeenSets
         current.insert(digest);
     }
     bool Contains(const QByteArray& digest) const { return current.contains(digest) || previous.contains(digest); }
+
+    // The bytes a lookup last recorded and their digest, until the AddSeen that saves them.
+    QByteArray recordedData;
+    QByteArray recordedDigest;
 };
 
 // Process-wide queue and sets, never destroyed (jobs may still be queued at exit).
@@ -39,28 +43,43 @@ SeenSets& Sets()
     return *sets;
 }
 
-QByteArray Digest(const QByteArray& data)
+} // namespace
+
+QByteArray MMacroFilesSeen::Digest(const QByteArray& data)
 {
     return QCryptographicHash::hash(data, QCryptographicHash::Md5);
 }
-
-} // namespace
 
 void MMacroFilesSeen::AddSeen(const QByteArray& data)
 {
     // Hashed on the queue: the reload that records a large macro file does not wait for it,
     // and a later lookup, queued behind it, still sees it.
-    Queue().Async([data] { Sets().Add(Digest(data)); });
+    Queue().Async([data] {
+        SeenSets& sets = Sets();
+        // A shared buffer cannot have changed since (a write would have copied it).
+        const bool recorded = !sets.recordedDigest.isEmpty() && sets.recordedData.size() == data.size() &&
+                              sets.recordedData.constData() == data.constData();
+        const QByteArray digest = recorded ? sets.recordedDigest : Digest(data);
+        sets.recordedData = QByteArray();
+        sets.recordedDigest = QByteArray();
+        sets.Add(digest);
+    });
 }
 
-bool MMacroFilesSeen::ContainsSeen(const QByteArray& data, bool add)
+bool MMacroFilesSeen::ContainsSeen(const QByteArray& data, bool add, const QByteArray& digest)
 {
-    const QByteArray digest = Digest(data);
+    const QByteArray key = digest.isEmpty() ? Digest(data) : digest;
     bool seen = false;
     Queue().Sync([&] {
-        seen = Sets().Contains(digest);
+        SeenSets& sets = Sets();
+        seen = sets.Contains(key);
         if (add)
-            Sets().Add(digest);
+            sets.Add(key);
+        if (add && !seen)
+        {
+            sets.recordedData = data;
+            sets.recordedDigest = key;
+        }
     });
     return seen;
 }

@@ -13,8 +13,14 @@ class MMacroFilesSeen
 public:
     // Records the digest of `data`.
     static void AddSeen(const QByteArray& data);
-    // Whether the digest of `data` is remembered; with `add` it is recorded as well.
-    static bool ContainsSeen(const QByteArray& data, bool add);
+    // Whether the digest of `data` is remembered; with `add` it is recorded as well. `digest`,
+    // when given, is Digest(data) worked out ahead (e.g. on another thread while the bytes were
+    // parsed). Content recorded here and not seen before is usually saved next: the following
+    // AddSeen of the same bytes (the same shared buffer) reuses the digest instead of hashing
+    // a large file again.
+    static bool ContainsSeen(const QByteArray& data, bool add, const QByteArray& digest = QByteArray());
+    // The digest the set keeps for `data`.
+    static QByteArray Digest(const QByteArray& data);
 
     // When the current set holds more than this many digests, it becomes the previous set, so
     // the last 51 to 102 distinct contents are remembered.

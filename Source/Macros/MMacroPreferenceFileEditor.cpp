@@ -1087,6 +1087,10 @@ void HandleSharingIncomingChange()
     }
     if (gSharingDisabledBecauseOfNewerVersion)
         return;
+    // The "already seen" digest does not depend on the tree: it is worked out meanwhile.
+    auto digestMade = std::make_shared<std::promise<QByteArray>>();
+    std::future<QByteArray> digest = digestMade->get_future();
+    XDispatchQueue::Global().Async([data, digestMade] { digestMade->set_value(MMacroFilesSeen::Digest(data)); });
     QVariant parsed = PlistFromData(data).value_or(QVariant());
     const auto root = PlistDictionary(parsed);
     if (!root || !PlistArray(root->value(MMacroDomain::MacroGroupsKey())))
@@ -1101,7 +1105,7 @@ void HandleSharingIncomingChange()
         AlertSharingDisabledBecauseOfNewerVersion();
         return;
     }
-    if (MMacroFilesSeen::ContainsSeen(data, true))
+    if (MMacroFilesSeen::ContainsSeen(data, true, digest.get()))
     {
         QVLog("display", "Ignoring shared file we have already seen");
         return;

@@ -35,6 +35,27 @@ TEST_F(FilesSeenTest, AddSeenIsVisibleToALaterLookup)
     EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(3), true));
 }
 
+// A lookup handed its digest ahead answers as one that hashes; the save that follows a recorded
+// lookup reuses that digest only for the very same bytes.
+TEST_F(FilesSeenTest, ADigestWorkedOutAheadServesOnlyTheBytesItWasMadeFrom)
+{
+    const QByteArray first = Content(1);
+    EXPECT_FALSE(MMacroFilesSeen::ContainsSeen(first, true, MMacroFilesSeen::Digest(first)));
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(1), false));
+
+    // The same size, other content, in a buffer of its own.
+    MMacroFilesSeen::AddSeen(Content(2));
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(2), false));
+
+    // Bytes changed after their lookup are hashed afresh.
+    QByteArray changed = Content(3);
+    EXPECT_FALSE(MMacroFilesSeen::ContainsSeen(changed, true));
+    changed[0] = 'C';
+    MMacroFilesSeen::AddSeen(changed);
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(changed, false));
+    EXPECT_TRUE(MMacroFilesSeen::ContainsSeen(Content(3), false));
+}
+
 TEST_F(FilesSeenTest, RemembersTheFirstContentThrough101MoreAndForgetsItAtThe102nd)
 {
     MMacroFilesSeen::AddSeen(Content(0));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "Actions/Framework/HActionList.h"
 #include "Macros/MMacroDomain.h"
@@ -18,37 +19,144 @@
 
 namespace
 {
+// Number -> its first holder, in one open-addressed table: a file holds a hundred thousand
+// actions and more, and a reload unregisters and registers every one of them, which a table of
+// separately allocated nodes makes an allocation, a free and a cache miss each.
+class FirstHolderTable
+{
+public:
+    HBaseAction** Find(int64_t identity)
+    {
+        const size_t index = IndexOf(identity);
+        return index == kNone ? nullptr : &mSlots[index].action;
+    }
+    HBaseAction* const* Find(int64_t identity) const
+    {
+        const size_t index = IndexOf(identity);
+        return index == kNone ? nullptr : &mSlots[index].action;
+    }
+
+    // False when the number has a first holder already. Number 0 is never registered.
+    bool Insert(int64_t identity, HBaseAction* action)
+    {
+        if ((mCount + 1) * 2 > mSlots.size())
+            Grow();
+        size_t i = Home(identity);
+        for (; mSlots[i].identity != 0; i = (i + 1) & mMask)
+            if (mSlots[i].identity == identity)
+                return false;
+        mSlots[i] = {identity, action};
+        ++mCount;
+        return true;
+    }
+
+    void Erase(int64_t identity)
+    {
+        size_t gap = IndexOf(identity);
+        if (gap == kNone)
+            return;
+        // Later entries of the run move back into the gap unless they sit where they belong.
+        for (size_t next = (gap + 1) & mMask; mSlots[next].identity != 0; next = (next + 1) & mMask)
+        {
+            const size_t home = Home(mSlots[next].identity);
+            const bool between = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+            if (!between)
+            {
+                mSlots[gap] = mSlots[next];
+                gap = next;
+            }
+        }
+        mSlots[gap] = Slot();
+        --mCount;
+    }
+
+    template <typename Block>
+    void ForEach(Block&& block) const
+    {
+        for (const Slot& slot : mSlots)
+            if (slot.identity != 0)
+                block(slot.identity);
+    }
+
+private:
+    struct Slot
+    {
+        int64_t identity = 0;
+        HBaseAction* action = nullptr;
+    };
+
+    static constexpr size_t kNone = size_t(-1);
+
+    size_t IndexOf(int64_t identity) const
+    {
+        if (identity == 0 || mSlots.empty())
+            return kNone;
+        for (size_t i = Home(identity);; i = (i + 1) & mMask)
+        {
+            if (mSlots[i].identity == identity)
+                return i;
+            if (mSlots[i].identity == 0)
+                return kNone;
+        }
+    }
+
+    size_t Home(int64_t identity) const
+    {
+        // Numbers handed out in turn would crowd one run without mixing.
+        uint64_t x = uint64_t(identity);
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9ULL;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBULL;
+        x ^= x >> 31;
+        return size_t(x) & mMask;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(mSlots);
+        mSlots.resize(old.empty() ? 1024 : old.size() * 2);
+        mMask = mSlots.size() - 1;
+        mCount = 0;
+        for (const Slot& slot : old)
+            if (slot.identity != 0)
+                Insert(slot.identity, slot.action);
+    }
+
+    std::vector<Slot> mSlots;
+    size_t mMask = 0;
+    size_t mCount = 0;
+};
+
 // Number -> the actions holding it. A number is held by two actions only between a copy and the
-// paste that makes it unique, so the first holder of each number sits in a hash map and the rare
-// others beside it: a paste asks for the holders of every action it brings in, and a file holds a
-// hundred thousand actions and more, which a tree makes a chain of cache misses to descend. Main
-// thread only, like all editing.
+// paste that makes it unique, so the first holder of each number sits in the table and the rare
+// others beside it. Main thread only, like all editing.
 class ActionNumberRegistry
 {
 public:
     void Register(int64_t identity, HBaseAction* action)
     {
-        const auto [first, added] = mFirst.try_emplace(identity, action);
-        if (!added)
+        if (!mFirst.Insert(identity, action))
             mOthers.emplace(identity, action);
     }
 
     bool Unregister(int64_t identity, const HBaseAction* action)
     {
-        const auto first = mFirst.find(identity);
-        if (first == mFirst.end())
+        HBaseAction** first = mFirst.Find(identity);
+        if (!first)
             return false;
         const auto [begin, end] = mOthers.equal_range(identity);
-        if (first->second == action)
+        if (*first == action)
         {
             // Another holder takes its place.
             if (begin != end)
             {
-                first->second = begin->second;
+                *first = begin->second;
                 mOthers.erase(begin);
             }
             else
-                mFirst.erase(first);
+                mFirst.Erase(identity);
             return true;
         }
         for (auto other = begin; other != end; ++other)
@@ -62,7 +170,7 @@ public:
 
     size_t Count(int64_t identity) const
     {
-        if (!mFirst.count(identity))
+        if (!mFirst.Find(identity))
             return 0;
         return 1 + (mOthers.empty() ? 0 : mOthers.count(identity));
     }
@@ -70,10 +178,10 @@ public:
     // The only holder; null for none and for a shared number.
     HBaseAction* OnlyHolder(int64_t identity) const
     {
-        const auto first = mFirst.find(identity);
-        if (first == mFirst.end() || (!mOthers.empty() && mOthers.count(identity)))
+        HBaseAction* const* first = mFirst.Find(identity);
+        if (!first || (!mOthers.empty() && mOthers.count(identity)))
             return nullptr;
-        return first->second;
+        return *first;
     }
 
     // One walk: the macro domain asks only for a starting point.
@@ -81,16 +189,15 @@ public:
     {
         int64_t highest = 0;
         bool any = false;
-        for (const auto& [identity, action] : mFirst)
-        {
+        mFirst.ForEach([&](int64_t identity) {
             highest = any ? std::max(highest, identity) : identity;
             any = true;
-        }
+        });
         return highest;
     }
 
 private:
-    std::unordered_map<int64_t, HBaseAction*> mFirst;
+    FirstHolderTable mFirst;
     std::unordered_multimap<int64_t, HBaseAction*> mOthers;
 };
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <set>
+#include <vector>
 
 #include "Actions/ActionTestSupport.h"
 #include <QDir>
@@ -267,6 +268,40 @@ TEST_F(ActionUIDRegistryTest, NumbersAreHandedOutRegisteredAndReleased)
     EXPECT_EQ(HBaseAction::HighestUsedActionUID(), first);
     a->UnuseActionUID();
     EXPECT_EQ(a->GetActionUID(), 0);
+    EXPECT_EQ(HBaseAction::HighestUsedActionUID(), 0);
+}
+
+// A file's worth of numbers, registered and released out of order: every lookup still finds its
+// holder, and a released number is nobody's.
+TEST_F(ActionUIDRegistryTest, ManyNumbersReleasedOutOfOrderKeepTheRestFound)
+{
+    constexpr int64_t kActions = 5000;
+    std::vector<std::unique_ptr<HBaseAction>> actions;
+    for (int64_t i = 0; i < kActions; ++i)
+    {
+        actions.push_back(Load(Comment()));
+        // Spread and close together at once, as renumbered and pasted files are.
+        actions.back()->UseActionUID(i % 2 ? 1000 + i : (int64_t(1) << 40) + i * 4096);
+    }
+    std::vector<int64_t> released;
+    for (int64_t step = 0; step < kActions; ++step)
+    {
+        const int64_t i = (step * 7919) % kActions;
+        if (i % 3 != 0)
+            continue;
+        released.push_back(actions[size_t(i)]->GetActionUID());
+        actions[size_t(i)].reset();
+    }
+    for (const auto& action : actions)
+        if (action)
+        {
+            EXPECT_EQ(HBaseAction::GetActionForActionUID(action->GetActionUID()), action.get());
+            EXPECT_EQ(HBaseAction::ActionUIDHolderCount(action->GetActionUID()), 1u);
+        }
+    for (const int64_t number : released)
+        EXPECT_EQ(HBaseAction::ActionUIDHolderCount(number), 0u) << number;
+    EXPECT_EQ(HBaseAction::HighestUsedActionUID(), (int64_t(1) << 40) + 4996 * 4096) << "4998 was released";
+    actions.clear();
     EXPECT_EQ(HBaseAction::HighestUsedActionUID(), 0);
 }
 
