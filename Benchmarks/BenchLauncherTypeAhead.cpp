@@ -43,8 +43,7 @@ void LauncherTypeAhead(benchmark::State& state, bool repaint, int keys = 26)
     {
         TypeAhead typed;
         typed.addCharacterIgnoringModifiers(char16_t(u'a' + round++ % keys));
-        const std::optional<size_t> match = typed.bestMatchIndex(
-            strip.count(), [&strip](size_t i) -> std::optional<QString> { return strip.nameAt(i); });
+        const std::optional<size_t> match = typed.bestMatchIndex(strip.typeAheadNames());
         if (match)
             strip.setSelectionIndex(int(*match));
         if (repaint)

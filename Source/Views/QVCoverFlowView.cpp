@@ -29,6 +29,7 @@ QVCoverFlowView::QVCoverFlowView(const QRectF& frame, QWidget* parent) : QVView(
 void QVCoverFlowView::setContent(std::vector<Item> content)
 {
     mItems.clear();
+    mTypeAheadNames.reset();
     mTurnedKept.clear();
     mTurnedFirst = 0;
     mTurnedLast = -1;
@@ -37,6 +38,13 @@ void QVCoverFlowView::setContent(std::vector<Item> content)
         mItems.push_back(Held{std::move(item.image), std::move(item.name), QImage(), false});
     setSelectionIndex(mSelection);
     update();
+}
+
+const TypeAheadNames& QVCoverFlowView::typeAheadNames() const
+{
+    if (!mTypeAheadNames)
+        mTypeAheadNames.emplace(mItems.size(), [this](size_t i) -> std::optional<QString> { return mItems[i].name; });
+    return *mTypeAheadNames;
 }
 
 void QVCoverFlowView::setSelectionIndex(int index)
