@@ -69,6 +69,20 @@ void BM_LauncherTypeAheadOneKey2000NoRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_LauncherTypeAheadOneKey2000NoRepaint)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
+// The first key after the strip's content is set also collates its 2,000 names: here the same
+// names each round, as the launcher opened again (the first round collates them afresh).
+void BM_LauncherTypeAheadCollateNames2000Again(benchmark::State& state)
+{
+    const QStringList names = LauncherBenchmarkNames(kApplications);
+    for (auto _ : state)
+    {
+        const TypeAheadNames collated(size_t(names.size()),
+                                      [&names](size_t i) -> std::optional<QString> { return names[qsizetype(i)]; });
+        benchmark::DoNotOptimize(collated.count());
+    }
+}
+BENCHMARK(BM_LauncherTypeAheadCollateNames2000Again)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
 // A held Tab in the application switcher's cover flow: fifty applications, the selection one
 // further each time and the strip repainted, as each key repeat shows it. The peer is the same
 // strip painted by QPainter alone, each image turned by a QTransform about the Y axis, in a

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QHash>
+
 #include "Platform/Clock.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
@@ -104,6 +106,20 @@ int CompareKeys(const QByteArray& a, const QByteArray& b)
         return bytes;
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
+
+// The same names come back each time a list is shown again (the launcher's applications): their
+// keys are kept, up to a bound, so a list shown again is not collated again.
+constexpr qsizetype kKeptKeys = 16384;
+
+QByteArray KeptSortKey(const QString& text)
+{
+    static QHash<QString, QByteArray> kept;
+    if (const auto found = kept.constFind(text); found != kept.cend())
+        return *found;
+    if (kept.size() >= kKeptKeys)
+        kept.clear();
+    return *kept.insert(text, QVLocalizedCaseInsensitiveSortKey(text));
+}
 } // namespace
 
 TypeAheadNames::TypeAheadNames(size_t count, const std::function<std::optional<QString>(size_t)>& textOf)
@@ -112,7 +128,7 @@ TypeAheadNames::TypeAheadNames(size_t count, const std::function<std::optional<Q
     mSorted.reserve(count);
     for (size_t i = 0; i < count; ++i)
         if (std::optional<QString> text = textOf(i))
-            mSorted.push_back(Entry{QVLocalizedCaseInsensitiveSortKey(*text), i, std::move(*text)});
+            mSorted.push_back(Entry{KeptSortKey(*text), i, std::move(*text)});
     std::sort(mSorted.begin(), mSorted.end(),
               [](const Entry& a, const Entry& b)
               {
