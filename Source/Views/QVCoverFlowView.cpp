@@ -42,8 +42,25 @@ void QVCoverFlowView::setContent(std::vector<Item> content)
 
 const TypeAheadNames& QVCoverFlowView::typeAheadNames() const
 {
-    if (!mTypeAheadNames)
-        mTypeAheadNames.emplace(mItems.size(), [this](size_t i) -> std::optional<QString> { return mItems[i].name; });
+    if (mTypeAheadNames)
+        return *mTypeAheadNames;
+    // A strip shown again with the same names (the launcher opened again) takes the last names
+    // collated as they are.
+    static std::shared_ptr<const TypeAheadNames> last;
+    static std::vector<QString> lastNames;
+    const bool same = lastNames.size() == mItems.size() &&
+                      std::equal(mItems.begin(), mItems.end(), lastNames.begin(),
+                                 [](const Held& item, const QString& name) { return item.name == name; });
+    if (!same)
+    {
+        last = std::make_shared<const TypeAheadNames>(
+            mItems.size(), [this](size_t i) -> std::optional<QString> { return mItems[i].name; });
+        lastNames.clear();
+        lastNames.reserve(mItems.size());
+        for (const Held& item : mItems)
+            lastNames.push_back(item.name);
+    }
+    mTypeAheadNames = last;
     return *mTypeAheadNames;
 }
 

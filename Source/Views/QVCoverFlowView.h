@@ -8,7 +8,7 @@
 
 #include <deque>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include <QImage>
@@ -83,7 +83,7 @@ private:
     int ItemAt(const QPointF& point) const;
 
     std::vector<Held> mItems;
-    mutable std::optional<TypeAheadNames> mTypeAheadNames;
+    mutable std::shared_ptr<const TypeAheadNames> mTypeAheadNames;
     int mSelection = 0;
     int mTurnedFirst = 0;
     int mTurnedLast = -1;
