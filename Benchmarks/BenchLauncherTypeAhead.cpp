@@ -43,8 +43,7 @@ void LauncherTypeAhead(benchmark::State& state, bool repaint, int keys = 26)
     {
         TypeAhead typed;
         typed.addCharacterIgnoringModifiers(char16_t(u'a' + round++ % keys));
-        const std::optional<size_t> match = typed.bestMatchIndex(
-            strip.count(), [&strip](size_t i) -> std::optional<QString> { return strip.nameAt(i); });
+        const std::optional<size_t> match = typed.bestMatchIndex(strip.typeAheadNames());
         if (match)
             strip.setSelectionIndex(int(*match));
         if (repaint)
@@ -69,6 +68,42 @@ void BM_LauncherTypeAheadOneKey2000NoRepaint(benchmark::State& state)
     LauncherTypeAhead(state, false);
 }
 BENCHMARK(BM_LauncherTypeAheadOneKey2000NoRepaint)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// The first key after the strip's content is set also collates its 2,000 names. Each round a
+// fresh strip of the same names (the launcher opened again) and one key; the first round
+// collates them afresh. `eachName` compares the key with each name instead, as before.
+void FirstKeyAgain(benchmark::State& state, bool eachName)
+{
+    const QStringList names = LauncherBenchmarkNames(kApplications);
+    int round = 0;
+    for (auto _ : state)
+    {
+        QVCoverFlowView strip(QRectF(0, 0, 1800, 326));
+        std::vector<QVCoverFlowView::Item> content;
+        for (int i = 0; i < kApplications; ++i)
+            content.push_back(QVCoverFlowView::Item{[i] { return IconGridImage(i % 26); }, names[i]});
+        strip.setContent(std::move(content));
+        TypeAhead typed;
+        typed.addCharacterIgnoringModifiers(char16_t(u'a' + round++ % 26));
+        if (eachName)
+            benchmark::DoNotOptimize(typed.bestMatchIndex(
+                strip.count(), [&strip](size_t i) -> std::optional<QString> { return strip.nameAt(i); }));
+        else
+            benchmark::DoNotOptimize(typed.bestMatchIndex(strip.typeAheadNames()));
+    }
+}
+
+void BM_LauncherTypeAheadFirstKeyAgain2000(benchmark::State& state)
+{
+    FirstKeyAgain(state, false);
+}
+BENCHMARK(BM_LauncherTypeAheadFirstKeyAgain2000)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+void BM_LauncherTypeAheadFirstKeyAgain2000EachName(benchmark::State& state)
+{
+    FirstKeyAgain(state, true);
+}
+BENCHMARK(BM_LauncherTypeAheadFirstKeyAgain2000EachName)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 // A held Tab in the application switcher's cover flow: fifty applications, the selection one
 // further each time and the strip repainted, as each key repeat shows it. The peer is the same

@@ -364,8 +364,7 @@ bool ALHUDController::performKeyEquivalent(const SwitcherKeyEvent& event)
             if (mTypeAhead.addCharacterIgnoringModifiers(k) && mApplicationsCoverFlow)
             {
                 QVCoverFlowView* view = mApplicationsCoverFlow;
-                const std::optional<size_t> match = mTypeAhead.bestMatchIndex(
-                    view->count(), [view](size_t i) -> std::optional<QString> { return view->nameAt(i); });
+                const std::optional<size_t> match = mTypeAhead.bestMatchIndex(view->typeAheadNames());
                 QVAssertText(match.has_value(), "index != NSNotFound");
                 if (match)
                     view->setSelectionIndex(int(*match));

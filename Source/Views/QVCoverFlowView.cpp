@@ -29,6 +29,7 @@ QVCoverFlowView::QVCoverFlowView(const QRectF& frame, QWidget* parent) : QVView(
 void QVCoverFlowView::setContent(std::vector<Item> content)
 {
     mItems.clear();
+    mTypeAheadNames.reset();
     mTurnedKept.clear();
     mTurnedFirst = 0;
     mTurnedLast = -1;
@@ -37,6 +38,30 @@ void QVCoverFlowView::setContent(std::vector<Item> content)
         mItems.push_back(Held{std::move(item.image), std::move(item.name), QImage(), false});
     setSelectionIndex(mSelection);
     update();
+}
+
+const TypeAheadNames& QVCoverFlowView::typeAheadNames() const
+{
+    if (mTypeAheadNames)
+        return *mTypeAheadNames;
+    // A strip shown again with the same names (the launcher opened again) takes the last names
+    // collated as they are.
+    static std::shared_ptr<const TypeAheadNames> last;
+    static std::vector<QString> lastNames;
+    const bool same = lastNames.size() == mItems.size() &&
+                      std::equal(mItems.begin(), mItems.end(), lastNames.begin(),
+                                 [](const Held& item, const QString& name) { return item.name == name; });
+    if (!same)
+    {
+        last = std::make_shared<const TypeAheadNames>(
+            mItems.size(), [this](size_t i) -> std::optional<QString> { return mItems[i].name; });
+        lastNames.clear();
+        lastNames.reserve(mItems.size());
+        for (const Held& item : mItems)
+            lastNames.push_back(item.name);
+    }
+    mTypeAheadNames = last;
+    return *mTypeAheadNames;
 }
 
 void QVCoverFlowView::setSelectionIndex(int index)

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QString>
 
 #include "HIFramework/QVView.h"
+#include "Utility/Text/TypeAhead.h"
 #include "Views/TurnedImage.h"
 
 class QVCoverFlowView : public QVView
@@ -34,6 +36,8 @@ public:
     const QString& nameAt(size_t index) const { return mItems[index].name; }
     // Whether the item's image has been made.
     bool imageMadeAt(size_t index) const { return mItems[index].made; }
+    // The names collated for type-ahead: made at the first call after the content is set.
+    const TypeAheadNames& typeAheadNames() const;
 
     int selectionIndex() const { return mSelection; }
     // Kept within the items (0 without any).
@@ -79,6 +83,7 @@ private:
     int ItemAt(const QPointF& point) const;
 
     std::vector<Held> mItems;
+    mutable std::shared_ptr<const TypeAheadNames> mTypeAheadNames;
     int mSelection = 0;
     int mTurnedFirst = 0;
     int mTurnedLast = -1;

@@ -24,6 +24,8 @@ std::optional<QString> Choose(const QString& typed, const std::vector<std::optio
     Type(typeAhead, typed);
     EXPECT_EQ(typeAhead.string(), typed);
     const auto index = typeAhead.bestMatchIndex(items.size(), [&](size_t i) { return items[i]; });
+    // Names collated beforehand choose the same item.
+    EXPECT_EQ(typeAhead.bestMatchIndex(TypeAheadNames(items.size(), [&](size_t i) { return items[i]; })), index);
     if (!index)
         return std::nullopt;
     return QString::number(*index) + u':' + items[*index].value_or(QString());
@@ -72,6 +74,45 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"zz", {u"Dog"_qs, u"Apple"_qs, u"Cat"_qs}, u"0:Dog"_qs},
                       // Typed regular-expression syntax stays literal.
                       MatchCase{"a.* \\E(", {u"Abc"_qs, u"a.* \\E(x"_qs}, u"1:a.* \\E(x"_qs}));
+
+// Over names that differ only in case, accents, digits or punctuation, repeat, are empty or
+// missing, in any order, every typed text chooses through the collated names what comparing it
+// with each name chooses, with space magic on and off.
+TEST(TypeAhead, CollatedNamesChooseAsComparingEachName)
+{
+    TestSupport::ScopedTestClock clock;
+    clock->SetAbsoluteTime(1000);
+    const std::vector<std::optional<QString>> names = {
+        u"résumé"_qs, u"Resume"_qs, u"resume"_qs, u"RESUME"_qs, u"Résumé"_qs, u"App 10"_qs, u"App 9"_qs,
+        u"App10"_qs, u"app-9"_qs, u"App_9"_qs, u""_qs, std::nullopt, u"Zoë"_qs, u"zoe"_qs, u"ZOE"_qs,
+        u"Ångström"_qs, u"Set Variable"_qs, u"SetVariable"_qs, u"Settings"_qs, u"日本語"_qs, u"a.b"_qs,
+        u"A.B"_qs, u"ab"_qs, u"Œuvre"_qs, u"oeuvre"_qs, u"straße"_qs, u"STRASSE"_qs, u"1Password"_qs,
+        u"10 Apps"_qs, u"!Bang"_qs, std::nullopt, u"zoë"_qs};
+    const QStringList typed = {u"r"_qs,    u"re"_qs,  u"ré"_qs,   u"RÉS"_qs,   u"resume"_qs, u"résuméz"_qs,
+                               u"app 1"_qs, u"app 9"_qs, u"app-"_qs, u"app_9"_qs, u"app10"_qs,  u"z"_qs,
+                               u"zoe"_qs,   u"zoë"_qs,  u"zz"_qs,    u"ÿ"_qs,     u"日"_qs,     u"s v"_qs,
+                               u"se va"_qs, u"set"_qs,  u"a."_qs,    u"1"_qs,     u"10"_qs,     u"!"_qs,
+                               u"oe"_qs,    u"œ"_qs,    u"strass"_qs, u"straß"_qs, u"a b"_qs,    u"\\E"_qs};
+    const std::vector<std::optional<QString>> reversed(names.rbegin(), names.rend());
+    const std::vector<std::optional<QString>> noNames = {std::nullopt, std::nullopt};
+    const std::vector<std::optional<QString>> maxTied = {u"Apple"_qs, u"zoe"_qs, u"ZOE"_qs, u"Zoe"_qs};
+    const std::vector<std::pair<const char*, const std::vector<std::optional<QString>>*>> lists = {
+        {"names", &names}, {"reversed", &reversed}, {"no names", &noNames}, {"tied last", &maxTied}};
+    for (const auto& [listName, list] : lists)
+    {
+        const auto textOf = [list](size_t i) { return (*list)[i]; };
+        const TypeAheadNames collated(list->size(), textOf);
+        for (const bool spaceMagic : {true, false})
+            for (const QString& text : typed)
+            {
+                SCOPED_TRACE(text.toStdString() + (spaceMagic ? " with" : " without") + " space magic, " + listName);
+                TypeAhead typeAhead;
+                typeAhead.setSpaceMagic(spaceMagic);
+                Type(typeAhead, text);
+                EXPECT_EQ(typeAhead.bestMatchIndex(collated), typeAhead.bestMatchIndex(list->size(), textOf));
+            }
+    }
+}
 
 TEST(TypeAhead, KeysMoreThanOneAndAHalfSecondsApartStartANewText)
 {

@@ -307,9 +307,10 @@ int QVLocalizedStandardCompare(const QString& a, const QString& b)
     return Collate(StandardCollator(), a, b);
 }
 
-QByteArray QVLocalizedStandardSortKey(const QString& text)
+namespace
 {
-    const icu::Collator* collator = StandardCollator();
+QByteArray SortKey(const icu::Collator* collator, const QString& text)
+{
     if (!collator)
     {
         // Code-unit order, as the comparison without a collator: big-endian UTF-16.
@@ -335,10 +336,26 @@ QByteArray QVLocalizedStandardSortKey(const QString& text)
     return key;
 }
 
-int QVLocalizedCaseInsensitiveCompare(const QString& a, const QString& b)
+const icu::Collator* CaseInsensitiveCollator()
 {
     static const icu::Collator* collator = MakeCollator(false, true);
-    return Collate(collator, a, b);
+    return collator;
+}
+} // namespace
+
+QByteArray QVLocalizedStandardSortKey(const QString& text)
+{
+    return SortKey(StandardCollator(), text);
+}
+
+QByteArray QVLocalizedCaseInsensitiveSortKey(const QString& text)
+{
+    return SortKey(CaseInsensitiveCollator(), text);
+}
+
+int QVLocalizedCaseInsensitiveCompare(const QString& a, const QString& b)
+{
+    return Collate(CaseInsensitiveCollator(), a, b);
 }
 
 // ---- Containment ----------------------------------------------------------------------------------

@@ -21,6 +21,9 @@ QByteArray QVLocalizedStandardSortKey(const QString& text);
 // The locale-aware case-insensitive order: an ICU collator for the current locale at secondary
 // strength (accents count, case does not). Returns <0, 0 or >0.
 int QVLocalizedCaseInsensitiveCompare(const QString& a, const QString& b);
+// A key whose byte order (memcmp, shorter first on a tie) is QVLocalizedCaseInsensitiveCompare's
+// order; equal keys for texts it finds equal.
+QByteArray QVLocalizedCaseInsensitiveSortKey(const QString& text);
 
 // A set of characters (code points), tested per character of a text.
 class QVCharacterSet

@@ -1,5 +1,10 @@
 #include "Utility/Text/TypeAhead.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include <QHash>
+
 #include "Platform/Clock.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
@@ -89,4 +94,66 @@ TypeAhead::bestMatchIndex(size_t count, const std::function<std::optional<QStrin
     if (following)
         return following;
     return last;
+}
+
+namespace
+{
+// Sort keys order by their bytes, a key that is the start of another first.
+int CompareKeys(const QByteArray& a, const QByteArray& b)
+{
+    const size_t common = size_t(std::min(a.size(), b.size()));
+    if (const int bytes = common ? std::memcmp(a.constData(), b.constData(), common) : 0)
+        return bytes;
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+// The same names come back each time a list is shown again (the launcher's applications): their
+// keys are kept, up to a bound, so a list shown again is not collated again.
+constexpr qsizetype kKeptKeys = 16384;
+
+QByteArray KeptSortKey(const QString& text)
+{
+    static QHash<QString, QByteArray> kept;
+    if (const auto found = kept.constFind(text); found != kept.cend())
+        return *found;
+    if (kept.size() >= kKeptKeys)
+        kept.clear();
+    return *kept.insert(text, QVLocalizedCaseInsensitiveSortKey(text));
+}
+} // namespace
+
+TypeAheadNames::TypeAheadNames(size_t count, const std::function<std::optional<QString>(size_t)>& textOf)
+    : mCount(count)
+{
+    mSorted.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        if (std::optional<QString> text = textOf(i))
+            mSorted.push_back(Entry{KeptSortKey(*text), i, std::move(*text)});
+    std::sort(mSorted.begin(), mSorted.end(),
+              [](const Entry& a, const Entry& b)
+              {
+                  const int order = CompareKeys(a.key, b.key);
+                  return order < 0 || (order == 0 && a.index < b.index);
+              });
+}
+
+std::optional<size_t> TypeAhead::bestMatchIndex(const TypeAheadNames& names) const
+{
+    if (names.mSorted.empty())
+        return std::nullopt;
+    // The lowest name the expression matches, the first of equal ones: the first in order.
+    if (const std::optional<QString> pattern = mSpaceMagic ? SpaceMagicPattern(mTypeAhead) : std::nullopt)
+        for (const TypeAheadNames::Entry& entry : names.mSorted)
+            if (qvr::isMatchedByRegex(entry.text, *pattern))
+                return entry.index;
+    // The lowest name not before the typed text, the first of equal ones; else the highest name,
+    // the last of equal ones.
+    const QByteArray typed = QVLocalizedCaseInsensitiveSortKey(mTypeAhead);
+    const auto following =
+        std::lower_bound(names.mSorted.begin(), names.mSorted.end(), typed,
+                         [](const TypeAheadNames::Entry& entry, const QByteArray& key)
+                         { return CompareKeys(entry.key, key) < 0; });
+    if (following != names.mSorted.end())
+        return following->index;
+    return names.mSorted.back().index;
 }

@@ -8,7 +8,32 @@
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
+
+// The names of a fixed list of items in collation order, each collated once, so that every
+// typed text is matched by one collation and a binary search rather than a comparison with each
+// name. Items without a name are never chosen.
+class TypeAheadNames
+{
+public:
+    TypeAheadNames() = default;
+    TypeAheadNames(size_t count, const std::function<std::optional<QString>(size_t)>& textOf);
+
+    size_t count() const { return mCount; }
+
+private:
+    friend class TypeAhead;
+    struct Entry
+    {
+        QByteArray key;
+        size_t index;
+        QString text;
+    };
+    size_t mCount = 0;
+    // In collation order, equal names by index.
+    std::vector<Entry> mSorted;
+};
 
 class TypeAhead
 {
@@ -33,6 +58,9 @@ public:
     // has a text.
     std::optional<size_t> bestMatchIndex(size_t count,
                                          const std::function<std::optional<QString>(size_t)>& textOf) const;
+
+    // The same choice over names collated beforehand.
+    std::optional<size_t> bestMatchIndex(const TypeAheadNames& names) const;
 
     template <typename T>
     std::optional<T> bestMatch(const std::vector<T>& items,
