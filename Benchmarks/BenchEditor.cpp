@@ -98,6 +98,9 @@ const QString& GeneratedFile()
         const QString out = folder.filePath(QStringLiteral("generated.plist"));
         if (!QFileInfo::exists(QVMacroFileGeneratorPath()))
         {
+            std::fprintf(stderr, "No macro-file generator at %s: timing the built-in 10,000-macro file, "
+                                 "not the generator's (set QV_MAKE_MACRO_FILE)\n",
+                         qPrintable(QVMacroFileGeneratorPath()));
             if (!WriteOwnMacroFile(out))
                 qFatal("The macro file could not be written");
             return out;

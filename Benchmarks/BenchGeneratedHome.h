@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -11,11 +12,16 @@
 #include "Defines/QVPreferences.h"
 #include "XCAF/XPropertyList.h"
 
-// The shared macro-file generator (QV_MAKE_MACRO_FILE names another).
+// The shared macro-file generator (QV_MAKE_MACRO_FILE names another): in the shared tools folder
+// beside the source tree, or beside the folder holding it (a checkout one level further down).
 inline QString QVMacroFileGeneratorPath()
 {
     const QString named = qEnvironmentVariable("QV_MAKE_MACRO_FILE");
-    return named.isEmpty() ? QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py") : named;
+    if (!named.isEmpty())
+        return named;
+    const QString beside = QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py");
+    const QString above = QStringLiteral(QV_SOURCE_PREFIX "../../shared/tools/make-macro-file.py");
+    return QFileInfo::exists(beside) || !QFileInfo::exists(above) ? beside : above;
 }
 
 class GeneratedHome
