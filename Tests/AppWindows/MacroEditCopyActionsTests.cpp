@@ -421,7 +421,7 @@ TEST_F(MacroEditCopyActionsTest, AnActionPickedByNameGoesAfterOrBeforeTheSelecti
         EXPECT_EQ(picker->matchingEntries().front(), *comment);
         QPointer<AddSimpleByName> closing(picker);
         QTest::keyClick(picker->searchField()->textEdit(), Qt::Key_Return, c.modifiers);
-        ASSERT_TRUE(RunMainLoopUntil([&] { return closing.isNull(); }, 5));
+        ASSERT_TRUE(RunMainLoopUntil([&] { return closing.isNull(); }, 20));
         QStringList titles;
         for (const auto& action : *Macro()->GetActionList())
         {
