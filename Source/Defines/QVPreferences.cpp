@@ -250,15 +250,19 @@ QVariant Read(const PreferenceID& id)
     return DomainNamed(id.domain).Value(id.key);
 }
 
+// Puts `value` under `key`; whether that changed what `values` held.
+bool StoreValue(QVariantMap& values, const QString& key, const QVariant& value)
+{
+    const auto it = values.constFind(key);
+    if (it != values.constEnd() && it->typeId() == value.typeId() && PlistEqual(*it, value))
+        return false;
+    values.insert(key, value);
+    return true;
+}
+
 QVariant Write(const PreferenceID& id, const QVariant& value)
 {
-    return DomainNamed(id.domain).Change(id.key, [&](QVariantMap& values) {
-        const auto it = values.constFind(id.key);
-        if (it != values.constEnd() && it->typeId() == value.typeId() && PlistEqual(*it, value))
-            return false;
-        values.insert(id.key, value);
-        return true;
-    });
+    return DomainNamed(id.domain).Change(id.key, [&](QVariantMap& values) { return StoreValue(values, id.key, value); });
 }
 
 // Several values, each domain's file written once.
@@ -269,26 +273,13 @@ void WriteSeveral(const std::vector<std::pair<PreferenceID, QVariant>>& entries)
         if (std::find(domains.begin(), domains.end(), id.domain) == domains.end())
             domains.push_back(id.domain);
     for (const QString& domain : domains)
-    {
-        QString firstKey;
-        for (const auto& [id, value] : entries)
-            if (id.domain == domain && firstKey.isNull())
-                firstKey = id.key;
-        DomainNamed(domain).Change(firstKey, [&](QVariantMap& values) {
+        DomainNamed(domain).Change(QString(), [&](QVariantMap& values) {
             bool changed = false;
             for (const auto& [id, value] : entries)
-            {
-                if (id.domain != domain)
-                    continue;
-                const auto it = values.constFind(id.key);
-                if (it != values.constEnd() && it->typeId() == value.typeId() && PlistEqual(*it, value))
-                    continue;
-                values.insert(id.key, value);
-                changed = true;
-            }
+                if (id.domain == domain)
+                    changed = StoreValue(values, id.key, value) || changed;
             return changed;
         });
-    }
 }
 
 // ---- Hooks ----
