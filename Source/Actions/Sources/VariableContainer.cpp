@@ -50,7 +50,11 @@ VariableContainer& VariableContainer::operator=(VariableContainer&& other) noexc
 
 VariableContainer& VariableContainer::operator=(const QString& name)
 {
-    mRef = name.isNull() ? QString("") : name;
+    // The editor's count follows every name a container holds, however it came to hold it.
+    QString next = name.isNull() ? QString("") : name;
+    Use(next);
+    Unuse(mRef);
+    mRef = std::move(next);
     return *this;
 }
 

@@ -6,7 +6,9 @@
 #include "Actions/Sources/VariableContainer.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
+#include "Platform/Platform.h"
 #include "XCAF/XPropertyList.h"
+#include "LogTestSupport.h"
 
 namespace
 {
@@ -47,6 +49,33 @@ TEST(VariableContainer, LoadsTheDefaultForMissingOrMistypedNames)
     QVariantMap saved;
     variable.SaveToDictionary(saved, "Variable");
     EXPECT_TRUE(PlistEqual(saved, QVariantMap{{"Variable", "Local Name"}}));
+}
+
+// The editor counts the spellings of variable names in use; every way a container comes to hold
+// a name counts it, and letting it go releases exactly that name.
+TEST(VariableContainer, TheEditorCountsEveryNameAContainerHolds)
+{
+    const Platform::ProcessRole previous = Platform::GetProcessRole();
+    Platform::SetProcessRole(Platform::ProcessRole::Editor);
+    ScopedLogPreferences log({});
+    const auto spellings = [](const char* name) { return VariableContainer::SpellingsInUse(QString::fromLatin1(name)); };
+    {
+        VariableContainer first(QStringLiteral("Count Alpha"));
+        first = QStringLiteral("Count Beta");
+        EXPECT_TRUE(spellings("Count Alpha").isEmpty()) << "a name taken in place of another releases the old one";
+        EXPECT_EQ(spellings("count beta"), QStringList{QStringLiteral("Count Beta")});
+        VariableContainer second(first);
+        second = QStringLiteral("COUNT BETA");
+        EXPECT_EQ(spellings("Count Beta"), (QStringList{QStringLiteral("COUNT BETA"), QStringLiteral("Count Beta")}));
+        second = second.GetName();
+        second.LoadFromDictionary({{"Variable", "Count Gamma"}}, "Variable", "VarName");
+        first = second;
+        EXPECT_TRUE(spellings("Count Beta").isEmpty());
+        EXPECT_EQ(spellings("Count Gamma"), QStringList{QStringLiteral("Count Gamma")});
+    }
+    EXPECT_TRUE(spellings("Count Gamma").isEmpty());
+    EXPECT_TRUE(log.Lines().filter(QStringLiteral("Assertion Failed")).isEmpty()) << log.Lines().join(u'\n').toStdString();
+    Platform::SetProcessRole(previous);
 }
 
 TEST_F(ClipboardReferenceTest, UnnamedAndDeprecatedNamesLoadAsTheUnnamedClipboard)
