@@ -4,7 +4,12 @@
 // Also the engine's resident memory before and after its first TLS connection (which loads the
 // TLS backend and makes the identity). Run under a session bus and keyring of its own, e.g.
 //   dbus-run-session -- sh -c 'echo x | gnome-keyring-daemon --unlock; Benchmarks/BenchWebServer'
-// Counters: req_s, p99_ms; rss_before_tls_mb and rss_after_tls_mb on the first benchmark.
+// Counters: req_s, p99_ms; rss_before_tls_mb and rss_after_tls_mb on the first benchmark;
+// for action.html, limit_aborts: how many times the executor's limit on simultaneous macros
+// cancelled every run (each time the log says so), as the answers are sent before the runs end.
+// The engine and both peers run where the benchmark runs; QV_BENCH_WRK_CPUS (a taskset list)
+// puts wrk on other cores, the same for every server, e.g.
+//   QV_BENCH_WRK_CPUS=7,8 taskset -c 0,1 Benchmarks/BenchWebServer
 #include "BenchSupport.h"
 
 #include <QDir>
@@ -100,6 +105,17 @@ struct Servers
 
 Servers* gServers = nullptr;
 
+QString LogPath()
+{
+    return qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Quavrel/Engine.log");
+}
+
+qsizetype LogLinesWith(const QByteArray& text)
+{
+    QFile file(LogPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count(text) : 0;
+}
+
 bool WaitForLog(const QString& path, const QByteArray& line, double seconds)
 {
     QElapsedTimer timer;
@@ -145,7 +161,7 @@ Servers& Start()
         s.problem = QStringLiteral("the macro file could not be written");
         return s;
     }
-    const QString log = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Quavrel/Engine.log");
+    const QString log = LogPath();
     s.engine.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     s.engine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
     if (!WaitForLog(log, QStringLiteral("Starting web server on ports %1").arg(s.enginePort).toUtf8(), 30))
@@ -203,10 +219,16 @@ Servers& Start()
 void Load(benchmark::State& state, const QString& url)
 {
     QByteArray output;
+    QStringList arguments{QStringLiteral("-t2"), QStringLiteral("-c16"), QStringLiteral("-d5s"),
+                          QStringLiteral("--latency"), url};
+    QString program = QStringLiteral("wrk");
+    if (const QString cpus = qEnvironmentVariable("QV_BENCH_WRK_CPUS"); !cpus.isEmpty())
+    {
+        arguments = QStringList{QStringLiteral("-c"), cpus, program} + arguments;
+        program = QStringLiteral("taskset");
+    }
     for (auto _ : state)
-        output = Run(QStringLiteral("wrk"), {QStringLiteral("-t2"), QStringLiteral("-c16"), QStringLiteral("-d5s"),
-                                             QStringLiteral("--latency"), url},
-                     60);
+        output = Run(program, arguments, 60);
     const QRegularExpressionMatch rate =
         QRegularExpression(QStringLiteral("Requests/sec:\\s+([0-9.]+)")).match(QString::fromLatin1(output));
     const QRegularExpressionMatch p99 =
@@ -247,7 +269,18 @@ void PeerIndexHTTP(benchmark::State& state)
 
 void EngineActionHTTP(benchmark::State& state)
 {
-    Load(state, QStringLiteral("http://127.0.0.1:%1/action.html?macro=%2").arg(Start().enginePort).arg(kPublicUID));
+    // Every answer counted must be a run started, not a page saying the macro was not found.
+    const QString url = QStringLiteral("http://127.0.0.1:%1/action.html?macro=%2").arg(Start().enginePort).arg(kPublicUID);
+    if (!Fetch(Start().enginePort, url.mid(url.indexOf(QLatin1String("/action.html"))).toUtf8())
+             .contains("Macro executed successfully"))
+    {
+        state.SkipWithError("the engine did not run the public macro");
+        return;
+    }
+    const QByteArray abort = "simultaneous macros - aborting everything";
+    const qsizetype before = LogLinesWith(abort);
+    Load(state, url);
+    state.counters["limit_aborts"] = double(LogLinesWith(abort) - before);
 }
 
 void EngineIndexHTTPS(benchmark::State& state)

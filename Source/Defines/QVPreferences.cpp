@@ -4,7 +4,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 
@@ -176,7 +179,7 @@ private:
         if (tBatch != 0 && mLoaded && mBatch == tBatch)
             return mReadable;
         mBatch = tBatch;
-        const QByteArray path = QFile::encodeName(FilePath());
+        const QByteArray& path = EncodedFilePath();
         struct stat info;
         if (::stat(path.constData(), &info) != 0)
         {
@@ -223,8 +226,29 @@ private:
         return mReadable;
     }
 
+    // The file's path for the system calls, made again only when a variable that places the
+    // preferences folder has changed (the home folder and the configuration folder).
+    const QByteArray& EncodedFilePath()
+    {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        const char* home = std::getenv("HOME");
+        const auto same = [](const char* now, const std::optional<std::string>& seen) {
+            return now ? seen && *seen == now : !seen;
+        };
+        if (mEncodedPath.isEmpty() || !same(config, mConfigSeen) || !same(home, mHomeSeen))
+        {
+            mConfigSeen = config ? std::optional<std::string>(config) : std::nullopt;
+            mHomeSeen = home ? std::optional<std::string>(home) : std::nullopt;
+            mEncodedPath = QFile::encodeName(FilePath());
+        }
+        return mEncodedPath;
+    }
+
     const QString mName;
     std::mutex mMutex;
+    std::optional<std::string> mConfigSeen;
+    std::optional<std::string> mHomeSeen;
+    QByteArray mEncodedPath;
     FileStamp mStamp;
     // The read batch in which the file was last looked at (see ReadBatch).
     uint64_t mBatch = 0;

@@ -65,6 +65,9 @@ struct Connection
     // The header whose body is being read; it belongs to this connection only.
     std::optional<QByteArray> requestData;
     std::unique_ptr<Platform::ClockTimer> deadline;
+    // When the operation in hand times out (event time). The timer is not restarted for every
+    // operation: when it fires before this, it is armed again for what is left.
+    double deadlineAt = 0;
     // Set when the handler is running for this connection, so a nested event loop inside it does
     // not frame the same bytes twice.
     bool busy = false;
@@ -196,8 +199,17 @@ private:
         connection->secure = secure;
         std::weak_ptr<Connection> weak = connection;
         connection->deadline = Platform::Clock::Get().CreateMainTimer([this, weak] {
-            if (const auto c = weak.lock())
-                TimedOut(c);
+            const auto c = weak.lock();
+            if (!c)
+                return;
+            // A microsecond's grace absorbs the rounding of the sums of seconds.
+            const double left = c->deadlineAt - Platform::Clock::Get().EventTime();
+            if (left > 1e-6)
+            {
+                c->deadline->Arm(left, -1);
+                return;
+            }
+            TimedOut(c);
         });
         mConnections.emplace(socket, connection);
 
@@ -238,7 +250,13 @@ private:
         }
     }
 
-    static void Arm(Connection& connection) { connection.deadline->Arm(WebServerInterface::kOperationTimeout, -1); }
+    // Starts the time of an operation: a clock reading per request rather than a timer's restart.
+    static void Arm(Connection& connection)
+    {
+        connection.deadlineAt = Platform::Clock::Get().EventTime() + WebServerInterface::kOperationTimeout;
+        if (!connection.deadline->IsArmed())
+            connection.deadline->Arm(WebServerInterface::kOperationTimeout, -1);
+    }
 
     // Moves bytes from the socket to the connection's framer, never more than the frame in hand
     // may need, and completes the read in hand when its frame is whole.

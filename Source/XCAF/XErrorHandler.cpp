@@ -212,20 +212,50 @@ void TrimLogFile(const QString& path)
         ::unlink(temp.constData());
 }
 
-void AppendLine(const QString& line)
+// Appends the lines, in order, with one opening of the file and one write.
+void AppendLines(const QStringList& lines)
 {
+    QByteArray bytes;
+    for (const QString& line : lines)
+    {
+        // UTF-8 cannot carry an unpaired surrogate: such a line is left out rather than altered.
+        if (!line.isValidUtf16())
+            continue;
+        bytes += line.toUtf8();
+        bytes += '\n';
+    }
+    if (bytes.isEmpty())
+        return;
     const QByteArray file = LogFilePath().toUtf8();
     // The log is private to the user: the first append creates it 0600.
     const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
-    // UTF-8 cannot carry an unpaired surrogate: such a line is left out rather than altered.
-    if (line.isValidUtf16())
-    {
-        const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-        WriteAll(fd, bytes.constData(), size_t(bytes.size()));
-    }
+    WriteAll(fd, bytes.constData(), size_t(bytes.size()));
     ::close(fd);
+}
+
+// Lines wait here for the log's queue, which takes all that are waiting in one job: a busy
+// caller pays for a short lock and an append, not for a job (and a wake-up of the queue's
+// thread) and an opening of the file per line.
+std::mutex gPendingLinesMutex;
+QStringList gPendingLines;
+
+void AppendPendingLines()
+{
+    QStringList lines;
+    {
+        std::lock_guard lock(gPendingLinesMutex);
+        lines.swap(gPendingLines);
+    }
+    AppendLines(lines);
+}
+
+void AppendLine(const QString& line)
+{
+    // Whatever is still waiting was logged before this line.
+    AppendPendingLines();
+    AppendLines(QStringList{line});
 }
 } // namespace
 
@@ -341,7 +371,16 @@ void LogToLogFile(const QString& line)
             queue.Sync([line] { AppendLine(line); });
     }
     else
-        queue.Async([line] { AppendLine(line); });
+    {
+        bool first = false;
+        {
+            std::lock_guard lock(gPendingLinesMutex);
+            first = gPendingLines.isEmpty();
+            gPendingLines.append(line);
+        }
+        if (first)
+            queue.Async(&AppendPendingLines);
+    }
 }
 
 QString LogsFolderPath()

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -482,6 +484,32 @@ TEST_F(Preferences, DomainFilesAreBinaryPrivateAndReReadWhenChanged)
     EXPECT_EQ(Get(kProbe, ""), QStringLiteral("four"));
     EXPECT_EQ(Get(PreferenceID{kEditorDomain, QStringLiteral("TestProbe")}, ""), QStringLiteral("editor"));
     EXPECT_EQ(ReadOwnDomain(QStringLiteral("TestProbe")), QVariant(QStringLiteral("four")));
+}
+
+// A read follows the configuration folder when its variable changes (and back again), as the
+// folder is placed by the environment the process has at the time of the read.
+TEST_F(Preferences, ReadsFollowTheConfigurationFolderWhenItMoves)
+{
+    Set(kProbe, "first home");
+    EXPECT_EQ(Get(kProbe, ""), QStringLiteral("first home"));
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString moved = folder.filePath(QStringLiteral("moved-config"));
+    const QString movedFile = moved + QStringLiteral("/com.tollmere.quavrel/com.tollmere.quavrel.engine.plist");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(movedFile).absolutePath()));
+    ASSERT_TRUE(PlistWriteFile(QVariantMap{{"TestProbe", QStringLiteral("second home")}}, movedFile, PlistFormat::Binary, 0600));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(moved));
+    const QString seen = Get(kProbe, "");
+    const QString seenPath = DomainFilePath(kEngineDomain);
+    if (wasSet)
+        qputenv("XDG_CONFIG_HOME", before);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(seen, QStringLiteral("second home"));
+    EXPECT_EQ(seenPath, movedFile);
+    EXPECT_EQ(Get(kProbe, ""), QStringLiteral("first home"));
 }
 
 // Several values at once: each lands in its own domain beside the keys already there, a later

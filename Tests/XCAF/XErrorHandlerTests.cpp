@@ -118,6 +118,41 @@ TEST(XErrorHandler, FoldsRepeatsButNeverExecuteMacroLines)
                            QStringLiteral("line"), QStringLiteral("break"), QStringLiteral("here")}));
 }
 
+// Lines logged while the log's queue is still writing earlier ones are written together:
+// every line arrives once, each thread's in the order logged, and a line UTF-8 cannot carry is
+// left out without its neighbours.
+TEST(XErrorHandler, LinesLoggedTogetherArriveOnceAndInOrder)
+{
+    ScopedLogPreferences scope({});
+    constexpr int kThreads = 4;
+    constexpr int kLines = 400;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i)
+            {
+                QVLog("always", "thread %d line %d", t, i);
+                if (i == kLines / 2)
+                    LogToLogFile(QString(QChar(0xD800)) + QStringLiteral(" unpaired"));
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    int next[kThreads] = {};
+    for (const QString& line : ScopedLogPreferences::Lines())
+    {
+        ASSERT_FALSE(line.contains(QStringLiteral("unpaired"))) << line.toStdString();
+        const QStringList words = line.split(QLatin1Char(' '));
+        ASSERT_EQ(words.size(), 4) << line.toStdString();
+        const int t = words[1].toInt();
+        ASSERT_TRUE(t >= 0 && t < kThreads);
+        EXPECT_EQ(words[3].toInt(), next[t]) << line.toStdString();
+        next[t] = words[3].toInt() + 1;
+    }
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(next[t], kLines) << "thread " << t;
+}
+
 TEST(XErrorHandler, SourcePrefixIsShortened)
 {
     ScopedLogPreferences scope({});

@@ -137,21 +137,20 @@ QVResult<HTTPRequestHeader> HTTPRequestHeader::Parse(const QByteArray& bytes)
     return header;
 }
 
+// Field names are kept in lower case; the name asked for is compared without a lowered copy.
 std::optional<QString> HTTPRequestHeader::Field(const QByteArray& name) const
 {
-    const QByteArray lower = name.toLower();
     for (const auto& [fieldName, value] : mFields)
-        if (fieldName == lower)
+        if (fieldName.compare(name, Qt::CaseInsensitive) == 0)
             return value;
     return std::nullopt;
 }
 
 int HTTPRequestHeader::FieldCount(const QByteArray& name) const
 {
-    const QByteArray lower = name.toLower();
     int count = 0;
     for (const auto& field : mFields)
-        if (field.first == lower)
+        if (field.first.compare(name, Qt::CaseInsensitive) == 0)
             ++count;
     return count;
 }
