@@ -105,13 +105,15 @@ public:
     // The id stored for `view`, or stores `id` for it and returns kNone.
     uint32_t FindOrAdd(size_t hash, const Char* data, size_t size, uint32_t id)
     {
+        if (size > UINT32_MAX)
+            return kNone; // not indexed: stored anew each time it is met
         size_t mask = mSlots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask)
         {
             Slot& slot = mSlots[i];
             if (slot.id == kNone)
             {
-                slot = Slot{hash, data, size, id};
+                slot = Slot{hash, data, uint32_t(size), id};
                 if (++mUsed * 2 > mSlots.size())
                     Grow();
                 return kNone;
@@ -125,11 +127,12 @@ public:
     static constexpr uint32_t kNone = 0xFFFFFFFF;
 
 private:
+    // Large tables are mostly cache misses: a slot is kept to 24 bytes.
     struct Slot
     {
         size_t hash = 0;
         const Char* data = nullptr;
-        size_t size = 0;
+        uint32_t size = 0;
         uint32_t id = kNone;
     };
 
@@ -201,15 +204,13 @@ public:
 
     uint32_t FindOrAdd(uint8_t kind, uint64_t bits, uint32_t id)
     {
-        uint64_t hash = (bits ^ (uint64_t(kind) << 56)) * 0x9E3779B97F4A7C15ULL;
-        hash ^= hash >> 29;
         const size_t mask = mSlots.size() - 1;
-        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask)
+        for (size_t i = Hash(kind, bits) & mask;; i = (i + 1) & mask)
         {
             Slot& slot = mSlots[i];
             if (slot.id == kNone)
             {
-                slot = Slot{bits, hash, id, kind};
+                slot = Slot{bits, id, kind};
                 if (++mUsed * 2 > mSlots.size())
                     Grow();
                 return kNone;
@@ -222,13 +223,20 @@ public:
     static constexpr uint32_t kNone = 0xFFFFFFFF;
 
 private:
+    // 16 bytes a slot: the hash is worked out again when the table grows.
     struct Slot
     {
         uint64_t bits = 0;
-        uint64_t hash = 0;
         uint32_t id = kNone;
         uint8_t kind = 0;
     };
+
+    static size_t Hash(uint8_t kind, uint64_t bits)
+    {
+        uint64_t hash = (bits ^ (uint64_t(kind) << 56)) * 0x9E3779B97F4A7C15ULL;
+        hash ^= hash >> 29;
+        return size_t(hash);
+    }
 
     void Grow()
     {
@@ -239,7 +247,7 @@ private:
         {
             if (slot.id == kNone)
                 continue;
-            size_t i = size_t(slot.hash) & mask;
+            size_t i = Hash(slot.kind, slot.bits) & mask;
             while (mSlots[i].id != kNone)
                 i = (i + 1) & mask;
             mSlots[i] = slot;

@@ -898,8 +898,19 @@ private:
     {
         const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
         const size_t size = size_t(text.size());
+        // Keys are a few dozen texts, each shared by every dictionary that holds it: the same
+        // characters at the same place are the same text (the value is not changed while it is
+        // written), found here without hashing them or reaching into the large index.
+        const uintptr_t at = reinterpret_cast<uintptr_t>(chars);
+        SeenText& seen = mSeenTexts[((at >> 3) ^ (at >> 15)) & (kSeenTexts - 1)];
+        if (seen.chars == chars && seen.size == size && chars)
+        {
+            *id = seen.id;
+            return true;
+        }
         if (!mEncoder.Text(qHashBits(chars, size * sizeof(char16_t), 0x9E3779B9u), chars, size, id))
             return Fail(QStringLiteral("A property-list text cannot contain a NUL character."));
+        seen = SeenText{chars, size, *id};
         return true;
     }
 
@@ -922,6 +933,16 @@ private:
     QByteArray mOut;
     XBinaryPlistEncoder<QByteArray> mEncoder;
     std::vector<QByteArray> mShared; // the data the encoder left out, in order: each shares the value's buffer
+
+    // The texts last met, by where their characters are.
+    struct SeenText
+    {
+        const char16_t* chars = nullptr;
+        size_t size = 0;
+        uint32_t id = 0;
+    };
+    static constexpr size_t kSeenTexts = 1024;
+    std::vector<SeenText> mSeenTexts = std::vector<SeenText>(kSeenTexts);
 };
 
 } // namespace

@@ -790,3 +790,60 @@ TEST(BinaryPropertyList, PiecesJoinToTheWrittenBytesAndShareLargeData)
     }
     EXPECT_FALSE(XBinaryPropertyList::WritePieces(QVariantList{QVariant()}, 64 * 1024));
 }
+
+// The value with every text in a buffer of its own: nothing in it shares characters' storage.
+static QVariant OwnBuffers(const QVariant& value)
+{
+    if (const auto map = PlistDictionary(value))
+    {
+        QVariantMap copy;
+        for (auto it = map->constBegin(); it != map->constEnd(); ++it)
+            copy.insert(QString(it.key().constData(), it.key().size()), OwnBuffers(it.value()));
+        return copy;
+    }
+    if (const auto list = PlistArray(value))
+    {
+        QVariantList copy;
+        for (const QVariant& item : *list)
+            copy.append(OwnBuffers(item));
+        return copy;
+    }
+    if (value.typeId() == QMetaType::QString)
+    {
+        const QString text = value.toString();
+        return QString(text.constData(), text.size());
+    }
+    return value;
+}
+
+TEST(BinaryPropertyList, TextsSharingStorageAreWrittenAsTextsOfTheirOwn)
+{
+    // Keys and values that share one buffer (the same text everywhere, prefixes of one another,
+    // views starting inside another) and far more distinct texts than are found by place: the
+    // bytes are those of the same value with every text copied apart.
+    static const char16_t kChars[] = u"MacroActionTypeInsertTextTriggersActionsNameUIDMacroActionTypeX";
+    const qsizetype length = qsizetype(std::size(kChars) - 1);
+    const QString whole = QString::fromRawData(reinterpret_cast<const QChar*>(kChars), length);
+    std::mt19937_64 random(141);
+    QVariantList root;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const qsizetype from = qsizetype(random() % 8);
+        const qsizetype size = qsizetype(random() % uint64_t(length - from));
+        const QString view = QString::fromRawData(reinterpret_cast<const QChar*>(kChars) + from, size);
+        QVariantMap item{{whole.left(15), view},
+                         {QString::fromRawData(reinterpret_cast<const QChar*>(kChars), 1 + i % 20), i % 3},
+                         {QStringLiteral("Name"), QStringLiteral("Macro %1").arg(i % 5000)}};
+        if (i % 7 == 0)
+            item.insert(view.isEmpty() ? QStringLiteral("empty") : view, whole);
+        root.append(item);
+    }
+    const auto shared = XBinaryPropertyList::Write(root);
+    const auto apart = XBinaryPropertyList::Write(OwnBuffers(root));
+    ASSERT_TRUE(shared);
+    ASSERT_TRUE(apart);
+    EXPECT_EQ(*shared, *apart);
+    const auto back = PlistFromData(*shared);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(PlistEqual(*back, root));
+}
