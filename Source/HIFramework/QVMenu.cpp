@@ -2,6 +2,7 @@
 
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVEvent.h"
+#include "HIFramework/QVMenuAccessible.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVSelector.h"
 #include "Utility/Keyboard/Modifiers.h"
@@ -116,11 +117,37 @@ private:
 
 QVMenu::QVMenu(const QString& title, QWidget* parent) : QMenu(title, parent)
 {
+    QVMenuAccessibility::Install();
     connect(this, &QMenu::aboutToShow, this, &QVMenu::AboutToShow);
     connect(this, &QMenu::aboutToHide, this, [this] {
         if (mDelegate)
             mDelegate->menuDidClose(this);
     });
+}
+
+void QVMenu::SetLeftOut(QAction* action, bool leftOut)
+{
+    if (!action || leftOut == mLeftOut.contains(action))
+        return;
+    mAccessibleActionsDirty = true;
+    if (!leftOut)
+    {
+        mLeftOut.remove(action);
+        return;
+    }
+    mLeftOut.insert(action);
+    action->setVisible(false);
+}
+
+const QList<QAction*>& QVMenu::AccessibleActions() const
+{
+    if (!mAccessibleActionsDirty)
+        return mAccessibleActions;
+    mAccessibleActions = actions();
+    if (!mLeftOut.isEmpty())
+        mAccessibleActions.removeIf([this](const QAction* action) { return mLeftOut.contains(action); });
+    mAccessibleActionsDirty = false;
+    return mAccessibleActions;
 }
 
 QList<QVMenuItem*> QVMenu::items() const
@@ -234,6 +261,12 @@ void QVMenu::UpdateAlternates(uint64_t modifierFlags)
             if (!next || !next->isAlternate())
                 break;
             ++end;
+        }
+        // A group a search left out stays hidden.
+        if (mLeftOut.contains(all[i]))
+        {
+            i = end;
+            continue;
         }
         QAction* shown = all[i];
         if (primary && !primary->isAlternate())
@@ -352,6 +385,10 @@ void QVMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action
 void QVMenu::actionEvent(QActionEvent* event)
 {
     QMenu::actionEvent(event);
+    if (event->type() != QEvent::ActionChanged)
+        mAccessibleActionsDirty = true;
+    if (event->type() == QEvent::ActionRemoved)
+        mLeftOut.remove(event->action());
     if (event->type() == QEvent::ActionAdded)
         if (auto* added = qobject_cast<QVMenuItem*>(event->action()))
             NoteIndentation(added);
@@ -360,7 +397,7 @@ void QVMenu::actionEvent(QActionEvent* event)
     if (event->type() != QEvent::ActionAdded || mUpdatingAlternates)
         return;
     auto* item = qobject_cast<QVMenuItem*>(event->action());
-    if (!item || !item->isAlternate())
+    if (!item || !item->isAlternate() || mLeftOut.contains(item))
         return;
     const bool shown = (item->keyEquivalentModifierMask() & kAlternateModifiers) == (mModifiersNow & kAlternateModifiers);
     item->setVisible(shown);
