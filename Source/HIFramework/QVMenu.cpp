@@ -300,6 +300,23 @@ bool QVMenu::ModifiersChanged(const QKeyEvent& event)
     return true;
 }
 
+bool QVMenu::event(QEvent* event)
+{
+    // A batch's resize: the shown items were laid out as the batch measured the menu, and a
+    // menu's rows hang on its screen, not on its size, so Qt's second layout on the resize would
+    // only measure every shown item again. The rest of what a resize does is done.
+    if (event->type() == QEvent::Resize && mBatchResizing)
+    {
+        QStyleHintReturnMask mask;
+        QStyleOption option;
+        option.initFrom(this);
+        if (style()->styleHint(QStyle::SH_Menu_Mask, &option, this, &mask))
+            setMask(mask.region);
+        return QWidget::event(event);
+    }
+    return QMenu::event(event);
+}
+
 void QVMenu::keyPressEvent(QKeyEvent* event)
 {
     // A modifier alone only swaps alternates: some styles close a menu on a lone Alt, which
@@ -345,7 +362,9 @@ QVMenu::ItemBatch::~ItemBatch()
             const int below = available.bottom() - 2 * frame - std::max(available.y(), mMenu->y());
             size.setHeight(std::min(size.height(), std::max(below, mMenu->minimumSizeHint().height())));
         }
+    mMenu->mBatchResizing = true;
     mMenu->resize(size);
+    mMenu->mBatchResizing = false;
     // A repaint: the items keep the enabling they have (validation is for the menu's opening).
     mMenu->QWidget::update();
 }

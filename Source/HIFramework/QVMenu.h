@@ -119,6 +119,7 @@ signals:
     void itemWillSendAction(QVMenuItem* item);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void actionEvent(QActionEvent* event) override;
@@ -137,6 +138,8 @@ private:
     bool mIndents = false;
     bool mScrollable = false;
 
+    // A batch is fitting the menu to the size it measured.
+    bool mBatchResizing = false;
     QSet<const QAction*> mLeftOut;
     mutable QList<QAction*> mAccessibleActions;
     mutable bool mAccessibleActionsDirty = true;
