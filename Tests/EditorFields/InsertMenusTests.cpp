@@ -408,6 +408,54 @@ TEST_F(InsertMenus, ItemsASearchLeavesOutAreNeitherMeasuredNorReachedNorHanded)
     driver.Close();
 }
 
+TEST_F(InsertMenus, AScreenReaderReadsItemsAsTheyShow)
+{
+    QVMenu menu;
+    menu.setAutoenablesItems(false);
+    QVMenuItem* salt = menu.addItemWithTitle(QStringLiteral("Salt && &Pepper"), "doInsert:");
+    salt->setTarget(&mReceiver);
+    salt->setCheckable(true);
+    salt->setChecked(true);
+    menu.addSeparator();
+    QVMenuItem* off = menu.addItemWithTitle(QStringLiteral("Off"), "doInsert:");
+    off->setEnabled(false);
+    auto* submenu = new QVMenu(QStringLiteral("More"), &menu);
+    submenu->addItemWithTitle(QStringLiteral("Inside"), "doInsert:");
+    menu.addMenu(submenu);
+    MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open());
+
+    QAccessibleInterface* handed = QAccessible::queryAccessibleInterface(&menu);
+    ASSERT_TRUE(handed);
+    ASSERT_EQ(handed->childCount(), 4);
+    QAccessibleInterface* first = handed->child(0);
+    EXPECT_EQ(first->role(), QAccessible::MenuItem);
+    EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("Salt & Pepper"));
+    EXPECT_TRUE(first->state().checked);
+    EXPECT_TRUE(first->state().checkable);
+    EXPECT_FALSE(first->state().disabled);
+    EXPECT_EQ(handed->child(1)->role(), QAccessible::Separator);
+    EXPECT_TRUE(handed->child(2)->state().disabled);
+    // The submenu's item has the submenu as its child, and the submenu leads back to it.
+    QAccessibleInterface* more = handed->child(3);
+    EXPECT_EQ(more->text(QAccessible::Name), QStringLiteral("More"));
+    ASSERT_EQ(more->childCount(), 1);
+    QAccessibleInterface* inside = more->child(0);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(more->indexOfChild(inside), 0);
+    EXPECT_EQ(inside->parent(), more);
+    ASSERT_EQ(inside->childCount(), 1);
+    EXPECT_EQ(inside->child(0)->text(QAccessible::Name), QStringLiteral("Inside"));
+    EXPECT_EQ(HandedToScreenReader(&menu), (QStringList{"Salt & Pepper", "", "Off", "More"}));
+    // Pressed, the item sends its action.
+    QAccessibleActionInterface* press = first->actionInterface();
+    ASSERT_TRUE(press);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(gInserted.size(), 1);
+    driver.Close();
+}
+
 TEST_F(InsertMenus, TheTokenMenuWithNothingStoredAndTheCatalogueEntries)
 {
     QVMenu menu;
