@@ -1,5 +1,7 @@
 #include "EditorFields/MenuSearchFieldController.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 
 #include "EditorFields/MacroSelectionSearchField.h"
@@ -184,24 +186,32 @@ void MenuSearchFieldController::doMenuSearch()
     }
     QVMenu::ItemBatch batch(mMenu);
     QVLocalizedContainment contains(search);
-    QList<QAction*> added;
-    added.reserve(qsizetype(mItems.size()));
+    // What the menu holds after the field: the item of every record that has had one, in the
+    // records' order, the matches shown and the rest left out.
+    QList<QAction*> held;
+    held.reserve(qsizetype(mItems.size()));
+    std::vector<bool> matches;
+    matches.reserve(mItems.size());
     bool addedLast = false;
     for (MenuItemInfo& info : mItems)
     {
-        if (info.alternate)
+        bool match = addedLast;
+        if (!info.alternate)
         {
-            if (!addedLast)
-                continue;
-        }
-        else
-        {
-            addedLast = search.isEmpty() ||
-                        (mMatchWith ? mMatchWith(search, info.title, info.representedObject) : contains.In(info.title));
-            if (!addedLast)
-                continue;
+            match = search.isEmpty() ||
+                    (mMatchWith ? mMatchWith(search, info.title, info.representedObject) : contains.In(info.title));
+            addedLast = match;
         }
         QVMenuItem* item = info.item;
+        if (!match)
+        {
+            if (item)
+            {
+                held << item;
+                matches.push_back(false);
+            }
+            continue;
+        }
         if (!item)
         {
             if (!mMadeItems)
@@ -227,30 +237,24 @@ void MenuSearchFieldController::doMenuSearch()
             if (!info.alternate)
                 item->setVisible(true);
         }
-        added << item;
+        held << item;
+        matches.push_back(true);
     }
-    // When every match shows already, in order (the first search, or a longer text), taking the
-    // other items out is all there is to do; otherwise the menu is cleared and the matches go in.
+    // Once every record's item is in the menu in order (from the first search on, unless items
+    // were made or read items stood for no record), a search only shows and leaves out; else the
+    // menu is cleared and filled again.
     const qsizetype field = FieldIndex();
     const QList<QAction*> all = mMenu->actions();
-    std::vector<bool> stays(size_t(all.size()), false);
-    qsizetype next = 0;
-    for (qsizetype i = field + 1; field >= 0 && i < all.size() && next < added.size(); ++i)
-        if (all[i] == added[next])
-        {
-            stays[size_t(i)] = true;
-            ++next;
-        }
-    if (field < 0 || next < added.size())
-    {
+    const bool inPlace = field >= 0 && all.size() - field - 1 == held.size() &&
+                         std::equal(held.cbegin(), held.cend(), all.cbegin() + field + 1);
+    if (!inPlace)
         clearMenu();
-        mMenu->AppendActions(added);
-        return;
-    }
-    for (qsizetype i = all.size() - 1; i > field; --i)
-        if (!stays[size_t(i)])
-            TakeOut(all[i]);
-    mMenu->UpdateAlternates();
+    for (qsizetype i = 0; i < held.size(); ++i)
+        mMenu->SetLeftOut(held[i], !matches[size_t(i)]);
+    if (inPlace)
+        mMenu->UpdateAlternates();
+    else
+        mMenu->AppendActions(held);
 }
 
 bool MenuSearchFieldController::MoveIntoMenu(bool up)

@@ -8,9 +8,10 @@
 // Each record keeps the one item that shows it from search to search: an item read that is
 // already what a rebuild would make (the common target and class, no key equivalent, submenu,
 // image, tag or indentation) stands for its record itself, and the rest are made at their first
-// match and kept. A keystroke over thousands of items then only takes items out of the menu and
-// puts the matches back, with nothing made or freed on the way; when every match shows already
-// (the first search, a longer text) only the rest are taken out.
+// match and kept. The items stay in the menu from search to search, those that do not match left
+// out (hidden, and not handed to a screen reader): a keystroke over thousands of items then only
+// shows and hides them, with nothing made, freed or moved on the way; the menu is filled again
+// only when a search makes new items.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVEvent.h"
+#include "HIFramework/QVMenuAccessible.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVSelector.h"
 #include "Utility/Keyboard/Modifiers.h"
@@ -116,11 +117,37 @@ private:
 
 QVMenu::QVMenu(const QString& title, QWidget* parent) : QMenu(title, parent)
 {
+    QVMenuAccessibility::Install();
     connect(this, &QMenu::aboutToShow, this, &QVMenu::AboutToShow);
     connect(this, &QMenu::aboutToHide, this, [this] {
         if (mDelegate)
             mDelegate->menuDidClose(this);
     });
+}
+
+void QVMenu::SetLeftOut(QAction* action, bool leftOut)
+{
+    if (!action || leftOut == mLeftOut.contains(action))
+        return;
+    mAccessibleActionsDirty = true;
+    if (!leftOut)
+    {
+        mLeftOut.remove(action);
+        return;
+    }
+    mLeftOut.insert(action);
+    action->setVisible(false);
+}
+
+const QList<QAction*>& QVMenu::AccessibleActions() const
+{
+    if (!mAccessibleActionsDirty)
+        return mAccessibleActions;
+    mAccessibleActions = actions();
+    if (!mLeftOut.isEmpty())
+        mAccessibleActions.removeIf([this](const QAction* action) { return mLeftOut.contains(action); });
+    mAccessibleActionsDirty = false;
+    return mAccessibleActions;
 }
 
 QList<QVMenuItem*> QVMenu::items() const
@@ -235,6 +262,12 @@ void QVMenu::UpdateAlternates(uint64_t modifierFlags)
                 break;
             ++end;
         }
+        // A group a search left out stays hidden.
+        if (mLeftOut.contains(all[i]))
+        {
+            i = end;
+            continue;
+        }
         QAction* shown = all[i];
         if (primary && !primary->isAlternate())
             for (qsizetype j = i + 1; j < end; ++j)
@@ -265,6 +298,23 @@ bool QVMenu::ModifiersChanged(const QKeyEvent& event)
     if (key->modifierFlags() != mModifiersNow)
         UpdateAlternates(key->modifierFlags());
     return true;
+}
+
+bool QVMenu::event(QEvent* event)
+{
+    // A batch's resize: the shown items were laid out as the batch measured the menu, and a
+    // menu's rows hang on its screen, not on its size, so Qt's second layout on the resize would
+    // only measure every shown item again. The rest of what a resize does is done.
+    if (event->type() == QEvent::Resize && mBatchResizing)
+    {
+        QStyleHintReturnMask mask;
+        QStyleOption option;
+        option.initFrom(this);
+        if (style()->styleHint(QStyle::SH_Menu_Mask, &option, this, &mask))
+            setMask(mask.region);
+        return QWidget::event(event);
+    }
+    return QMenu::event(event);
 }
 
 void QVMenu::keyPressEvent(QKeyEvent* event)
@@ -312,7 +362,9 @@ QVMenu::ItemBatch::~ItemBatch()
             const int below = available.bottom() - 2 * frame - std::max(available.y(), mMenu->y());
             size.setHeight(std::min(size.height(), std::max(below, mMenu->minimumSizeHint().height())));
         }
+    mMenu->mBatchResizing = true;
     mMenu->resize(size);
+    mMenu->mBatchResizing = false;
     // A repaint: the items keep the enabling they have (validation is for the menu's opening).
     mMenu->QWidget::update();
 }
@@ -352,6 +404,10 @@ void QVMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action
 void QVMenu::actionEvent(QActionEvent* event)
 {
     QMenu::actionEvent(event);
+    if (event->type() != QEvent::ActionChanged)
+        mAccessibleActionsDirty = true;
+    if (event->type() == QEvent::ActionRemoved)
+        mLeftOut.remove(event->action());
     if (event->type() == QEvent::ActionAdded)
         if (auto* added = qobject_cast<QVMenuItem*>(event->action()))
             NoteIndentation(added);
@@ -360,7 +416,7 @@ void QVMenu::actionEvent(QActionEvent* event)
     if (event->type() != QEvent::ActionAdded || mUpdatingAlternates)
         return;
     auto* item = qobject_cast<QVMenuItem*>(event->action());
-    if (!item || !item->isAlternate())
+    if (!item || !item->isAlternate() || mLeftOut.contains(item))
         return;
     const bool shown = (item->keyEquivalentModifierMask() & kAlternateModifiers) == (mModifiersNow & kAlternateModifiers);
     item->setVisible(shown);

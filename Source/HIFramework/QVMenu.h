@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
+#include <QList>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 
 class QKeyEvent;
 class QActionEvent;
@@ -60,6 +62,16 @@ public:
     // when thousands go in at once.
     void AppendActions(const QList<QAction*>& actions);
 
+    // Items a search leaves out stay in the menu, hidden: Qt takes an item out of a menu by
+    // searching its whole list, and a keystroke over thousands of items took most of them out.
+    // A left-out item is not shown, measured or reached from the keys, its alternates stay
+    // hidden, and a screen reader is not handed it; bringing it back (false) leaves showing it to
+    // the caller. Taken out of the menu, an item is no longer left out.
+    void SetLeftOut(QAction* action, bool leftOut);
+    bool IsLeftOut(const QAction* action) const { return mLeftOut.contains(action); }
+    // The menu's items less those left out: what a screen reader is handed.
+    const QList<QAction*>& AccessibleActions() const;
+
     QList<QVMenuItem*> items() const;
     QVMenuItem* addItem(QVMenuItem* item);
     QVMenuItem* addItemWithTitle(const QString& title, const QByteArray& action, const QString& keyEquivalent = QString());
@@ -107,6 +119,7 @@ signals:
     void itemWillSendAction(QVMenuItem* item);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void actionEvent(QActionEvent* event) override;
@@ -124,4 +137,10 @@ private:
 
     bool mIndents = false;
     bool mScrollable = false;
+
+    // A batch is fitting the menu to the size it measured.
+    bool mBatchResizing = false;
+    QSet<const QAction*> mLeftOut;
+    mutable QList<QAction*> mAccessibleActions;
+    mutable bool mAccessibleActionsDirty = true;
 };

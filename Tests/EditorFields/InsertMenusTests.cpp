@@ -1,12 +1,15 @@
 // The insert menus as a user meets them: opened through the real path, modifiers held while
 // they are open, typing into their search fields, choosing an item; and what the chosen text
 // does to the field it goes into.
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOptionMenuItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,6 +78,32 @@ QStringList ShownTitles(const MenuDriver& driver)
     for (const MenuDriver::Item& item : driver.Items())
         titles << (item.separator ? QStringLiteral("-") : item.title);
     return titles;
+}
+
+// What a screen reader is handed of `menu`: each child's name, " (hidden)" added for one marked
+// invisible and " (misplaced)" for one that does not know its place or its menu.
+QStringList HandedToScreenReader(QMenu* menu)
+{
+    QAccessibleInterface* handed = QAccessible::queryAccessibleInterface(menu);
+    if (!handed || handed->role() != QAccessible::PopupMenu)
+        return {QStringLiteral("<no menu interface>")};
+    QStringList names;
+    for (int i = 0; i < handed->childCount(); ++i)
+    {
+        QAccessibleInterface* child = handed->child(i);
+        if (!child)
+        {
+            names << QStringLiteral("<no child>");
+            continue;
+        }
+        QString name = child->text(QAccessible::Name);
+        if (child->state().invisible)
+            name += QStringLiteral(" (hidden)");
+        if (handed->indexOfChild(child) != i || child->parent() != handed)
+            name += QStringLiteral(" (misplaced)");
+        names << name;
+    }
+    return names;
 }
 
 QStringList SubmenuTitles(QVMenuItem* item)
@@ -201,17 +230,21 @@ TEST_F(InsertMenus, ItemsComeBackFromSearchToSearchAsRebuiltOnesAndNothingPilesU
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return menu.findChildren<QVMenuItem*>().size();
     };
+    // The items a screen reader is handed, as they show.
     const auto shown = [&]
     {
         QStringList titles;
-        for (QVMenuItem* item : menu.items())
-            titles << item->title() + (item->isEnabled() ? "" : " (off)") + (item->isVisible() ? "" : " (hidden)") +
+        QAccessibleInterface* handed = QAccessible::queryAccessibleInterface(&menu);
+        for (int i = 0; handed && i < handed->childCount(); ++i)
+            if (auto* item = qobject_cast<QVMenuItem*>(handed->child(i)->object()))
+                titles << item->title() + (item->isEnabled() ? "" : " (off)") + (item->isVisible() ? "" : " (hidden)") +
                           (item->shortcut().isEmpty() ? "" : " (key)");
         return titles;
     };
 
     controller->searchField()->insert(QStringLiteral("ta"));
     EXPECT_EQ(shown(), (QStringList{"Beta", "Delta"}));
+    EXPECT_EQ(ShownTitles(driver), (QStringList{"", "Beta", "Delta"}));
     // Changed while they show, they still come back as rebuilt items would.
     menu.itemWithTitle(QStringLiteral("Beta"))->setEnabled(false);
     menu.itemWithTitle(QStringLiteral("Delta"))->setVisible(false);
@@ -222,6 +255,7 @@ TEST_F(InsertMenus, ItemsComeBackFromSearchToSearchAsRebuiltOnesAndNothingPilesU
     {
         controller->searchField()->insert(QStringLiteral("m"));
         EXPECT_EQ(shown(), (QStringList{"Gamma"}));
+        EXPECT_EQ(ShownTitles(driver), (QStringList{"", "Gamma"}));
         controller->searchField()->clear();
     }
     EXPECT_EQ(menu.actions().size(), 1 + 4);
@@ -251,7 +285,8 @@ TEST_F(InsertMenus, AnOverflowingSearchedMenuKeepsTheHeightItOpenedWith)
     EXPECT_EQ(menu.geometry(), opened);
     // A few matches: the menu shrinks to them, from the same top.
     controller->searchField()->insert(QStringLiteral("499"));
-    EXPECT_EQ(menu.actions().size(), 1 + 1) << "the field and Entry 1499";
+    EXPECT_EQ(ShownTitles(driver), (QStringList{"", "Entry 1499"}));
+    EXPECT_EQ(HandedToScreenReader(&menu), (QStringList{"", "Entry 1499"}));
     EXPECT_EQ(menu.geometry().top(), opened.top());
     EXPECT_EQ(menu.height(), menu.sizeHint().height());
     driver.Close();
@@ -273,12 +308,151 @@ TEST_F(InsertMenus, ASearchOverMoreItemsThanTheScreenHoldsShowsThemWithinTheScre
     int matches = 0;
     for (int i = 0; i < 1500; ++i)
         matches += QString::number(i).contains(u'1') ? 1 : 0;
-    EXPECT_EQ(menu.actions().size(), matches + 1);
+    EXPECT_EQ(ShownTitles(driver).size(), matches + 1);
+    EXPECT_EQ(HandedToScreenReader(&menu), ShownTitles(driver)) << "a screen reader is handed the matches alone";
     EXPECT_GT(menu.sizeHint().height(), screen.height()) << "more matches than the screen holds";
     // One scrolling column within the screen, not a window of columns as wide as the matches need.
     EXPECT_TRUE(menu.isVisible());
     EXPECT_LE(menu.geometry().bottom(), screen.bottom());
     EXPECT_LT(menu.width(), 2 * narrow);
+    driver.Close();
+}
+
+// Records the titles of the menu items measured for a layout.
+class MeasuringStyle : public QProxyStyle
+{
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        if (type == CT_MenuItem)
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option))
+                measured << item->text;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+    mutable QStringList measured;
+};
+
+TEST_F(InsertMenus, ItemsASearchLeavesOutAreNeitherMeasuredNorReachedNorHanded)
+{
+    MeasuringStyle style;
+    QVMenu menu;
+    menu.setAutoenablesItems(false);
+    MenuSearchFieldController* controller = MenuSearchFieldController::attachToMenu(&menu);
+    for (const char* title : {"Cherry", "Apple", "Cranberry", "Banana", "Date", "Carrot"})
+    {
+        // Carrot, with a key, is made anew at its first match.
+        QVMenuItem* item = menu.addItemWithTitle(QString::fromLatin1(title), "doInsert:",
+                                                 qstrcmp(title, "Carrot") == 0 ? QStringLiteral("c") : QString());
+        item->setTarget(&mReceiver);
+        item->setRepresentedObject(QString::fromLatin1(title));
+    }
+    menu.addItem(TokenTextEditor::MenuItemWithTitle(QStringLiteral("Help: Carrot"), QStringLiteral("carrot"),
+                                                    &mReceiver, "doHelp:", kMenuItemOptionAlternate));
+    menu.setStyle(&style);
+    MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return driver.FocusWidget() == controller->searchField(); }, 5));
+    const QStringList all{"", "Cherry", "Apple", "Cranberry", "Banana", "Date", "Carrot"};
+    EXPECT_EQ(HandedToScreenReader(&menu), all + QStringList{"Help: Carrot (hidden)"});
+
+    // Each keystroke lays out the matches once, and none of the rest.
+    for (const auto& [typed, matches] : std::vector<std::pair<QString, QStringList>>{
+             {QStringLiteral("r"), {"Cherry", "Cranberry", "Carrot"}},
+             {QStringLiteral("er"), {"Cherry", "Cranberry"}},
+             {QStringLiteral("r"), {"Cherry", "Cranberry", "Carrot"}},
+             {QStringLiteral("a"), {"Apple", "Cranberry", "Banana", "Date", "Carrot"}},
+             {QStringLiteral("cherry"), {"Cherry"}}})
+    {
+        SCOPED_TRACE(typed.toStdString());
+        style.measured.clear();
+        controller->searchField()->setText(typed);
+        EXPECT_EQ(style.measured, matches);
+        EXPECT_EQ(ShownTitles(driver), QStringList{""} + matches);
+        // A kept primary's alternate is handed hidden, as it is in a menu never searched.
+        QStringList handed = ShownTitles(driver);
+        if (matches.contains(QStringLiteral("Carrot")))
+            handed << QStringLiteral("Help: Carrot (hidden)");
+        EXPECT_EQ(HandedToScreenReader(&menu), handed);
+    }
+    // An alternate stays out with its primary, Option held or not, and comes back with it.
+    driver.PressModifiers(kCocoaOption);
+    EXPECT_EQ(ShownTitles(driver), (QStringList{"", "Cherry"}));
+    controller->searchField()->setText(QStringLiteral("rot"));
+    EXPECT_EQ(ShownTitles(driver), (QStringList{"", "Help: Carrot"}));
+    EXPECT_EQ(HandedToScreenReader(&menu), (QStringList{"", "Carrot (hidden)", "Help: Carrot"}));
+    driver.ReleaseModifiers(kCocoaOption);
+    EXPECT_EQ(ShownTitles(driver), (QStringList{"", "Carrot"}));
+
+    // The keys pass over what was left out: Down from the field, Down, Down, Up.
+    controller->searchField()->setText(QStringLiteral("r"));
+    driver.PressKey(Qt::Key_Down);
+    EXPECT_EQ(driver.ActiveItemTitle(), QStringLiteral("Cherry"));
+    driver.PressKey(Qt::Key_Down);
+    EXPECT_EQ(driver.ActiveItemTitle(), QStringLiteral("Cranberry"));
+    driver.PressKey(Qt::Key_Down);
+    EXPECT_EQ(driver.ActiveItemTitle(), QStringLiteral("Carrot"));
+    driver.PressKey(Qt::Key_Up);
+    EXPECT_EQ(driver.ActiveItemTitle(), QStringLiteral("Cranberry"));
+    // The active item is the focused one a screen reader is handed.
+    QAccessibleInterface* handed = QAccessible::queryAccessibleInterface(&menu);
+    ASSERT_TRUE(handed);
+    ASSERT_EQ(handed->childCount(), 5);
+    EXPECT_TRUE(handed->child(2)->state().focused);
+    EXPECT_FALSE(handed->child(1)->state().focused);
+    QAccessibleActionInterface* press = handed->child(2)->actionInterface();
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(gInserted, QStringList{QStringLiteral("Cranberry")});
+    driver.Close();
+}
+
+TEST_F(InsertMenus, AScreenReaderReadsItemsAsTheyShow)
+{
+    QVMenu menu;
+    menu.setAutoenablesItems(false);
+    QVMenuItem* salt = menu.addItemWithTitle(QStringLiteral("Salt && &Pepper"), "doInsert:");
+    salt->setTarget(&mReceiver);
+    salt->setCheckable(true);
+    salt->setChecked(true);
+    menu.addSeparator();
+    QVMenuItem* off = menu.addItemWithTitle(QStringLiteral("Off"), "doInsert:");
+    off->setEnabled(false);
+    auto* submenu = new QVMenu(QStringLiteral("More"), &menu);
+    submenu->addItemWithTitle(QStringLiteral("Inside"), "doInsert:");
+    menu.addMenu(submenu);
+    MenuDriver driver(&menu);
+    ASSERT_TRUE(driver.Open());
+
+    QAccessibleInterface* handed = QAccessible::queryAccessibleInterface(&menu);
+    ASSERT_TRUE(handed);
+    ASSERT_EQ(handed->childCount(), 4);
+    QAccessibleInterface* first = handed->child(0);
+    EXPECT_EQ(first->role(), QAccessible::MenuItem);
+    EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("Salt & Pepper"));
+    EXPECT_TRUE(first->state().checked);
+    EXPECT_TRUE(first->state().checkable);
+    EXPECT_FALSE(first->state().disabled);
+    EXPECT_EQ(handed->child(1)->role(), QAccessible::Separator);
+    EXPECT_TRUE(handed->child(2)->state().disabled);
+    // The submenu's item has the submenu as its child, and the submenu leads back to it.
+    QAccessibleInterface* more = handed->child(3);
+    EXPECT_EQ(more->text(QAccessible::Name), QStringLiteral("More"));
+    ASSERT_EQ(more->childCount(), 1);
+    QAccessibleInterface* inside = more->child(0);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(more->indexOfChild(inside), 0);
+    EXPECT_EQ(inside->parent(), more);
+    ASSERT_EQ(inside->childCount(), 1);
+    EXPECT_EQ(inside->child(0)->text(QAccessible::Name), QStringLiteral("Inside"));
+    EXPECT_EQ(HandedToScreenReader(&menu), (QStringList{"Salt & Pepper", "", "Off", "More"}));
+    // Pressed, the item sends its action.
+    QAccessibleActionInterface* press = first->actionInterface();
+    ASSERT_TRUE(press);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(gInserted.size(), 1);
     driver.Close();
 }
 

@@ -47,6 +47,31 @@ QString WriteMacroFile()
     return path;
 }
 
+// Each child of `element` as a screen reader reads it: role, title, and the states and actions it
+// is handed.
+QStringList ReadChildren(const XAXUIElement& element)
+{
+    QStringList read;
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    for (const QVariant& value : children.value_or(QVariantList()))
+    {
+        if (!value.canConvert<Platform::AccessibleElement>())
+            continue;
+        const XAXUIElement child(value.value<Platform::AccessibleElement>());
+        QStringList line{child.GetAttributeValueAsString(QStringLiteral("AXRole")),
+                         u'"' + child.GetTitle(QString()).value_or(QString()) + u'"'};
+        if (!child.GetIsEnabled(true))
+            line << QStringLiteral("disabled");
+        if (child.GetIsHidden(false))
+            line << QStringLiteral("hidden");
+        if (child.CopyAttributeValueAsBoolean(QStringLiteral("AXFocused")).value_or(false))
+            line << QStringLiteral("focused");
+        line << child.CopyActionNames().value_or(QStringList()).join(u',');
+        read << line.join(u' ');
+    }
+    return read;
+}
+
 // `line` said once more than the `before` times counted earlier: each drop lights the pop-up anew.
 ::testing::AssertionResult WaitForOneMore(Sampler& sampler, const QString& line, qsizetype before, double seconds = 20)
 {
@@ -112,6 +137,21 @@ TEST(MacroWidgetsRun, APickedDroppedAndSteppedChoiceReachesThePane)
     const qint64 pid = sampler.ProcessIdentifier();
     const auto popUp = FindTitled(pid, QStringLiteral("macroPopup"));
     ASSERT_TRUE(popUp) << "the macro pop-up is not among the sampler's elements";
+    // A pop-up menu is no child of its program's windows: a screen reader reaches it through the
+    // focus moving into it.
+    auto& access = Platform::Accessibility::Current();
+    std::vector<Platform::AccessibleElement> focused;
+    const quint64 observer = access.CreateObserver(
+        pid, [&](const Platform::AccessibleElement& element, const QString&) { focused.push_back(element); });
+    ASSERT_NE(observer, 0u);
+    struct Forget
+    {
+        Platform::Accessibility& access;
+        quint64 observer;
+        ~Forget() { access.DestroyObserver(observer); }
+    } forget{access, observer};
+    ASSERT_EQ(access.AddNotification(observer, access.ApplicationElement(pid), QStringLiteral("AXFocusedUIElementChanged")),
+              0);
 
     // The menu opens with no item active: Down to the chosen item, past the separator to Select
     // by Name, to All Macros, whose search field takes the typing; then the first match.
@@ -125,6 +165,25 @@ TEST(MacroWidgetsRun, APickedDroppedAndSteppedChoiceReachesThePane)
                                    QStringLiteral("cher")}),
               0);
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Down")}), 0);
+    // The screen reader hears the focus on the match and is handed the searched menu as it
+    // shows: the field and the one match.
+    std::optional<XAXUIElement> searched;
+    size_t looked = 0;
+    ASSERT_TRUE(RunMainLoopUntil([&] {
+        for (; looked < focused.size() && !searched; ++looked)
+        {
+            const XAXUIElement item(focused[looked]);
+            if (item.GetTitle(QString()) == QStringLiteral("Cherry"))
+                if (const auto menu = item.CopyAttributeValueAsElement(QStringLiteral("AXParent")))
+                    searched = XAXUIElement(*menu);
+        }
+        return searched.has_value();
+    })) << "no focus on the match heard among " << focused.size();
+    const QStringList expected{QStringLiteral("AXMenuItem \"\" AXPress"),
+                               QStringLiteral("AXMenuItem \"Cherry\" focused AXPress")};
+    QStringList read;
+    EXPECT_TRUE(RunMainLoopUntil([&] { return (read = ReadChildren(*searched)) == expected; }))
+        << read.join(u'\n').toStdString();
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
     ASSERT_TRUE(sampler.WaitForLine(QStringLiteral("macro ") + kCherryUID));
     const auto chosen = FindTitled(pid, QStringLiteral("Cherry"));
