@@ -1,6 +1,8 @@
 #include "MFramework/CSClipboardDomain.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <vector>
 
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <sys/uio.h>
 
 #include "Defines/QVPreferences.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -95,19 +99,56 @@ void FlushQueuedPosts()
         PostLoadClipDataNotification(from);
 }
 
+// Every piece, in order, in as few system calls as the system allows. Handed over together, the
+// bytes are kept in large blocks of the page cache, which the next load (this program's or the
+// other's) copies out markedly quicker than the same bytes written a piece at a time.
+bool WritePiecesGathered(int fd, const QList<QByteArray>& pieces)
+{
+    std::vector<iovec> batch;
+    qsizetype piece = 0;
+    qsizetype offset = 0; // into pieces[piece], after a short write
+    while (piece < pieces.size())
+    {
+        batch.clear();
+        for (qsizetype i = piece; i < pieces.size() && batch.size() < size_t(IOV_MAX); ++i)
+        {
+            const qsizetype skip = i == piece ? offset : 0;
+            if (pieces[i].size() > skip)
+                batch.push_back({const_cast<char*>(pieces[i].constData()) + skip, size_t(pieces[i].size() - skip)});
+        }
+        if (batch.empty())
+            return true;
+        const ssize_t written = ::writev(fd, batch.data(), int(batch.size()));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        // Step over what went out, whole pieces first.
+        size_t left = size_t(written);
+        while (piece < pieces.size() && left >= size_t(pieces[piece].size() - offset))
+        {
+            left -= size_t(pieces[piece].size() - offset);
+            offset = 0;
+            ++piece;
+        }
+        offset += qsizetype(left);
+    }
+    return true;
+}
+
 // Writes a complete file that replaces the old one only once it is on disk.
 bool WriteFileAtomically(const QString& path, const QList<QByteArray>& pieces)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: the pieces go to the descriptor directly, nothing waits in a buffer of Qt's.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    for (const QByteArray& piece : pieces)
-        if (file.write(piece) != piece.size())
-        {
-            file.cancelWriting();
-            return false;
-        }
+    if (!WritePiecesGathered(file.handle(), pieces))
+    {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 
