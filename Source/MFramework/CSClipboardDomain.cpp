@@ -29,6 +29,7 @@
 namespace
 {
 const QString kWriterCode = QStringLiteral("CSClipboardDomain");
+const QString kLegacyFileName = QStringLiteral("Quavrel Clipboards.plist");
 constexpr double kPostInterval = 0.1;
 
 std::vector<std::shared_ptr<CSClipboardDataSet>>& Store()
@@ -214,7 +215,7 @@ QString CSClipboardDomain::FilePath()
 
 QString CSClipboardDomain::LegacyFilePath()
 {
-    return QVPreferences::FilePath(QStringLiteral("Quavrel Clipboards.plist"));
+    return QVPreferences::FilePath(kLegacyFileName);
 }
 
 void CSClipboardDomain::Start()
@@ -247,7 +248,6 @@ void CSClipboardDomain::LoadClipData()
     Store().clear();
 
     const QString path = FilePath();
-    const QString legacyPath = LegacyFilePath();
     ReadOutcome outcome = ReadOutcome::Missing;
     QByteArray bytes;
     std::optional<QVariant> legacy;
@@ -256,7 +256,10 @@ void CSClipboardDomain::LoadClipData()
         outcome = ReadChunkedFile(path, &bytes);
         if (outcome == ReadOutcome::Missing)
         {
-            QVResult<QVariant> plist = PlistReadFile(legacyPath);
+            // Looked for only without the file, beside it (finding the folder again costs a look
+            // at the disk, and this may be the writer's thread).
+            QVResult<QVariant> plist =
+                PlistReadFile(path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + kLegacyFileName);
             if (plist)
                 legacy = *plist;
         }
