@@ -1,13 +1,18 @@
 // The named-clipboards store of 200 named clipboards of 10 KiB text each: the save's main-thread
 // serialisation, which a user waits for, and a load of the file, against a bare QDataStream write
 // of the same bytes and strings to memory and a bare read of its file back into strings and bytes.
-// The peer runs in a child process of its own with default settings; the time is its mean over
-// ten warm runs.
+// Both sides are measured alike: each in a fresh child process of its own (the store's with the
+// engine's allocator settings, the peer's with the defaults), the same untimed warm runs, then
+// the median of the same number of timed runs; the children of the two sides take turns, and
+// each benchmark reports the mean of its children's medians with the lowest and highest.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <QDataStream>
@@ -58,24 +63,61 @@ qint64 FileSize()
     return QFile(CSClipboardDomain::FilePath()).size();
 }
 
-void SaveNamedClipboards(benchmark::State& state)
+// Untimed runs first, so that the heap, the page cache and the processor are warm on both sides.
+constexpr int kWarmRuns = 20;
+constexpr int kTimedRuns = 200;
+// Child processes of each side, taking turns with the other side's.
+constexpr int kChildren = 6;
+
+// The median of kTimedRuns runs of `run` after kWarmRuns untimed ones, in milliseconds; -1 when a
+// run failed.
+template <class Run>
+double MedianRunMs(const Run& run)
 {
-    FillStore();
-    for (auto _ : state)
-        CSClipboardDomain::SaveClipData(QStringLiteral("EngineAction"));
-    AsyncCoallescedWriter::asyncCoallescedWriter(QStringLiteral("CSClipboardDomain"))->syncRead([] {});
-    state.SetBytesProcessed(int64_t(state.iterations()) * FileSize());
+    using Clock = std::chrono::steady_clock;
+    for (int i = 0; i < kWarmRuns; ++i)
+        if (!run())
+            return -1;
+    std::vector<double> times;
+    times.reserve(kTimedRuns);
+    for (int i = 0; i < kTimedRuns; ++i)
+    {
+        const auto start = Clock::now();
+        const bool ran = run();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!ran)
+            return -1;
+    }
+    return Median(std::move(times));
 }
 
-void LoadNamedClipboards(benchmark::State& state)
+// The store's side, in its child: prints the median save and the median load.
+int RunStore(int argc, char** argv)
 {
+    Platform::TuneAllocator();
+    Platform::RecordMainThread();
+    QCoreApplication app(argc, argv);
+    InstallQuavrelHooks();
     FillStore();
-    for (auto _ : state)
-    {
-        CSClipboardDomain::LoadClipData();
-        benchmark::DoNotOptimize(CSClipboardDomain::ClipListSize());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * FileSize());
+    const double saveMs = MedianRunMs(
+        []
+        {
+            CSClipboardDomain::SaveClipData(QStringLiteral("EngineAction"));
+            return true;
+        });
+    // The writes queued above are on disk before the loads begin (a load waits for them anyway).
+    AsyncCoallescedWriter::asyncCoallescedWriter(QStringLiteral("CSClipboardDomain"))->syncRead([] {});
+    const double loadMs = MedianRunMs(
+        []
+        {
+            CSClipboardDomain::LoadClipData();
+            return CSClipboardDomain::ClipListSize() == kClipboards;
+        });
+    CSClipboardDomain::Stop();
+    if (saveMs < 0 || loadMs < 0)
+        return 1;
+    std::printf("%f %f\n", saveMs, loadMs);
+    return 0;
 }
 
 // The peer's input, made before it is timed: the store holds its contents as bytes already.
@@ -125,6 +167,7 @@ int PeerRead(const QString& path)
     return read;
 }
 
+// The peer's side, in its child: prints the median write and the median read.
 int RunPeer(const char* folder)
 {
     const QString path = QString::fromUtf8(folder) + QStringLiteral("/peer.bin");
@@ -133,53 +176,107 @@ int RunPeer(const char* folder)
         if (!file.open(QIODevice::WriteOnly) || file.write(PeerWrite()) < 0)
             return 1;
     }
-    using Clock = std::chrono::steady_clock;
-    double writeMs = 0, readMs = 0;
-    PeerWrite();
-    PeerRead(path);
-    constexpr int kRuns = 10;
-    for (int run = 0; run < kRuns; ++run)
-    {
-        auto start = Clock::now();
-        benchmark::DoNotOptimize(PeerWrite());
-        writeMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        start = Clock::now();
-        if (PeerRead(path) != kClipboards)
-            return 1;
-        readMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    }
-    std::printf("%f %f\n", writeMs / kRuns, readMs / kRuns);
+    const double writeMs = MedianRunMs(
+        []
+        {
+            benchmark::DoNotOptimize(PeerWrite());
+            return true;
+        });
+    const double readMs = MedianRunMs([&path] { return PeerRead(path) == kClipboards; });
+    if (writeMs < 0 || readMs < 0)
+        return 1;
+    std::printf("%f %f\n", writeMs, readMs);
     return 0;
+}
+
+// Both medians a child of one side printed; nullopt when it failed.
+std::optional<std::array<double, 2>> RunChild(const QStringList& arguments)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    std::array<double, 2> values{};
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+        std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf", &values[0], &values[1]) != 2)
+        return std::nullopt;
+    return values;
+}
+
+enum Measure
+{
+    kSave,
+    kLoad,
+    kBareWrite,
+    kBareRead,
+    kMeasures
+};
+
+// Every child's medians of the four measures, the two sides' children taking turns; empty when
+// one failed.
+const std::array<std::vector<double>, kMeasures>& ChildMedians()
+{
+    static const std::array<std::vector<double>, kMeasures> medians = []
+    {
+        std::array<std::vector<double>, kMeasures> result;
+        QTemporaryDir folder;
+        for (int i = 0; i < kChildren; ++i)
+        {
+            const auto store = RunChild({QStringLiteral("--store")});
+            const auto peer = RunChild({QStringLiteral("--peer"), folder.path()});
+            if (!store || !peer)
+                return std::array<std::vector<double>, kMeasures>{};
+            result[kSave].push_back((*store)[0]);
+            result[kLoad].push_back((*store)[1]);
+            result[kBareWrite].push_back((*peer)[0]);
+            result[kBareRead].push_back((*peer)[1]);
+        }
+        return result;
+    }();
+    return medians;
+}
+
+// Each iteration is one child's median of `measure`.
+void ReplayChildMedians(benchmark::State& state, Measure measure)
+{
+    const std::vector<double>& medians = ChildMedians()[measure];
+    if (medians.size() != kChildren)
+    {
+        state.SkipWithError("a child process failed");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state)
+        state.SetIterationTime(medians[i++ % medians.size()] / 1e3);
+    state.counters["lowest_ms"] = *std::min_element(medians.begin(), medians.end());
+    state.counters["highest_ms"] = *std::max_element(medians.begin(), medians.end());
+}
+
+void SaveNamedClipboards(benchmark::State& state)
+{
+    ReplayChildMedians(state, kSave);
+}
+
+void LoadNamedClipboards(benchmark::State& state)
+{
+    ReplayChildMedians(state, kLoad);
 }
 
 // Argument 0: the bare write; 1: the bare read.
 void BareQDataStreamPeer(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    for (auto _ : state)
-    {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peer"), folder.path()});
-        double values[2] = {};
-        if (!child.waitForFinished(120000) || child.exitCode() != 0 ||
-            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf", &values[0], &values[1]) != 2)
-        {
-            state.SkipWithError("the peer process failed");
-            return;
-        }
-        state.SetIterationTime(values[state.range(0)] / 1e3);
-    }
+    ReplayChildMedians(state, state.range(0) == 0 ? kBareWrite : kBareRead);
 }
 } // namespace
 
-BENCHMARK(SaveNamedClipboards)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadNamedClipboards)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareQDataStreamPeer)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveNamedClipboards)->UseManualTime()->Iterations(kChildren)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadNamedClipboards)->UseManualTime()->Iterations(kChildren)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareQDataStreamPeer)->Arg(0)->Arg(1)->UseManualTime()->Iterations(kChildren)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    QVBenchmarkHome home;
+    if (argc == 2 && std::strcmp(argv[1], "--store") == 0)
+        return RunStore(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--peer") == 0)
         return RunPeer(argv[2]);
-    QVBenchmarkHome home;
     return QVBenchmarkMain(argc, argv);
 }

@@ -1,6 +1,8 @@
 #include "MFramework/CSClipboardDomain.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <vector>
 
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <sys/uio.h>
 
 #include "Defines/QVPreferences.h"
 #include "MFramework/CSClipboardDataSet.h"
@@ -25,6 +29,7 @@
 namespace
 {
 const QString kWriterCode = QStringLiteral("CSClipboardDomain");
+const QString kLegacyFileName = QStringLiteral("Quavrel Clipboards.plist");
 constexpr double kPostInterval = 0.1;
 
 std::vector<std::shared_ptr<CSClipboardDataSet>>& Store()
@@ -95,19 +100,56 @@ void FlushQueuedPosts()
         PostLoadClipDataNotification(from);
 }
 
+// Every piece, in order, in as few system calls as the system allows. Handed over together, the
+// bytes are kept in large blocks of the page cache, which the next load (this program's or the
+// other's) copies out markedly quicker than the same bytes written a piece at a time.
+bool WritePiecesGathered(int fd, const QList<QByteArray>& pieces)
+{
+    std::vector<iovec> batch;
+    qsizetype piece = 0;
+    qsizetype offset = 0; // into pieces[piece], after a short write
+    while (piece < pieces.size())
+    {
+        batch.clear();
+        for (qsizetype i = piece; i < pieces.size() && batch.size() < size_t(IOV_MAX); ++i)
+        {
+            const qsizetype skip = i == piece ? offset : 0;
+            if (pieces[i].size() > skip)
+                batch.push_back({const_cast<char*>(pieces[i].constData()) + skip, size_t(pieces[i].size() - skip)});
+        }
+        if (batch.empty())
+            return true;
+        const ssize_t written = ::writev(fd, batch.data(), int(batch.size()));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        // Step over what went out, whole pieces first.
+        size_t left = size_t(written);
+        while (piece < pieces.size() && left >= size_t(pieces[piece].size() - offset))
+        {
+            left -= size_t(pieces[piece].size() - offset);
+            offset = 0;
+            ++piece;
+        }
+        offset += qsizetype(left);
+    }
+    return true;
+}
+
 // Writes a complete file that replaces the old one only once it is on disk.
 bool WriteFileAtomically(const QString& path, const QList<QByteArray>& pieces)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: the pieces go to the descriptor directly, nothing waits in a buffer of Qt's.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    for (const QByteArray& piece : pieces)
-        if (file.write(piece) != piece.size())
-        {
-            file.cancelWriting();
-            return false;
-        }
+    if (!WritePiecesGathered(file.handle(), pieces))
+    {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 
@@ -173,7 +215,7 @@ QString CSClipboardDomain::FilePath()
 
 QString CSClipboardDomain::LegacyFilePath()
 {
-    return QVPreferences::FilePath(QStringLiteral("Quavrel Clipboards.plist"));
+    return QVPreferences::FilePath(kLegacyFileName);
 }
 
 void CSClipboardDomain::Start()
@@ -206,7 +248,6 @@ void CSClipboardDomain::LoadClipData()
     Store().clear();
 
     const QString path = FilePath();
-    const QString legacyPath = LegacyFilePath();
     ReadOutcome outcome = ReadOutcome::Missing;
     QByteArray bytes;
     std::optional<QVariant> legacy;
@@ -215,7 +256,10 @@ void CSClipboardDomain::LoadClipData()
         outcome = ReadChunkedFile(path, &bytes);
         if (outcome == ReadOutcome::Missing)
         {
-            QVResult<QVariant> plist = PlistReadFile(legacyPath);
+            // Looked for only without the file, beside it (finding the folder again costs a look
+            // at the disk, and this may be the writer's thread).
+            QVResult<QVariant> plist =
+                PlistReadFile(path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + kLegacyFileName);
             if (plist)
                 legacy = *plist;
         }

@@ -245,6 +245,37 @@ TEST_F(NamedClipboardStore, SavedClipboardsLoadBackTheSame)
     }
 }
 
+// A store of more pieces than the system takes in one gathered write (every text of 1 KiB or more
+// is a piece of its own): the file holds the same bytes as the store serialised into one buffer,
+// small pieces between the large ones included, and loads back the same.
+TEST_F(NamedClipboardStore, AStoreOfManyPiecesIsWrittenWhole)
+{
+    CSClipboardDomain::Start();
+    CSClipboardDomain::DeleteClipDataSetAt(0);
+    std::vector<std::shared_ptr<CSClipboardDataSet>> clips;
+    for (int i = 0; i < 1500; ++i)
+    {
+        // Mostly large texts, each a little longer than the one before; every seventh small.
+        const QString text = i % 7 == 3 ? QStringLiteral("small %1").arg(i)
+                                        : QString(1024 + i, QChar(u'a' + i % 26)) + QString::number(i);
+        clips.push_back(Named(i % 5 == 0 ? QString() : QStringLiteral("Clip %1").arg(i), text));
+        CSClipboardDomain::InsertClipDataSet(clips.back(), QString());
+    }
+    const std::vector<Entry> saved = Entries();
+    CSClipboardDomain::SaveClipData(QStringLiteral("EngineAction"));
+    FinishWrites();
+
+    QFile file(CSClipboardDomain::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    const QByteArray expected = Serialise(clips);
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected) << "the file differs from the store serialised in one buffer";
+
+    CSClipboardDomain::LoadClipData();
+    EXPECT_EQ(Entries(), saved);
+}
+
 // A clipboard read from the file is the same clipboard as one made from the same contents: the
 // same digest, trigger value, size and equality, whichever flavours it holds.
 TEST_F(NamedClipboardStore, LoadedClipboardsAnswerTheDigestOfFreshOnes)
