@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MFramework/ApplicationNameKeys.h"
+
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -58,8 +60,27 @@ void XApplicationList::Sort(
 
 void XApplicationList::SortAlphabetically()
 {
-    Sort([](const XApplicationIdentifier& a, const XApplicationIdentifier& b)
-         { return XApplicationIdentifier::CompareAlphabetically(a, b) < 0; });
+    if (!ApplicationNameSortKeysCompareAsNames())
+    {
+        Sort([](const XApplicationIdentifier& a, const XApplicationIdentifier& b)
+             { return XApplicationIdentifier::CompareAlphabetically(a, b) < 0; });
+        return;
+    }
+    // By each name's collation key, made once (and kept between sorts), rather than collating
+    // two names at every comparison.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(mList.size());
+    for (const XApplicationIdentifier& entry : mList)
+        keys.push_back(ApplicationNameSortKey(entry.GetName()));
+    std::vector<size_t> order(mList.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<XApplicationIdentifier> sorted;
+    sorted.reserve(mList.size());
+    for (const size_t i : order)
+        sorted.push_back(std::move(mList[i]));
+    mList = std::move(sorted);
 }
 
 bool XApplicationList::AnyIsRunning() const
