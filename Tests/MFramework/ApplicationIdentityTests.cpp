@@ -166,8 +166,9 @@ TEST(ApplicationIdentity, ComparisonsFakeIdentifiersAndMatchTypes)
 
 // Sorted (by kept collation keys where they order as the names compare), a list comes out as
 // comparing its names orders them: case and accents aside, ties and all, in the C locale and in
-// others (numbers by value there); sorts of other orders reuse the keys. Each locale on a thread
-// of its own, whose collation follows the default locale when it starts.
+// others (numbers by value there); sorts of other orders reuse the keys, and a list of the same
+// names in the same order again, or of other entries under those names, sorts as the first.
+// Each locale on a thread of its own, whose collation follows the default locale when it starts.
 TEST(ApplicationIdentity, SortingAlphabeticallyOrdersAsComparingTheNames)
 {
     const QStringList names = {QStringLiteral("Zeta 10"), QStringLiteral("zeta 9"),   QStringLiteral("Zeta 9"),
@@ -190,16 +191,22 @@ TEST(ApplicationIdentity, SortingAlphabeticallyOrdersAsComparingTheNames)
         QLocale::setDefault(QLocale(QString::fromLatin1(localeName)));
         std::thread([&]
         {
-            for (const int stride : {1, 5, 8, 13})
+            int round = 0;
+            for (const int stride : {1, 5, 5, 8, 13, 8})
             {
+                ++round;
                 SCOPED_TRACE(stride);
                 XApplicationList list;
                 for (int i = 0; i < names.size(); ++i)
                 {
                     const int at = int((qsizetype(i) * stride + 3) % names.size());
-                    list.AppendValue(entry(names[at], at));
+                    list.AppendValue(entry(names[at], at + round * 100));
                 }
                 list.SortAlphabetically();
+                for (size_t i = 0; i < list.Count(); ++i)
+                    EXPECT_EQ(list.At(i).GetBundleIdentifier().section(QLatin1Char('d'), -1).toInt() % 100,
+                              names.indexOf(list.At(i).GetName()))
+                        << "entry " << i << " is not the one named " << list.At(i).GetName().toStdString();
                 ASSERT_EQ(list.Count(), size_t(names.size()));
                 QStringList seen;
                 for (size_t i = 0; i < list.Count(); ++i)
