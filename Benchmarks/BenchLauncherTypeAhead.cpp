@@ -2,8 +2,8 @@
 // (a fresh TypeAhead), its best match over the strip's names, the strip's reselection and its
 // repaint, offscreen, in the launcher's strip of the size the launcher gives it. Beside it, the
 // bare peer (Peers/BareLauncherSearch.cpp): a QListView of the same names and icons in a process
-// of its own, keyboardSearch of the same key and a repaint; its figures are reported as manual
-// times of the same run.
+// of its own, keyboardSearch of the same key and a repaint, both as a list of small icons and as
+// a strip-sized row of large ones; its figures are reported as manual times of the same run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -186,6 +186,17 @@ void BM_Peer_QListViewKeyboardSearch2000(benchmark::State& state)
                     {QString::number(kApplications), QString::number(kRounds)}, 120000);
 }
 BENCHMARK(BM_Peer_QListViewKeyboardSearch2000)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();
+
+// The same search in a view of the strip's size showing a row of icons of the launcher's size.
+void BM_Peer_QListViewStripKeyboardSearch2000(benchmark::State& state)
+{
+    ReplayPeerTimes(state, QStringLiteral(QV_BARE_LAUNCHER_SEARCH),
+                    {QString::number(kApplications), QString::number(kRounds), QStringLiteral("strip")}, 120000);
+}
+BENCHMARK(BM_Peer_QListViewStripKeyboardSearch2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds)
+    ->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv)

@@ -2,10 +2,13 @@
 // (Peers/LauncherNames.h) with the same icons (Peers/IconGridImages.h) on the offscreen platform,
 // default settings except that every search starts afresh (the keyboard input interval at 0, as
 // one key typed after a pause). For each round it searches one key with keyboardSearch and
-// repaints, timing that alone, and prints one line per round: the seconds it took. Never linked
-// into anything of ours.
+// repaints, timing that alone, and prints one line per round: the seconds it took. A list of
+// 64-pixel icons in a 480 by 600 view by default; with a third argument "strip", a row of
+// 128-pixel icons in a view of the launcher strip's size (1800 by 326), as the launcher's
+// hot-key peer shows them. Never linked into anything of ours.
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,10 +32,22 @@ int main(int argc, char** argv)
     for (int i = 0; i < items; ++i)
         model.appendRow(new QStandardItem(icons[size_t(i % 26)], names[i]));
     QListView view;
-    view.setIconSize(QSize(64, 64));
+    const bool strip = argc > 3 && std::string_view(argv[3]) == "strip";
+    if (strip)
+    {
+        view.setViewMode(QListView::IconMode);
+        view.setFlow(QListView::LeftToRight);
+        view.setWrapping(false);
+        view.setIconSize(QSize(128, 128));
+    }
+    else
+        view.setIconSize(QSize(64, 64));
     view.setUniformItemSizes(true);
     view.setModel(&model);
-    view.resize(480, 600);
+    if (strip)
+        view.resize(1800, 326);
+    else
+        view.resize(480, 600);
     view.show();
     QApplication::processEvents();
     for (int round = 0; round < rounds; ++round)

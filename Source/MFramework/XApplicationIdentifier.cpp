@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "MFramework/ApplicationNameKeys.h"
 #include "MFramework/PSSwitcherApplicationList.h"
 #include "MFramework/QVAppTranslocate.h"
 #include "MFramework/QVExcludedApplications.h"
@@ -418,8 +419,9 @@ bool XApplicationIdentifier::MatchesExistingApplication(const XApplicationIdenti
     return ComparePath(application) == 0;
 }
 
-int XApplicationIdentifier::CompareAlphabetically(const XApplicationIdentifier& a,
-                                                  const XApplicationIdentifier& b)
+namespace
+{
+QCollator& AlphabeticalCollator()
 {
     static thread_local QCollator collator = []
     {
@@ -428,7 +430,34 @@ int XApplicationIdentifier::CompareAlphabetically(const XApplicationIdentifier& 
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    return Sign(collator.compare(a.mName, b.mName));
+    return collator;
+}
+} // namespace
+
+int XApplicationIdentifier::CompareAlphabetically(const XApplicationIdentifier& a,
+                                                  const XApplicationIdentifier& b)
+{
+    return Sign(AlphabeticalCollator().compare(a.mName, b.mName));
+}
+
+bool ApplicationNameSortKeysCompareAsNames()
+{
+    // Qt collates the C locale by plain case-insensitive comparison, while its keys there are
+    // the names' bytes, case and all.
+    return AlphabeticalCollator().locale().language() != QLocale::C;
+}
+
+QCollatorSortKey ApplicationNameSortKey(const QString& name)
+{
+    // Kept by name: the launcher sorts the same thousands of names at every showing. Bounded;
+    // when full, the keys start afresh.
+    constexpr qsizetype kKeptKeys = 16384;
+    static thread_local QHash<QString, QCollatorSortKey> kept;
+    if (const auto found = kept.constFind(name); found != kept.constEnd())
+        return *found;
+    if (kept.size() >= kKeptKeys)
+        kept.clear();
+    return *kept.insert(name, AlphabeticalCollator().sortKey(name));
 }
 
 std::optional<QVRRunningApplication>

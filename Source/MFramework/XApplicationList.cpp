@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MFramework/ApplicationNameKeys.h"
+
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -58,8 +60,45 @@ void XApplicationList::Sort(
 
 void XApplicationList::SortAlphabetically()
 {
-    Sort([](const XApplicationIdentifier& a, const XApplicationIdentifier& b)
-         { return XApplicationIdentifier::CompareAlphabetically(a, b) < 0; });
+    // The order depends on the names alone: a list of the same names in the same order as the
+    // last one sorted (the launcher's applications at every showing) takes that order again.
+    thread_local std::vector<QString> lastNames;
+    thread_local std::vector<size_t> lastOrder;
+    const bool same = lastNames.size() == mList.size() &&
+                      std::equal(mList.begin(), mList.end(), lastNames.begin(),
+                                 [](const XApplicationIdentifier& entry, const QString& name)
+                                 { return entry.GetName() == name; });
+    if (!same)
+    {
+        std::vector<size_t> order(mList.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        if (ApplicationNameSortKeysCompareAsNames())
+        {
+            // By each name's collation key, made once (and kept between sorts), rather than
+            // collating two names at every comparison.
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(mList.size());
+            for (const XApplicationIdentifier& entry : mList)
+                keys.push_back(ApplicationNameSortKey(entry.GetName()));
+            std::stable_sort(order.begin(), order.end(),
+                             [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+        }
+        else
+            std::stable_sort(order.begin(), order.end(),
+                             [this](size_t a, size_t b)
+                             { return XApplicationIdentifier::CompareAlphabetically(mList[a], mList[b]) < 0; });
+        lastNames.clear();
+        lastNames.reserve(mList.size());
+        for (const XApplicationIdentifier& entry : mList)
+            lastNames.push_back(entry.GetName());
+        lastOrder = std::move(order);
+    }
+    std::vector<XApplicationIdentifier> sorted;
+    sorted.reserve(mList.size());
+    for (const size_t i : lastOrder)
+        sorted.push_back(std::move(mList[i]));
+    mList = std::move(sorted);
 }
 
 bool XApplicationList::AnyIsRunning() const

@@ -173,6 +173,11 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
     std::vector<int64_t> row0(size_t(columns), -(int64_t(4) << 16));
     std::vector<int64_t> step(size_t(columns), 0);
     bool fits = true;
+    // Whether every column that shows anything steps through its rows alike (no turn): then
+    // each output row mixes two whole rows by one weight. The other columns mix the blank
+    // column, so any row of theirs is blank.
+    bool uniform = true;
+    int uniformColumn = -1;
     for (int c = 0; c < width; ++c)
     {
         const double X = extent.left() + c + 0.5 - cx;
@@ -192,30 +197,42 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
         const int firstRow = std::max(0, int(std::floor((-1 - rowOrigin) / scale - firstY)));
         const int lastRow = std::min(height - 1, int(std::ceil((sh - rowOrigin) / scale - firstY)));
         if (firstRow > lastRow)
+        {
+            uniform = false;
             continue;
+        }
         step[size_t(c)] = int64_t(std::floor(scale * 65536));
         row0[size_t(c)] = int64_t(std::floor(((firstY + firstRow) * scale + rowOrigin) * 65536)) -
                           int64_t(firstRow) * step[size_t(c)];
         fits = fits && std::abs(row0[size_t(c)]) < kFixedLimit &&
                std::abs(row0[size_t(c)]) + int64_t(height) * step[size_t(c)] < kFixedLimit;
+        if (uniformColumn < 0)
+            uniformColumn = c;
+        uniform = uniform && row0[size_t(c)] == row0[size_t(uniformColumn)] &&
+                  step[size_t(c)] == step[size_t(uniformColumn)];
     }
-
-    // The source with a blank column either side, so that every column reads two in bounds.
-    const int paddedWidth = sw + 2;
-    thread_local std::vector<uint32_t> paddedRows, mixedRows;
-    uint32_t* const padded = Scratch(paddedRows, size_t(paddedWidth) * size_t(sh));
-    for (int y = 0; y < sh; ++y)
-    {
-        uint32_t* row = padded + size_t(y) * size_t(paddedWidth);
-        row[0] = row[sw + 1] = 0;
-        std::memcpy(row + 1, source.constScanLine(y), size_t(sw) * 4);
-    }
+    uniform = uniform && uniformColumn >= 0 && instructions != TurnInstructions::Plain;
+    fits = fits && instructions != TurnInstructions::Plain;
 
     // First across: `mixed` holds each column's mix of its two source columns, row by row, with
-    // two blank rows above and below (row y of the source is row y + 2).
+    // two blank rows above and below (row y of the source is row y + 2). Column `x0` counts from
+    // a blank column left of the source, and `sw` + 1 is a blank one right of it.
+    thread_local std::vector<uint32_t> mixedRows;
     uint32_t* const mixed = Scratch(mixedRows, size_t(columns) * size_t(sh + 4));
     for (const int blank : {0, 1, sh + 2, sh + 3})
         std::memset(mixed + size_t(blank) * size_t(columns), 0, size_t(columns) * 4);
+    if (instructions == TurnInstructions::Plain)
+    {
+        for (int y = 0; y < sh; ++y)
+        {
+            const auto* row = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
+            auto at = [row, sw](int x) { return x >= 1 && x <= sw ? row[x - 1] : 0u; };
+            uint32_t* target = mixed + size_t(y + 2) * size_t(columns);
+            for (int c = 0; c < columns; ++c)
+                target[c] = Mix(at(x0[size_t(c)]), at(x0[size_t(c)] + 1), uint32_t(dx[size_t(c)]));
+        }
+    }
+    else
     {
         // Each column's weights in four lanes: a load at a column holds it and the next.
         std::vector<int16_t> take(size_t(columns) * 4), keep(size_t(columns) * 4);
@@ -228,23 +245,28 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
         const __m128i zero = _mm_setzero_si128();
         for (int y = 0; y < sh; ++y)
         {
-            const uint32_t* row = padded + size_t(y) * size_t(paddedWidth);
+            const auto* row = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
+            // Columns `x` and `x` + 1 (low, high), reading the blank columns at either edge.
+            auto pair = [row, sw](int x) -> __m128i
+            {
+                if (x >= 1 && x < sw)
+                    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x - 1));
+                return _mm_setr_epi32(x >= 1 ? int(row[x - 1]) : 0, x < sw ? int(row[x]) : 0, 0, 0);
+            };
             uint32_t* target = mixed + size_t(y + 2) * size_t(columns);
             for (int c = 0; c < columns; c += 4)
             {
-                __m128i pair[2];
+                __m128i mixes[2];
                 for (int p = 0; p < 2; ++p)
                 {
                     const int a = c + 2 * p;
                     // [left a, left a+1, right a, right a+1]
-                    const __m128i both = _mm_unpacklo_epi32(
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x0[size_t(a)])),
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x0[size_t(a) + 1])));
-                    pair[p] = Mix16(_mm_unpacklo_epi8(both, zero), _mm_unpackhi_epi8(both, zero),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep.data() + size_t(a) * 4)),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(take.data() + size_t(a) * 4)));
+                    const __m128i both = _mm_unpacklo_epi32(pair(x0[size_t(a)]), pair(x0[size_t(a) + 1]));
+                    mixes[p] = Mix16(_mm_unpacklo_epi8(both, zero), _mm_unpackhi_epi8(both, zero),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep.data() + size_t(a) * 4)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(take.data() + size_t(a) * 4)));
                 }
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(target + c), _mm_packus_epi16(pair[0], pair[1]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(target + c), _mm_packus_epi16(mixes[0], mixes[1]));
             }
         }
     }
@@ -262,7 +284,37 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
         steps[size_t(c)] = int32_t(step[size_t(c)]);
     }
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (fits && avx2 && instructions == TurnInstructions::Widest)
+    if (uniform)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        alignas(16) uint32_t tail[4];
+        for (int r = 0; r < height; ++r)
+        {
+            const int64_t fixed = row0[size_t(uniformColumn)] + int64_t(r) * step[size_t(uniformColumn)];
+            const uint32_t* above = mixed + size_t(rowIndex(fixed)) * size_t(columns);
+            const uint32_t* below = above + columns;
+            const auto weight = int16_t((fixed >> 8) & 0xff);
+            const __m128i take = _mm_set1_epi16(weight);
+            const __m128i keep = _mm_set1_epi16(int16_t(256 - weight));
+            auto* target = reinterpret_cast<uint32_t*>(out.scanLine(r));
+            for (int c = 0; c < width; c += 4)
+            {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + c));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + c));
+                const __m128i result =
+                    _mm_packus_epi16(Mix16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), keep, take),
+                                     Mix16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), keep, take));
+                if (c + 4 <= width)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + c), result);
+                else
+                {
+                    _mm_store_si128(reinterpret_cast<__m128i*>(tail), result);
+                    std::memcpy(target + c, tail, size_t(width - c) * 4);
+                }
+            }
+        }
+    }
+    else if (fits && avx2 && instructions == TurnInstructions::Widest)
         DownAVX2(mixed, columns, sh, fixedRows.data(), steps.data(), out);
     else if (fits)
     {

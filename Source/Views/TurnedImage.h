@@ -16,12 +16,14 @@ struct TurnedImage
     QPoint at;    // where its top-left pixel goes
 };
 
-// How the pixels are made: with the widest vector instructions the processor has, or with those
-// every x86-64 processor has (the same pixels either way).
+// How the pixels are made: with the widest vector instructions the processor has, with those
+// every x86-64 processor has, or one channel mix at a time without shortcuts (the reference the
+// others match: the same pixels every way).
 enum class TurnInstructions
 {
     Widest,
     Baseline,
+    Plain,
 };
 
 // `source` drawn into `rect` (in device pixels) turned by `angle` degrees (within ±89), kept

@@ -1,3 +1,6 @@
+#include <string_view>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -159,6 +162,77 @@ TEST(ApplicationIdentity, ComparisonsFakeIdentifiersAndMatchTypes)
     XApplicationList loaded;
     loaded.LoadFromPropertyList(QVariantList{QStringLiteral("junk"), QVariantMap{}, 3});
     EXPECT_EQ(loaded.Count(), 1u);
+}
+
+// Sorted (by kept collation keys where they order as the names compare), a list comes out as
+// comparing its names orders them: case and accents aside, ties and all, in the C locale and in
+// others (numbers by value there); sorts of other orders reuse the keys, and a list of the same
+// names in the same order again, or of other entries under those names, sorts as the first.
+// Each locale on a thread of its own, whose collation follows the default locale when it starts.
+TEST(ApplicationIdentity, SortingAlphabeticallyOrdersAsComparingTheNames)
+{
+    const QStringList names = {QStringLiteral("Zeta 10"), QStringLiteral("zeta 9"),   QStringLiteral("Zeta 9"),
+                               QStringLiteral("App 2"),   QStringLiteral("app 10"),   QStringLiteral("App 1"),
+                               QStringLiteral("Éclair"),  QStringLiteral("eclair"),   QStringLiteral("Straße"),
+                               QStringLiteral("strasse"), QStringLiteral("Œuvre"),    QStringLiteral("oeuvre"),
+                               QStringLiteral("Ärger"),   QStringLiteral("arg"),      QStringLiteral("b"),
+                               QStringLiteral("123"),     QStringLiteral("9"),        QStringLiteral("#tag"),
+                               QStringLiteral("日本"),    QStringLiteral("Under-ground"), QStringLiteral("under ground")};
+    auto entry = [](const QString& name, int index)
+    {
+        return XApplicationIdentifier{QVariant(
+            QVariantMap{{QStringLiteral("Name"), name},
+                        {QStringLiteral("BundleIdentifier"), QStringLiteral("org.example.sorted%1").arg(index)}})};
+    };
+    const QLocale before;
+    for (const char* localeName : {"C", "en_US", "de_DE"})
+    {
+        SCOPED_TRACE(localeName);
+        QLocale::setDefault(QLocale(QString::fromLatin1(localeName)));
+        std::thread([&]
+        {
+            int round = 0;
+            for (const int stride : {1, 5, 5, 8, 13, 8})
+            {
+                ++round;
+                SCOPED_TRACE(stride);
+                XApplicationList list;
+                for (int i = 0; i < names.size(); ++i)
+                {
+                    const int at = int((qsizetype(i) * stride + 3) % names.size());
+                    list.AppendValue(entry(names[at], at + round * 100));
+                }
+                list.SortAlphabetically();
+                for (size_t i = 0; i < list.Count(); ++i)
+                    EXPECT_EQ(list.At(i).GetBundleIdentifier().section(QLatin1Char('d'), -1).toInt() % 100,
+                              names.indexOf(list.At(i).GetName()))
+                        << "entry " << i << " is not the one named " << list.At(i).GetName().toStdString();
+                ASSERT_EQ(list.Count(), size_t(names.size()));
+                QStringList seen;
+                for (size_t i = 0; i < list.Count(); ++i)
+                {
+                    seen << list.At(i).GetName();
+                    if (i > 0)
+                        EXPECT_LE(XApplicationIdentifier::CompareAlphabetically(list.At(i - 1), list.At(i)), 0)
+                            << list.At(i - 1).GetName().toStdString() << " before "
+                            << list.At(i).GetName().toStdString();
+                }
+                QStringList expected = names;
+                expected.sort();
+                seen.sort();
+                EXPECT_EQ(seen, expected);
+            }
+            if (std::string_view(localeName) != "C")
+            {
+                XApplicationList numbers;
+                numbers.AppendValue(entry(QStringLiteral("App 10"), 0));
+                numbers.AppendValue(entry(QStringLiteral("App 9"), 1));
+                numbers.SortAlphabetically();
+                EXPECT_EQ(numbers.At(0).GetName(), QStringLiteral("App 9"));
+            }
+        }).join();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(ApplicationIdentity, ModifiersChooseTheOperationAndBack)

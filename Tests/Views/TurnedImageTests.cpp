@@ -106,9 +106,10 @@ TEST(TurnedImage, MatchesThePaintersProjectiveDrawing)
     }
 }
 
-// Where the processor has wider vector instructions than every x86-64 one, both ways make the
-// same pixels, for images cut by the bounds and with columns left over past groups of eight.
-TEST(TurnedImage, TheWidestInstructionsMakeTheBaselinePixels)
+// The widest vector instructions the processor has, those of every x86-64 processor and the
+// plain one-mix-at-a-time reference make the same pixels: for images cut by the bounds, with
+// columns left over past groups of eight, and unturned ones (scaled up, down, at fractions).
+TEST(TurnedImage, EveryWayMakesThePlainPixels)
 {
     QImage source(77, 53, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < source.height(); ++y)
@@ -126,16 +127,20 @@ TEST(TurnedImage, TheWidestInstructionsMakeTheBaselinePixels)
         {QRectF(150.3, 50.6, 179.2, 179.2), 60},  {QRectF(70.8, 50.6, 179.2, 179.2), -60},
         {QRectF(72, 12, 256, 256), 0},            {QRectF(10.5, 3.25, 13, 301), 35},
         {QRectF(-60.5, -30.25, 179.2, 179.2), 60}, {QRectF(300, 60, 179.2, 179.2), -60},
-        {QRectF(200, 60, 179.2, 179.2), -80},
+        {QRectF(200, 60, 179.2, 179.2), -80},     {QRectF(-20.5, 100.25, 300, 40), 0},
+        {QRectF(5.5, 5.75, 30, 20), 0},           {QRectF(390.5, 300.5, 77, 53), 0},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.rect.x());
         const TurnedImage widest = TurnImage(source, c.rect, c.angle, bounds, TurnInstructions::Widest);
         const TurnedImage baseline = TurnImage(source, c.rect, c.angle, bounds, TurnInstructions::Baseline);
-        ASSERT_FALSE(baseline.image.isNull());
-        EXPECT_EQ(widest.at, baseline.at);
-        EXPECT_EQ(widest.image, baseline.image);
+        const TurnedImage plain = TurnImage(source, c.rect, c.angle, bounds, TurnInstructions::Plain);
+        ASSERT_FALSE(plain.image.isNull());
+        EXPECT_EQ(widest.at, plain.at);
+        EXPECT_EQ(baseline.at, plain.at);
+        EXPECT_EQ(widest.image, plain.image);
+        EXPECT_EQ(baseline.image, plain.image);
     }
 }
 
