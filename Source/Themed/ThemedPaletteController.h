@@ -60,6 +60,9 @@ public:
     // For an expansion about to start: lays the list out and draws it once at its full size, the
     // picture its steps show shrunk, so that the first step costs no more than the others.
     void PrepareListForExpansion();
+    // Whether the view's next drawing covers each of its pixels (the list shown between sizes),
+    // so that what lies beneath need not be drawn first.
+    bool drawsEveryPixel() const;
     // The part of the content view, y up, that counts as the palette's body; zero before the
     // first UpdateForListView.
     QRectF bodyBounds() const;
@@ -159,4 +162,8 @@ private:
     // The list drawn at its own size, shown scaled while the window moves between sizes, so that
     // an animation step draws one picture instead of every cell; made again after any change.
     QImage mListPicture;
+    // The selection the picture shows, and whether the next drawing at full size may copy it.
+    int32_t mPictureSelectedCell = -1;
+    int32_t mPictureDropCell = -1;
+    bool mListPictureOwed = false;
 };
