@@ -270,10 +270,6 @@ void ThemedPaletteWindowController::ResyncWindow(bool show)
     else
         frame = ScaleFrameToSize(i_originalFrame, size);
     shown->setFrame(frame);
-    // Between sizes the content copies its picture over every pixel: the panel's own background
-    // beneath it would be filled only to be overwritten. A clear panel is cleared by Qt anyway.
-    shown->setAttribute(Qt::WA_OpaquePaintEvent, !shown->testAttribute(Qt::WA_TranslucentBackground) &&
-                                                     i_themedPaletteController->drawsEveryPixel());
     shown->setWindowOpacity(0.9 + 0.1 * i_expansion);
     shown->setUpdatesEnabled(true);
     // The content is laid out at `size` and drawn scaled into the frame while it moves.

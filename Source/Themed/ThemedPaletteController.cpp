@@ -737,12 +737,6 @@ void ThemedPaletteController::Draw(QWidget& widget)
     mListPictureOwed = true;
 }
 
-bool ThemedPaletteController::drawsEveryPixel() const
-{
-    // The shrunk list picture is copied over the whole view, its clear pixels too.
-    return mTheme && mView && mExpanded && !mViewSize.isEmpty() && mView->frame().size() != mViewSize;
-}
-
 void ThemedPaletteController::DrawListPicture(qreal ratio)
 {
     mListPicture = QImage((mViewSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);

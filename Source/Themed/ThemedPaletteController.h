@@ -60,9 +60,6 @@ public:
     // For an expansion about to start: lays the list out and draws it once at its full size, the
     // picture its steps show shrunk, so that the first step costs no more than the others.
     void PrepareListForExpansion();
-    // Whether the view's next drawing covers each of its pixels (the list shown between sizes),
-    // so that what lies beneath need not be drawn first.
-    bool drawsEveryPixel() const;
     // The part of the content view, y up, that counts as the palette's body; zero before the
     // first UpdateForListView.
     QRectF bodyBounds() const;

@@ -282,8 +282,8 @@ TEST_F(PaletteWindow, TheIconExpandsWhenThePointerComesOnItsBodyAndCollapsesWhen
     EXPECT_EQ(panel->frame().right(), 1000) << "still flush right";
 }
 
-// Between sizes the content covers the whole panel, so the panel's background is not drawn
-// beneath it; at rest, expanded or shrunk, it is, as before any animation.
+// The steps show the list as one picture shrunk, and the end of an expansion copies it: at rest,
+// expanded or shrunk, the palette looks as it did before any animation, clear or over black.
 TEST_F(PaletteWindow, TheRestingPaletteIsDrawnTheSameBeforeAndAfterAnAnimation)
 {
     for (const bool clear : {false, true})
@@ -300,11 +300,9 @@ TEST_F(PaletteWindow, TheRestingPaletteIsDrawnTheSameBeforeAndAfterAnAnimation)
         Enter(*palette, body.center());
         Clock().Advance(0.1);
         ASSERT_TRUE(palette->isAnimating());
-        EXPECT_EQ(panel->testAttribute(Qt::WA_OpaquePaintEvent), !clear) << "midway the content covers the panel";
         panel->grab();
         Animate();
         ASSERT_TRUE(palette->isFullyExpanded());
-        EXPECT_FALSE(panel->testAttribute(Qt::WA_OpaquePaintEvent));
         const QImage expanded = panel->grab().toImage();
         panel->update();
         EXPECT_EQ(expanded, panel->grab().toImage()) << "the end of the expansion is the list at rest";
@@ -316,7 +314,6 @@ TEST_F(PaletteWindow, TheRestingPaletteIsDrawnTheSameBeforeAndAfterAnAnimation)
         panel->grab();
         Animate();
         ASSERT_TRUE(palette->isIcon());
-        EXPECT_FALSE(panel->testAttribute(Qt::WA_OpaquePaintEvent));
         EXPECT_EQ(panel->grab().toImage(), icon) << "the icon's corners over the panel's background";
         panel->close();
     }
