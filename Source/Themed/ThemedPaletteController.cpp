@@ -714,14 +714,27 @@ void ThemedPaletteController::Draw(QWidget& widget)
         mTheme->drawIconRect(painter, view.bounds(), view);
         return;
     }
-    if (mViewSize.isEmpty() || shown == mViewSize)
-        return DrawList(painter);
-    // Between sizes: the full-size list, drawn once, shown shrunk into the moving frame.
     const qreal ratio = widget.devicePixelRatioF();
+    if (mViewSize.isEmpty() || shown == mViewSize)
+    {
+        // The first drawing at full size after the steps: the picture they showed shrunk is the
+        // list as it stands, unless a cell was selected or dropped on meanwhile.
+        const bool pictureCurrent = mListPictureOwed && !mListPicture.isNull() &&
+                                    mListPicture.devicePixelRatio() == ratio && mListPicture.size() == (mViewSize * ratio).toSize() &&
+                                    mPictureSelectedCell == mSelectedCell && mPictureDropCell == mDropCell;
+        mListPictureOwed = false;
+        if (!pictureCurrent)
+            return DrawList(painter);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), mListPicture);
+        return;
+    }
+    // Between sizes: the full-size list, drawn once, shown shrunk into the moving frame.
     if (mListPicture.isNull() || mListPicture.devicePixelRatio() != ratio)
         DrawListPicture(ratio);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QRectF(QPointF(0, 0), shown), mListPicture);
+    mListPictureOwed = true;
 }
 
 void ThemedPaletteController::DrawListPicture(qreal ratio)
@@ -729,6 +742,8 @@ void ThemedPaletteController::DrawListPicture(qreal ratio)
     mListPicture = QImage((mViewSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     mListPicture.setDevicePixelRatio(ratio);
     mListPicture.fill(Qt::transparent);
+    mPictureSelectedCell = mSelectedCell;
+    mPictureDropCell = mDropCell;
     QPainter picture(&mListPicture);
     DrawList(picture);
 }

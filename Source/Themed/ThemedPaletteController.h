@@ -159,4 +159,8 @@ private:
     // The list drawn at its own size, shown scaled while the window moves between sizes, so that
     // an animation step draws one picture instead of every cell; made again after any change.
     QImage mListPicture;
+    // The selection the picture shows, and whether the next drawing at full size may copy it.
+    int32_t mPictureSelectedCell = -1;
+    int32_t mPictureDropCell = -1;
+    bool mListPictureOwed = false;
 };

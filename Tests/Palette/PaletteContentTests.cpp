@@ -380,6 +380,33 @@ TEST_F(PaletteClicks, AnEmptyCellOrAReleaseOutsideTheCellFiresNothing)
     EXPECT_EQ(mMacros[1]->runs.size(), 1);
 }
 
+// While the window moves between sizes the list is shown as one picture shrunk; the first
+// drawing at full size copies that picture only while it still shows the list as it stands.
+TEST_F(PaletteClicks, TheListAfterTheStepsBetweenSizesIsDrawnAsItStands)
+{
+    // Over black, as in a panel without a compositing manager.
+    QPalette black = mView->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    mView->setPalette(black);
+    const QRectF full = mView->frame();
+    const QImage atRest = mView->grab().toImage();
+    const auto stepThrough = [&] {
+        mView->setFrame(QRectF(full.topLeft(), full.size() / 2));
+        mView->grab();
+        mView->setFrame(full);
+    };
+    stepThrough();
+    EXPECT_EQ(mView->grab().toImage(), atRest) << "the copied picture is the list as drawn at rest";
+
+    stepThrough();
+    // Pressed between the last step and the drawing at full size.
+    Mouse(QEvent::MouseButtonPress, mContent.cellFrame(1).center());
+    const QImage pressed = mView->grab().toImage();
+    EXPECT_NE(pressed, atRest) << "the pressed cell shows pressed";
+    EXPECT_EQ(pressed, mView->grab().toImage());
+    Mouse(QEvent::MouseButtonRelease, QPointF(-5, -5));
+}
+
 TEST_F(PaletteClicks, FiringByIndexSchedulesTheEntryOrRefusesAnUnshownOne)
 {
     EXPECT_TRUE(mContent.FireMacroByIndex(1, 0, false).ok());

@@ -39,6 +39,8 @@ class TestPalette : public ThemedPaletteWindowController
 public:
     int entries = 3;
     int saves = 0;
+    bool clear = true;
+    std::optional<bool> TransparentWindow() const override { return clear; }
     void UpdateMacroItemList(std::vector<MacroPaletteItem>& items) override
     {
         for (int i = 0; i < entries; ++i)
@@ -90,6 +92,7 @@ protected:
     {
         auto* palette = new TestPalette;
         palette->entries = entries;
+        palette->clear = mClearPanels;
         EXPECT_TRUE(palette->Setup());
         palette->panel()->setFrame(frame);
         palette->setTitle(QStringLiteral("Test Palette"));
@@ -116,6 +119,8 @@ protected:
     }
 
     std::shared_ptr<Platform::SimulatedDesktop> mDesktop;
+    // Whether the palettes made are clear, as under a compositing manager.
+    bool mClearPanels = true;
 };
 } // namespace
 
@@ -275,6 +280,43 @@ TEST_F(PaletteWindow, TheIconExpandsWhenThePointerComesOnItsBodyAndCollapsesWhen
     EXPECT_TRUE(palette->isIcon());
     EXPECT_EQ(panel->frame().size(), icon);
     EXPECT_EQ(panel->frame().right(), 1000) << "still flush right";
+}
+
+// The steps show the list as one picture shrunk, and the end of an expansion copies it: at rest,
+// expanded or shrunk, the palette looks as it did before any animation, clear or over black.
+TEST_F(PaletteWindow, TheRestingPaletteIsDrawnTheSameBeforeAndAfterAnAnimation)
+{
+    for (const bool clear : {false, true})
+    {
+        SCOPED_TRACE(clear ? "a clear panel" : "a panel over black");
+        mClearPanels = clear;
+        TestPalette* palette = Make(true, {948, 300, 52, 62});
+        HUDPanel* panel = palette->panel();
+        ASSERT_TRUE(palette->isIcon());
+        ASSERT_EQ(panel->testAttribute(Qt::WA_TranslucentBackground), clear);
+        const QImage icon = panel->grab().toImage();
+        const QRectF body = palette->themedPaletteController()->bodyBounds();
+        PointerAt(panel->frame().topLeft() + body.center());
+        Enter(*palette, body.center());
+        Clock().Advance(0.1);
+        ASSERT_TRUE(palette->isAnimating());
+        panel->grab();
+        Animate();
+        ASSERT_TRUE(palette->isFullyExpanded());
+        const QImage expanded = panel->grab().toImage();
+        panel->update();
+        EXPECT_EQ(expanded, panel->grab().toImage()) << "the end of the expansion is the list at rest";
+
+        PointerAt({10, 10});
+        Leave(*palette);
+        Clock().Advance(0.1);
+        ASSERT_TRUE(palette->isAnimating());
+        panel->grab();
+        Animate();
+        ASSERT_TRUE(palette->isIcon());
+        EXPECT_EQ(panel->grab().toImage(), icon) << "the icon's corners over the panel's background";
+        panel->close();
+    }
 }
 
 TEST_F(PaletteWindow, DisableAnimationTakesNoTimeButTheSameSteps)
