@@ -119,7 +119,8 @@ void MenuSearchFieldController::readMenu()
         if (!item)
             continue;
         mItems.push_back({item->title(), item->action(), item->representedObject(), item->isAlternate(),
-                          item->keyEquivalentModifierMask(), nullptr});
+                          item->keyEquivalentModifierMask(), nullptr,
+                          QVMenuItem::TitleWithoutMnemonics(item->title())});
         read.push_back(item);
         target = item->target();
         mItemClass = item->metaObject();
@@ -199,7 +200,8 @@ void MenuSearchFieldController::doMenuSearch()
         if (!info.alternate)
         {
             match = search.isEmpty() ||
-                    (mMatchWith ? mMatchWith(search, info.title, info.representedObject) : contains.In(info.title));
+                    (mMatchWith ? mMatchWith(search, info.shownTitle, info.representedObject)
+                                : contains.In(info.shownTitle));
             addedLast = match;
         }
         QVMenuItem* item = info.item;

@@ -73,6 +73,8 @@ private:
         uint64_t modifierMask = 0;
         // The item that shows the record (none before its first match).
         QPointer<QVMenuItem> item;
+        // The title as the user reads it, which a search matches.
+        QString shownTitle;
     };
 
     MacroSelectionSearchField* mSearchField = nullptr;

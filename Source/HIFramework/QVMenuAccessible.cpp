@@ -9,23 +9,10 @@
 #include <QWindow>
 
 #include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
 
 namespace
 {
-// A title as read aloud: "&&" is one "&", a lone "&" marks the next character as the mnemonic.
-QString WithoutMnemonics(const QString& text)
-{
-    QString read;
-    read.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        read += text[i];
-    }
-    return read;
-}
-
 // Alt and the mnemonic a title marks, or nothing.
 QString MnemonicKey(const QString& text)
 {
@@ -75,7 +62,7 @@ public:
         if (!mAction)
             return QString();
         if (kind == QAccessible::Name)
-            return WithoutMnemonics(mAction->text());
+            return QVMenuItem::TitleWithoutMnemonics(mAction->text());
         if (kind == QAccessible::Accelerator)
             return mAction->shortcut().isEmpty() ? MnemonicKey(mAction->text()) : mAction->shortcut().toString();
         return QString();

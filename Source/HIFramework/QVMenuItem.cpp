@@ -68,6 +68,30 @@ QVMenuItem::QVMenuItem(const QString& title, const QByteArray& action, const QSt
 
 QVMenuItem::~QVMenuItem() = default;
 
+QString QVMenuItem::LiteralTitle(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString title = text;
+    title.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return title;
+}
+
+QString QVMenuItem::TitleWithoutMnemonics(const QString& title)
+{
+    if (!title.contains(QLatin1Char('&')))
+        return title;
+    QString read;
+    read.reserve(title.size());
+    for (qsizetype i = 0; i < title.size(); ++i)
+    {
+        if (title[i] == u'&' && i + 1 < title.size())
+            ++i;
+        read += title[i];
+    }
+    return read;
+}
+
 QVMenuItem* QVMenuItem::separatorItem(QObject* parent)
 {
     auto* item = new QVMenuItem(QString(), QByteArray(), QString(), parent);

@@ -31,6 +31,12 @@ public:
     ~QVMenuItem() override;
     static QVMenuItem* separatorItem(QObject* parent = nullptr);
 
+    // A title that shows `text` as it is: a lone "&" would otherwise mark the next letter as a
+    // mnemonic and not show itself. Every title made of names users give goes through it.
+    static QString LiteralTitle(const QString& text);
+    // A title as shown and read aloud: "&&" is one "&", a lone "&" marks the next character.
+    static QString TitleWithoutMnemonics(const QString& title);
+
     QString title() const { return text(); }
     void setTitle(const QString& title) { setText(title); }
 

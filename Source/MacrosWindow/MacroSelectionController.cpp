@@ -12,6 +12,7 @@
 #include "HIFramework/MenuItemWithoutKeyEquivalents.h"
 #include "HIFramework/QVControlExtensions.h"
 #include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindow.h"
 #include "Macros/MMacro.h"
@@ -280,7 +281,7 @@ QVMenuItem* MacroSelectionController::menuItemForObject(const MMacroSerializedOb
     const MMacro* macro = object->GetAsMacro();
     if (needGroupName && macro && macro->GetOwningGroup())
         title = QVFormat("%@ [%@]", macro->GetName(), macro->GetOwningGroup()->GetName());
-    auto* item = new MenuItemWithoutKeyEquivalents(title, "selectObject:", this);
+    auto* item = new MenuItemWithoutKeyEquivalents(QVMenuItem::LiteralTitle(title), "selectObject:", this);
     item->setTarget(this);
     item->setRepresentedObject(object->GetUID());
     return item;
@@ -289,7 +290,7 @@ QVMenuItem* MacroSelectionController::menuItemForObject(const MMacroSerializedOb
 QVMenuItem* MacroSelectionController::menuItemForMacroGroupWithMacros(const MMacroGroup* group, const QString& title,
                                                                       std::vector<MMacro*>* collection)
 {
-    auto* item = new MenuItemWithoutKeyEquivalents(title, QByteArray(), this);
+    auto* item = new MenuItemWithoutKeyEquivalents(QVMenuItem::LiteralTitle(title), QByteArray(), this);
     QVMenu* submenu = NewSubmenu(item);
     const bool groupItem = allowsGroups();
     if (groupItem)
@@ -426,7 +427,7 @@ void MacroSelectionController::macroMenuPopupButtonWillPopUp()
             AddHeader(menu, QStringLiteral("MWSelectMacroSmartGroups"));
             for (const MMacroSmartGroup* smart : smartGroups)
             {
-                auto* item = new MenuItemWithoutKeyEquivalents(smart->GetName(), QByteArray(), menu);
+                auto* item = new MenuItemWithoutKeyEquivalents(QVMenuItem::LiteralTitle(smart->GetName()), QByteArray(), menu);
                 QVMenu* submenu = NewSubmenu(item);
                 Indent(item);
                 if (mContains == MacroSelectionContains::kMacrosMacroGroupsAndSmartGroups)

@@ -28,10 +28,7 @@ void MacroPaletteItemApplicationMenuHandler::MenuNeedsUpdate(QVMenu* menu, const
 QVMenuItem* MacroPaletteItemApplicationMenuHandler::itemWithTitle(const QString& title, const QByteArray& action,
                                                                   int64_t tag)
 {
-    // A lone "&" would mark the next letter as the item's mnemonic and not show itself.
-    QString shown = title;
-    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
-    auto* item = new QVMenuItem(shown, action, QString());
+    auto* item = new QVMenuItem(QVMenuItem::LiteralTitle(title), action, QString());
     item->setTarget(this);
     item->setRepresentedObject(QVariant::fromValue(static_cast<QObject*>(this)));
     item->setTag(tag);

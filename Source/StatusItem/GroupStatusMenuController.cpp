@@ -13,6 +13,7 @@
 #include "Defines/QVPreferences.h"
 #include "Defines/QVVariables.h"
 #include "Defines/VariableInstanceInformation.h"
+#include "HIFramework/QVMenuItem.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
 #include "MFramework/XClipboardDataSet.h"
@@ -132,9 +133,7 @@ private:
 
 QString GroupStatusMenuController::MenuText(const QString& text)
 {
-    QString shown = Cut(text);
-    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
-    return shown;
+    return QVMenuItem::LiteralTitle(Cut(text));
 }
 
 std::unique_ptr<MacroGroupDisplayController>

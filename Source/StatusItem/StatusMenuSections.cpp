@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "HIFramework/QVMenuItem.h"
 #include "Macros/MMacroText.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -58,9 +59,7 @@ void Sort(std::vector<Macro>& macros, int32_t displayType)
 
 QString LiteralTitle(const QString& text)
 {
-    QString title = text;
-    title.replace(QLatin1Char('&'), QLatin1String("&&"));
-    return title;
+    return QVMenuItem::LiteralTitle(text);
 }
 
 std::vector<Row> MacroRows(const std::vector<Macro>& sorted, int32_t displayType, bool editMode,

@@ -3,8 +3,10 @@
 // pop-up. The pop-up sits in the Macros window, whose shown macro is "this macro".
 #include <gtest/gtest.h>
 
-#include <QDragEnterEvent>
+#include <QAccessible>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QPointer>
 
@@ -412,5 +414,39 @@ TEST_F(MacroSelectionTest, TheAllMacrosSearchFiltersAndChooses)
     shown.removeAll(QString());
     EXPECT_EQ(shown, QStringList{"Cherry"});
     ASSERT_TRUE(search.Choose("Cherry"));
+    EXPECT_EQ(mDelegate.chosen, QStringList{SelectionUID(kCherry)});
+}
+
+// Names are shown as they are: an "&" in a macro's or group's name is no mnemonic, the search
+// finds it as typed, and a screen reader reads it.
+TEST_F(MacroSelectionTest, AnAmpersandInANameShowsAndSearchesAsItIs)
+{
+    MMacroSerializedObject::FindMacroByUID(SelectionUID(kCherry))->SetName(QStringLiteral("Cherry & Lime"));
+    mSelection->setMacroSelectionContains(MacroSelectionContains::kMacrosAndMacroGroups);
+    mSelection->setMacroUID(QString());
+    TestSupport::MenuDriver driver(mButton->menu());
+    Open();
+    QVMenu* all = driver.OpenSubmenu("All Macros");
+    ASSERT_TRUE(all);
+    TestSupport::MenuDriver search(all);
+    search.Type("y & l");
+    QVMenuItem* shown = nullptr;
+    for (QVMenuItem* item : all->items())
+        if (item->isVisible() && !item->title().isEmpty())
+        {
+            EXPECT_EQ(shown, nullptr) << "a second match: " << item->title().toStdString();
+            shown = item;
+        }
+    ASSERT_NE(shown, nullptr) << "the search did not find the name as typed";
+    EXPECT_EQ(QVMenuItem::TitleWithoutMnemonics(shown->text()), QStringLiteral("Cherry & Lime"));
+    EXPECT_TRUE(QKeySequence::mnemonic(shown->text()).isEmpty()) << shown->text().toStdString();
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(all);
+    ASSERT_NE(menu, nullptr);
+    QStringList read;
+    for (int i = 0; i < menu->childCount(); ++i)
+        if (QAccessibleInterface* child = menu->child(i); child && !child->text(QAccessible::Name).isEmpty())
+            read << child->text(QAccessible::Name);
+    EXPECT_EQ(read, QStringList{QStringLiteral("Cherry & Lime")});
+    ASSERT_TRUE(search.Choose(QStringLiteral("Cherry & Lime")));
     EXPECT_EQ(mDelegate.chosen, QStringList{SelectionUID(kCherry)});
 }

@@ -114,7 +114,7 @@ std::optional<MenuDriver::Item> MenuDriver::ItemTitled(const QString& title) con
         return ::testing::AssertionFailure() << "the menu is not open";
     QAction* chosen = nullptr;
     for (QAction* action : mMenu->actions())
-        if (action->text() == title)
+        if (QVMenuItem::TitleWithoutMnemonics(action->text()) == title)
             chosen = action;
     if (!chosen)
         return ::testing::AssertionFailure() << "the menu has no item " << title.toStdString();
