@@ -158,11 +158,47 @@ void MacroViewListItemController::setMacro(const MMacro* macro)
     }
     QVAssertText(macro, "inMacro");
     i_macro = macro;
-    i_accessibility = QStringLiteral("Nil");
-    // The macro given is the live one: no need to look it up again by its UID.
-    const MMacro* found = macro;
-    if (!found || !i_macroViewListItem)
+    if (!macro || !i_macroViewListItem)
+    {
+        i_accessibility = QStringLiteral("Nil");
         return;
+    }
+    // A row out of sight gets its text and icon when it is first shown or read: a window's list
+    // of thousands shows a few dozen.
+    if (i_macroViewListItem->isHidden())
+    {
+        i_macroViewListItem->setContentPending();
+        return;
+    }
+    BindMacro(macro);
+}
+
+void MacroViewListItemController::viewListItemNeedsContent()
+{
+    if (i_filteredMacroHolder)
+        return;
+    // The row's macro as it is now; a row whose macro went keeps what it had.
+    if (const MMacro* found = macro())
+        BindMacro(found);
+}
+
+std::optional<QString> MacroViewListItemController::viewListItemAccessibilityString()
+{
+    if (i_macroViewListItem)
+        i_macroViewListItem->ensureContent();
+    return i_accessibility;
+}
+
+const QString& MacroViewListItemController::accessibility() const
+{
+    if (i_macroViewListItem)
+        i_macroViewListItem->ensureContent();
+    return i_accessibility;
+}
+
+void MacroViewListItemController::BindMacro(const MMacro* found)
+{
+    i_accessibility = QStringLiteral("Nil");
     const QString name = found->GetName();
     i_macroViewListItem->setTitle(name);
     i_accessibility = name;

@@ -65,10 +65,11 @@ public:
     bool isFilteredMacroHolder() const { return i_filteredMacroHolder; }
     std::optional<QString> uid() const;
     QString storedUID() const { return i_macro.GetUID(); }
-    const QString& accessibility() const { return i_accessibility; }
+    const QString& accessibility() const;
 
     // ---- ViewListItemProtocol ----
-    std::optional<QString> viewListItemAccessibilityString() override { return i_accessibility; }
+    std::optional<QString> viewListItemAccessibilityString() override;
+    void viewListItemNeedsContent() override;
     std::optional<QString> viewListItemAccessibilityRoleDescription() override;
     std::optional<bool> viewListItemDoesNotWantSelectAll() override { return i_filteredMacroHolder; }
     void viewListItemWillBeRemovedFromViewList() override;
@@ -81,6 +82,8 @@ protected:
 private:
     MacroViewListItemController() = default;
     static std::shared_ptr<MacroViewListItemController> Make();
+    // Fills the row in from the macro: title, trigger, enabled state, icon.
+    void BindMacro(const MMacro* found);
 
     MCachedMacroSerializedObject i_macro;
     QString i_accessibility;

@@ -37,7 +37,8 @@ std::optional<bool> MacrosWindowListRowController::viewListItemIsAccessibilitySe
 
 std::optional<QString> MacrosWindowListRowController::viewListItemTypeAheadString()
 {
-    return i_macroViewListItem ? std::optional<QString>(i_macroViewListItem->typeAheadText()) : std::nullopt;
+    // The row's title: the row's own type-ahead text asks this controller first.
+    return i_macroViewListItem ? std::optional<QString>(i_macroViewListItem->title()) : std::nullopt;
 }
 
 double MacrosWindowListRowController::desiredWidth()

@@ -588,8 +588,9 @@ void MacrosWindowController::restoreSelection(const QVariantMap& state)
     const QStringList macroUIDs = uidsOf(kSelectedMacroUIDsKey);
     QList<ViewListItem*> macroRows;
     for (ViewListItem* row : i_macrosViewList->visibleSubviews())
-        if (const auto controller = MacrosWindowMacroRow(row); controller && controller->macro() &&
-                                                            macroUIDs.contains(controller->storedUID()))
+        // The saved UIDs first: finding each row's macro costs more, and most rows are not saved.
+        if (const auto controller = MacrosWindowMacroRow(row);
+            controller && macroUIDs.contains(controller->storedUID()) && controller->macro())
             macroRows.append(row);
     i_macrosViewList->setSelectedViews(macroRows);
     if (state.contains(kMacrosViewListIsFirstResponderKey))

@@ -52,16 +52,30 @@ double MacroViewListItem::MeasuredWidth(const QString& text)
     return std::ceil(QFontMetricsF(LabelFont()).horizontalAdvance(text));
 }
 
+void MacroViewListItem::setContentPending()
+{
+    i_contentPending = true;
+    SetFirstHeight();
+}
+
+void MacroViewListItem::ensureContent() const
+{
+    if (!i_contentPending)
+        return;
+    // Cleared first: the controller fills the content in through the setters.
+    const_cast<MacroViewListItem*>(this)->i_contentPending = false;
+    if (const auto owner = controller())
+        owner->viewListItemNeedsContent();
+}
+
 QString MacroViewListItem::title() const
 {
+    ensureContent();
     return i_title;
 }
 
-void MacroViewListItem::setTitle(const QString& title)
+void MacroViewListItem::SetFirstHeight()
 {
-    i_title = title;
-    i_hasTitle = true;
-    i_titleWidth = -1;
     if (!gHaveHeightTestString)
         updateLayoutSizes();
     if (!i_doneFirstTitle)
@@ -69,11 +83,21 @@ void MacroViewListItem::setTitle(const QString& title)
         i_doneFirstTitle = true;
         updateFrameHeight();
     }
+}
+
+void MacroViewListItem::setTitle(const QString& title)
+{
+    i_contentPending = false;
+    i_title = title;
+    i_hasTitle = true;
+    i_titleWidth = -1;
+    SetFirstHeight();
     setNeedsLayoutUpdate();
 }
 
 QString MacroViewListItem::trigger() const
 {
+    ensureContent();
     return i_trigger;
 }
 
@@ -128,11 +152,13 @@ void MacroViewListItem::viewListWindowDidChangeKey()
 
 QString MacroViewListItem::typeAheadText() const
 {
+    ensureContent();
     return typeAheadString().value_or(i_title);
 }
 
 QString MacroViewListItem::description() const
 {
+    ensureContent();
     return QStringLiteral("%1 (%2)").arg(QString::fromLatin1(metaObject()->className()), i_title);
 }
 
@@ -194,6 +220,7 @@ void MacroViewListItem::sizeTextViews()
 
 void MacroViewListItem::updateLayoutRects()
 {
+    ensureContent();
     if (!i_needsLayoutUpdate || !i_hasTitle || i_image.isNull())
         return;
     const QRectF b = bounds();
@@ -302,6 +329,8 @@ void MacroViewListItem::paintEvent(QPaintEvent*)
         return;
     }
     i_forceDrawNextTime = false;
+    // Drawn without being shown by its list first (a drag's picture, a grab).
+    ensureContent();
     updateLayoutRects();
     ++mFullDrawCount;
 

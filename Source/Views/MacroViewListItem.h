@@ -26,17 +26,32 @@ public:
 
     explicit MacroViewListItem(const std::shared_ptr<ViewListItemProtocol>& controller = nullptr);
 
+    // The content (title, trigger, image, enabled state) may be left to the controller, which
+    // fills it in when the row is first shown or any of it is read: most rows of a long list are
+    // never shown. The row's height is set at once, as the list places rows by it.
+    void setContentPending();
+    bool contentPending() const { return i_contentPending; }
+    void ensureContent() const override;
+
     QString title() const;
     void setTitle(const QString& title);
     QString trigger() const;
     // An empty value (none, the null marker, "" or an empty collection) removes the trigger text.
     void setTrigger(const QVariant& trigger);
-    const QImage& image() const { return i_image; }
+    const QImage& image() const
+    {
+        ensureContent();
+        return i_image;
+    }
     // The row keeps a shared copy: an image over memory of the caller's must be copied first.
     void setImage(const QImage& image);
     // The row's item: a disabled one draws in the disabled text colour. (QWidget's own enabled
     // state is left alone: a disabled item's row still selects.)
-    bool itemEnabled() const { return !i_disabled; }
+    bool itemEnabled() const
+    {
+        ensureContent();
+        return !i_disabled;
+    }
     void setItemEnabled(bool enabled);
 
     void setNeedsLayoutUpdate();
@@ -60,7 +75,11 @@ public:
     QRectF titleFrame() const { return i_titleFrame; }
     QRectF triggerFrame() const { return i_triggerFrame; }
     QRectF imageFrame() const { return i_imageFrame; }
-    bool hasTrigger() const { return !i_trigger.isEmpty(); }
+    bool hasTrigger() const
+    {
+        ensureContent();
+        return !i_trigger.isEmpty();
+    }
     // Whether a postponed redraw is pending, and how often the row drew itself in full.
     bool asyncInProgress() const { return i_asyncInProgress; }
     int fullDrawCount() const { return mFullDrawCount; }
@@ -79,11 +98,13 @@ private:
     static void updateLayoutSizes();
     static void updateHeightTestString();
     void updateFrameHeight();
+    void SetFirstHeight();
     void sizeTextViews();
     static QFont LabelFont();
     // The measured width of a text in the label font, rounded up.
     static double MeasuredWidth(const QString& text);
 
+    bool i_contentPending = false;
     bool i_disabled = false;
     QString i_title;
     bool i_hasTitle = false;

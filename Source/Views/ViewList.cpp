@@ -539,6 +539,7 @@ void ViewList::Realise(ViewListItem* row, const std::optional<QRectF>& area)
     if (realise)
     {
         row->mRealised = true;
+        row->ensureContent();
         row->setPlacementDeferred(false);
         row->setVisible(true);
     }

@@ -52,6 +52,8 @@ public:
     // Hooks for subclasses that draw the selection differently for the active state.
     virtual void viewListDidChangeFirstResponder() {}
     virtual void viewListWindowDidChangeKey() {}
+    // A row that fills in its content on demand does so before its widget is first shown.
+    virtual void ensureContent() const {}
 
     // Leaves the list's selection (its owner hears of it) and then the view hierarchy.
     void removeFromSuperview();

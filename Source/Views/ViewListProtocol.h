@@ -122,6 +122,8 @@ public:
     virtual void viewListItemDidOptionClick() {}
     virtual std::optional<bool> viewListItemIsAccessibilitySelected() { return std::nullopt; }
     virtual std::optional<QString> viewListItemAccessibilityString() { return std::nullopt; }
+    // The row left its content to be filled in when first shown or read: fill it in now.
+    virtual void viewListItemNeedsContent() {}
     virtual std::optional<QString> viewListItemAccessibilityRoleDescription() { return std::nullopt; }
     // The text type-ahead matches; none: the row is never matched.
     virtual std::optional<QString> viewListItemTypeAheadString() { return std::nullopt; }

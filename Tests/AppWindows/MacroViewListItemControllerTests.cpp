@@ -1,12 +1,15 @@
 // The macro list's rows: what a row says of its macro (trigger text, accessibility text, enabled
 // look), the holder's count, the include state a search gives, Select All passing the holder,
-// and rows recycled through the spare pool with nothing of their former macro.
+// rows recycled through the spare pool with nothing of their former macro, and rows out of sight
+// filled in only when shown or read.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVWindow.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
@@ -225,6 +228,43 @@ TEST_F(MacroViewListItemControllerTest, ARowLeavingTheListIsReusedWithNothingOfI
     EXPECT_TRUE(reused->macroViewListItem()->itemEnabled());
     EXPECT_EQ(reused->view()->destinationIndex(), 0) << "the place in the list it left";
     EXPECT_EQ(reused->view()->viewList(), list);
+}
+
+TEST_F(MacroViewListItemControllerTest, ARowOutOfSightIsFilledInWhenReadByAScreenReaderOrTheListOrWhenShown)
+{
+    const auto keyed = Row(12);
+    const auto off = Row(13);
+    const auto plain = Row(11);
+    for (const auto& row : {keyed, off, plain})
+        EXPECT_TRUE(row->macroViewListItem()->contentPending()) << "a row of a window not yet shown waits";
+    EXPECT_GT(plain->view()->frame().height(), 0) << "its height is known at once";
+
+    // A screen reader asking for the row gets its macro's name and trigger.
+    const MMacro* macro = keyed->macro();
+    const QString hotKey = macro->GetTriggerList()[1]->GetShortDescription();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(keyed->view());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"Keyed. "_qs + hotKey);
+    EXPECT_FALSE(keyed->macroViewListItem()->contentPending());
+
+    // Filled in from the macro as it is when read: switched on and renamed while out of sight.
+    MMacroSerializedObject::FindMacroByUID(MacroRowUID(13))->SetIsActive(true);
+    MMacroSerializedObject::FindMacroByUID(MacroRowUID(13))->SetName(u"Switched On"_qs);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(off->view())->text(QAccessible::Description), u"Macro"_qs);
+    EXPECT_EQ(off->macroViewListItem()->title(), u"Switched On"_qs);
+    EXPECT_EQ(off->macroViewListItem()->typeAheadText(), u"Switched On"_qs);
+
+    // Shown: the rows in sight are filled in before they draw.
+    mWindow->window()->show();
+    mWindow->macrosViewList()->swish(false);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return plain->view()->isVisible(); }));
+    EXPECT_FALSE(plain->macroViewListItem()->contentPending());
+    EXPECT_FALSE(plain->macroViewListItem()->image().isNull());
+    // A row in sight follows a change of its macro at once.
+    MMacroSerializedObject::FindMacroByUID(MacroRowUID(11))->SetIsActive(false);
+    plain->doUpdateEnableDisplay();
+    EXPECT_FALSE(plain->macroViewListItem()->contentPending());
+    EXPECT_FALSE(plain->macroViewListItem()->itemEnabled());
 }
 
 TEST_F(MacroViewListItemControllerTest, PreMadeRowsJoinThePool)

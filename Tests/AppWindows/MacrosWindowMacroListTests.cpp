@@ -480,6 +480,30 @@ TEST_F(MacrosWindowMacroListTest, AFilterRequestSearchesTheShownGroupsOrAllMacro
     EXPECT_EQ(Shown(), (QStringList{u"Backup"_qs, u"Zulu"_qs, u"5 Hidden Macros"_qs}));
 }
 
+TEST_F(MacrosWindowMacroListTest, TypingIntoEitherListSelectsTheRowItsNameBegins)
+{
+    ASSERT_NE(OpenWork(), nullptr);
+    ASSERT_TRUE(TestSupport::ActivateForTest(mWindow->window()));
+    SelectGroups({1});
+    const struct
+    {
+        ViewList* list;
+        const char* typed;
+        QString selected;
+    } cases[] = {{mWindow->macrosViewList(), "ca", u"Calendar"_qs},
+                 {mWindow->macrosViewList(), "mail s", u"Mail Send"_qs},
+                 {mWindow->groupsViewList(), "ot", u"Other"_qs}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.typed);
+        mWindow->window()->makeFirstResponder(test.list);
+        test.list->typeAhead().clear();
+        QTest::keyClicks(test.list, QString::fromLatin1(test.typed));
+        ASSERT_EQ(test.list->selectedViews().size(), 1);
+        EXPECT_EQ(static_cast<MacroViewListItem*>(test.list->selectedViews().front())->title(), test.selected);
+    }
+}
+
 TEST_F(MacrosWindowMacroListTest, UseSelectionForFindSearchesTheSelectedTextOfAnEditorField)
 {
     ASSERT_NE(OpenWork(), nullptr);

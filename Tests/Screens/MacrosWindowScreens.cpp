@@ -166,6 +166,10 @@ std::unique_ptr<QWidget> BuildMacroListWindow(MacrosWindowController** outContro
             controller->setSingleSelectedGroupController(row);
     controller->searchField()->setStringValue(search);
     controller->reloadMacros(false);
+    // Rows out of sight are filled in from their macros when first shown, and the fixture's
+    // macros go before the window is shown: fill the rows in while the macros are there.
+    for (ViewListItem* row : controller->macrosViewList()->allSubviews())
+        row->ensureContent();
     domain.reset();
     TTriggerManagerDomain::Terminate();
     return window;
