@@ -71,6 +71,10 @@ void AddRemoveController::setEntryListNeedAdd(bool needAdd, int addMode, bool an
             }
             row = made.get();
             newEntries.push_back(std::move(made));
+            // A row that fades in is drawn into its fading picture: it comes whole. The batch
+            // puts its keys in place.
+            if (animate && !row->viewIsBuilt() && RyViewAnimation::animationsMayRun())
+                row->buildView(AddRemoveEntryController::KeyLoop::ByCaller);
             if (QVView* rowView = row->view())
             {
                 rowView->setFrame(QRectF(0, double(y - i_originalSize), width, rowView->frame().height()));

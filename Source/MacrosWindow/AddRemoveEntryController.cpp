@@ -90,7 +90,7 @@ public:
         mLive = 0;
         for (const QPointer<AddRemoveEntryController>& row : rows)
             if (row && row->controller())
-                row->buildView();
+                row->buildView(AddRemoveEntryController::KeyLoop::Later);
     }
 
 private:

@@ -16,6 +16,7 @@
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVWindow.h"
+#include "HIFramework/RyViewAnimation.h"
 #include "MacrosWindow/AddRemoveApplicationController.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
@@ -312,7 +313,10 @@ TEST_F(AddRemoveApplicationControllerTest, ALongListShowsEveryRowItReachesInOrde
     for (int i = 0; i < kRows; ++i)
         mOwner.list.Append(App(names[size_t(i) % names.size()]));
     ListInAScrollView();
+    // Filled at once, as the group editor fills it when it shows a group.
+    RyViewAnimation::disableAnimations();
     mList = std::make_unique<AddRemoveApplicationController>(mView, &mOwner);
+    RyViewAnimation::enableAnimations();
     mWindow->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
     ScrollListTo(false);
@@ -355,6 +359,16 @@ TEST_F(AddRemoveApplicationControllerTest, ALongListShowsEveryRowItReachesInOrde
         ASSERT_EQ(QApplication::focusWidget(), Row(row)->removeButton()->findChild<QAbstractButton*>());
     }
     EXPECT_EQ(RowNames(), Names());
+
+    // Two chosen in row 4's pop-up: the rows that fade in (row 4 and the appended one) come
+    // whole, before anything draws them.
+    Row(3)->applicationPopupMenuSelectMultipleApplications(Row(3)->applicationPopupMenuController(),
+                                                           {Path("Photos"), Path("Maps")},
+                                                           kApplicationIdentifierMatchPath);
+    ASSERT_EQ(Rows()->countOfEntries(), kRows + 1);
+    EXPECT_EQ(shown(3), u"Photos"_qs);
+    EXPECT_EQ(shown(kRows), u"Maps"_qs);
+    EXPECT_EQ(RowNames(), Names());
 }
 
 // A row reached going backwards by the keyboard before it was drawn hands the focus to its last
@@ -364,7 +378,10 @@ TEST_F(AddRemoveApplicationControllerTest, ShiftTabIntoARowNotDrawnLandsOnItsLas
     for (int i = 0; i < 40; ++i)
         mOwner.list.Append(App(i % 2 ? "Maps" : "Files"));
     ListInAScrollView();
+    // Filled at once, as the group editor fills it when it shows a group.
+    RyViewAnimation::disableAnimations();
     mList = std::make_unique<AddRemoveApplicationController>(mView, &mOwner);
+    RyViewAnimation::enableAnimations();
     mWindow->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
     ScrollListTo(false);
