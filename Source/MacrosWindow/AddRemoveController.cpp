@@ -168,7 +168,8 @@ void AddRemoveController::BuildRowsInSight()
             built = entry->buildView(AddRemoveEntryController::KeyLoop::ByCaller) || built;
     if (!built)
         return;
-    if (QVWindow* window = i_view->qvWindow(); window && !qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(i_view))
+    // Also while the window is hidden: its keys must be in order when it shows.
+    if (QVWindow* window = i_view->qvWindow())
         window->recalculateKeyViewLoop();
 }
 

@@ -257,7 +257,7 @@ bool AddRemoveEntryController::buildView(KeyLoop keyLoop)
             holder->addSubview(part);
     }
     delete built.data();
-    if (keyLoop != KeyLoop::ByCaller && holder && !qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(holder))
+    if (keyLoop != KeyLoop::ByCaller && holder && holder->qvWindow())
     {
         if (keyLoop == KeyLoop::Later)
             QueueKeyViewLoop(holder->qvWindow());
