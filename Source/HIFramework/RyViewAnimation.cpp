@@ -480,6 +480,11 @@ void RyViewAnimation::disableAnimations()
     ++gDisableAnimations;
 }
 
+bool RyViewAnimation::animationsMayRun()
+{
+    return gDisableAnimations <= 0 && !DisabledByPreference();
+}
+
 void RyViewAnimation::enableAnimations()
 {
     if (gDisableAnimations <= 0)

@@ -77,6 +77,9 @@ public:
     // Nested switching off: while the count is above 0 every batch is instant.
     static void disableAnimations();
     static void enableAnimations();
+    // Whether a batch started now may animate: switched off by neither the count nor the
+    // preference.
+    static bool animationsMayRun();
 
     // Changing the first responder while neither the old nor the new one can send its action.
     static void safeMakeWindow(QVWindow* window, QObject* responder);

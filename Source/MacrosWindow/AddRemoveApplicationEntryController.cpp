@@ -30,15 +30,30 @@ bool AddRemoveApplicationEntryController::initWithController()
     InstallClasses();
     if (!AddRemoveEntryController::initWithController())
         return false;
-    if (mPopUpButton)
-        i_applicationPopupMenuController = new ApplicationPopupMenuController(mPopUpButton, this, this);
+    MakePopupMenuController();
     setHasInfo(false);
     return true;
 }
 
+void AddRemoveApplicationEntryController::MakePopupMenuController()
+{
+    if (mPopUpButton && !i_applicationPopupMenuController)
+        i_applicationPopupMenuController = new ApplicationPopupMenuController(mPopUpButton, this, this);
+}
+
+void AddRemoveApplicationEntryController::viewWasBuilt()
+{
+    MakePopupMenuController();
+    if (i_applicationPopupMenuController && mWaitingApplication)
+        i_applicationPopupMenuController->setApplication(*mWaitingApplication);
+    mWaitingApplication.reset();
+}
+
 void AddRemoveApplicationEntryController::setApplication(const XApplicationIdentifier& application)
 {
-    if (i_applicationPopupMenuController)
+    if (!viewIsBuilt())
+        mWaitingApplication = application;
+    else if (i_applicationPopupMenuController)
         i_applicationPopupMenuController->setApplication(application);
     setCanRemove(true);
     setHasInfo(true);
@@ -46,6 +61,8 @@ void AddRemoveApplicationEntryController::setApplication(const XApplicationIdent
 
 XApplicationIdentifier AddRemoveApplicationEntryController::application() const
 {
+    if (!viewIsBuilt())
+        return mWaitingApplication.value_or(XApplicationIdentifier());
     return i_applicationPopupMenuController ? i_applicationPopupMenuController->application()
                                             : XApplicationIdentifier();
 }

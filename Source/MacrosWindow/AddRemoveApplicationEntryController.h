@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -60,8 +61,17 @@ public:
     // The add-only row shows no pop-up.
     void setHasInfo(bool hasInfo);
 
-    ApplicationPopupMenuController* applicationPopupMenuController() const { return i_applicationPopupMenuController; }
-    QVPopUpButton* applicationPopUpButton() const { return mPopUpButton; }
+    // Both build a row whose widgets wait.
+    ApplicationPopupMenuController* applicationPopupMenuController() const
+    {
+        const_cast<AddRemoveApplicationEntryController*>(this)->buildView();
+        return i_applicationPopupMenuController;
+    }
+    QVPopUpButton* applicationPopUpButton() const
+    {
+        const_cast<AddRemoveApplicationEntryController*>(this)->buildView();
+        return mPopUpButton;
+    }
     void setApplicationPopUpButton(QVPopUpButton* button) { mPopUpButton = button; }
 
     // ApplicationPopupMenuProtocol
@@ -76,8 +86,15 @@ public:
 
 protected:
     bool addAloneCopiesAddButton() const override { return true; }
+    // A group may target hundreds of applications, of which a few rows show at once.
+    bool buildsViewWhenNeeded() const override { return true; }
+    void viewWasBuilt() override;
 
 private:
+    void MakePopupMenuController();
+
+    // The application of a row whose widgets wait.
+    std::optional<XApplicationIdentifier> mWaitingApplication;
     ApplicationPopupMenuController* i_applicationPopupMenuController = nullptr;
     QPointer<QVPopUpButton> mPopUpButton;
 };

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "HIFramework/QVViewExtensions.h"
+#include "HIFramework/QVWindow.h"
 #include "HIFramework/RyViewAnimation.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -70,6 +71,10 @@ void AddRemoveController::setEntryListNeedAdd(bool needAdd, int addMode, bool an
             }
             row = made.get();
             newEntries.push_back(std::move(made));
+            // A row that fades in is drawn into its fading picture: it comes whole. The batch
+            // puts its keys in place.
+            if (animate && !row->viewIsBuilt() && RyViewAnimation::animationsMayRun())
+                row->buildView(AddRemoveEntryController::KeyLoop::ByCaller);
             if (QVView* rowView = row->view())
             {
                 rowView->setFrame(QRectF(0, double(y - i_originalSize), width, rowView->frame().height()));
@@ -115,6 +120,7 @@ void AddRemoveController::setEntryListNeedAdd(bool needAdd, int addMode, bool an
     RyViewAnimation::processQVAnimations(animations, animate);
 
     i_entryControllers = std::move(newEntries);
+    BuildRowsInSight();
     if (dropped.empty())
         return;
     // The dropped rows leave together: taking each out of the window on its own walks the
@@ -145,6 +151,26 @@ void AddRemoveController::setEntryListNeedAdd(bool needAdd, int addMode, bool an
             delete holder.data();
         },
         Qt::QueuedConnection);
+}
+
+void AddRemoveController::BuildRowsInSight()
+{
+    // Rows whose widgets wait are built when drawn; those in sight now are built here, before
+    // the window draws, so that the drawing finds them whole.
+    if (!i_view)
+        return;
+    const QRectF visible = i_view->visibleRect();
+    if (visible.isEmpty())
+        return;
+    bool built = false;
+    for (const auto& entry : i_entryControllers)
+        if (entry && !entry->viewIsBuilt() && entry->view() && entry->view()->frame().intersects(visible))
+            built = entry->buildView(AddRemoveEntryController::KeyLoop::ByCaller) || built;
+    if (!built)
+        return;
+    // Also while the window is hidden: its keys must be in order when it shows.
+    if (QVWindow* window = i_view->qvWindow())
+        window->recalculateKeyViewLoop();
 }
 
 void AddRemoveController::forEachEntryController(const std::function<void(AddRemoveEntryController*)>& block) const

@@ -81,6 +81,8 @@ public:
     int64_t originalSize() const { return i_originalSize; }
 
 private:
+    void BuildRowsInSight();
+
     AddRemoveProtocol* i_controller;
     QPointer<QVView> i_view;
     std::vector<std::unique_ptr<AddRemoveEntryController>> i_entryControllers;

@@ -1,6 +1,12 @@
 #include "MacrosWindow/AddRemoveEntryController.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QHash>
 #include <QMouseEvent>
 
 #include "HIFramework/QVLayoutLoader.h"
@@ -35,6 +41,128 @@ protected:
 private:
     QPointer<QVButton> mButton;
 };
+
+// The frame and mask of a row layout's view, known once one row of it has been built.
+struct WaitingShape
+{
+    QRectF frame;
+    uint32_t mask = 0;
+};
+
+QHash<QString, WaitingShape>& WaitingShapes()
+{
+    static QHash<QString, WaitingShape> shapes;
+    return shapes;
+}
+
+// Rows whose widgets wait; a screen reader starting builds them all, so that it finds each row
+// whole.
+class WaitingRows : public QAccessible::ActivationObserver
+{
+public:
+    static WaitingRows& Shared()
+    {
+        static WaitingRows* rows = [] {
+            auto* made = new WaitingRows;
+            QAccessible::installActivationObserver(made);
+            return made;
+        }();
+        return *rows;
+    }
+    void Add(AddRemoveEntryController* row)
+    {
+        // Rows built or deleted meanwhile leave the list as it grows.
+        if (mRows.size() >= 2 * mLive + 64)
+        {
+            std::erase_if(mRows, [](const QPointer<AddRemoveEntryController>& waiting) {
+                return !waiting || waiting->viewIsBuilt();
+            });
+            mLive = mRows.size();
+        }
+        mRows.emplace_back(row);
+    }
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active)
+            return;
+        std::vector<QPointer<AddRemoveEntryController>> rows;
+        rows.swap(mRows);
+        mLive = 0;
+        for (const QPointer<AddRemoveEntryController>& row : rows)
+            if (row && row->controller())
+                row->buildView(AddRemoveEntryController::KeyLoop::Later);
+    }
+
+private:
+    std::vector<QPointer<AddRemoveEntryController>> mRows;
+    size_t mLive = 0;
+};
+
+// A row's widgets built after its view was shown join the window's key loop in place order
+// once the current drawing is over (one pass for however many rows were built).
+void QueueKeyViewLoop(QVWindow* window)
+{
+    static const char* const kQueued = "qvAddRemoveKeyLoopQueued";
+    if (!window || window->property(kQueued).toBool())
+        return;
+    window->setProperty(kQueued, true);
+    QPointer<QVWindow> target(window);
+    QMetaObject::invokeMethod(
+        window,
+        [target] {
+            if (!target)
+                return;
+            target->setProperty(kQueued, false);
+            target->recalculateKeyViewLoop();
+        },
+        Qt::QueuedConnection);
+}
+
+// The view of a row whose widgets wait: the row's full size, empty until drawn or focused.
+// While it waits it takes Tab focus, so that the keyboard reaches rows not yet drawn, and hands
+// the focus on to the first (or, going back, last) of the row's own keys once built.
+class WaitingRowView : public QVView
+{
+public:
+    WaitingRowView(const QRectF& frame, AddRemoveEntryController* row) : QVView(frame), mRow(row)
+    {
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (mRow && !mRow->viewIsBuilt())
+            mRow->buildView(AddRemoveEntryController::KeyLoop::Later);
+        QVView::paintEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QVView::focusInEvent(event);
+        if (!mRow || mRow->viewIsBuilt() || !mRow->buildView())
+            return;
+        struct Key
+        {
+            QWidget* widget;
+            QPoint at;
+        };
+        std::vector<Key> keys;
+        for (QWidget* widget : findChildren<QWidget*>())
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) && widget->isEnabled())
+                keys.push_back({widget, widget->mapTo(this, QPoint(0, 0))});
+        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+        });
+        const bool back = event->reason() == Qt::BacktabFocusReason;
+        if (keys.empty())
+            focusNextPrevChild(!back);
+        else
+            (back ? keys.back() : keys.front()).widget->setFocus(event->reason());
+    }
+
+private:
+    QPointer<AddRemoveEntryController> mRow;
+};
 } // namespace
 
 AddRemoveEntryController::AddRemoveEntryController(AddRemoveEntryProtocol* controller) : i_controller(controller) {}
@@ -65,8 +193,20 @@ bool AddRemoveEntryController::initWithController()
 {
     InstallClasses();
     const QString name = nibName();
-    if (name.isEmpty() || !qvr::qvr_cachedNibNamed(name, this) || !i_view)
+    if (name.isEmpty())
         return false;
+    const bool waits = buildsViewWhenNeeded() && !QAccessible::isActive();
+    if (const auto shape = WaitingShapes().constFind(name); waits && shape != WaitingShapes().constEnd())
+    {
+        i_view = new WaitingRowView(shape->frame, this);
+        i_view->setAutoresizingMask(shape->mask);
+        mViewWaits = true;
+        WaitingRows::Shared().Add(this);
+    }
+    else if (!LoadLayout(name))
+        return false;
+    else if (buildsViewWhenNeeded() && i_view->metaObject() == &QVView::staticMetaObject)
+        WaitingShapes().insert(name, WaitingShape{i_view->frame(), i_view->autoresizingMask()});
     setCanRemove(false);
     setCanAdd(false);
     setHasInfo(false);
@@ -75,6 +215,54 @@ bool AddRemoveEntryController::initWithController()
     {
         SendActionOnMouseDown(i_addButton);
         SendActionOnMouseDown(i_addAloneButton);
+    }
+    return true;
+}
+
+bool AddRemoveEntryController::LoadLayout(const QString& name)
+{
+    return !name.isEmpty() && qvr::qvr_cachedNibNamed(name, this) && i_view;
+}
+
+bool AddRemoveEntryController::buildView(KeyLoop keyLoop)
+{
+    if (!mViewWaits)
+        return true;
+    mViewWaits = false;
+    const QPointer<QVView> holder = i_view;
+    i_view = nullptr;
+    if (!LoadLayout(nibName()))
+    {
+        QVAssertFailed("built row layout");
+        i_view = holder;
+        return false;
+    }
+    QPointer<QVView> built = i_view;
+    if (holder)
+        built->setFrameSize(holder->frame().size());
+    // The row's state reaches its widgets while they are still out of the window.
+    if (AddButtonsPopUp())
+    {
+        SendActionOnMouseDown(i_addButton);
+        SendActionOnMouseDown(i_addAloneButton);
+    }
+    setCanRemove(i_canRemove);
+    setHasInfo(i_hasInfo);
+    viewWasBuilt();
+    i_view = holder;
+    if (holder)
+    {
+        holder->setFocusPolicy(Qt::NoFocus);
+        for (QVView* part : built->subviews())
+            holder->addSubview(part);
+    }
+    delete built.data();
+    if (keyLoop != KeyLoop::ByCaller && holder && holder->qvWindow())
+    {
+        if (keyLoop == KeyLoop::Later)
+            QueueKeyViewLoop(holder->qvWindow());
+        else if (QVWindow* window = holder->qvWindow())
+            window->recalculateKeyViewLoop();
     }
     return true;
 }

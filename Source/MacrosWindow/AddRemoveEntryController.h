@@ -90,12 +90,42 @@ public:
     void setController(AddRemoveEntryProtocol* controller) { i_controller = controller; }
     QVView* view() const { return i_view; }
     void setView(QVView* view) { i_view = view; }
-    QVButton* addButton() const { return i_addButton; }
+    // Asking for a row's buttons builds a row whose widgets wait (buildView).
+    QVButton* addButton() const
+    {
+        const_cast<AddRemoveEntryController*>(this)->buildView();
+        return i_addButton;
+    }
     void setAddButton(QVButton* button) { i_addButton = button; }
-    QVButton* removeButton() const { return i_removeButton; }
+    QVButton* removeButton() const
+    {
+        const_cast<AddRemoveEntryController*>(this)->buildView();
+        return i_removeButton;
+    }
     void setRemoveButton(QVButton* button) { i_removeButton = button; }
-    QVButton* addAloneButton() const { return i_addAloneButton; }
+    QVButton* addAloneButton() const
+    {
+        const_cast<AddRemoveEntryController*>(this)->buildView();
+        return i_addAloneButton;
+    }
     void setAddAloneButton(QVButton* button);
+
+    // A row whose widgets wait has a view of its full size holding nothing yet: they are built
+    // the first time the view is drawn (it lies in, or scrolls into, the visible part of its
+    // list), takes the keyboard focus, is asked for its parts, or when a screen reader starts.
+    // The view stays the same widget throughout.
+    bool viewIsBuilt() const { return !mViewWaits; }
+    // When the keys of a row built late take their places in its window's key loop.
+    enum class KeyLoop
+    {
+        Now,
+        // Once the current event is handled (one pass for however many rows were built).
+        Later,
+        // The caller puts them in place, once for several rows.
+        ByCaller,
+    };
+    // Builds the widgets of a row that waits; false when its layout cannot be built.
+    bool buildView(KeyLoop keyLoop = KeyLoop::Now);
 
     // Registers the row layouts' owner classes (once).
     static void InstallClasses();
@@ -107,8 +137,14 @@ protected:
     // it is copied from the add button the first time the row turns add-only (most rows never
     // do).
     virtual bool addAloneCopiesAddButton() const { return false; }
+    // Rows of a kind that may be listed by the hundred build their widgets only when first
+    // needed (see viewIsBuilt), while no screen reader is active.
+    virtual bool buildsViewWhenNeeded() const { return false; }
+    // The row's widgets have just been built late: it shows what it was given meanwhile.
+    virtual void viewWasBuilt() {}
 
 private:
+    bool LoadLayout(const QString& name);
     bool AddButtonsPopUp();
     void CopyAddAloneButton();
     void SendActionOnMouseDown(QVButton* button);
@@ -122,4 +158,5 @@ private:
     bool i_canRemove = false;
     bool i_hasInfo = false;
     bool mInitialised = false;
+    bool mViewWaits = false;
 };

@@ -14,7 +14,9 @@
 #include "HIFramework/FlippedView.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenu.h"
+#include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVWindow.h"
+#include "HIFramework/RyViewAnimation.h"
 #include "MacrosWindow/AddRemoveApplicationController.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
@@ -94,6 +96,22 @@ protected:
             names << mOwner.list.At(i).GetName();
         return names;
     }
+    // The list as the document of a scroll view that shows a few rows of it.
+    void ListInAScrollView()
+    {
+        mScroll = new QVScrollView(QRectF(0, 0, 440, 150));
+        mWindow->contentView()->addSubview(mScroll);
+        mView->removeFromSuperview();
+        mScroll->setDocumentView(mView);
+        mScroll->setHidden(false);
+    }
+    // The scroll view at the list's top or foot, drawn.
+    void ScrollListTo(bool foot)
+    {
+        mScroll->scrollToPoint(QPointF(0, foot ? mView->frame().height() - mScroll->bounds().height() : 0));
+        mWindow->repaint();
+        QCoreApplication::processEvents();
+    }
     QStringList RowNames() const
     {
         QStringList names;
@@ -105,6 +123,7 @@ protected:
     QHash<QString, QString> mPaths;
     QVWindow* mWindow = nullptr;
     FlippedView* mView = nullptr;
+    QVScrollView* mScroll = nullptr;
     ApplicationListOwner mOwner;
     std::unique_ptr<AddRemoveApplicationController> mList;
 };
@@ -281,6 +300,97 @@ TEST_F(AddRemoveApplicationControllerTest, SwitchingListsKeepsTheFocusChainAndTa
             EXPECT_EQ(QApplication::focusWidget(), visible.at(i)) << "Tab " << i;
         }
     }
+}
+
+// A list far longer than its window: every row has its height from the start, the rows drawn
+// show their applications, rows scrolled into sight show theirs when drawn, and Tab walks on
+// from the drawn rows into those not drawn yet, in order (Shift+Tab arriving at a row lands on
+// its last key).
+TEST_F(AddRemoveApplicationControllerTest, ALongListShowsEveryRowItReachesInOrder)
+{
+    const std::vector<const char*> names = {"Mail", "Notes", "Calendar", "Music", "Photos", "Maps", "Files"};
+    constexpr int kRows = 42;
+    for (int i = 0; i < kRows; ++i)
+        mOwner.list.Append(App(names[size_t(i) % names.size()]));
+    ListInAScrollView();
+    // Filled at once, as the group editor fills it when it shows a group.
+    RyViewAnimation::disableAnimations();
+    mList = std::make_unique<AddRemoveApplicationController>(mView, &mOwner);
+    RyViewAnimation::enableAnimations();
+    mWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    ScrollListTo(false);
+    ASSERT_EQ(Rows()->countOfEntries(), kRows);
+    const double rowHeight = Rows()->entryControllerAtIndex(0)->view()->frame().height();
+    EXPECT_EQ(mView->frame().height(), kRows * rowHeight) << "the full height before the rows are drawn";
+    EXPECT_EQ(RowNames(), Names());
+
+    // What a row's pop-up shows (its application's name, marked when its folder counts as
+    // translocated), read from its widgets only once they are there.
+    const auto shown = [&](int row) -> QString {
+        QWidget* view = Row(row)->view();
+        if (view->findChildren<QAbstractButton*>().isEmpty())
+            return QString();
+        return Row(row)->applicationPopUpButton()->titleOfSelectedItem().section(u" ("_qs, 0, 0);
+    };
+    EXPECT_EQ(shown(0), u"Mail"_qs);
+    EXPECT_EQ(shown(1), u"Notes"_qs);
+
+    // Scrolled to the foot of the list and drawn.
+    ScrollListTo(true);
+    EXPECT_EQ(shown(kRows - 1), QString::fromLatin1(names[size_t(kRows - 1) % names.size()]));
+    EXPECT_EQ(shown(kRows - 2), QString::fromLatin1(names[size_t(kRows - 2) % names.size()]));
+    ScrollListTo(false);
+
+    ASSERT_FALSE(Row(kRows / 2)->viewIsBuilt()) << "the walk below passes rows not drawn yet";
+    // From the first row's pop-up, Tab by Tab: each row's pop-up, then its remove button.
+    QWidget* first = Row(0)->applicationPopUpButton()->findChild<QAbstractButton*>();
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    for (int row = 0; row < kRows - 1; ++row)
+    {
+        SCOPED_TRACE(row);
+        if (row > 0)
+        {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), Row(row)->applicationPopUpButton()->findChild<QAbstractButton*>());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), Row(row)->removeButton()->findChild<QAbstractButton*>());
+    }
+    EXPECT_EQ(RowNames(), Names());
+
+    // Two chosen in row 4's pop-up: the rows that fade in (row 4 and the appended one) come
+    // whole, before anything draws them.
+    Row(3)->applicationPopupMenuSelectMultipleApplications(Row(3)->applicationPopupMenuController(),
+                                                           {Path("Photos"), Path("Maps")},
+                                                           kApplicationIdentifierMatchPath);
+    ASSERT_EQ(Rows()->countOfEntries(), kRows + 1);
+    EXPECT_EQ(shown(3), u"Photos"_qs);
+    EXPECT_EQ(shown(kRows), u"Maps"_qs);
+    EXPECT_EQ(RowNames(), Names());
+}
+
+// A row reached going backwards by the keyboard before it was drawn hands the focus to its last
+// key (in the middle of the list, its remove button) and shows its application.
+TEST_F(AddRemoveApplicationControllerTest, ShiftTabIntoARowNotDrawnLandsOnItsLastKey)
+{
+    for (int i = 0; i < 40; ++i)
+        mOwner.list.Append(App(i % 2 ? "Maps" : "Files"));
+    ListInAScrollView();
+    // Filled at once, as the group editor fills it when it shows a group.
+    RyViewAnimation::disableAnimations();
+    mList = std::make_unique<AddRemoveApplicationController>(mView, &mOwner);
+    RyViewAnimation::enableAnimations();
+    mWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    ScrollListTo(false);
+    QWidget* middle = Row(21)->view();
+    ASSERT_NE(middle->focusPolicy() & Qt::TabFocus, 0) << "the row waits, reachable by Tab";
+    middle->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), Row(21)->removeButton()->findChild<QAbstractButton*>());
+    EXPECT_EQ(Row(21)->application().GetName(), u"Maps"_qs);
+    EXPECT_TRUE(Row(21)->applicationPopUpButton()->titleOfSelectedItem().startsWith(u"Maps"_qs));
 }
 
 TEST_F(AddRemoveApplicationControllerTest, TheAddMenuStartsOnTheFileManager)
