@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "AccessibleTestApplication.h"
+#include "FocusWatch.h"
 #include "SamplerProcess.h"
 #include "Defines/QVPreferences.h"
 #include "Utility/Tokens/TokenEntry.h"
@@ -150,18 +151,9 @@ TEST(FieldsSampler, TheInsertTokenPopUpSwapsItsItemsSearchesAndInserts)
 
     // A pop-up menu is no child of its program's windows: a screen reader reaches it through the
     // focus moving into it.
-    auto& access = Platform::Accessibility::Current();
-    std::vector<AccessibleElement> focused;
-    const quint64 observer =
-        access.CreateObserver(pid, [&](const AccessibleElement& element, const QString&) { focused.push_back(element); });
-    ASSERT_NE(observer, 0u);
-    struct Forget
-    {
-        Platform::Accessibility& access;
-        quint64 observer;
-        ~Forget() { access.DestroyObserver(observer); }
-    } forget{access, observer};
-    ASSERT_EQ(access.AddNotification(observer, access.ApplicationElement(pid), QStringLiteral("AXFocusedUIElementChanged")), 0);
+    TestSupport::FocusWatch watch(pid);
+    ASSERT_TRUE(watch.Listening());
+    const std::vector<Platform::AccessibleElement>& focused = watch.Focused();
 
     const auto button = FindTitled(pid, QStringLiteral("Insert Token"));
     ASSERT_TRUE(button) << "the Insert Token pop-up is not among the sampler's elements";

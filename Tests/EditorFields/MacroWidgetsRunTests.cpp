@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FocusWatch.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
 #include "PrivateXServer.h"
 #include "SamplerProcess.h"
@@ -139,19 +140,9 @@ TEST(MacroWidgetsRun, APickedDroppedAndSteppedChoiceReachesThePane)
     ASSERT_TRUE(popUp) << "the macro pop-up is not among the sampler's elements";
     // A pop-up menu is no child of its program's windows: a screen reader reaches it through the
     // focus moving into it.
-    auto& access = Platform::Accessibility::Current();
-    std::vector<Platform::AccessibleElement> focused;
-    const quint64 observer = access.CreateObserver(
-        pid, [&](const Platform::AccessibleElement& element, const QString&) { focused.push_back(element); });
-    ASSERT_NE(observer, 0u);
-    struct Forget
-    {
-        Platform::Accessibility& access;
-        quint64 observer;
-        ~Forget() { access.DestroyObserver(observer); }
-    } forget{access, observer};
-    ASSERT_EQ(access.AddNotification(observer, access.ApplicationElement(pid), QStringLiteral("AXFocusedUIElementChanged")),
-              0);
+    TestSupport::FocusWatch watch(pid);
+    ASSERT_TRUE(watch.Listening());
+    const std::vector<Platform::AccessibleElement>& focused = watch.Focused();
 
     // The menu opens with no item active: Down to the chosen item, past the separator to Select
     // by Name, to All Macros, whose search field takes the typing; then the first match.

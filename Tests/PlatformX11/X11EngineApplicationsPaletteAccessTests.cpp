@@ -8,6 +8,7 @@
 
 #include "AccessibleTestApplication.h"
 #include "Engine/EngineMacroFile.h"
+#include "FocusWatch.h"
 #include "LogTestSupport.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
@@ -235,20 +236,9 @@ TEST(X11EngineApplicationsPaletteAccess, AnEntrysMenuIsReadAndExcludesItsProgram
 
     // A right click on the GTK program's cell, where the screen reader finds it, opens its menu: a
     // window of the engine's more on the screen.
-    auto& access = Platform::Accessibility::Current();
-    std::vector<AccessibleElement> focused;
-    const quint64 observer = access.CreateObserver(
-        desktop.process, [&](const AccessibleElement& element, const QString&) { focused.push_back(element); });
-    ASSERT_NE(observer, 0u);
-    struct Forget
-    {
-        Platform::Accessibility& access;
-        quint64 observer;
-        ~Forget() { access.DestroyObserver(observer); }
-    } forget{access, observer};
-    ASSERT_EQ(access.AddNotification(observer, access.ApplicationElement(desktop.process),
-                                     QStringLiteral("AXFocusedUIElementChanged")),
-              0);
+    TestSupport::FocusWatch watch(desktop.process);
+    ASSERT_TRUE(watch.Listening());
+    const std::vector<Platform::AccessibleElement>& focused = watch.Focused();
     const auto engineWindows = [&] {
         return X11Prompt::Tool(display, TestSupport::OutsideProgram("xdotool"),
                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
