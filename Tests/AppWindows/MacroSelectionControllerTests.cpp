@@ -116,6 +116,7 @@ protected:
     }
     void TearDown() override
     {
+        mDriver.reset();
         mSelection.reset();
         delete mButton;
         MacrosWindowInterface::ApplicationWillTerminate();
@@ -152,6 +153,16 @@ protected:
             ADD_FAILURE() << "the pop-up did not open";
         return Shown(mButton->menu());
     }
+    // The pop-up for macros and groups with nothing chosen, opened (until the test ends), and its
+    // All Macros submenu.
+    QVMenu* OpenAllMacros()
+    {
+        mSelection->setMacroSelectionContains(MacroSelectionContains::kMacrosAndMacroGroups);
+        mSelection->setMacroUID(QString());
+        mDriver = std::make_unique<TestSupport::MenuDriver>(mButton->menu());
+        Open();
+        return mDriver->OpenSubmenu("All Macros");
+    }
     static QVMenu* Submenu(const QVMenu* menu, const QString& title)
     {
         for (const QVMenuItem* item : menu->items())
@@ -170,6 +181,7 @@ protected:
     std::unique_ptr<MMacroDomain> mDomain;
     MacroPopUpButton* mButton = nullptr;
     std::unique_ptr<MacroSelectionController> mSelection;
+    std::unique_ptr<TestSupport::MenuDriver> mDriver;
     SelectionDelegate mDelegate;
 };
 } // namespace
@@ -402,11 +414,7 @@ TEST_F(MacroSelectionTest, APickByNameCommitReachesOnlyALivePopUp)
 
 TEST_F(MacroSelectionTest, TheAllMacrosSearchFiltersAndChooses)
 {
-    mSelection->setMacroSelectionContains(MacroSelectionContains::kMacrosAndMacroGroups);
-    mSelection->setMacroUID(QString());
-    TestSupport::MenuDriver driver(mButton->menu());
-    Open();
-    QVMenu* all = driver.OpenSubmenu("All Macros");
+    QVMenu* all = OpenAllMacros();
     ASSERT_TRUE(all);
     TestSupport::MenuDriver search(all);
     search.Type("Ch");
@@ -422,11 +430,7 @@ TEST_F(MacroSelectionTest, TheAllMacrosSearchFiltersAndChooses)
 TEST_F(MacroSelectionTest, AnAmpersandInANameShowsAndSearchesAsItIs)
 {
     MMacroSerializedObject::FindMacroByUID(SelectionUID(kCherry))->SetName(QStringLiteral("Cherry & Lime"));
-    mSelection->setMacroSelectionContains(MacroSelectionContains::kMacrosAndMacroGroups);
-    mSelection->setMacroUID(QString());
-    TestSupport::MenuDriver driver(mButton->menu());
-    Open();
-    QVMenu* all = driver.OpenSubmenu("All Macros");
+    QVMenu* all = OpenAllMacros();
     ASSERT_TRUE(all);
     TestSupport::MenuDriver search(all);
     search.Type("y & l");
