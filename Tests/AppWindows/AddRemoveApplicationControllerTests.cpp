@@ -97,6 +97,18 @@ protected:
         return names;
     }
     // The list as the document of a scroll view that shows a few rows of it.
+    // The owner's list in a scroll view, filled at once as the group editor fills it when it shows
+    // a group, in the active window, scrolled to its top.
+    void ShowLongListAtItsTop()
+    {
+        ListInAScrollView();
+        RyViewAnimation::disableAnimations();
+        mList = std::make_unique<AddRemoveApplicationController>(mView, &mOwner);
+        RyViewAnimation::enableAnimations();
+        mWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+        ScrollListTo(false);
+    }
     void ListInAScrollView()
     {
         mScroll = new QVScrollView(QRectF(0, 0, 440, 150));
@@ -312,14 +324,7 @@ TEST_F(AddRemoveApplicationControllerTest, ALongListShowsEveryRowItReachesInOrde
     constexpr int kRows = 42;
     for (int i = 0; i < kRows; ++i)
         mOwner.list.Append(App(names[size_t(i) % names.size()]));
-    ListInAScrollView();
-    // Filled at once, as the group editor fills it when it shows a group.
-    RyViewAnimation::disableAnimations();
-    mList = std::make_unique<AddRemoveApplicationController>(mView, &mOwner);
-    RyViewAnimation::enableAnimations();
-    mWindow->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
-    ScrollListTo(false);
+    ASSERT_NO_FATAL_FAILURE(ShowLongListAtItsTop());
     ASSERT_EQ(Rows()->countOfEntries(), kRows);
     const double rowHeight = Rows()->entryControllerAtIndex(0)->view()->frame().height();
     EXPECT_EQ(mView->frame().height(), kRows * rowHeight) << "the full height before the rows are drawn";
@@ -377,14 +382,7 @@ TEST_F(AddRemoveApplicationControllerTest, ShiftTabIntoARowNotDrawnLandsOnItsLas
 {
     for (int i = 0; i < 40; ++i)
         mOwner.list.Append(App(i % 2 ? "Maps" : "Files"));
-    ListInAScrollView();
-    // Filled at once, as the group editor fills it when it shows a group.
-    RyViewAnimation::disableAnimations();
-    mList = std::make_unique<AddRemoveApplicationController>(mView, &mOwner);
-    RyViewAnimation::enableAnimations();
-    mWindow->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
-    ScrollListTo(false);
+    ASSERT_NO_FATAL_FAILURE(ShowLongListAtItsTop());
     QWidget* middle = Row(21)->view();
     ASSERT_NE(middle->focusPolicy() & Qt::TabFocus, 0) << "the row waits, reachable by Tab";
     middle->setFocus(Qt::BacktabFocusReason);
