@@ -51,13 +51,34 @@ QRect QVWindow::QtRectFromScreen(const QRectF& rect)
 
 QRectF QVWindow::frame() const
 {
-    return ScreenRectFromQt(geometry());
+    return mShownFrame ? *mShownFrame : ScreenRectFromQt(geometry());
 }
 
 void QVWindow::setFrame(const QRectF& frame)
 {
+    if (mShownFrame)
+    {
+        mShownFrame.reset();
+        clearMask();
+    }
     setGeometry(QtRectFromScreen(frame));
     // A hidden window gets its resize event only when shown; the views follow now.
+    if (mContentView && mContentView->frame() != ContentFrame())
+        mContentView->setFrame(ContentFrame());
+    LayOutTopBars();
+}
+
+void QVWindow::setFrameShownWithin(const QRectF& shown, const QRectF& outer)
+{
+    const QRect window = QtRectFromScreen(outer);
+    const QRegion part(QtRectFromScreen(shown).translated(-window.topLeft()));
+    mShownFrame = shown;
+    // The mask first: until the window takes its new place the old one shows no more than
+    // its own part.
+    if (mask() != part)
+        setMask(part);
+    if (geometry() != window)
+        setGeometry(window);
     if (mContentView && mContentView->frame() != ContentFrame())
         mContentView->setFrame(ContentFrame());
     LayOutTopBars();
@@ -70,11 +91,19 @@ int QVWindow::TopBarsHeight() const
 
 void QVWindow::LayOutTopBars()
 {
+    const QRect part = ShownPart();
     const int menu = mMenuBar ? mMenuBar->sizeHint().height() : 0;
     if (mMenuBar)
-        mMenuBar->setGeometry(0, 0, width(), menu);
+        mMenuBar->setGeometry(part.x(), part.y(), part.width(), menu);
     if (mToolbar)
-        mToolbar->setGeometry(0, menu, width(), mToolbar->sizeHint().height());
+        mToolbar->setGeometry(part.x(), part.y() + menu, part.width(), mToolbar->sizeHint().height());
+}
+
+QRect QVWindow::ShownPart() const
+{
+    if (mShownFrame)
+        return QtRectFromScreen(*mShownFrame).translated(-geometry().topLeft());
+    return QRect(0, 0, width(), height());
 }
 
 QRectF QVWindow::ContentFrame() const
@@ -82,7 +111,8 @@ QRectF QVWindow::ContentFrame() const
     // The window counts from its top as Qt does: the content starts under the menu bar and
     // toolbar, so neither covers its top.
     const int bars = TopBarsHeight();
-    return QRectF(0, bars, width(), std::max(0, height() - bars));
+    const QRect part = ShownPart();
+    return QRectF(part.x(), part.y() + bars, part.width(), std::max(0, part.height() - bars));
 }
 
 QRectF QVWindow::frameRectForContentRect(const QRectF& content) const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QPointer>
 #include <QRectF>
@@ -37,7 +38,16 @@ public:
     ~QVWindow() override;
 
     QRectF frame() const;
+    // Also ends showing the window within a larger one.
     void setFrame(const QRectF& frame);
+    // Keeps the window system's window at `outer` and shows only `shown`, which lies within it,
+    // through a shape mask, the content view laid out at `shown` as it would fill a window of
+    // that frame; `frame()` answers `shown`. A window that changes its frame at every step of an
+    // animation moves only its mask and its content view, where each new size of the window
+    // itself costs the window system a new buffer and a redraw of the whole window. The pointer
+    // outside the shown part reaches the windows beneath.
+    void setFrameShownWithin(const QRectF& shown, const QRectF& outer);
+    bool isShownWithin() const { return mShownFrame.has_value(); }
     // Between bottom-up screen rectangles and Qt's top-down global ones.
     static QRectF ScreenRectFromQt(const QRect& rect);
     static QRect QtRectFromScreen(const QRectF& rect);
@@ -103,6 +113,10 @@ private:
     void SetTopBar(QPointer<QWidget>& slot, QWidget* bar);
     // The content view's frame: the window less the menu bar.
     QRectF ContentFrame() const;
+    // The part of the window shown, in its own coordinates: all of it unless shown within.
+    QRect ShownPart() const;
+    // The shown part while the window is shown within a larger one.
+    std::optional<QRectF> mShownFrame;
     QPointer<QVWindowController> mController;
     QPointer<QObject> mFirstResponder;
     bool mChangingFirstResponder = false;

@@ -252,6 +252,9 @@ void ThemedPaletteWindowController::ResyncWindow(bool show)
         i_originalFrameDirty = false;
     }
     QRectF frame;
+    // While the animation runs the window keeps the union of its start and end frames and shows
+    // each step's frame within it; its last step gives the window the end frame itself.
+    std::optional<QRectF> within;
     if (i_expansionAnimation)
     {
         const double progress = i_expanding ? i_expansion : 1 - i_expansion;
@@ -266,10 +269,15 @@ void ThemedPaletteWindowController::ResyncWindow(bool show)
         frame = QRectF(CeilPoint(start.x(), target.x(), progress), CeilPoint(start.y(), target.y(), progress),
                        CeilPoint(start.width(), target.width(), progress),
                        CeilPoint(start.height(), target.height(), progress));
+        if (progress < 1)
+            within = start.united(target);
     }
     else
         frame = ScaleFrameToSize(i_originalFrame, size);
-    shown->setFrame(frame);
+    if (within)
+        shown->setFrameShownWithin(frame, *within);
+    else
+        shown->setFrame(frame);
     shown->setWindowOpacity(0.9 + 0.1 * i_expansion);
     shown->setUpdatesEnabled(true);
     // The content is laid out at `size` and drawn scaled into the frame while it moves.
@@ -386,6 +394,9 @@ void ThemedPaletteWindowController::StopAnimation()
         return;
     i_expansionAnimation->stopAnimation();
     i_animationTarget.reset();
+    // Stopped between its steps: the window takes the frame it shows.
+    if (HUDPanel* shown = panel(); shown && shown->isShownWithin())
+        shown->setFrame(shown->frame());
     // Not deleted here: the animation may be the caller, inside its own step.
     Platform::Clock::Get().After(0, [gone = std::shared_ptr<MacroPaletteAnimation>(std::move(i_expansionAnimation))] {});
 }

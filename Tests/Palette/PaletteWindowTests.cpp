@@ -112,6 +112,12 @@ protected:
         QEnterEvent enter(qt, qt, qt);
         QApplication::sendEvent(view, &enter);
     }
+    // Where the palette's content lies in its window.
+    static QRect InWindow(Palette& palette)
+    {
+        QVView* view = palette.contentView();
+        return QRect(view->mapTo(view->window(), QPoint()), view->size());
+    }
     void Leave(Palette& palette)
     {
         QEvent leave(QEvent::Leave);
@@ -258,14 +264,27 @@ TEST_F(PaletteWindow, TheIconExpandsWhenThePointerComesOnItsBodyAndCollapsesWhen
     Enter(*palette, body.center());
     ASSERT_TRUE(palette->isAnimating());
     EXPECT_FALSE(palette->isTracking());
+    const QRectF iconFrame = panel->frame();
     Clock().Advance(0.1);
+    // Midway the window keeps the largest frame and shows the step's frame within it, which is
+    // what the frame reads; the content fills that part as it would fill a window of that frame.
     const QRectF midway = panel->frame();
     EXPECT_GT(midway.width(), icon.width());
+    EXPECT_TRUE(panel->isShownWithin());
+    const QRect midwayWindow = panel->geometry();
+    const QRect midwayPart = QVWindow::QtRectFromScreen(midway).translated(-midwayWindow.topLeft());
+    EXPECT_EQ(panel->mask(), QRegion(midwayPart));
+    EXPECT_EQ(InWindow(*palette), midwayPart);
     Animate();
     EXPECT_TRUE(palette->isFullyExpanded());
     EXPECT_FALSE(palette->isAnimating());
     EXPECT_TRUE(palette->isTracking());
     const QRectF expanded = panel->frame();
+    EXPECT_EQ(midwayWindow, QVWindow::QtRectFromScreen(iconFrame.united(expanded)));
+    EXPECT_FALSE(panel->isShownWithin());
+    EXPECT_TRUE(panel->mask().isEmpty()) << "at rest the whole window shows";
+    EXPECT_EQ(panel->geometry(), QVWindow::QtRectFromScreen(expanded));
+    EXPECT_EQ(InWindow(*palette), QRect(QPoint(), panel->size()));
     const QSizeF list = palette->themedPaletteController()->UpdateForListView(true);
     EXPECT_EQ(expanded.size(), list);
     EXPECT_EQ(expanded.right(), 1000) << "still flush right";
@@ -276,10 +295,31 @@ TEST_F(PaletteWindow, TheIconExpandsWhenThePointerComesOnItsBodyAndCollapsesWhen
     PointerAt({10, 10});
     Leave(*palette);
     ASSERT_TRUE(palette->isAnimating());
+    Clock().Advance(0.1);
+    const QRectF shrinking = panel->frame();
+    EXPECT_LT(shrinking.width(), expanded.width());
+    EXPECT_GT(shrinking.width(), icon.width());
+    EXPECT_EQ(panel->geometry(), QVWindow::QtRectFromScreen(expanded)) << "the list's frame holds the icon's";
+    EXPECT_EQ(InWindow(*palette), QVWindow::QtRectFromScreen(shrinking).translated(-panel->geometry().topLeft()));
     Animate();
     EXPECT_TRUE(palette->isIcon());
     EXPECT_EQ(panel->frame().size(), icon);
     EXPECT_EQ(panel->frame().right(), 1000) << "still flush right";
+    EXPECT_EQ(panel->frame(), iconFrame);
+    EXPECT_TRUE(panel->mask().isEmpty());
+    EXPECT_EQ(panel->geometry(), QVWindow::QtRectFromScreen(iconFrame));
+
+    // Hidden between two steps, it keeps the frame it showed, as a whole window.
+    PointerAt(panel->frame().topLeft() + body.center());
+    Enter(*palette, body.center());
+    Clock().Advance(0.1);
+    ASSERT_TRUE(palette->isAnimating());
+    const QRectF stopped = panel->frame();
+    Palette::setConcealAll(true);
+    EXPECT_FALSE(palette->isAnimating());
+    EXPECT_FALSE(panel->isShownWithin());
+    EXPECT_TRUE(panel->mask().isEmpty());
+    EXPECT_EQ(panel->geometry(), QVWindow::QtRectFromScreen(stopped));
 }
 
 // The steps show the list as one picture shrunk, and the end of an expansion copies it: at rest,
