@@ -36,9 +36,10 @@ struct TestMacroFile
 QProcessEnvironment EngineStartEnvironment();
 
 // How long a program started from cold (the engine, the editor) may take to finish launching.
-// On a starved two-core machine (CI) a start has been seen to take well over thirty seconds,
-// so the bound only stops a hang: a passing run never waits it out.
-constexpr double kColdStartSeconds = 90;
+// On a starved two-core machine (CI) a new process has been seen to wait on the run queue for
+// most of a minute before its first line, so the bound only stops a hang: a passing run never
+// waits it out.
+constexpr double kColdStartSeconds = 150;
 
 // Until an engine answers on the bus, or `engine` has ended.
 ::testing::AssertionResult WaitUntilEngineServes(const QProcess& engine, double seconds = kColdStartSeconds);
