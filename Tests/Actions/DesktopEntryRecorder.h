@@ -54,10 +54,12 @@ inline void InstallRecorder(std::initializer_list<const char*> types)
     QFile::remove(Recorded());
 }
 
-// The arguments of the next run of the recorder.
+// The arguments of the next run of the recorder. The opener (gio) and the recorder both start
+// cold, which on a starved two-core machine takes far longer than the bound suggests: it only
+// stops a hang.
 inline QStringList NextRecording()
 {
-    if (!TestSupport::RunMainLoopUntil([] { return QFile::exists(Recorded()); }, 15))
+    if (!TestSupport::RunMainLoopUntil([] { return QFile::exists(Recorded()); }, 60))
         return {QStringLiteral("(nothing recorded)")};
     QFile file(Recorded());
     file.open(QIODevice::ReadOnly);

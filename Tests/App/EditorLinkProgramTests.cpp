@@ -199,7 +199,7 @@ TEST(EditorLinks, GioOpenSelectsTheMacroInTheRunningEditorOrInOneItStarts)
         [&] {
             return TestSupport::EngineLogLines().mid(engineLogStart).filter(QStringLiteral("Quavrel Engine started")).size() > 0;
         },
-        30));
+        TestSupport::kColdStartSeconds));
     EXPECT_TRUE(TestSupport::EditorLogLines().mid(logStart).contains(
         QStringLiteral("Edit macro 0E1D7A11-0000-4000-8000-0000000000E1: selected")))
         << TestSupport::EditorLogLines().mid(logStart).join(u'\n').right(3000).toStdString();

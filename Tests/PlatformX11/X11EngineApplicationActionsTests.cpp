@@ -123,9 +123,15 @@ QString InstallApplication(const QString& display, const QString& wmClass, const
     return path;
 }
 
+// The time an action with a time-out may take here: launching, quitting and relaunching the test
+// applications starts them from cold, which on a starved two-core machine can outlast the types'
+// usual 20 seconds. The bound only stops a hang; what is checked is what the actions do.
+constexpr double kActionTimeOut = 120;
+
 QVariantMap ActionInX11EngineApplicationActions(const char* type, QVariantMap keys = {})
 {
     keys.insert(QStringLiteral("MacroActionType"), QString::fromLatin1(type));
+    keys.insert(QStringLiteral("TimeOutPeriod"), kActionTimeOut);
     return keys;
 }
 
@@ -248,7 +254,8 @@ public:
         XNotificationCenter::PostNotification(QStringLiteral("QV_ExecuteMacro"),
                                               QVariantMap{{QStringLiteral("UID"), UIDInX11EngineApplicationActions(n)}});
         const QString done = QStringLiteral("Log: %1 done").arg(name);
-        if (!RunMainLoopUntil([&] { return TestSupport::LogLines().count(done) > mRuns.value(name); }, 30))
+        if (!RunMainLoopUntil([&] { return TestSupport::LogLines().count(done) > mRuns.value(name); },
+                              kActionTimeOut + 30))
             return ::testing::AssertionFailure() << name.toStdString() << " did not finish\n"
                                                  << TestSupport::LogLines().join(u'\n').toStdString();
         mRuns[name] = TestSupport::LogLines().count(done);
@@ -320,8 +327,10 @@ TEST(X11EngineApplicationActions, MacrosLaunchSwitchHideShowQuitAndRelaunchAppli
                                         {display, QStringLiteral("qvtestdock"), QStringLiteral("dock")});
     ASSERT_TRUE(dock->waitForStarted());
     Desktop desktop(display);
+    // The test applications are copies of this large program, started and ended from cold: the
+    // waits for their windows and their ends are bounded at a minute only to stop a hang.
     QString dockWindow;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return !(dockWindow = desktop.WindowOf(dock->processId())).isEmpty(); }, 10));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !(dockWindow = desktop.WindowOf(dock->processId())).isEmpty(); }, 60));
 
     EngineOnX11 engine;
     ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = MacroFileInX11EngineApplicationActions(macros)},
@@ -336,8 +345,8 @@ TEST(X11EngineApplicationActions, MacrosLaunchSwitchHideShowQuitAndRelaunchAppli
     ASSERT_NE(betaPid, 0);
     EXPECT_EQ(Starts(QStringLiteral("qvtestalpha")).last().size(), 1) << "no files were given";
     QString alphaWindow, betaWindow;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return !(alphaWindow = desktop.WindowOf(alphaPid)).isEmpty(); }, 10));
-    ASSERT_TRUE(RunMainLoopUntil([&] { return !(betaWindow = desktop.WindowOf(betaPid)).isEmpty(); }, 10));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !(alphaWindow = desktop.WindowOf(alphaPid)).isEmpty(); }, 60));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !(betaWindow = desktop.WindowOf(betaPid)).isEmpty(); }, 60));
     EXPECT_EQ(desktop.ActiveWindow(), betaWindow);
 
     ASSERT_TRUE(run.RunMacro(11, QStringLiteral("Last")));
@@ -346,23 +355,23 @@ TEST(X11EngineApplicationActions, MacrosLaunchSwitchHideShowQuitAndRelaunchAppli
     EXPECT_EQ(desktop.ActiveWindow(), betaWindow);
 
     ASSERT_TRUE(run.RunMacro(13, QStringLiteral("HideOthers")));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return desktop.Hidden(alphaWindow); }, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return desktop.Hidden(alphaWindow); }, 60));
     EXPECT_FALSE(desktop.Hidden(betaWindow));
     ASSERT_TRUE(run.RunMacro(14, QStringLiteral("ShowAll")));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return !desktop.Hidden(alphaWindow) && desktop.Viewable(alphaWindow); }, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !desktop.Hidden(alphaWindow) && desktop.Viewable(alphaWindow); }, 60));
 
     ASSERT_TRUE(run.RunMacro(15, QStringLiteral("HideShowSpecific")));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return desktop.Hidden(alphaWindow); }, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return desktop.Hidden(alphaWindow); }, 60));
     EXPECT_FALSE(desktop.Hidden(betaWindow));
     ASSERT_TRUE(run.RunMacro(14, QStringLiteral("ShowAll")));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return !desktop.Hidden(alphaWindow); }, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !desktop.Hidden(alphaWindow); }, 60));
 
     // No folder handler here: nothing comes forward, everything listed hides; the panel stays.
     ASSERT_TRUE(run.RunMacro(16, QStringLiteral("HideAll")));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return desktop.Hidden(alphaWindow) && desktop.Hidden(betaWindow); }, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return desktop.Hidden(alphaWindow) && desktop.Hidden(betaWindow); }, 60));
     EXPECT_TRUE(desktop.Viewable(dockWindow));
     ASSERT_TRUE(run.RunMacro(14, QStringLiteral("ShowAll")));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return !desktop.Hidden(alphaWindow) && !desktop.Hidden(betaWindow); }, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !desktop.Hidden(alphaWindow) && !desktop.Hidden(betaWindow); }, 60));
 
     // Hide Current and Activate's Hide finish once another application is active.
     ASSERT_TRUE(run.RunMacro(17, QStringLiteral("HideCurrent")));
@@ -374,14 +383,14 @@ TEST(X11EngineApplicationActions, MacrosLaunchSwitchHideShowQuitAndRelaunchAppli
 
     // Quit and launch again through the entry: a new process with its own window.
     ASSERT_TRUE(run.RunMacro(19, QStringLiteral("Relaunch")));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return ProcessGone(alphaPid); }, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ProcessGone(alphaPid); }, 60));
     const qint64 relaunched = LastPid(QStringLiteral("qvtestalpha"));
     EXPECT_NE(relaunched, alphaPid);
-    EXPECT_TRUE(RunMainLoopUntil([&] { return !desktop.WindowOf(relaunched).isEmpty(); }, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !desktop.WindowOf(relaunched).isEmpty(); }, 60));
 
     // Force quit, then open a file with it: it starts again with the file as its argument.
     ASSERT_TRUE(run.RunMacro(20, QStringLiteral("Open")));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return ProcessGone(betaPid); }, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ProcessGone(betaPid); }, 60));
     const QList<QStringList> betaStarts = Starts(QStringLiteral("qvtestbeta"));
     ASSERT_EQ(betaStarts.size(), 2);
     EXPECT_EQ(betaStarts.last().mid(1), QStringList{document});
@@ -396,12 +405,12 @@ TEST(X11EngineApplicationActions, MacrosLaunchSwitchHideShowQuitAndRelaunchAppli
     ASSERT_TRUE(run.RunMacro(10, QStringLiteral("Launch")));
     const qint64 betaAgain = LastPid(QStringLiteral("qvtestbeta"));
     ASSERT_NE(betaAgain, openedPid);
-    ASSERT_TRUE(RunMainLoopUntil([&] { return !desktop.WindowOf(betaAgain).isEmpty(); }, 10));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !desktop.WindowOf(betaAgain).isEmpty(); }, 60));
     ASSERT_TRUE(run.RunMacro(21, QStringLiteral("QuitOthers")));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return ProcessGone(betaAgain); }, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ProcessGone(betaAgain); }, 60));
     EXPECT_FALSE(ProcessGone(relaunched));
     ASSERT_TRUE(run.RunMacro(22, QStringLiteral("QuitAll")));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return ProcessGone(relaunched); }, 10));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return ProcessGone(relaunched); }, 60));
     EXPECT_FALSE(ProcessGone(dock->processId()));
 
     // Each switcher opens (their own tests drive them): none of the actions fails.

@@ -288,13 +288,13 @@ TEST(X11EngineUpdate, InstallReplacesTheApplicationFolderAndTheNewEngineRunsFrom
             newEngine = owner.isValid() ? qint64(owner.value()) : 0;
             return newEngine != 0 && newEngine != oldEngine;
         },
-        30));
+        TestSupport::kColdStartSeconds)); // the new program starts cold, from its new folder
     EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(newEngine)).symLinkTarget(), engineProgram);
     QVResult<QVariant> details = QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {});
     ASSERT_TRUE(RunMainLoopUntil([&] {
         details = QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {});
         return details.ok();
-    }, 30));
+    }, TestSupport::kColdStartSeconds));
     // The details end in the running program's size: the new one's.
     const QByteArray bytes = details->toByteArray();
     ASSERT_EQ(bytes.size(), 16);

@@ -211,9 +211,19 @@ TEST(X11EngineApplicationLauncher, TypingTheStartOfANameAndReturnLaunchesIt)
     ASSERT_TRUE(RunMainLoopUntil([&] { return reader.Lists(launcherTitle); }, 20));
     XdotoolForWindows(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
     EXPECT_TRUE(reader.Lists(launcherTitle)) << "letting go does not commit";
+    // Listed is not yet focused: keys typed before the launcher has the input focus go elsewhere.
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            return reader.Title(XdotoolForWindows(display, {QStringLiteral("getwindowfocus")}).toUInt()) ==
+                   launcherTitle;
+        },
+        60))
+        << "the launcher never had the keyboard";
     XdotoolForWindows(display, {QStringLiteral("key"), QStringLiteral("a"), QStringLiteral("p"),
                                 QStringLiteral("Return")});
-    EXPECT_TRUE(RunMainLoopUntil(launched, 20));
+    // The program launched starts from cold: the bound only stops a hang.
+    EXPECT_TRUE(RunMainLoopUntil(launched, 60));
     EXPECT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(launcherTitle); }, 20));
     // The launched client ends with the private X server.
 }

@@ -203,9 +203,11 @@ inline qsizetype LogLinesWith(const QString& text)
 }
 
 // Waits until at least `atLeast` lines of the log hold `text`; the log when they did not come.
+// The line may wait on keys sent by a tool started for them and on programs the engine starts,
+// all from cold on a starved machine: the bound only stops a hang.
 inline ::testing::AssertionResult Logged(const QString& text, qsizetype atLeast = 1)
 {
-    if (TestSupport::RunMainLoopUntil([&] { return LogLinesWith(text) >= atLeast; }, 15))
+    if (TestSupport::RunMainLoopUntil([&] { return LogLinesWith(text) >= atLeast; }, 60))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no \"" << text.toStdString() << "\":\n"
                                          << TestSupport::LogLines().join('\n').toStdString();

@@ -35,9 +35,14 @@ struct TestMacroFile
                                               const QString& debug = QStringLiteral("HExecuteActionListEntry"));
 QProcessEnvironment EngineStartEnvironment();
 
-// Until an engine answers on the bus, or `engine` has ended. A loaded two-core machine can take
-// well over ten seconds to start one, so the bound only stops a hang.
-::testing::AssertionResult WaitUntilEngineServes(const QProcess& engine, double seconds = 40);
+// How long a program started from cold (the engine, the editor) may take to finish launching.
+// On a starved two-core machine (CI) a new process has been seen to wait on the run queue for
+// most of a minute before its first line, so the bound only stops a hang: a passing run never
+// waits it out.
+constexpr double kColdStartSeconds = 150;
+
+// Until an engine answers on the bus, or `engine` has ended.
+::testing::AssertionResult WaitUntilEngineServes(const QProcess& engine, double seconds = kColdStartSeconds);
 
 // An engine process a test starts itself, ended when the object goes (SIGTERM, then killed if it
 // has not ended within 10 s), so a failed assertion leaves no engine on the test's bus.
@@ -70,7 +75,7 @@ public:
 
     // Waits for the line the engine logs once launch has finished (its macros are loaded and
     // their triggers registered by then).
-    ::testing::AssertionResult WaitUntilLaunched(double seconds = 30);
+    ::testing::AssertionResult WaitUntilLaunched(double seconds = kColdStartSeconds);
     // Asks the engine to quit (SIGTERM, as a session ends) and waits for it.
     ::testing::AssertionResult Quit();
 
@@ -117,9 +122,9 @@ public:
 
     // Waits for the line the editor logs (in its own log file, EditorLogLines) once launching has
     // finished (its window is built).
-    ::testing::AssertionResult WaitUntilLaunched(double seconds = 30);
+    ::testing::AssertionResult WaitUntilLaunched(double seconds = kColdStartSeconds);
     // Waits for the engine the editor launched to finish its own launch; its process identifier.
-    ::testing::AssertionResult WaitForEngine(qint64& processIdentifier, double seconds = 30);
+    ::testing::AssertionResult WaitForEngine(qint64& processIdentifier, double seconds = kColdStartSeconds);
     // Asks the editor to quit (SIGTERM, as a session ends) and waits for it.
     ::testing::AssertionResult Quit();
 
