@@ -117,7 +117,7 @@ TEST(EditorScriptingProgram, AScriptFromAnotherProcessChangesTheFileAndTheEngine
     ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
     ASSERT_TRUE(editor.WaitUntilLaunched());
     ASSERT_TRUE(TestSupport::RunMainLoopUntil(
-        [] { return !TestSupport::EditorLogLines().filter(QStringLiteral("Engine is already running")).isEmpty(); }, 30))
+        [] { return !TestSupport::EditorLogLines().filter(QStringLiteral("Engine is already running")).isEmpty(); }, TestSupport::kColdStartSeconds))
         << "the editor did not find the running engine";
     ASSERT_TRUE(ScriptRunEngineHas(QStringLiteral("Hello")));
 

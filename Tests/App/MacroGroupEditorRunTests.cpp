@@ -289,7 +289,7 @@ public:
         if (::testing::AssertionResult launched = mEditor.WaitUntilLaunched(); !launched)
             return launched << TestSupport::EditorLogLines().join(u'\n').right(3000).toStdString();
         if (mEngine == Engine::AlreadyRunning &&
-            !RunMainLoopUntil([] { return !TestSupport::EditorLogLines().filter(QStringLiteral("Engine is already running")).isEmpty(); }, 30))
+            !RunMainLoopUntil([] { return !TestSupport::EditorLogLines().filter(QStringLiteral("Engine is already running")).isEmpty(); }, TestSupport::kColdStartSeconds))
             return ::testing::AssertionFailure() << "the editor did not find the running engine";
         return ::testing::AssertionSuccess();
     }

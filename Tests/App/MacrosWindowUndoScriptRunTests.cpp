@@ -142,7 +142,7 @@ TEST(MacrosWindowUndoScriptRun, AScriptsRenameIsSavedForTheEngineAndCtrlZTakesIt
     ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
     ASSERT_TRUE(editor.WaitUntilLaunched());
     ASSERT_TRUE(TestSupport::RunMainLoopUntil(
-        [] { return !TestSupport::EditorLogLines().filter(QStringLiteral("Engine is already running")).isEmpty(); }, 30))
+        [] { return !TestSupport::EditorLogLines().filter(QStringLiteral("Engine is already running")).isEmpty(); }, TestSupport::kColdStartSeconds))
         << "the editor did not find the running engine";
     const qint64 pid = editor.Process().processId();
     ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Rename Group")));
