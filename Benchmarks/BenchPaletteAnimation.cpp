@@ -8,7 +8,8 @@
 // flush as the palette's painted steps are timed. Run under a session bus of its own:
 //   dbus-run-session -- Benchmarks/BenchPaletteAnimation
 // Counters: ours_fps, peer_fps, ratio (ours ÷ peer), the steps' longest and median times with and
-// without painting, the peer's longest and median painted steps, and the list's size.
+// without painting, the peer's longest and median painted steps, the list's size, and the start
+// of our expansion before its first step (the window grown and painted), longest and median.
 #include "BenchGuiSupport.h"
 
 #include <chrono>
@@ -117,6 +118,7 @@ void BM_PaletteOf200ExpandsBesideQPropertyAnimation(benchmark::State& state)
     std::vector<double> longest;
     std::vector<double> allSteps;
     std::vector<double> allPaintedSteps;
+    std::vector<double> startMs;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -128,7 +130,10 @@ void BM_PaletteOf200ExpandsBesideQPropertyAnimation(benchmark::State& state)
         state.ResumeTiming();
         if (!palette->isIcon())
             return state.SkipWithError("the palette did not rest as its icon");
+        const auto started = Clock::now();
         palette->MouseInsideBody();
+        QCoreApplication::sendPostedEvents();
+        startMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         if (!palette->isAnimating())
             return state.SkipWithError("the palette did not start expanding");
         RunUntil([&] { return palette->expanded; }, 5);
@@ -175,6 +180,8 @@ void BM_PaletteOf200ExpandsBesideQPropertyAnimation(benchmark::State& state)
     state.counters["ours_median_step_ms"] = median(allSteps);
     state.counters["ours_median_painted_step_ms"] = median(allPaintedSteps);
     state.counters["ours_longest_painted_step_ms"] = *std::max_element(allPaintedSteps.begin(), allPaintedSteps.end());
+    state.counters["ours_median_start_ms"] = median(startMs);
+    state.counters["ours_longest_start_ms"] = *std::max_element(startMs.begin(), startMs.end());
     state.counters["peer_median_painted_step_ms"] = median(peerSteps);
     state.counters["peer_longest_painted_step_ms"] = *std::max_element(peerSteps.begin(), peerSteps.end());
     state.counters["list_width"] = list.width();

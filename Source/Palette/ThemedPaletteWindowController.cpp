@@ -258,7 +258,11 @@ void ThemedPaletteWindowController::ResyncWindow(bool show)
     if (i_expansionAnimation)
     {
         const double progress = i_expanding ? i_expansion : 1 - i_expansion;
-        const QSizeF targetSize = i_expanding ? size : i_themedPaletteController->viewSizeForIconView();
+        QSizeF targetSize = i_expanding ? size : i_themedPaletteController->viewSizeForIconView();
+        // Before its first step an expansion already knows the list it grows to: the window
+        // takes the union then, so that no step waits for the larger window's image.
+        if (i_expanding && !(i_expansion > 0) && !i_themedPaletteController->listSize().isEmpty())
+            targetSize = i_themedPaletteController->listSize();
         const QRectF start = i_originalAnimationFrame;
         if (!i_animationTarget || i_animationTarget->start != start || i_animationTarget->size != targetSize)
         {
@@ -423,6 +427,9 @@ void ThemedPaletteWindowController::MouseInsideBody()
     StartAnimation(true);
     ResyncMatrixForExpansion();
     i_themedPaletteController->PrepareListForExpansion();
+    // The window grows to the union of the icon and the list, still showing the icon, before the
+    // clock of the steps starts.
+    ResyncWindow(false);
     i_expansionAnimation->startAnimation();
 }
 

@@ -60,6 +60,9 @@ public:
     // For an expansion about to start: lays the list out and draws it once at its full size, the
     // picture its steps show shrunk, so that the first step costs no more than the others.
     void PrepareListForExpansion();
+    // The list's size as last worked out (by sizing the list or preparing its expansion); empty
+    // before either.
+    QSizeF listSize() const { return mListSize; }
     // The part of the content view, y up, that counts as the palette's body; zero before the
     // first UpdateForListView.
     QRectF bodyBounds() const;

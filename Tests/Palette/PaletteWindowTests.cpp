@@ -265,6 +265,10 @@ TEST_F(PaletteWindow, TheIconExpandsWhenThePointerComesOnItsBodyAndCollapsesWhen
     ASSERT_TRUE(palette->isAnimating());
     EXPECT_FALSE(palette->isTracking());
     const QRectF iconFrame = panel->frame();
+    // Before the first step the window has grown to the largest frame, still showing the icon.
+    EXPECT_TRUE(panel->isShownWithin());
+    const QRect startWindow = panel->geometry();
+    EXPECT_EQ(panel->mask(), QRegion(QVWindow::QtRectFromScreen(iconFrame).translated(-startWindow.topLeft())));
     Clock().Advance(0.1);
     // Midway the window keeps the largest frame and shows the step's frame within it, which is
     // what the frame reads; the content fills that part as it would fill a window of that frame.
@@ -281,6 +285,7 @@ TEST_F(PaletteWindow, TheIconExpandsWhenThePointerComesOnItsBodyAndCollapsesWhen
     EXPECT_TRUE(palette->isTracking());
     const QRectF expanded = panel->frame();
     EXPECT_EQ(midwayWindow, QVWindow::QtRectFromScreen(iconFrame.united(expanded)));
+    EXPECT_EQ(startWindow, midwayWindow);
     EXPECT_FALSE(panel->isShownWithin());
     EXPECT_TRUE(panel->mask().isEmpty()) << "at rest the whole window shows";
     EXPECT_EQ(panel->geometry(), QVWindow::QtRectFromScreen(expanded));
