@@ -77,8 +77,20 @@ __attribute__((target("avx2"))) void DownAVX2(const uint32_t* mixed, int columns
             const __m256i row = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fixed, 16), lowest), highest);
             const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_add_epi32(row, two), stride),
                                                    _mm256_add_epi32(_mm256_set1_epi32(c), lanes));
-            const __m256i top = _mm256_i32gather_epi32(above, index, 4);
-            const __m256i bottom = _mm256_i32gather_epi32(below, index, 4);
+            // Neighbouring columns turned alike mostly read the same rows: then the eight pairs
+            // lie side by side.
+            __m256i top, bottom;
+            const int first = _mm256_cvtsi256_si32(index);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(index, _mm256_add_epi32(_mm256_set1_epi32(first), lanes))) == -1)
+            {
+                top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + first));
+                bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + first));
+            }
+            else
+            {
+                top = _mm256_i32gather_epi32(above, index, 4);
+                bottom = _mm256_i32gather_epi32(below, index, 4);
+            }
             const __m256i weights = _mm256_and_si256(_mm256_srli_epi32(fixed, 8), byteMask);
             const __m256i takeLow = _mm256_shuffle_epi8(weights, spreadLow);
             const __m256i takeHigh = _mm256_shuffle_epi8(weights, spreadHigh);
