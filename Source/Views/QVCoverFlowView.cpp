@@ -250,7 +250,8 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
         painter.drawImage(local, image);
         painter.resetTransform();
     }
-    if (const auto target = SameDrawingTarget(painter); target.image && !placed.empty())
+    if (const auto target = mDrawsStraight ? SameDrawingTarget(painter) : DrawingTarget();
+        target.image && !placed.empty())
     {
         for (PlacedImage& image : placed)
             image.at += target.offset;
