@@ -219,7 +219,9 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
     const QTransform device = painter.deviceTransform();
     const bool blits = devicePixelRatioF() == 1 && device.type() <= QTransform::TxTranslate &&
                        device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
-    std::vector<PlacedImage> placed;
+    // Each turned image goes into the painter's image as soon as it is made, while its pixels are
+    // at hand.
+    const DrawingTarget target = blits && mDrawsStraight ? SameDrawingTarget(painter) : DrawingTarget();
     for (const int i : order)
     {
         const QRectF rect = ItemRect(i);
@@ -237,8 +239,21 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
             if (!this->rect().intersects(TurnedExtent(QRectF(QPointF(0, 0), rect.size()), angle).translated(origin)))
                 continue;
             const TurnedImage* turned = &TurnedAt(i, rect.size(), offset > 0 ? 1 : offset < 0 ? -1 : 0);
-            if (!turned->image.isNull())
-                placed.push_back(PlacedImage{&turned->image, turned->at + origin});
+            if (turned->image.isNull())
+                continue;
+            const QPoint at = turned->at + origin;
+            if (target.image)
+            {
+                const PlacedImage placed{&turned->image, at + target.offset};
+                DrawImagesOver(*target.image, target.clip, {&placed, 1});
+                continue;
+            }
+            // In bands: QPainter hands a blend of more than about 95 rows to the GUI thread pool
+            // and waits for it, which for images this small costs more than the blend.
+            constexpr int kBand = 64;
+            for (int y = 0; y < turned->image.height(); y += kBand)
+                painter.drawImage(at + QPoint(0, y), turned->image,
+                                  QRect(0, y, turned->image.width(), std::min(kBand, turned->image.height() - y)));
             continue;
         }
         QTransform transform;
@@ -250,24 +265,6 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
         painter.drawImage(local, image);
         painter.resetTransform();
     }
-    if (const auto target = mDrawsStraight ? SameDrawingTarget(painter) : DrawingTarget();
-        target.image && !placed.empty())
-    {
-        for (PlacedImage& image : placed)
-            image.at += target.offset;
-        DrawImagesOver(*target.image, target.clip, placed);
-    }
-    else
-        for (const PlacedImage& image : placed)
-        {
-            // In bands: QPainter hands a blend of more than about 95 rows to the GUI thread pool
-            // and waits for it, which for images this small costs more than the blend.
-            constexpr int kBand = 64;
-            const QImage& pixels = *image.image;
-            for (int y = 0; y < pixels.height(); y += kBand)
-                painter.drawImage(image.at + QPoint(0, y), pixels,
-                                  QRect(0, y, pixels.width(), std::min(kBand, pixels.height() - y)));
-        }
     const double below = kMargin + mItemSize.height();
     if (mShowsLabels)
     {

@@ -75,31 +75,50 @@ __attribute__((target("avx2"))) inline __m256i Over8(__m256i s, __m256i d)
     return _mm256_add_epi8(_mm256_or_si256(rb, ag), s);
 }
 
-__attribute__((target("avx2"))) void BlendAVX2(uint32_t* target, const uint32_t* source, int length)
+// `height` rows of `width` pixels; `room` pixels of each target row from its start may be read
+// and written back (at least `width`).
+__attribute__((target("avx2"))) void BlendRowsAVX2(uchar* target, qsizetype targetStride, const uchar* source,
+                                                   qsizetype sourceStride, int width, int height, int room)
 {
-    int x = 0;
+    const int whole = width & ~7;
     const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
-    for (; x + 8 <= length; x += 8)
+    const __m256i last = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    for (int y = 0; y < height; ++y, target += targetStride, source += sourceStride)
     {
-        auto* slot = reinterpret_cast<__m256i*>(target + x);
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x));
-        if (_mm256_testz_si256(s, alphaMask))
+        auto* d = reinterpret_cast<uint32_t*>(target);
+        const auto* s = reinterpret_cast<const uint32_t*>(source);
+        for (int x = 0; x < whole; x += 8)
+        {
+            auto* slot = reinterpret_cast<__m256i*>(d + x);
+            const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+            if (_mm256_testz_si256(pixels, alphaMask))
+                continue;
+            if (_mm256_testc_si256(pixels, alphaMask))
+                _mm256_storeu_si256(slot, pixels);
+            else
+                _mm256_storeu_si256(slot, Over8(pixels, _mm256_loadu_si256(slot)));
+        }
+        if (whole == width)
             continue;
-        if (_mm256_testc_si256(s, alphaMask))
-            _mm256_storeu_si256(slot, s);
+        // The last few: the source read through a mask, the lanes past it transparent, so that
+        // the target there is written back as it was where the row has room; else through a mask.
+        const __m256i pixels = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + whole), last);
+        if (whole + 8 <= room)
+        {
+            auto* slot = reinterpret_cast<__m256i*>(d + whole);
+            _mm256_storeu_si256(slot, Over8(pixels, _mm256_loadu_si256(slot)));
+        }
         else
-            _mm256_storeu_si256(slot, Over8(s, _mm256_loadu_si256(slot)));
+        {
+            auto* slot = reinterpret_cast<int*>(d + whole);
+            _mm256_maskstore_epi32(slot, last, Over8(pixels, _mm256_maskload_epi32(slot, last)));
+        }
     }
-    if (x < length)
-    {
-        // The last few through a mask: neither read nor written past the end.
-        const __m256i mask =
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(length - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        auto* slot = reinterpret_cast<int*>(target + x);
-        _mm256_maskstore_epi32(slot, mask,
-                               Over8(_mm256_maskload_epi32(reinterpret_cast<const int*>(source + x), mask),
-                                     _mm256_maskload_epi32(slot, mask)));
-    }
+}
+
+void BlendAVX2(uint32_t* target, const uint32_t* source, int length)
+{
+    BlendRowsAVX2(reinterpret_cast<uchar*>(target), 0, reinterpret_cast<const uchar*>(source), 0, length, 1, length);
 }
 
 using BlendFunction = void (*)(uint32_t*, const uint32_t*, int);
@@ -126,7 +145,7 @@ void BlendSourceOver(uint32_t* target, const uint32_t* source, int length, TurnI
         BlendFor(instructions)(target, source, length);
 }
 
-void DrawImagesOver(QImage& target, const QRegion& clip, const std::vector<PlacedImage>& images,
+void DrawImagesOver(QImage& target, const QRegion& clip, std::span<const PlacedImage> images,
                     TurnInstructions instructions)
 {
     Q_ASSERT(target.format() == QImage::Format_ARGB32_Premultiplied || target.format() == QImage::Format_RGB32);
@@ -134,6 +153,7 @@ void DrawImagesOver(QImage& target, const QRegion& clip, const std::vector<Place
     if (within.isEmpty())
         return;
     const BlendFunction blend = BlendFor(instructions);
+    const auto rows = blend == BlendAVX2 ? BlendRowsAVX2 : nullptr;
     uchar* const bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
     for (const PlacedImage& placed : images)
@@ -152,8 +172,11 @@ void DrawImagesOver(QImage& target, const QRegion& clip, const std::vector<Place
             const uchar* source = image.constBits() + (part.top() - place.top()) * sourceStride +
                                   (part.left() - place.left()) * 4;
             uchar* row = bits + part.top() * stride + part.left() * 4;
-            for (int y = 0; y < part.height(); ++y, row += stride, source += sourceStride)
-                blend(reinterpret_cast<uint32_t*>(row), reinterpret_cast<const uint32_t*>(source), part.width());
+            if (rows)
+                rows(row, stride, source, sourceStride, part.width(), part.height(), target.width() - part.left());
+            else
+                for (int y = 0; y < part.height(); ++y, row += stride, source += sourceStride)
+                    blend(reinterpret_cast<uint32_t*>(row), reinterpret_cast<const uint32_t*>(source), part.width());
         }
     }
 }

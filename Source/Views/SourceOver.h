@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include <QImage>
 #include <QPoint>
@@ -28,5 +28,5 @@ struct PlacedImage
 // `images` laid in turn over `target` (premultiplied ARGB32 or RGB32) within `clip`, in the
 // target's pixels: the pixels a painter on the target clipped to `clip` makes drawing each in
 // turn with drawImage at its place.
-void DrawImagesOver(QImage& target, const QRegion& clip, const std::vector<PlacedImage>& images,
+void DrawImagesOver(QImage& target, const QRegion& clip, std::span<const PlacedImage> images,
                     TurnInstructions instructions = TurnInstructions::Widest);
