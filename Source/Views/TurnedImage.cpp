@@ -77,14 +77,29 @@ __attribute__((target("avx2"))) void DownAVX2(const uint32_t* mixed, int columns
             const __m256i row = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fixed, 16), lowest), highest);
             const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_add_epi32(row, two), stride),
                                                    _mm256_add_epi32(_mm256_set1_epi32(c), lanes));
-            // Neighbouring columns turned alike mostly read the same rows: then the eight pairs
-            // lie side by side.
+            // Neighbouring columns turned alike read the same rows or rows one apart: then their
+            // pixels lie side by side in two or three rows, picked lane by lane.
             __m256i top, bottom;
-            const int first = _mm256_cvtsi256_si32(index);
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(index, _mm256_add_epi32(_mm256_set1_epi32(first), lanes))) == -1)
+            const int lo = std::min(_mm256_cvtsi256_si32(row), _mm256_extract_epi32(row, 7));
+            const __m256i up = _mm256_sub_epi32(row, _mm256_set1_epi32(lo));
+            if (_mm256_testz_si256(up, _mm256_set1_epi32(~1)))
             {
-                top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(above + first));
-                bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + first));
+                const int* base = above + size_t(lo + 2) * size_t(columns) + size_t(c);
+                const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base));
+                const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + columns));
+                if (_mm256_testz_si256(up, up))
+                {
+                    top = first;
+                    bottom = second;
+                }
+                else
+                {
+                    // Some lane reads row lo + 1, so lo + 1 ≤ sh and the third row is there.
+                    const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 2 * columns));
+                    const __m256i later = _mm256_cmpeq_epi32(up, _mm256_set1_epi32(1));
+                    top = _mm256_blendv_epi8(first, second, later);
+                    bottom = _mm256_blendv_epi8(second, third, later);
+                }
             }
             else
             {
