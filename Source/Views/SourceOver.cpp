@@ -28,10 +28,11 @@ void BlendPlain(uint32_t* target, const uint32_t* source, int length)
     }
 }
 
-// The vector forms mix every pixel alike, without Qt's shortcuts: for premultiplied pixels they
-// give what the shortcuts give (an opaque pixel scales the target by 0, a transparent one, all
-// zero, scales it by 255/255 exactly and adds nothing), without branching where an image's edge
-// goes from transparent to opaque.
+// The vector mixes treat every pixel alike, without Qt's shortcuts: for premultiplied pixels they
+// give what the shortcuts give (an opaque pixel scales the target by 0; a transparent one, all
+// zero, scales it by 255/255, which is exact, and adds nothing). The eight-wide rows still leave
+// groups wholly transparent and copy those wholly opaque, as Qt does: quicker over images with
+// wide transparent parts, as turned ones have.
 
 // Four pixels.
 inline __m128i Over4(__m128i s, __m128i d)
