@@ -324,3 +324,40 @@ TEST(TurnedImage, TheStripDrawnStraightIntoAnImageIsThePaintersDrawingOfIt)
         EXPECT_EQ(straight, painted);
     }
 }
+
+// Turned images laid over an image within a region of two rectangles, every way, against the
+// painter clipped to the same region drawing them: at random places (partly off the image, wholly
+// off it), over both kinds of image.
+TEST(SourceOver, ImagesLaidWithinARegionAreThePaintersDrawingOfThem)
+{
+    std::mt19937 random(5);
+    const QImage source = Noise(QSize(61, 47), QImage::Format_ARGB32_Premultiplied, 3);
+    for (int n = 0; n < 200; ++n)
+    {
+        SCOPED_TRACE(n);
+        const TurnedImage turned =
+            TurnImage(source, QRectF(0, 0, 40 + random() % 120, 30 + random() % 120), int(random() % 121) - 60,
+                      QRect(-200, -200, 400, 400));
+        ASSERT_FALSE(turned.image.isNull());
+        const QImage under = Noise(QSize(20 + int(random() % 200), 20 + int(random() % 200)),
+                                   n % 2 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied, unsigned(n));
+        const PlacedImage placed{&turned.image, QPoint(int(random() % 300) - 150, int(random() % 300) - 150)};
+        const QRegion clip = QRegion(int(random() % 200) - 50, int(random() % 200) - 50, int(random() % 250),
+                                     int(random() % 250)) +
+                             QRegion(int(random() % 200), int(random() % 200), int(random() % 90), int(random() % 90));
+        QImage expected = under;
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setClipRegion(clip);
+            painter.drawImage(placed.at, turned.image);
+        }
+        for (const TurnInstructions instructions :
+             {TurnInstructions::Widest, TurnInstructions::Baseline, TurnInstructions::Plain})
+        {
+            QImage made = under;
+            DrawImagesOver(made, clip, {&placed, 1}, instructions);
+            EXPECT_EQ(made, expected) << int(instructions);
+        }
+    }
+}
