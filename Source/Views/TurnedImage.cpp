@@ -77,8 +77,35 @@ __attribute__((target("avx2"))) void DownAVX2(const uint32_t* mixed, int columns
             const __m256i row = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fixed, 16), lowest), highest);
             const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_add_epi32(row, two), stride),
                                                    _mm256_add_epi32(_mm256_set1_epi32(c), lanes));
-            const __m256i top = _mm256_i32gather_epi32(above, index, 4);
-            const __m256i bottom = _mm256_i32gather_epi32(below, index, 4);
+            // Neighbouring columns turned alike read the same rows or rows one apart: then their
+            // pixels lie side by side in two or three rows, picked lane by lane.
+            __m256i top, bottom;
+            const int lo = std::min(_mm256_cvtsi256_si32(row), _mm256_extract_epi32(row, 7));
+            const __m256i up = _mm256_sub_epi32(row, _mm256_set1_epi32(lo));
+            if (_mm256_testz_si256(up, _mm256_set1_epi32(~1)))
+            {
+                const int* base = above + size_t(lo + 2) * size_t(columns) + size_t(c);
+                const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base));
+                const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + columns));
+                if (_mm256_testz_si256(up, up))
+                {
+                    top = first;
+                    bottom = second;
+                }
+                else
+                {
+                    // Some lane reads row lo + 1, so lo + 1 ≤ sh and the third row is there.
+                    const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 2 * columns));
+                    const __m256i later = _mm256_cmpeq_epi32(up, _mm256_set1_epi32(1));
+                    top = _mm256_blendv_epi8(first, second, later);
+                    bottom = _mm256_blendv_epi8(second, third, later);
+                }
+            }
+            else
+            {
+                top = _mm256_i32gather_epi32(above, index, 4);
+                bottom = _mm256_i32gather_epi32(below, index, 4);
+            }
             const __m256i weights = _mm256_and_si256(_mm256_srli_epi32(fixed, 8), byteMask);
             const __m256i takeLow = _mm256_shuffle_epi8(weights, spreadLow);
             const __m256i takeHigh = _mm256_shuffle_epi8(weights, spreadHigh);
@@ -108,6 +135,89 @@ template <typename T> T* Scratch(std::vector<T>& buffer, size_t size)
     if (buffer.size() < size)
         buffer.resize(size);
     return buffer.data();
+}
+
+// Four columns' mixes of one source row: column a's pixels `x0[a]` − 1 and `x0[a]` of the row (a
+// blank one beyond either edge), weighted by `keep` and `take` (four lanes a column).
+inline __m128i AcrossFour(const uint32_t* row, int sw, const int* x0, const int16_t* keep, const int16_t* take)
+{
+    const __m128i zero = _mm_setzero_si128();
+    // Columns `x` and `x` + 1 (low, high), reading the blank columns at either edge.
+    auto pair = [row, sw](int x) -> __m128i
+    {
+        if (x >= 1 && x < sw)
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x - 1));
+        return _mm_setr_epi32(x >= 1 ? int(row[x - 1]) : 0, x < sw ? int(row[x]) : 0, 0, 0);
+    };
+    __m128i mixes[2];
+    for (int p = 0; p < 2; ++p)
+    {
+        const int a = 2 * p;
+        // [left a, left a+1, right a, right a+1]
+        const __m128i both = _mm_unpacklo_epi32(pair(x0[a]), pair(x0[a + 1]));
+        mixes[p] = Mix16(_mm_unpacklo_epi8(both, zero), _mm_unpackhi_epi8(both, zero),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + a * 4)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(take + a * 4)));
+    }
+    return _mm_packus_epi16(mixes[0], mixes[1]);
+}
+
+// The across pass where the processor has AVX2: a group of four columns whose eight source pixels
+// lie within eight in a row reads them with one load and puts them in place with one permute;
+// the other groups (at the edges, or spread wider) as above.
+__attribute__((target("avx2"))) void AcrossAVX2(const QImage& source, const int* x0, const int16_t* keep,
+                                                const int16_t* take, int columns, uint32_t* mixed)
+{
+    const int sw = source.width();
+    const int groups = columns / 4;
+    // Each group's first pixel read (−1: not within reach) and where its lanes come from.
+    thread_local std::vector<int> starts;
+    thread_local std::vector<int32_t> lanes;
+    int* const start = Scratch(starts, size_t(groups));
+    int32_t* const from = Scratch(lanes, size_t(groups) * 8);
+    for (int g = 0; g < groups; ++g)
+    {
+        const int* x = x0 + 4 * g;
+        const int lo = std::min({x[0], x[1], x[2], x[3]}) - 1;
+        const int hi = std::max({x[0], x[1], x[2], x[3]});
+        start[g] = -1;
+        if (sw < 8 || lo < 0 || hi > sw - 1 || hi - lo >= 8)
+            continue;
+        start[g] = std::min(lo, sw - 8);
+        for (int j = 0; j < 4; ++j)
+        {
+            from[g * 8 + j] = x[j] - 1 - start[g];
+            from[g * 8 + 4 + j] = x[j] - start[g];
+        }
+    }
+    for (int y = 0; y < source.height(); ++y)
+    {
+        const auto* row = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
+        uint32_t* target = mixed + size_t(y + 2) * size_t(columns);
+        for (int g = 0; g < groups; ++g)
+        {
+            const int a = 4 * g;
+            __m128i result;
+            if (start[g] >= 0)
+            {
+                // [left a … left a+3, right a … right a+3]
+                const __m256i pixels = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + start[g])),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + g * 8)));
+                const __m256i left = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(pixels));
+                const __m256i right = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(pixels, 1));
+                const __m256i mix = _mm256_srli_epi16(
+                    _mm256_add_epi16(
+                        _mm256_mullo_epi16(left, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + a * 4))),
+                        _mm256_mullo_epi16(right, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(take + a * 4)))),
+                    8);
+                result = _mm_packus_epi16(_mm256_castsi256_si128(mix), _mm256_extracti128_si256(mix, 1));
+            }
+            else
+                result = AcrossFour(row, sw, x0 + a, keep + a * 4, take + a * 4);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + a), result);
+        }
+    }
 }
 } // namespace
 
@@ -214,6 +324,7 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
     uniform = uniform && uniformColumn >= 0 && instructions != TurnInstructions::Plain;
     fits = fits && instructions != TurnInstructions::Plain;
 
+    static const bool avx2 = __builtin_cpu_supports("avx2");
     // First across: `mixed` holds each column's mix of its two source columns, row by row, with
     // two blank rows above and below (row y of the source is row y + 2). Column `x0` counts from
     // a blank column left of the source, and `sw` + 1 is a blank one right of it.
@@ -242,33 +353,18 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
                 take[size_t(c) * 4 + size_t(lane)] = int16_t(dx[size_t(c)]);
                 keep[size_t(c) * 4 + size_t(lane)] = int16_t(256 - dx[size_t(c)]);
             }
-        const __m128i zero = _mm_setzero_si128();
-        for (int y = 0; y < sh; ++y)
-        {
-            const auto* row = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
-            // Columns `x` and `x` + 1 (low, high), reading the blank columns at either edge.
-            auto pair = [row, sw](int x) -> __m128i
+        if (avx2 && instructions == TurnInstructions::Widest)
+            AcrossAVX2(source, x0.data(), keep.data(), take.data(), columns, mixed);
+        else
+            for (int y = 0; y < sh; ++y)
             {
-                if (x >= 1 && x < sw)
-                    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x - 1));
-                return _mm_setr_epi32(x >= 1 ? int(row[x - 1]) : 0, x < sw ? int(row[x]) : 0, 0, 0);
-            };
-            uint32_t* target = mixed + size_t(y + 2) * size_t(columns);
-            for (int c = 0; c < columns; c += 4)
-            {
-                __m128i mixes[2];
-                for (int p = 0; p < 2; ++p)
-                {
-                    const int a = c + 2 * p;
-                    // [left a, left a+1, right a, right a+1]
-                    const __m128i both = _mm_unpacklo_epi32(pair(x0[size_t(a)]), pair(x0[size_t(a) + 1]));
-                    mixes[p] = Mix16(_mm_unpacklo_epi8(both, zero), _mm_unpackhi_epi8(both, zero),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep.data() + size_t(a) * 4)),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(take.data() + size_t(a) * 4)));
-                }
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(target + c), _mm_packus_epi16(mixes[0], mixes[1]));
+                const auto* row = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
+                uint32_t* target = mixed + size_t(y + 2) * size_t(columns);
+                for (int c = 0; c < columns; c += 4)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + c),
+                                     AcrossFour(row, sw, x0.data() + c, keep.data() + size_t(c) * 4,
+                                                take.data() + size_t(c) * 4));
             }
-        }
     }
 
     // Then down: each output pixel mixes two rows of its column's mix. Samples above or below
@@ -283,7 +379,6 @@ TurnedImage TurnImage(const QImage& sourceImage, const QRectF& rect, double angl
         fixedRows[size_t(c)] = int32_t(row0[size_t(c)]);
         steps[size_t(c)] = int32_t(step[size_t(c)]);
     }
-    static const bool avx2 = __builtin_cpu_supports("avx2");
     if (uniform)
     {
         const __m128i zero = _mm_setzero_si128();
