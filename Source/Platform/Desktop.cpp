@@ -13,6 +13,7 @@
 #include "Platform/EngineEnvironment.h"
 
 #include "Platform/Pasteboard.h"
+#include "Platform/Platform.h"
 #include "Platform/Processes.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Platform/GlobalInputStream.h"
@@ -310,6 +311,14 @@ QVResult<void> XDesktop::LaunchApplication(const QString& path, const QStringLis
     }
     for (QStringList command : commands)
     {
+        if (IsMainThread())
+        {
+            const QString program = command.takeFirst();
+            if (const std::optional<QString> error = StartApplicationProcess(program, command))
+                return QVFailure(QStringLiteral("Cannot launch \"%1\": %2").arg(path, *error));
+            continue;
+        }
+        // Off the main thread no event loop collects a child when it ends: it starts detached.
         QProcess process;
         process.setProgram(command.takeFirst());
         process.setArguments(command);

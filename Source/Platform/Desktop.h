@@ -139,8 +139,8 @@ public:
     // Whether the process still runs: it takes our signal 0 and is no zombie (an ended process
     // whose parent has not collected it).
     virtual bool IsProcessRunning(qint64 processIdentifier);
-    // Starts the application of a `.desktop` file or a program path, detached, with the
-    // engine's environment.
+    // Starts the application of a `.desktop` file or a program path with the engine's
+    // environment, to outlive the engine (StartApplicationProcess).
     virtual QVResult<void> LaunchApplication(const QString& path);
     // Starts the application with `items` (file paths or URLs) to open, as its desktop entry's
     // Exec line takes them (a program gets them as its arguments); never through a shell.

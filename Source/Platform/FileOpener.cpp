@@ -22,6 +22,7 @@
 
 #include "Platform/EngineEnvironment.h"
 #include "Platform/Folders.h"
+#include "Platform/Platform.h"
 #include "Platform/Processes.h"
 #include "Platform/SessionBus.h"
 
@@ -178,10 +179,19 @@ QVResult<void> OpenWithDefaultApplication(const QString& target)
     const QString gio = Gio();
     if (gio.isEmpty())
         return QVFailure(QStringLiteral("Opening files is not available on this system (gio is not installed)"));
+    // "--" keeps a target that starts with "-" from being read as an option.
+    const QStringList arguments = {QStringLiteral("open"), QStringLiteral("--"), target};
+    // gio and the handler it starts stay in the engine's session, as launched applications do.
+    if (IsMainThread())
+    {
+        if (const std::optional<QString> error = StartApplicationProcess(gio, arguments))
+            return QVFailure(QStringLiteral("Cannot open \"%1\": %2").arg(target, *error));
+        return {};
+    }
+    // Off the main thread no event loop collects a child when it ends: it starts detached.
     QProcess process;
     process.setProgram(gio);
-    // "--" keeps a target that starts with "-" from being read as an option.
-    process.setArguments({QStringLiteral("open"), QStringLiteral("--"), target});
+    process.setArguments(arguments);
     process.setProcessEnvironment(EngineEnvironment::ProcessEnvironment());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());

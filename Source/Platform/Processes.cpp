@@ -77,8 +77,11 @@ bool ProcessIsAlive(qint64 processIdentifier, ProcessOwner owner)
     return ReadProcStatState(pid) != ProcStatState::Ended;
 }
 
-std::optional<QString> StartUnwaitedProcess(const QString& program, const QStringList& arguments,
-                                            std::function<void(bool succeeded)> done)
+namespace
+{
+
+std::optional<QString> StartUnwaited(const QString& program, const QStringList& arguments,
+                                     std::function<void(bool succeeded)> done, std::function<void()> inChild)
 {
     auto* process = new QProcess;
     process->setProgram(program);
@@ -87,6 +90,8 @@ std::optional<QString> StartUnwaitedProcess(const QString& program, const QStrin
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    if (inChild)
+        process->setChildProcessModifier(std::move(inChild));
     QObject::connect(process, &QProcess::finished, process,
                      [process, done = std::move(done)](int exitCode, QProcess::ExitStatus status)
                      {
@@ -103,6 +108,25 @@ std::optional<QString> StartUnwaitedProcess(const QString& program, const QStrin
         return error;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> StartUnwaitedProcess(const QString& program, const QStringList& arguments,
+                                            std::function<void(bool succeeded)> done)
+{
+    return StartUnwaited(program, arguments, std::move(done), nullptr);
+}
+
+std::optional<QString> StartApplicationProcess(const QString& program, const QStringList& arguments)
+{
+    // Between fork and exec: async-signal-safe calls only.
+    return StartUnwaited(program, arguments, nullptr,
+                         []
+                         {
+                             ::setpgid(0, 0);
+                             ::signal(SIGPIPE, SIG_DFL);
+                         });
 }
 
 } // namespace Platform

@@ -40,4 +40,12 @@ bool ProcessIsAlive(qint64 processIdentifier, ProcessOwner owner);
 std::optional<QString> StartUnwaitedProcess(const QString& program, const QStringList& arguments,
                                             std::function<void(bool succeeded)> done);
 
+// Starts an application the user asked for as StartUnwaitedProcess does, in a process group of
+// its own (the engine's terminal and its process group's signals do not reach it) and with the
+// default action for SIGPIPE; it outlives the engine. It stays in the engine's session: a new
+// session is a scheduling group of its own, which a loaded machine has been seen to leave
+// waiting for half a minute and more before its first instruction, while the engine's child
+// starts at once. Main thread only. The reason when it could not start.
+std::optional<QString> StartApplicationProcess(const QString& program, const QStringList& arguments);
+
 } // namespace Platform

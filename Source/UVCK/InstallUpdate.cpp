@@ -143,9 +143,11 @@ void MoveToTrashQuietly(const QString& path)
         QDir(path).removeRecursively();
 }
 
-// Starts /bin/sh on the script in a session of its own, its channels on /dev/null. posix_spawn
-// rather than a fork: the engine has threads, and a forked child that allocates before exec can
-// stop for good on a lock another thread held at the fork.
+// Starts /bin/sh on the script in a process group of its own, its channels on /dev/null, to
+// outlive the engine. It stays in the engine's session: a new session is a scheduling group of
+// its own, which a loaded machine may leave waiting long before it runs, and the new engine it
+// starts with it. posix_spawn rather than a fork: the engine has threads, and a forked child that
+// allocates before exec can stop for good on a lock another thread held at the fork.
 bool StartDetachedShell(const QString& script)
 {
     const QByteArray path = QFile::encodeName(script);
@@ -165,7 +167,8 @@ bool StartDetachedShell(const QString& script)
     posix_spawnattr_init(&attributes);
     for (const int fd : {0, 1, 2})
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     pid_t pid = 0;
     const int status = ::posix_spawn(&pid, shell, &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

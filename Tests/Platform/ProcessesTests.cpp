@@ -1,6 +1,6 @@
 // Whether a process has ended, asked of real processes: children of this test that run, that have
 // exited while the test holds off collecting them (zombies, which signal 0 still reaches), that
-// carry misleading names, and numbers no process can have.
+// carry misleading names, and numbers no process can have; and how a launched application starts.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -11,9 +11,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QString>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "Platform/Desktop.h"
 #include "Platform/Processes.h"
+#include "TestSupport.h"
 
 using Platform::ProcessIsAlive;
 using Platform::ProcessOwner;
@@ -144,3 +152,65 @@ TEST(Processes, AnotherUsersProcessIsAliveOnlyForAnyUser)
 }
 
 } // namespace
+
+// An application the engine launches outlives it in a process group of its own, so that the
+// signals of the engine's terminal and process group miss it, but stays in the engine's session:
+// a new session is a scheduling group of its own, which a loaded machine may leave waiting long
+// before it first runs. It starts with SIGPIPE's default action though the engine ignores it,
+// and once it ends it is collected, not left a zombie. A program that is not there fails clearly.
+TEST(Processes, ALaunchedApplicationHasItsOwnGroupInTheEnginesSessionAndIsCollected)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString facts = folder.filePath(QStringLiteral("facts"));
+    const QString release = folder.filePath(QStringLiteral("release"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(release).constData(), 0600), 0);
+    const QString program = folder.filePath(QStringLiteral("application"));
+    // Fields 5 and 6 of its stat are its process group and session; SigIgn the signals it ignores.
+    TestSupport::WriteFile(program, QStringLiteral("#!/bin/sh\nset -- $(cat /proc/$$/stat)\n"
+                                                   "ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)\n"
+                                                   "echo \"$1 $5 $6 $ignored\" > '%1.new' && mv '%1.new' '%1'\n"
+                                                   "read line < '%2'\n")
+                                        .arg(facts, release)
+                                        .toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    struct sigaction ignore
+    {
+    };
+    struct sigaction previous
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+    const QVResult<void> launched = Platform::XDesktop::Current().LaunchApplication(program);
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    ASSERT_TRUE(launched.ok()) << launched.error().toStdString();
+
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return QFileInfo::exists(facts); }, 60));
+    QFile file(facts);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList words = QString::fromLatin1(file.readAll()).simplified().split(u' ');
+    ASSERT_EQ(words.size(), 4) << words.join(u' ').toStdString();
+    const qint64 pid = words[0].toLongLong();
+    EXPECT_EQ(words[1].toLongLong(), pid) << "it leads a process group of its own";
+    EXPECT_NE(words[1].toLongLong(), qint64(::getpgrp()));
+    EXPECT_EQ(words[2].toLongLong(), qint64(::getsid(0))) << "it stays in the engine's session";
+    bool ok = false;
+    const qulonglong ignored = words[3].toULongLong(&ok, 16);
+    ASSERT_TRUE(ok) << words[3].toStdString();
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << "SIGPIPE is not left ignored";
+
+    // Ends once the pipe has had a writer and lost it.
+    const int fd = ::open(QFile::encodeName(release).constData(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }, 60))
+        << "an ended application is collected";
+
+    const QVResult<void> missing =
+        Platform::XDesktop::Current().LaunchApplication(folder.filePath(QStringLiteral("not there")));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().startsWith(QStringLiteral("Cannot launch \""))) << missing.error().toStdString();
+}

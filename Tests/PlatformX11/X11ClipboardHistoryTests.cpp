@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -10,6 +11,7 @@
 #include "OutsidePrograms.h"
 #include "Platform/X11/X11Pasteboard.h"
 #include "PrivateXServer.h"
+#include "StartEngine.h"
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -36,6 +38,16 @@ TEST(X11ClipboardHistory, SeesOtherClientsCopiesAndPlacesWhatTheyPaste)
     XNotificationCenter::AddCocoaObserver(
         &posted, [&posted](const XNotification&) { ++posted; }, QStringLiteral("QV_SystemClipboardChanged"));
     XClipboardHistory::Start();
+    // The history runs once per process, as in the engine: it is forgotten after, so that the next
+    // test of the process (or the next round of this one) starts and watches it afresh.
+    const auto forget = qScopeGuard(
+        [&posted]
+        {
+            XClipboardHistory::Stop();
+            XClipboardHistory::ResetForTesting();
+            XNotificationCenter::RemoveEveryCocoaObserver(&posted);
+            XPasteboard::Install(nullptr);
+        });
     const QStringList clipboard = {QStringLiteral("-display"), display, QStringLiteral("-selection"),
                                    QStringLiteral("clipboard")};
 
@@ -47,8 +59,9 @@ TEST(X11ClipboardHistory, SeesOtherClientsCopiesAndPlacesWhatTheyPaste)
     QProcess owner;
     owner.start(OutsideProgram("xclip"),
                 clipboard + QStringList{QStringLiteral("-quiet"), QStringLiteral("-i"), file.fileName()});
-    // Nobody runs an action: the history's own polling notices the change.
-    ASSERT_TRUE(RunMainLoopUntil([&] { return posted >= 1; }, 10));
+    // Nobody runs an action: the history notices the change by itself. xclip starts from cold
+    // (as its reader below does): the bounds only stop a hang.
+    ASSERT_TRUE(RunMainLoopUntil([&] { return posted >= 1; }, TestSupport::kColdStartSeconds));
     auto seen = TriggerClipboard::GetClipboardDataSet(true);
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->PlainText(), copied);
@@ -57,17 +70,13 @@ TEST(X11ClipboardHistory, SeesOtherClientsCopiesAndPlacesWhatTheyPaste)
                     .WriteClipboardDataSet(true, QVStyledText::FromPlain(QStringLiteral("Placed by us")))
                     .ok());
     // Taking the clipboard ends the other owner.
-    ASSERT_TRUE(RunMainLoopUntil([&] { return owner.state() == QProcess::NotRunning; }, 10));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return owner.state() == QProcess::NotRunning; }, TestSupport::kColdStartSeconds));
     QProcess reader;
     reader.start(OutsideProgram("xclip"), clipboard + QStringList{QStringLiteral("-o")});
-    ASSERT_TRUE(RunMainLoopUntil([&] { return reader.state() == QProcess::NotRunning; }, 10));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return reader.state() == QProcess::NotRunning; }, TestSupport::kColdStartSeconds));
     EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()), QStringLiteral("Placed by us"));
     // Our own placing is recorded as placed, announced once, and not read back as another's change.
     ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_EQ(posted, 2);
     EXPECT_EQ(XClipboardHistory::Get(1), seen);
-
-    XClipboardHistory::Stop();
-    XNotificationCenter::RemoveEveryCocoaObserver(&posted);
-    XPasteboard::Install(nullptr);
 }

@@ -25,6 +25,7 @@
 #include "SignedApplicationFolder.h"
 
 #include <csignal>
+#include <unistd.h>
 #include <cstring>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -35,6 +36,19 @@ using TestSupport::RunMainLoopUntil;
 
 namespace
 {
+
+// The session of a process, the sixth field of its stat (after its name's last ')'); 0 when
+// unreadable.
+qint64 SessionOf(qint64 pid)
+{
+    const QByteArray stat = TestSupport::ReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    // state, parent, process group, session
+    return fields.size() > 3 ? fields[3].toLongLong() : 0;
+}
 // The engine's version with its bug-fix number one higher: the same major version.
 constexpr const char* kNewVersion = "00118000";
 constexpr uint32_t kNewVersionNumber = 0x00118000;
@@ -290,6 +304,8 @@ TEST(X11EngineUpdate, InstallReplacesTheApplicationFolderAndTheNewEngineRunsFrom
         },
         TestSupport::kColdStartSeconds)); // the new program starts cold, from its new folder
     EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(newEngine)).symLinkTarget(), engineProgram);
+    // Started in the old engine's session, not a new one that a loaded machine leaves waiting.
+    EXPECT_EQ(SessionOf(newEngine), qint64(::getsid(0)));
     QVResult<QVariant> details = QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {});
     ASSERT_TRUE(RunMainLoopUntil([&] {
         details = QVEngineBusService::Call(QStringLiteral("GetAppDetails"), {});

@@ -186,7 +186,8 @@ TEST(X11EngineApplicationLauncher, TypingTheStartOfANameAndReturnLaunchesIt)
     X11TestClient client(display);
     ASSERT_TRUE(client.Ok());
     WindowReader reader(display);
-    const auto launched = [&]
+    // The window of the launched program; 0 while there is none.
+    const auto launchedWindow = [&]() -> uint32_t
     {
         for (const uint32_t window : client.Values(client.Root(), "_NET_CLIENT_LIST"))
         {
@@ -198,10 +199,24 @@ TEST(X11EngineApplicationLauncher, TypingTheStartOfANameAndReturnLaunchesIt)
                                             .startsWith("ApricotNote");
             std::free(reply);
             if (match)
-                return true;
+                return window;
         }
-        return false;
+        return 0;
     };
+    const auto launched = [&] { return launchedWindow() != 0; };
+    // The display is shared by the tests of this process: the launched program leaves it with
+    // the test, its connection closed by the server.
+    const auto endLaunched = qScopeGuard(
+        [&]
+        {
+            for (uint32_t window = launchedWindow(); window; window = launchedWindow())
+            {
+                xcb_kill_client(client.Raw(), window);
+                xcb_flush(client.Raw());
+                if (!RunMainLoopUntil([&] { return launchedWindow() != window; }, 20))
+                    break;
+            }
+        });
     ASSERT_FALSE(launched());
 
     const QString launcherTitle = QStringLiteral("Quavrel Application Launcher");
@@ -225,7 +240,6 @@ TEST(X11EngineApplicationLauncher, TypingTheStartOfANameAndReturnLaunchesIt)
     // The program launched starts from cold: the bound only stops a hang.
     EXPECT_TRUE(RunMainLoopUntil(launched, 60));
     EXPECT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(launcherTitle); }, 20));
-    // The launched client ends with the private X server.
 }
 
 } // namespace
