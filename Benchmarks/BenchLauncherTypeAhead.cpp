@@ -4,9 +4,15 @@
 // bare peer (Peers/BareLauncherSearch.cpp): a QListView of the same names and icons in a process
 // of its own, keyboardSearch of the same key and a repaint, both as a list of small icons and as
 // a strip-sized row of large ones; its figures are reported as manual times of the same run.
+// BM_LauncherTypeAheadOneKey2000BesideQListView takes keys of both by turns, the peer kept
+// running beside it, and compares their medians.
 #include <benchmark/benchmark.h>
 
+#include <numeric>
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QPainter>
 #include <QWidget>
 
@@ -21,34 +27,49 @@ namespace
 constexpr int kApplications = 2000;
 constexpr int kRounds = 100;
 
-// `repaint` false: the match and the reselection alone, to show where the time goes. Each key
-// is the next letter, whose best match lies far from the last; with `keys` 2 the same two
-// letters by turns, so the strip jumps back to items it has just shown.
-void LauncherTypeAhead(benchmark::State& state, bool repaint, int keys = 26)
+// The launcher's strip of 2,000 applications, shown, the first selected.
+struct LauncherStrip
 {
-    QVCoverFlowView strip(QRectF(0, 0, 1800, 326));
-    strip.setShowsLabels(true);
-    strip.setShowsScrollBar(true);
-    strip.setItemSize(QSizeF(256, 256));
-    std::vector<QVCoverFlowView::Item> content;
-    const QStringList names = LauncherBenchmarkNames(kApplications);
-    for (int i = 0; i < kApplications; ++i)
-        content.push_back(QVCoverFlowView::Item{[i] { return IconGridImage(i % 26); }, names[i]});
-    strip.setContent(std::move(content));
-    strip.setSelectionIndex(0);
-    strip.show();
-    QApplication::processEvents();
-    int round = 0;
-    for (auto _ : state)
+    LauncherStrip()
+    {
+        strip.setShowsLabels(true);
+        strip.setShowsScrollBar(true);
+        strip.setItemSize(QSizeF(256, 256));
+        std::vector<QVCoverFlowView::Item> content;
+        const QStringList names = LauncherBenchmarkNames(kApplications);
+        for (int i = 0; i < kApplications; ++i)
+            content.push_back(QVCoverFlowView::Item{[i] { return IconGridImage(i % 26); }, names[i]});
+        strip.setContent(std::move(content));
+        strip.setSelectionIndex(0);
+        strip.show();
+        QApplication::processEvents();
+    }
+
+    // One key typed after a pause: a fresh TypeAhead, its best match, the reselection and, with
+    // `repaint`, the repaint.
+    void Type(char16_t key, bool repaint)
     {
         TypeAhead typed;
-        typed.addCharacterIgnoringModifiers(char16_t(u'a' + round++ % keys));
+        typed.addCharacterIgnoringModifiers(key);
         const std::optional<size_t> match = typed.bestMatchIndex(strip.typeAheadNames());
         if (match)
             strip.setSelectionIndex(int(*match));
         if (repaint)
             strip.repaint();
     }
+
+    QVCoverFlowView strip{QRectF(0, 0, 1800, 326)};
+};
+
+// `repaint` false: the match and the reselection alone, to show where the time goes. Each key
+// is the next letter, whose best match lies far from the last; with `keys` 2 the same two
+// letters by turns, so the strip jumps back to items it has just shown.
+void LauncherTypeAhead(benchmark::State& state, bool repaint, int keys = 26)
+{
+    LauncherStrip launcher;
+    int round = 0;
+    for (auto _ : state)
+        launcher.Type(char16_t(u'a' + round++ % keys), repaint);
 }
 
 void BM_LauncherTypeAheadOneKey2000(benchmark::State& state)
@@ -186,6 +207,73 @@ void BM_Peer_QListViewKeyboardSearch2000(benchmark::State& state)
                     {QString::number(kApplications), QString::number(kRounds)}, 120000);
 }
 BENCHMARK(BM_Peer_QListViewKeyboardSearch2000)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();
+
+// Ours and the peer's by turns, so that both meet the machine as it is at the time: ten of our
+// keys, then ten of the peer's (the list-of-small-icons peer, kept running and paced through its
+// standard input), twenty times over; each key timed alone, both taking the same letters in the
+// same order. Reported: the medians and means of each side's keys and their ratios.
+constexpr int kPairedBatch = 10;
+
+void BM_LauncherTypeAheadOneKey2000BesideQListView(benchmark::State& state)
+{
+    QProcess peer;
+    peer.start(QStringLiteral(QV_BARE_LAUNCHER_SEARCH),
+               {QString::number(kApplications), QStringLiteral("0"), QStringLiteral("paced"),
+                QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    if (!peer.waitForStarted(60000))
+    {
+        state.SkipWithError("the bare peer did not start");
+        return;
+    }
+    LauncherStrip launcher;
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    int round = 0;
+    for (auto _ : state)
+    {
+        double batch = 0;
+        for (int key = 0; key < kPairedBatch; ++key)
+        {
+            QElapsedTimer timer;
+            timer.start();
+            launcher.Type(char16_t(u'a' + round++ % 26), true);
+            const double seconds = double(timer.nsecsElapsed()) / 1e9;
+            ours.push_back(seconds * 1e3);
+            batch += seconds;
+        }
+        state.SetIterationTime(batch);
+        peer.write(QByteArray::number(kPairedBatch) + '\n');
+        for (int key = 0; key < kPairedBatch;)
+        {
+            if (!peer.canReadLine() && !peer.waitForReadyRead(60000))
+            {
+                state.SkipWithError("the bare peer did not answer");
+                return;
+            }
+            while (key < kPairedBatch && peer.canReadLine())
+            {
+                theirs.push_back(peer.readLine().trimmed().toDouble() * 1e3);
+                ++key;
+            }
+        }
+    }
+    peer.closeWriteChannel();
+    peer.waitForFinished(10000);
+    const auto mean = [](const std::vector<double>& samples)
+    { return samples.empty() ? 0 : std::accumulate(samples.begin(), samples.end(), 0.0) / double(samples.size()); };
+    const double oursMedian = Median(ours);
+    const double peerMedian = Median(theirs);
+    state.counters["ours_median_ms"] = oursMedian;
+    state.counters["peer_median_ms"] = peerMedian;
+    state.counters["ratio"] = peerMedian > 0 ? oursMedian / peerMedian : 0;
+    state.counters["ours_mean_ms"] = mean(ours);
+    state.counters["peer_mean_ms"] = mean(theirs);
+    state.counters["mean_ratio"] = mean(theirs) > 0 ? mean(ours) / mean(theirs) : 0;
+}
+BENCHMARK(BM_LauncherTypeAheadOneKey2000BesideQListView)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseManualTime();
 
 // The same search in a view of the strip's size showing a row of icons of the launcher's size.
 void BM_Peer_QListViewStripKeyboardSearch2000(benchmark::State& state)

@@ -5,9 +5,14 @@
 // repaints, timing that alone, and prints one line per round: the seconds it took. A list of
 // 64-pixel icons in a 480 by 600 view by default; with a third argument "strip", a row of
 // 128-pixel icons in a view of the launcher strip's size (1800 by 326), as the launcher's
-// hot-key peer shows them. Never linked into anything of ours.
+// hot-key peer shows them. With "paced" as the third argument, a list of small icons whose rounds
+// its caller paces: it reads a count a line from its standard input, runs that many rounds
+// (the keys going on from the last) and prints their times, until its input ends. Never linked
+// into anything of ours.
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <string>
 #include <string_view>
 
 #include <QApplication>
@@ -33,6 +38,7 @@ int main(int argc, char** argv)
         model.appendRow(new QStandardItem(icons[size_t(i % 26)], names[i]));
     QListView view;
     const bool strip = argc > 3 && std::string_view(argv[3]) == "strip";
+    const bool paced = argc > 3 && std::string_view(argv[3]) == "paced";
     if (strip)
     {
         view.setViewMode(QListView::IconMode);
@@ -50,16 +56,29 @@ int main(int argc, char** argv)
         view.resize(480, 600);
     view.show();
     QApplication::processEvents();
-    for (int round = 0; round < rounds; ++round)
+    int round = 0;
+    const auto search = [&view, &round]
     {
-        const QString key(QChar(u'a' + round % 26));
+        const QString key(QChar(u'a' + round++ % 26));
         QElapsedTimer timer;
         timer.start();
         view.keyboardSearch(key);
         view.viewport()->repaint();
         const qint64 nanoseconds = timer.nsecsElapsed();
         std::printf("%.9f\n", double(nanoseconds) / 1e9);
+    };
+    if (paced)
+    {
+        for (std::string line; std::getline(std::cin, line);)
+        {
+            for (int batch = std::atoi(line.c_str()); batch > 0; --batch)
+                search();
+            std::fflush(stdout);
+        }
+        return 0;
     }
+    while (round < rounds)
+        search();
     std::fflush(stdout);
     return 0;
 }
