@@ -157,6 +157,52 @@ __attribute__((target("avx2"))) void CopyRowAVX2(uint32_t* target, const uint32_
         target[i] = source[columns[i]];
 }
 
+// Where the columns of a table follow one another in the image, as they mostly do near the
+// image's own size, a row is copied a stretch at a time.
+struct Stretch
+{
+    int at, from, length;
+};
+
+std::vector<Stretch> Stretches(const std::vector<int32_t>& columns)
+{
+    std::vector<Stretch> stretches;
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        if (!stretches.empty() && stretches.back().from + stretches.back().length == columns[i])
+            ++stretches.back().length;
+        else
+            stretches.push_back(Stretch{int(i), columns[i], 1});
+    }
+    return stretches;
+}
+
+// Stretches this long on average are copied faster whole than by gathering their pixels.
+constexpr size_t kStretchWorthCopying = 4;
+
+// A row copied a stretch at a time, eight pixels to a vector. A stretch's last vector may reach
+// past its end, into the next stretch's pixels, which that stretch then writes: only the row's
+// last, and any that would read past the image row, end a pixel at a time.
+__attribute__((target("avx2"))) void CopyStretchesAVX2(uint32_t* target, const uint32_t* source,
+                                                       const std::vector<Stretch>& stretches, int count, int width)
+{
+    for (const Stretch& stretch : stretches)
+    {
+        uint32_t* out = target + stretch.at;
+        const uint32_t* in = source + stretch.from;
+        int i = 0;
+        for (; i + 8 <= stretch.length; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)));
+        if (i == stretch.length)
+            continue;
+        if (stretch.at + i + 8 <= count && stretch.from + i + 8 <= width)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)));
+        else
+            for (; i < stretch.length; ++i)
+                out[i] = in[i];
+    }
+}
+
 // A run of the clip within the target: rows `top` to `bottom`, columns from `left`, `length` long,
 // and the image columns it shows.
 struct Run
@@ -269,10 +315,13 @@ bool CopyScaled(QPainter& painter, const QRectF& target, const QImage& image, Sc
         if (!rowsFit || !runsFit)
             return false;
     }
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool wide = avx2 && instructions == ScaleInstructions::Widest;
     struct Table
     {
         int left, length;
         std::vector<int32_t> columns;
+        std::vector<Stretch> stretches; // empty where they do not pay
     };
     std::vector<Table> tables;
     for (Run& run : runs)
@@ -282,8 +331,15 @@ bool CopyScaled(QPainter& painter, const QRectF& target, const QImage& image, Sc
         if (same == tables.end())
         {
             tables.push_back(Table{run.left, run.length, {}});
-            if (!RunColumns(s, stepping, run.left, run.length, iw, tables.back().columns))
+            Table& table = tables.back();
+            if (!RunColumns(s, stepping, run.left, run.length, iw, table.columns))
                 return false;
+            if (wide)
+            {
+                table.stretches = Stretches(table.columns);
+                if (table.stretches.size() * kStretchWorthCopying > table.columns.size())
+                    table.stretches.clear();
+            }
             same = tables.end() - 1;
         }
         run.columns = size_t(same - tables.begin());
@@ -293,8 +349,6 @@ bool CopyScaled(QPainter& painter, const QRectF& target, const QImage& image, Sc
         if ((rows[size_t(y - placed.top())] = RowFor(s, stepping, y, ih)) < 0)
             return false;
 
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    const bool wide = avx2 && instructions == ScaleInstructions::Widest;
     // Written in place: the painter draws into this very memory, and detaching it would leave the
     // painter drawing into the old copy.
     uchar* const bits = const_cast<uchar*>(canvas->constBits());
@@ -302,18 +356,22 @@ bool CopyScaled(QPainter& painter, const QRectF& target, const QImage& image, Sc
     for (const Run& run : runs)
     {
         const int32_t* columns = tables[run.columns].columns.data();
+        const std::vector<Stretch>& stretches = tables[run.columns].stretches;
         int previous = -1;
         for (int y = run.top; y <= run.bottom; ++y)
         {
             const int row = rows[size_t(y - placed.top())];
             auto* out = reinterpret_cast<uint32_t*>(bits + y * stride) + run.left;
+            const auto* source = reinterpret_cast<const uint32_t*>(image.constScanLine(row));
             if (row == previous)
                 std::memcpy(out, reinterpret_cast<const uint32_t*>(bits + (y - 1) * stride) + run.left,
                             size_t(run.length) * 4);
+            else if (!stretches.empty())
+                CopyStretchesAVX2(out, source, stretches, run.length, iw);
             else if (wide)
-                CopyRowAVX2(out, reinterpret_cast<const uint32_t*>(image.constScanLine(row)), columns, run.length);
+                CopyRowAVX2(out, source, columns, run.length);
             else
-                CopyRowPlain(out, reinterpret_cast<const uint32_t*>(image.constScanLine(row)), columns, run.length);
+                CopyRowPlain(out, source, columns, run.length);
             previous = row;
         }
     }

@@ -11,7 +11,8 @@
 class QImage;
 class QPainter;
 
-// How the rows are copied: with the widest vector instructions the processor has, or a pixel at
+// How the rows are copied: the fastest way at hand (stretches of neighbouring image pixels copied
+// whole, otherwise gathered with the widest vector instructions the processor has), or a pixel at
 // a time (the reference the other matches: the same pixels either way).
 enum class ScaleInstructions
 {
