@@ -244,8 +244,10 @@ void ThemedPaletteWindowController::ResyncWindow(bool show)
         ShowHide();
         return;
     }
-    // One repaint for the frame, alpha and scale together.
-    shown->setUpdatesEnabled(false);
+    // One repaint for the frame, alpha and scale together: Qt paints once the step is done, what
+    // the moves, resizes and the mask uncover marked as one with the content's update below.
+    // Updates held back with setUpdatesEnabled would batch nothing more: released, they mark the
+    // panel and each of its views apart, and Qt draws an opaque panel's contents twice.
     if (i_originalFrameDirty)
     {
         i_originalFrame = shown->frame();
@@ -283,7 +285,6 @@ void ThemedPaletteWindowController::ResyncWindow(bool show)
     else
         shown->setFrame(frame);
     shown->setWindowOpacity(0.9 + 0.1 * i_expansion);
-    shown->setUpdatesEnabled(true);
     // The content is laid out at `size` and drawn scaled into the frame while it moves.
     if (mContentView)
         mContentView->update();

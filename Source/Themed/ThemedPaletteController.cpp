@@ -27,6 +27,7 @@
 #include "Platform/Clock.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
+#include "Views/ScaledImage.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -732,8 +733,7 @@ void ThemedPaletteController::Draw(QWidget& widget)
     // Between sizes: the full-size list, drawn once, shown shrunk into the moving frame.
     if (mListPicture.isNull() || mListPicture.devicePixelRatio() != ratio)
         DrawListPicture(ratio);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QRectF(QPointF(0, 0), shown), mListPicture);
+    DrawImageScaled(painter, QRectF(QPointF(0, 0), shown), mListPicture);
     mListPictureOwed = true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,62 @@ TEST_F(PaletteWindow, TheRestingPaletteIsDrawnTheSameBeforeAndAfterAnAnimation)
         Animate();
         ASSERT_TRUE(palette->isIcon());
         EXPECT_EQ(panel->grab().toImage(), icon) << "the icon's corners over the panel's background";
+        panel->close();
+    }
+}
+
+// Each step between sizes repaints the palette in one pass: its contents are drawn once, over
+// black or clear, growing and shrinking.
+TEST_F(PaletteWindow, EachStepBetweenSizesDrawsTheContentsOnce)
+{
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    for (const bool clear : {false, true})
+    {
+        SCOPED_TRACE(clear ? "a clear panel" : "a panel over black");
+        mClearPanels = clear;
+        TestPalette* palette = Make(true, {948, 300, 52, 62}, 40);
+        HUDPanel* panel = palette->panel();
+        ASSERT_TRUE(palette->isIcon());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+        PaintCount count;
+        palette->contentView()->installEventFilter(&count);
+        const QRectF body = palette->themedPaletteController()->bodyBounds();
+        PointerAt(panel->frame().topLeft() + body.center());
+        Enter(*palette, body.center());
+        QCoreApplication::sendPostedEvents();
+        auto stepThrough = [&](const char* way)
+        {
+            SCOPED_TRACE(way);
+            int steps = 0;
+            while (palette->isAnimating())
+            {
+                const QRectF before = panel->frame();
+                count.paints = 0;
+                Clock().Advance(0.02);
+                QCoreApplication::sendPostedEvents();
+                if (panel->frame() == before)
+                    continue;
+                ++steps;
+                EXPECT_EQ(count.paints, 1) << "at " << panel->frame().width() << " wide";
+            }
+            EXPECT_GE(steps, 5);
+        };
+        stepThrough("growing");
+        ASSERT_TRUE(palette->isFullyExpanded());
+        PointerAt({10, 10});
+        Leave(*palette);
+        ASSERT_TRUE(palette->isAnimating());
+        stepThrough("shrinking");
+        ASSERT_TRUE(palette->isIcon());
+        palette->contentView()->removeEventFilter(&count);
         panel->close();
     }
 }
