@@ -8,11 +8,14 @@
 // flush as the palette's painted steps are timed. Run under a session bus of its own:
 //   dbus-run-session -- Benchmarks/BenchPaletteAnimation
 // Counters: ours_fps, peer_fps, ratio (ours ÷ peer), the steps' longest and median times with and
-// without painting, the peer's longest and median painted steps, the list's size, and the start
-// of our expansion before its first step (the window grown and painted), longest and median.
+// without painting, the peer's longest and median painted steps, the main thread's processor
+// time in the painted steps of each (…_cpu_ms: what is left when waits for the processor or the
+// server are taken out), the list's size, and the start of our expansion before its first step
+// (the window grown and painted), longest and median.
 #include "BenchGuiSupport.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 
 #include <QApplication>
@@ -36,11 +39,21 @@ namespace
 QString gDisplay;
 using Clock = std::chrono::steady_clock;
 
+double ThreadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 class BenchPalette : public ThemedPaletteWindowController
 {
 public:
     std::vector<double> stepMs;
     std::vector<double> paintedStepMs;
+    // The main thread's processor time in each painted step (waits for the processor or the
+    // server left out).
+    std::vector<double> paintedStepCpuMs;
     int frames = 0;
     // The expansion has reached the list; the collapse that follows (the pointer is away) is
     // not counted.
@@ -65,6 +78,7 @@ public:
     {
         if (expanded)
             return ThemedPaletteWindowController::SetCurrentProgress(progress);
+        const double cpu = ThreadCpuMs();
         const auto start = Clock::now();
         ThemedPaletteWindowController::SetCurrentProgress(progress);
         const auto stepped = Clock::now();
@@ -72,6 +86,7 @@ public:
         QCoreApplication::sendPostedEvents();
         stepMs.push_back(std::chrono::duration<double, std::milli>(stepped - start).count());
         paintedStepMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        paintedStepCpuMs.push_back(ThreadCpuMs() - cpu);
         ++frames;
         if (isFullyExpanded())
         {
@@ -118,6 +133,7 @@ void BM_PaletteOf200ExpandsBesideQPropertyAnimation(benchmark::State& state)
     std::vector<double> longest;
     std::vector<double> allSteps;
     std::vector<double> allPaintedSteps;
+    std::vector<double> allPaintedStepsCpu;
     std::vector<double> startMs;
     for (auto _ : state)
     {
@@ -125,6 +141,7 @@ void BM_PaletteOf200ExpandsBesideQPropertyAnimation(benchmark::State& state)
         RunUntil([&] { return palette->isIcon() && !palette->isAnimating(); }, 5);
         palette->stepMs.clear();
         palette->paintedStepMs.clear();
+        palette->paintedStepCpuMs.clear();
         palette->frames = 0;
         palette->expanded = false;
         state.ResumeTiming();
@@ -143,6 +160,8 @@ void BM_PaletteOf200ExpandsBesideQPropertyAnimation(benchmark::State& state)
         longest.push_back(palette->stepMs.empty() ? 0 : *std::max_element(palette->stepMs.begin(), palette->stepMs.end()));
         allSteps.insert(allSteps.end(), palette->stepMs.begin(), palette->stepMs.end());
         allPaintedSteps.insert(allPaintedSteps.end(), palette->paintedStepMs.begin(), palette->paintedStepMs.end());
+        allPaintedStepsCpu.insert(allPaintedStepsCpu.end(), palette->paintedStepCpuMs.begin(),
+                                  palette->paintedStepCpuMs.end());
         // The pointer is away: the palette collapses by itself once the expansion ends.
         state.ResumeTiming();
     }
@@ -165,7 +184,10 @@ void BM_PaletteOf200ExpandsBesideQPropertyAnimation(benchmark::State& state)
     std::vector<double> peerSteps;
     for (auto it = QRegularExpression(QStringLiteral("step ([0-9.]+)")).globalMatch(output); it.hasNext();)
         peerSteps.push_back(it.next().captured(1).toDouble());
-    if (peerFps.empty() || fps.empty() || peerSteps.empty())
+    std::vector<double> peerStepsCpu;
+    for (auto it = QRegularExpression(QStringLiteral("cpu ([0-9.]+)")).globalMatch(output); it.hasNext();)
+        peerStepsCpu.push_back(it.next().captured(1).toDouble());
+    if (peerFps.empty() || fps.empty() || peerSteps.empty() || peerStepsCpu.empty())
         return state.SkipWithError("no runs were counted");
     const auto median = [](std::vector<double> values) {
         std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -180,10 +202,15 @@ void BM_PaletteOf200ExpandsBesideQPropertyAnimation(benchmark::State& state)
     state.counters["ours_median_step_ms"] = median(allSteps);
     state.counters["ours_median_painted_step_ms"] = median(allPaintedSteps);
     state.counters["ours_longest_painted_step_ms"] = *std::max_element(allPaintedSteps.begin(), allPaintedSteps.end());
+    state.counters["ours_median_painted_step_cpu_ms"] = median(allPaintedStepsCpu);
+    state.counters["ours_longest_painted_step_cpu_ms"] =
+        *std::max_element(allPaintedStepsCpu.begin(), allPaintedStepsCpu.end());
     state.counters["ours_median_start_ms"] = median(startMs);
     state.counters["ours_longest_start_ms"] = *std::max_element(startMs.begin(), startMs.end());
     state.counters["peer_median_painted_step_ms"] = median(peerSteps);
     state.counters["peer_longest_painted_step_ms"] = *std::max_element(peerSteps.begin(), peerSteps.end());
+    state.counters["peer_median_painted_step_cpu_ms"] = median(peerStepsCpu);
+    state.counters["peer_longest_painted_step_cpu_ms"] = *std::max_element(peerStepsCpu.begin(), peerStepsCpu.end());
     state.counters["list_width"] = list.width();
     state.counters["list_height"] = list.height();
     palette->panel()->close();

@@ -6,6 +6,7 @@
 // as the palette's benchmark takes its own steps. Arguments: X Y FROM_W FROM_H TO_W TO_H RUNS.
 // A program of its own, linked with Qt alone.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 
 #include <QApplication>
@@ -15,7 +16,15 @@
 
 namespace
 {
-// Each change of the geometry timed with the repaint and flush Qt would run next.
+double ThreadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Each change of the geometry timed with the repaint and flush Qt would run next: its wall time
+// ("step") and the main thread's processor time in it ("cpu").
 class TimedGeometryAnimation : public QPropertyAnimation
 {
 public:
@@ -24,10 +33,12 @@ public:
 protected:
     void updateCurrentValue(const QVariant& value) override
     {
+        const double cpu = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         QPropertyAnimation::updateCurrentValue(value);
         QCoreApplication::sendPostedEvents();
         std::printf("step %.4f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::printf("cpu %.4f\n", ThreadCpuMs() - cpu);
     }
 };
 } // namespace
