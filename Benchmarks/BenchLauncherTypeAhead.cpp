@@ -261,11 +261,7 @@ void BM_LauncherTypeAheadOneKey2000BesideQListView(benchmark::State& state)
     peer.waitForFinished(10000);
     const auto mean = [](const std::vector<double>& samples)
     { return samples.empty() ? 0 : std::accumulate(samples.begin(), samples.end(), 0.0) / double(samples.size()); };
-    const double oursMedian = Median(ours);
-    const double peerMedian = Median(theirs);
-    state.counters["ours_median_ms"] = oursMedian;
-    state.counters["peer_median_ms"] = peerMedian;
-    state.counters["ratio"] = peerMedian > 0 ? oursMedian / peerMedian : 0;
+    ReportMedians(state, ours, theirs);
     state.counters["ours_mean_ms"] = mean(ours);
     state.counters["peer_mean_ms"] = mean(theirs);
     state.counters["mean_ratio"] = mean(theirs) > 0 ? mean(ours) / mean(theirs) : 0;

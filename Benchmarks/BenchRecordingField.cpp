@@ -228,11 +228,7 @@ void KeyToFieldTextBesideBareGrabbedLabel(benchmark::State& state)
         while (client.KeyboardHeldByAnother())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const double oursMedian = Median(ours);
-    const double peerMedian = Median(peer);
-    state.counters["ours_median_ms"] = oursMedian;
-    state.counters["peer_median_ms"] = peerMedian;
-    state.counters["ratio"] = peerMedian > 0 ? oursMedian / peerMedian : 0;
+    ReportMedians(state, ours, peer);
     state.counters["focus_to_grab_median_ms"] = Median(grabs);
     state.counters["focus_to_grab_max_ms"] = grabs.empty() ? 0 : *std::max_element(grabs.begin(), grabs.end());
 }

@@ -25,6 +25,17 @@ inline double Median(std::vector<double> samples)
     return samples[samples.size() / 2];
 }
 
+// Counters ours_median_ms, peer_median_ms and ratio (ours ÷ peer, 0 without the peer's) of two
+// sides' samples in milliseconds.
+inline void ReportMedians(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& peer)
+{
+    const double oursMedian = Median(ours);
+    const double peerMedian = Median(peer);
+    state.counters["ours_median_ms"] = oursMedian;
+    state.counters["peer_median_ms"] = peerMedian;
+    state.counters["ratio"] = peerMedian > 0 ? oursMedian / peerMedian : 0;
+}
+
 // The median milliseconds a bare peer program prints when started (offscreen) with a file that
 // holds `text` and the iteration count; -1 when it did not answer.
 inline double PeerMedianMsWithFile(const QString& program, const QString& fileName, const QString& text,
