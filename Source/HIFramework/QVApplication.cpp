@@ -14,6 +14,7 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
 #include "Platform/Desktop.h"
+#include "Platform/X11/X11WindowPositions.h"
 
 namespace
 {
@@ -75,6 +76,9 @@ std::unique_ptr<QCoreApplication> QVApplication::CreateGuiApplication(int& argc,
     auto application = std::make_unique<QApplication>(count, arguments.data());
     // The programs run in the background; closing their last window does not end them.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Where our windows stand while the window manager takes them in (X11WindowPositions.h).
+    if (auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>())
+        Platform::KeepPositionsReportedBeforeReparenting(x11->connection());
     // Qt took out the arguments it understood; the caller's view follows when it fits.
     if (count <= argc)
     {
