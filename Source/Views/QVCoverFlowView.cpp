@@ -1,14 +1,14 @@
 #include "Views/QVCoverFlowView.h"
 
+#include "Views/PainterImage.h"
 #include "Views/SourceOver.h"
 #include "Views/TurnedImage.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
-#include <QPaintEngine>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTransform>
 #include <QWheelEvent>
 
@@ -24,52 +24,17 @@ constexpr double kSideSpacing = 0.28;
 // Items off screen that keep their turned images.
 constexpr size_t kKeptTurned = 64;
 
-// The image a painter draws into, what of it the painter may change (in the image's pixels) and
-// where the painter's origin falls in it, when images laid straight into it over that clip come
-// out as the painter's drawImage at whole pixels would make them: a raster engine on a
-// premultiplied ARGB32 or RGB32 image of its own, drawing source over at full opacity, clipped
-// (if at all) by whole-pixel rectangles, moved by whole pixels. Otherwise no image.
-struct DrawingTarget
+// The painter's own image, when images laid straight into it over its clip come out as the
+// painter's drawImage at whole pixels would make them: premultiplied ARGB32 or RGB32, drawn
+// source over (PainterImage.h). Otherwise none.
+std::optional<PainterImage> SameDrawingTarget(QPainter& painter)
 {
-    QImage* image = nullptr;
-    QRegion clip;
-    QPoint offset;
-};
-
-DrawingTarget SameDrawingTarget(QPainter& painter)
-{
-    DrawingTarget target;
-    QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
-        engine->paintDevice()->devType() != QInternal::Image)
-        return target;
-    auto* image = static_cast<QImage*>(engine->paintDevice());
-    const QTransform device = painter.deviceTransform();
-    // A shared image would be copied by the first write: the painter's pixels are another's.
-    if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
-        !image->isDetached() || image->devicePixelRatio() != 1 || painter.opacity() != 1 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        device.type() > QTransform::TxTranslate || device.dx() != std::round(device.dx()) ||
-        device.dy() != std::round(device.dy()))
-        return target;
-    target.offset = QPoint(int(device.dx()), int(device.dy()));
-    // The engine keeps to its system clip (in the image's pixels) within the pixels it addresses.
-    constexpr int kRasterLimit = 32767;
-    target.clip = QRegion(0, 0, std::min(kRasterLimit, image->width()), std::min(kRasterLimit, image->height()));
-    if (const QRegion system = engine->systemClip(); !system.isEmpty())
-        target.clip &= system;
-    if (painter.hasClipping())
-    {
-        // Only a clip of whole pixels is taken as a region exactly; its outline then is that of
-        // its rectangles.
-        const QRegion clip = painter.clipRegion();
-        QPainterPath outline;
-        outline.addRegion(clip);
-        if (outline != painter.clipPath())
-            return target;
-        target.clip &= clip.translated(target.offset);
-    }
-    target.image = image;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    std::optional<PainterImage> target = PaintersImage(painter);
+    if (target && target->image->format() != QImage::Format_ARGB32_Premultiplied &&
+        target->image->format() != QImage::Format_RGB32)
+        return std::nullopt;
     return target;
 }
 } // namespace
@@ -221,7 +186,7 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
                        device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
     // Each turned image goes into the painter's image as soon as it is made, while its pixels are
     // at hand.
-    const DrawingTarget target = blits && mDrawsStraight ? SameDrawingTarget(painter) : DrawingTarget();
+    const std::optional<PainterImage> target = blits && mDrawsStraight ? SameDrawingTarget(painter) : std::nullopt;
     for (const int i : order)
     {
         const QRectF rect = ItemRect(i);
@@ -242,10 +207,10 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
             if (turned->image.isNull())
                 continue;
             const QPoint at = turned->at + origin;
-            if (target.image)
+            if (target)
             {
-                const PlacedImage placed{&turned->image, at + target.offset};
-                DrawImagesOver(*target.image, target.clip, {&placed, 1});
+                const PlacedImage placed{&turned->image, at + target->offset};
+                DrawImagesOver(*target->image, target->clip, {&placed, 1});
                 continue;
             }
             // In bands: QPainter hands a blend of more than about 95 rows to the GUI thread pool

@@ -1,16 +1,18 @@
 #include "Views/ScaledImage.h"
 
+#include "Views/PainterImage.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <immintrin.h>
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -224,23 +226,20 @@ bool PaintersClipIsOneRectangle(const QPainter& painter, QRect& rect)
 
 bool CopyScaled(QPainter& painter, const QRectF& target, const QImage& image, ScaleInstructions instructions)
 {
-    if (!painter.isActive() || image.format() != QImage::Format_ARGB32_Premultiplied)
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
-    QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster)
+    const std::optional<PainterImage> drawn = PaintersImage(painter);
+    if (!drawn)
         return false;
-    QPaintDevice* device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return false;
-    auto* canvas = static_cast<QImage*>(device);
+    QImage* const canvas = drawn->image;
     if (canvas->format() != QImage::Format_ARGB32_Premultiplied || canvas->constBits() == image.constBits())
         return false;
-    if (painter.opacity() != 1 ||
-        (painter.renderHints() & (QPainter::Antialiasing | QPainter::SmoothPixmapTransform)))
+    if (painter.renderHints() & (QPainter::Antialiasing | QPainter::SmoothPixmapTransform))
+        return false;
+    QRect clip;
+    if (painter.hasClipping() && !PaintersClipIsOneRectangle(painter, clip))
         return false;
     const QTransform& device2 = painter.deviceTransform();
-    if (device2.type() > QTransform::TxTranslate || !WholePixel(device2.dx()) || !WholePixel(device2.dy()))
-        return false;
     const int iw = image.width();
     const int ih = image.height();
     // One pixel is filled as a colour, and an unscaled image blitted: neither samples.
@@ -278,17 +277,7 @@ bool CopyScaled(QPainter& painter, const QRectF& target, const QImage& image, Sc
         return false;
 
     // What the drawing covers: the target within the device, the system clip and the painter's.
-    const QRect deviceRect(0, 0, std::min(kCoordinateLimit, canvas->width()), std::min(kCoordinateLimit, canvas->height()));
-    const QRegion systemClip = engine->systemClip();
-    QRegion visible = systemClip.isEmpty() ? QRegion(deviceRect) : (systemClip & deviceRect);
-    if (painter.hasClipping())
-    {
-        QRect clip;
-        if (!PaintersClipIsOneRectangle(painter, clip))
-            return false;
-        visible &= clip.translated(int(device2.dx()), int(device2.dy()));
-    }
-    visible &= placed;
+    const QRegion visible = drawn->clip & placed;
 
     // The engine's fetches follow each row's runs of the clip, a run from its left edge; runs
     // that touch in a row are one. Runs alike share their columns.
