@@ -42,7 +42,13 @@ QVView* ActionListUpdater::ViewIndex::Next(QVView* top)
 QVView* ActionListUpdater::ViewIndex::NextWithin(QVView* view, int32_t depth)
 {
     const int32_t start = depth < mDepth ? mIndecies[size_t(depth)] : 0;
-    const QList<QVView*> subviews = view->subviews();
+    // A list's rows in the list's order (its widget children are in the order they were made).
+    QList<QVView*> subviews;
+    if (const auto* list = qobject_cast<const ViewList*>(view))
+        for (ViewListItem* row : list->allSubviews())
+            subviews.append(row);
+    else
+        subviews = view->subviews();
     const auto count = int32_t(subviews.size());
     for (int32_t i = start; i < count; ++i)
     {

@@ -148,6 +148,8 @@ TEST_F(ActionListUpdaterTest, AShortPassLastsASecondAndALongOneIsFollowedByATent
 TEST_F(ActionListUpdaterTest, NothingToRefreshEndsAPassOnceASecond)
 {
     const ScopedLogPreferences log({{u"Debug"_qs, u"ActionListUpdater"_qs}});
+    // Each end of a pass as a line of its own, not folded into a repeat count.
+    XErrorHandler::AddNeverFoldedPrefix(u"Finished Scan"_qs);
     Open(3, false, 200);
     Run(3.05);
     EXPECT_TRUE(mRefreshes.empty());
@@ -181,7 +183,8 @@ TEST_F(ActionListUpdaterTest, AHiddenWindowIsLookedAtOnceASecondAndTheWalkStarts
     EXPECT_TRUE(mRefreshes.empty());
     EXPECT_TRUE(mUpdater->running());
 
-    ASSERT_TRUE(TestSupport::ActivateForTest(mListWindow));
+    mListWindow->show();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mListWindow->windowHandle()->isExposed(); }, 5));
     Run(1.05);
     ASSERT_FALSE(mRefreshes.empty());
     EXPECT_EQ(mRefreshes.front().uid, 1);

@@ -16,6 +16,7 @@
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVTextField.h"
+#include "HIFramework/QVWindow.h"
 #include "MacroEditWindowTest.h"
 #include "MacrosWindow/ActionList/ActionViewListItem.h"
 #include "MacrosWindow/ActionList/ActionViewListItemActionButton.h"
@@ -296,7 +297,9 @@ TEST_F(ActionRowsTest, AHeldKeyWarnsOnlyInTheLastRowOfTheMacrosOwnList)
 TEST_F(ActionRowsTest, AltClickOnATriangleTogglesEveryShownRowAsOneChange)
 {
     ActionRowsTestPane::Register();
-    Open({ActionRowsComment(u"One"_qs, 1), ActionRowsComment(u"Two"_qs, 2), ActionRowsComment(u"Three"_qs, 3)});
+    const QVariantMap closed{{u"IsDisclosed"_qs, false}};
+    Open({ActionRowsComment(u"One"_qs, 1, closed), ActionRowsComment(u"Two"_qs, 2, closed),
+          ActionRowsComment(u"Three"_qs, 3, closed)});
     ASSERT_TRUE(Row(1) && Row(2) && Row(3));
     QAbstractButton* triangle = Row(2)->actionDisclosureButton()->button();
     ASSERT_NE(triangle, nullptr);
@@ -335,13 +338,23 @@ TEST_F(ActionRowsTest, AClickOnADisabledRowReachesTheControlBelowItsDimming)
     ASSERT_NE(row->actionDetailView(), nullptr);
     EXPECT_EQ(card->children().last(), card->disabledView());
 
-    // Routed as the window routes a real press: through the window, to the widget under it.
-    QAbstractButton* triangle = row->actionDisclosureButton()->button();
-    QWidget* window = card->window();
-    const QPoint at = triangle->mapTo(window, triangle->rect().center());
-    ASSERT_EQ(window->childAt(at), triangle);
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
-    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !row->disclosed(); }, 5));
+    // Routed as the window routes a real press: through the window, to the widget under it. The
+    // row shown alone in a window of its own, so nothing else of the editor lies over it.
+    QVWindow window(QRectF(100, 100, 420, 60));
+    auto alone = ActionViewListItemController::Create(nullptr, 1);
+    ASSERT_NE(alone, nullptr);
+    alone->setDisclosed(true, false, false);
+    window.contentView()->addSubview(alone->view());
+    ASSERT_TRUE(TestSupport::ActivateForTest(&window));
+    ASSERT_FALSE(alone->actionViewListItem()->disabledView()->isHidden());
+    QAbstractButton* triangle = alone->actionDisclosureButton()->button();
+    const QPoint at = triangle->mapTo(&window, triangle->rect().center());
+    ASSERT_TRUE(alone->actionViewListItem()->disabledView()->geometry().contains(
+        alone->actionViewListItem()->mapFrom(&window, at)));
+    ASSERT_EQ(window.childAt(at), triangle);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !alone->disclosed(); }, 5));
+    alone->view()->removeFromSuperview();
 }
 
 TEST_F(ActionRowsTest, FocusInAPaneSelectsItsRow)

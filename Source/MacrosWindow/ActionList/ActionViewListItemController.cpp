@@ -151,7 +151,9 @@ bool ActionViewListItemController::Init()
     {
         if (i_actionDisclosureButton)
             i_actionDisclosureButton->setState(0);
-        if (!MacrosWindowUndo::ReloadInProgress())
+        // An image-only row draws an action it does not own (a template, a favourite): it
+        // writes nothing to it.
+        if (!MacrosWindowUndo::ReloadInProgress() && !i_temporaryMacroActionForImage)
             action->SetIsDisclosed(false);
     }
     if (i_actionName)
@@ -493,7 +495,7 @@ void ActionViewListItemController::setDisclosed(bool disclosed, bool makeFirstRe
             mPane->willDiscloseDetailView();
     }
     i_disclosed = disclosed;
-    if (!MacrosWindowUndo::ReloadInProgress())
+    if (!MacrosWindowUndo::ReloadInProgress() && !i_temporaryMacroActionForImage)
         action->SetIsDisclosed(disclosed);
     if (i_actionDisclosureButton)
         i_actionDisclosureButton->setState(disclosed ? 1 : 0);
