@@ -10,14 +10,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QImage>
+#include <QWindow>
 
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVScrollView.h"
+#include "HIFramework/QVWindow.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
+#include "HIFramework/QVViewExtensions.h"
 #include "MacrosWindow/ActionListUpdater.h"
 #include "MacrosWindow/ActionViewListController.h"
 #include "MacrosWindow/MacroEditDetailController.h"
@@ -126,21 +131,39 @@ void SelectAMacroOf200ActionsUntilItsRowsArePainted(benchmark::State& state)
 }
 BENCHMARK(SelectAMacroOf200ActionsUntilItsRowsArePainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
+class BenchRowsSource : public ActionViewListSource
+{
+public:
+    void actionViewListChange(ActionViewListController*, const QString&) override {}
+};
+
 void OneUpdaterStepOver200Rows(benchmark::State& state)
 {
     RowsWindow rows;
-    if (!rows.pane || !rows.pane->view() || !rows.large)
+    if (!rows.large)
     {
-        state.SkipWithError("the window or its macro editor did not load");
+        state.SkipWithError("the macro did not load");
         return;
     }
-    rows.pane->setMacro(rows.large);
-    rows.window->window()->show();
-    std::unique_ptr<ActionListUpdater> updater = ActionListUpdater::start(rows.list());
+    // The 200 rows in a list window of their own, 800 points tall: the rows in sight are walked.
+    QVWindow window(QRectF(100, 100, 420, 800));
+    auto* scroll = new QVScrollView(QRectF(0, 0, 420, 800));
+    window.contentView()->addSubview(scroll);
+    auto* list = new ViewList(QRectF(0, 0, 420, 30 * 200));
+    scroll->setDocumentView(list);
+    BenchRowsSource source;
+    ActionViewListController controller(list, &source);
+    controller.setActions(rows.large->GetActionList());
+    window.show();
+    // An updater looks once a second only while its window is out of sight.
+    for (int i = 0; i < 1000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::unique_ptr<ActionListUpdater> updater = ActionListUpdater::start(list);
     std::vector<double> times;
     for (auto _ : state)
     {
-        // Nothing in the rows wants refreshing: each step walks every row to the end of a pass.
+        // Nothing in the rows wants refreshing: each step walks every row in sight to the end of
+        // a pass.
         QElapsedTimer timer;
         timer.start();
         updater->update();
@@ -148,7 +171,12 @@ void OneUpdaterStepOver200Rows(benchmark::State& state)
         state.SetIterationTime(us / 1e6);
         times.push_back(us);
     }
+    size_t inSight = 0;
+    for (ViewListItem* row : list->allSubviews())
+        inSight += qvr::tzn_visibleRectIsEmpty(row) ? 0 : 1;
+    updater.reset();
     state.counters["step_median_us"] = Median(times);
+    state.counters["rows_in_sight"] = double(inSight);
 }
 BENCHMARK(OneUpdaterStepOver200Rows)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 } // namespace

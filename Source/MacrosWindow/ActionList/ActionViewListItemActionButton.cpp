@@ -1,6 +1,8 @@
 #include "MacrosWindow/ActionList/ActionViewListItemActionButton.h"
 
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 
 #include "Utility/Images/QVImage.h"
 
@@ -24,15 +26,19 @@ void ActionViewListItemActionButton::setStates(int timeoutState, int extraState)
 void ActionViewListItemActionButton::DrawFace()
 {
     // Every row shows one of a few faces: each is drawn once.
-    static QHash<std::pair<int, int>, QVImage> faces;
+    static QHash<std::pair<int, int>, std::optional<QVImage>> faces;
     const std::pair<int, int> key{mCell.timeoutState(), mCell.extraState()};
     auto found = faces.constFind(key);
     if (found == faces.constEnd())
     {
-        const ActionViewListItemActionButtonCell cell = mCell;
-        found = faces.insert(key, QVImage::Drawn(QSizeF(16, 16), [cell](QPainter& painter, const QRectF& rect) {
-            cell.drawWithFrame(painter, rect);
-        }));
+        // Drawn into pixels once: a drawn image would run the drawing again for every button.
+        QImage pixels(32, 32, QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(Qt::transparent);
+        {
+            QPainter painter(&pixels);
+            mCell.drawWithFrame(painter, QRectF(0, 0, 32, 32));
+        }
+        found = faces.insert(key, QVImage::FromQImage(pixels, QSizeF(16, 16)));
     }
     setImage(*found);
 }
