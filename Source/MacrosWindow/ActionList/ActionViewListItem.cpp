@@ -120,6 +120,16 @@ void ActionViewListItem::controllerAddedSubview()
     i_disabledView->setHidden(!i_disabled);
 }
 
+void ActionViewListItem::ensureContent() const
+{
+    if (!mContentPending)
+        return;
+    // Cleared first: the controller fills the row in through its own calls.
+    const_cast<ActionViewListItem*>(this)->mContentPending = false;
+    if (const auto owner = controller())
+        owner->viewListItemNeedsContent();
+}
+
 bool ActionViewListItem::highlighted() const
 {
     return selected() || i_forImageOnly;

@@ -54,8 +54,11 @@ public:
     void setActionColor(HActionColorType color);
     ActionViewListItemDisableView* disabledView() const { return i_disabledView; }
 
-    // The controller added the editor pane: the overlay goes back on top.
+    // The controller added the editor pane or the title bar: the overlay goes back on top.
     void controllerAddedSubview();
+    // The title bar is made when the row is first shown or read: its controller is asked then.
+    void setContentPending(bool pending) { mContentPending = pending; }
+    void ensureContent() const override;
 
     // The card inside `bounds`: inset 2, and 3 less in height.
     static QRectF CardRect(const QRectF& bounds);
@@ -84,4 +87,5 @@ private:
     HActionColorType i_actionColor = kActionColorNone;
     QPointer<ActionViewListItemDisableView> i_disabledView;
     QMetaObject::Connection mFocusObservation;
+    bool mContentPending = false;
 };

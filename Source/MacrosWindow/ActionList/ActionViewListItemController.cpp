@@ -122,42 +122,32 @@ bool ActionViewListItemController::Init()
         mPane->setOwner(this);
     mClassName = mPane ? QString::fromLatin1(mPane->metaObject()->className()) : kTitleOnlyRow;
     InstallClasses();
-    if (!qvr::qvr_cachedNibNamed(QString::fromLatin1(kLayoutName), this) || !i_view)
+    const double height = UndisclosedRowHeight();
+    if (height <= 0)
         return false;
-    if (gUndisclosedRowHeight == 0)
-        gUndisclosedRowHeight = std::trunc(i_view->frame().height());
+    gUndisclosedRowHeight = height;
+    i_view = new ActionViewListItem(QRectF(0, 0, 400, height));
     i_view->setController(shared_from_this());
+    i_view->setContentPending(true);
     if (i_temporaryMacroActionForImage)
         i_view->setForImageOnly(true);
-    IndentTitleBar();
     const bool hasPane = mPane && mPane->detailNibName();
     const bool nests = i_controller && i_controller->showsNestedActionsOf(*action);
-    if (i_actionDisclosureButton)
-        i_actionDisclosureButton->setHidden(!hasPane && !nests);
-    if (i_warningButton)
-        i_warningButton->setHidden(true);
+    mCanDisclose = hasPane || nests;
     updateTitle();
     updateGearIcon();
     updateColor();
     if (mPane)
         mPane->parentViewDidInit();
     if (action->IsDisclosed() && canDisclose())
-    {
-        if (i_actionDisclosureButton)
-            i_actionDisclosureButton->setState(1);
         setDisclosed(true, false, false);
-    }
     else
     {
-        if (i_actionDisclosureButton)
-            i_actionDisclosureButton->setState(0);
         // An image-only row draws an action it does not own (a template, a favourite): it
         // writes nothing to it.
         if (!MacrosWindowUndo::ReloadInProgress() && !i_temporaryMacroActionForImage)
             action->SetIsDisclosed(false);
     }
-    if (i_actionName)
-        i_actionName->setHidden(true);
     LiveRows()[mClassName] += 1;
     i_trackingLive = true;
     if (!i_temporaryMacroActionForImage)
@@ -166,7 +156,40 @@ bool ActionViewListItemController::Init()
         const MacrosWindowController* window = parentEditorWindow();
         updateIsMatched(window ? window->copyOfStringSearcher() : StringSearcher(QString()));
     }
+    else
+        EnsureTitleBar(); // drawn at once
     return true;
+}
+
+void ActionViewListItemController::EnsureTitleBar() const
+{
+    if (mTitleBarLoaded || !i_view)
+        return;
+    mTitleBarLoaded = true;
+    auto* self = const_cast<ActionViewListItemController*>(this);
+    if (!qvr::qvr_cachedNibNamed(QString::fromLatin1(kLayoutName), self) || !i_titleBar)
+    {
+        QVAssertFailed("i_titleBar");
+        return;
+    }
+    i_titleBar->setFrame(QRectF(0, 0, i_view->bounds().width(), i_titleBar->frame().height()));
+    i_view->addSubview(i_titleBar);
+    // Made after the row may have shown: a new child stays hidden until told.
+    i_titleBar->setHidden(false);
+    self->IndentTitleBar();
+    if (i_actionDisclosureButton)
+    {
+        i_actionDisclosureButton->setHidden(!mCanDisclose);
+        i_actionDisclosureButton->setState(i_disclosed ? 1 : 0);
+    }
+    if (i_actionName)
+        i_actionName->setHidden(true);
+    if (i_warningButton)
+        i_warningButton->setHidden(true);
+    self->updateWarningDisplay();
+    self->updateTitle();
+    self->updateGearIcon();
+    i_view->controllerAddedSubview();
 }
 
 ActionViewListItemController::~ActionViewListItemController()
@@ -204,7 +227,7 @@ double ActionViewListItemController::UndisclosedRowHeight()
         if (const QVResult<std::shared_ptr<const QVLayoutLoader::Layout>> layout =
                 QVLayoutLoader::Read(QString::fromLatin1(kLayoutName));
             layout && !(*layout)->objects.empty() && (*layout)->objects.front().frame)
-            return std::trunc((*layout)->objects.front().frame->height());
+            gUndisclosedRowHeight = std::trunc((*layout)->objects.front().frame->height());
     return gUndisclosedRowHeight;
 }
 
@@ -249,11 +272,6 @@ ViewListItem* ActionViewListItemController::view() const
     return i_view;
 }
 
-void ActionViewListItemController::setView(ActionViewListItem* view)
-{
-    i_view = view;
-}
-
 ActionViewListController* ActionViewListItemController::actionViewListController() const
 {
     return i_controller ? i_controller->asActionViewListController() : nullptr;
@@ -271,7 +289,7 @@ QVView* ActionViewListItemController::actionDetailView() const
 
 bool ActionViewListItemController::canDisclose() const
 {
-    return i_actionDisclosureButton && !i_actionDisclosureButton->isHidden();
+    return mCanDisclose;
 }
 
 std::optional<QString> ActionViewListItemController::currentWarning() const
@@ -544,7 +562,8 @@ void ActionViewListItemController::viewListItemDidDoubleClick()
 
 std::optional<QVView*> ActionViewListItemController::viewListItemHitTest(const QPointF& point, QVView* hitView)
 {
-    if ((!hitView || hitView == i_view) && i_view && i_view->frame().contains(point))
+    // The title bar's own background is the row's.
+    if ((!hitView || hitView == i_view || hitView == i_titleBar) && i_view && i_view->frame().contains(point))
         return static_cast<QVView*>(i_view.data());
     return hitView;
 }
@@ -554,6 +573,7 @@ std::optional<QVView*> ActionViewListItemController::viewListItemHitTest(const Q
 void ActionViewListItemController::doRename()
 {
     HBaseAction* action = macroAction();
+    EnsureTitleBar();
     if (!action || !i_actionName)
         return;
     QVAssertText(i_actionName->isHidden(), "i_actionName.hidden");

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include "ActionEditors/ActionEditorPane.h"
+#include "HIFramework/FlippedView.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVImageView.h"
 #include "HIFramework/QVTextField.h"
@@ -60,7 +61,7 @@ class ActionViewListItemController : public QObject,
                                      public std::enable_shared_from_this<ActionViewListItemController>
 {
     Q_OBJECT
-    Q_PROPERTY(ActionViewListItem* view READ actionViewListItem WRITE setView)
+    Q_PROPERTY(FlippedView* titleBar READ titleBar WRITE setTitleBar)
     Q_PROPERTY(QVButton* actionDisclosureButton READ actionDisclosureButton WRITE setActionDisclosureButton)
     Q_PROPERTY(QVImageView* actionTitleImageView READ actionTitleImageView WRITE setActionTitleImageView)
     Q_PROPERTY(XiblessLabelView* actionTitleTextField READ actionTitleTextField WRITE setActionTitleTextField)
@@ -150,18 +151,23 @@ public:
     void viewListItemWillBeRemovedFromViewList() override;
 
     // ---- Outlets ----
-    void setView(ActionViewListItem* view);
-    QVButton* actionDisclosureButton() const { return i_actionDisclosureButton; }
+    // The title bar's controls: made from the row layout when the row is first shown or read (a
+    // long list makes only the rows on the screen), so each getter makes them when asked.
+    void viewListItemNeedsContent() override { EnsureTitleBar(); }
+    bool titleBarLoaded() const { return mTitleBarLoaded; }
+    FlippedView* titleBar() const { return i_titleBar; }
+    void setTitleBar(FlippedView* view) { i_titleBar = view; }
+    QVButton* actionDisclosureButton() const { return EnsureTitleBar(), i_actionDisclosureButton; }
     void setActionDisclosureButton(QVButton* button) { i_actionDisclosureButton = button; }
-    QVImageView* actionTitleImageView() const { return i_actionTitleImageView; }
+    QVImageView* actionTitleImageView() const { return EnsureTitleBar(), i_actionTitleImageView; }
     void setActionTitleImageView(QVImageView* view) { i_actionTitleImageView = view; }
-    XiblessLabelView* actionTitleTextField() const { return i_actionTitleTextField; }
+    XiblessLabelView* actionTitleTextField() const { return EnsureTitleBar(), i_actionTitleTextField; }
     void setActionTitleTextField(XiblessLabelView* field) { i_actionTitleTextField = field; }
-    ActionViewListItemActionButton* actionPopupButton() const { return i_actionPopupButton; }
+    ActionViewListItemActionButton* actionPopupButton() const { return EnsureTitleBar(), i_actionPopupButton; }
     void setActionPopupButton(ActionViewListItemActionButton* button) { i_actionPopupButton = button; }
-    QVTextField* actionName() const { return i_actionName; }
+    QVTextField* actionName() const { return EnsureTitleBar(), i_actionName; }
     void setActionName(QVTextField* field) { i_actionName = field; }
-    QVButton* warningButton() const { return i_warningButton; }
+    QVButton* warningButton() const { return EnsureTitleBar(), i_warningButton; }
     void setWarningButton(QVButton* button) { i_warningButton = button; }
 
     ActionViewListItemController(ActionViewListItemProtcol* holder, int64_t actionUID, HBaseAction* temporary,
@@ -169,10 +175,13 @@ public:
 
 private:
     bool Init();
+    // Builds the title bar from the row layout once and shows the row's state in it.
+    void EnsureTitleBar() const;
     void setRegexWarning(const std::optional<QString>& warning);
     void updateWarningDisplay();
     void IndentTitleBar();
 
+    QPointer<FlippedView> i_titleBar;
     QPointer<QVButton> i_actionDisclosureButton;
     QPointer<QVImageView> i_actionTitleImageView;
     QPointer<XiblessLabelView> i_actionTitleTextField;
@@ -190,6 +199,8 @@ private:
     std::optional<QString> i_regexWarning;
 
     std::unique_ptr<ActionEditorPane> mPane;
+    bool mCanDisclose = false;
+    mutable bool mTitleBarLoaded = false;
     QString mClassName;
     int mDepth;
     QMetaObject::Connection mRenameEnded;
