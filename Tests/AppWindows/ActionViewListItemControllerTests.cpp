@@ -288,7 +288,9 @@ TEST_F(ActionRowsTest, AHeldKeyWarnsOnlyInTheLastRowOfTheMacrosOwnList)
         row->updatePressHoldWarning(1);
         EXPECT_EQ(row->currentWarning().has_value(), c.warns);
         if (c.warns)
+        {
             EXPECT_EQ(*row->currentWarning(), ActionViewListItemController::kPressHoldWarning());
+        }
         row->updatePressHoldWarning(0);
         EXPECT_EQ(row->currentWarning(), std::nullopt);
     }
