@@ -46,7 +46,7 @@
 #include "Prompts/DisplayLargeTextController.h"
 #include "Palette/ToggleMacroGroupController.h"
 #include "Prompts/SearchWindowController.h"
-#include "Prompts/TextResultsTextView.h"
+#include "HIFramework/TextResultsTextView.h"
 #include "Prompts/TextResultsWindowController.h"
 #include "Themed/HUDContent.h"
 #include "Themed/HUDPaletteContent.h"

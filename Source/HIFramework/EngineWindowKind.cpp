@@ -1,4 +1,4 @@
-#include "Themed/EngineWindowKind.h"
+#include "HIFramework/EngineWindowKind.h"
 
 #include <algorithm>
 #include <cstdlib>

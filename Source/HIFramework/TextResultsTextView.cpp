@@ -1,4 +1,4 @@
-#include "Prompts/TextResultsTextView.h"
+#include "HIFramework/TextResultsTextView.h"
 
 #include <QResizeEvent>
 #include <QTextEdit>
