@@ -1,4 +1,4 @@
-#include "Palette/ThemedPaletteMatrixMap.h"
+#include "Themed/ThemedPaletteMatrixMap.h"
 
 #include "XCAF/XErrorHandler.h"
 

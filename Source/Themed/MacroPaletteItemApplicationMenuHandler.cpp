@@ -1,4 +1,4 @@
-#include "Palette/MacroPaletteItemApplicationMenuHandler.h"
+#include "Themed/MacroPaletteItemApplicationMenuHandler.h"
 
 #include "Actions/Executor/MacroPaletteItemActions.h"
 #include "Defines/QVPreferences.h"
