@@ -29,6 +29,7 @@
 #include "MFramework/XRecentApplicationsList.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
+#include "Prompts/PromptLayoutClasses.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "MacrosWindow/FavoriteActions.h"
 #include "MacrosWindow/IntegratedWindow.h"
@@ -140,6 +141,8 @@ void InstallEditorHooks()
     XErrorHandler::SetPreferenceHook([](const QString& key) { return QVPreferences::ReadOwnDomain(key); });
     XNotificationCenter::InstallHooks();
     QVLayoutLoader::InstallToolkitClasses();
+    // The editor shows the interface layer's windows too (the pickers by name, the inspector).
+    RegisterInterfaceLayoutClasses();
     MacrosWindowController::InstallClasses();
     // A list nested in an editor window passes the wheel on when it cannot scroll further.
     ScrollViewWithScrollWheel::Start();
