@@ -26,7 +26,7 @@ QVModel       Macros Actions Conditions Collections Triggers Recording
 QVEditorModel Descriptions
 QVInterface   HIFramework Views Themed Palette StatusItem Switchers ProgramSwitcher ClipboardSwitcher WindowSwitcher ApplicationLauncher Debugger Prompts
 QVEngineCore  Engine HTTPServer ClipboardTransfer UVCK
-QVEditor      App MacrosWindow EditorFields ActionEditors TriggerEditors ConditionEditors CollectionEditors Preferences ThemeEditor Library IconChooser ValueInspector Tutorial MouseDisplay MacroInspector Feedback
+QVEditor      EditorKit App MacrosWindow EditorFields ActionEditors TriggerEditors ConditionEditors CollectionEditors Preferences ThemeEditor Library IconChooser ValueInspector Tutorial MouseDisplay MacroInspector Feedback
 '
 
 # The layers form two sides above the model, the engine's and the editor's: a layer listed

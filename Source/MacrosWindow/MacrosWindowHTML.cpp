@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "App/EditorExtensions.h"
+#include "EditorKit/EditorExtensions.h"
 #include "Defines/QVPreferences.h"
 #include "Descriptions/Template/MyTemplateFilters.h"
 #include "Descriptions/Template/TemplateEngine.h"

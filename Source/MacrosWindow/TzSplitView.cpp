@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-#include "App/EditorExtensions.h"
+#include "EditorKit/EditorExtensions.h"
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVEvent.h"
 #include "XCAF/XErrorHandler.h"

@@ -5,7 +5,7 @@
 #include <QDBusVariant>
 #include <QTimeZone>
 
-#include "App/EditorExtensions.h"
+#include "EditorKit/EditorExtensions.h"
 #include "Defines/LargeText.h"
 #include "Defines/QVPreferences.h"
 #include "XCAF/XNotificationCenter.h"

@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "App/EditorExtensions.h"
+#include "EditorKit/EditorExtensions.h"
 #include "App/QVAppDelegate.h"
-#include "App/EditorExtensions.h"
+#include "EditorKit/EditorExtensions.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
 #include "EditorFields/EditorFieldClasses.h"

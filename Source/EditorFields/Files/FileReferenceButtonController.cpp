@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "App/EditorExtensions.h"
+#include "EditorKit/EditorExtensions.h"
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/Files/FileReferenceButton.h"
 #include "HIFramework/QVButton.h"
@@ -14,7 +14,7 @@
 #include "Utility/Files/QVPathExtension.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "XCAF/XAlias.h"
-#include "Tutorial/TutorialHiliteView.h"
+#include "EditorKit/TutorialHiliteView.h"
 #include "XCAF/XErrorHandler.h"
 
 FileReferenceButtonController::FileReferenceButtonController(FileReferenceButtonDelegate* delegate,

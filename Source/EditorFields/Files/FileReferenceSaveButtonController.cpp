@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "App/EditorExtensions.h"
+#include "EditorKit/EditorExtensions.h"
 #include "EditorFields/Files/FileReferenceButton.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVEvent.h"
@@ -10,7 +10,7 @@
 #include "HIFramework/QVTextField.h"
 #include "Utility/Files/FileReference.h"
 #include "Utility/Keyboard/Modifiers.h"
-#include "Tutorial/TutorialHiliteView.h"
+#include "EditorKit/TutorialHiliteView.h"
 #include "XCAF/XErrorHandler.h"
 
 FileReferenceSaveButtonController::FileReferenceSaveButtonController(

@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QPointer>
 
-#include "App/EditorExtensions.h"
+#include "EditorKit/EditorExtensions.h"
 #include "EditorFields/ActionEnumMenuExtra.h"
 #include "HIFramework/QVControlExtensions.h"
 #include "HIFramework/QVMenu.h"

@@ -1,12 +1,12 @@
-#include "App/YellowAlert.h"
+#include "EditorKit/YellowAlert.h"
 
 #include <set>
 
 #include <QApplication>
 #include <QPointer>
 
-#include "App/YellowAlertController.h"
-#include "MacrosWindow/MacrosWindowInterface.h"
+#include "EditorKit/YellowAlertController.h"
+#include "EditorKit/EditorWindow.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -22,7 +22,8 @@ QVWindow* YellowAlert::FrontmostEditorWindow()
 {
     if (gFrontmostHook)
         return gFrontmostHook();
-    return MacrosWindowInterface::ShownWindow();
+    EditorWindow* front = EditorWindow::Front();
+    return front ? front->editorWindow() : nullptr;
 }
 
 void YellowAlert::SetFrontmostEditorWindowHook(std::function<QVWindow*()> hook)

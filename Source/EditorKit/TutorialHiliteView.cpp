@@ -1,4 +1,4 @@
-#include "Tutorial/TutorialHiliteView.h"
+#include "EditorKit/TutorialHiliteView.h"
 
 #include <cmath>
 #include <set>

@@ -1,4 +1,4 @@
-#include "App/YellowAlertBackground.h"
+#include "EditorKit/YellowAlertBackground.h"
 
 #include <QPainter>
 

@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "App/YellowAlertBackground.h"
-#include "App/YellowAlertResizingTextField.h"
+#include "EditorKit/YellowAlertBackground.h"
+#include "EditorKit/YellowAlertResizingTextField.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVWindow.h"
 

@@ -9,11 +9,12 @@
 #include <QPointer>
 #include <QString>
 
+class EditorWindow;
 class HActionList;
-class MacrosWindowController;
 class MMacro;
 class QObject;
 class QVWindow;
+class QWidget;
 
 class MacrosWindowSelector
 {
@@ -22,11 +23,14 @@ public:
     static MacrosWindowSelector AlwaysFrontmost();
     // Bound to the window that is frontmost now, even after another comes to the front.
     static MacrosWindowSelector CurrentWeakFrontmost();
-    static MacrosWindowSelector FromWeakController(MacrosWindowController* controller);
+    // Bound to `controller`, which is a QObject too (the Macros window's controller).
+    static MacrosWindowSelector FromWeakController(EditorWindow* controller);
     // The controller of that window; an unbound selector when it is no editor window.
     static MacrosWindowSelector FromWeakWindow(const QVWindow* window);
+    // The editor window `view` is in; an unbound selector, quietly, when it is in none.
+    static MacrosWindowSelector FromView(const QWidget* view);
 
-    MacrosWindowController* controller() const;
+    EditorWindow* controller() const;
     bool valid() const { return controller() != nullptr; }
     QVWindow* window() const;
     // Orders the window front and makes it key.
@@ -49,6 +53,8 @@ public:
     void toggleEvaluateConditionResultsWithSheet() const;
 
 private:
-    QPointer<MacrosWindowController> mController;
+    // The controller as an object, to know when it is gone, and as the window it is.
+    QPointer<QObject> mObject;
+    EditorWindow* mWindow = nullptr;
     bool mAlwaysFrontmost = false;
 };

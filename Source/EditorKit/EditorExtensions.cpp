@@ -1,4 +1,4 @@
-#include "App/EditorExtensions.h"
+#include "EditorKit/EditorExtensions.h"
 
 #include <QDBusArgument>
 #include <QDBusVariant>

@@ -1,4 +1,4 @@
-#include "App/ErrorAlert.h"
+#include "EditorKit/ErrorAlert.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "App/YellowAlertController.h"
+#include "EditorKit/YellowAlertController.h"
 
-#include "App/YellowAlert.h"
+#include "EditorKit/YellowAlert.h"
 
 #include "Defines/QVOpen.h"
 #include "HIFramework/QVLayoutLoader.h"

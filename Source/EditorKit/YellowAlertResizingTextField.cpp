@@ -1,4 +1,4 @@
-#include "App/YellowAlertResizingTextField.h"
+#include "EditorKit/YellowAlertResizingTextField.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "Preferences/ScriptFonts.h"
+#include "EditorKit/ScriptFonts.h"
 
 #include <array>
 

@@ -1,11 +1,9 @@
-#include "MacrosWindow/MacrosWindowSelector.h"
+#include "EditorKit/MacrosWindowSelector.h"
 
-#include "MacrosWindow/MacroEditDetailController.h"
+#include <QWidget>
 
+#include "EditorKit/EditorWindow.h"
 #include "HIFramework/QVWindow.h"
-#include "Macros/MMacroSerializedObject.h"
-#include "MacrosWindow/MacrosWindowInterface.h"
-#include "MacrosWindow/MacrosWindowController.h"
 #include "XCAF/XErrorHandler.h"
 
 MacrosWindowSelector MacrosWindowSelector::AlwaysFrontmost()
@@ -17,34 +15,46 @@ MacrosWindowSelector MacrosWindowSelector::AlwaysFrontmost()
 
 MacrosWindowSelector MacrosWindowSelector::CurrentWeakFrontmost()
 {
-    return FromWeakController(MacrosWindowInterface::Window());
+    return FromWeakController(EditorWindow::Front());
 }
 
-MacrosWindowSelector MacrosWindowSelector::FromWeakController(MacrosWindowController* controller)
+MacrosWindowSelector MacrosWindowSelector::FromWeakController(EditorWindow* controller)
 {
     MacrosWindowSelector selector;
-    selector.mController = controller;
+    // A side cast: the window's controller is the object that goes with the window.
+    selector.mObject = dynamic_cast<QObject*>(controller);
+    selector.mWindow = selector.mObject ? controller : nullptr;
     return selector;
 }
 
 MacrosWindowSelector MacrosWindowSelector::FromWeakWindow(const QVWindow* window)
 {
-    MacrosWindowController* front = MacrosWindowInterface::Window();
-    if (window && front && front->window() == window)
+    EditorWindow* front = EditorWindow::Front();
+    if (window && front && front->editorWindow() == window)
         return FromWeakController(front);
     QVAssertFailed("i != gMacrosWindowControllers.end()");
     return MacrosWindowSelector();
 }
 
-MacrosWindowController* MacrosWindowSelector::controller() const
+MacrosWindowSelector MacrosWindowSelector::FromView(const QWidget* view)
 {
-    return mAlwaysFrontmost ? MacrosWindowInterface::Window() : mController.data();
+    EditorWindow* front = EditorWindow::Front();
+    if (view && front && front->editorWindow() && front->editorWindow() == view->window())
+        return FromWeakController(front);
+    return MacrosWindowSelector();
+}
+
+EditorWindow* MacrosWindowSelector::controller() const
+{
+    if (mAlwaysFrontmost)
+        return EditorWindow::Front();
+    return mObject ? mWindow : nullptr;
 }
 
 QVWindow* MacrosWindowSelector::window() const
 {
-    MacrosWindowController* resolved = controller();
-    return resolved ? resolved->window() : nullptr;
+    EditorWindow* resolved = controller();
+    return resolved ? resolved->editorWindow() : nullptr;
 }
 
 void MacrosWindowSelector::makeKeyed() const
@@ -55,7 +65,7 @@ void MacrosWindowSelector::makeKeyed() const
 
 bool MacrosWindowSelector::selectMacroObject(const QString& uid) const
 {
-    MacrosWindowController* resolved = controller();
+    EditorWindow* resolved = controller();
     return resolved && resolved->selectObjectWithUID(uid);
 }
 
@@ -67,33 +77,32 @@ bool MacrosWindowSelector::selectAction(int64_t) const
 
 void MacrosWindowSelector::forceShowAccessibilityWarning(QObject* sender) const
 {
-    if (MacrosWindowController* resolved = controller())
+    if (EditorWindow* resolved = controller())
         resolved->forceShowAccessibilityWarning(sender);
 }
 
 void MacrosWindowSelector::toggleEvaluateConditionResultsWithSheet() const
 {
-    if (MacrosWindowController* resolved = controller())
+    if (EditorWindow* resolved = controller())
         resolved->toggleEvaluateConditionResultsWithSheet();
 }
 
 QString MacrosWindowSelector::singleSelectionUID() const
 {
-    MacrosWindowController* resolved = controller();
+    EditorWindow* resolved = controller();
     return resolved ? resolved->selectedObjectUID() : QString();
 }
 
 MMacro* MacrosWindowSelector::currentlyEditingMacro() const
 {
-    MacrosWindowController* resolved = controller();
-    MacroEditDetailController* editor = resolved ? resolved->macroEditDetailController() : nullptr;
-    return editor ? editor->macro() : nullptr;
+    EditorWindow* resolved = controller();
+    return resolved ? resolved->currentlyEditingMacro() : nullptr;
 }
 
 void MacrosWindowSelector::addNewActionFromTemplateActions(const std::shared_ptr<HActionList>& templates,
                                                            int64_t position) const
 {
-    MacrosWindowController* resolved = controller();
+    EditorWindow* resolved = controller();
     if (!resolved)
         return;
     makeKeyed();
