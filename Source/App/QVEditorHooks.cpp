@@ -12,6 +12,7 @@
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
 #include "Actions/Files/AOpenPrefPane.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
+#include "EditorFields/Popups/NamedClipboardPopupMenuController.h"
 #include "EditorKit/EditorCommands.h"
 #include "EditorKit/ErrorAlert.h"
 #include "App/QVAppDelegate.h"
@@ -30,6 +31,7 @@
 #include "MFramework/XRecentApplicationsList.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
+#include "Preferences/PreferencesClipboardsController.h"
 #include "Prompts/PromptLayoutClasses.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "MacrosWindow/FavoriteActions.h"
@@ -194,6 +196,8 @@ void InstallEditorHooks()
             MacrosWindowUndo::RevertToRevision(sender->representedObject().toString());
     };
     EditorCommands::Set("doRevertMenuItem:", revert);
+    // The clipboards pane makes the named clipboards that the fields' New… asks for.
+    NamedClipboardPopupMenuController::SetNewClipboardHook(&PreferencesClipboardsController::newClipboard);
     EditorCommands::Command preferences;
     preferences.perform = [](QVMenuItem*) { QVPreferencesController::showPreferencesWindow(); };
     EditorCommands::Set("showPreferencesWindow:", preferences);
