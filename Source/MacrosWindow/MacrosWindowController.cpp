@@ -39,7 +39,6 @@
 #include "MacrosWindow/MacrosWindowHTML.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
-#include "EditorKit/EditorExtensions.h"
 #include "EditorKit/YellowAlert.h"
 #include "MFramework/AssistiveDevices.h"
 #include "Platform/Clock.h"

@@ -5,7 +5,10 @@
 #include <QFileDialog>
 #include <QPainter>
 
-#include "EditorKit/EditorExtensions.h"
+#include "EditorKit/EditorCursors.h"
+#include "EditorKit/FilePanelSheets.h"
+#include "EditorKit/ItemProperties.h"
+#include "EditorKit/SplitViewDividers.h"
 #include "EditorKit/YellowAlert.h"
 #include "EditorKit/YellowAlertController.h"
 #include "HIFramework/QVButton.h"

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
-#include "EditorKit/EditorExtensions.h"
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/Files/FileReferenceButton.h"
+#include "EditorKit/FilePanelSheets.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVOpenPanel.h"

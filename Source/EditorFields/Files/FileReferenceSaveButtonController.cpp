@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "EditorKit/EditorExtensions.h"
 #include "EditorFields/Files/FileReferenceButton.h"
+#include "EditorKit/FilePanelSheets.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVSavePanel.h"
