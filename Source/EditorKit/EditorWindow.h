@@ -1,7 +1,7 @@
 // An editor window as the floors below the Macros window reach it: the Macros window's
 // controller implements it, so a field, a menu or a picker can ask the window that shows it
-// for a selection or a banner without knowing the window's class. The Macros windows name the
-// front one here as it changes. Main thread only.
+// for a selection or a banner without knowing the window's class. The Macros windows install
+// what answers the front one as they start. Main thread only.
 #pragma once
 
 #include <cstdint>
