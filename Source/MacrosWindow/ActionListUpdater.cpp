@@ -7,7 +7,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "MacrosWindow/ActionList/ActionViewListItemController.h"
 #include "Platform/Clock.h"
-#include "Tutorial/TutorialHiliteView.h"
+#include "EditorKit/TutorialHiliteView.h"
 #include "Views/ViewListItem.h"
 #include "XCAF/XErrorHandler.h"
 
