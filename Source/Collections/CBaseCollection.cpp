@@ -186,7 +186,7 @@ QString CollectionSupport::ExpandTokens(const QString& text, TokenTextProcessing
     const bool plain = mode == kNormal ? !text.contains(u'%') && !text.contains(u'\\') : !text.contains(u'%');
     if (plain || mode == kNothing)
         return text;
-    return TokenText::GetResult(text, nullptr, mode, kNo);
+    return TokenText::GetResult(text, {.mode = mode});
 }
 
 QString CollectionSupport::LocalizedText(const char* key)

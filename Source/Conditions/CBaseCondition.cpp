@@ -184,5 +184,5 @@ QString ConditionSupport::ExpandTokens(const QString& text, bool allTokens)
     const bool plain = allTokens ? !text.contains(u'%') && !text.contains(u'\\') : !text.contains(u'%');
     if (plain)
         return text;
-    return TokenText::GetResult(text, nullptr, allTokens ? kNormal : kTextTokensOnly, kNo);
+    return TokenText::GetResult(text, {.mode = allTokens ? kNormal : kTextTokensOnly});
 }

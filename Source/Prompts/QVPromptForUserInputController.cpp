@@ -88,7 +88,7 @@ QString StringEntry(const QVariantMap& dictionary, const QString& key)
 
 QString ExpandAll(const QString& text)
 {
-    return TokenText::GetResult(text, nullptr, true, kNo);
+    return TokenText::GetResult(text);
 }
 
 // The character a key stands for, ignoring the modifiers held: "\r" for Return and Enter,
@@ -147,7 +147,7 @@ FieldKind FieldKindOf(const QVariantMap& variable)
     decoded.removeDuplicatesExceptDash = true;
     field.entries = decoded.entries();
     field.listDefault = decoded.defaultValue();
-    field.expanded = TokenText::GetResult(rawDefault, nullptr, kNormal, kNo);
+    field.expanded = TokenText::GetResult(rawDefault);
     const QString type = StringEntry(variable, QVPromptForUserInputController::kTypeKey);
     const qsizetype index = QVPromptForUserInputController::TypeNames().indexOf(type);
     field.kind = index < 0 ? Kind::Automatic : Kind(index);

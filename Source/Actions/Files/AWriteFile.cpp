@@ -375,7 +375,7 @@ std::optional<QVStyledText> AWriteFile::SourceText(float& credit)
     {
         float value = 0;
         const QString text =
-            TokenText::GetResult(QVFormat("%%Variable%%%@%%", mVariable.GetName()), &value, true, kNo);
+            TokenText::GetResult(QVFormat("%%Variable%%%@%%", mVariable.GetName()), {.timeSaved = &value});
         credit += value;
         return QVStyledText::FromPlain(text);
     }
@@ -383,7 +383,7 @@ std::optional<QVStyledText> AWriteFile::SourceText(float& credit)
     {
         float value = 0;
         const QString text =
-        const QString text = TokenText::GetResult(mText.GetString(), &value, mProcessingMode, kNo);
+            TokenText::GetResult(mText.GetString(), {.mode = mProcessingMode, .timeSaved = &value});
         credit += value;
         return QVStyledText::FromPlain(text);
     }
@@ -400,7 +400,7 @@ std::optional<QVStyledText> AWriteFile::SourceText(float& credit)
 float AWriteFile::DoAction()
 {
     const std::optional<QString> resolved = FileReference::PathToActualPath(mDestination);
-    const QString path = resolved ? *resolved : TokenText::GetResult(mDestination, nullptr, true, kNo);
+    const QString path = resolved ? *resolved : TokenText::GetResult(mDestination);
     if (!resolved || !qvr::qvr_pathIsAbsolute(path))
     {
         ThisActionFailed(

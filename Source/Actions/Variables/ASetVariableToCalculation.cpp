@@ -124,7 +124,7 @@ void ASetVariableToCalculation::SetVariableText(const QString& name)
 
 std::optional<QString> ASetVariableToCalculation::GetVariable() const
 {
-    return TokenText::GetResult(mVariable.GetName(), nullptr, true, kNo);
+    return TokenText::GetResult(mVariable.GetName());
 }
 
 std::optional<QString> ASetVariableToCalculation::GetTransformationResult(CalculateError* error,
@@ -145,7 +145,7 @@ std::optional<QString> ASetVariableToCalculation::GetTransformationResult(Calcul
     double value = 0;
     if (!mUseFormat || !Calculate::CalculateValue(*result, value))
         return result;
-    const QString pattern = TokenText::GetResult(mFormat, nullptr, true, kNo);
+    const QString pattern = TokenText::GetResult(mFormat);
     std::optional<QString> formatted = FormatNumber(value, pattern);
     if (!formatted && message)
         *message = FailedToEvaluate(mCalculation);
@@ -159,7 +159,7 @@ float ASetVariableToCalculation::DoAction()
     const std::optional<QString> result = GetTransformationResult(nullptr, &credit, &message);
     if (result)
     {
-        const QString expanded = TokenText::GetResult(mVariable.GetName(), nullptr, true, kNo);
+        const QString expanded = TokenText::GetResult(mVariable.GetName());
         if (const std::optional<QString> name = QVVariables::ValidVariable(expanded))
             QVVariables::Set(VariableInstanceInformation::FromCurrent(), *name, *result,
                              QVVariables::kFromEngineAction);
