@@ -71,7 +71,10 @@ std::optional<QString> ASetVariableToCalculation::FormatNumber(double value, con
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-ASetVariableToCalculation::ASetVariableToCalculation() = default;
+ASetVariableToCalculation::ASetVariableToCalculation()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ASetVariableToCalculation>& ASetVariableToCalculation::Fields()
 {
