@@ -20,7 +20,10 @@ QV_DEFINE_ACTION_MAKER(ASetKeychainPasswordToText)
     return std::make_unique<ASetKeychainPasswordToText>();
 }
 
-ASetKeychainPasswordToText::ASetKeychainPasswordToText() = default;
+ASetKeychainPasswordToText::ASetKeychainPasswordToText()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ASetKeychainPasswordToText>& ASetKeychainPasswordToText::Fields()
 {
