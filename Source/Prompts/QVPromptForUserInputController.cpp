@@ -325,17 +325,13 @@ const QStringList& QVPromptForUserInputController::TypeNames()
     return names;
 }
 
-QVPromptForUserInputController::QVPromptForUserInputController() : mOutcome(std::make_shared<Outcome>())
+QVPromptForUserInputController::QVPromptForUserInputController()
+    : PromptWindowController(QVPreferences::kPromptForUserInput_LocationID), mOutcome(std::make_shared<Outcome>())
 {
     mOutcome->controller = this;
 }
 
-QVPromptForUserInputController::~QVPromptForUserInputController()
-{
-    qApp->removeEventFilter(this);
-    if (QVWindow* shown = window())
-        shown->removeEventFilter(this);
-}
+QVPromptForUserInputController::~QVPromptForUserInputController() = default;
 
 QVPromptForUserInputController* QVPromptForUserInputController::newPromptForUserInput()
 {
@@ -884,16 +880,6 @@ bool QVPromptForUserInputController::eventFilter(QObject* watched, QEvent* event
     return QVWindowController::eventFilter(watched, event);
 }
 
-void QVPromptForUserInputController::Kill()
-{
-    if (mClosed)
-        return;
-    if (QVWindow* shown = window())
-        shown->close();
-    else
-        WindowWillClose();
-}
-
 void QVPromptForUserInputController::WindowWillClose()
 {
     mClosed = true;
@@ -905,16 +891,7 @@ void QVPromptForUserInputController::WindowWillClose()
         mColorValue->deactivate();
     for (PFUIColorWell* well : window() ? window()->findChildren<PFUIColorWell*>() : QList<PFUIColorWell*>())
         well->deactivate();
-    if (QVWindow* shown = window())
-    {
-        qvr::SaveWindowPositionAndSizeToPref(shown, QVPreferences::kPromptForUserInput_LocationID);
-        EngineWindowHandling::RemoveAndResetFrontWindow(shown);
-    }
-    // Only a shown prompt is kept by the live set; one closed before it showed goes by itself.
-    if (mShown)
-        qvr::removeWindowController(this);
-    else
-        deleteLater();
+    EndWindow();
 }
 
 std::unique_ptr<HPromptForUserInputController> QVPromptForUserInputController::NewHandle()
