@@ -28,7 +28,8 @@ void PromptWindowController::EndWindow()
     if (QVWindow* shown = window())
     {
         qvr::SaveWindowPositionAndSizeToPref(shown, mLocation);
-        EngineWindowHandling::RemoveAndResetFrontWindow(shown);
+        if (mFront == FrontOnClose::GiveBack)
+            EngineWindowHandling::RemoveAndResetFrontWindow(shown);
     }
     if (mShown)
         qvr::removeWindowController(this);

@@ -1,5 +1,5 @@
-// What the prompts that wait for the user share (Prompt for User Input, Prompt for Snippet): the
-// window kept alive while it shows, and one close that ends it, by the user or by the action.
+// What the windows an action waits on share (alerts, Prompt for User Input, Prompt for Snippet):
+// the window kept alive while it shows, and one close that ends it, by the user or by the action.
 #pragma once
 
 #include "Defines/QVPreferences.h"
@@ -14,20 +14,28 @@ public:
     void ActionDestroyed() { Kill(); }
 
 protected:
-    explicit PromptWindowController(const QVPreferences::PreferenceID& location) : mLocation(location) {}
+    // Whether the application in front before the window comes back when it closes.
+    enum class FrontOnClose
+    {
+        GiveBack,
+        Leave,
+    };
+    PromptWindowController(const QVPreferences::PreferenceID& location, FrontOnClose front)
+        : mLocation(location), mFront(front)
+    {
+    }
     ~PromptWindowController() override;
 
     // The window is closing: the prompt hands its outcome over, then calls EndWindow.
     virtual void WindowWillClose() = 0;
-    // Keeps the window's place, gives the front back and lets the controller go: the live set
-    // keeps a shown prompt; one closed before it showed goes by itself.
+    // Keeps the window's place, gives the front back (as asked) and lets the controller go: the
+    // live set keeps a shown window; one closed before it showed goes by itself.
     void EndWindow();
 
     bool mClosed = false;
     bool mShown = false;
-    bool mCancel = false;
-    QString mResultButton;
 
 private:
     QVPreferences::PreferenceID mLocation;
+    FrontOnClose mFront;
 };

@@ -151,7 +151,8 @@ QVView* QVPromptForSnippetController::Field::View() const
 }
 
 QVPromptForSnippetController::QVPromptForSnippetController()
-    : PromptWindowController(QVPreferences::kPromptForSnippet_LocationID), mOutcome(std::make_shared<Outcome>())
+    : PromptWindowController(QVPreferences::kPromptForSnippet_LocationID, FrontOnClose::GiveBack),
+      mOutcome(std::make_shared<Outcome>())
 {
     mOutcome->controller = this;
 }

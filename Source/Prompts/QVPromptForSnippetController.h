@@ -130,6 +130,8 @@ private:
 
     QString mLayoutTitle;
     bool mGood = false;
+    bool mCancel = false;
+    QString mResultButton;
     std::vector<QVSnipEntry> mSnips;
     std::vector<Field> mFields;
     std::optional<QString> mResult;

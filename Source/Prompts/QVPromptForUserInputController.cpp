@@ -326,7 +326,8 @@ const QStringList& QVPromptForUserInputController::TypeNames()
 }
 
 QVPromptForUserInputController::QVPromptForUserInputController()
-    : PromptWindowController(QVPreferences::kPromptForUserInput_LocationID), mOutcome(std::make_shared<Outcome>())
+    : PromptWindowController(QVPreferences::kPromptForUserInput_LocationID, FrontOnClose::GiveBack),
+      mOutcome(std::make_shared<Outcome>())
 {
     mOutcome->controller = this;
 }

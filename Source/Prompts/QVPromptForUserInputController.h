@@ -201,6 +201,8 @@ private:
     QPointer<QVView> mButtonContainer;
     QString mLayoutTitle;
     bool mGood = false;
+    bool mCancel = false;
+    QString mResultButton;
     QVariantList mVariables;
     QVariantList mButtons;
     VariableInstanceInformation mVariableInstance;
