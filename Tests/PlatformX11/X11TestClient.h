@@ -150,6 +150,21 @@ public:
         Sync();
     }
 
+    // Asks the window manager to close `window`, as a pager's close button would.
+    void Close(xcb_window_t window)
+    {
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = Atom("_NET_CLOSE_WINDOW");
+        message.data.data32[1] = 2; // from a pager
+        xcb_send_event(mConnection, 0, mScreen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        Sync();
+    }
+
     // Fills `window` with 0x00RRGGBB pixels, `width` by `height`, row by row.
     void Draw(xcb_window_t window, int width, int height, const std::vector<uint32_t>& pixels)
     {
