@@ -259,6 +259,8 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
     shown->makeFirstResponder(list);
     if (qvr::WindowPositionFromPref(FrameID()).height() > 1)
         qvr::SetWindowPositionAndSizeFromPref(shown, FrameID());
+    else if (!placeUnderMouse)
+        qvr::PlaceWindowAsDialog(shown);
     if (placeUnderMouse)
     {
         const QPoint mouse = QCursor::pos();

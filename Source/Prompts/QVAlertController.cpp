@@ -108,6 +108,7 @@ QVAlertController* QVAlertController::newAlertController()
         controller = BuildFromLayout();
     if (!controller)
         return nullptr;
+    controller->mPlaceAsDialog = qvr::WindowPositionFromPref(QVPreferences::kAlert_LocationID).height() <= 1;
     qvr::SetWindowPositionFromPref(controller->window(), QVPreferences::kAlert_LocationID);
     return controller;
 }
@@ -293,6 +294,8 @@ void QVAlertController::Show()
     if (!shown)
         return;
     shown->setWindowTitle(QVFormat(mLayoutTitle, QStringLiteral("Quavrel")));
+    if (mPlaceAsDialog)
+        qvr::PlaceWindowAsDialog(shown);
     if (mNextEngineWindow.isValid())
     {
         PromptWindowPlacement placement(shown, false);

@@ -109,6 +109,8 @@ private:
     QString mLayoutTitle;
     bool mClosed = false;
     bool mShown = false;
+    // No place was stored: the window is placed as a dialog once its texts give it its size.
+    bool mPlaceAsDialog = false;
     int mResultButton = 0;
     std::function<void()> mButton1Action;
     std::function<void()> mButton2Action;

@@ -353,6 +353,8 @@ QVPromptForUserInputController* QVPromptForUserInputController::newPromptForUser
     const VariableInstanceInformation instance = VariableInstanceInformation::FromCurrent();
     QVAssertText(!instance.GetThisExecutionMacro().isNull(), "instance.GetThisExecutionMacro()");
     controller->mVariableInstance = instance;
+    controller->mPlaceAsDialog =
+        qvr::WindowPositionFromPref(QVPreferences::kPromptForUserInput_LocationID).height() <= 1;
     qvr::SetWindowPositionFromPref(controller->window(), QVPreferences::kPromptForUserInput_LocationID);
     qvr::MoveWindowOntoScreen(controller->window());
     return controller;
@@ -725,6 +727,8 @@ void QVPromptForUserInputController::Show()
                 view->setAutoresizingMask(QVView::MaxYMargin);
     resizeForPrompt(true);
     resizeForTitle();
+    if (mPlaceAsDialog)
+        qvr::PlaceWindowAsDialog(shown);
     // A floating panel since it woke; a pending Set Next Engine Window placement applies.
     if (mNextEngineWindow.isValid())
     {

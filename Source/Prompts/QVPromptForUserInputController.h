@@ -205,6 +205,8 @@ private:
     QString mLayoutTitle;
     bool mClosed = false;
     bool mShown = false;
+    // No place was stored: the window is placed as a dialog once its rows give it its size.
+    bool mPlaceAsDialog = false;
     bool mGood = false;
     bool mCancel = false;
     QString mResultButton;
