@@ -8,9 +8,11 @@
 #include <QShortcut>
 
 #include "HIFramework/EngineWindowHandling.h"
+#include "HIFramework/QVImageView.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
+#include "MFramework/QVIconRegistry.h"
 #include "Platform/Clock.h"
 #include "Prompts/PromptWindowPlacement.h"
 #include "XCAF/XErrorHandler.h"
@@ -157,6 +159,11 @@ void QVAlertController::awakeFromNib()
     if (!shown)
         return;
     mLayoutTitle = shown->windowTitle();
+    // The alert built ahead lives hidden from start-up, listed to screen readers by its title.
+    shown->setWindowTitle(QVFormat(mLayoutTitle, QStringLiteral("Quavrel")));
+    // The engine's icon, as a desktop dialog shows its program's.
+    if (auto* icon = shown->findChild<QVImageView*>(QStringLiteral("icon")))
+        icon->setImage(QVIconRegistryImageWithName(QVIconRegistry::kQuavrel));
     // A floating panel: above the other programs' windows, and left showing when another
     // program comes forward (a tool window never hides with its program).
     shown->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

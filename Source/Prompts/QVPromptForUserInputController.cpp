@@ -25,6 +25,7 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "HIFramework/QVWrappingTextField.h"
+#include "MFramework/QVIconRegistry.h"
 #include "Prompts/PromptWindowPlacement.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Tokens/Calculate.h"
@@ -374,6 +375,9 @@ void QVPromptForUserInputController::awakeFromNib()
     shown->setWindowModality(Qt::NonModal);
     shown->setAttribute(Qt::WA_ShowWithoutActivating, false);
     shown->installEventFilter(this);
+    // The engine's icon, as a desktop dialog shows its program's.
+    if (mIconView)
+        mIconView->setImage(QVIconRegistryImageWithName(QVIconRegistry::kQuavrel));
 }
 
 void QVPromptForUserInputController::setTitle(const std::optional<QString>& title)
