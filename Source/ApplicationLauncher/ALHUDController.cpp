@@ -22,6 +22,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
 #include "Platform/HotKeyRegistrar.h"
+#include "Themed/EngineWindowKind.h"
 #include "Themed/HUDDrawing.h"
 #include "Themed/HUDPanel.h"
 #include "Utility/Keyboard/Modifiers.h"
@@ -115,8 +116,8 @@ void ALHUDController::SetupWithAction(const AApplicationLauncher& action, const 
     HUDPanel* panel = hudPanel();
     panel->setController(this, this);
     mBackground->setController(this, this);
-    panel->setAttribute(Qt::WA_TranslucentBackground);
-    panel->setAutoFillBackground(false);
+    // Clear round corners need a compositing manager; without one the panel is square and opaque.
+    panel->SetDrawnTranslucent(EngineWindowKind::TranslucencyShows());
     panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
     panel->setCloseOnResignKey(true);
     panel->setLevel(kALSwitcherLevel);

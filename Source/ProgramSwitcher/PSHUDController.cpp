@@ -283,8 +283,8 @@ void PSHUDController::SetupWithAction(const AProgramSwitcher& action, const QStr
     HUDPanel* panel = hudPanel();
     panel->setController(this, this);
     mBackground->setController(this, this);
-    panel->setAttribute(Qt::WA_TranslucentBackground);
-    panel->setAutoFillBackground(false);
+    // Clear round corners need a compositing manager; without one the panel is square and opaque.
+    panel->SetDrawnTranslucent(EngineWindowKind::TranslucencyShows());
     panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
 
     IconArrayBase* arrays[] = {mVerticalView, mHorizontalView, mIconGridView};

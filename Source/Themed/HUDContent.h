@@ -1,5 +1,6 @@
 // The background of a heads-up window: a rounded rectangle of corner radius 28 in the drawing's
-// base colour, with the window's title along its top.
+// base colour, with the window's title along its top; square in a window drawn opaque (no
+// compositing manager to show the corners clear).
 #pragma once
 
 #include <QPointer>

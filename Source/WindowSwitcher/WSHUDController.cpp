@@ -21,6 +21,7 @@
 #include "MFramework/XApplicationIdentifier.h"
 #include "Platform/Clock.h"
 #include "Platform/HotKeyRegistrar.h"
+#include "Themed/EngineWindowKind.h"
 #include "Themed/HUDDrawing.h"
 #include "Themed/HUDPanel.h"
 #include "Utility/Keyboard/Modifiers.h"
@@ -193,8 +194,8 @@ void WSHUDController::SetupWithAction(const AWindowSwitcher& action, const QStri
     HUDPanel* panel = hudPanel();
     panel->setController(this, this);
     mBackground->setController(this, this);
-    panel->setAttribute(Qt::WA_TranslucentBackground);
-    panel->setAutoFillBackground(false);
+    // Clear round corners need a compositing manager; without one the panel is square and opaque.
+    panel->SetDrawnTranslucent(EngineWindowKind::TranslucencyShows());
     panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
     panel->setCloseOnResignKey(true);
     panel->setLevel(kWSSwitcherLevel);

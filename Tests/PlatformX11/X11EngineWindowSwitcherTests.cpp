@@ -1,7 +1,8 @@
 // The engine program on a private X server with openbox, started on a macro file that python3's
 // plistlib wrote, with the Qt test program, then the GTK one, showing two titled windows. Another X client holds
 // Control and presses grave through xdotool: the window switcher opens on the window behind the
-// front one, letting go of Control makes that window active (read back from _NET_ACTIVE_WINDOW);
+// front one, drawn square and opaque as no compositing manager runs, and letting go of Control
+// makes that window active (read back from _NET_ACTIVE_WINDOW);
 // the close key on the selected window closes it (gone from xwininfo's tree). After the switcher
 // and a click back into the first window, an engine window that closes gives the keyboard back to
 // the window clicked (_NET_ACTIVE_WINDOW again), or to the program once that window went. The application
@@ -26,6 +27,7 @@
 #include "TestSupport.h"
 #include "X11PromptTestSupport.h"
 #include "X11TestClient.h"
+#include "X11WindowCapture.h"
 
 using TestSupport::EngineMacroRuns;
 using TestSupport::EngineOnX11;
@@ -201,8 +203,22 @@ TEST_P(X11EngineWindowSwitcher, ControlGraveChoosesTheWindowBehindAndCloseKeyClo
     ASSERT_TRUE(desktop.Start());
     WindowReader& reader = desktop.Reader();
 
-    // Opens on the window behind the front one; letting go of Control makes it active.
+    // Opens on the window behind the front one; letting go of Control makes it active. No
+    // compositing manager runs here: the panel is square and opaque, its corner the colour along
+    // its edge, not black.
     ASSERT_TRUE(desktop.HoldControlAndPressGrave(1));
+    const QRect place = X11Capture::Place(display, desktop.WindowTitled(kWindowSwitcherTitle));
+    ASSERT_FALSE(place.isEmpty());
+    X11Capture::Pixels panel;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            panel = X11Capture::CapturedScreen(display).Cut(place);
+            return !panel.Null() && panel.At(1, 1) != 0 && panel.At(1, 1) == panel.At(1, panel.height / 2);
+        },
+        20))
+        << std::hex << "corner " << (panel.Null() ? 0 : panel.At(1, 1)) << ", edge "
+        << (panel.Null() ? 0 : panel.At(1, panel.height / 2));
     XdotoolForWindows(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
     EXPECT_TRUE(desktop.WaitForActive(QStringLiteral("Second Window"))) << reader.ActiveTitle().toStdString();
     ASSERT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(kWindowSwitcherTitle); }, 20));
