@@ -625,7 +625,13 @@ void WSHUDController::CommitChangesAndClose()
         // again, now and once the window manager has caught up.
         desktop.MakeWindowMain(*chosen);
         const qint64 window = *chosen;
-        Platform::Clock::Get().After(kWSMainAgainDelay, [window] { Platform::XDesktop::Current().MakeWindowMain(window); });
+        Platform::Clock::Get().After(kWSMainAgainDelay,
+                                     [window]
+                                     {
+                                         Platform::XDesktop::Current().MakeWindowMain(window);
+                                         QVLog("EngineWindowHandling", "WSHUDController chosen window 0x%@ in front again",
+                                               QString::number(window, 16));
+                                     });
     }
 }
 

@@ -4,14 +4,13 @@
 // front one, drawn square and opaque as no compositing manager runs, and letting go of Control
 // makes that window active (read back from _NET_ACTIVE_WINDOW);
 // the close key on the selected window closes it (gone from xwininfo's tree). After the switcher
-// and a click back into the first window, an engine window that closes gives the keyboard back to
-// the window clicked (_NET_ACTIVE_WINDOW again), or to the program once that window went. The application
+// and a return to the first window, an engine window that closes gives the keyboard back to
+// that window (_NET_ACTIVE_WINDOW again), or to the program once that window went. The application
 // launcher opens on its hot key, and typing the start of a name and Return launches that
 // application from its desktop entry (its window maps).
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <tuple>
 
 #include <QFile>
 #include <QScopeGuard>
@@ -123,7 +122,8 @@ public:
         const QString file = WriteWindowSwitcherMacroFile();
         if (file.isEmpty())
             return ::testing::AssertionFailure() << "no macro file";
-        if (auto started = TestSupport::StartEngineOnX11(mEngine, {.path = file}); !started)
+        if (auto started = TestSupport::StartEngineOnX11(mEngine, {.path = file}, QStringLiteral("EngineWindowHandling"));
+            !started)
             return started;
         if (auto launched = mEngine.WaitUntilLaunched(); !launched)
             return launched;
@@ -236,8 +236,8 @@ TEST_P(X11EngineWindowSwitcher, ControlGraveChoosesTheWindowBehindAndCloseKeyClo
     EXPECT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(kWindowSwitcherTitle); }, 20));
 }
 
-// The switcher chooses the window behind, the user clicks back into the first one, and an engine
-// window (Trigger Macro by Name) opens and closes: the keyboard goes back to the window clicked,
+// The switcher chooses the window behind, the user goes back to the first one, and an engine
+// window (Trigger Macro by Name) opens and closes: the keyboard goes back to that window,
 // not to the one the switcher chose, which is where a paste would otherwise land. When the window
 // the user was in closes while the engine window shows, the program's other window gets it.
 TEST_P(X11EngineWindowSwitcher, EngineWindowsGiveTheKeyboardBackToTheWindowTheUserWasIn)
@@ -253,23 +253,20 @@ TEST_P(X11EngineWindowSwitcher, EngineWindowsGiveTheKeyboardBackToTheWindowTheUs
     ASSERT_TRUE(desktop.Start());
     WindowReader& reader = desktop.Reader();
 
-    ASSERT_TRUE(desktop.HoldControlAndPressGrave(1));
-    XdotoolForWindows(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
-    ASSERT_TRUE(desktop.WaitForActive(QStringLiteral("Second Window"))) << reader.ActiveTitle().toStdString();
-    ASSERT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(kWindowSwitcherTitle); }, 20));
-
-    // Apart, so that the click lands in the first window and not in the second one over it.
     const uint32_t first = desktop.WindowTitled(QStringLiteral("First Window"));
     const uint32_t second = desktop.WindowTitled(QStringLiteral("Second Window"));
     ASSERT_NE(first, 0u);
     ASSERT_NE(second, 0u);
-    for (const auto& [window, x, y] : {std::tuple{first, 20, 20}, std::tuple{second, 620, 420}})
-        XdotoolForWindows(display, {QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(window),
-                                    QString::number(x), QString::number(y)});
-    XdotoolForWindows(display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(first),
-                                QStringLiteral("200"), QStringLiteral("150"), QStringLiteral("click"),
-                                QStringLiteral("1")});
-    ASSERT_TRUE(desktop.WaitForActive(QStringLiteral("First Window"))) << reader.ActiveTitle().toStdString();
+    ASSERT_TRUE(desktop.HoldControlAndPressGrave(1));
+    XdotoolForWindows(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    ASSERT_TRUE(desktop.WaitForActive(QStringLiteral("Second Window"))) << reader.ActiveTitle().toStdString();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(kWindowSwitcherTitle); }, 20));
+    // The switcher asks for its choice again once the window manager has caught up: going back
+    // to the first window before that would be undone.
+    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("WSHUDController chosen window 0x%1 in front again").arg(second, 0, 16)));
+
+    // The user goes back to the first window (as a pager or the window list does it).
+    ASSERT_TRUE(desktop.Activate(QStringLiteral("First Window"))) << reader.ActiveTitle().toStdString();
 
     X11Prompt::Key(display, QStringLiteral("F6"));
     ASSERT_TRUE(desktop.WaitForActive(byName)) << reader.ActiveTitle().toStdString();
