@@ -14,7 +14,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/QVIconRegistry.h"
 #include "Platform/Clock.h"
-#include "Prompts/PromptWindowPlacement.h"
+#include "HIFramework/PromptWindowPlacement.h"
 #include "XCAF/XErrorHandler.h"
 
 // What the action learns of the alert, kept past the controller.
