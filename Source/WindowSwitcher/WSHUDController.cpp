@@ -628,9 +628,10 @@ void WSHUDController::CommitChangesAndClose()
         Platform::Clock::Get().After(kWSMainAgainDelay,
                                      [window]
                                      {
-                                         Platform::XDesktop::Current().MakeWindowMain(window);
-                                         QVLog("EngineWindowHandling", "WSHUDController chosen window 0x%@ in front again",
-                                               QString::number(window, 16));
+                                         const QVResult<void> made = Platform::XDesktop::Current().MakeWindowMain(window);
+                                         QVLog("EngineWindowHandling", "WSHUDController chosen window 0x%@ in front again%@",
+                                               QString::number(window, 16),
+                                               made ? QString() : QStringLiteral(": ") + made.error());
                                      });
     }
 }
