@@ -117,7 +117,9 @@ void ALHUDController::SetupWithAction(const AApplicationLauncher& action, const 
     panel->setController(this, this);
     mBackground->setController(this, this);
     // Clear round corners need a compositing manager; without one the panel is square and opaque.
-    panel->SetDrawnTranslucent(EngineWindowKind::TranslucencyShows());
+    const bool translucent = EngineWindowKind::TranslucencyShows();
+    panel->SetDrawnTranslucent(translucent);
+    mBackground->setSquareCorners(!translucent);
     panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
     panel->setCloseOnResignKey(true);
     panel->setLevel(kALSwitcherLevel);

@@ -284,7 +284,9 @@ void PSHUDController::SetupWithAction(const AProgramSwitcher& action, const QStr
     panel->setController(this, this);
     mBackground->setController(this, this);
     // Clear round corners need a compositing manager; without one the panel is square and opaque.
-    panel->SetDrawnTranslucent(EngineWindowKind::TranslucencyShows());
+    const bool translucent = EngineWindowKind::TranslucencyShows();
+    panel->SetDrawnTranslucent(translucent);
+    mBackground->setSquareCorners(!translucent);
     panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
 
     IconArrayBase* arrays[] = {mVerticalView, mHorizontalView, mIconGridView};

@@ -27,9 +27,7 @@ void HUDContent::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(drawing->BackgroundColor().Resolve());
-    // An opaque window shows its corners: round ones would stand on black.
-    const QWidget* panel = window();
-    const double radius = panel && !panel->testAttribute(Qt::WA_TranslucentBackground) ? 0 : kCornerRadius;
+    const double radius = mSquareCorners ? 0 : kCornerRadius;
     painter.drawRoundedRect(rect(), radius, radius);
     drawing->RestoreContext(painter);
     drawing->SaveContext(painter);
