@@ -11,6 +11,7 @@
 #include "Actions/InterfaceControl/AApplicationLauncher.h"
 #include "Defines/QVSwitcherWindowKeys.h"
 #include "HIFramework/EngineWindowHandling.h"
+#include "HIFramework/EngineWindowKind.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenuLoader.h"
 #include "HIFramework/QVWindowExtensions.h"
@@ -115,8 +116,10 @@ void ALHUDController::SetupWithAction(const AApplicationLauncher& action, const 
     HUDPanel* panel = hudPanel();
     panel->setController(this, this);
     mBackground->setController(this, this);
-    panel->setAttribute(Qt::WA_TranslucentBackground);
-    panel->setAutoFillBackground(false);
+    // Clear round corners need a compositing manager; without one the panel is square and opaque.
+    const bool translucent = EngineWindowKind::TranslucencyShows();
+    panel->SetDrawnTranslucent(translucent);
+    mBackground->setSquareCorners(!translucent);
     panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
     panel->setCloseOnResignKey(true);
     panel->setLevel(kALSwitcherLevel);

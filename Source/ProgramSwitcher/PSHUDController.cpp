@@ -283,8 +283,10 @@ void PSHUDController::SetupWithAction(const AProgramSwitcher& action, const QStr
     HUDPanel* panel = hudPanel();
     panel->setController(this, this);
     mBackground->setController(this, this);
-    panel->setAttribute(Qt::WA_TranslucentBackground);
-    panel->setAutoFillBackground(false);
+    // Clear round corners need a compositing manager; without one the panel is square and opaque.
+    const bool translucent = EngineWindowKind::TranslucencyShows();
+    panel->SetDrawnTranslucent(translucent);
+    mBackground->setSquareCorners(!translucent);
     panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
 
     IconArrayBase* arrays[] = {mVerticalView, mHorizontalView, mIconGridView};

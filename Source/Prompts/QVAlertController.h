@@ -102,6 +102,8 @@ private:
     QPointer<QVButton> mButton1;
     QPointer<QVButton> mButton2;
     QString mLayoutTitle;
+    // No place was stored: the window is placed as a dialog once its texts give it its size.
+    bool mPlaceAsDialog = false;
     int mResultButton = 0;
     std::function<void()> mButton1Action;
     std::function<void()> mButton2Action;

@@ -26,6 +26,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "HIFramework/QVWrappingTextField.h"
 #include "HIFramework/PromptWindowPlacement.h"
+#include "MFramework/QVIconRegistry.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/DecodeBarSeparated.h"
@@ -350,6 +351,8 @@ QVPromptForUserInputController* QVPromptForUserInputController::newPromptForUser
     const VariableInstanceInformation instance = VariableInstanceInformation::FromCurrent();
     QVAssertText(!instance.GetThisExecutionMacro().isNull(), "instance.GetThisExecutionMacro()");
     controller->mVariableInstance = instance;
+    controller->mPlaceAsDialog =
+        qvr::WindowPositionFromPref(QVPreferences::kPromptForUserInput_LocationID).height() <= 1;
     qvr::SetWindowPositionFromPref(controller->window(), QVPreferences::kPromptForUserInput_LocationID);
     qvr::MoveWindowOntoScreen(controller->window());
     return controller;
@@ -369,6 +372,9 @@ void QVPromptForUserInputController::awakeFromNib()
     shown->setWindowModality(Qt::NonModal);
     shown->setAttribute(Qt::WA_ShowWithoutActivating, false);
     shown->installEventFilter(this);
+    // The engine's icon, as a desktop dialog shows its program's.
+    if (mIconView)
+        mIconView->setImage(QVIconRegistryImageWithName(QVIconRegistry::kQuavrel));
 }
 
 void QVPromptForUserInputController::setTitle(const std::optional<QString>& title)
@@ -722,6 +728,8 @@ void QVPromptForUserInputController::Show()
                 view->setAutoresizingMask(QVView::MaxYMargin);
     resizeForPrompt(true);
     resizeForTitle();
+    if (mPlaceAsDialog)
+        qvr::PlaceWindowAsDialog(shown);
     // A floating panel since it woke; a pending Set Next Engine Window placement applies.
     if (mNextEngineWindow.isValid())
     {

@@ -200,6 +200,8 @@ private:
 
     QPointer<QVView> mButtonContainer;
     QString mLayoutTitle;
+    // No place was stored: the window is placed as a dialog once its rows give it its size.
+    bool mPlaceAsDialog = false;
     bool mGood = false;
     bool mCancel = false;
     QString mResultButton;

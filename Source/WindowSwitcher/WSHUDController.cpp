@@ -12,6 +12,7 @@
 #include "Actions/InterfaceControl/AWindowSwitcher.h"
 #include "Defines/QVSwitcherWindowKeys.h"
 #include "HIFramework/EngineWindowHandling.h"
+#include "HIFramework/EngineWindowKind.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
@@ -193,8 +194,10 @@ void WSHUDController::SetupWithAction(const AWindowSwitcher& action, const QStri
     HUDPanel* panel = hudPanel();
     panel->setController(this, this);
     mBackground->setController(this, this);
-    panel->setAttribute(Qt::WA_TranslucentBackground);
-    panel->setAutoFillBackground(false);
+    // Clear round corners need a compositing manager; without one the panel is square and opaque.
+    const bool translucent = EngineWindowKind::TranslucencyShows();
+    panel->SetDrawnTranslucent(translucent);
+    mBackground->setSquareCorners(!translucent);
     panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
     panel->setCloseOnResignKey(true);
     panel->setLevel(kWSSwitcherLevel);
@@ -624,7 +627,14 @@ void WSHUDController::CommitChangesAndClose()
         // again, now and once the window manager has caught up.
         desktop.MakeWindowMain(*chosen);
         const qint64 window = *chosen;
-        Platform::Clock::Get().After(kWSMainAgainDelay, [window] { Platform::XDesktop::Current().MakeWindowMain(window); });
+        Platform::Clock::Get().After(kWSMainAgainDelay,
+                                     [window]
+                                     {
+                                         const QVResult<void> made = Platform::XDesktop::Current().MakeWindowMain(window);
+                                         QVLog("EngineWindowHandling", "WSHUDController chosen window 0x%@ in front again%@",
+                                               QString::number(window, 16),
+                                               made ? QString() : QStringLiteral(": ") + made.error());
+                                     });
     }
 }
 
