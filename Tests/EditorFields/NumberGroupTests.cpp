@@ -16,6 +16,7 @@
 #include "HIFramework/QVSlider.h"
 #include "HIFramework/QVTextField.h"
 #include "UITestSupport.h"
+#include "QVBuiltPaths.h"
 
 using namespace FieldsTest;
 
@@ -224,7 +225,7 @@ namespace
 {
 QString NumberScreensFolder()
 {
-    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QStringLiteral(QV_SCREENS_DIR));
+    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QString::fromUtf8(QV_SCREENS_DIR));
     QDir().mkpath(folder);
     return folder;
 }
