@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 BUILD_DIR="${QV_BUILD_DIR:-build}"
 SCRIPTS="$(pwd)/scripts"
-ROOT="$(mktemp -d /tmp/quavrel-ci-XXXXXX)"
+ROOT="$(mktemp -d "${TMPDIR:-/tmp}/quavrel-ci-XXXXXX")"
 trap 'rm -rf "$ROOT"' EXIT
 mkdir -p "$ROOT/home" "$ROOT/config" "$ROOT/data" "$ROOT/state" "$ROOT/cache" "$ROOT/tmp"
 export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" XDG_DATA_HOME="$ROOT/data" \
