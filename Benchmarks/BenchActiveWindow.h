@@ -35,6 +35,7 @@
 #include "BenchSupport.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "XCAF/XPropertyList.h"
+#include "QVBuiltPaths.h"
 
 namespace BenchActiveWindow
 {
@@ -406,7 +407,7 @@ private:
         environment.remove(QStringLiteral("QUAVREL_DESKTOP"));
         mEngine.setProcessEnvironment(environment);
         mEngine.setProcessChannelMode(QProcess::ForwardedChannels);
-        mEngine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=x11")});
+        mEngine.start(QString::fromUtf8(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=x11")});
         if (!mEngine.waitForStarted())
             return false;
         const QByteArray line =

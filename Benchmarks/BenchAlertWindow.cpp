@@ -16,6 +16,7 @@
 #include "BenchActiveWindow.h"
 #include "BenchXServer.h"
 #include "PrivateXServer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -33,7 +34,7 @@ QVariant AlertMacroFile()
 void HotKeyToFocusedAlertBesideBareQtWindow(benchmark::State& state)
 {
     BenchActiveWindow::HotKeyWindowBesideSizedPeer(state, gDisplay, AlertMacroFile(),
-                                                   QStringLiteral(QV_BARE_ALERT_WINDOW), "alert");
+                                                   QString::fromUtf8(QV_BARE_ALERT_WINDOW), "alert");
 }
 BENCHMARK(HotKeyToFocusedAlertBesideBareQtWindow)
     ->Unit(benchmark::kMillisecond)

@@ -21,6 +21,7 @@
 #include "Peers/IconGridImages.h"
 #include "Peers/LauncherNames.h"
 #include "PrivateXServer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -64,7 +65,7 @@ void HotKeyToLauncherOver2000BesideBareQtListView(benchmark::State& state)
                                {QStringLiteral("ApplicationMask"), qint64(1)}};
     BenchActiveWindow::EngineBesidePeer desktop(
         gDisplay, BenchActiveWindow::HotKeyMacroFile(launcher, QStringLiteral("Launch"), QStringLiteral("Launching"), 700),
-        QStringLiteral(QV_BARE_LAUNCHER_WINDOW), {IconFolder()});
+        QString::fromUtf8(QV_BARE_LAUNCHER_WINDOW), {IconFolder()});
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
     BenchActiveWindow::SizedWindowBesidePeer(

@@ -12,6 +12,7 @@
 #include "BenchSupport.h"
 #include "Platform/Platform.h"
 #include "Utility/Files/ApplicationSignature.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -56,7 +57,7 @@ bool Build(const QString& root)
         QFile::link(QStringLiteral("../share/large/0/part-0.bin"), gFolder + QStringLiteral("/bin/link-%1").arg(i));
     const QString key = root + QStringLiteral("/key.pem");
     gPublicKeyPath = root + QStringLiteral("/public.pem");
-    const QString script = QStringLiteral(QV_SOURCE_PREFIX "scripts/sign-update.py");
+    const QString script = QString::fromUtf8(QV_SOURCE_PREFIX) + QStringLiteral("scripts/sign-update.py");
     if (!Run(QStringLiteral("python3"), {script, QStringLiteral("--generate-key"), key}) ||
         !Run(QStringLiteral("openssl"), {QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
                                          QStringLiteral("-out"), gPublicKeyPath}) ||

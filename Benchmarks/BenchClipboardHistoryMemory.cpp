@@ -19,6 +19,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "PrivateXServer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -192,7 +193,7 @@ void ThousandTextClipboards(benchmark::State& state)
         QProcess engine;
         engine.setProcessEnvironment(environment);
         engine.setProcessChannelMode(QProcess::ForwardedChannels);
-        engine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=x11")});
+        engine.start(QString::fromUtf8(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=x11")});
         engine.waitForStarted();
         const QByteArray line = QStringLiteral("Quavrel Engine started (pid %1)").arg(engine.processId()).toUtf8();
         QElapsedTimer limit;

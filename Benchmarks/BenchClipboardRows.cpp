@@ -23,6 +23,7 @@
 #include "Platform/Pasteboard.h"
 #include "Utility/Text/FontTextMeasurer.h"
 #include "Utility/Text/TextMeasurer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -142,7 +143,7 @@ BENCHMARK(BM_ClipboardRowsRealiseAndDrawAPage)->Unit(benchmark::kMillisecond)->I
 
 void BM_Peer_QListViewDocumentsPage(benchmark::State& state)
 {
-    ReplayPeerTimes(state, QStringLiteral(QV_BARE_CLIPBOARD_LIST),
+    ReplayPeerTimes(state, QString::fromUtf8(QV_BARE_CLIPBOARD_LIST),
                     {QString::number(kEntries), QString::number(kRounds), QString::number(int(gRowHeight))},
                     120000);
 }

@@ -36,6 +36,7 @@
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/Pasteboard.h"
 #include "XCAF/XPropertyList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -111,7 +112,7 @@ Receiver& StartReceiver()
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), r.home.path() + QStringLiteral("/cache"));
     r.engine.setProcessEnvironment(environment);
     r.engine.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    r.engine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
+    r.engine.start(QString::fromUtf8(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
     QElapsedTimer timer;
     timer.start();
     while (!Listening(r.port) && timer.elapsed() < 30000 && r.engine.state() != QProcess::NotRunning)

@@ -23,6 +23,7 @@
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/Pasteboard.h"
 #include "PrivateXServer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -61,7 +62,7 @@ void HotKeyToClipboardSwitcherBesideBareQtListView(benchmark::State& state)
         gDisplay,
         BenchActiveWindow::HotKeyMacroFile(switcher, QStringLiteral("Clipboards"),
                                            QStringLiteral("Switching"), 640),
-        QStringLiteral(QV_BARE_CLIPBOARD_SWITCHER_WINDOW));
+        QString::fromUtf8(QV_BARE_CLIPBOARD_SWITCHER_WINDOW));
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
     if (!BenchActiveWindow::SizedWindowBesidePeer(

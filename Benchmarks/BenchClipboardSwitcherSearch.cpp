@@ -18,6 +18,7 @@
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/Pasteboard.h"
 #include "Utility/Text/FontTextMeasurer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -68,7 +69,7 @@ BENCHMARK(BM_ClipboardSwitcherOneSearchKey)->Unit(benchmark::kMillisecond)->Iter
 
 void BM_Peer_QSortFilterProxyModelOneKey(benchmark::State& state)
 {
-    ReplayPeerTimes(state, QStringLiteral(QV_BARE_CLIPBOARD_FILTER),
+    ReplayPeerTimes(state, QString::fromUtf8(QV_BARE_CLIPBOARD_FILTER),
                     {QString::number(kEntries), QString::number(kRounds)}, 120000);
 }
 BENCHMARK(BM_Peer_QSortFilterProxyModelOneKey)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();

@@ -19,6 +19,7 @@
 
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -75,7 +76,7 @@ public:
             environment.remove(QString::fromLatin1(name));
         mProcess.setProcessEnvironment(environment);
         mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mProcess.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
+        mProcess.start(QString::fromUtf8(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
         if (!mProcess.waitForStarted())
             return;
         // It hears requests once launch has finished.
@@ -140,7 +141,7 @@ void QuavrelOwnTime(benchmark::State& state)
     {
         const qint64 started = clock.nsecsElapsed();
         QByteArray out;
-        if (!RunToEnd(QStringLiteral(QV_COMMAND_PROGRAM), {QStringLiteral("-p"), QStringLiteral("x"), QStringLiteral("Own")},
+        if (!RunToEnd(QString::fromUtf8(QV_COMMAND_PROGRAM), {QStringLiteral("-p"), QStringLiteral("x"), QStringLiteral("Own")},
                       &out) ||
             out != "x")
         {
@@ -165,7 +166,7 @@ void QuavrelEcho(benchmark::State& state)
     for (auto _ : state)
     {
         QByteArray out;
-        if (!RunToEnd(QStringLiteral(QV_COMMAND_PROGRAM), {QStringLiteral("-p"), QStringLiteral("x"), QStringLiteral("Echo")},
+        if (!RunToEnd(QString::fromUtf8(QV_COMMAND_PROGRAM), {QStringLiteral("-p"), QStringLiteral("x"), QStringLiteral("Echo")},
                       &out) ||
             out != "x")
         {

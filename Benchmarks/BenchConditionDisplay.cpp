@@ -30,6 +30,7 @@
 #include "HIFramework/QVWindow.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ public:
     Engine()
     {
         mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mProcess.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
+        mProcess.start(QString::fromUtf8(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
         if (!mProcess.waitForStarted())
             return;
         const QByteArray line = QStringLiteral("Quavrel Engine started (pid %1)").arg(mProcess.processId()).toUtf8();

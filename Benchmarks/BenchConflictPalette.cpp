@@ -16,6 +16,7 @@
 #include "BenchXServer.h"
 #include "Peers/ConflictPaletteEntries.h"
 #include "PrivateXServer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -39,7 +40,7 @@ QVariant ConflictMacroFile()
 void HotKeyToConflictPaletteBesideBareGrabbingList(benchmark::State& state)
 {
     BenchActiveWindow::EngineBesidePeer desktop(gDisplay, ConflictMacroFile(),
-                                                QStringLiteral(QV_BARE_CONFLICT_PALETTE));
+                                                QString::fromUtf8(QV_BARE_CONFLICT_PALETTE));
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
     auto& watcher = desktop.Watcher();

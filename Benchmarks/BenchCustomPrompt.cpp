@@ -26,6 +26,7 @@
 
 #include "BenchXServer.h"
 #include "Utility/Network/JSONMessageFramer.h"
+#include "QVBuiltPaths.h"
 
 extern char** environ;
 

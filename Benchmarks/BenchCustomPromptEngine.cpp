@@ -30,6 +30,7 @@
 #include "BenchXServer.h"
 #include "Defines/QVPreferences.h"
 #include "PrivateXServer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -40,12 +41,12 @@ const QByteArray kPageTitle = "Your Name";
 
 QString PagePath()
 {
-    return QStringLiteral(QV_SOURCE_PREFIX "Tests/Fixtures/CustomPrompt/Form.html");
+    return QString::fromUtf8(QV_SOURCE_PREFIX) + QStringLiteral("Tests/Fixtures/CustomPrompt/Form.html");
 }
 
 QString LibraryPath()
 {
-    return QStringLiteral(QV_SOURCE_PREFIX "Resources/CustomPrompt/QVCustomPromptLibrary.js");
+    return QString::fromUtf8(QV_SOURCE_PREFIX) + QStringLiteral("Resources/CustomPrompt/QVCustomPromptLibrary.js");
 }
 
 const char kRoundTripScript[] =
@@ -189,7 +190,7 @@ public:
             return false;
         mProcess.setProcessEnvironment(OnDisplay());
         mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-        mProcess.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=x11")});
+        mProcess.start(QString::fromUtf8(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=x11")});
         if (!mProcess.waitForStarted())
             return false;
         const QString line = QStringLiteral("Quavrel Engine started (pid %1)").arg(mProcess.processId());
@@ -216,7 +217,7 @@ public:
     {
         mProcess.setProcessEnvironment(OnDisplay());
         mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mProcess.start(QStringLiteral(QV_BARE_WEB_VIEW), {QStringLiteral("-platform"), QStringLiteral("xcb")});
+        mProcess.start(QString::fromUtf8(QV_BARE_WEB_VIEW), {QStringLiteral("-platform"), QStringLiteral("xcb")});
         return mProcess.waitForStarted();
     }
     void Tell(const QString& line)

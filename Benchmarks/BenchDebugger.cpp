@@ -20,6 +20,7 @@
 #include "HIFramework/QVWindow.h"
 #include "Platform/Clock.h"
 #include "Views/ViewListItem.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -87,7 +88,7 @@ BENCHMARK(BM_DebuggerRefreshEveryRowChanged)->Unit(benchmark::kMillisecond)->Ite
 
 void BM_Peer_QListViewUpdateEveryRow(benchmark::State& state)
 {
-    ReplayPeerTimes(state, QStringLiteral(QV_BARE_DEBUGGER_LIST),
+    ReplayPeerTimes(state, QString::fromUtf8(QV_BARE_DEBUGGER_LIST),
                     {QString::number(kExecutions), QString::number(kRefreshes)}, 60000);
 }
 BENCHMARK(BM_Peer_QListViewUpdateEveryRow)

@@ -44,6 +44,7 @@
 #include "Platform/MailComposer.h"
 #include "Platform/Platform.h"
 #include "Platform/SessionBus.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -138,7 +139,7 @@ bool StartGeoClue()
     gMock->setStandardOutputFile(QProcess::nullDevice());
     gMock->start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"), QStringLiteral("--template"),
-                  QStringLiteral(QV_SOURCE_PREFIX "Tests/Fixtures/dbusmock/geoclue2.py"), QStringLiteral("--parameters"),
+                  QString::fromUtf8(QV_SOURCE_PREFIX) + QStringLiteral("Tests/Fixtures/dbusmock/geoclue2.py"), QStringLiteral("--parameters"),
                   QStringLiteral(R"({"StartFix": [51.5, -0.12, 50.0]})")});
     QDBusConnection bus = Platform::SystemBus();
     for (int i = 0; i < 2000 && gMock->state() != QProcess::NotRunning; ++i)

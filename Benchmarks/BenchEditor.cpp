@@ -57,6 +57,7 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XStartMarks.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -215,7 +216,7 @@ QProcessEnvironment ProgramEnvironment()
 QString EditorProgram()
 {
     const QString named = qEnvironmentVariable("QV_BENCH_EDITOR");
-    return named.isEmpty() ? QStringLiteral(QV_EDITOR_PROGRAM) : named;
+    return named.isEmpty() ? QString::fromUtf8(QV_EDITOR_PROGRAM) : named;
 }
 
 // The editor logs its start marks.
@@ -326,7 +327,7 @@ void EditorStartToWindowMapped(benchmark::State& state)
 
 void BareTreeStartToWindowMapped(benchmark::State& state)
 {
-    StartToWindowMapped(state, QStringLiteral(QV_BARE_MACRO_FILE), {QStringLiteral("--tree"), GeneratedFile()},
+    StartToWindowMapped(state, QString::fromUtf8(QV_BARE_MACRO_FILE), {QStringLiteral("--tree"), GeneratedFile()},
                         false);
 }
 
@@ -436,7 +437,7 @@ void BareListStartToListDrawn(benchmark::State& state)
         process.setProcessEnvironment(ProgramEnvironment());
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const uint64_t start = XStartMarks::Now();
-        process.start(QStringLiteral(QV_BARE_MACRO_FILE), {QStringLiteral("--list"), GeneratedFile()});
+        process.start(QString::fromUtf8(QV_BARE_MACRO_FILE), {QStringLiteral("--list"), GeneratedFile()});
         const bool mapped = watcher.WaitForMappedWindow(60);
         const uint64_t mappedAt = XStartMarks::Now();
         bool painted = false;
@@ -547,7 +548,7 @@ void EditorNewWindowMapped(benchmark::State& state)
 void BareSplitterNewWindowMapped(benchmark::State& state)
 {
     QProcess peer;
-    NewWindowMapped(state, peer, QStringLiteral(QV_BARE_MACRO_FILE), {QStringLiteral("--splitter"), GeneratedFile()},
+    NewWindowMapped(state, peer, QString::fromUtf8(QV_BARE_MACRO_FILE), {QStringLiteral("--splitter"), GeneratedFile()},
                     [&peer] { return peer.write("\n") == 1 && peer.waitForBytesWritten(10000); });
 }
 
@@ -765,7 +766,7 @@ void LibplistBinaryWritePeer(benchmark::State& state)
     for (auto _ : state)
     {
         QProcess peer;
-        peer.start(QStringLiteral(QV_BARE_MACRO_FILE),
+        peer.start(QString::fromUtf8(QV_BARE_MACRO_FILE),
                    {QStringLiteral("--write"), GeneratedFile(), folder.filePath(QStringLiteral("out.plist"))});
         double milliseconds = 0;
         if (!peer.waitForFinished(600000) || peer.exitCode() != 0 ||

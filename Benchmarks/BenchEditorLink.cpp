@@ -20,6 +20,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "PrivateXServer.h"
 #include "XCAF/XErrorHandler.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -123,7 +124,7 @@ void EditorSelectsTheLinkedMacro(benchmark::State& state)
                        "MacrosWindow");
     if (!writer.waitForFinished(30000) || writer.exitCode() != 0 ||
         !ChooseHandler(QStringLiteral("quavrel-bench-editor.desktop"),
-                       QStringLiteral(QV_EDITOR_PROGRAM) + QStringLiteral(" --open-url"), environment))
+                       QString::fromUtf8(QV_EDITOR_PROGRAM) + QStringLiteral(" --open-url"), environment))
     {
         state.SkipWithError("the macro file or the handler could not be set up");
         return;
@@ -132,7 +133,7 @@ void EditorSelectsTheLinkedMacro(benchmark::State& state)
     editor.setProcessEnvironment(environment);
     editor.setStandardOutputFile(QProcess::nullDevice());
     editor.setStandardErrorFile(QProcess::nullDevice());
-    editor.start(QStringLiteral(QV_EDITOR_PROGRAM), {QStringLiteral("--desktop=x11")});
+    editor.start(QString::fromUtf8(QV_EDITOR_PROGRAM), {QStringLiteral("--desktop=x11")});
     if (!WaitFor([] { return CountInEditorLog(QStringLiteral("Quavrel Editor started")) > 0; }, 30))
     {
         state.SkipWithError("the editor did not start");
@@ -166,7 +167,7 @@ void BareHandlerTakesTheLink(benchmark::State& state)
     QProcessEnvironment environment = ProgramEnvironment(display);
     const QString output = QDir::tempPath() + QStringLiteral("/bare-link-output.txt");
     environment.insert(QStringLiteral("BARE_LINK_OUTPUT"), output);
-    if (!ChooseHandler(QStringLiteral("quavrel-bench-bare.desktop"), QStringLiteral(QV_BARE_LINK_HANDLER),
+    if (!ChooseHandler(QStringLiteral("quavrel-bench-bare.desktop"), QString::fromUtf8(QV_BARE_LINK_HANDLER),
                        environment))
     {
         state.SkipWithError("the handler could not be set up");

@@ -17,6 +17,7 @@
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVWindow.h"
 #include "Platform/Platform.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -58,8 +59,8 @@ void BareMenuOpens(benchmark::State& state)
     for (auto _ : state)
     {
         QProcess peer;
-        peer.start(QStringLiteral(QV_BARE_MENU_OPEN),
-                   {QStringLiteral(QV_MAIN_MENU_FILE), QStringLiteral("50"), QStringLiteral("-platform"),
+        peer.start(QString::fromUtf8(QV_BARE_MENU_OPEN),
+                   {QString::fromUtf8(QV_MAIN_MENU_FILE), QStringLiteral("50"), QStringLiteral("-platform"),
                     QStringLiteral("offscreen")});
         double milliseconds = 0;
         if (!peer.waitForFinished(60000) || peer.exitCode() != 0 ||

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -86,7 +87,7 @@ void MeasureEngine(benchmark::State& state, const QString& program)
 
 void EngineStartAndIdleMemory(benchmark::State& state)
 {
-    MeasureEngine(state, QStringLiteral(QV_ENGINE_PROGRAM));
+    MeasureEngine(state, QString::fromUtf8(QV_ENGINE_PROGRAM));
 }
 
 void PeerEngineStartAndIdleMemory(benchmark::State& state)

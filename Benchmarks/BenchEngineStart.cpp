@@ -15,6 +15,7 @@
 
 #include "Engine/QVEngineBusService.h"
 #include "XCAF/XNotificationCenter.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -52,7 +53,7 @@ void EngineStartToMacrosLoaded(benchmark::State& state)
         });
         QProcess engine;
         engine.setProcessEnvironment(home.Environment());
-        engine.setProgram(QStringLiteral(QV_ENGINE_PROGRAM));
+        engine.setProgram(QString::fromUtf8(QV_ENGINE_PROGRAM));
         engine.setArguments({QStringLiteral("--desktop=simulated")});
         QObject::connect(&engine, &QProcess::finished, &loop, &QEventLoop::quit);
         engine.start();

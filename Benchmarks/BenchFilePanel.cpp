@@ -19,6 +19,7 @@
 #include "BenchActiveWindow.h"
 #include "BenchXServer.h"
 #include "PrivateXServer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -66,7 +67,7 @@ double TimeFilePanel(DesktopWatcher& watcher, const std::function<void()>& show,
 
 void HotKeyToFilePanelOn5000FilesBesideBareQtFileDialog(benchmark::State& state)
 {
-    EngineBesidePeer desktop(gFilePanelDisplay, FilePanelMacroFile(), QStringLiteral(QV_BARE_FILE_PANEL));
+    EngineBesidePeer desktop(gFilePanelDisplay, FilePanelMacroFile(), QString::fromUtf8(QV_BARE_FILE_PANEL));
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
     auto& watcher = desktop.Watcher();

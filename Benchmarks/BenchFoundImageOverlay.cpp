@@ -32,6 +32,7 @@
 #include "Platform/Platform.h"
 #include "Platform/X11/X11Desktop.h"
 #include "PrivateXServer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -223,7 +224,7 @@ void HundredMatchesOnTwoScreensBesideBareWindows(benchmark::State& state)
         frames << QStringLiteral("%1,%2,%3,%4").arg(screen.x()).arg(screen.y()).arg(screen.width()).arg(screen.height());
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(QV_BARE_FOUND_IMAGE_OVERLAY), frames);
+    peer.start(QString::fromUtf8(QV_BARE_FOUND_IMAGE_OVERLAY), frames);
     if (!peer.waitForStarted() || !peer.waitForReadyRead(30000) || !peer.readLine().startsWith("ready 2"))
         return state.SkipWithError("the peer did not start on two screens");
     MapWatcher watcher(QString::fromUtf8(qgetenv("DISPLAY")));

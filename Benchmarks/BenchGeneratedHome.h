@@ -11,6 +11,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "XCAF/XPropertyList.h"
+#include "QVBuiltPaths.h"
 
 // The shared macro-file generator (QV_MAKE_MACRO_FILE names another): in the shared tools folder
 // beside the source tree, or beside the folder holding it (a checkout one level further down).
@@ -19,8 +20,8 @@ inline QString QVMacroFileGeneratorPath()
     const QString named = qEnvironmentVariable("QV_MAKE_MACRO_FILE");
     if (!named.isEmpty())
         return named;
-    const QString beside = QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py");
-    const QString above = QStringLiteral(QV_SOURCE_PREFIX "../../shared/tools/make-macro-file.py");
+    const QString beside = QString::fromUtf8(QV_SOURCE_PREFIX) + QStringLiteral("../shared/tools/make-macro-file.py");
+    const QString above = QString::fromUtf8(QV_SOURCE_PREFIX) + QStringLiteral("../../shared/tools/make-macro-file.py");
     return QFileInfo::exists(beside) || !QFileInfo::exists(above) ? beside : above;
 }
 

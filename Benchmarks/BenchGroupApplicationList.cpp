@@ -20,6 +20,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "MacrosWindow/MacroGroupEditDetailController.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -156,7 +157,7 @@ BENCHMARK(BM_GroupEditorDropsTheApplicationRows)->Unit(benchmark::kMillisecond)-
 
 void BM_Peer_QVBoxLayoutOfComboBoxRows(benchmark::State& state)
 {
-    ReplayPeerTimes(state, QStringLiteral(QV_BARE_APPLICATION_ROWS),
+    ReplayPeerTimes(state, QString::fromUtf8(QV_BARE_APPLICATION_ROWS),
                     {QString::number(kApplications), QString::number(kRounds)}, 120000);
 }
 BENCHMARK(BM_Peer_QVBoxLayoutOfComboBoxRows)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();

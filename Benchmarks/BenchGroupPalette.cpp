@@ -28,6 +28,7 @@
 #include "BenchXServer.h"
 #include "PrivateXServer.h"
 #include "XCAF/XNotificationCenter.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -84,7 +85,7 @@ double TimeMappingSized(BenchActiveWindow::DesktopWatcher& watcher, const std::f
 void HotKeyToGroupPaletteBesideBareList(benchmark::State& state)
 {
     BenchActiveWindow::EngineBesidePeer desktop(gDisplay, GroupPaletteMacroFile(),
-                                                QStringLiteral(QV_BARE_GROUP_PALETTE_LIST));
+                                                QString::fromUtf8(QV_BARE_GROUP_PALETTE_LIST));
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
     auto& watcher = desktop.Watcher();
@@ -197,7 +198,7 @@ bool SaveMacroFile(int set)
 void ReloadRefillsShownGroupPaletteBesideBareList(benchmark::State& state)
 {
     BenchActiveWindow::EngineBesidePeer desktop(gDisplay, GroupPaletteMacroFile(0),
-                                                QStringLiteral(QV_BARE_GROUP_PALETTE_LIST));
+                                                QString::fromUtf8(QV_BARE_GROUP_PALETTE_LIST));
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
     auto& watcher = desktop.Watcher();

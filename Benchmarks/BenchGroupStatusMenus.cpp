@@ -37,6 +37,7 @@
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -159,7 +160,7 @@ void VariableChangeRetitlesTwentyItemsBesideBareTrayIcons(benchmark::State& stat
 
     // The peer, started beforehand, its icons registered.
     QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_TRAY_ICONS), {QString::number(kItems)});
+    peer.start(QString::fromUtf8(QV_BARE_TRAY_ICONS), {QString::number(kItems)});
     QByteArray said;
     QSet<QString> theirs;
     if (!TestSupport::RunMainLoopUntil([&] {

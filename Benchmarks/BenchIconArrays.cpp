@@ -16,6 +16,7 @@
 #include "Themed/HUDPanelController.h"
 #include "Views/IconArrayController.h"
 #include "Views/IconArrayIconGridView.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -72,7 +73,7 @@ BENCHMARK(BM_IconGridRepaint100At128)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_Peer_QListViewIconModeRepaint(benchmark::State& state)
 {
-    ReplayPeerTimes(state, QStringLiteral(QV_BARE_ICON_GRID),
+    ReplayPeerTimes(state, QString::fromUtf8(QV_BARE_ICON_GRID),
                     {QString::number(kItems), QString::number(kRounds), QString::number(gGridSize.width()),
                      QString::number(gGridSize.height())},
                     120000);

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "Platform/Platform.h"
+#include "QVBuiltPaths.h"
 
 inline void ReplayBareInsertMenus(benchmark::State& state, const QTemporaryDir& folder, const QByteArray& titles,
                                   const QByteArray& names, int rounds, int timeoutMilliseconds, bool keystroke)
@@ -36,7 +37,7 @@ inline void ReplayBareInsertMenus(benchmark::State& state, const QTemporaryDir& 
     for (auto _ : state)
     {
         QProcess peer;
-        peer.start(QStringLiteral(QV_BARE_INSERT_MENUS), {titlesPath, namesPath, QString::number(rounds),
+        peer.start(QString::fromUtf8(QV_BARE_INSERT_MENUS), {titlesPath, namesPath, QString::number(rounds),
                                                           QStringLiteral("-platform"), QStringLiteral("offscreen")});
         double open = 0, filter = 0;
         if (!peer.waitForFinished(timeoutMilliseconds) || peer.exitCode() != 0 ||

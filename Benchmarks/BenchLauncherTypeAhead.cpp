@@ -21,6 +21,7 @@
 #include "Peers/LauncherNames.h"
 #include "Utility/Text/TypeAhead.h"
 #include "Views/QVCoverFlowView.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -203,7 +204,7 @@ BENCHMARK(BM_Peer_QTransformStripHeldTab50)->Unit(benchmark::kMillisecond)->Iter
 
 void BM_Peer_QListViewKeyboardSearch2000(benchmark::State& state)
 {
-    ReplayPeerTimes(state, QStringLiteral(QV_BARE_LAUNCHER_SEARCH),
+    ReplayPeerTimes(state, QString::fromUtf8(QV_BARE_LAUNCHER_SEARCH),
                     {QString::number(kApplications), QString::number(kRounds)}, 120000);
 }
 BENCHMARK(BM_Peer_QListViewKeyboardSearch2000)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();
@@ -217,7 +218,7 @@ constexpr int kPairedBatch = 10;
 void BM_LauncherTypeAheadOneKey2000BesideQListView(benchmark::State& state)
 {
     QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_LAUNCHER_SEARCH),
+    peer.start(QString::fromUtf8(QV_BARE_LAUNCHER_SEARCH),
                {QString::number(kApplications), QStringLiteral("0"), QStringLiteral("paced"),
                 QStringLiteral("-platform"), QStringLiteral("offscreen")});
     if (!peer.waitForStarted(60000))
@@ -274,7 +275,7 @@ BENCHMARK(BM_LauncherTypeAheadOneKey2000BesideQListView)
 // The same search in a view of the strip's size showing a row of icons of the launcher's size.
 void BM_Peer_QListViewStripKeyboardSearch2000(benchmark::State& state)
 {
-    ReplayPeerTimes(state, QStringLiteral(QV_BARE_LAUNCHER_SEARCH),
+    ReplayPeerTimes(state, QString::fromUtf8(QV_BARE_LAUNCHER_SEARCH),
                     {QString::number(kApplications), QString::number(kRounds), QStringLiteral("strip")}, 120000);
 }
 BENCHMARK(BM_Peer_QListViewStripKeyboardSearch2000)

@@ -22,6 +22,7 @@
 #include "MacrosWindow/MacrosWindowController.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -99,7 +100,7 @@ void SwitchToAMacroOf200ActionsDrawnInEditState(benchmark::State& state)
         return;
     }
     const double ours = Median(times);
-    const double peer = PeerMedianMsWithFile(QStringLiteral(QV_BARE_ACTION_TITLE_ROWS), QStringLiteral("titles.txt"),
+    const double peer = PeerMedianMsWithFile(QString::fromUtf8(QV_BARE_ACTION_TITLE_ROWS), QStringLiteral("titles.txt"),
                                              titles.join(u'\n'), int(times.size()));
     state.counters["ours_median_ms"] = ours;
     state.counters["peer_median_ms"] = peer;

@@ -34,6 +34,7 @@
 #include "Utility/Text/StringSearchee.h"
 #include "Views/ViewList.h"
 #include "XCAF/XPropertyList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -163,7 +164,7 @@ BENCHMARK(BM_MacrosWindowSearchOneKey)->Unit(benchmark::kMillisecond)->Iteration
 
 void BM_Peer_QListViewProxyFilterOneKey(benchmark::State& state)
 {
-    ReplayPeerTimes(state, QStringLiteral(QV_BARE_MACRO_SEARCH_LIST),
+    ReplayPeerTimes(state, QString::fromUtf8(QV_BARE_MACRO_SEARCH_LIST),
                     {Folder().filePath(QStringLiteral("match-strings.txt")),
                      Folder().filePath(QStringLiteral("typed.txt"))},
                     120000);

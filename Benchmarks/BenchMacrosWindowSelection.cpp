@@ -36,6 +36,7 @@
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Utility/Images/QVImage.h"
 #include "Views/ViewList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -171,7 +172,7 @@ PageImagePeerTimes PageImagePeerMs(const QString& html, int width, int iteration
         return {};
     file.close();
     QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_PAGE_IMAGE), {path, QString::number(width), QString::number(iterations),
+    peer.start(QString::fromUtf8(QV_BARE_PAGE_IMAGE), {path, QString::number(width), QString::number(iterations),
                                                      QStringLiteral("-platform"), QStringLiteral("offscreen")});
     if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
         return {};

@@ -40,6 +40,7 @@
 #pragma push_macro("signals")
 #undef signals
 #include <atspi/atspi.h>
+#include "QVBuiltPaths.h"
 #pragma pop_macro("signals")
 
 namespace
@@ -374,7 +375,7 @@ int main(int argc, char** argv)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QV_ACCESSIBLE_TEST_APP),
+    program.start(QString::fromUtf8(QV_ACCESSIBLE_TEST_APP),
                   {QStringLiteral("--menu-items"), QStringLiteral("300")});
     if (!program.waitForReadyRead(20000))
     {

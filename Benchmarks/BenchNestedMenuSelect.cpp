@@ -39,6 +39,7 @@
 #include "PrivateXServer.h"
 #include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XRunningApplicationsList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -288,9 +289,9 @@ int main(int argc, char** argv)
 
     const QProcessEnvironment environment = ProgramEnvironment(display);
     gQt.process.setProcessEnvironment(environment);
-    gQt.process.start(QStringLiteral(QV_ACCESSIBLE_TEST_APP), {});
+    gQt.process.start(QString::fromUtf8(QV_ACCESSIBLE_TEST_APP), {});
     gGtk.process.setProcessEnvironment(environment);
-    gGtk.process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QV_GTK_ACCESSIBLE_TEST_APP)});
+    gGtk.process.start(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(QV_GTK_ACCESSIBLE_TEST_APP)});
     for (LineReader* program : {&gQt, &gGtk})
         if (!program->Await("ready", nullptr, kStartWaitMilliseconds) || !AwaitMenuBar(program->process.processId()))
         {
@@ -300,7 +301,7 @@ int main(int argc, char** argv)
         }
     gPeer.process.setProcessEnvironment(environment);
     gPeer.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    gPeer.process.start(QStringLiteral(QV_BARE_MENU_SELECT), {});
+    gPeer.process.start(QString::fromUtf8(QV_BARE_MENU_SELECT), {});
     if (!gPeer.process.waitForStarted())
     {
         fprintf(stderr, "the bare peer did not start\n");

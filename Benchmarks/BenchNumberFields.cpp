@@ -28,6 +28,7 @@
 #include "HIFramework/QVSlider.h"
 #include "HIFramework/QVTextField.h"
 #include "Platform/Platform.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -121,7 +122,7 @@ void FortyNumberFieldsLoadingCalculations(benchmark::State& state)
         keystrokes.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_NUMBER_FIELDS),
+    peer.start(QString::fromUtf8(QV_BARE_NUMBER_FIELDS),
                {QString::number(loads.size()), QStringLiteral("-platform"), QStringLiteral("offscreen")});
     peer.waitForFinished(120000);
     const QStringList figures = QString::fromUtf8(peer.readAllStandardOutput()).split(u' ');

@@ -33,6 +33,7 @@
 #include "Platform/X11/X11Desktop.h"
 #include "PrivateXServer.h"
 #include "Themed/HUDPanel.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -171,7 +172,7 @@ void BM_PaletteOf200ExpandsBesideQPropertyAnimation(benchmark::State& state)
     environment.insert(QStringLiteral("DISPLAY"), gDisplay);
     peer.setProcessEnvironment(environment);
     const int runs = int(fps.size());
-    peer.start(QStringLiteral(QV_BARE_PALETTE_ANIMATION),
+    peer.start(QString::fromUtf8(QV_BARE_PALETTE_ANIMATION),
                {QString::number(icon.x()), QString::number(icon.y()), QString::number(icon.width()),
                 QString::number(icon.height()), QString::number(list.width()), QString::number(list.height()),
                 QString::number(runs)});

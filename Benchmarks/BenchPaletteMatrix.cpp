@@ -17,6 +17,7 @@
 #include "MFramework/ThemedPaletteThemes.h"
 #include "Palette/ThemedPaletteWindowController.h"
 #include "Themed/ThemedPaletteController.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -47,7 +48,7 @@ void BM_MatrixOfThousandEntriesBesideAListView(benchmark::State& state)
     content.SetTheme(info);
 
     QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_PALETTE_LIST), QStringList());
+    peer.start(QString::fromUtf8(QV_BARE_PALETTE_LIST), QStringList());
     if (!peer.waitForStarted(10000))
         return state.SkipWithError("the bare peer did not start");
     const auto peerBuild = [&peer]() -> double {

@@ -21,6 +21,7 @@
 #include <QPainter>
 
 #include "MFramework/ThemedPaletteThemeCustom.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -60,7 +61,7 @@ void BM_EveningMatrixOfThousandCells(benchmark::State& state)
     icon.fill(QColor(40, 110, 220));
     const auto theme = GetThemedPaletteThemes(EveningInfo());
     QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_PALETTE_CELLS), QStringList());
+    peer.start(QString::fromUtf8(QV_BARE_PALETTE_CELLS), QStringList());
     if (!peer.waitForStarted(10000))
     {
         state.SkipWithError("the bare peer did not start");

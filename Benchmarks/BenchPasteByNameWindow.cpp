@@ -26,6 +26,7 @@
 #include "Platform/MemoryPasteboard.h"
 #include "PrivateXServer.h"
 #include "Views/PasteByName.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -100,7 +101,7 @@ void HotKeyToPasteByNameWindowBesideBareQtWindow(benchmark::State& state)
         gDisplay,
         BenchActiveWindow::HotKeyMacroFile(action, QStringLiteral("Paste by name"), QStringLiteral("By name"),
                                            900),
-        QStringLiteral(QV_BARE_PICK_BY_NAME_WINDOW),
+        QString::fromUtf8(QV_BARE_PICK_BY_NAME_WINDOW),
         {QStringLiteral("--title"), QString::fromUtf8(kTitle), QStringLiteral("--entries"), summaries});
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);

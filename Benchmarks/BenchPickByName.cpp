@@ -18,6 +18,7 @@
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Views/AddSimpleByName.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -94,7 +95,7 @@ BENCHMARK(BM_PickByNameFilterOneKey)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_Peer_QListViewProxyFilterOneKey(benchmark::State& state)
 {
-    ReplayPeerTimes(state, QStringLiteral(QV_BARE_PICK_BY_NAME_LIST), {QString::number(kKeys)}, 60000);
+    ReplayPeerTimes(state, QString::fromUtf8(QV_BARE_PICK_BY_NAME_LIST), {QString::number(kKeys)}, 60000);
 }
 BENCHMARK(BM_Peer_QListViewProxyFilterOneKey)
     ->Unit(benchmark::kMillisecond)

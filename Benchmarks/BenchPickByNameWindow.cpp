@@ -17,6 +17,7 @@
 #include "BenchXServer.h"
 #include "Peers/PickByNameWindowEntries.h"
 #include "PrivateXServer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -40,7 +41,7 @@ QVariant PickByNameMacroFile()
 void HotKeyToPickByNameWindowBesideBareQtWindow(benchmark::State& state)
 {
     BenchActiveWindow::EngineBesidePeer desktop(gDisplay, PickByNameMacroFile(),
-                                                QStringLiteral(QV_BARE_PICK_BY_NAME_WINDOW));
+                                                QString::fromUtf8(QV_BARE_PICK_BY_NAME_WINDOW));
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
     // The field is empty: one Escape closes the window.

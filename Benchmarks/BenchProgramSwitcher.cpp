@@ -20,6 +20,7 @@
 #include "BenchActiveWindow.h"
 #include "BenchXServer.h"
 #include "PrivateXServer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -78,7 +79,7 @@ void HotKeyToSwitcherBesideBareQtListView(benchmark::State& state)
 {
     Clients clients(gDisplay);
     BenchActiveWindow::EngineBesidePeer desktop(gDisplay, SwitcherMacroFile(),
-                                                QStringLiteral(QV_BARE_SWITCHER_WINDOW));
+                                                QString::fromUtf8(QV_BARE_SWITCHER_WINDOW));
     if (const char* failure = desktop.Start())
         return state.SkipWithError(failure);
     BenchActiveWindow::SizedWindowBesidePeer(

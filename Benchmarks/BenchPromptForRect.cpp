@@ -21,6 +21,7 @@
 #include "Platform/Platform.h"
 #include "PrivateXServer.h"
 #include "Prompts/QVPromptForRectController.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -87,7 +88,7 @@ void DragRepaintsBesideBareOverlay(benchmark::State& state)
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(QV_BARE_PICKER_OVERLAY), {});
+    peer.start(QString::fromUtf8(QV_BARE_PICKER_OVERLAY), {});
     if (!peer.waitForStarted() || !peer.waitForReadyRead(30000) || !peer.readLine().startsWith("ready"))
         return state.SkipWithError("the peer did not start");
     // The peer's window stays mapped but below: ours are raised over it each round.

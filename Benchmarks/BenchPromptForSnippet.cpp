@@ -28,6 +28,7 @@
 #include "Macros/MMacroPreferenceFile.h"
 #include "PrivateXServer.h"
 #include "XCAF/XPropertyList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -76,7 +77,7 @@ bool StartEngine(QProcess& engine)
     environment.remove(QStringLiteral("QUAVREL_DESKTOP"));
     engine.setProcessEnvironment(environment);
     engine.setProcessChannelMode(QProcess::ForwardedChannels);
-    engine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=x11")});
+    engine.start(QString::fromUtf8(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=x11")});
     if (!engine.waitForStarted())
         return false;
     const QByteArray line =
@@ -101,7 +102,7 @@ bool StartPeer(QProcess& peer)
     peer.setProcessEnvironment(environment);
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.setReadChannel(QProcess::StandardOutput);
-    peer.start(QStringLiteral(QV_BARE_SNIPPET_WINDOW), {});
+    peer.start(QString::fromUtf8(QV_BARE_SNIPPET_WINDOW), {});
     return peer.waitForStarted() && peer.waitForReadyRead(30000) && peer.readLine().startsWith("ready");
 }
 

@@ -18,6 +18,7 @@
 #include "BenchActiveWindow.h"
 #include "BenchXServer.h"
 #include "PrivateXServer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -58,7 +59,7 @@ QVariant PromptMacroFile()
 void HotKeyToFocusedPromptBesideBareQtWindow(benchmark::State& state)
 {
     BenchActiveWindow::HotKeyWindowBesideSizedPeer(state, gDisplay, PromptMacroFile(),
-                                                   QStringLiteral(QV_BARE_PROMPT_WINDOW), "prompt");
+                                                   QString::fromUtf8(QV_BARE_PROMPT_WINDOW), "prompt");
 }
 BENCHMARK(HotKeyToFocusedPromptBesideBareQtWindow)
     ->Unit(benchmark::kMillisecond)

@@ -23,6 +23,7 @@
 
 #include "BenchSupport.h"
 #include "BenchXServer.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -152,14 +153,14 @@ void KeyToFieldTextBesideBareGrabbedLabel(benchmark::State& state)
         return;
     }
     Program bare;
-    if (!bare.Start(QStringLiteral(QV_BARE_GRAB_LABEL), {}, QStringLiteral("started")))
+    if (!bare.Start(QString::fromUtf8(QV_BARE_GRAB_LABEL), {}, QStringLiteral("started")))
     {
         state.SkipWithError("the bare peer did not start");
         return;
     }
     std::vector<double> peer;
     Program sampler;
-    if (!sampler.Start(QStringLiteral(QV_FIELDS_SAMPLER), {QStringLiteral("--desktop=x11")},
+    if (!sampler.Start(QString::fromUtf8(QV_FIELDS_SAMPLER), {QStringLiteral("--desktop=x11")},
                        QStringLiteral("sampler ready")))
     {
         state.SkipWithError("the sampler did not start");

@@ -33,6 +33,7 @@
 #include "BenchSupport.h"
 #include "Engine/QVEngineBusService.h"
 #include "XCAF/XNotificationCenter.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -137,7 +138,7 @@ void Reload(benchmark::State& state, Trigger trigger)
                                     QDBusServiceWatcher::WatchForRegistration);
         QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
         QObject::connect(&engine, &QProcess::finished, &loop, &QEventLoop::quit);
-        engine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
+        engine.start(QString::fromUtf8(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
         loop.exec();
     }
     // The load at start, and its search records, are over before the first reload.

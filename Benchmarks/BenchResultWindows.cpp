@@ -29,6 +29,7 @@
 #include "PrivateXServer.h"
 #include "Prompts/DisplayLargeTextController.h"
 #include "Utility/Text/QVStyledText.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -116,7 +117,7 @@ public:
         mPeer.setProcessEnvironment(environment);
         mPeer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         mPeer.setReadChannel(QProcess::StandardOutput);
-        mPeer.start(QStringLiteral(QV_BARE_RESULT_WINDOWS), {});
+        mPeer.start(QString::fromUtf8(QV_BARE_RESULT_WINDOWS), {});
         if (!mPeer.waitForStarted() || !mPeer.waitForReadyRead(30000) ||
             !mPeer.readLine().startsWith("ready"))
             return "the peer did not start";

@@ -26,6 +26,7 @@
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/Scripts/ScriptSyntaxHighlighter.h"
 #include "HIFramework/QVWindow.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -85,7 +86,7 @@ void KeystrokeInATwoThousandLineJavaScriptSource(benchmark::State& state)
         uncoloured.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_SCRIPT_HIGHLIGHTER),
+    peer.start(QString::fromUtf8(QV_BARE_SCRIPT_HIGHLIGHTER),
                {QString::number(keystrokes.size()), QStringLiteral("-platform"), QStringLiteral("offscreen")});
     peer.waitForFinished(120000);
     const QStringList figures = QString::fromUtf8(peer.readAllStandardOutput()).trimmed().split(u' ');

@@ -11,6 +11,7 @@
 
 #include "Actions/Scripts/QVAppleScript.h"
 #include "Platform/EngineEnvironment.h"
+#include "QVBuiltPaths.h"
 
 extern char** environ;
 
@@ -20,7 +21,7 @@ const QString kSource = QStringLiteral("text hello");
 
 void BM_ScrivletStringEvaluation(benchmark::State& state)
 {
-    QVAppleScript::SetFilterPathForTesting(QStringLiteral(QV_SCRIVLET_PROGRAM));
+    QVAppleScript::SetFilterPathForTesting(QString::fromUtf8(QV_SCRIVLET_PROGRAM));
     for (auto _ : state)
     {
         const QVariant result = QVAppleScript::Evaluate(QVAppleScript::Kind::String, kSource, 10);
@@ -35,7 +36,7 @@ BENCHMARK(BM_ScrivletStringEvaluation)->Unit(benchmark::kMillisecond)->UseRealTi
 
 void BM_ClientWithBareProgram(benchmark::State& state)
 {
-    QVAppleScript::SetFilterPathForTesting(QStringLiteral(QV_BARE_SCRIVLET));
+    QVAppleScript::SetFilterPathForTesting(QString::fromUtf8(QV_BARE_SCRIVLET));
     for (auto _ : state)
     {
         const QVariant result = QVAppleScript::Evaluate(QVAppleScript::Kind::String, kSource, 10);
@@ -61,11 +62,11 @@ QByteArray RunBare()
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char program[] = QV_BARE_SCRIVLET;
+    std::string program = QV_BARE_SCRIVLET;
     char word[] = "string";
-    char* argv[] = {program, word, nullptr};
+    char* argv[] = {program.data(), word, nullptr};
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);

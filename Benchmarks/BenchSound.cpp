@@ -49,6 +49,7 @@
 #include "Platform/Pulse/PulseSoundPlayer.h"
 #include "Platform/SoundPlayer.h"
 #include "Platform/Speech.h"
+#include "QVBuiltPaths.h"
 
 extern char** environ;
 
@@ -74,7 +75,7 @@ QString ServerAddress()
 
 QString Fixture(const char* name)
 {
-    return QStringLiteral(QV_SOURCE_PREFIX "Tests/Fixtures/Media/") + QLatin1String(name);
+    return QString::fromUtf8(QV_SOURCE_PREFIX) + QStringLiteral("Tests/Fixtures/Media/") + QLatin1String(name);
 }
 
 int ThreadCount()

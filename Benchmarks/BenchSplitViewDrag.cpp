@@ -21,6 +21,7 @@
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
 #include "Platform/Platform.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -72,7 +73,7 @@ void DividerDragStep(benchmark::State& state)
     state.counters["expected_at_end"] = 560 + offset;
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     const double ours = times[times.size() / 2];
-    const double peer = PeerMedianMsWithFile(QStringLiteral(QV_BARE_SPLITTER_DRAG), QStringLiteral("page.html"),
+    const double peer = PeerMedianMsWithFile(QString::fromUtf8(QV_BARE_SPLITTER_DRAG), QStringLiteral("page.html"),
                                              MacrosWindowHTML::DisplayContentForDetail(fragment), int(times.size()));
     state.counters["ours_median_ms"] = ours;
     state.counters["peer_median_ms"] = peer;

@@ -31,6 +31,7 @@
 #include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XPropertyList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -146,7 +147,7 @@ void OpeningTheMenuOfAThousandMacrosBesideABareTrayMenu(benchmark::State& state)
     }
 
     QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_STATUS_MENU), {QString::number(kMacros)});
+    peer.start(QString::fromUtf8(QV_BARE_STATUS_MENU), {QString::number(kMacros)});
     QByteArray said;
     if (!TestSupport::RunMainLoopUntil([&] {
             said += peer.readAllStandardOutput();

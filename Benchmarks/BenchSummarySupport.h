@@ -1,6 +1,6 @@
 // What the summary benchmarks share: laying out and drawing a summary as the editor's pane does,
 // and the bare peer (Peers/BareSummaryBrowser) doing the same with the same HTML in a process of
-// its own. The including target defines QV_BARE_SUMMARY_BROWSER.
+// its own. The including target gives it QV_BARE_SUMMARY_BROWSER (qv_built_paths).
 #pragma once
 
 #include "BenchSupport.h"
@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include "QVBuiltPaths.h"
 
 inline void LayOutAndDraw(QTextBrowser& browser, QImage& canvas, const QString& html)
 {
@@ -31,7 +32,7 @@ inline void LayOutAndDraw(QTextBrowser& browser, QImage& canvas, const QString& 
 // The peer's median over `iterations` in milliseconds; -1 when it did not answer.
 inline double PeerMedianMs(const QString& html, int iterations)
 {
-    return PeerMedianMsWithFile(QStringLiteral(QV_BARE_SUMMARY_BROWSER), QStringLiteral("summary.html"), html,
+    return PeerMedianMsWithFile(QString::fromUtf8(QV_BARE_SUMMARY_BROWSER), QStringLiteral("summary.html"), html,
                                 iterations);
 }
 

@@ -46,6 +46,7 @@
 #include "Triggers/TTypedStringTriggerManager.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "X11TypingWindow.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -217,7 +218,7 @@ void BM_BareExpansion(benchmark::State& state)
     if (!session.Open(state))
         return;
     QProcess peer;
-    peer.start(QStringLiteral(QV_BARE_TEXT_EXPANSION), {gDisplay, kReplacement});
+    peer.start(QString::fromUtf8(QV_BARE_TEXT_EXPANSION), {gDisplay, kReplacement});
     if (!peer.waitForReadyRead(10000) || !peer.readAll().startsWith("ready"))
     {
         state.SkipWithError("the bare peer did not start");

@@ -13,6 +13,7 @@
 
 #include "BenchSupport.h"
 #include "Utility/Prompts/UsageSortOrderDatabase.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -84,7 +85,7 @@ QProcess& Peer()
 {
     static QProcess* peer = [] {
         auto* process = new QProcess;
-        process->start(QStringLiteral(QV_BARE_USAGE_SORT_ORDER), {SeededFile(QStringLiteral("bare.sqlite"))});
+        process->start(QString::fromUtf8(QV_BARE_USAGE_SORT_ORDER), {SeededFile(QStringLiteral("bare.sqlite"))});
         process->waitForStarted();
         return process;
     }();

@@ -26,6 +26,7 @@
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "XCAF/XPropertyList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -163,7 +164,7 @@ Servers& Start()
     }
     const QString log = LogPath();
     s.engine.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    s.engine.start(QStringLiteral(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
+    s.engine.start(QString::fromUtf8(QV_ENGINE_PROGRAM), {QStringLiteral("--desktop=simulated")});
     if (!WaitForLog(log, QStringLiteral("Starting web server on ports %1").arg(s.enginePort).toUtf8(), 30))
     {
         s.problem = QStringLiteral("the engine did not start its web server");
@@ -196,7 +197,7 @@ Servers& Start()
     response.write(index);
     response.close();
     s.plainPeerPort = FreePortPair();
-    s.plainPeer.start(QStringLiteral(QV_BARE_WEB_SERVER), {QString::number(s.plainPeerPort), response.fileName()});
+    s.plainPeer.start(QString::fromUtf8(QV_BARE_WEB_SERVER), {QString::number(s.plainPeerPort), response.fileName()});
     const QString certificate = s.folder.filePath(QStringLiteral("peer.pem"));
     const QString key = s.folder.filePath(QStringLiteral("peer.key"));
     Run(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
@@ -206,7 +207,7 @@ Servers& Start()
                                     QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-days"),
                                     QStringLiteral("1")});
     s.securePeerPort = s.plainPeerPort + 1;
-    s.securePeer.start(QStringLiteral(QV_BARE_WEB_SERVER),
+    s.securePeer.start(QString::fromUtf8(QV_BARE_WEB_SERVER),
                        {QString::number(s.securePeerPort), response.fileName(), certificate, key});
     s.plainPeer.waitForStarted();
     s.securePeer.waitForStarted();

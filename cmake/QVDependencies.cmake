@@ -17,6 +17,14 @@ find_path(QVGIF_INCLUDE_DIR gif_lib.h REQUIRED)
 find_library(QVGIF_LIBRARY NAMES gif REQUIRED)
 # The remote-trigger relay connection.
 find_package(Qt6 REQUIRED COMPONENTS WebSockets)
+# Qt Test, for the tests and benchmarks. Its usage requirements put the build and source folders
+# of every target that links it into its compile commands (for QFINDTESTDATA, which nothing here
+# uses); without them those commands are the same in every checkout, and ccache serves one
+# checkout's objects to another.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+get_target_property(_qv_qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _qv_qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_qv_qt_test_definitions}")
 
 # libcrypto is opened when a digest is first taken (Utility/Files/LibCrypto): the layers see its
 # headers and do not link it.

@@ -40,3 +40,43 @@ macro(qv_link_with_lld)
     set_directory_properties(PROPERTIES LINK_OPTIONS "${_qv_link_options}")
   endif()
 endmacro()
+
+# qv_built_paths(TARGET NAME VALUE [NAME VALUE...]) gives TARGET's code the paths of the programs
+# and files it starts or reads, as `const char NAME[]` declared in "QVBuiltPaths.h" (VALUE may
+# hold generator expressions such as $<TARGET_FILE:…>). They are defined in one generated file of
+# the target's own, not in compile definitions: every other compile command then reads the same
+# in every checkout, and ccache serves one checkout's objects to another.
+function(qv_built_paths target)
+  get_target_property(_generated ${target} QV_BUILT_PATHS_DIR)
+  if(NOT _generated)
+    set(_dir ${CMAKE_CURRENT_BINARY_DIR}/BuiltPaths/${target})
+    target_sources(${target} PRIVATE ${_dir}/QVBuiltPaths.cpp)
+    set_source_files_properties(${_dir}/QVBuiltPaths.cpp TARGET_DIRECTORY ${target} PROPERTIES
+                                GENERATED ON SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    target_include_directories(${target} PRIVATE ${_dir})
+    set_target_properties(${target} PROPERTIES QV_BUILT_PATHS_DIR ${_dir})
+    # Written once the folder's CMake file has given the target all its paths (a deferred call
+    # reads its arguments when it runs, so the name goes in now).
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _qv_write_built_paths [[${target}]])")
+  endif()
+  set(_arguments ${ARGN})
+  while(_arguments)
+    list(POP_FRONT _arguments _name _value)
+    set_property(TARGET ${target} APPEND PROPERTY QV_BUILT_PATH_NAMES "${_name}")
+    set_property(TARGET ${target} APPEND PROPERTY QV_BUILT_PATH_VALUES "${_value}")
+  endwhile()
+endfunction()
+
+function(_qv_write_built_paths target)
+  get_target_property(_dir ${target} QV_BUILT_PATHS_DIR)
+  get_target_property(_names ${target} QV_BUILT_PATH_NAMES)
+  get_target_property(_values ${target} QV_BUILT_PATH_VALUES)
+  set(_header "// Where this build put what ${target} starts or reads (qv_built_paths).\n#pragma once\n\n")
+  set(_source "#include \"QVBuiltPaths.h\"\n\n")
+  foreach(_name _value IN ZIP_LISTS _names _values)
+    string(APPEND _header "extern const char ${_name}[]$<SEMICOLON>\n")
+    string(APPEND _source "const char ${_name}[] = \"${_value}\"$<SEMICOLON>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${_dir}/QVBuiltPaths.h CONTENT "${_header}")
+  file(GENERATE OUTPUT ${_dir}/QVBuiltPaths.cpp CONTENT "${_source}")
+endfunction()

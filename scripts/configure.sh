@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs the packages and configures build/ (or $QV_BUILD_DIR). A folder configured already is
-# left as it is: the build configures itself again when a CMake file changes.
+# Installs the packages and configures build/ (or $QV_BUILD_DIR). A folder configured already
+# keeps its settings but for the build type: the build configures itself again when a CMake file
+# changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 BUILD_DIR="${QV_BUILD_DIR:-build}"
-# Debug information makes the build folder over ten times larger; CI builds without it.
-BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}"
-if [ -n "${CI:-}" ] && [ -z "${QV_BUILD_TYPE:-}" ]; then
-  BUILD_TYPE=Release
-fi
+# One build type for developers' builds and CI's, so that CI on a machine that built the same tree
+# compiles nothing again: ccache serves it every object. No debug information: it makes the
+# build folder ten times larger. QV_BUILD_TYPE=RelWithDebInfo gives a folder with it.
+BUILD_TYPE="${QV_BUILD_TYPE:-Release}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
+elif ! grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" "$BUILD_DIR/CMakeCache.txt"; then
+  cmake "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
 fi

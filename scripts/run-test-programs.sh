@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs every test program whole, all its tests in one process, as a developer runs one.
-# CTest starts a process per test, so a test that leans on what an earlier test left behind (or
-# leaves something that breaks a later one) passes there and fails here only. Nothing is built:
-# the programs are the ones in BUILD_DIR, run `nproc` at a time with the caller's environment.
-# Exits non-zero when a program fails, times out or leaves processes behind, and prints why.
+# Runs every test program whole, all its tests in one process, as a developer runs one, then
+# runs each test that failed there again alone, in a process of its own: one that passes alone
+# fails only after what the program's earlier tests left behind, one that fails alone has a fault
+# of its own. Nothing is built: the programs are the ones in BUILD_DIR, run `nproc` at a time with
+# the caller's environment. Exits non-zero when a program fails, times out or leaves processes
+# behind, and prints why.
 set -uo pipefail
 
 if [ $# -ne 1 ] || [ ! -d "$1/Tests" ]; then
@@ -38,12 +39,13 @@ left_behind() {
 }
 
 # Runs one program (timeout puts it in a process group of its own and ends the whole group when
-# the limit passes), then ends whatever it left running.
+# the limit passes), then ends whatever it left running. NAME names its log and status files;
+# what follows the program is passed to it.
 run_one() {
-  local program="$1" name
-  name="$(basename "$program")"
+  local name="$1" limit="$2" program="$3"
+  shift 3
   local started=$SECONDS
-  QV_WHOLE_RUN="$OUT/$name" timeout --kill-after=30 "$LIMIT" "$program" >"$OUT/$name.log" 2>&1
+  QV_WHOLE_RUN="$OUT/$name" timeout --kill-after=30 "$limit" "$program" "$@" >"$OUT/$name.log" 2>&1
   local status=$?
   # A child whose parent was killed may take a moment to notice and end by itself (a browser's
   # crash reporter does); only what is still there after a few seconds was left behind.
@@ -72,7 +74,7 @@ for program in "${PROGRAMS[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do
     wait -n
   done
-  run_one "$program" &
+  run_one "$(basename "$program")" "$LIMIT" "$program" &
 done
 wait
 
@@ -110,6 +112,40 @@ for name in "${failed[@]}"; do
   else
     tail -n 150 "$log"
   fi
+done
+
+# The tests of a failed program that failed, or were running when it crashed or hung, each run
+# again alone (at most a few dozen a program: more means the program is broken as a whole).
+ALONE_LIMIT="${QV_TEST_ALONE_TIMEOUT:-300}"
+for name in "${failed[@]}"; do
+  mapfile -t tests < <(awk 'function add(test) { sub(/,$/, "", test); if (!(test in seen)) { seen[test] = 1; print test } }
+                            /^\[ RUN      \] / { running = $4 }
+                            /^\[       OK \] / { running = "" }
+                            /^\[  FAILED  \] .*\(/ { add($4); running = "" }
+                            END { if (running != "") add(running) }' "$OUT/$name.log" | head -n 40)
+  [ ${#tests[@]} -eq 0 ] && continue
+  echo
+  echo "==== $name: its failed tests run alone"
+  index=0
+  for test in "${tests[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do
+      wait -n
+    done
+    run_one "$name.alone$index" "$ALONE_LIMIT" "$TESTS_DIR/$name" --gtest_filter="$test" &
+    index=$((index + 1))
+  done
+  wait
+  index=0
+  for test in "${tests[@]}"; do
+    read -r status seconds <"$OUT/$name.alone$index.status"
+    if [ "$status" -eq 0 ]; then
+      echo "Run alone: $test passes alone: it fails only after what $name's earlier tests left behind"
+    else
+      echo "Run alone: $test FAILS alone too (exit status $status, ${seconds} s):"
+      tail -n 60 "$OUT/$name.alone$index.log"
+    fi
+    index=$((index + 1))
+  done
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

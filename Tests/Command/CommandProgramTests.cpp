@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -37,7 +38,7 @@ struct ProgramRun
 
 // Starts the program; `prepare` may adjust the process before the start.
 ProgramRun RunProgram(const QStringList& arguments, const QByteArray& input = {},
-               const std::function<void(QProcess&)>& prepare = {}, const QString& program = QStringLiteral(QV_COMMAND_PROGRAM))
+               const std::function<void(QProcess&)>& prepare = {}, const QString& program = QString::fromUtf8(QV_COMMAND_PROGRAM))
 {
     QProcess process;
     if (prepare)
@@ -135,7 +136,7 @@ TEST(CommandArguments, StatusAndMessagesBeforeAnythingIsSent)
 TEST(CommandArguments, MessagesNameTheProgramAsItWasCalled)
 {
     const QString link = TestSupport::TestRoot() + QStringLiteral("/qv");
-    ASSERT_TRUE(QFile::link(QStringLiteral(QV_COMMAND_PROGRAM), link));
+    ASSERT_TRUE(QFile::link(QString::fromUtf8(QV_COMMAND_PROGRAM), link));
     ProgramRun run = RunProgram({}, {}, {}, link);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "qv: try 'qv --help' for more information\n");
@@ -409,10 +410,10 @@ TEST_F(CommandProtocol, TheAnswerIsAwaitedWithoutALimitOnceTheResponseCame)
         first = info;
         engine.PostReplies(info);
         witness = std::make_unique<QProcess>();
-        witness->start(S(QV_COMMAND_PROGRAM), {S("Witness")});
+        witness->start(QString::fromUtf8(QV_COMMAND_PROGRAM), {S("Witness")});
     };
     QProcess process;
-    process.start(S(QV_COMMAND_PROGRAM), {S("-v"), S("Slow")});
+    process.start(QString::fromUtf8(QV_COMMAND_PROGRAM), {S("-v"), S("Slow")});
     ASSERT_TRUE(process.waitForStarted());
     ASSERT_TRUE(RunMainLoopUntil([&] { return witness && witness->state() == QProcess::NotRunning; }, 10));
     EXPECT_EQ(witness->exitCode(), 7);
@@ -442,7 +443,7 @@ TEST_F(CommandProtocol, AReaderThatLeavesEarlyIsNoFailure)
     // The result is larger than a pipe holds, and the reader leaves after its first byte.
     StandInEngine engine({Response(), Answer(QString(1 << 20, QLatin1Char('x')))});
     const ProgramRun run = RunProgram(
-        {S("-c"), S("set -o pipefail; \"$0\" Name | head -c1"), S(QV_COMMAND_PROGRAM)}, {},
+        {S("-c"), S("set -o pipefail; \"$0\" Name | head -c1"), QString::fromUtf8(QV_COMMAND_PROGRAM)}, {},
         [](QProcess& process) {
             // As a user's shell runs it: with the broken-pipe signal at its default, which this
             // process ignores.
@@ -488,7 +489,7 @@ TEST_F(CommandProtocol, AnArgumentThatIsNotUTF8IsTheEmptyText)
 {
     StandInEngine engine({Response(), Answer(S(""))});
     // Only a shell can hand over bytes that are no text.
-    const ProgramRun run = RunProgram({S("-c"), S("exec \"$0\" -p \"$(printf 'a\\377')\" Name"), S(QV_COMMAND_PROGRAM)}, {},
+    const ProgramRun run = RunProgram({S("-c"), S("exec \"$0\" -p \"$(printf 'a\\377')\" Name"), QString::fromUtf8(QV_COMMAND_PROGRAM)}, {},
                                {}, TestSupport::OutsideProgram("/bin/sh"));
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(engine.requests.size(), 1u);

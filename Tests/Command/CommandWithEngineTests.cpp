@@ -9,6 +9,7 @@
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ ShellRun Shell(const QString& command)
 {
     QProcess shell;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(QV_COMMAND_PROGRAM)).path() +
+    environment.insert(QStringLiteral("PATH"), QFileInfo(QString::fromUtf8(QV_COMMAND_PROGRAM)).path() +
                                                    QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
     shell.setProcessEnvironment(environment);
     shell.start(TestSupport::OutsideProgram("/bin/sh"), {QStringLiteral("-c"), command});

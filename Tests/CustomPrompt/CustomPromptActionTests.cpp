@@ -20,6 +20,7 @@
 #include "Prompts/HTMLPromptProcess.h"
 #include "Prompts/QVEngineWindows.h"
 #include "TestSupport.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -38,7 +39,7 @@ protected:
     void SetUp() override
     {
         FreshVariableStoreTest::SetUp();
-        HTMLPromptProcess::SetProgramForTesting(QStringLiteral(QV_HTMLPROMPT_PROGRAM));
+        HTMLPromptProcess::SetProgramForTesting(QString::fromUtf8(QV_HTMLPROMPT_PROGRAM));
         HEngineWindows::Install(std::make_shared<QVEngineWindows>());
     }
     void TearDown() override

@@ -19,6 +19,7 @@
 #include "RealRunSupport.h"
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
+#include "QVBuiltPaths.h"
 
 using Controller = std::shared_ptr<CustomPromptWindowController>;
 
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         FreshVariableStoreTest::SetUp();
-        HTMLPromptProcess::SetProgramForTesting(QStringLiteral(QV_HTMLPROMPT_PROGRAM));
+        HTMLPromptProcess::SetProgramForTesting(QString::fromUtf8(QV_HTMLPROMPT_PROGRAM));
     }
     void TearDown() override
     {

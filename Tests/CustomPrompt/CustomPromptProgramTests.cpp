@@ -24,6 +24,7 @@
 #include "HTMLPromptDriver.h"
 #include "PrivateXServer.h"
 #include "TestSupport.h"
+#include "QVBuiltPaths.h"
 
 using TestSupport::HTMLPromptDriver;
 using json = nlohmann::json;
@@ -447,10 +448,10 @@ TEST_F(CustomPromptProgramTest, TypedIntoFromOutsideAndSubmitted)
             return typed && (*typed)["text"] == "Ada";
         },
         20));
-    QDir().mkpath(QStringLiteral(QV_SCREENS_DIR));
+    QDir().mkpath(QString::fromUtf8(QV_SCREENS_DIR));
     RunX(display, QStringLiteral("import"),
-         {QStringLiteral("-window"), window, QStringLiteral(QV_SCREENS_DIR "/CustomPromptWindow.png")});
-    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(QV_SCREENS_DIR "/CustomPromptWindow.png")));
+         {QStringLiteral("-window"), window, QString::fromUtf8(QV_SCREENS_DIR) + QStringLiteral("/CustomPromptWindow.png")});
+    EXPECT_TRUE(QFileInfo::exists(QString::fromUtf8(QV_SCREENS_DIR) + QStringLiteral("/CustomPromptWindow.png")));
 
     RunX(display, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     const std::optional<json> submit = driver.WaitForPageMessage("Submit", 1);
@@ -561,7 +562,7 @@ TEST(CustomPromptProgram, OnlyTheHelperLinksTheWebEngine)
         QString program;
         bool links;
     };
-    const Case cases[] = {{TestSupport::EngineProgram(), false}, {QStringLiteral(QV_HTMLPROMPT_PROGRAM), true}};
+    const Case cases[] = {{TestSupport::EngineProgram(), false}, {QString::fromUtf8(QV_HTMLPROMPT_PROGRAM), true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.program.toStdString());

@@ -23,6 +23,7 @@
 
 #include "TestSupport.h"
 #include "Utility/Network/JSONMessageFramer.h"
+#include "QVBuiltPaths.h"
 
 extern char** environ;
 
@@ -65,7 +66,7 @@ public:
         for (std::string& text : texts)
             envp.push_back(text.data());
         envp.push_back(nullptr);
-        std::string program = QStringLiteral(QV_HTMLPROMPT_PROGRAM).toStdString();
+        std::string program = QString::fromUtf8(QV_HTMLPROMPT_PROGRAM).toStdString();
         std::string platformFlag = "-platform", platform = "xcb";
         char* argv[] = {program.data(), platformFlag.data(), platform.data(), nullptr};
         posix_spawn_file_actions_t actions;

@@ -15,6 +15,7 @@
 #include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
+#include "QVBuiltPaths.h"
 
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
@@ -42,7 +43,7 @@ public:
         mProcess.setReadChannel(QProcess::StandardOutput);
         QObject::connect(&mProcess, &QProcess::readyReadStandardOutput,
                          [this] { mOutput += QString::fromUtf8(mProcess.readAllStandardOutput()); });
-        mProcess.start(QStringLiteral(QV_FIELDS_SAMPLER), QStringList{QStringLiteral("--desktop=x11")} + arguments);
+        mProcess.start(QString::fromUtf8(QV_FIELDS_SAMPLER), QStringList{QStringLiteral("--desktop=x11")} + arguments);
         if (!mProcess.waitForStarted(10000))
             return ::testing::AssertionFailure() << "the sampler did not start";
         return WaitForLineStarting(QStringLiteral("sampler ready"), 40).has_value()

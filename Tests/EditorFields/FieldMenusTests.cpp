@@ -35,6 +35,7 @@
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Text/FilterText.h"
 #include "Utility/Tokens/QVDictionary.h"
+#include "QVBuiltPaths.h"
 
 using TestSupport::MenuDriver;
 
@@ -42,7 +43,7 @@ namespace
 {
 QString FieldMenusScreensFolder()
 {
-    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QStringLiteral(QV_SCREENS_DIR));
+    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QString::fromUtf8(QV_SCREENS_DIR));
     QDir().mkpath(folder);
     return folder;
 }

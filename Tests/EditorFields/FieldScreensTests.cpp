@@ -14,6 +14,7 @@
 #include "HIFramework/QVWindow.h"
 #include "UITestSupport.h"
 #include "Utility/Colors/NamedColors.h"
+#include "QVBuiltPaths.h"
 
 using namespace FieldsTest;
 
@@ -21,7 +22,7 @@ namespace
 {
 QString ScreensFolder()
 {
-    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QStringLiteral(QV_SCREENS_DIR));
+    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QString::fromUtf8(QV_SCREENS_DIR));
     QDir().mkpath(folder);
     return folder;
 }

@@ -19,12 +19,13 @@
 #include "TestSupport.h"
 #include "UITestSupport.h"
 #include "Utility/Colors/NamedColors.h"
+#include "QVBuiltPaths.h"
 
 namespace FileIconScreensTest
 {
 QString ScreensFolder()
 {
-    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QStringLiteral(QV_SCREENS_DIR));
+    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QString::fromUtf8(QV_SCREENS_DIR));
     QDir().mkpath(folder);
     return folder;
 }

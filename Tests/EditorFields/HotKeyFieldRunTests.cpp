@@ -22,6 +22,7 @@
 #include "StartEngine.h"
 #include "LogTestSupport.h"
 #include "TestSupport.h"
+#include "QVBuiltPaths.h"
 
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
@@ -50,7 +51,7 @@ public:
         mProcess.setReadChannel(QProcess::StandardOutput);
         QObject::connect(&mProcess, &QProcess::readyReadStandardOutput,
                          [this] { mOutput += QString::fromUtf8(mProcess.readAllStandardOutput()); });
-        mProcess.start(QStringLiteral(QV_FIELDS_SAMPLER), {QStringLiteral("--desktop=x11")});
+        mProcess.start(QString::fromUtf8(QV_FIELDS_SAMPLER), {QStringLiteral("--desktop=x11")});
         if (!mProcess.waitForStarted(10000))
             return ::testing::AssertionFailure() << "the sampler did not start";
         return WaitForLine(QStringLiteral("sampler ready"), 40);

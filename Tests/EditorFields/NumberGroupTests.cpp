@@ -14,6 +14,7 @@
 #include "HIFramework/QVSlider.h"
 #include "HIFramework/QVTextField.h"
 #include "UITestSupport.h"
+#include "QVBuiltPaths.h"
 
 using namespace FieldsTest;
 
@@ -217,7 +218,7 @@ namespace
 {
 QString NumberScreensFolder()
 {
-    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QStringLiteral(QV_SCREENS_DIR));
+    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QString::fromUtf8(QV_SCREENS_DIR));
     QDir().mkpath(folder);
     return folder;
 }

@@ -11,12 +11,13 @@
 #include "Platform/KeyboardLayout.h"
 #include "UITestSupport.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
 QString RecordingScreensFolder()
 {
-    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QStringLiteral(QV_SCREENS_DIR));
+    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QString::fromUtf8(QV_SCREENS_DIR));
     QDir().mkpath(folder);
     return folder;
 }

@@ -16,6 +16,7 @@
 #include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
+#include "QVBuiltPaths.h"
 
 namespace FieldsTest
 {
@@ -45,7 +46,7 @@ public:
         mProcess.setReadChannel(QProcess::StandardOutput);
         QObject::connect(&mProcess, &QProcess::readyReadStandardOutput,
                          [this] { mOutput += QString::fromUtf8(mProcess.readAllStandardOutput()); });
-        mProcess.start(QStringLiteral(QV_FIELDS_SAMPLER),
+        mProcess.start(QString::fromUtf8(QV_FIELDS_SAMPLER),
                        QStringList{QStringLiteral("--desktop=x11")} + arguments);
         if (!mProcess.waitForStarted(10000))
             return ::testing::AssertionFailure() << "the sampler did not start";
@@ -105,14 +106,14 @@ public:
                          [this] { mOutput += QString::fromUtf8(mProcess.readAllStandardOutput()); });
         if (toolkit == TestSupport::AccessibleToolkit::Gtk && mimeType.isEmpty())
             mProcess.start(TestSupport::OutsideProgram("/usr/bin/python3"),
-                           {QStringLiteral(QV_GTK_FILE_DRAG_SOURCE), file});
+                           {QString::fromUtf8(QV_GTK_FILE_DRAG_SOURCE), file});
         else if (toolkit == TestSupport::AccessibleToolkit::Gtk)
             mProcess.start(TestSupport::OutsideProgram("/usr/bin/python3"),
-                           {QStringLiteral(QV_GTK_FILE_DRAG_SOURCE), QStringLiteral("--mime=") + mimeType, file});
+                           {QString::fromUtf8(QV_GTK_FILE_DRAG_SOURCE), QStringLiteral("--mime=") + mimeType, file});
         else if (mimeType.isEmpty())
-            mProcess.start(QStringLiteral(QV_FILE_DRAG_SOURCE), {file});
+            mProcess.start(QString::fromUtf8(QV_FILE_DRAG_SOURCE), {file});
         else
-            mProcess.start(QStringLiteral(QV_FILE_DRAG_SOURCE), {QStringLiteral("--mime=") + mimeType, file});
+            mProcess.start(QString::fromUtf8(QV_FILE_DRAG_SOURCE), {QStringLiteral("--mime=") + mimeType, file});
     }
     ~FileDragSource()
     {

@@ -21,6 +21,7 @@
 #include "HIFramework/QVWindow.h"
 #include "UITestSupport.h"
 #include "XCAF/XNotificationCenter.h"
+#include "QVBuiltPaths.h"
 
 using namespace FieldsTest;
 
@@ -28,7 +29,7 @@ namespace ScriptScreens
 {
 QString Folder()
 {
-    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QStringLiteral(QV_SCREENS_DIR));
+    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QString::fromUtf8(QV_SCREENS_DIR));
     QDir().mkpath(folder);
     return folder;
 }

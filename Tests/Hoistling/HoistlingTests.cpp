@@ -22,6 +22,7 @@
 #include "SignedApplicationFolder.h"
 #include "TestSupport.h"
 #include "XCAF/XBinaryPropertyList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {

@@ -26,6 +26,7 @@
 #include "TestSupport.h"
 #include "X11PromptTestSupport.h"
 #include "X11WindowCapture.h"
+#include "QVBuiltPaths.h"
 
 using TestSupport::RunMainLoopUntil;
 
@@ -384,7 +385,7 @@ TEST(X11EnginePalette, FilesDraggedOntoACellRunItsMacroOncePerFile)
     source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QString said;
     QObject::connect(&source, &QProcess::readyReadStandardOutput, [&] { said += QString::fromUtf8(source.readAllStandardOutput()); });
-    source.start(QStringLiteral(QV_PALETTE_FILE_DRAG_SOURCE), files);
+    source.start(QString::fromUtf8(QV_PALETTE_FILE_DRAG_SOURCE), files);
     const auto line = [&](const QString& prefix) -> QString {
         const qsizetype at = said.indexOf(prefix);
         return at < 0 ? QString() : said.mid(at, said.indexOf(u'\n', at) - at);

@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 #include "Utility/Images/QVImage.h"
 #include "X11PromptTestSupport.h"
+#include "QVBuiltPaths.h"
 
 namespace X11Capture
 {
@@ -102,7 +103,7 @@ inline Pixels Drawing(const QStringList& what, int width, int height)
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_FONT_DPI"})
         environment.remove(QString::fromLatin1(name));
     drawing.setProcessEnvironment(environment);
-    drawing.start(QStringLiteral(QV_ENGINE_WINDOW_DRAWING),
+    drawing.start(QString::fromUtf8(QV_ENGINE_WINDOW_DRAWING),
                   QStringList{path, QString::number(width), QString::number(height)} + what);
     if (!drawing.waitForFinished(20000) || drawing.exitStatus() != QProcess::NormalExit || drawing.exitCode() != 0)
     {

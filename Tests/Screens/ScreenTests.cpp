@@ -8,10 +8,11 @@
 #include "SampleWindow.h"
 #include "ScreenRegistry.h"
 #include "UITestSupport.h"
+#include "QVBuiltPaths.h"
 
 TEST(Screens, EveryRegisteredViewIsSavedAsAScreenshot)
 {
-    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QStringLiteral(QV_SCREENS_DIR));
+    const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QString::fromUtf8(QV_SCREENS_DIR));
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_FALSE(Screens::Registry().empty());
     for (const Screens::Screen& screen : Screens::Registry())

@@ -17,6 +17,7 @@
 #include "Platform/EngineEnvironment.h"
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ class ScrivletCallerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QVAppleScript::SetFilterPathForTesting(QStringLiteral(QV_SCRIVLET_PROGRAM));
+        QVAppleScript::SetFilterPathForTesting(QString::fromUtf8(QV_SCRIVLET_PROGRAM));
         Platform::EngineEnvironment::SetValue(QStringLiteral("QUAVREL_SCRIVLET_ENGINE"), QStringLiteral("simulated"));
         QVPreferences::Set(QVPreferences::kTokenTimeoutID, 10.0f);
         QVPreferences::SetBoolean(QVPreferences::kForceSynchronousTokensID, false);
@@ -57,7 +58,7 @@ QDateTime Utc(int year, int month, int day, int hour, int minute, int second)
 // A filter process this process started and that is still running (not yet reaped); 0 if none.
 pid_t RunningFilter()
 {
-    const QString program = QFileInfo(QStringLiteral(QV_SCRIVLET_PROGRAM)).canonicalFilePath();
+    const QString program = QFileInfo(QString::fromUtf8(QV_SCRIVLET_PROGRAM)).canonicalFilePath();
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     {
         bool number = false;

@@ -18,10 +18,11 @@
 
 #include "TestSupport.h"
 #include "XCAF/XBinaryPropertyList.h"
+#include "QVBuiltPaths.h"
 
 namespace
 {
-const QString kProgram = QStringLiteral(QV_SCRIVLET_PROGRAM);
+const QString kProgram = QString::fromUtf8(QV_SCRIVLET_PROGRAM);
 
 struct FilterRun
 {
