@@ -298,7 +298,7 @@ TEST_F(EngineScriptProcess, DebuggerStartWithoutADebuggerWindowHoldsNothing)
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return EngineExecuting() == std::optional<bool>(false); }, 20));
 }
 
-TEST_F(EngineScriptProcess, AMacroNestedTooDeeplyFailsClearlyWhereItCannotBeReadAndTheOthersRun)
+TEST_F(EngineScriptProcess, WhatCannotBeReadIsKeptLoggedAndFailsClearlyWhenRun)
 {
     const auto nested = [](int depth, const QString& text)
     {
@@ -308,8 +308,10 @@ TEST_F(EngineScriptProcess, AMacroNestedTooDeeplyFailsClearlyWhereItCannotBeRead
                                  {QStringLiteral("Actions"), QVariantList{action}}};
         return action;
     };
+    const QVariantMap future{{QStringLiteral("MacroActionType"), QStringLiteral("FromTheFuture")}};
     const QVariant file = MacroFile({
         Macro(QStringLiteral("Too Deep"), {nested(500, QStringLiteral("too deep ran"))}),
+        Macro(QStringLiteral("Future"), {Log(QStringLiteral("before")), future, Log(QStringLiteral("after"))}),
         Macro(QStringLiteral("Nested"), {nested(3, QStringLiteral("nested ran"))}),
     });
     ASSERT_TRUE(TestSupport::StartEngineOnFixture(mEngine, {.root = file}, Link(QStringLiteral("Nested"))));
@@ -317,14 +319,17 @@ TEST_F(EngineScriptProcess, AMacroNestedTooDeeplyFailsClearlyWhereItCannotBeRead
     const QString tooDeep = QStringLiteral("Actions are nested more than %1 deep").arg(HBaseAction::kMaximumNesting);
     EXPECT_FALSE(TestSupport::LogLines().filter(QStringLiteral("Failed to understand action with error ") + tooDeep).isEmpty());
 
-    // The part it could not read fails when reached, saying why; the engine goes on.
-    OpenLink(QStringLiteral("Too Deep"));
-    const QString failure = QStringLiteral("The unknown action (Group) is not available on this system: ") + tooDeep;
+    // An action of a type this version does not know fails when reached, saying so, and stops
+    // its macro; the engine goes on.
+    OpenLink(QStringLiteral("Future"));
+    const QString failure = QStringLiteral("The unknown action (FromTheFuture) is not available on this system");
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !TestSupport::LogLines().filter(failure).isEmpty(); }, 20))
-        << TestSupport::LogLines().filter(QStringLiteral("nested")).join(u'\n').toStdString();
+        << TestSupport::LogLines().filter(QStringLiteral("Future")).join(u'\n').toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("Log: before")));
     OpenLink(QStringLiteral("Nested"));
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [] { return TestSupport::LogLines().count(QStringLiteral("Log: nested ran")) == 2; }, 20));
+    EXPECT_FALSE(Logged(QStringLiteral("Log: after")));
     EXPECT_FALSE(Logged(QStringLiteral("Log: too deep ran")));
     EXPECT_EQ(mEngine.state(), QProcess::Running);
 }

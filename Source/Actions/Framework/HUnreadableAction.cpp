@@ -57,6 +57,13 @@ XIcon HUnreadableAction::GetActionXIcon() const
 
 float HUnreadableAction::DoAction()
 {
-    ThisActionFailed(QVFormat("The %@ is not available on this system: %@", GetActionTitle(), mReason));
+    // A type this version does not know says all there is to say; a known type that could not
+    // be read says why.
+    HActionType known;
+    const std::optional<QString> type = PlistString(mDictionary.value(kMacroActionTypeKey));
+    if (!type || !HActionTypeFromName(*type, &known))
+        ThisActionFailed(QVFormat("The %@ is not available on this system", GetActionTitle()));
+    else
+        ThisActionFailed(QVFormat("The %@ is not available on this system: %@", GetActionTitle(), mReason));
     return 0;
 }
