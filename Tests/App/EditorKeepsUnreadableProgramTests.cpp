@@ -62,26 +62,12 @@ print(depth, repr(action))
 print("Other enabled:", macros["Other"].get("IsActive", True))
 )PY";
 
-TestSupport::OutsideRun UnreadablePython(const char* script, const QStringList& arguments)
-{
-    return TestSupport::RunToEnd(TestSupport::OutsideProgram("/usr/bin/python3"),
-                                 QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
-}
 
 QStringList UnreadableItems(const QString& path)
 {
-    const TestSupport::OutsideRun read = UnreadablePython(kReadUnreadableItems, {path});
-    return read.exitCode == 0 ? read.output.trimmed().split(u'\n') : QStringList{read.output};
+    return TestSupport::PythonLines(kReadUnreadableItems, {path});
 }
 
-TestSupport::OutsideRun EditorCall(const QString& method, const QString& arguments)
-{
-    return TestSupport::RunToEnd(TestSupport::OutsideProgram("gdbus"),
-                                 {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                                  QStringLiteral("com.tollmere.quavrel.editor"), QStringLiteral("--object-path"),
-                                  QStringLiteral("/com/tollmere/quavrel/editor"), QStringLiteral("--method"),
-                                  QStringLiteral("com.tollmere.quavrel.editor.") + method, arguments});
-}
 } // namespace
 
 TEST(EditorKeepsUnreadableProgram, TwoStartsAndAnEditLeaveWhatCannotBeReadUnchanged)
@@ -89,7 +75,7 @@ TEST(EditorKeepsUnreadableProgram, TwoStartsAndAnEditLeaveWhatCannotBeReadUnchan
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
     const QString written = TestSupport::TestRoot() + QStringLiteral("/unreadable-macros.plist");
-    const TestSupport::OutsideRun wrote = UnreadablePython(kWriteUnreadableFile, {written});
+    const TestSupport::OutsideRun wrote = TestSupport::RunPython(kWriteUnreadableFile, {written});
     ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
     const QStringList original = UnreadableItems(written);
     ASSERT_EQ(original.size(), 4) << original.join(u'\n').toStdString();
@@ -104,7 +90,7 @@ TEST(EditorKeepsUnreadableProgram, TwoStartsAndAnEditLeaveWhatCannotBeReadUnchan
         ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = start}));
         ASSERT_TRUE(editor.WaitUntilLaunched());
         // An edit of another macro makes the editor save the whole file.
-        const TestSupport::OutsideRun edit = EditorCall(
+        const TestSupport::OutsideRun edit = TestSupport::EditorBusCall(
             QStringLiteral("SetMacroEnable"),
             QStringLiteral("{'direct': <'Other'>, 'enable': <%1>}").arg(enable ? QStringLiteral("true") : QStringLiteral("false")));
         ASSERT_EQ(edit.exitCode, 0) << edit.output.toStdString();
