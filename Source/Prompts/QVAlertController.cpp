@@ -58,16 +58,14 @@ private:
 };
 } // namespace
 
-QVAlertController::QVAlertController() : mOutcome(std::make_shared<Outcome>())
+QVAlertController::QVAlertController()
+    : PromptWindowController(QVPreferences::kAlert_LocationID, FrontOnClose::Leave),
+      mOutcome(std::make_shared<Outcome>())
 {
     mOutcome->controller = this;
 }
 
-QVAlertController::~QVAlertController()
-{
-    if (QVWindow* shown = window())
-        shown->removeEventFilter(this);
-}
+QVAlertController::~QVAlertController() = default;
 
 namespace
 {
@@ -303,16 +301,6 @@ void QVAlertController::Show()
     EngineWindowHandling::OrderFrontAndTakeFocus(shown);
 }
 
-void QVAlertController::Kill()
-{
-    if (mClosed)
-        return;
-    if (QVWindow* shown = window())
-        shown->close();
-    else
-        WindowWillClose();
-}
-
 void QVAlertController::button1Pressed(QObject*)
 {
     PressButton(1);
@@ -352,13 +340,7 @@ void QVAlertController::WindowWillClose()
     mOutcome->closed = true;
     mOutcome->button1 = button1Text();
     mOutcome->button2 = button2Text();
-    if (QVWindow* shown = window())
-        qvr::SaveWindowPositionAndSizeToPref(shown, QVPreferences::kAlert_LocationID);
-    // Only a shown alert is kept by the live set; one closed before it showed goes by itself.
-    if (mShown)
-        qvr::removeWindowController(this);
-    else
-        deleteLater();
+    EndWindow();
     BuildOneAhead(0);
 }
 

@@ -88,7 +88,7 @@ QString StringEntry(const QVariantMap& dictionary, const QString& key)
 
 QString ExpandAll(const QString& text)
 {
-    return TokenText::GetResult(text, nullptr, true, kNo);
+    return TokenText::GetResult(text);
 }
 
 // The character a key stands for, ignoring the modifiers held: "\r" for Return and Enter,
@@ -147,7 +147,7 @@ FieldKind FieldKindOf(const QVariantMap& variable)
     decoded.removeDuplicatesExceptDash = true;
     field.entries = decoded.entries();
     field.listDefault = decoded.defaultValue();
-    field.expanded = TokenText::GetResult(rawDefault, nullptr, kNormal, kNo);
+    field.expanded = TokenText::GetResult(rawDefault);
     const QString type = StringEntry(variable, QVPromptForUserInputController::kTypeKey);
     const qsizetype index = QVPromptForUserInputController::TypeNames().indexOf(type);
     field.kind = index < 0 ? Kind::Automatic : Kind(index);
@@ -325,17 +325,14 @@ const QStringList& QVPromptForUserInputController::TypeNames()
     return names;
 }
 
-QVPromptForUserInputController::QVPromptForUserInputController() : mOutcome(std::make_shared<Outcome>())
+QVPromptForUserInputController::QVPromptForUserInputController()
+    : PromptWindowController(QVPreferences::kPromptForUserInput_LocationID, FrontOnClose::GiveBack),
+      mOutcome(std::make_shared<Outcome>())
 {
     mOutcome->controller = this;
 }
 
-QVPromptForUserInputController::~QVPromptForUserInputController()
-{
-    qApp->removeEventFilter(this);
-    if (QVWindow* shown = window())
-        shown->removeEventFilter(this);
-}
+QVPromptForUserInputController::~QVPromptForUserInputController() = default;
 
 QVPromptForUserInputController* QVPromptForUserInputController::newPromptForUserInput()
 {
@@ -884,16 +881,6 @@ bool QVPromptForUserInputController::eventFilter(QObject* watched, QEvent* event
     return QVWindowController::eventFilter(watched, event);
 }
 
-void QVPromptForUserInputController::Kill()
-{
-    if (mClosed)
-        return;
-    if (QVWindow* shown = window())
-        shown->close();
-    else
-        WindowWillClose();
-}
-
 void QVPromptForUserInputController::WindowWillClose()
 {
     mClosed = true;
@@ -905,16 +892,7 @@ void QVPromptForUserInputController::WindowWillClose()
         mColorValue->deactivate();
     for (PFUIColorWell* well : window() ? window()->findChildren<PFUIColorWell*>() : QList<PFUIColorWell*>())
         well->deactivate();
-    if (QVWindow* shown = window())
-    {
-        qvr::SaveWindowPositionAndSizeToPref(shown, QVPreferences::kPromptForUserInput_LocationID);
-        EngineWindowHandling::RemoveAndResetFrontWindow(shown);
-    }
-    // Only a shown prompt is kept by the live set; one closed before it showed goes by itself.
-    if (mShown)
-        qvr::removeWindowController(this);
-    else
-        deleteLater();
+    EndWindow();
 }
 
 std::unique_ptr<HPromptForUserInputController> QVPromptForUserInputController::NewHandle()
