@@ -133,20 +133,6 @@ std::optional<QByteArray> ReadStandardInput(qsizetype limit)
     }
 }
 
-QString DecodeInput(const QByteArray& data)
-{
-    // A byte-order mark stays: the text is passed on as it came.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                    QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8.decode(data);
-    if (!utf8.hasError())
-        return text;
-    // Non-lossy ASCII (ASCII with backslash escapes) would come next, but it accepts only ASCII
-    // bytes and so nothing that UTF-8 refused; Latin-1 accepts every byte, so the fallback text
-    // "Unknown" is never needed.
-    return QString::fromLatin1(data);
-}
-
 bool TooLarge(const std::optional<QString>& text)
 {
     // UTF-8 takes at least a byte per UTF-16 unit, so most texts need no conversion to tell.
@@ -166,6 +152,20 @@ QString LastPathComponent(const QString& path)
     return trimmed.mid(slash + 1);
 }
 } // namespace
+
+QString DecodeCommandText(const QByteArray& data)
+{
+    // A byte-order mark stays: the text is passed on as it came.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                    QStringConverter::Flag::ConvertInitialBom);
+    QString text = utf8.decode(data);
+    if (!utf8.hasError())
+        return text;
+    // Non-lossy ASCII (ASCII with backslash escapes) would come next, but it accepts only ASCII
+    // bytes and so nothing that UTF-8 refused; Latin-1 accepts every byte, so the fallback text
+    // "Unknown" is never needed.
+    return QString::fromLatin1(data);
+}
 
 void Exit(int status)
 {
@@ -290,7 +290,7 @@ CommandAppDelegate::CommandAppDelegate(const QStringList& arguments)
             ErrorLine("%@: value too large", kAppName);
             Exit(3);
         }
-        i_value = DecodeInput(*input);
+        i_value = DecodeCommandText(*input);
         if (TooLarge(i_value))
         {
             ErrorLine("%@: value too large", kAppName);

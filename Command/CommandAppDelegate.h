@@ -13,6 +13,10 @@ namespace Platform
 struct BusNotification;
 }
 
+// Text from bytes as the command line takes it, standard input and arguments alike: UTF-8, or
+// Latin-1 for bytes that are not UTF-8 (every byte is a Latin-1 character, so nothing is lost).
+QString DecodeCommandText(const QByteArray& data);
+
 class CommandAppDelegate
 {
 public:

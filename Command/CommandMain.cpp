@@ -3,22 +3,10 @@
 #include <memory>
 
 #include <QCoreApplication>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include "CommandAppDelegate.h"
 #include "Platform/Platform.h"
-
-namespace
-{
-QString ArgumentText(const char* argument)
-{
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                    QStringConverter::Flag::ConvertInitialBom);
-    const QString text = utf8.decode(QByteArrayView(argument));
-    return utf8.hasError() ? QString() : text;
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -29,7 +17,7 @@ int main(int argc, char** argv)
 
     QStringList arguments;
     for (int index = 0; index < argc; ++index)
-        arguments.append(ArgumentText(argv[index]));
+        arguments.append(DecodeCommandText(QByteArray(argv[index])));
     auto delegate = std::make_unique<CommandAppDelegate>(arguments);
 
     QCoreApplication application(argc, argv);

@@ -445,7 +445,13 @@ QString Hoistling::Replace(const QVariantMap& request, const QString& ownApplica
         ::fchmod(to.get(), 0755);
     }
     const QString key = ownApplication + QLatin1Char('/') + QString::fromLatin1(ApplicationSignature::kPublicKeyPath);
-    if (ApplicationSignature::VerifyWithKeyFile(staged, key) || !IsQuavrelApplication(staged))
+    if (const auto refused = ApplicationSignature::VerifyWithKeyFile(staged, key))
+    {
+        // Said, so that whoever looks into a refused update learns which check it failed.
+        Log(QStringLiteral("The downloaded application was refused: ") + refused->reason);
+        return answer(QStringLiteral("Downloaded application does not look to be Quavrel: ") + refused->reason);
+    }
+    if (!IsQuavrelApplication(staged))
         return answer(QStringLiteral("Downloaded application does not look to be Quavrel"));
 
     // Set aside in the staging folder, the previous folders can come back with a rename.

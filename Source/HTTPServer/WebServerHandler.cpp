@@ -701,6 +701,43 @@ std::optional<qint64> ParseContentLength(const QString& text)
     return value;
 }
 
+// Takes from `budget` the bytes `value` holds once every reference in it is made a value of its
+// own, as taking clipboards in does: a binary property list may name one large value thousands
+// of times, which costs nothing to read and its whole size for every reference after. True once
+// the budget is spent.
+bool ExpandsBeyond(const QVariant& value, qint64& budget)
+{
+    budget -= 1;
+    switch (value.typeId())
+    {
+    case QMetaType::QByteArray:
+        budget -= static_cast<const QByteArray*>(value.constData())->size();
+        break;
+    case QMetaType::QString:
+        budget -= static_cast<const QString*>(value.constData())->size();
+        break;
+    case QMetaType::QVariantList:
+        for (const QVariant& element : *static_cast<const QVariantList*>(value.constData()))
+            if (ExpandsBeyond(element, budget))
+                return true;
+        break;
+    case QMetaType::QVariantMap:
+    {
+        const QVariantMap& map = *static_cast<const QVariantMap*>(value.constData());
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        {
+            budget -= it.key().size();
+            if (ExpandsBeyond(it.value(), budget))
+                return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return budget < 0;
+}
+
 void ReceiveClipboards(const WebRequest& request, const std::optional<QByteArray>& body, WebResult& result,
                        uint32_t& contentLength, bool& close)
 {
@@ -724,6 +761,15 @@ void ReceiveClipboards(const WebRequest& request, const std::optional<QByteArray
         const std::optional<QVariantList> clipboards = PlistArray(*parsed);
         if (!clipboards)
             return;
+        // The clipboards may hold no more than the body itself could have.
+        if (qint64 budget = MaximumClipboardBytes(); ExpandsBeyond(*parsed, budget))
+        {
+            QVLog("WebServer", "Quavrel refused received clipboards: they hold more than %u bytes",
+                  unsigned(MaximumClipboardBytes()));
+            result.Set(413, QStringLiteral("Payload Too Large"));
+            close = true;
+            return;
+        }
         try
         {
             XClipboardHistory::ReceiveClipboards(*clipboards);

@@ -58,6 +58,11 @@ struct Connection
 {
     QPointer<QTcpSocket> socket;
     bool secure = false;
+    // Where it comes from, and its place in the order of accepting (the oldest first).
+    QHostAddress peer;
+    uint64_t serial = 0;
+    // Whether the header in hand has begun: from its first byte it has kHeaderTimeout to end.
+    bool headerStarted = false;
     Tag tag = kReadHeader;
     // Bytes read and not yet framed: past the header's empty line they belong to the body or to
     // the next request.
@@ -158,18 +163,73 @@ public:
     }
 
 private:
+    // A connection with no request in hand: idle between requests, in the middle of a header or
+    // of the TLS handshake. Closing it loses nobody's answer.
+    static bool WaitingForHeader(const Connection& c)
+    {
+        return !c.removed && c.tag == kReadHeader && !c.busy && !c.writing;
+    }
+
+    // The oldest connection waiting for a header, of `peer` when given.
+    std::shared_ptr<Connection> OldestWaiting(const QHostAddress* peer) const
+    {
+        std::shared_ptr<Connection> oldest;
+        for (const auto& [socket, connection] : mConnections)
+            if (WaitingForHeader(*connection) && (!peer || connection->peer == *peer) &&
+                (!oldest || connection->serial < oldest->serial))
+                oldest = connection;
+        return oldest;
+    }
+
+    // Makes a place for a new connection from `peer`: no peer holds more than its share, and
+    // when every place is taken the oldest connection still waiting for a header gives up its
+    // own, so that slow or silent peers cannot hold the server shut. False when there is none
+    // to give.
+    bool MakeRoomFor(const QHostAddress& peer)
+    {
+        size_t fromPeer = 0;
+        for (const auto& [socket, connection] : mConnections)
+            fromPeer += connection->peer == peer ? 1 : 0;
+        std::shared_ptr<Connection> evicted;
+        if (fromPeer >= WebServerInterface::kMaxConnectionsPerPeer)
+            evicted = OldestWaiting(&peer);
+        else if (mConnections.size() >= WebServerInterface::kMaxConnections)
+            evicted = OldestWaiting(nullptr);
+        else
+            return true;
+        if (!evicted)
+            return false;
+        Close(*evicted, true);
+        return true;
+    }
+
+    void Refused()
+    {
+        const double now = Platform::Clock::Get().EventTime();
+        if (now - mLastRefusalLog >= 60)
+        {
+            mLastRefusalLog = now;
+            QVLog("always", "Web server closed a new connection: %d connections are open",
+                  int(mConnections.size()));
+        }
+    }
+
     void Accept(qintptr descriptor, bool secure)
     {
-        if (mConnections.size() >= WebServerInterface::kMaxConnections)
+        // The peer is known before a socket is made for it.
+        sockaddr_storage address = {};
+        socklen_t length = sizeof address;
+        QHostAddress peer;
+        if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            peer.setAddress(reinterpret_cast<const sockaddr*>(&address));
+        // An IPv4 peer on the dual-stack listener is the same peer however it is written.
+        bool isIPv4 = false;
+        if (const quint32 v4 = peer.toIPv4Address(&isIPv4); isIPv4)
+            peer = QHostAddress(v4);
+        if (!MakeRoomFor(peer))
         {
             ::close(int(descriptor));
-            const double now = Platform::Clock::Get().EventTime();
-            if (now - mLastRefusalLog >= 60)
-            {
-                mLastRefusalLog = now;
-                QVLog("always", "Web server closed a new connection: %d connections are open",
-                      int(WebServerInterface::kMaxConnections));
-            }
+            Refused();
             return;
         }
         std::optional<QSslConfiguration> tls;
@@ -197,6 +257,8 @@ private:
         auto connection = std::make_shared<Connection>();
         connection->socket = socket;
         connection->secure = secure;
+        connection->peer = peer;
+        connection->serial = ++mLastSerial;
         std::weak_ptr<Connection> weak = connection;
         connection->deadline = Platform::Clock::Get().CreateMainTimer([this, weak] {
             const auto c = weak.lock();
@@ -253,9 +315,23 @@ private:
     // Starts the time of an operation: a clock reading per request rather than a timer's restart.
     static void Arm(Connection& connection)
     {
+        connection.headerStarted = false;
         connection.deadlineAt = Platform::Clock::Get().EventTime() + WebServerInterface::kOperationTimeout;
         if (!connection.deadline->IsArmed())
             connection.deadline->Arm(WebServerInterface::kOperationTimeout, -1);
+    }
+
+    // A header's first byte is in: the whole header must follow within kHeaderTimeout, however
+    // slowly its bytes trickle in.
+    static void HeaderStarted(Connection& connection)
+    {
+        connection.headerStarted = true;
+        const double due = Platform::Clock::Get().EventTime() + WebServerInterface::kHeaderTimeout;
+        if (due < connection.deadlineAt)
+        {
+            connection.deadlineAt = due;
+            connection.deadline->Arm(WebServerInterface::kHeaderTimeout, -1);
+        }
     }
 
     // Moves bytes from the socket to the connection's framer, never more than the frame in hand
@@ -282,9 +358,14 @@ private:
                     HeaderRead(c, frame->bytes);
                 continue;
             }
+            // Bytes of the next request already framed count from when it began to be read.
+            if (c->tag == kReadHeader && !c->headerStarted && c->framer.Buffered() > 0)
+                HeaderStarted(*c);
             const QByteArray more = socket.read(c->framer.Room());
             if (more.isEmpty())
                 return;
+            if (c->tag == kReadHeader && !c->headerStarted)
+                HeaderStarted(*c);
             c->framer.Append(more);
         }
     }
@@ -483,6 +564,7 @@ private:
     std::unique_ptr<Listener> mPlain;
     std::unique_ptr<Listener> mTLS;
     std::map<QTcpSocket*, std::shared_ptr<Connection>> mConnections;
+    uint64_t mLastSerial = 0;
     double mLastRefusalLog = -std::numeric_limits<double>::infinity();
 };
 

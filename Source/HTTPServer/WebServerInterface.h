@@ -2,7 +2,8 @@
 // accepted connection the read and write loop that frames one request into its header block and
 // the body the header announces, hands it to `WebServerHandler::HandleRequest` and writes the
 // whole response back. Everything runs on the main thread; a slow or silent peer only holds its
-// own connection, which closes after 180 s without progress on the installed clock.
+// own connections, which close after 180 s without progress on the installed clock (a header
+// after 10 s from its first byte), and which newer connections may take the place of.
 // Each start publishes the listeners' DNS-SD services as one group (see WebServicePublisher);
 // without avahi-daemon nothing is published and the listeners still run.
 #pragma once
@@ -25,8 +26,13 @@ public:
     // (after any renaming on a collision); false while stopped.
     static bool isOurName(const QString& name);
 
-    // Bounds of what one peer may hold. More connections than this are closed at accept.
+    // Places for connections. When all are taken, a new connection takes the place of the oldest
+    // one still waiting for a request header; with none waiting, the new one is closed at accept.
     static constexpr size_t kMaxConnections = 64;
+    // No peer address holds more; its own oldest connection waiting for a header makes room.
+    static constexpr size_t kMaxConnectionsPerPeer = 16;
+    // A request header must be whole this many seconds after its first byte.
+    static constexpr double kHeaderTimeout = 10;
     // A header block longer than this without its empty line is answered 400 and closed.
     static constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
     // Every read and write must complete within this many seconds.

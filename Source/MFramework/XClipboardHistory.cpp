@@ -1249,7 +1249,9 @@ void XClipboardHistory::ReceiveClipboards(const QVariantList& clipboards)
     auto& h = S().history;
     size_t insertion = replace || h.empty() ? 0 : 1;
     int counted = 0;
-    for (const QVariant& flavours : clipboards)
+    // Those after the history's length would only be made, compared and trimmed off again.
+    const qsizetype taken = std::min(clipboards.size(), qsizetype(Limit()));
+    for (const QVariant& flavours : clipboards.mid(0, taken))
     {
         auto clip = XClipboardDataSet::MakeShared(flavours.toList());
         if (!clip || clip->IsEmpty())

@@ -210,17 +210,22 @@ void MMacro::LoadFromPropertyList(const QVariant& entry)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Triggers\"), triggers )"));
     TTriggerList triggers;
     triggers.reserve(size_t(triggerArray->size()));
-    for (const QVariant& element : std::as_const(*triggerArray))
+    mUnreadableTriggers.clear();
+    for (qsizetype index = 0; index < triggerArray->size(); ++index)
     {
+        const QVariant& element = triggerArray->at(index);
         try
         {
             std::unique_ptr<TBaseTrigger> trigger = TBaseTrigger::CreateFromPropertyList(element);
             if (!trigger->TriggerIsUseless())
                 triggers.push_back(std::move(trigger));
         }
-        catch (const XException&)
+        catch (const XException& exception)
         {
-            // A trigger that cannot be built costs only itself.
+            // A trigger that cannot be built costs only itself, and is kept for the next save.
+            QVLog("always", "Macro “%@” (%@) keeps a trigger it cannot use: %@", GetName(), GetUID(),
+                  exception.Message());
+            mUnreadableTriggers.emplace_back(index, element);
         }
     }
     SetTriggerList(std::move(triggers));
@@ -229,17 +234,7 @@ void MMacro::LoadFromPropertyList(const QVariant& entry)
     if (actions == dictionary->constEnd())
         QVThrow(QStringLiteral("actions"));
     mActionList->Clear();
-    try
-    {
-        mActionList->LoadActionsFromPropertyList(*actions);
-    }
-    catch (const HActionNestingTooDeep& exception)
-    {
-        // The one load failure that costs a whole macro: say which.
-        QVLog("always", "Macro “%@” (%@) was not loaded: %@", GetName(), GetUID(), exception.Message());
-        mActionList->Clear();
-        throw;
-    }
+    mActionList->LoadActionsFromPropertyList(*actions);
 
     mModificationTime = PlistReal(dictionary->value(kModificationDate)).value_or(0);
     ForgetSearchRecords();
@@ -252,9 +247,13 @@ QVariantMap MMacro::CopyToPropertyList() const
     if (mName && !mName->isEmpty())
         dictionary.insert(kName, *mName);
     QVariantList triggers;
-    triggers.reserve(qsizetype(mTriggers.size()));
+    triggers.reserve(qsizetype(mTriggers.size() + mUnreadableTriggers.size()));
     for (const auto& trigger : mTriggers)
         triggers.append(trigger->CopyToPropertyList());
+    // In ascending order of place, each lands where it was (or at the end, once the list is
+    // shorter than it was).
+    for (const auto& [index, element] : mUnreadableTriggers)
+        triggers.insert(std::min(index, triggers.size()), element);
     dictionary.insert(kTriggers, triggers);
     dictionary.insert(kActions, mActionList->CopyActionsToPropertyList());
     dictionary.insert(kModificationDate, mModificationTime);
@@ -377,6 +376,14 @@ void MMacro::SetActionListDisclosed(bool)
 }
 
 // ---- Triggers
+
+QVariantList MMacro::UnreadableTriggers() const
+{
+    QVariantList kept;
+    for (const auto& entry : mUnreadableTriggers)
+        kept.append(entry.second);
+    return kept;
+}
 
 void MMacro::SetTriggerList(TTriggerList triggers)
 {

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QMap>
 #include <QString>
@@ -121,6 +123,8 @@ public:
     // ---- Triggers
 
     const TTriggerList& GetTriggerList() const { return mTriggers; }
+    // The trigger entries kept unread, in file order.
+    QVariantList UnreadableTriggers() const;
     // Takes the triggers over and makes them known to their managers (engine only).
     void SetTriggerList(TTriggerList triggers);
     // Registers every trigger unless the macro is disabled.
@@ -218,6 +222,10 @@ private:
     MMacroGroup* mOwningGroup = nullptr;
     std::optional<QString> mName;
     TTriggerList mTriggers;
+    // The trigger dictionaries this version could not build (a newer type, a damaged entry),
+    // each with its place in the file's list: they are written back where they were, so that a
+    // save never drops them. They never register.
+    std::vector<std::pair<qsizetype, QVariant>> mUnreadableTriggers;
     std::shared_ptr<HActionList> mActionList;
     double mModificationTime = 0;
     mutable int64_t mCachedSize = 0;

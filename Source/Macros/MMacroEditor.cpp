@@ -33,6 +33,7 @@ std::unique_ptr<MMacro> MMacro::Clone(CloneFor what) const
     clone->mName = mName;
     clone->mActionList = std::shared_ptr<HActionList>(mActionList->Clone());
     clone->CopyTriggerList(mTriggers);
+    clone->mUnreadableTriggers = mUnreadableTriggers;
     clone->mModificationTime = mModificationTime;
     return clone;
 }

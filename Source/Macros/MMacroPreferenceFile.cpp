@@ -1,5 +1,11 @@
 #include "Macros/MMacroPreferenceFile.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -20,6 +26,7 @@
 #include "Macros/MacroMarks.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
+#include "Platform/QVFormat.h"
 #include "Platform/XDispatchQueue.h"
 #include "Recording/QMRecorderDomain.h"
 #include "XCAF/XBinaryPropertyList.h"
@@ -202,16 +209,19 @@ private:
     ReloadTimes& mTimes;
 };
 
+// The engine reads what the editor would read; a larger file is refused by both.
+constexpr qint64 kLargestMacroFile = qint64(1) << 30;
+
 std::optional<QByteArray> ReadWholeFile(const QString& path, QString* error = nullptr)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QVResult<QByteArray> read = MMacroPreferenceFile::ReadMacroFileBytes(path, kLargestMacroFile);
+    if (!read)
     {
         if (error)
-            *error = file.errorString();
+            *error = read.error();
         return std::nullopt;
     }
-    return file.readAll();
+    return std::move(*read);
 }
 
 void LogNoMacrosActive(const QString& path, const QString& reason)
@@ -508,4 +518,75 @@ void MMacroPreferenceFile::RunWhereFilesAreReleasedForTesting(std::function<void
 void MMacroPreferenceFile::WaitForCopiesForTesting()
 {
     CopyQueue().Sync([] {});
+}
+
+QVResult<QByteArray> MMacroPreferenceFile::ReadMacroFileBytes(const QString& path, qint64 largest,
+                                                             bool refuseWritableByOthers, bool* missing)
+{
+    auto refuse = [](const QString& reason) { return QVFailure(reason); };
+
+    const QByteArray native = path.toLocal8Bit();
+    // Check the opened file, not the path, so nothing can be swapped in between.
+    // Non-blocking: a FIFO or a device in the file's place must not hold the thread.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+    {
+        const int error = errno;
+        if (missing)
+            *missing = error == ENOENT;
+        return refuse(QVFormat("cannot open %@: %s", path, strerror(error)));
+    }
+
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0)
+    {
+        const int error = errno;
+        ::close(fd);
+        return refuse(QVFormat("cannot examine %@: %s", path, strerror(error)));
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return refuse(QVFormat("%@ is not a regular file", path));
+    }
+    if (info.st_uid != ::geteuid())
+    {
+        ::close(fd);
+        return refuse(QVFormat("%@ belongs to another user", path));
+    }
+    if (refuseWritableByOthers && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    {
+        ::close(fd);
+        return refuse(QVFormat("%@ is writable by other users", path));
+    }
+    if (info.st_size > largest)
+    {
+        ::close(fd);
+        return refuse(QVFormat("%@ is larger than any macro file", path));
+    }
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(info.st_size));
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            const int error = errno;
+            ::close(fd);
+            return refuse(QVFormat("cannot read %@: %s", path, strerror(error)));
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+        if (bytes.size() > largest)
+        {
+            ::close(fd);
+            return refuse(QVFormat("%@ is larger than any macro file", path));
+        }
+    }
+    ::close(fd);
+    return bytes;
 }

@@ -12,11 +12,19 @@
 #include <QString>
 #include <QStringList>
 
+#include "Platform/QVResult.h"
+
 class MMacroPreferenceFile
 {
 public:
     static QString MacroFilePath();          // "Quavrel Macros.plist"
     static QString SharedIncomingFilePath(); // "Quavrel Macros From Shared.plist"
+    // Every read of a macro file, revision or sync file: opened without blocking and checked as
+    // opened (a regular file of this user, at most `largest` bytes), so that a FIFO, a device or
+    // a huge file in its place neither holds the thread nor exhausts memory. `missing` is set
+    // when the path names nothing.
+    static QVResult<QByteArray> ReadMacroFileBytes(const QString& path, qint64 largest,
+                                                   bool refuseWritableByOthers = false, bool* missing = nullptr);
 
     // Rebuilds the domain from `data`; with none, from the incoming shared-macro file while
     // sharing is on and it exists, else from the macro file. A request made while a reload

@@ -99,6 +99,9 @@ std::atomic<bool> gSaveAllMacrosFailedQuitting{false};
 std::atomic<bool> gIsInitialLoadAllMacros{false};
 // An unreadable file that could not be copied aside: nothing may replace it.
 std::atomic<bool> gUnreadableFileNotKept{false};
+// The file at the macro file's path could not be read and stays as it is: nothing is saved over
+// it until the user's first change (a quit alone does not save).
+std::atomic<bool> gUnreadFileLeftInPlace{false};
 // Main thread only: loading changed the model and its save waits for RunStartUpSave.
 bool gStartUpSavePending = false;
 // Main thread only: the first export to the desktop's search index waits for RunStartUpWork.
@@ -403,6 +406,20 @@ QString UniqueUnreadablePath()
 // bytes go, unchanged, to a file beside it.
 void KeepUnreadableFile(const QString& source, const QByteArray* bytes, const QString& why)
 {
+    gUnreadFileLeftInPlace = true;
+    // Not a regular file (a FIFO, a device, a folder): it holds no macros to keep, and reading it
+    // to copy it could block for good.
+    if (!bytes && !QFileInfo(source).isFile())
+    {
+        QVLog("always", "The macro file could not be read (%@); it was left as it is and the editor starts with no macros",
+              why);
+        DisplayBanner(kUnreadableBannerCode,
+                      QStringLiteral("Your macro file could not be read (%1). It was left as it is, and the editor "
+                                     "started with no macros; your first change replaces it.")
+                          .arg(why),
+                      QString(), QString(), nullptr);
+        return;
+    }
     const QString copy = UniqueUnreadablePath();
     bool kept = false;
     if (bytes)
@@ -415,9 +432,10 @@ void KeepUnreadableFile(const QString& source, const QByteArray* bytes, const QS
         QVLog("always", "The macro file could not be read (%@); it was kept as %@ and the editor starts with no macros",
               why, copy);
         DisplayBanner(kUnreadableBannerCode,
-                      QStringLiteral("Your macro file could not be read (%1). It was kept as “%2”, and the "
-                                     "editor started with no macros.")
-                          .arg(why, QFileInfo(copy).fileName()),
+                      QStringLiteral("Your macro file “%1” could not be read (%2). It is left as it is and a copy "
+                                     "was kept as “%3”; the editor started with no macros, and your first change "
+                                     "replaces the file.")
+                          .arg(source, why, copy),
                       QString(), QString(), nullptr);
     }
     else
@@ -631,6 +649,7 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
     gEngineReady = false;
     gNotificationPending = false;
     gUnreadableFileNotKept = false;
+    gUnreadFileLeftInPlace = false;
     gStartUpSavePending = false;
 
     gStartUpRevisionsPending = false;
@@ -667,15 +686,14 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
             path = *shared;
         }
     }
-    QFile file(bytes ? QString() : path);
-    if (!bytes && file.exists())
+    if (!bytes)
     {
-        if (file.size() > kLargestMacroFile)
-            KeepUnreadableFile(path, nullptr, QStringLiteral("it is larger than any macro file"));
-        else if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        else
-            QVLog("always", "The macro file %@ cannot be opened: %@", path, file.errorString());
+        bool missing = false;
+        QVResult<QByteArray> read = ReadMacroFileBytes(path, kLargestMacroFile, false, &missing);
+        if (read)
+            bytes = std::move(*read);
+        else if (!missing)
+            KeepUnreadableFile(path, nullptr, read.error());
     }
     if (bytes)
     {
@@ -705,7 +723,6 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
             KeepUnreadableFile(path, &*bytes, *problem);
             domain->Empty();
             domain->SetSavedDate(QStringLiteral("0000_01_04"));
-            gLoadAllMacrosNeedsSave = true;
             bytes.reset();
         }
     }
@@ -734,7 +751,7 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
     MMacroDomain::NoteActionUIDsInUse();
     gStartUpSavedDate = domain->GetSavedDate();
 
-    if (gLoadAllMacrosNeedsSave && !gUnreadableFileNotKept)
+    if (gLoadAllMacrosNeedsSave && !gUnreadableFileNotKept && !gUnreadFileLeftInPlace)
     {
         QVLog("always", "Loading made changes, initiating immediate save");
         if (when == StartUpSave::Deferred)
@@ -807,6 +824,7 @@ void MMacroPreferenceFile::SaveAllMacros()
     gStartUpSavePending = false;
     gLoadAllMacrosNeedsSave = false;
     gSaveAllMacrosFailedQuitting = false;
+    gUnreadFileLeftInPlace = false;
     MMacroDomain* domain = MMacroDomain::Get();
     if (!domain)
     {
@@ -889,7 +907,7 @@ void MMacroPreferenceFile::ReloadAllMacros()
 
 void MMacroPreferenceFile::FinalSaveAllMacros()
 {
-    if (!gSaveAllMacrosFailedQuitting)
+    if (!gSaveAllMacrosFailedQuitting && !gUnreadFileLeftInPlace)
         SaveAllMacros();
     WaitForSavesToFinish();
     PostLoadMacroFiles();
@@ -919,6 +937,7 @@ void MMacroPreferenceFile::ResetEditorForTesting()
     gSaveAllMacrosFailedQuitting = false;
     gIsInitialLoadAllMacros = false;
     gUnreadableFileNotKept = false;
+    gUnreadFileLeftInPlace = false;
     gStartUpSavePending = false;
     gEngineReady = false;
     gNotificationPending = false;
@@ -960,12 +979,11 @@ void MMacroPreferenceFile::RevertToRevision(const QString& name)
     // Only a name the listing gives is a revision; anything else names no file of ours.
     if (!kRevisionFileName.match(name + QStringLiteral(".plist")).hasMatch())
         return;
-    QFile file(RevisionsFolder() + u'/' + name + QStringLiteral(".plist"));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestMacroFile)
+    const QVResult<QByteArray> read =
+        ReadMacroFileBytes(RevisionsFolder() + u'/' + name + QStringLiteral(".plist"), kLargestMacroFile);
+    if (!read || read->isEmpty())
         return;
-    const QByteArray data = file.readAll();
-    if (data.isEmpty())
-        return;
+    const QByteArray& data = *read;
     RunStartUpSave();
     SaveMacroData(MMacroDomain::GetBeforeRevertSaveDate(), data, true, true);
 }

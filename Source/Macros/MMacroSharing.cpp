@@ -1,11 +1,6 @@
 #include "Macros/MMacroSharing.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/random.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -124,70 +119,11 @@ std::optional<QString> MMacroSharing::MonitoredPath()
 
 QVResult<QByteArray> MMacroSharing::ReadSyncFile(const QString& path)
 {
-    auto refuse = [](const QString& reason) { return QVFailure(reason); };
-
-    const QByteArray native = path.toLocal8Bit();
-    // Check the opened file, not the path, so nothing can be swapped in between.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return refuse(QVFormat("cannot open %@: %s", path, strerror(errno)));
-
-    struct stat info = {};
-    if (::fstat(fd, &info) != 0)
-    {
-        const int error = errno;
-        ::close(fd);
-        return refuse(QVFormat("cannot examine %@: %s", path, strerror(error)));
-    }
-    if (!S_ISREG(info.st_mode))
-    {
-        ::close(fd);
-        return refuse(QVFormat("%@ is not a regular file", path));
-    }
-    if (info.st_uid != ::geteuid())
-    {
-        ::close(fd);
-        return refuse(QVFormat("%@ belongs to another user", path));
-    }
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-    {
-        ::close(fd);
-        return refuse(QVFormat("%@ is writable by other users", path));
-    }
-
+    // The sync file sits in a folder other users may reach: one they can write is not ours.
     // A macro file is a few megabytes; a larger file is not one, and reading it could exhaust
     // memory.
     constexpr qint64 kLargestSyncFile = qint64(256) << 20;
-    if (info.st_size > kLargestSyncFile)
-    {
-        ::close(fd);
-        return refuse(QVFormat("%@ is larger than any macro file", path));
-    }
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(info.st_size));
-    char buffer[65536];
-    for (;;)
-    {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-        {
-            const int error = errno;
-            ::close(fd);
-            return refuse(QVFormat("cannot read %@: %s", path, strerror(error)));
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
-        if (bytes.size() > kLargestSyncFile)
-        {
-            ::close(fd);
-            return refuse(QVFormat("%@ is larger than any macro file", path));
-        }
-    }
-    ::close(fd);
-    return bytes;
+    return MMacroPreferenceFile::ReadMacroFileBytes(path, kLargestSyncFile, true);
 }
 
 namespace

@@ -85,26 +85,12 @@ for g in root["MacroGroups"]:
                               ", ".join(show(a) for a in m.get("Actions", []))))
 )PY";
 
-TestSupport::OutsideRun NestedRunPython(const char* script, const QStringList& arguments)
-{
-    return TestSupport::RunToEnd(TestSupport::OutsideProgram("/usr/bin/python3"),
-                                 QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
-}
 
 QStringList NestedRunFileLines(const QString& path)
 {
-    const TestSupport::OutsideRun read = NestedRunPython(kNestedRunReadFile, {path});
-    return read.exitCode == 0 ? read.output.trimmed().split(u'\n') : QStringList{read.output};
+    return TestSupport::PythonLines(kNestedRunReadFile, {path});
 }
 
-TestSupport::OutsideRun NestedRunCall(const QString& method, const QString& arguments)
-{
-    return TestSupport::RunToEnd(TestSupport::OutsideProgram("gdbus"),
-                                 {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                                  QStringLiteral("com.tollmere.quavrel.editor"), QStringLiteral("--object-path"),
-                                  QStringLiteral("/com/tollmere/quavrel/editor"), QStringLiteral("--method"),
-                                  QStringLiteral("com.tollmere.quavrel.editor.") + method, arguments});
-}
 
 QString NestedRunMacro(const char* uid)
 {
@@ -154,7 +140,7 @@ TEST(EditorNestedScriptingProgram, ScriptedActionsAndTriggersReachTheFileAndTheE
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
     const QString written = TestSupport::TestRoot() + QStringLiteral("/nested-macros.plist");
-    const TestSupport::OutsideRun wrote = NestedRunPython(kNestedRunWriteFile, {written});
+    const TestSupport::OutsideRun wrote = TestSupport::RunPython(kNestedRunWriteFile, {written});
     ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
     const QString macroFile = MMacroPreferenceFile::MacroFilePath();
 
@@ -176,7 +162,7 @@ TEST(EditorNestedScriptingProgram, ScriptedActionsAndTriggersReachTheFileAndTheE
 
     // Hello's hot key duplicated into Other, before the log action is made: a file the engine
     // runs the log action from holds the trigger change too.
-    const TestSupport::OutsideRun copied = NestedRunCall(
+    const TestSupport::OutsideRun copied = TestSupport::EditorBusCall(
         QStringLiteral("Duplicate"),
         QStringLiteral("{'direct': <{'key': <'triggers'>, 'index': <0>, 'container': %1}>, "
                        "'ToLocation': <{'key': <'triggers'>, 'position': <'end'>, 'container': %2}>}")
@@ -184,15 +170,15 @@ TEST(EditorNestedScriptingProgram, ScriptedActionsAndTriggersReachTheFileAndTheE
     ASSERT_EQ(copied.exitCode, 0) << copied.output.toStdString();
     EXPECT_TRUE(copied.output.contains(QStringLiteral("'key': <'triggers'>"))) << copied.output.toStdString();
     // Hello lets go of the key, so that pressing it runs Other alone rather than offering both.
-    const TestSupport::OutsideRun dropped = NestedRunCall(
+    const TestSupport::OutsideRun dropped = TestSupport::EditorBusCall(
         QStringLiteral("Delete"), QStringLiteral("{'direct': <{'key': <'triggers'>, 'index': <0>, 'container': %1}>}")
                                       .arg(NestedRunMacro(kNestedRunHelloUID)));
     ASSERT_EQ(dropped.exitCode, 0) << dropped.output.toStdString();
 
     // A log action made from plistlib's XML at the end of Hello.
-    const TestSupport::OutsideRun xml = NestedRunPython(kNestedRunLogXML, {QStringLiteral("made by a script")});
+    const TestSupport::OutsideRun xml = TestSupport::RunPython(kNestedRunLogXML, {QStringLiteral("made by a script")});
     ASSERT_EQ(xml.exitCode, 0) << xml.output.toStdString();
-    const TestSupport::OutsideRun made = NestedRunCall(
+    const TestSupport::OutsideRun made = TestSupport::EditorBusCall(
         QStringLiteral("Make"), QStringLiteral("{'new': <'action'>, 'at': <{'key': <'actions'>, 'position': <'end'>, 'container': %1}>, "
                                                "'withProperties': <{'xml': <%2>}>}")
                                     .arg(NestedRunMacro(kNestedRunHelloUID), xml.output.trimmed()));
@@ -223,14 +209,14 @@ TEST(EditorNestedScriptingProgram, ScriptedActionsAndTriggersReachTheFileAndTheE
 
 
     // The group's first action to the end of the macro, and the order read back.
-    const TestSupport::OutsideRun moved = NestedRunCall(
+    const TestSupport::OutsideRun moved = TestSupport::EditorBusCall(
         QStringLiteral("Move"),
         QStringLiteral("{'direct': <{'key': <'actions'>, 'uniqueID': <'711'>, 'container': <{'key': <'actions'>, 'uniqueID': <'701'>, "
                        "'container': %1}>}>, 'ToLocation': <{'key': <'actions'>, 'position': <'end'>, 'container': %1}>}")
             .arg(NestedRunMacro(kNestedRunHelloUID)));
     ASSERT_EQ(moved.exitCode, 0) << moved.output.toStdString();
     EXPECT_EQ(NestedRunUIDs(moved.output).value(0), QStringLiteral("711")) << moved.output.toStdString();
-    const TestSupport::OutsideRun listed = NestedRunCall(
+    const TestSupport::OutsideRun listed = TestSupport::EditorBusCall(
         QStringLiteral("Elements"), QStringLiteral("{'direct': %1, 'key': <'actions'>}").arg(NestedRunMacro(kNestedRunHelloUID)));
     ASSERT_EQ(listed.exitCode, 0) << listed.output.toStdString();
     const QStringList order = NestedRunUIDs(listed.output);
@@ -255,10 +241,10 @@ TEST(EditorNestedScriptingProgram, ScriptedActionsAndTriggersReachTheFileAndTheE
     const QString inThen = QStringLiteral("<{'key': <'actions'>, 'uniqueID': <'763'>, 'container': <{'key': <'thenactions'>, "
                                           "'container': <{'key': <'actions'>, 'uniqueID': <'761'>, 'container': %1}>}>}>")
                                .arg(NestedRunMacro(kNestedRunFoldedUID));
-    const TestSupport::OutsideRun selected = NestedRunCall(
+    const TestSupport::OutsideRun selected = TestSupport::EditorBusCall(
         QStringLiteral("Set"), QStringLiteral("{'property': <'selection'>, 'to': <[%1, %2]>}").arg(inThen, inGroup));
     ASSERT_EQ(selected.exitCode, 0) << selected.output.toStdString();
-    const TestSupport::OutsideRun selection = NestedRunCall(QStringLiteral("Get"), QStringLiteral("{'property': <'selection'>}"));
+    const TestSupport::OutsideRun selection = TestSupport::EditorBusCall(QStringLiteral("Get"), QStringLiteral("{'property': <'selection'>}"));
     ASSERT_EQ(selection.exitCode, 0) << selection.output.toStdString();
     EXPECT_EQ(NestedRunUIDs(selection.output), (QStringList{QStringLiteral("752"), QStringLiteral("763")}))
         << selection.output.toStdString();
@@ -267,7 +253,7 @@ TEST(EditorNestedScriptingProgram, ScriptedActionsAndTriggersReachTheFileAndTheE
     // Actions of two macros at once are refused: the window edits one macro.
     const QString inOther = QStringLiteral("<{'key': <'actions'>, 'uniqueID': <'721'>, 'container': %1}>")
                                 .arg(NestedRunMacro(kNestedRunOtherUID));
-    const TestSupport::OutsideRun refused = NestedRunCall(
+    const TestSupport::OutsideRun refused = TestSupport::EditorBusCall(
         QStringLiteral("Set"), QStringLiteral("{'property': <'selection'>, 'to': <[%1, %2]>}").arg(inGroup, inOther));
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_TRUE(refused.output.contains(QStringLiteral("several macros"))) << refused.output.toStdString();

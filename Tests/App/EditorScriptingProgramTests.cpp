@@ -52,16 +52,10 @@ for g in root["MacroGroups"]:
         print("macro:%s=%s" % (m["Name"], m.get("IsActive", True)))
 )PY";
 
-TestSupport::OutsideRun ScriptRunPython(const char* script, const QStringList& arguments)
-{
-    return TestSupport::RunToEnd(TestSupport::OutsideProgram("/usr/bin/python3"),
-                                 QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
-}
 
 QStringList ScriptRunFileLines(const QString& path)
 {
-    const TestSupport::OutsideRun read = ScriptRunPython(kScriptRunReadFile, {path});
-    return read.exitCode == 0 ? read.output.trimmed().split(u'\n') : QStringList{read.output};
+    return TestSupport::PythonLines(kScriptRunReadFile, {path});
 }
 
 // Whether the running engine has an enabled macro of that name: it runs it when asked over the
@@ -78,14 +72,6 @@ bool ScriptRunEngineHas(const QString& name)
 }
 
 // A script's call from another process: gdbus with the a{sv} in GVariant text.
-TestSupport::OutsideRun ScriptRunCall(const QString& method, const QString& arguments)
-{
-    return TestSupport::RunToEnd(TestSupport::OutsideProgram("gdbus"),
-                                 {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
-                                  QStringLiteral("com.tollmere.quavrel.editor"), QStringLiteral("--object-path"),
-                                  QStringLiteral("/com/tollmere/quavrel/editor"), QStringLiteral("--method"),
-                                  QStringLiteral("com.tollmere.quavrel.editor.") + method, arguments});
-}
 
 // The unique IDs a reply names, in order.
 QStringList ScriptRunUIDs(const QString& output)
@@ -103,7 +89,7 @@ TEST(EditorScriptingProgram, AScriptFromAnotherProcessChangesTheFileAndTheEngine
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
     const QString written = TestSupport::TestRoot() + QStringLiteral("/scripted-macros.plist");
-    const TestSupport::OutsideRun wrote = ScriptRunPython(kScriptRunWriteFile, {written});
+    const TestSupport::OutsideRun wrote = TestSupport::RunPython(kScriptRunWriteFile, {written});
     ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
     const QString macroFile = MMacroPreferenceFile::MacroFilePath();
 
@@ -122,7 +108,7 @@ TEST(EditorScriptingProgram, AScriptFromAnotherProcessChangesTheFileAndTheEngine
     ASSERT_TRUE(ScriptRunEngineHas(QStringLiteral("Hello")));
 
     const TestSupport::OutsideRun disable =
-        ScriptRunCall(QStringLiteral("SetMacroEnable"), QStringLiteral("{'direct': <'Hello'>, 'enable': <false>}"));
+        TestSupport::EditorBusCall(QStringLiteral("SetMacroEnable"), QStringLiteral("{'direct': <'Hello'>, 'enable': <false>}"));
     ASSERT_EQ(disable.exitCode, 0) << disable.output.toStdString();
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [&] { return ScriptRunFileLines(macroFile).contains(QStringLiteral("macro:Hello=False")); }, 10))
@@ -131,20 +117,20 @@ TEST(EditorScriptingProgram, AScriptFromAnotherProcessChangesTheFileAndTheEngine
         << "the engine kept the disabled macro";
     EXPECT_TRUE(ScriptRunEngineHas(QStringLiteral("Goodbye")));
 
-    const TestSupport::OutsideRun made = ScriptRunCall(
+    const TestSupport::OutsideRun made = TestSupport::EditorBusCall(
         QStringLiteral("Make"), QStringLiteral("{'new': <'macroGroup'>, 'withProperties': <{'name': <'From Script'>, "
                                                "'enabled': <false>}>}"));
     ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
     const QStringList madeUIDs = ScriptRunUIDs(made.output);
     ASSERT_EQ(madeUIDs.size(), 1) << made.output.toStdString();
-    const TestSupport::OutsideRun listed = ScriptRunCall(QStringLiteral("Elements"), QStringLiteral("{'key': <'macroGroups'>}"));
+    const TestSupport::OutsideRun listed = TestSupport::EditorBusCall(QStringLiteral("Elements"), QStringLiteral("{'key': <'macroGroups'>}"));
     ASSERT_EQ(listed.exitCode, 0) << listed.output.toStdString();
     EXPECT_TRUE(listed.output.contains(QStringLiteral("'name': <'From Script'>"))) << listed.output.toStdString();
     EXPECT_TRUE(ScriptRunUIDs(listed.output).contains(madeUIDs.front())) << listed.output.toStdString();
 
     const QString group = QStringLiteral("<{'key': <'macroGroups'>, 'uniqueID': <'%1'>}>");
     const TestSupport::OutsideRun copied =
-        ScriptRunCall(QStringLiteral("Duplicate"), QStringLiteral("{'direct': %1}").arg(group.arg(madeUIDs.front())));
+        TestSupport::EditorBusCall(QStringLiteral("Duplicate"), QStringLiteral("{'direct': %1}").arg(group.arg(madeUIDs.front())));
     ASSERT_EQ(copied.exitCode, 0) << copied.output.toStdString();
     const QStringList copyUIDs = ScriptRunUIDs(copied.output);
     ASSERT_EQ(copyUIDs.size(), 1) << copied.output.toStdString();
@@ -164,13 +150,13 @@ TEST(EditorScriptingProgram, AScriptFromAnotherProcessChangesTheFileAndTheEngine
         << ScriptRunFileLines(macroFile).join(u' ').toStdString();
 
     const TestSupport::OutsideRun deleted =
-        ScriptRunCall(QStringLiteral("Delete"), QStringLiteral("{'direct': %1}").arg(group.arg(copyUIDs.front())));
+        TestSupport::EditorBusCall(QStringLiteral("Delete"), QStringLiteral("{'direct': %1}").arg(group.arg(copyUIDs.front())));
     ASSERT_EQ(deleted.exitCode, 0) << deleted.output.toStdString();
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [&] { return ScriptRunFileLines(macroFile).count(QStringLiteral("group:From Script=False")) == 1; }, 10))
         << ScriptRunFileLines(macroFile).join(u' ').toStdString();
     // A failure reaches the script as the interface's error.
-    const TestSupport::OutsideRun refused = ScriptRunCall(QStringLiteral("SelectAction"), QStringLiteral("{'direct': <'x'>}"));
+    const TestSupport::OutsideRun refused = TestSupport::EditorBusCall(QStringLiteral("SelectAction"), QStringLiteral("{'direct': <'x'>}"));
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_TRUE(refused.output.contains(QStringLiteral("com.tollmere.quavrel.Error: -1: actiou id integer required")))
         << refused.output.toStdString();

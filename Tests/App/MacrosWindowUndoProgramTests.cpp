@@ -54,16 +54,10 @@ for g in root["MacroGroups"]:
         print("%s=%s" % (m["Name"], m.get("IsActive", True)))
 )PY";
 
-TestSupport::OutsideRun UndoRunPython(const char* script, const QStringList& arguments)
-{
-    return TestSupport::RunToEnd(TestSupport::OutsideProgram("/usr/bin/python3"),
-                                 QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
-}
 
 QStringList UndoRunFileLines(const QString& path)
 {
-    const TestSupport::OutsideRun read = UndoRunPython(kUndoRunReadFile, {path});
-    return read.exitCode == 0 ? read.output.trimmed().split(u'\n') : QStringList{read.output};
+    return TestSupport::PythonLines(kUndoRunReadFile, {path});
 }
 
 // Whether the running engine has a macro of that name (its command line answers for it).
@@ -87,7 +81,7 @@ TEST(MacrosWindowUndoProgram, CtrlZTakesAClickedChangeBackInTheFileAndTheEngine)
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
 
     const QString written = TestSupport::TestRoot() + QStringLiteral("/undo-macros.plist");
-    const TestSupport::OutsideRun wrote = UndoRunPython(kUndoRunWriteFile, {written});
+    const TestSupport::OutsideRun wrote = TestSupport::RunPython(kUndoRunWriteFile, {written});
     ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
     const QString macroFile = MMacroPreferenceFile::MacroFilePath();
 

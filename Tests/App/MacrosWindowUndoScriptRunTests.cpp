@@ -55,16 +55,10 @@ for g in root["MacroGroups"]:
         print(m["Name"])
 )PY";
 
-TestSupport::OutsideRun RenameRunPython(const char* script, const QStringList& arguments)
-{
-    return TestSupport::RunToEnd(TestSupport::OutsideProgram("/usr/bin/python3"),
-                                 QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
-}
 
 QStringList RenameRunFileNames(const QString& path)
 {
-    const TestSupport::OutsideRun read = RenameRunPython(kRenameRunReadFile, {path});
-    return read.exitCode == 0 ? read.output.trimmed().split(u'\n') : QStringList{read.output};
+    return TestSupport::PythonLines(kRenameRunReadFile, {path});
 }
 
 TestSupport::OutsideRun RenameRunBus(const QString& destination, const QString& method, const QString& arguments)
@@ -130,7 +124,7 @@ TEST(MacrosWindowUndoScriptRun, AScriptsRenameIsSavedForTheEngineAndCtrlZTakesIt
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
     const QString written = TestSupport::TestRoot() + QStringLiteral("/rename-macros.plist");
     const TestSupport::OutsideRun wrote =
-        RenameRunPython(kRenameRunWriteFile, {written, QString::fromLatin1(kRenameRunMacroUID)});
+        TestSupport::RunPython(kRenameRunWriteFile, {written, QString::fromLatin1(kRenameRunMacroUID)});
     ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
     const QString macroFile = MMacroPreferenceFile::MacroFilePath();
 

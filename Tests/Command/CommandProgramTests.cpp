@@ -485,7 +485,8 @@ TEST_F(CommandProtocol, ValuesUpToTheLimitGoOthersAreRefused)
     }
 }
 
-TEST_F(CommandProtocol, AnArgumentThatIsNotUTF8IsTheEmptyText)
+// As standard input is read: bytes that are not UTF-8 are Latin-1, so nothing of them is lost.
+TEST_F(CommandProtocol, AnArgumentThatIsNotUTF8IsReadAsLatin1)
 {
     StandInEngine engine({Response(), Answer(S(""))});
     // Only a shell can hand over bytes that are no text.
@@ -493,6 +494,6 @@ TEST_F(CommandProtocol, AnArgumentThatIsNotUTF8IsTheEmptyText)
                                {}, TestSupport::OutsideProgram("/bin/sh"));
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(engine.requests.size(), 1u);
-    EXPECT_EQ(PlistString(engine.requests.front().value(S("Value"))), S(""));
+    EXPECT_EQ(PlistString(engine.requests.front().value(S("Value"))), QStringLiteral(u"a\u00FF"));
 }
 } // namespace

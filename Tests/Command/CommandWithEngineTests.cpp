@@ -95,6 +95,8 @@ TEST_F(CommandWithEngine, MacrosRunAndTheirResultsArePrinted)
         {"quavrel -p hello Echo", 0, "hello", ""},
         {"echo hi | quavrel -p - Echo", 0, "hi\n", ""},
         {"printf '\\351t\\351' | quavrel -p - Echo", 0, "\xc3\xa9t\xc3\xa9", ""},
+        // An argument decodes as standard input does: bytes that are not UTF-8 are Latin-1.
+        {"quavrel -p \"$(printf '\\351t\\351')\" Echo", 0, "\xc3\xa9t\xc3\xa9", ""},
         {"quavrel Echo", 0, "", ""},
         {"quavrel -p 'ignored' Quiet", 0, "", ""},
         {"quavrel 5A1E0C00-0000-4000-8000-000000000001 -p 'by UID'", 0, "by UID", ""},

@@ -298,7 +298,7 @@ TEST_F(EngineScriptProcess, DebuggerStartWithoutADebuggerWindowHoldsNothing)
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return EngineExecuting() == std::optional<bool>(false); }, 20));
 }
 
-TEST_F(EngineScriptProcess, AMacroNestedTooDeeplyIsReportedAndTheOthersLoad)
+TEST_F(EngineScriptProcess, WhatCannotBeReadIsKeptLoggedAndFailsClearlyWhenRun)
 {
     const auto nested = [](int depth, const QString& text)
     {
@@ -308,23 +308,28 @@ TEST_F(EngineScriptProcess, AMacroNestedTooDeeplyIsReportedAndTheOthersLoad)
                                  {QStringLiteral("Actions"), QVariantList{action}}};
         return action;
     };
-    QVariantMap tooDeep = Macro(QStringLiteral("Too Deep"), {nested(500, QStringLiteral("too deep ran"))});
+    const QVariantMap future{{QStringLiteral("MacroActionType"), QStringLiteral("FromTheFuture")}};
     const QVariant file = MacroFile({
-        tooDeep,
+        Macro(QStringLiteral("Too Deep"), {nested(500, QStringLiteral("too deep ran"))}),
+        Macro(QStringLiteral("Future"), {Log(QStringLiteral("before")), future, Log(QStringLiteral("after"))}),
         Macro(QStringLiteral("Nested"), {nested(3, QStringLiteral("nested ran"))}),
     });
     ASSERT_TRUE(TestSupport::StartEngineOnFixture(mEngine, {.root = file}, Link(QStringLiteral("Nested"))));
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return Logged(QStringLiteral("Log: nested ran")); }, 20));
-    const QString report = QStringLiteral("Macro “Too Deep” (%1) was not loaded: Actions are nested more than %2 deep")
-                               .arg(tooDeep.value(QStringLiteral("UID")).toString())
-                               .arg(HBaseAction::kMaximumNesting);
-    EXPECT_TRUE(Logged(report)) << TestSupport::LogLines().filter(QStringLiteral("Too Deep")).join(u'\n').toStdString();
+    const QString tooDeep = QStringLiteral("Actions are nested more than %1 deep").arg(HBaseAction::kMaximumNesting);
+    EXPECT_FALSE(TestSupport::LogLines().filter(QStringLiteral("Failed to understand action with error ") + tooDeep).isEmpty());
 
-    // The macro that did not load cannot run; the engine goes on.
-    OpenLink(QStringLiteral("Too Deep"));
+    // An action of a type this version does not know fails when reached, saying so, and stops
+    // its macro; the engine goes on.
+    OpenLink(QStringLiteral("Future"));
+    const QString failure = QStringLiteral("The unknown action (FromTheFuture) is not available on this system");
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !TestSupport::LogLines().filter(failure).isEmpty(); }, 20))
+        << TestSupport::LogLines().filter(QStringLiteral("Future")).join(u'\n').toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("Log: before")));
     OpenLink(QStringLiteral("Nested"));
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [] { return TestSupport::LogLines().count(QStringLiteral("Log: nested ran")) == 2; }, 20));
+    EXPECT_FALSE(Logged(QStringLiteral("Log: after")));
     EXPECT_FALSE(Logged(QStringLiteral("Log: too deep ran")));
     EXPECT_EQ(mEngine.state(), QProcess::Running);
 }

@@ -670,6 +670,74 @@ TEST_F(ClipboardTest, BodiesThatAreNotClipboardsAreRefused)
     EXPECT_EQ(Texts(), QStringList{QStringLiteral("kept")});
 }
 
+namespace
+{
+// A binary property list of `count` clipboards that all refer to one clipboard of one flavour,
+// whose data is `data`: a small body that names its one large value many times.
+QByteArray ClipboardsReferringToOneFlavour(const QString& key, const QByteArray& data, int count)
+{
+    QByteArray out("bplist00");
+    std::vector<quint32> offsets;
+    const auto big16 = [&](quint32 v) { out.append(char(v >> 8)).append(char(v)); };
+    const auto big32 = [&](quint32 v) { out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v)); };
+    const auto ascii = [&](const QByteArray& text) {
+        offsets.push_back(quint32(out.size()));
+        out.append(char(0x5F)).append(char(0x12));
+        big32(quint32(text.size()));
+        out.append(text);
+    };
+    // 0: the clipboards, every one object 1.
+    offsets.push_back(quint32(out.size()));
+    out.append(char(0xAF)).append(char(0x11));
+    big16(quint32(count));
+    for (int i = 0; i < count; ++i)
+        out.append(char(1));
+    // 1: one clipboard of one flavour; 2: the flavour.
+    offsets.push_back(quint32(out.size()));
+    out.append(char(0xA1)).append(char(2));
+    offsets.push_back(quint32(out.size()));
+    out.append(char(0xD2)).append(char(3)).append(char(4)).append(char(5)).append(char(6));
+    ascii("Key");
+    ascii("Data");
+    ascii(key.toLatin1());
+    offsets.push_back(quint32(out.size()));
+    out.append(char(0x4F)).append(char(0x12));
+    big32(quint32(data.size()));
+    out.append(data);
+    const quint32 table = quint32(out.size());
+    for (quint32 offset : offsets)
+        big32(offset);
+    out.append(QByteArray(6, '\0')).append(char(4)).append(char(1));
+    for (quint64 v : {quint64(offsets.size()), quint64(0), quint64(table)})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out.append(char(v >> shift));
+    return out;
+}
+} // namespace
+
+TEST_F(ClipboardTest, ReferencesCountAtTheirFullSizeAndOnlyWhatTheHistoryKeepsIsTaken)
+{
+    const QString key = PlistDictionary(Flavours(QStringLiteral("x")).toList().value(0))
+                            ->value(QStringLiteral("Key")).toString();
+    ASSERT_FALSE(key.isEmpty());
+    const QByteArray header = Header("Content-Length: 5\r\n");
+    // One megabyte named 2,000 times: two gigabytes of clipboards in a body of one megabyte.
+    const QByteArray megabyte(1 << 20, 'm');
+    const QByteArray expanding = ClipboardsReferringToOneFlavour(key, megabyte, 2000);
+    ASSERT_LT(expanding.size(), 2 << 20);
+    const Response refused = Send(header, false, expanding);
+    EXPECT_EQ(refused.statusLine, "HTTP/1.1 413 Payload Too Large");
+    EXPECT_TRUE(refused.close);
+    EXPECT_EQ(XClipboardHistory::Count(), 0);
+
+    // Within the bound, only as many as the history keeps are taken in.
+    QVPreferences::Set(QVPreferences::kMaxClipboardHistoryID, uint32_t(5));
+    const Response taken = Send(header, false, ClipboardsReferringToOneFlavour(key, "same text", 2000));
+    EXPECT_EQ(taken.statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("same text")});
+    QVPreferences::Remove(QVPreferences::kMaxClipboardHistoryID);
+}
+
 TEST_F(HandlerTest, ARequestAnnouncingABodyNoRouteReadsIsClosed)
 {
     for (const QByteArray& fields : {QByteArray("Content-Length: 5\r\n"), QByteArray("Transfer-Encoding: chunked\r\n"),

@@ -48,8 +48,11 @@ std::pair<int, int> FreePorts()
 class Client
 {
 public:
-    explicit Client(int port)
+    // `from`: the loopback address it connects from, so that one test can be many peers.
+    explicit Client(int port, const QHostAddress& from = QHostAddress())
     {
+        if (!from.isNull())
+            mSocket.bind(from);
         mSocket.connectToHost(QHostAddress::LocalHost, quint16(port));
         QObject::connect(&mSocket, &QTcpSocket::readyRead, &mSocket, [this] { mReceived += mSocket.readAll(); });
         QObject::connect(&mSocket, &QTcpSocket::connected, &mSocket, [this] { mEverConnected = true; });
@@ -278,13 +281,23 @@ TEST_F(ListenerTest, MalformedRequestsAreAnswered400AndClosed)
     ASSERT_TRUE(WaitForConnections(0));
 }
 
-TEST_F(ListenerTest, SilenceClosesAfter180SecondsOnTheClock)
+TEST_F(ListenerTest, SilenceClosesAfter180SecondsAndAHeaderAfter10)
 {
     Client quiet(mHTTP);
-    quiet.Send("GET /index.html HTTP/1.1\r\n");
     ASSERT_TRUE(WaitForConnections(1));
+    Client slow(mHTTP);
+    slow.Send("GET /index.html HTTP/1.1\r\n");
+    ASSERT_TRUE(WaitForConnections(2));
     Barrier();
-    mClock->Advance(179);
+    // A header begun must be whole 10 s after its first byte, however it trickles in.
+    mClock->Advance(9);
+    slow.Send("Host: local");
+    Barrier();
+    EXPECT_FALSE(slow.Closed());
+    mClock->Advance(2);
+    ASSERT_TRUE(slow.WaitClosed());
+    EXPECT_TRUE(slow.Received().isEmpty());
+    mClock->Advance(168);
     Client served(mHTTP);
     served.Send(kIndex);
     ASSERT_TRUE(served.WaitForResponses(1)) << "a silent peer holds up nobody";
@@ -292,11 +305,11 @@ TEST_F(ListenerTest, SilenceClosesAfter180SecondsOnTheClock)
     mClock->Advance(2);
     ASSERT_TRUE(quiet.WaitClosed());
     EXPECT_TRUE(quiet.Received().isEmpty());
-    // Each operation has its own 180 s: a request finished just in time starts the next read afresh.
+    // Each request has its own time: one finished just in time starts the next read afresh.
     Client kept(mHTTP);
     kept.Send("GET /index.html HTTP/1.1\r\n");
     Barrier();
-    mClock->Advance(170);
+    mClock->Advance(9);
     kept.Send("Host: localhost\r\n\r\n");
     ASSERT_TRUE(kept.WaitForResponses(1));
     mClock->Advance(170);
@@ -326,25 +339,72 @@ TEST_F(ListenerTest, ThePeerGoingAwayMidRequestFreesItsConnection)
     Barrier();
 }
 
-TEST_F(ListenerTest, The65thConnectionIsClosedAtOnce)
+// Loopback peers other than 127.0.0.1, each its own address.
+QHostAddress Peer(int index)
 {
+    return QHostAddress(quint32((127u << 24) | quint32(2 + index)));
+}
+
+TEST_F(ListenerTest, ANewConnectionTakesThePlaceOfTheOldestWaitingForAHeader)
+{
+    const size_t peers = WebServerInterface::kMaxConnections / WebServerInterface::kMaxConnectionsPerPeer;
     std::vector<std::unique_ptr<Client>> clients;
     for (size_t i = 0; i < WebServerInterface::kMaxConnections; ++i)
-        clients.push_back(std::make_unique<Client>(mHTTP));
+    {
+        clients.push_back(std::make_unique<Client>(mHTTP, Peer(int(i % peers))));
+        ASSERT_TRUE(clients.back()->WaitConnected());
+    }
     ASSERT_TRUE(WaitForConnections(WebServerInterface::kMaxConnections));
-    Client extra(mHTTP);
+    // Every place is taken, all by connections waiting for a header: the oldest makes room.
+    Client extra(mHTTP, Peer(int(peers)));
     extra.Send(kIndex);
-    ASSERT_TRUE(extra.WaitClosed());
-    EXPECT_TRUE(extra.EverConnected()) << "accepted, then closed";
-    EXPECT_TRUE(extra.Received().isEmpty());
-    // Those already open are served.
-    clients.front()->Send(kIndex);
-    ASSERT_TRUE(clients.front()->WaitForResponses(1));
-    clients.pop_back();
-    ASSERT_TRUE(WaitForConnections(WebServerInterface::kMaxConnections - 1));
-    Client now(mHTTP);
-    now.Send(kIndex);
-    ASSERT_TRUE(now.WaitForResponses(1)) << "a freed place is taken again";
+    ASSERT_TRUE(extra.WaitForResponses(1));
+    ASSERT_TRUE(clients.front()->WaitClosed());
+    EXPECT_TRUE(clients.front()->Received().isEmpty());
+    EXPECT_FALSE(clients[1]->Closed());
+    // A peer holding its share makes room from its own: another peer's oldest stays.
+    Client again(mHTTP, Peer(1));
+    again.Send(kIndex);
+    ASSERT_TRUE(again.WaitForResponses(1));
+    ASSERT_TRUE(clients[1]->WaitClosed());
+    EXPECT_FALSE(clients[2]->Closed());
+    // A connection with a request in hand keeps its place: with every connection of a full peer
+    // part-way through a body, the peer's next connection is closed at once.
+    std::vector<std::unique_ptr<Client>> busy;
+    for (size_t i = 0; i < WebServerInterface::kMaxConnectionsPerPeer; ++i)
+    {
+        busy.push_back(std::make_unique<Client>(mHTTP, Peer(7)));
+        busy.back()->Send(Header("Content-Length: 100\r\n") + "\r\nabc");
+    }
+    Barrier();
+    for (const auto& client : busy)
+        EXPECT_FALSE(client->Closed());
+    Client refused(mHTTP, Peer(7));
+    refused.Send(kIndex);
+    ASSERT_TRUE(refused.WaitClosed());
+    EXPECT_TRUE(refused.Received().isEmpty());
+}
+
+TEST_F(ListenerTest, AThousandSlowConnectionsDoNotKeepARequestWaiting)
+{
+    std::vector<std::unique_ptr<Client>> slow;
+    for (int i = 0; i < 1000; ++i)
+    {
+        slow.push_back(std::make_unique<Client>(mHTTP, Peer(i % 80)));
+        slow.back()->Send("G");
+        // Closed ones go, so the test holds no more sockets than the server does.
+        if (i % 50 == 49)
+        {
+            Barrier();
+            std::erase_if(slow, [](const std::unique_ptr<Client>& client) { return client->Closed(); });
+        }
+    }
+    // Every place but the last barrier's is held by a slow connection.
+    ASSERT_GE(WebServerInterface::ConnectionCountForTesting(), WebServerInterface::kMaxConnections - 1);
+    Client good(mHTTP);
+    good.Send(kIndex);
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return !good.Responses().empty(); }, 1))
+        << "the request waited behind slow connections";
 }
 
 TEST_F(ListenerTest, StopClosesEverythingAndZeroesThePorts)

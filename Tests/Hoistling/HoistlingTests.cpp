@@ -158,7 +158,7 @@ TEST(Hoistling, RefusesRequestsItCannotTrust)
          [](const QString& i, const QString& p, const QString& d) {
              return Request(i, Downloaded(d, 1), p + "/Quavrel.app");
          },
-         true, "Downloaded application does not look to be Quavrel"},
+         true, "Downloaded application does not look to be Quavrel: the signature does not match"},
     };
     int index = 0;
     for (const Case& c : cases)

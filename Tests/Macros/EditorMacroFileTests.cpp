@@ -3,6 +3,8 @@
 // writes, the final save and the root dictionary as another reader sees it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <future>
 #include <optional>
@@ -137,6 +139,8 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
         std::optional<QByteArray> file;
         bool saves;     // the start-up save writes a new file
         bool keptAside; // the original bytes are kept as an unreadable copy
+        bool unread = keptAside; // the user is told, and the file is left as it is
+        bool fifo = false;       // a FIFO in the file's place
     };
     const QByteArray readable = MacroFileOf(
         {Group(QStringLiteral("G1"), QStringLiteral("Global Macro Group"))},
@@ -152,12 +156,14 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
     const QByteArray readableXML = *PlistToData(*PlistFromData(readable), PlistFormat::XML);
     const Case cases[] = {
         {"no file", std::nullopt, true, false},
-        {"damaged after its first groups", damaged, true, true},
+        {"damaged after its first groups", damaged, false, true},
         {"a readable XML file needing nothing", readableXML, false, false},
-        {"not a property list", QByteArray("this is not a macro file\0\x01", 27), true, true},
-        {"root is not a dictionary", *PlistToData(QVariantList{1, 2}), true, true},
-        {"root without MacroGroups", *PlistToData(QVariantMap{{QStringLiteral("Other"), 1}}), true, true},
+        {"not a property list", QByteArray("this is not a macro file\0\x01", 27), false, true},
+        {"root is not a dictionary", *PlistToData(QVariantList{1, 2}), false, true},
+        {"root without MacroGroups", *PlistToData(QVariantMap{{QStringLiteral("Other"), 1}}), false, true},
         {"a readable file needing nothing", readable, false, false},
+        // Opened by name, it would hold the editor until something wrote to it.
+        {"a FIFO", std::nullopt, false, false, true, true},
     };
     for (const Case& c : cases)
     {
@@ -166,6 +172,10 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
         SetUp();
         if (c.file)
             ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), *c.file));
+        if (c.fifo)
+        {
+            ASSERT_EQ(::mkfifo(MMacroPreferenceFile::MacroFilePath().toLocal8Bit().constData(), 0600), 0);
+        }
         MMacroPreferenceFile::InitialLoadAllMacros();
         Settle();
 
@@ -175,6 +185,9 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
         if (c.keptAside)
         {
             EXPECT_EQ(TestSupport::ReadFile(QVPreferences::FolderPath() + u'/' + copies[0]), *c.file);
+        }
+        if (c.unread)
+        {
             ASSERT_EQ(banners.size(), 1u);
             EXPECT_EQ(banners[0].code, QStringLiteral("UnreadableMacroFile"));
             // Nothing of an unreadable file stays in the domain.
@@ -183,6 +196,12 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
         }
         else
             EXPECT_TRUE(banners.empty());
+        if (c.fifo)
+        {
+            EXPECT_TRUE(QFileInfo(MMacroPreferenceFile::MacroFilePath()).exists());
+            EXPECT_FALSE(QFileInfo(MMacroPreferenceFile::MacroFilePath()).isFile());
+            continue;
+        }
         const QByteArray now = FileBytes();
         if (c.saves)
         {
@@ -193,6 +212,9 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
         else
         {
             EXPECT_EQ(now, *c.file);
+        }
+        if (!c.saves && !c.unread)
+        {
             EXPECT_EQ(MMacroPreferenceFile::SavedData(), *c.file);
             EXPECT_EQ(mDomain->GetSavedDate(), QStringLiteral("2020_01_02"));
         }
@@ -202,6 +224,22 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
         EXPECT_EQ(loadNotifications, 0);
         EXPECT_FALSE(MMacroPreferenceFile::IsInitialLoadAllMacros());
     }
+}
+
+TEST_F(EditorMacroFileTest, AnUnreadFileIsReplacedOnlyByTheUsersFirstChange)
+{
+    const QByteArray unreadable("this is not a macro file", 24);
+    ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), unreadable));
+    MMacroPreferenceFile::InitialLoadAllMacros();
+    MMacroPreferenceFile::RunStartUpWork();
+    MMacroPreferenceFile::FinalSaveAllMacros();
+    Settle();
+    EXPECT_EQ(FileBytes(), unreadable) << "a quit saved over the file it could not read";
+
+    MMacroPreferenceFile::SaveAllMacros();
+    Settle();
+    EXPECT_NE(FileBytes(), unreadable);
+    EXPECT_EQ(MMacroPreferenceFile::SavedData(), FileBytes());
 }
 
 TEST_F(EditorMacroFileTest, SavesBeforeTheHandOverGiveOneLoadNotification)

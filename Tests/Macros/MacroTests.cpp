@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HUnreadableAction.h"
 #include "MacroTestSupport.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
@@ -70,7 +71,7 @@ TEST_F(MacroTest, BrokenEntriesRaiseWithTheirMessages)
     EXPECT_EQ(log, (QStringList{"insert", "remove"}));
 }
 
-TEST_F(MacroTest, ActionsNestedBeyondTheLimitFailTheWholeMacro)
+TEST_F(MacroTest, ActionsNestedBeyondTheLimitAreKeptUnreadAndWrittenBack)
 {
     // `depth` actions, each inside the one before: groups, with a switch case every seventh level.
     const auto nested = [](int depth)
@@ -89,24 +90,81 @@ TEST_F(MacroTest, ActionsNestedBeyondTheLimitFailTheWholeMacro)
                          : Action(QStringLiteral("Group"), {{QStringLiteral("Actions"), QVariantList{action}}});
         return Entry({{QStringLiteral("Actions"), QVariantList{Action(QStringLiteral("Comment"), comment), action}}});
     };
-    // Too deep first: the failed load must leave nothing behind that a later load would count.
     for (const int depth : {HBaseAction::kMaximumNesting + 1, 400, HBaseAction::kMaximumNesting})
     {
         SCOPED_TRACE(depth);
-        try
+        const QVariantMap entry = nested(depth);
+        MMacro macro(entry);
+        int actions = 0;
+        std::vector<const HUnreadableAction*> unknown;
+        macro.GetActionList()->DoForEveryActionAndSubAction(
+            [&](HBaseAction& action)
+            {
+                ++actions;
+                if (auto* kept = dynamic_cast<const HUnreadableAction*>(&action))
+                    unknown.push_back(kept);
+            });
+        // The levels within the limit load; the first one beyond it is kept whole, unread.
+        EXPECT_EQ(actions, std::min(depth, HBaseAction::kMaximumNesting + 1) + 1);
+        if (depth > HBaseAction::kMaximumNesting)
         {
-            MMacro macro(nested(depth));
-            EXPECT_LE(depth, HBaseAction::kMaximumNesting);
-            int actions = 0;
-            macro.GetActionList()->DoForEveryActionAndSubAction([&](HBaseAction&) { ++actions; });
-            EXPECT_EQ(actions, depth + 1);
+            ASSERT_EQ(unknown.size(), 1u);
+            EXPECT_EQ(unknown.front()->Reason(),
+                      QStringLiteral("Actions are nested more than %1 deep").arg(HBaseAction::kMaximumNesting));
+            EXPECT_TRUE(unknown.front()->GetActionTitle().startsWith(QStringLiteral("unknown action (")));
         }
-        catch (const HActionNestingTooDeep& e)
+        else
+            EXPECT_TRUE(unknown.empty());
+        // Saved, the part beyond the limit is the one read, as it was.
+        const auto beyondLimit = [](const QVariantMap& macroEntry)
         {
-            EXPECT_GT(depth, HBaseAction::kMaximumNesting);
-            EXPECT_EQ(e.Message(), QStringLiteral("Actions are nested more than %1 deep").arg(HBaseAction::kMaximumNesting));
-        }
+            QVariantMap action = macroEntry.value(QStringLiteral("Actions")).toList().value(1).toMap();
+            for (int level = 1; level <= HBaseAction::kMaximumNesting && !action.isEmpty(); ++level)
+            {
+                const QVariantList cases = action.value(QStringLiteral("CaseEntries")).toList();
+                const QVariantList inner = cases.isEmpty() ? action.value(QStringLiteral("Actions")).toList()
+                                                           : cases[0].toMap().value(QStringLiteral("Actions")).toList();
+                action = inner.value(0).toMap();
+            }
+            return action;
+        };
+        const QVariantMap original = beyondLimit(entry);
+        EXPECT_EQ(original.isEmpty(), depth <= HBaseAction::kMaximumNesting);
+        EXPECT_TRUE(PlistEqual(beyondLimit(macro.CopyToPropertyList()), original));
+        if (!unknown.empty())
+            EXPECT_TRUE(PlistEqual(unknown.front()->KeptDictionary(), original));
     }
+}
+
+TEST_F(MacroTest, WhatCannotBeReadIsWrittenBackWhereItWas)
+{
+    // A type a newer version writes, in the list and nested in a group.
+    const QVariantMap future{{QStringLiteral("MacroActionType"), QStringLiteral("FromTheFuture")},
+                             {QStringLiteral("Wish"), QVariantList{QStringLiteral("a"), qint64(7)}},
+                             {QStringLiteral("IsActive"), false}};
+    const QVariantList actions{Action(QStringLiteral("Comment"), {{QStringLiteral("Title"), QStringLiteral("Before")},
+                                                                  {QStringLiteral("Text"), QString()}}),
+                               future,
+                               Action(QStringLiteral("Group"), {{QStringLiteral("Actions"), QVariantList{future}}})};
+    const QVariantList triggers{QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("FromTheFuture")},
+                                            {QStringLiteral("Data"), QByteArray("\x00\x01", 2)}},
+                                HotKey(12)};
+    MMacro macro(Entry({{QStringLiteral("Actions"), actions}, {QStringLiteral("Triggers"), triggers}}));
+    const HBaseAction* kept = macro.GetActionList()->GetAction(1);
+    ASSERT_NE(dynamic_cast<const HUnreadableAction*>(kept), nullptr);
+    EXPECT_EQ(kept->GetActionDescriptionString(), QStringLiteral("unknown action (FromTheFuture)"));
+    EXPECT_FALSE(kept->IsActive());
+    EXPECT_TRUE(kept->ActionCanFail());
+    EXPECT_EQ(macro.GetTriggerList().size(), 1u);
+
+    const QVariantMap saved = macro.CopyToPropertyList();
+    EXPECT_TRUE(PlistEqual(saved.value(QStringLiteral("Actions")).toList().value(1), future));
+    EXPECT_TRUE(PlistEqual(saved.value(QStringLiteral("Actions")).toList().value(2).toMap().value(QStringLiteral("Actions")),
+                           QVariantList{future}));
+    EXPECT_TRUE(PlistEqual(saved.value(QStringLiteral("Triggers")).toList().value(0), triggers[0]));
+    // A copy (the editor's undo and duplicate) keeps them too.
+    EXPECT_TRUE(PlistEqual(macro.Clone(CloneFor::kInsertion)->CopyToPropertyList().value(QStringLiteral("Triggers")),
+                           saved.value(QStringLiteral("Triggers"))));
 }
 
 TEST_F(MacroTest, TriggersLoadPerElementAndRegisterOnlyWhenEnabled)
@@ -125,9 +183,13 @@ TEST_F(MacroTest, TriggersLoadPerElementAndRegisterOnlyWhenEnabled)
         MMacro macro(Entry({{QStringLiteral("Triggers"), triggers}}));
         ASSERT_EQ(macro.GetTriggerList().size(), 2u);
         EXPECT_EQ(macro.GetTriggerList()[1]->GetTriggerType(), kTriggerTypeMacroPalette);
-        // The legacy name is saved under its current one.
+        // The legacy name is saved under its current one; what could not be built is saved back
+        // where it was; the useless one is gone.
         const QVariantList saved = PlistArray(macro.CopyToPropertyList().value(QStringLiteral("Triggers"))).value();
-        EXPECT_EQ(PlistDictionary(saved[1])->value(QStringLiteral("MacroTriggerType")),
+        ASSERT_EQ(saved.size(), 5);
+        for (int kept = 1; kept <= 3; ++kept)
+            EXPECT_TRUE(PlistEqual(saved[kept], triggers[kept])) << kept;
+        EXPECT_EQ(PlistDictionary(saved[4])->value(QStringLiteral("MacroTriggerType")),
                   QVariant(QStringLiteral("MacroPalette")));
         EXPECT_EQ(macro.GetDisplayTriggerFromMacro(false), macro.GetTriggerList()[0].get());
 

@@ -72,6 +72,31 @@ inline OutsideRun RunToEnd(const QString& program, const QStringList& arguments,
     return run;
 }
 
+// A Python script given as text, run to its end with `arguments` (readers and writers of the
+// macro file as another program sees it).
+inline OutsideRun RunPython(const char* script, const QStringList& arguments)
+{
+    return RunToEnd(OutsideProgram("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
+}
+
+// The lines the script printed; its output as the one line when it failed.
+inline QStringList PythonLines(const char* script, const QStringList& arguments)
+{
+    const OutsideRun run = RunPython(script, arguments);
+    return run.exitCode == 0 ? run.output.trimmed().split(u'\n') : QStringList{run.output};
+}
+
+// A script's call of the editor's bus interface from another process: gdbus, with the a{sv}
+// in GVariant text.
+inline OutsideRun EditorBusCall(const QString& method, const QString& arguments)
+{
+    return RunToEnd(OutsideProgram("gdbus"),
+                    {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                     QStringLiteral("com.tollmere.quavrel.editor"), QStringLiteral("--object-path"),
+                     QStringLiteral("/com/tollmere/quavrel/editor"), QStringLiteral("--method"),
+                     QStringLiteral("com.tollmere.quavrel.editor.") + method, arguments});
+}
+
 // As RunToEnd, as a client of the X server `display`.
 inline OutsideRun RunOnDisplay(const QString& display, const QString& program, const QStringList& arguments)
 {

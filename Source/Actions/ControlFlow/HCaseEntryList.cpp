@@ -15,10 +15,6 @@ void HCaseEntryList::LoadFromPropertyList(const QVariant& entries)
         {
             AppendEntry(std::make_unique<HCaseEntry>(element));
         }
-        catch (const HActionNestingTooDeep&)
-        {
-            throw;
-        }
         catch (const XException&)
         {
             // A damaged case costs only itself.

@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "Actions/Framework/HUnreadableAction.h"
 #include "Macros/MMacroInsertion.h"
 #include "Utility/Text/StringSearchee.h"
 #include "XCAF/XNotificationCenter.h"
@@ -68,14 +69,15 @@ void HActionList::LoadActionsFromPropertyList(const QVariant& actions)
         {
             AppendAction(HBaseAction::CreateFromPropertyList(element));
         }
-        catch (const HActionNestingTooDeep&)
-        {
-            throw;
-        }
         catch (const XException& exception)
         {
             QVLog("always", "Failed to understand action with error %@ at %@", exception.Message(),
                   exception.Location());
+            // What this version cannot read (a newer type, actions nested deeper than it loads)
+            // is kept as it was, so that saving the list never drops it.
+            if (element.typeId() == QMetaType::QVariantMap)
+                AppendAction(std::make_unique<HUnreadableAction>(
+                    *static_cast<const QVariantMap*>(element.constData()), exception.Message()));
         }
     }
     if (mActionList.size() < mActionList.capacity())

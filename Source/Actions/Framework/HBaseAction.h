@@ -59,8 +59,8 @@ enum HStopOnFailure : int32_t
 // macro's icon cannot loop.
 using HMacroSeenSet = QSet<const MMacro*>;
 
-// Loading failed because actions nest too deeply. Unlike other load failures it does not cost
-// only the innermost action: lists pass it on, so the macro (or script) holding it fails whole.
+// Loading failed because actions nest too deeply. The list holding the action that is one
+// level too deep keeps it, with everything nested in it, as an unknown action.
 class HActionNestingTooDeep : public XException
 {
 public:

@@ -52,12 +52,12 @@ TEST(HCaseEntryList, DropsDamagedCasesSilently)
     EXPECT_EQ(list.GetCaseEntry(1)->GetTestValue(), "c");
     EXPECT_TRUE(ScopedLogPreferences::Lines().isEmpty());
 
-    // A bad action inside a case is logged and skipped; the case stays.
+    // A bad action inside a case is logged and kept unread; the case stays.
     ScopedLogPreferences second({});
     list.LoadFromPropertyList(QVariantList{
         QVariantMap{{"TestValue", "d"}, {"Actions", QVariantList{QVariantMap{{"MacroActionType", "?"}}, Pause()}}}});
     ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.GetCaseEntry(0)->GetActionList()->Count(), 1);
+    EXPECT_EQ(list.GetCaseEntry(0)->GetActionList()->Count(), 2);
     EXPECT_EQ(ScopedLogPreferences::Lines().size(), 1);
 
     list.LoadFromPropertyList(QString("not an array"));

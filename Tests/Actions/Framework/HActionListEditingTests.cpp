@@ -169,11 +169,12 @@ TEST(HActionListEditing, TextForm)
     EXPECT_FALSE(HBaseAction::CreateActionFromXML(QString::fromUtf8(
         PlistToData(QVariantMap{{"MacroActionType", "Bogus"}}, PlistFormat::XML).value())));
     EXPECT_FALSE(HBaseAction::CreateActionFromXML(QString(HBaseAction::kMaximumXMLLength + 1, QLatin1Char(' '))));
-    // Actions nested deeper than any list may hold are refused, not walked.
+    // Actions nested deeper than any list may hold are not walked: the level beyond the limit is
+    // kept whole, unread, and fails when run.
     QVariantMap nested = Comment();
     for (int depth = 0; depth <= HBaseAction::kMaximumNesting; ++depth)
         nested = GroupOf({nested});
-    EXPECT_FALSE(HBaseAction::CreateActionFromXML(QString::fromUtf8(PlistToData(nested, PlistFormat::XML).value())));
+    EXPECT_TRUE(HBaseAction::CreateActionFromXML(QString::fromUtf8(PlistToData(nested, PlistFormat::XML).value())));
 }
 
 TEST(HActionListEditing, CopyingPutsTextAndTheActionOnTheClipboard)

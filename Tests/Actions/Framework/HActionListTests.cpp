@@ -24,27 +24,29 @@ QVariantMap Group(const QVariant& actions)
 }
 } // namespace
 
-TEST(HActionList, BadElementsCostOnlyThemselvesWithOneLogLineEach)
+// What cannot be read is kept in its place, unread (its type reads as no type), so that saving
+// the list writes it back; what is not even a dictionary is dropped.
+TEST(HActionList, BadElementsAreKeptUnreadWithOneLogLineEach)
 {
     ScopedLogPreferences logging({});
     HActionList list;
     list.LoadActionsFromPropertyList(QVariantList{Pause("1"), QVariantMap{{"MacroActionType", "Bogus"}}, Pause("2")});
-    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Count(), 3);
     const QStringList lines = ScopedLogPreferences::Lines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("Failed to understand action with error good at ")) << lines[0].toStdString();
 
-    // A group whose nested list is not an array is dropped from its enclosing list; a bad
-    // action nested in a good group costs only that action.
+    // A group whose nested list is not an array is kept unread in its enclosing list; a bad
+    // element nested in a good group costs only that element.
     ScopedLogPreferences second({});
     HActionList nested;
     nested.LoadActionsFromPropertyList(
         QVariantList{Group(QString("not an array")), Group(QVariantList{QString("junk"), Pause("3")}), Comment()});
-    EXPECT_EQ(Types(nested), (QStringList{"Group", "Pause", "Comment"}));
+    EXPECT_EQ(Types(nested), (QStringList{"", "Group", "Pause", "Comment"}));
     EXPECT_EQ(ScopedLogPreferences::Lines().size(), 2);
 
     EXPECT_THROW(list.LoadActionsFromPropertyList(QVariantMap{}), XException);
-    EXPECT_EQ(list.Count(), 2) << "appends only; a refused load leaves the list as it was";
+    EXPECT_EQ(list.Count(), 3) << "appends only; a refused load leaves the list as it was";
     EXPECT_THROW(HActionList(QString("x")), XException);
 }
 
