@@ -48,6 +48,14 @@ bool CompareTitles(const QString& a, const QString& b)
     return collator.compare(a, b) < 0;
 }
 
+// The switcher has closed by then: a chosen window that cannot be raised (it closed meanwhile)
+// is logged.
+void RaiseChosenWindow(qint64 window)
+{
+    if (QVResult<void> raised = Platform::XDesktop::Current().MakeWindowMain(window); !raised)
+        QVLog("always", "CommitChangesAndClose(): %@", raised.error());
+}
+
 } // namespace
 
 // ---- The window list
@@ -622,9 +630,9 @@ void WSHUDController::CommitChangesAndClose()
         panel->CloseWindowNow();
         // Activating raises the application's own front window: the chosen one goes on top
         // again, now and once the window manager has caught up.
-        desktop.MakeWindowMain(*chosen);
+        RaiseChosenWindow(*chosen);
         const qint64 window = *chosen;
-        Platform::Clock::Get().After(kWSMainAgainDelay, [window] { Platform::XDesktop::Current().MakeWindowMain(window); });
+        Platform::Clock::Get().After(kWSMainAgainDelay, [window] { RaiseChosenWindow(window); });
     }
 }
 
