@@ -123,7 +123,7 @@ void ActionViewListItemController::updateIsMatched(const StringSearcher& searche
 }
 
 ActionViewListController::ActionViewListController(ViewList* list, ActionViewListSource* source)
-    : mList(list), mSource(source), mDelegate(std::make_shared<SelectionDelegate>(this))
+    : mDelegate(std::make_shared<SelectionDelegate>(this)), mList(list), mSource(source)
 {
     if (mList)
     {
