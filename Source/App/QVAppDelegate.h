@@ -103,8 +103,8 @@ public:
     struct CommandHook
     {
         std::function<void(QVMenuItem* sender)> perform;
-        std::function<bool(QVMenuItem* item)> enabled; // none: always
-        std::function<bool()> checked;                 // none: never marked
+        std::function<bool(QVMenuItem* item)> enabled{}; // none: always
+        std::function<bool()> checked{};                 // none: never marked
     };
     static void SetCommandHook(const QByteArray& action, CommandHook hook);
     // What fills a dynamic submenu (its id in the menu file) each time it opens, after the

@@ -68,7 +68,7 @@ struct Caller
 {
     bool asPkexec = true;
     uid_t user = UnknownUser();
-    QString passwd;
+    QString passwd{};
 };
 
 // The helper's one answer line; what it logged goes to `log`.
