@@ -367,7 +367,9 @@ TEST_F(EngineScriptingBusTest, AControlCharacterInATriggerTextFailsNoMacroList)
         ASSERT_TRUE(list) << list.error().toStdString();
         QStringList uids;
         QString texts;
-        for (const QVariant& listedGroup : *PlistArray(*list))
+        const std::optional<QVariantList> groups = PlistArray(*list);
+        ASSERT_TRUE(groups);
+        for (const QVariant& listedGroup : *groups)
             for (const QVariant& macro : PlistDictionary(listedGroup)->value(QStringLiteral("macros")).toList())
             {
                 const QVariantMap entry = *PlistDictionary(macro);
