@@ -659,7 +659,7 @@ TEST_F(ApplicationsPalette, AnEntryIsNamedWithoutItsAppSuffixAndItsClickDoesWhat
     {
         SCOPED_TRACE(c.name);
         mDesktop->BringToFront(files);
-        mDesktop->SetApplicationHidden(files, false);
+        ASSERT_TRUE(mDesktop->SetApplicationHidden(files, false).ok());
         XRunningApplicationsList::UpdateNow();
         const size_t before = mDesktop->EventLog().size();
         ASSERT_TRUE(Palette()->themedPaletteController()->FireMacroByIndex(entry, c.modifiers, c.edit).ok());

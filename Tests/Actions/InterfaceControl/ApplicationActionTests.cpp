@@ -366,7 +366,7 @@ TEST_F(ApplicationActionRun, BulkQuitAndHideSpareTheFrontOrTheAlwaysVisible)
         {
             if (!XApplicationIdentifier(path).IsRunning())
                 *pid = mDesktop->Launch(RunningApp(QString::fromLatin1(name), path));
-            mDesktop->SetApplicationHidden(*pid, false);
+            ASSERT_TRUE(mDesktop->SetApplicationHidden(*pid, false).ok());
         }
         mDesktop->BringToFront(mNotes);
         mDesktop->BringToFront(mMail);
@@ -413,7 +413,7 @@ TEST_F(ApplicationActionRun, HideAllShowsTheRunningFolderHandlerAndNeverLaunches
     EXPECT_EQ(Count(start, QStringLiteral("hide Mail (%1)").arg(mMail)), 1u);
 
     const qint64 folders = mDesktop->Launch(RunningApp(QStringLiteral("Folders"), entry, QStringLiteral("qvtestfolders")));
-    mDesktop->SetApplicationHidden(mMail, false);
+    ASSERT_TRUE(mDesktop->SetApplicationHidden(mMail, false).ok());
     mDesktop->BringToFront(mMail);
     TestSupport::RunPendingEvents();
     XRunningApplicationsList::UpdateNow();

@@ -212,7 +212,7 @@ TEST_F(UseVariableRun, MakesAWindowMainByTitleAndActivatesApplicationsByName)
     for (const auto& c : windows)
     {
         SCOPED_TRACE(QVFormat("%@ %@", c.kind, c.value).toStdString());
-        mDesktop->MakeWindowMain(11);
+        ASSERT_TRUE(mDesktop->MakeWindowMain(11).ok());
         Put(QStringLiteral("Title"), QString::fromLatin1(c.value));
         const std::optional<QString> failure = RunAction(Use(c.kind, "Title"));
         EXPECT_EQ(failure.value_or(QString()), c.failure ? QString::fromLatin1(c.failure) : QString());
