@@ -359,7 +359,7 @@ TEST_F(PromptForFileRun, SeveralFoldersChosenInTheListAreEachStored)
                 [&] { return listed(QStringLiteral("Sub")) && listed(QStringLiteral("Other")); }, 10));
             // A click on one, a Ctrl-click on the other, as the user picks two.
             Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-            for (const QString name : {QStringLiteral("Sub"), QStringLiteral("Other")})
+            for (const QString& name : {QStringLiteral("Sub"), QStringLiteral("Other")})
                 for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
                 {
                     const QModelIndex index = model->index(row, 0, list->rootIndex());

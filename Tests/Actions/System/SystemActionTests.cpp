@@ -254,7 +254,7 @@ TEST_F(SystemActionRun, LogindIsAskedWithoutConfirmation)
         // Only the login window is waited for.
         EXPECT_EQ(running->IsActionCompleted(), c.type != kSystemActionLoginWindow);
         EXPECT_TRUE(RunMainLoopUntil(
-            [&] { return bus.MockCalls(kLogind, kLogindPath).size() >= size_t(c.calls.size()); }, 10));
+            [&] { return bus.MockCalls(kLogind, kLogindPath).size() >= c.calls.size(); }, 10));
         EXPECT_TRUE(RunMainLoopUntil([&] { return running->IsActionCompleted(); }, 10));
         EXPECT_EQ(bus.MockCalls(kLogind, kLogindPath), c.calls);
         EXPECT_FALSE(running->ThisActionHasFailed());
