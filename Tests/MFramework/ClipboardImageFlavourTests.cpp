@@ -30,24 +30,6 @@ QVImage PinnedPicture()
     return *QVImage::FromQImage(pixels, QSizeF(48.5, 30.5));
 }
 
-QVImage Noise(int width, int height, uint32_t seed)
-{
-    QImage pixels(width, height, QImage::Format_ARGB32);
-    uint32_t x = 2463534242u ^ seed;
-    for (int row = 0; row < height; ++row)
-    {
-        auto* words = reinterpret_cast<uint32_t*>(pixels.scanLine(row));
-        for (int column = 0; column < width; ++column)
-        {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            words[column] = x | 0xFF000000u;
-        }
-    }
-    return *QVImage::FromQImage(pixels);
-}
-
 QString MD5Hex(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
