@@ -28,7 +28,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace BannerTests
 {
 class BannerTest : public ::testing::Test
 {
@@ -68,7 +68,6 @@ QString ShownCode()
 {
     return YellowAlert::Current() ? YellowAlert::Current()->code() : QString();
 }
-} // namespace
 
 TEST_F(BannerTest, WhichCallsShowABanner)
 {
@@ -333,3 +332,5 @@ TEST_F(BannerTest, TheFillAndTheInsetOnScreen)
     EXPECT_DOUBLE_EQ(frame.x(), 20);
     EXPECT_DOUBLE_EQ(frame.y(), 10);
 }
+
+} // namespace BannerTests

@@ -26,7 +26,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace MainMenuTests
 {
 class MainMenuTest : public ::testing::Test
 {
@@ -59,7 +59,6 @@ protected:
     std::unique_ptr<QVWindow> mWindow;
     bool mEngineRuns = true;
 };
-} // namespace
 
 TEST_F(MainMenuTest, TheMenuFileIsSoundAndEveryActionHasAReceiver)
 {
@@ -248,3 +247,5 @@ TEST_F(MainMenuTest, CommandsThatChangePreferencesOrTellTheEngine)
     QVMenuItem* preferences = Item(QStringLiteral("applicationMenu"), QStringLiteral("Preferences…"));
     EXPECT_TRUE(SendAction(preferences->action(), nullptr, preferences));
 }
+
+} // namespace MainMenuTests

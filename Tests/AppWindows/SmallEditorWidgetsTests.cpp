@@ -26,7 +26,7 @@
 #include "UITestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
-namespace
+namespace SmallEditorWidgetsTests
 {
 // Counts the in-process notifications of one name whose object is one widget.
 class WidgetNotifications
@@ -100,7 +100,6 @@ struct WeekRow
     QList<QVButton*> inLayoutOrder;
     DayOfWeekController days;
 };
-} // namespace
 
 TEST_F(SmallWidgetsTest, WeekdaysStartOnTheFirstDayOfTheWeek)
 {
@@ -160,8 +159,6 @@ TEST_F(SmallWidgetsTest, AWeekRowWithoutSevenBoxesIsReportedAndStillWorks)
     EXPECT_FALSE(log.Lines().filter("[views count] == 7").isEmpty());
 }
 
-namespace
-{
 // Count field, stepper (1 … 10000) and unit pop-up; hundredths only when asked for.
 struct IntervalRow
 {
@@ -193,7 +190,6 @@ struct IntervalRow
     QVPopUpButton* units;
     std::unique_ptr<RepeatingTimeController> interval;
 };
-} // namespace
 
 TEST_F(SmallWidgetsTest, AnIntervalShowsInItsLargestWholeUnit)
 {
@@ -274,8 +270,6 @@ TEST_F(SmallWidgetsTest, StepperAndUnitChangesAreAnnounced)
     EXPECT_DOUBLE_EQ(row.interval->repeatTime(), 3 * 3600) << "the count stays, the unit changes";
 }
 
-namespace
-{
 struct NumberRow
 {
     NumberRow(QVView* content, int minimum, int maximum)
@@ -297,7 +291,6 @@ struct NumberRow
     QVStepper* stepper;
     std::unique_ptr<NumberStepperController> number;
 };
-} // namespace
 
 TEST_F(SmallWidgetsTest, ALoneMinusStartsANegativeNumber)
 {
@@ -352,8 +345,6 @@ TEST_F(SmallWidgetsTest, BoundsMoveTheValueWithoutANotification)
     EXPECT_TRUE(row.stepper->isHidden());
 }
 
-namespace
-{
 class ModifierHost : public ModifiersControllerProtocol
 {
 public:
@@ -363,7 +354,6 @@ public:
         masks.append(modifiers);
     }
 };
-} // namespace
 
 TEST_F(SmallWidgetsTest, ModifierBoxesStandForTheirTags)
 {
@@ -392,3 +382,5 @@ TEST_F(SmallWidgetsTest, ModifierBoxesStandForTheirTags)
     EXPECT_EQ(host.masks, QList<uint32_t>{tags[0] | tags[1] | tags[3]});
     delete row;
 }
+
+} // namespace SmallEditorWidgetsTests

@@ -24,7 +24,7 @@
 using ClipboardRowTest::MakeSwitcher;
 using ClipboardRowTest::ScopedHistory;
 
-namespace
+namespace ClipboardSwitcherRowTests
 {
 std::shared_ptr<XClipboardDataSet> Plain(const QString& text)
 {
@@ -59,7 +59,6 @@ protected:
         return clip;
     }
 };
-} // namespace
 
 TEST_F(NamedRowTest, AnEmptyNameReadsUnknownAndRenamingToEmptyStoresIt)
 {
@@ -427,3 +426,5 @@ TEST_F(NamedRowTest, KindAndSourceIconsFollowTheContents)
     ASSERT_TRUE(row->appIcon() && network);
     EXPECT_EQ(row->appIcon()->EncodedData(), network->EncodedData());
 }
+
+} // namespace ClipboardSwitcherRowTests

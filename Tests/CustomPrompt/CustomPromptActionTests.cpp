@@ -21,7 +21,7 @@
 #include "Prompts/QVEngineWindows.h"
 #include "TestSupport.h"
 
-namespace
+namespace CustomPromptActionTests
 {
 const QString kPage = QStringLiteral(
     "<!DOCTYPE html><html><head><title>Inline</title></head>"
@@ -94,7 +94,6 @@ protected:
 #define NEED_DISPLAY()                                                                                       \
     QV_PRIVATE_X_SERVER(display, true);                                                                      \
     qputenv("DISPLAY", display.toLocal8Bit())
-} // namespace
 
 TEST_F(CustomPromptActionTest, AMissingFileFailsAndOpensNothing)
 {
@@ -287,3 +286,5 @@ TEST(CustomPromptActionFile, KeysLoadAndSaveByTheirRules)
         EXPECT_EQ(own, c.saved) << c.stored.value("Text").toString().toStdString();
     }
 }
+
+} // namespace CustomPromptActionTests

@@ -22,7 +22,7 @@
 
 using Controller = std::shared_ptr<CustomPromptWindowController>;
 
-namespace
+namespace CustomPromptControllerTests
 {
 class CustomPromptControllerTest : public FreshVariableStoreTest
 {
@@ -84,7 +84,6 @@ protected:
 #define OPEN(controller, display, page)                                                                      \
     const Controller controller = Open(display, QStringLiteral(page));                                       \
     ASSERT_TRUE(controller && controller->WindowNumber() != 0)
-} // namespace
 
 TEST(CustomPromptResize, WindowValues)
 {
@@ -338,3 +337,5 @@ TEST_F(CustomPromptControllerTest, DeveloperExtrasOfferTheInspector)
         },
         30));
 }
+
+} // namespace CustomPromptControllerTests

@@ -35,7 +35,7 @@
 using TestSupport::MenuDriver;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace ApplicationMenuTests
 {
 QString AppMenuEntry(const QString& folder, const QString& id, const QString& name)
 {
@@ -203,7 +203,6 @@ protected:
     AppPopupOwner mOwner;
     std::unique_ptr<ApplicationPopupMenuController> mPopup;
 };
-} // namespace
 
 TEST_F(ApplicationMenus, RunningApplicationsThenMoreListsEveryApplicationForGood)
 {
@@ -486,3 +485,5 @@ TEST_F(ApplicationMenus, ATranslocatedApplicationShowsTheWarningAndNeverItsPath)
     EXPECT_EQ(titles.mid(0, 2), QStringList(2, QStringLiteral("Writer (⚠️ Translocated!)")));
     driver.Close();
 }
+
+} // namespace ApplicationMenuTests

@@ -23,7 +23,7 @@
 using TestSupport::MenuDriver;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace NamedClipboardPopupTests
 {
 QString ClipTitle(const char* key)
 {
@@ -90,7 +90,6 @@ protected:
     ClipboardPopupOwner mOwner;
     std::unique_ptr<NamedClipboardPopupMenuController> mPopup;
 };
-} // namespace
 
 TEST_F(NamedClipboardPopup, ListsWhatTheOwnerOffersAndSelectsTheCurrentChoice)
 {
@@ -256,3 +255,5 @@ TEST_F(NamedClipboardPopup, NothingShowsBeforeTheOwnerGivesAChoiceAndAGoneOwnerH
     ASSERT_TRUE(driver.Choose(QStringLiteral("Alpha")));
     EXPECT_EQ(popup.namedClipboardUID(), QStringLiteral("UID-ALPHA"));
 }
+
+} // namespace NamedClipboardPopupTests

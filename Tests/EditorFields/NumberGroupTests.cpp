@@ -19,7 +19,7 @@
 
 using namespace FieldsTest;
 
-namespace
+namespace NumberGroupTests
 {
 class GroupOwner : public NumberExpressionStepperProtocol
 {
@@ -103,7 +103,6 @@ protected:
         return std::make_unique<Group>(window->contentView(), count, fieldPrefixes);
     }
 };
-} // namespace
 
 TEST_F(NumberGroupTest, APairStacksOnceForACalculation)
 {
@@ -220,8 +219,6 @@ TEST_F(NumberGroupTest, HidingTheWholeRectangle)
     }
 }
 
-namespace
-{
 QString NumberScreensFolder()
 {
     const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QStringLiteral(QV_SCREENS_DIR));
@@ -244,7 +241,6 @@ int NumberPixelsNear(const QImage& image, const QRect& rect, const QColor& color
         }
     return count;
 }
-} // namespace
 
 // Every hidden combination of a rectangle, narrow and stacked, drawn for looking at; the rows
 // are probed at their 30-point steps.
@@ -391,3 +387,5 @@ TEST_F(NumberGroupTest, LoadedValuesDrawTheirOwnErrorColour)
         EXPECT_EQ(NumberPixelsNear(image, before, range->color), 0);
     }
 }
+
+} // namespace NumberGroupTests

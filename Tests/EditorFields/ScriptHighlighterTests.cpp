@@ -13,7 +13,7 @@
 
 using namespace FieldsTest;
 
-namespace
+namespace ScriptHighlighterTests
 {
 using Language = ScriptSyntaxHighlighter::Language;
 using Span = ScriptSyntaxHighlighter::Span;
@@ -52,7 +52,6 @@ public:
 class ScriptHighlighterViewTest : public FieldsFixture
 {
 };
-} // namespace
 
 TEST(ScriptHighlighterRules, EachLanguageColoursItsOwnSyntax)
 {
@@ -209,3 +208,5 @@ TEST_F(ScriptHighlighterViewTest, EditsOfTheSameLengthAreStillReported)
     highlighter.setLanguage(Language::AppleScript);
     EXPECT_EQ(delegate.changes, before);
 }
+
+} // namespace ScriptHighlighterTests

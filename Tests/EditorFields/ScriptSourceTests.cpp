@@ -21,7 +21,7 @@
 using namespace FieldsTest;
 using ScriptTestOwners::SourceOwner;
 
-namespace
+namespace ScriptSourceTests
 {
 
 class ScriptSourceTest : public FieldsFixture
@@ -85,7 +85,6 @@ protected:
     QList<QVariantMap> compileResults;
     int animationsFinished = 0;
 };
-} // namespace
 
 TEST_F(ScriptSourceTest, TheLayoutLintsClean)
 {
@@ -261,3 +260,5 @@ TEST_F(ScriptSourceTest, TheIncludedVariablesMenuSetsTheOwnersList)
     ASSERT_TRUE(driver.Choose("Modern Syntax"));
     EXPECT_EQ(owner.modern, 1);
 }
+
+} // namespace ScriptSourceTests

@@ -20,7 +20,7 @@
 #include "Utility/Tokens/QVDictionary.h"
 #include "XCAF/XPropertyList.h"
 
-namespace
+namespace EngineScriptingBusTests
 {
 using TestSupport::EngineProcess;
 
@@ -102,7 +102,6 @@ protected:
 
     std::unique_ptr<EngineProcess> mEngine;
 };
-} // namespace
 
 // A deletion the engine has acknowledged is on disk: killing the engine right after the
 // acknowledgement loses none of them. Each element is deleted by index into the list read just
@@ -386,3 +385,5 @@ TEST_F(EngineScriptingBusTest, AControlCharacterInATriggerTextFailsNoMacroList)
     Quit();
     EXPECT_GE(LogLinesContaining(QStringLiteral("characters an XML property list cannot hold are listed as U+FFFD")), 1);
 }
+
+} // namespace EngineScriptingBusTests

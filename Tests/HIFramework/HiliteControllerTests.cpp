@@ -14,7 +14,7 @@
 #include "TestSupport.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 
-namespace
+namespace HiliteControllerTests
 {
 class HiliteTest : public ::testing::Test
 {
@@ -53,7 +53,6 @@ int Subpaths(const QPainterPath& path)
         count += path.elementAt(i).isMoveTo();
     return count;
 }
-} // namespace
 
 TEST_F(HiliteTest, TracesShowsFadesAndCloses)
 {
@@ -253,3 +252,5 @@ TEST(HiliteView, RingsAreTracedOneAfterAnother)
         }
     }
 }
+
+} // namespace HiliteControllerTests

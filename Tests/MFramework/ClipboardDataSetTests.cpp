@@ -12,7 +12,7 @@
 #include "Utility/Files/MMD5.h"
 #include "Utility/Images/QVImageExtensions.h"
 
-namespace
+namespace ClipboardDataSetTests
 {
 
 std::shared_ptr<XClipboardDataSet> Flavours(const std::vector<std::pair<QString, QByteArray>>& flavours)
@@ -47,8 +47,6 @@ protected:
         XClipboardDataSet::ReloadPreferencesForTesting();
     }
 };
-
-} // namespace
 
 TEST(ClipboardDataSet, DigestIsTheFlavoursAloneInTypeOrder)
 {
@@ -437,3 +435,5 @@ TEST(ClipboardDataSetStoredForms, PlacingOrderAndMarkers)
     EXPECT_EQ(pasteboard.Read("org.nspasteboard.source").value(), "com.tollmere.quavrel.engine");
     EXPECT_EQ(pasteboard.Read("text/rtf").value(), "{\\rtf1 plain}");
 }
+
+} // namespace ClipboardDataSetTests

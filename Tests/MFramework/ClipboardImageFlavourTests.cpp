@@ -12,7 +12,7 @@
 #include "Utility/Files/ChunkedFileRead.h"
 #include "Utility/Files/ChunkedFileWrite.h"
 
-namespace
+namespace ClipboardImageFlavourTests
 {
 
 // Gradients, a hard edge and partial transparency: every part of the encoder (predictor, LZW
@@ -58,8 +58,6 @@ protected:
 
     std::shared_ptr<Platform::MemoryPasteboard> mPasteboard = std::make_shared<Platform::MemoryPasteboard>();
 };
-
-} // namespace
 
 TEST_F(ClipboardImageFlavour, BytesAndDigestArePinnedWhicheverNeedComesFirst)
 {
@@ -110,9 +108,6 @@ TEST_F(ClipboardImageFlavour, OtherProgramsReceiveThePinnedBytes)
     EXPECT_TRUE(*readBack == *set);
 }
 
-namespace
-{
-
 QVImage Solid(int width, int height, QRgb colour, QSizeF points = QSizeF())
 {
     QImage pixels(width, height, QImage::Format_ARGB32);
@@ -137,8 +132,6 @@ std::shared_ptr<XClipboardDataSet> FlavourSet(const std::vector<std::pair<QStrin
         array.append(QVariantMap{{QStringLiteral("Key"), type}, {QStringLiteral("Data"), data}});
     return XClipboardDataSet::MakeShared(array);
 }
-
-} // namespace
 
 // Equality of a picture not yet encoded with other sets is decided from the pixels where they
 // tell, and always agrees with the digests the encoded sets would have.
@@ -273,3 +266,5 @@ TEST(ClipboardTextKeptOnce, TextsReadBackAsTheyWere)
         EXPECT_TRUE(*read == *set);
     }
 }
+
+} // namespace ClipboardImageFlavourTests

@@ -29,7 +29,7 @@
 #include "Platform/Platform.h"
 #include "XCAF/XNotificationCenter.h"
 
-namespace
+namespace EditorMacroFileTests
 {
 
 struct EditorFileBanner
@@ -420,8 +420,6 @@ TEST_F(EditorMacroFileTest, TheRootReadsBackWithAnotherReader)
     plist_free(root);
 }
 
-} // namespace
-
 // The editor program defers the save that loading asks for until its window is drawn; whatever
 // needs the saved bytes or writes the file first makes that save, and it is made only once.
 struct DeferredStartUpSaveCase
@@ -547,8 +545,6 @@ TEST_F(EditorMacroFileTest, TheFirstLoadFitsSubroutineCallsOnceEverySubroutineIs
     EXPECT_EQ(silent.GetResultVariable(), QString());
 }
 
-namespace
-{
 // The action UIDs of a macro's top-level actions, in order.
 std::vector<int64_t> ActionUIDsOf(const QString& macroUID)
 {
@@ -564,7 +560,6 @@ qsizetype CountLinesStartingWith(const QString& start)
     const QStringList lines = ScopedLogPreferences::Lines();
     return std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start); });
 }
-} // namespace
 
 TEST_F(EditorMacroFileTest, TheFirstLoadGivesEveryActionAUIDOfItsOwnAndAReloadTakesTheSavedOnes)
 {
@@ -619,8 +614,6 @@ TEST_F(EditorMacroFileTest, TheFirstLoadGivesEveryActionAUIDOfItsOwnAndAReloadTa
     EXPECT_EQ(HBaseAction::ActionUIDHolderCount(firstUIDs[0]), 2u);
 }
 
-namespace
-{
 // The action UIDs of the loaded model, in file order.
 std::vector<int64_t> EditorLoadedActionUIDs()
 {
@@ -781,4 +774,5 @@ TEST_F(EditorMacroFileTest, TheLoadIsOneInsertionThatNumbersActionsAsTheFileNeed
         }
     QVPreferences::Remove(QVPreferences::kResetActionUIDsID);
 }
-} // namespace
+
+} // namespace EditorMacroFileTests

@@ -16,7 +16,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace EngineWindowHandlingTests
 {
 class EngineWindowHandlingTest : public ::testing::Test
 {
@@ -53,7 +53,6 @@ protected:
     std::vector<std::unique_ptr<QVWindow>> mWindows;
     ScopedLogPreferences mLog{{{QStringLiteral("Debug"), QStringLiteral("EngineWindowHandling")}}};
 };
-} // namespace
 
 TEST_F(EngineWindowHandlingTest, ClosingTheNewerMakesTheOlderKeyAndTheLastGivesTheFrontBackOnce)
 {
@@ -149,3 +148,5 @@ TEST_F(EngineWindowHandlingTest, TheListsEmptyWhenTheEngineStopsBeingActive)
     EXPECT_TRUE(TestSupport::LogLines().contains(
         QStringLiteral("EngineWindowHandling:Clear, clear active window list")));
 }
+
+} // namespace EngineWindowHandlingTests

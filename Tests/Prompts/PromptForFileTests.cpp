@@ -27,7 +27,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace PromptForFileTests
 {
 // A folder of one file of each kind the cases tell apart, a subfolder and a package.
 QString MakePromptForFileFolder(const QString& name = QStringLiteral("Choose from"))
@@ -74,7 +74,6 @@ QMap<QString, bool> EnabledInPromptForFilePanel(QFileDialog* panel, const QStrin
     }
     return items;
 }
-} // namespace
 
 TEST(PromptForFilePanel, EnablesFoldersAlwaysAndFilesByTheirAllowedTypes)
 {
@@ -226,8 +225,6 @@ TEST(PromptForFilePanel, IsQtsOwnDialogWithItsTitleAndFolderAndJoinsTheEngineWin
     EXPECT_EQ(extended, 2);
 }
 
-namespace
-{
 class PromptForFileRun : public ExecutorFixture
 {
 protected:
@@ -306,7 +303,6 @@ protected:
 
     QString mFolder;
 };
-} // namespace
 
 TEST_F(PromptForFileRun, StoresEachChosenPathAndMakesNewFoldersOnlyWhenAsked)
 {
@@ -472,3 +468,5 @@ TEST(PromptForFileLoading, DefaultsKeysAndDescriptions)
     EXPECT_EQ(full->GetAddActionByNameExtraSearchString(),
               (QStringList{"ask", "choose", "select", "input", "file", "folder"}));
 }
+
+} // namespace PromptForFileTests

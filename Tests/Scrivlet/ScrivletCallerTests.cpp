@@ -18,7 +18,7 @@
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 
-namespace
+namespace ScrivletCallerTests
 {
 using QVAppleScript::Kind;
 
@@ -77,7 +77,6 @@ pid_t RunningFilter()
     }
     return 0;
 }
-} // namespace
 
 TEST_F(ScrivletCallerTest, EveryKindThroughTheClient)
 {
@@ -149,3 +148,5 @@ TEST_F(ScrivletCallerTest, ARunPastTheCallersLimitIsKilled)
     ASSERT_GT(filter, 0);
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return ::kill(filter, 0) != 0; }, 10));
 }
+
+} // namespace ScrivletCallerTests

@@ -30,7 +30,7 @@
 #include "XCAF/XBinaryPropertyList.h"
 #include "XCAF/XNotificationCenter.h"
 
-namespace
+namespace InstallUpdateTests
 {
 namespace Signed = SignedApplicationFolder;
 using namespace TestSupport;
@@ -230,7 +230,6 @@ bool Trashed(const QString& name)
 {
     return QFileInfo::exists(Platform::DataHomeFolder() + "/Trash/files/" + name);
 }
-} // namespace
 
 TEST_F(InstallUpdateTest, ReplacesAFolderOfAnotherNameWithQuavrelApp)
 {
@@ -606,3 +605,5 @@ TEST(InstallUpdate, RelaunchScriptStartsTheTargetOnlyAfterEveryProcessHasEnded)
         EXPECT_EQ(QString::fromUtf8(ReadFile(marker)).trimmed(), withEditor ? "quavrel-editor" : "quavrel-engine");
     }
 }
+
+} // namespace InstallUpdateTests

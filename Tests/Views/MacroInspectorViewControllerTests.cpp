@@ -13,7 +13,7 @@
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "Views/MacroInspectorViewController.h"
 
-namespace
+namespace MacroInspectorViewControllerTests
 {
 // Wednesday 16 December 2026, 15:00 UTC, in seconds since 2001.
 constexpr double kWednesday = 819126000;
@@ -45,7 +45,6 @@ protected:
     std::unique_ptr<MMacroDomain> mDomain;
     std::unique_ptr<MacroInspectorViewController> mInspector;
 };
-} // namespace
 
 TEST_F(MacroInspectorTest, TimesReadAsTodayYesterdayAWeekdayOrADate)
 {
@@ -174,3 +173,5 @@ TEST_F(MacroInspectorTest, ATimeDependentSmartGroupIsShownAgainOnceAMemberAgesOu
     TestSupport::RunPendingEvents();
     EXPECT_EQ(mInspector->displayName()->stringValue(), QStringLiteral("Fresh"));
 }
+
+} // namespace MacroInspectorViewControllerTests

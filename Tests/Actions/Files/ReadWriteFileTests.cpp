@@ -36,7 +36,7 @@ using TestSupport::OutsideProgram;
 
 using namespace ExecutorTest;
 
-namespace
+namespace ReadWriteFileTests
 {
 QString AtInReadWriteFile(const QString& relative)
 {
@@ -124,7 +124,6 @@ protected:
         return result == QLatin1String("OK") ? QString() : result;
     }
 };
-} // namespace
 
 TEST(WriteFileKeys, FormatEncodingAndSourceAreRead)
 {
@@ -602,3 +601,5 @@ TEST_F(ReadWriteFileRun, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete)
               QStringList{QStringLiteral("keep.txt")})
         << "no temporary file is left";
 }
+
+} // namespace ReadWriteFileTests

@@ -14,7 +14,7 @@
 using namespace ExecutorTest;
 using namespace Platform;
 
-namespace
+namespace ManipulateWindowTests
 {
 QVariantMap Stored(QVariantMap keys)
 {
@@ -46,7 +46,6 @@ std::unique_ptr<AManipulateWindow> Make(ManipulateWindowActionType action, Manip
     made->SetVertical(v);
     return made;
 }
-} // namespace
 
 TEST(ManipulateWindowAction, LoadsOldAndNewKeysAndRefusesMissingChoices)
 {
@@ -128,8 +127,6 @@ TEST(ManipulateWindowAction, CentringShiftsHalvesUpAndLeft)
     EXPECT_EQ(AManipulateWindow::CentredOrigin(QRectF(0, 0, 200, 100), QSizeF(100, 50)), QPointF(50, 25));
 }
 
-namespace
-{
 class ManipulateWindowRun : public ExecutorFixture
 {
 protected:
@@ -196,7 +193,6 @@ protected:
     std::shared_ptr<SimulatedDesktop> mDesktop;
     qint64 mProcess = 0;
 };
-} // namespace
 
 TEST_F(ManipulateWindowRun, ChoosesWindowsByIndexAndName)
 {
@@ -295,3 +291,5 @@ TEST_F(ManipulateWindowRun, EngineWindowTargetsNeedAnEngineWindow)
     EXPECT_EQ(Run(Make(kManipulateWindowCloseWindow, kManipulateWindowFrontWindow)),
               QStringLiteral("Manipulate Window action required Accessibility which is disabled"));
 }
+
+} // namespace ManipulateWindowTests

@@ -19,7 +19,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace GetLocationTests
 {
 const QString kGeoClue = QStringLiteral("org.freedesktop.GeoClue2");
 const QString kManagerPath = QStringLiteral("/org/freedesktop/GeoClue2/Manager");
@@ -95,7 +95,6 @@ bool WaitForUpdates(const Platform::GetLocationInterface& request, int count)
 {
     return RunMainLoopUntil([&] { return request.updatesSeen() >= count || request.isDone(); }, 10);
 }
-} // namespace
 
 TEST_F(GeoClueTest, TheFirstFixWithinAHundredMetresGoesToTheVariable)
 {
@@ -316,3 +315,5 @@ TEST(GetLocationResult, IsSixDecimalsWithAPeriodWhateverTheLocale)
     EXPECT_TRUE(action.DefaultStopOnFailure());
     EXPECT_EQ(action.GetDisplayKind(), kDisplayResultsVariable);
 }
+
+} // namespace GetLocationTests

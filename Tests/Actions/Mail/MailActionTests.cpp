@@ -25,7 +25,7 @@
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace MailActionTests
 {
 // The handler's URL as Python reads it: {"path": ..., "query": {name: [values]}}.
 QJsonObject ParsedByPython(const QString& url)
@@ -76,7 +76,6 @@ protected:
 
     std::optional<QString> mDisplay;
 };
-} // namespace
 
 TEST(MailRecipients, AreSplitCleanedAndNamedAsTheMailProgramReadsThem)
 {
@@ -391,3 +390,5 @@ TEST_F(MailStatusTest, SendSMSExpandsItsTextsFailsAndStopsTheMacro)
     sms.SaveToDictionary(saved);
     EXPECT_FALSE(saved.contains("SendiMessage"));
 }
+
+} // namespace MailActionTests

@@ -33,7 +33,7 @@
 using namespace ExecutorTest;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace SystemActionTests
 {
 const QString kLogind = QStringLiteral("org.freedesktop.login1");
 const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
@@ -118,7 +118,6 @@ protected:
     std::shared_ptr<Platform::SimulatedDesktop> mDesktop = std::make_shared<Platform::SimulatedDesktop>();
     std::shared_ptr<Platform::RecordingInputEventSink> mSink = std::make_shared<Platform::RecordingInputEventSink>();
 };
-} // namespace
 
 TEST(SystemActionKeys, StoredNamesLoadExactlyAndSaveBack)
 {
@@ -455,3 +454,5 @@ TEST_F(SystemActionRun, WithoutAServiceTheDesktopsScreenSaverBlanksAndDisplaysSl
         EXPECT_EQ(log.back(), c.logged);
     }
 }
+
+} // namespace SystemActionTests

@@ -28,7 +28,7 @@ using TestSupport::OutsideProgram;
 
 using namespace Platform;
 
-namespace
+namespace UseVariableTests
 {
 QVariantMap Use(const char* kind, const char* variable)
 {
@@ -100,7 +100,6 @@ protected:
     qint64 mEditor = 0;
     qint64 mOther = 0;
 };
-} // namespace
 
 TEST(UseVariableAction, KindsAndTheVariableLoadWithTheirDefaults)
 {
@@ -286,3 +285,5 @@ TEST_F(UseVariableRun, TheVolumeWithoutASoundServerCompletesAndSaysSo)
     EXPECT_EQ(RunAction(Use("SetSystemVolume", "Level")),
               QStringLiteral("Use Variable to Set System Volume failed to for variable Level"));
 }
+
+} // namespace UseVariableTests
