@@ -109,7 +109,9 @@ TEST_F(BannerTest, WhichCallsShowABanner)
         else
             lastText.clear();
         if (QLatin1String(step.text) == QLatin1String("second") || QLatin1String(step.text) == QLatin1String("seventh"))
+        {
             EXPECT_NE(lastText, QString::fromLatin1(step.text)) << "a showing banner's text was replaced";
+        }
     }
     EXPECT_TRUE(YellowAlert::Seen(QStringLiteral("Accessibility")));
     EXPECT_FALSE(YellowAlert::Seen(QStringLiteral("always")));

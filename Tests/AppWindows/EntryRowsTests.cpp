@@ -305,7 +305,9 @@ TEST_F(ParameterListTest, AddingNumbersThePlaceAndFocusesIt)
         mParameters.setParameterList(c.before);
         mHost.told.clear();
         if (c.before.isEmpty())
+        {
             EXPECT_EQ(ShownNames(), QStringList{"(add)"});
+        }
         Row(c.pressed)->doAdd(nullptr);
         EXPECT_EQ(mParameters.parameters(), c.after);
         EXPECT_EQ(ShownNames(), c.after);

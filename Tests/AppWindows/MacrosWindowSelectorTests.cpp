@@ -272,7 +272,9 @@ TEST_F(MacrosWindowSelectorTest, AHotKeyFieldWarnsAtItsFirstFocusWhileAccessibil
         EXPECT_EQ(in->firstResponder(), field);
         static_cast<Platform::TestClock&>(*Platform::Clock::Current()).Advance(0.01);
         if (warns)
+        {
             EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return YellowAlert::Current() != nullptr; }, 10));
+        }
         TestSupport::RunPendingEvents();
         const QString code = YellowAlert::Current() ? YellowAlert::Current()->code() : QString();
         YellowAlert::CancelAlert(code);

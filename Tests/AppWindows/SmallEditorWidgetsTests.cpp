@@ -246,7 +246,9 @@ TEST_F(SmallWidgetsTest, TypedCountsFollowTheStepperRule)
         EXPECT_EQ(row.stepper->intValue(), c.stepper);
         EXPECT_EQ(heard.count, c.notifications);
         if (c.beep && QString(c.beep) == "Invalid number")
+        {
             EXPECT_EQ(row.text->lineEdit()->selectedText(), c.shown) << "the number read is selected";
+        }
         XErrorHandler::Flush();
         const QStringList lines = log.Lines();
         EXPECT_EQ(!lines.filter("Invalid number").isEmpty(), c.beep && QString(c.beep) == "Invalid number");
@@ -317,7 +319,9 @@ TEST_F(SmallWidgetsTest, ALoneMinusStartsANegativeNumber)
         EXPECT_EQ(heard.count, c.notifications);
         XErrorHandler::Flush();
         if (QString(c.typed) == "-" && c.minimum <= 0)
+        {
             EXPECT_TRUE(log.Lines().filter("Invalid number").isEmpty()) << "accepted silently";
+        }
     }
 }
 

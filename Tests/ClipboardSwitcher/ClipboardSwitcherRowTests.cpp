@@ -141,7 +141,9 @@ TEST_F(HistoryRowTest, TheInformationLineNumbersRowsAndDatesThem)
         const QString text = ClipboardSwitcherViewListItemController::stringForDate(c.date);
         EXPECT_EQ(text == u"-"_qs, c.dash) << text.toStdString();
         if (!c.dash)
+        {
             EXPECT_TRUE(text.contains(QString::number(c.date.date().year()))) << text.toStdString();
+        }
     }
 
     const ScopedHistory history({u"c"_qs, u"b"_qs, u"a"_qs});

@@ -389,7 +389,9 @@ TEST_F(ApplicationMenus, OtherApplicationsComeFromTheOpenPanel)
         TestSupport::RunPendingEvents();
         EXPECT_EQ(mOwner.chosen.size(), test.single);
         if (test.single)
+        {
             EXPECT_EQ(mOwner.chosen[0].GetPath(), mCalc);
+        }
         ASSERT_EQ(mOwner.multipleCalls.size(), test.calls.size());
         for (size_t i = 0; i < test.calls.size(); ++i)
             EXPECT_EQ(mOwner.multipleCalls[i].first, test.calls[i]);

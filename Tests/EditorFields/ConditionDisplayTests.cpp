@@ -383,7 +383,9 @@ TEST_F(TransformationDisplayTest, ShowsTheValueNowAndTheResultWithTheErrorColour
                                         : NamedColors::textDull().Resolve();
         EXPECT_EQ(ColourAt(text, last), Opaque(expected));
         if (c.text.startsWith("empty"))
+        {
             EXPECT_TRUE(text.AttributesAt(0).italic);
+        }
     }
 }
 

@@ -279,15 +279,19 @@ TEST_F(NumberGroupTest, ScreensOfRectanglesInEveryHiddenCombination)
             EXPECT_EQ(height, expectedHeight);
             EXPECT_EQ(group->Below(), 10 + height);
             if (expanded && c.first && c.second)
+            {
                 for (int i = 0; i < 4; ++i)
                     EXPECT_EQ(group->field[i]->frame().top(), 10 + 30 * i);
+            }
             if (expanded && !c.first && c.second)
             {
                 EXPECT_EQ(group->field[2]->frame().top(), 10);
                 EXPECT_EQ(group->field[3]->frame().top(), 40);
             }
             if (!expanded && !c.first && c.second)
+            {
                 EXPECT_EQ(group->field[2]->frame().left(), group->field[0]->frame().left());
+            }
             EXPECT_TRUE(group->container->grab().toImage().save(
                 NumberScreensFolder() +
                 QStringLiteral("/NumberRect%1%2.png").arg(c.name, expanded ? "Stacked" : "Narrow")));

@@ -132,7 +132,9 @@ TEST(ScriptHighlighterRules, BlockCommentsCarryAcrossLines)
         EXPECT_EQ(SpanOf(c.language, c.line, c.part, c.startState), c.expected);
         // The keyword after a closed comment is coloured, not the comment's text.
         if (c.endState == 0 && c.line.endsWith("set"))
+        {
             EXPECT_EQ(spans.back(), Span::Keyword);
+        }
     }
 }
 

@@ -192,7 +192,9 @@ TEST_F(ScriptSourceTest, TheColouringFollowsTheLanguageWhileTextCanBeStyled)
         controller->setFields();
         ASSERT_EQ(controller->highlighter() != nullptr, c.expected.has_value());
         if (c.expected)
+        {
             EXPECT_EQ(controller->highlighter()->language(), *c.expected);
+        }
     }
 }
 

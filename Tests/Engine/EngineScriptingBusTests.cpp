@@ -380,7 +380,9 @@ TEST_F(EngineScriptingBusTest, AControlCharacterInATriggerTextFailsNoMacroList)
         EXPECT_TRUE(uids.contains(QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000C2")));
         EXPECT_TRUE(texts.contains(QStringLiteral("Bell") + replacement + QStringLiteral("Name")));
         if (QString::fromLatin1(c.method) == u"GetHotKeys" && !c.arguments.contains(QStringLiteral("getall")))
+        {
             EXPECT_TRUE(texts.contains(QStringLiteral(";nul") + replacement + QStringLiteral("here")));
+        }
     }
     Quit();
     EXPECT_GE(LogLinesContaining(QStringLiteral("characters an XML property list cannot hold are listed as U+FFFD")), 1);

@@ -204,7 +204,9 @@ TEST(HiliteView, RectangleIsTracedClockwiseFromTheTopRight)
         EXPECT_EQ(Points(figure.path), c.points);
         EXPECT_EQ(figure.pen.has_value(), c.pen);
         if (figure.pen)
+        {
             EXPECT_EQ(*figure.pen, c.points.back());
+        }
     }
 }
 

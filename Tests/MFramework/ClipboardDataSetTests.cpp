@@ -78,7 +78,9 @@ TEST(ClipboardDataSet, DigestKeepsTheContentsItWasCompletedWith)
         SCOPED_TRACE(askedFirst);
         auto set = Flavours({{"public.utf8-plain-text", "hello"}});
         if (askedFirst)
+        {
             EXPECT_EQ(set->GetMD5NSString(), completed);
+        }
         set->InsertClipData(QStringLiteral("public.rtf"), QByteArray("{\\rtf1 hello}"));
         EXPECT_EQ(set->GetMD5NSString(), completed);
         EXPECT_TRUE(*set == *Flavours({{"public.utf8-plain-text", "hello"}}));

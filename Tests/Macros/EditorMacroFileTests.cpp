@@ -165,7 +165,9 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
         TearDown();
         SetUp();
         if (c.file)
+        {
             ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), *c.file));
+        }
         MMacroPreferenceFile::InitialLoadAllMacros();
         Settle();
 
@@ -766,7 +768,9 @@ TEST_F(EditorMacroFileTest, TheLoadIsOneInsertionThatNumbersActionsAsTheFileNeed
             {
                 EXPECT_NE(uid, 0);
                 if (!c.reset)
+                {
                     EXPECT_GT(uid, highest);
+                }
                 EXPECT_TRUE(every.insert(uid).second) << uid << " is given twice";
             }
             EXPECT_EQ(favouriteUIDs(PlistArray(saved->value("FavoriteActions")).value_or(QVariantList()), &misplaced),

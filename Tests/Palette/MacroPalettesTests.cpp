@@ -623,7 +623,9 @@ TEST_F(ApplicationsPalette, TheVisibilityMessageIsReadStrictly)
         TestClock().Advance(1);
         EXPECT_EQ(Palette() != nullptr, c.open);
         if (c.open && shown)
+        {
             EXPECT_EQ(Palette(), shown) << "a second show makes no second palette";
+        }
         shown = Palette();
     }
     EXPECT_EQ(Open<ApplicationPaletteController>().size(), 0u);

@@ -122,7 +122,9 @@ TEST_F(PromptActions, StopCancelsTheGroupAndContinueGoesOnEachLeavingItsButtonTe
         ASSERT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }, 200));
         EXPECT_EQ(after->started, c.afterRuns);
         if (c.afterRuns)
+        {
             EXPECT_EQ(seen, c.button);
+        }
     }
 }
 

@@ -109,7 +109,9 @@ TEST(PromptForFilePanel, EnablesFoldersAlwaysAndFilesByTheirAllowedTypes)
         EXPECT_TRUE(items.value(QStringLiteral("Sub")));
         for (auto it = items.begin(); it != items.end(); ++it)
             if (it.key() != QLatin1String("Sub"))
+            {
                 EXPECT_EQ(it.value(), c.enabledFiles.contains(it.key())) << it.key().toStdString();
+            }
         // A path where nothing is lets the user type a way there.
         EXPECT_TRUE(controller->ShouldEnablePath(folder + QStringLiteral("/missing/thing.pdf")));
         controller->ActionDestroyed();

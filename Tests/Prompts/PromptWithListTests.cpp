@@ -112,7 +112,9 @@ protected:
         // The action waits for the window.
         Ticks(5);
         if (mWindows->opened > opened)
+        {
             EXPECT_TRUE(HExecuteActionListManager::IsExecuting());
+        }
         mWindows->complete = true;
         EXPECT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }));
         mWindows->complete = false;

@@ -66,7 +66,9 @@ TEST_F(MacroInspectorTest, TimesReadAsTodayYesterdayAWeekdayOrADate)
         const QString text = mInspector->stringForAbsoluteTime(c.time);
         EXPECT_TRUE(text.startsWith(c.begins)) << text.toStdString();
         if (c.time > 0)
+        {
             EXPECT_GT(text.size(), c.begins.size()) << "with the time of day";
+        }
     }
     EXPECT_EQ(MacroInspectorViewController::stringForUseCount(0), QStringLiteral("Never"));
     EXPECT_EQ(MacroInspectorViewController::stringForUseCount(1), QStringLiteral("Once"));

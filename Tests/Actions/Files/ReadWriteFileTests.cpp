@@ -207,7 +207,9 @@ TEST(ReadFileText, ByteOrderMarkOrUTF8)
         const QVResult<QString> decoded = DecodeTextFileData(row.data);
         ASSERT_EQ(decoded.ok(), row.text.has_value()) << (decoded ? "" : decoded.error().toStdString());
         if (row.text)
+        {
             EXPECT_EQ(*decoded, *row.text);
+        }
     }
 }
 

@@ -204,7 +204,9 @@ TEST_F(OCRImageActions, StandardOutputElseStandardErrorAndTheWarningsLogged)
         EXPECT_EQ(Get("Read"), c.text);
         EXPECT_EQ(log.Lines().filter("OCR Issue: ").size(), c.logged ? 1 : 0) << log.Lines().join('\n').toStdString();
         if (c.logged)
+        {
             EXPECT_FALSE(log.Lines().filter("OCR Issue: x").isEmpty());
+        }
     }
 }
 

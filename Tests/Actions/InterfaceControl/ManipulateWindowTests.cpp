@@ -223,14 +223,18 @@ TEST_F(ManipulateWindowRun, ChoosesWindowsByIndexAndName)
         action->SetWindowName(QString::fromLatin1(c.choice));
         const QString result = Run(std::move(action));
         if (c.failure)
+        {
             EXPECT_EQ(result, QString::fromLatin1(c.failure));
+        }
         for (qint64 number : {11, 12, 13})
         {
             const bool moved = Frame(number).top() == 7;
             EXPECT_EQ(moved, number == c.moved) << number;
         }
         if (c.moved == 13)
+        {
             EXPECT_EQ(Frame(13).topLeft(), QPointF(55, 7)); // the calculation sees the window's frame
+        }
     }
 }
 

@@ -221,8 +221,10 @@ TEST_F(GeoClueTest, ServiceErrorsFailTheActionAndStopTheMacro)
         {
             // A service of each case's own: the one before gives its name up first.
             if (started)
+            {
                 ASSERT_NE(mBus.Call(kGeoClue, kManagerPath, kMock, QStringLiteral("Vanish")).type(),
                           QDBusMessage::ErrorMessage);
+            }
             StartGeoClue();
             started = true;
         }
@@ -246,7 +248,9 @@ TEST_F(GeoClueTest, ServiceErrorsFailTheActionAndStopTheMacro)
         EXPECT_EQ(Get(QStringLiteral("Where")), QStringLiteral("nowhere"));
         EXPECT_EQ(Get(QStringLiteral("Went On")), QStringLiteral("no"));
         if (!c.client.isEmpty())
+        {
             EXPECT_TRUE(WaitForClient(c.client)) << ClientState().toStdString();
+        }
     }
 }
 

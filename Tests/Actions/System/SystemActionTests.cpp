@@ -395,7 +395,9 @@ TEST(OpticalDrives, AnOpenTrayClosesBeforeAnyDiscIsEjected)
         EXPECT_EQ(done, c.done);
         EXPECT_EQ(result.ok(), !c.done.isEmpty());
         if (!result)
+        {
             EXPECT_EQ(result.error(), QStringLiteral("OpenCloseCDROM could not find a device to open/close"));
+        }
     }
 }
 

@@ -216,7 +216,9 @@ TEST_F(UseVariableRun, MakesAWindowMainByTitleAndActivatesApplicationsByName)
         const std::optional<QString> failure = RunAction(Use(c.kind, "Title"));
         EXPECT_EQ(failure.value_or(QString()), c.failure ? QString::fromLatin1(c.failure) : QString());
         if (c.main)
+        {
             EXPECT_EQ(MainWindow(), c.main);
+        }
     }
 
     NSStringRegularExpressions::SetMatchTimeLimit(limit);
