@@ -10,6 +10,11 @@ BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}"
 if [ -n "${CI:-}" ] && [ -z "${QV_BUILD_TYPE:-}" ]; then
   BUILD_TYPE=Release
 fi
+# CI fails on any compiler warning; a developer's build only prints them.
+WERROR=OFF
+if [ -n "${CI:-}" ]; then
+  WERROR=ON
+fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DQV_WERROR="$WERROR"
 fi
