@@ -13,6 +13,7 @@
 #include "Actions/Framework/HBaseAction.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "Descriptions/Template/TemplateEngine.h"
+#include "EditorKit/FilePanelSheets.h"
 #include "HIFramework/QVOpenPanel.h"
 #include "HIFramework/QVSavePanel.h"
 #include "MFramework/XClipboardDataSet.h"
@@ -26,8 +27,7 @@
 #include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/RyViewAnimation.h"
-#include "App/EditorExtensions.h"
-#include "App/ErrorAlert.h"
+#include "EditorKit/ErrorAlert.h"
 #include "Defines/QVOpen.h"
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVWindowExtensions.h"
@@ -83,7 +83,7 @@ const QString kMacroEditHTMLFlavor = QStringLiteral("public.html");
 HBaseAction* MacroEditActionOfRow(ViewListItem* row)
 {
     const auto controller = row ? std::dynamic_pointer_cast<ActionViewListItemController>(row->controller()) : nullptr;
-    return controller ? controller->macroAction() : nullptr;
+    return controller ? controller->safeMacroAction() : nullptr;
 }
 
 // The list a row is in.
@@ -167,6 +167,7 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
     actionsList->setAutoresizingMask(QVView::WidthSizable);
     mView->addSubview(actionsList);
     i_actionViewListController = std::make_unique<ActionViewListController>(actionsList, this);
+    i_actionViewListController->setRootController(true);
     XNotificationCenter::AddCocoaObserver(
         this, [this](const XNotification& note) { addRecordedAction(note.userInfo); }, QStringLiteral("QV_RecordedAction"));
     XNotificationCenter::AddCocoaObserver(

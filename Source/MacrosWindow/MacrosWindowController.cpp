@@ -1,5 +1,7 @@
 #include "MacrosWindow/MacrosWindowController.h"
 
+#include "MacrosWindow/ActionList/ActionViewListItemController.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,8 +41,7 @@
 #include "MacrosWindow/MacrosWindowHTML.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
-#include "App/EditorExtensions.h"
-#include "App/YellowAlert.h"
+#include "EditorKit/YellowAlert.h"
 #include "MFramework/AssistiveDevices.h"
 #include "Platform/Clock.h"
 #include "Platform/SystemInfo.h"
@@ -142,6 +143,7 @@ void MacrosWindowController::InstallClasses()
     if (installed)
         return;
     installed = true;
+    ActionViewListItemController::InstallClasses();
     QVLayoutLoader::RegisterClass<TzSplitView>();
     QVLayoutLoader::RegisterClass<BackgroundSplitView>();
     QVLayoutLoader::RegisterClass<ColumnHeaderView>();
