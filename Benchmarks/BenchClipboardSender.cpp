@@ -144,7 +144,11 @@ public:
                                                     {QStringLiteral("when"), since1970}}}});
         for (const Platform::PasteboardContents& contents : clipboards)
         {
-            mPasteboard->Write(contents);
+            if (QVResult<void> written = mPasteboard->Write(contents); !written)
+            {
+                problem = QStringLiteral("the clipboard was not written: ") + written.error();
+                break;
+            }
             XClipboardHistory::Sync();
         }
         ServiceBrowser::Install(std::make_shared<SimulatedServiceBrowser>());
@@ -200,6 +204,9 @@ public:
         return ended && sender->retries().isEmpty();
     }
 
+    // Empty, or why the history does not hold every clipboard.
+    QString problem;
+
 private:
     std::shared_ptr<Platform::MemoryPasteboard> mPasteboard;
 };
@@ -242,6 +249,11 @@ void SendRows(benchmark::State& state, const std::vector<Platform::PasteboardCon
         return;
     }
     Sending sending(receiver.port, clipboards);
+    if (!sending.problem.isEmpty())
+    {
+        state.SkipWithError(sending.problem.toStdString().c_str());
+        return;
+    }
     // One delivery first: the send replaces the attempt the sender plans five seconds after it
     // starts, and the connection is open afterwards, as it is for a sender that has sent before.
     Sending::QueueAll();
@@ -296,6 +308,11 @@ void CurlRows(benchmark::State& state, const std::vector<Platform::PasteboardCon
     QByteArray body;
     {
         Sending sending(receiver.port, clipboards);
+        if (!sending.problem.isEmpty())
+        {
+            state.SkipWithError(sending.problem.toStdString().c_str());
+            return;
+        }
         body = Sending::Body();
     }
     QTemporaryDir folder;

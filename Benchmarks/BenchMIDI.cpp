@@ -54,6 +54,15 @@ void BM_MIDINoteToPerformNote(benchmark::State& state)
     MIDIMonitor monitor(&receiver);
     monitor.reportOnlyFirstByteBetween(0x80, 0x9F);
     monitor.reportOnlyLengthBetween(3, 3);
+    // A note that does not go out is never heard: the run stops there instead of waiting for it.
+    const auto sendNote = [&state]
+    {
+        const QVResult<void> sent = MIDISender::SendNoteOn(1, 60, 100);
+        if (!sent)
+            state.SkipWithError(
+                QStringLiteral("the note was not sent: %1").arg(sent.error()).toStdString().c_str());
+        return sent.ok();
+    };
     // The input connects to our source when the sequencer announces it; wait for the first note.
     const auto giveUp = Clock::now() + std::chrono::seconds(5);
     while (receiver.notes == 0)
@@ -63,7 +72,8 @@ void BM_MIDINoteToPerformNote(benchmark::State& state)
             state.SkipWithError("our input never heard our own source");
             return;
         }
-        MIDISender::SendNoteOn(1, 60, 100);
+        if (!sendNote())
+            return;
         const auto until = Clock::now() + std::chrono::milliseconds(20);
         while (receiver.notes == 0 && Clock::now() < until)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -73,14 +83,16 @@ void BM_MIDINoteToPerformNote(benchmark::State& state)
     {
         const int before = receiver.notes;
         const auto start = Clock::now();
-        MIDISender::SendNoteOn(1, 60, 100);
+        if (!sendNote())
+            break;
         while (receiver.notes == before)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         latencies.push_back(seconds * 1e6);
     }
-    Report(state, latencies);
+    if (!state.error_occurred())
+        Report(state, latencies);
     Platform::MIDIInterface::Install(nullptr);
     MIDISender::ResetForTesting();
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <cstdio>
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -213,7 +214,15 @@ int main(int argc, char** argv)
     QVPreferences::Set(QVPreferences::kWindowSetSingleAnimationTimeID, 0.0f);
     gClient = xcb_connect(gDisplay.toLocal8Bit().constData(), nullptr);
     MakeWindows(gClient);
-    gDesktop->ActivateApplication(QCoreApplication::applicationPid(), false);
+    if (QVResult<void> activated = gDesktop->ActivateApplication(QCoreApplication::applicationPid(), false);
+        !activated)
+    {
+        // The windows measured are this program's: behind another program the figures say nothing.
+        std::fprintf(stderr, "this program could not come to the front: %s\n", qPrintable(activated.error()));
+        xcb_disconnect(gClient);
+        TestSupport::PrivateXServer::Stop();
+        return 1;
+    }
     XRunningApplicationsList::Start();
     QElapsedTimer waited;
     waited.start();

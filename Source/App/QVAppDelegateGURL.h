@@ -18,10 +18,10 @@ struct EditorURLRequest
     // 0 edit a macro, 1 filter macros, 2 select a group and filter it, 3 filter the action
     // catalogue, 4 select an action category and filter it.
     uint32_t kind = 0;
-    std::optional<QString> group;
-    std::optional<QString> macro;
-    std::optional<QString> category;
-    std::optional<QString> search;
+    std::optional<QString> group{};
+    std::optional<QString> macro{};
+    std::optional<QString> category{};
+    std::optional<QString> search{};
     bool operator==(const EditorURLRequest&) const = default;
 };
 

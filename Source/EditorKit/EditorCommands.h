@@ -17,8 +17,8 @@ public:
     struct Command
     {
         std::function<void(QVMenuItem* sender)> perform;
-        std::function<bool(QVMenuItem* item)> enabled; // none: always
-        std::function<bool()> checked;                 // none: never marked
+        std::function<bool(QVMenuItem* item)> enabled{}; // none: always
+        std::function<bool()> checked{};                 // none: never marked
     };
     // Installs the command of `action`; one without `perform` removes what was installed.
     static void Set(const QByteArray& action, Command command);

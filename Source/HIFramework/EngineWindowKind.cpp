@@ -125,7 +125,7 @@ bool EngineWindowKind::CompositingManagerRuns()
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
     auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()),
                                        nullptr);
-    const xcb_atom_t selection = atom ? atom->atom : XCB_ATOM_NONE;
+    const xcb_atom_t selection = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(atom);
     if (selection == XCB_ATOM_NONE)
         return false;

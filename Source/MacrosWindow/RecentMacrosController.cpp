@@ -98,9 +98,11 @@ void RecentMacrosController::awakeFromNib()
     mHistoryMenu->setDelegate(this);
     mHistoryMenu->setAutoenablesItems(false);
     if (mControl)
+    {
         mControl->setMenu(mHistoryMenu.get(), 0);
         // A click goes to the macro; the menu comes when the segment is held down.
         mControl->setMenuOnHold(true);
+    }
 }
 
 void RecentMacrosController::load()
@@ -276,9 +278,11 @@ void RecentUsedMacrosController::awakeFromNib()
     mUsedMenu->setDelegate(this);
     mUsedMenu->setAutoenablesItems(false);
     if (mControl)
+    {
         mControl->setMenu(mUsedMenu.get(), 0);
         // A click goes to the macro; the menu comes when the segment is held down.
         mControl->setMenuOnHold(true);
+    }
 }
 
 std::vector<MMacro*> RecentUsedMacrosController::executionOrderedMacroVector()

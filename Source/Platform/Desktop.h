@@ -26,11 +26,11 @@ namespace Platform
 struct DesktopApplication
 {
     qint64 processIdentifier = 0;
-    QString bundleIdentifier; // may be empty
-    QString path;             // the application's file
-    QString name;             // display name
-    bool background = false;  // a background-only process
-    bool hidden = false;      // every window of it minimised
+    QString bundleIdentifier{}; // may be empty
+    QString path{};             // the application's file
+    QString name{};             // display name
+    bool background = false;    // a background-only process
+    bool hidden = false;        // every window of it minimised
 
     bool operator==(const DesktopApplication& other) const = default;
 };
@@ -72,13 +72,13 @@ struct DesktopWindow
 // the entries of its submenu.
 struct DesktopMenuItem
 {
-    QString title;
-    QString keyEquivalent;          // the shortcut's character; empty: none
+    QString title{};
+    QString keyEquivalent{};        // the shortcut's character; empty: none
     uint32_t keyModifiers = 0x100;  // the shortcut's Carbon modifier mask
     bool enabled = true;
     bool hidden = false;
-    QString mark;                   // the mark character (a check mark); empty: unmarked
-    std::vector<DesktopMenuItem> items;
+    QString mark{};                 // the mark character (a check mark); empty: unmarked
+    std::vector<DesktopMenuItem> items{};
 
     bool operator==(const DesktopMenuItem& other) const = default;
 };

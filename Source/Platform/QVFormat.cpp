@@ -259,7 +259,7 @@ QString QVFormatArgs(const QString& format, const QVFormatArg* args, size_t coun
         if (width >= 0)
             spec += std::to_string(width);
         if (precision >= 0)
-            spec += "." + std::to_string(precision);
+            spec.append(1, '.').append(std::to_string(precision));
 
         auto padText = [&](QString text) {
             if (precision >= 0 && (conversion == 's' || conversion == 'S'))

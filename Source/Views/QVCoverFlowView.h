@@ -75,8 +75,8 @@ private:
         bool made = false;
         // The image turned left, facing and turned right at the size last drawn: a step of the
         // selection only moves them, so holding a key repaints at its rate.
-        TurnedImage turned[3];
-        QSizeF turnedSize[3];
+        TurnedImage turned[3]{};
+        QSizeF turnedSize[3]{};
     };
     const QImage& ImageAt(int index);
     const TurnedImage& TurnedAt(int index, const QSizeF& size, int side);

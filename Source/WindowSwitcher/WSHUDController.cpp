@@ -49,6 +49,14 @@ bool CompareTitles(const QString& a, const QString& b)
     return collator.compare(a, b) < 0;
 }
 
+// The switcher has closed by then: a chosen window that cannot be raised (it closed meanwhile)
+// is logged.
+void RaiseChosenWindow(qint64 window)
+{
+    if (QVResult<void> raised = Platform::XDesktop::Current().MakeWindowMain(window); !raised)
+        QVLog("always", "CommitChangesAndClose(): %@", raised.error());
+}
+
 } // namespace
 
 // ---- The window list
@@ -625,7 +633,7 @@ void WSHUDController::CommitChangesAndClose()
         panel->CloseWindowNow();
         // Activating raises the application's own front window: the chosen one goes on top
         // again, now and once the window manager has caught up.
-        desktop.MakeWindowMain(*chosen);
+        RaiseChosenWindow(*chosen);
         const qint64 window = *chosen;
         Platform::Clock::Get().After(kWSMainAgainDelay,
                                      [window]
@@ -634,6 +642,8 @@ void WSHUDController::CommitChangesAndClose()
                                          QVLog("EngineWindowHandling", "WSHUDController chosen window 0x%@ in front again%@",
                                                QString::number(window, 16),
                                                made ? QString() : QStringLiteral(": ") + made.error());
+                                         if (!made)
+                                             QVLog("always", "CommitChangesAndClose(): %@", made.error());
                                      });
     }
 }

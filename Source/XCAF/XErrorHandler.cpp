@@ -110,7 +110,7 @@ void ReadDebugList()
         {
             const QByteArray utf8 = value.toString().toUtf8();
             if (!utf8.isEmpty() && size_t(utf8.size()) < kDebugBufferSize)
-                gDebugList = " " + utf8.toStdString() + " ";
+                gDebugList.append(1, ' ').append(utf8.constData(), size_t(utf8.size())).append(1, ' ');
         }
         gDebugListEmpty = gDebugList.empty();
         gDebugAll = gDebugList == " all ";

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 template <typename Key, typename Value>
@@ -41,9 +42,8 @@ public:
         if (mOwnsValues)
         {
             // Detach first: a value's destructor may look at the map.
-            std::map<Key, Value*> values;
-            values.swap(mMap);
-            for (auto& [key, value] : values)
+            const std::map<Key, Value*> values = std::exchange(mMap, {});
+            for (const auto& [key, value] : values)
                 delete value;
         }
         else

@@ -65,7 +65,9 @@ TEST_F(BuiltInAdditionsTest, AFirstStartReceivesEveryLibraryEntryOnce)
         const auto entry = PlistDictionary(*PlistFromData(file.readAll()));
         ASSERT_TRUE(entry) << name.toStdString();
         uids << *PlistString(entry->value(QStringLiteral("UID")));
-        for (const QVariant& item : *PlistArray(entry->value(QStringLiteral("Items"))))
+        const std::optional<QVariantList> items = PlistArray(entry->value(QStringLiteral("Items")));
+        ASSERT_TRUE(items) << name.toStdString();
+        for (const QVariant& item : *items)
         {
             const QVariantMap map = *PlistDictionary(item);
             if (map.contains(QStringLiteral("SearchStrings")))

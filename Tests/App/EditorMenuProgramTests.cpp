@@ -160,7 +160,9 @@ TEST(EditorMenuProgram, QuitAndLaunchTheEngineAndShowAboutFromTheMenuBar)
         << "no engine came back";
     const std::vector<qint64> back = TestSupport::EnginesOnThisBus();
     if (!back.empty())
+    {
         EXPECT_TRUE(EnginesByName().contains(back.front()));
+    }
 
     ASSERT_TRUE(
         ChooseFromEditorMenu(pid, display, QStringLiteral("Quavrel Editor"), QStringLiteral("About Quavrel Editor")));

@@ -917,7 +917,9 @@ TEST_F(EditorScriptingTest, AModificationDateInThePastIsKeptInOneStep)
         EXPECT_DOUBLE_EQ(MMacroSerializedObject::FindMacroByUID(kScrHelloUID)->GetModificationTime(), c.kept);
         EXPECT_EQ(MacrosWindowUndo::UndoStackForTesting().size(), c.commits.size());
         if (!c.commits.empty())
+        {
             EXPECT_EQ(Property(ScrMacroSpec(kScrGlobalUID, kScrHelloUID), QStringLiteral("modificationDate")), QVariant(c.kept));
+        }
     }
 }
 

@@ -146,7 +146,9 @@ protected:
     {
         QVPreferences::Remove(QVPreferences::kLeaveEngineAloneID);
         if (mEditor.Process().state() != QProcess::NotRunning)
+        {
             EXPECT_TRUE(mEditor.Quit());
+        }
         TestSupport::QuitEnginesOnThisBus();
     }
     // The macro chosen with a click; the macro list keeps the keyboard focus.

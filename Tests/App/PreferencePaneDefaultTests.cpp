@@ -10,7 +10,7 @@
 #include "Actions/Files/AOpenPrefPane.h"
 #include "TestSupport.h"
 
-namespace
+namespace PreferencePaneDefaultTests
 {
 struct PaneDefaultCase
 {
@@ -41,7 +41,6 @@ protected:
     QTemporaryDir mHome;
     QByteArray mOldHome;
 };
-} // namespace
 
 TEST_F(PreferencePaneDefault, ChosenByNameWithAppearanceFirstAndKeptUnlessForced)
 {
@@ -92,3 +91,5 @@ TEST_F(PreferencePaneDefault, WithoutAListOfPanesNothingChanges)
     action.UpdateToDefaultValues(true);
     EXPECT_FALSE(action.GetFilePath().has_value());
 }
+
+} // namespace PreferencePaneDefaultTests

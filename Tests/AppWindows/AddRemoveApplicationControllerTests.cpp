@@ -219,8 +219,10 @@ TEST_F(AddRemoveApplicationControllerTest, ChoicesInTheAddMenuAndInARowChangeThe
         EXPECT_EQ(RowNames(), c.after);
         EXPECT_EQ(mOwner.stores, 1);
         if (c.row > 0)
+        {
             for (const int64_t i : {c.row, int64_t(c.after.size() - 1)})
                 EXPECT_EQ(mOwner.list.At(size_t(i)).GetMatchType(), c.match);
+        }
     }
 }
 

@@ -28,7 +28,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace BannerTests
 {
 class BannerTest : public ::testing::Test
 {
@@ -68,7 +68,6 @@ QString ShownCode()
 {
     return YellowAlert::Current() ? YellowAlert::Current()->code() : QString();
 }
-} // namespace
 
 TEST_F(BannerTest, WhichCallsShowABanner)
 {
@@ -110,7 +109,9 @@ TEST_F(BannerTest, WhichCallsShowABanner)
         else
             lastText.clear();
         if (QLatin1String(step.text) == QLatin1String("second") || QLatin1String(step.text) == QLatin1String("seventh"))
+        {
             EXPECT_NE(lastText, QString::fromLatin1(step.text)) << "a showing banner's text was replaced";
+        }
     }
     EXPECT_TRUE(YellowAlert::Seen(QStringLiteral("Accessibility")));
     EXPECT_FALSE(YellowAlert::Seen(QStringLiteral("always")));
@@ -333,3 +334,5 @@ TEST_F(BannerTest, TheFillAndTheInsetOnScreen)
     EXPECT_DOUBLE_EQ(frame.x(), 20);
     EXPECT_DOUBLE_EQ(frame.y(), 10);
 }
+
+} // namespace BannerTests

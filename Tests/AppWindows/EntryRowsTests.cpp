@@ -21,7 +21,7 @@
 #include "UITestSupport.h"
 #include "XCAF/XPropertyList.h"
 
-namespace
+namespace EntryRowsTests
 {
 // A list owner that records what its rows hand it.
 class EntryRowsOwner : public AddRemoveEntryProtocol
@@ -92,7 +92,6 @@ protected:
     FlippedView* mContainer = nullptr;
     EntryRowsOwner mOwner;
 };
-} // namespace
 
 TEST_F(EntryRowsTest, TheRowLayoutsAreSound)
 {
@@ -256,8 +255,6 @@ TEST_F(EntryRowsTest, APromptButtonReadsItsTitleAndCancelFlag)
     EXPECT_TRUE(row->isDifferentTo({{"Button", "OK"}}));
 }
 
-namespace
-{
 class ParameterListTest : public EntryRowsTest
 {
 protected:
@@ -289,7 +286,6 @@ protected:
     ParameterHost mHost;
     AddRemoveSubroutineParameterController mParameters;
 };
-} // namespace
 
 TEST_F(ParameterListTest, AddingNumbersThePlaceAndFocusesIt)
 {
@@ -309,7 +305,9 @@ TEST_F(ParameterListTest, AddingNumbersThePlaceAndFocusesIt)
         mParameters.setParameterList(c.before);
         mHost.told.clear();
         if (c.before.isEmpty())
+        {
             EXPECT_EQ(ShownNames(), QStringList{"(add)"});
+        }
         Row(c.pressed)->doAdd(nullptr);
         EXPECT_EQ(mParameters.parameters(), c.after);
         EXPECT_EQ(ShownNames(), c.after);
@@ -334,3 +332,5 @@ TEST_F(ParameterListTest, EditsStayInPlaceAndRemovalsRebuild)
     EXPECT_EQ(ShownNames(), QStringList{"(add)"});
     EXPECT_EQ(mParameters.desiredFirstResponder(), nullptr) << "the add-only row focuses nothing";
 }
+
+} // namespace EntryRowsTests

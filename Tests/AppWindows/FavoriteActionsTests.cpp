@@ -21,7 +21,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace FavoriteActionsTests
 {
 QVariantMap FavoriteComment(const QString& title)
 {
@@ -68,7 +68,6 @@ protected:
         MMacroDomain::SetFavoriteActionsLoadedHook({});
     }
 };
-} // namespace
 
 TEST_F(FavoriteActionsTest, ALoadKeepsTheSoundFavouritesInOrder)
 {
@@ -186,3 +185,5 @@ TEST_F(FavoriteActionsTest, ThePickerDeletesTheChosenFavouriteOnly)
     EXPECT_EQ(saved, (QStringList{u"Greet"_qs, u"Nothing"_qs}));
     QVPreferences::Remove(QVPreferences::kAutoShowInsertActionByNameID);
 }
+
+} // namespace FavoriteActionsTests

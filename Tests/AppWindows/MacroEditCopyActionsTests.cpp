@@ -33,7 +33,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace MacroEditCopyActionsTests
 {
 QString CopyActionsUID(int n)
 {
@@ -56,7 +56,6 @@ struct CopyActionsNestedList
     QPointer<ViewList> view;
     std::unique_ptr<ActionViewListController> controller;
 };
-} // namespace
 
 class MacroEditCopyActionsTest : public MacroEditWindowTest
 {
@@ -434,3 +433,5 @@ TEST_F(MacroEditCopyActionsTest, AnActionPickedByNameGoesAfterOrBeforeTheSelecti
     }
     QVPreferences::Remove(QVPreferences::kAutoShowInsertActionByNameID);
 }
+
+} // namespace MacroEditCopyActionsTests

@@ -185,5 +185,7 @@ TEST_F(MacroEditPaneServicesTest, TheDefaultTextFormatIsTheHiddenFormatFieldsOwn
     EXPECT_EQ(format.Runs().front().attributes.fontFamily, font.family());
     for (QVTextField* field : mPane->view()->findChildren<QVTextField*>())
         if (field->stringValue() == u"Text"_qs)
+        {
             EXPECT_TRUE(field->isHidden()) << "the format field never shows";
+        }
 }

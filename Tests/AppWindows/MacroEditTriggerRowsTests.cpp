@@ -355,7 +355,7 @@ TEST(TriggerRowLayout, TheLayoutsAreSound)
     QVLayoutLoader::InstallToolkitClasses();
     EditorFields::InstallClasses();
     MacroEditDetailController::InstallClasses();
-    for (const QString name : {u"AddRemoveTriggerEntryView"_qs, u"RemoteTriggerWarningSheet"_qs})
+    for (const QString& name : {u"AddRemoveTriggerEntryView"_qs, u"RemoteTriggerWarningSheet"_qs})
     {
         QFile file(u":/Editor/Layouts/"_qs + name + u".json"_qs);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();

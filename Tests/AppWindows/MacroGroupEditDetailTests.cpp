@@ -470,8 +470,10 @@ TEST_F(MacroGroupMenuBarTest, EachKindShowsOnlyTheControlsItNeedsNinePointsApart
         const QVView* titleRow = c.period ? static_cast<QVView*>(editor->displayInMenuBarPeriodicUpdatePopUp())
                                           : editor->displayInMenuBarTitlePopUp();
         if (c.period)
+        {
             EXPECT_EQ(editor->displayInMenuBarPeriodicUpdatePopUp()->frame().y(),
                       bottom(editor->displayInMenuBarTitlePopUp()) + 9);
+        }
         EXPECT_EQ(editor->displayInMenuBarIncludeAllMacros()->frame().y(), bottom(titleRow) + 9);
         EXPECT_EQ(editor->displayInMenuBarIncludeIcons()->frame().y(),
                   bottom(editor->displayInMenuBarIncludeAllMacros()) + 9);

@@ -30,7 +30,7 @@
 #include "Views/MacroObjectByNameEntry.h"
 #include "XCAF/XPropertyList.h"
 
-namespace
+namespace MacroSelectionControllerTests
 {
 QString SelectionUID(int n)
 {
@@ -184,7 +184,6 @@ protected:
     std::unique_ptr<TestSupport::MenuDriver> mDriver;
     SelectionDelegate mDelegate;
 };
-} // namespace
 
 TEST_F(MacroSelectionTest, TheMenuOffersTheAllowedKinds)
 {
@@ -454,3 +453,5 @@ TEST_F(MacroSelectionTest, AnAmpersandInANameShowsAndSearchesAsItIs)
     ASSERT_TRUE(search.Choose(QStringLiteral("Cherry & Lime")));
     EXPECT_EQ(mDelegate.chosen, QStringList{SelectionUID(kCherry)});
 }
+
+} // namespace MacroSelectionControllerTests

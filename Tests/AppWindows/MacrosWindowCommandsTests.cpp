@@ -387,7 +387,9 @@ TEST_F(MacrosWindowCommandsTest, CopyAsActionCommandsPlaceOneActionAimedAtTheSel
         EXPECT_EQ(action.value(QStringLiteral("MacroActionType")).toString(), test.type);
         EXPECT_EQ(action.value(test.targetKey).toString(), CommandsUID(test.group ? 1 : 11));
         if (!test.modeKey.isEmpty())
+        {
             EXPECT_EQ(action.value(test.modeKey).toString(), test.mode);
+        }
         EXPECT_FALSE(ClipboardText().isEmpty());
     }
 }
@@ -596,7 +598,9 @@ TEST_F(MacrosWindowCommandsTest, TheMenuItemsFollowTheSelectionAndTheFocus)
         QVMenuItem item(u"Enable"_qs, test.action);
         EXPECT_EQ(mWindow->validateMenuItem(&item), test.enabled);
         if (!test.title.isEmpty())
+        {
             EXPECT_EQ(item.title(), test.title);
+        }
     }
 }
 } // namespace

@@ -324,9 +324,13 @@ TEST_F(MacrosWindowDetailTest, WhatTheDetailAreaShowsForEachSelection)
         for (const QString& text : c.pageHas)
             EXPECT_TRUE(Page(window).contains(text)) << text.toStdString();
         if (std::string(c.shows) == "macro")
+        {
             EXPECT_EQ(window.macroEditor->macro(), Macro(c.macros.front()));
+        }
         if (std::string(c.shows) == "group")
+        {
             EXPECT_EQ(window.groupEditor->macroGroup(), GroupRow(window, c.groups.front())->macroGroup());
+        }
     }
 }
 

@@ -44,7 +44,7 @@
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XPropertyList.h"
 
-namespace
+namespace MacrosWindowSelectorTests
 {
 const QString kSelectorGroupUID = QStringLiteral("0E1D7A11-0000-4000-8000-000000000201");
 const QString kSelectorMacroUID = QStringLiteral("0E1D7A11-0000-4000-8000-0000000002B1");
@@ -184,10 +184,7 @@ TEST_F(MacrosWindowSelectorTest, SelectObjectByUIDOrNothingForAnUnknownOne)
     EXPECT_EQ(QVApplication::shared()->keyWindow(), shown);
     EXPECT_EQ(MacrosWindowInterface::Window()->selectedObjectUID(), kSelectorGroupUID);
 }
-} // namespace
 
-namespace
-{
 // The names the window's rows show, the group list's before the macro list's, each in order.
 QStringList SelectorTestRowNames()
 {
@@ -199,7 +196,6 @@ QStringList SelectorTestRowNames()
                 names << controller->viewListItemAccessibilityString().value_or(QString());
     return names;
 }
-} // namespace
 
 TEST_F(MacrosWindowSelectorTest, RecordsReachTheWindowAsTheirTypeSays)
 {
@@ -276,7 +272,9 @@ TEST_F(MacrosWindowSelectorTest, AHotKeyFieldWarnsAtItsFirstFocusWhileAccessibil
         EXPECT_EQ(in->firstResponder(), field);
         static_cast<Platform::TestClock&>(*Platform::Clock::Current()).Advance(0.01);
         if (warns)
+        {
             EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return YellowAlert::Current() != nullptr; }, 10));
+        }
         TestSupport::RunPendingEvents();
         const QString code = YellowAlert::Current() ? YellowAlert::Current()->code() : QString();
         YellowAlert::CancelAlert(code);
@@ -304,8 +302,6 @@ TEST_F(MacrosWindowSelectorTest, AHotKeyFieldWarnsAtItsFirstFocusWhileAccessibil
     Platform::Accessibility::Install(installed);
 }
 
-namespace
-{
 class EvaluateConditionSheetTest : public MacrosWindowSelectorTest
 {
 protected:
@@ -329,7 +325,6 @@ protected:
         return sheet->findChild<QPushButton*>(QString::fromLatin1(name));
     }
 };
-} // namespace
 
 TEST_F(EvaluateConditionSheetTest, TheSheetAsksUnlessTheUserSaidNotToAndOptionAloneReversesThat)
 {
@@ -441,3 +436,5 @@ TEST_F(EvaluateConditionSheetTest, TheConditionDisplayAsksTheMacrosWindowItLiesI
     EXPECT_EQ(controller->evaluateConditionResultsSheet(), nullptr);
     delete field;
 }
+
+} // namespace MacrosWindowSelectorTests

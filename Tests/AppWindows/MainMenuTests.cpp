@@ -27,7 +27,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace MainMenuTests
 {
 class MainMenuTest : public ::testing::Test
 {
@@ -60,7 +60,6 @@ protected:
     std::unique_ptr<QVWindow> mWindow;
     bool mEngineRuns = true;
 };
-} // namespace
 
 TEST_F(MainMenuTest, TheMenuFileIsSoundAndEveryActionHasAReceiver)
 {
@@ -249,3 +248,5 @@ TEST_F(MainMenuTest, CommandsThatChangePreferencesOrTellTheEngine)
     QVMenuItem* preferences = Item(QStringLiteral("applicationMenu"), QStringLiteral("Preferences…"));
     EXPECT_TRUE(SendAction(preferences->action(), nullptr, preferences));
 }
+
+} // namespace MainMenuTests

@@ -243,6 +243,18 @@ TEST_F(RecentMacrosTest, WithNothingExecutedTheUsedControlGoesToTheFirstByName)
     EXPECT_EQ(Titles(&menu), expected);
 }
 
+TEST_F(RecentMacrosTest, ControllersWithoutTheirSegmentedControlStillWakeAndFillTheirMenus)
+{
+    Load(3);
+    RecentMacrosController recent(nullptr, this);
+    recent.awakeFromNib();
+    RecentUsedMacrosController used(nullptr, this);
+    used.awakeFromNib();
+    QVMenu menu;
+    used.usedMenuNeedsUpdate(&menu, 0);
+    EXPECT_EQ(Titles(&menu), (QStringList{u"M01"_qs, u"M02"_qs, u"M03"_qs}));
+}
+
 TEST_F(RecentMacrosTest, TheHistoryIsSavedOnlyWhenItHoldsAMacro)
 {
     Load(2);

@@ -26,7 +26,7 @@
 #include "UITestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
-namespace
+namespace SmallEditorWidgetsTests
 {
 // Counts the in-process notifications of one name whose object is one widget.
 class WidgetNotifications
@@ -100,7 +100,6 @@ struct WeekRow
     QList<QVButton*> inLayoutOrder;
     DayOfWeekController days;
 };
-} // namespace
 
 TEST_F(SmallWidgetsTest, WeekdaysStartOnTheFirstDayOfTheWeek)
 {
@@ -160,8 +159,6 @@ TEST_F(SmallWidgetsTest, AWeekRowWithoutSevenBoxesIsReportedAndStillWorks)
     EXPECT_FALSE(log.Lines().filter("[views count] == 7").isEmpty());
 }
 
-namespace
-{
 // Count field, stepper (1 … 10000) and unit pop-up; hundredths only when asked for.
 struct IntervalRow
 {
@@ -193,7 +190,6 @@ struct IntervalRow
     QVPopUpButton* units;
     std::unique_ptr<RepeatingTimeController> interval;
 };
-} // namespace
 
 TEST_F(SmallWidgetsTest, AnIntervalShowsInItsLargestWholeUnit)
 {
@@ -250,7 +246,9 @@ TEST_F(SmallWidgetsTest, TypedCountsFollowTheStepperRule)
         EXPECT_EQ(row.stepper->intValue(), c.stepper);
         EXPECT_EQ(heard.count, c.notifications);
         if (c.beep && QString(c.beep) == "Invalid number")
+        {
             EXPECT_EQ(row.text->lineEdit()->selectedText(), c.shown) << "the number read is selected";
+        }
         XErrorHandler::Flush();
         const QStringList lines = log.Lines();
         EXPECT_EQ(!lines.filter("Invalid number").isEmpty(), c.beep && QString(c.beep) == "Invalid number");
@@ -274,8 +272,6 @@ TEST_F(SmallWidgetsTest, StepperAndUnitChangesAreAnnounced)
     EXPECT_DOUBLE_EQ(row.interval->repeatTime(), 3 * 3600) << "the count stays, the unit changes";
 }
 
-namespace
-{
 struct NumberRow
 {
     NumberRow(QVView* content, int minimum, int maximum)
@@ -297,7 +293,6 @@ struct NumberRow
     QVStepper* stepper;
     std::unique_ptr<NumberStepperController> number;
 };
-} // namespace
 
 TEST_F(SmallWidgetsTest, ALoneMinusStartsANegativeNumber)
 {
@@ -324,7 +319,9 @@ TEST_F(SmallWidgetsTest, ALoneMinusStartsANegativeNumber)
         EXPECT_EQ(heard.count, c.notifications);
         XErrorHandler::Flush();
         if (QString(c.typed) == "-" && c.minimum <= 0)
+        {
             EXPECT_TRUE(log.Lines().filter("Invalid number").isEmpty()) << "accepted silently";
+        }
     }
 }
 
@@ -352,8 +349,6 @@ TEST_F(SmallWidgetsTest, BoundsMoveTheValueWithoutANotification)
     EXPECT_TRUE(row.stepper->isHidden());
 }
 
-namespace
-{
 class ModifierHost : public ModifiersControllerProtocol
 {
 public:
@@ -363,7 +358,6 @@ public:
         masks.append(modifiers);
     }
 };
-} // namespace
 
 TEST_F(SmallWidgetsTest, ModifierBoxesStandForTheirTags)
 {
@@ -392,3 +386,5 @@ TEST_F(SmallWidgetsTest, ModifierBoxesStandForTheirTags)
     EXPECT_EQ(host.masks, QList<uint32_t>{tags[0] | tags[1] | tags[3]});
     delete row;
 }
+
+} // namespace SmallEditorWidgetsTests

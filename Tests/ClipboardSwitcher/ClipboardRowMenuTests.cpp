@@ -24,7 +24,7 @@
 using ClipboardRowTest::MakeSwitcher;
 using ClipboardRowTest::ScopedHistory;
 
-namespace
+namespace ClipboardRowMenuTests
 {
 std::shared_ptr<XClipboardDataSet> MenuTestText(const QString& text)
 {
@@ -117,7 +117,6 @@ protected:
 
     std::vector<std::unique_ptr<RecordingMacro>> macros;
 };
-} // namespace
 
 TEST_F(RowMenuTest, AGearOfANamedRowOffersCutCopyAndRenameButTwoNamedRowsOfferNone)
 {
@@ -314,3 +313,5 @@ TEST_F(RowMenuTest, AChosenCommandStillFindsItsRowsAfterTheMenuClosedAndTheyGoAS
     second->doMenuSetClipboardTo(nullptr);
     EXPECT_EQ(switcher->log.size(), 2);
 }
+
+} // namespace ClipboardRowMenuTests

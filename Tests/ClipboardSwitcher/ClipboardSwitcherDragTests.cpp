@@ -155,7 +155,9 @@ TEST_F(SwitcherDrag, ADragCarriesTheTextsTheStyledTextsAndOneImageOnly)
         const Platform::PasteboardEntry* image = DraggedEntryOf(*item, tiff);
         ASSERT_EQ(image != nullptr, c.image);
         if (image)
+        {
             EXPECT_EQ(QImage::fromData(image->data).size(), QSize(8, 6));
+        }
         // The whole history is shown, so the rows may be reordered.
         const Platform::PasteboardEntry* reorder =
             DraggedEntryOf(*item, ClipboardSwitcherWindowController::HistoryArrayDragType());

@@ -32,7 +32,9 @@ protected:
         EXPECT_TRUE(ClipboardSwitcherWindowController::ClipboardSwitcher(true, QUuid(), false).ok());
         ClipboardSwitcherWindowController* panel = ClipboardSwitcherWindowController::Current();
         if (panel)
+        {
             EXPECT_TRUE(TestSupport::ActivateForTest(panel->window()));
+        }
         return panel;
     }
     static void Press(ClipboardSwitcherWindowController* panel, Qt::Key key,

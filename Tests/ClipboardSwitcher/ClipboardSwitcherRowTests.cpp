@@ -24,7 +24,7 @@
 using ClipboardRowTest::MakeSwitcher;
 using ClipboardRowTest::ScopedHistory;
 
-namespace
+namespace ClipboardSwitcherRowTests
 {
 std::shared_ptr<XClipboardDataSet> Plain(const QString& text)
 {
@@ -59,7 +59,6 @@ protected:
         return clip;
     }
 };
-} // namespace
 
 TEST_F(NamedRowTest, AnEmptyNameReadsUnknownAndRenamingToEmptyStoresIt)
 {
@@ -142,7 +141,9 @@ TEST_F(HistoryRowTest, TheInformationLineNumbersRowsAndDatesThem)
         const QString text = ClipboardSwitcherViewListItemController::stringForDate(c.date);
         EXPECT_EQ(text == u"-"_qs, c.dash) << text.toStdString();
         if (!c.dash)
+        {
             EXPECT_TRUE(text.contains(QString::number(c.date.date().year()))) << text.toStdString();
+        }
     }
 
     const ScopedHistory history({u"c"_qs, u"b"_qs, u"a"_qs});
@@ -427,3 +428,5 @@ TEST_F(NamedRowTest, KindAndSourceIconsFollowTheContents)
     ASSERT_TRUE(row->appIcon() && network);
     EXPECT_EQ(row->appIcon()->EncodedData(), network->EncodedData());
 }
+
+} // namespace ClipboardSwitcherRowTests

@@ -279,7 +279,9 @@ TEST(ClipboardSenderSchedule, WaitsGrowThenSettleAtSixHoursThenStop)
         const std::optional<double> wait = ClipboardSenderObject::DelayAfterFailures(c.before);
         ASSERT_EQ(wait.has_value(), c.wait.has_value()) << c.before;
         if (wait)
+        {
             EXPECT_DOUBLE_EQ(*wait, *c.wait) << c.before;
+        }
     }
 }
 

@@ -384,7 +384,9 @@ TEST_F(CommandProtocol, RequestsAndRepliesGiveStatusAndOutput)
         EXPECT_FALSE(transactions.contains(transaction)) << "a transaction was used twice";
         transactions.append(transaction);
         if (c.status == 7)
+        {
             EXPECT_GE(run.seconds, 0.95) << "gave up before the second had passed";
+        }
     }
 }
 

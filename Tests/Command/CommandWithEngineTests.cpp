@@ -74,7 +74,9 @@ protected:
     void TearDown() override
     {
         if (mEngine.Process().state() != QProcess::NotRunning)
+        {
             EXPECT_TRUE(mEngine.Quit());
+        }
     }
 
     TestSupport::EngineOnX11 mEngine;

@@ -10,7 +10,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace EngineConditionTests
 {
 bool ActionResult(GenericConditionType op)
 {
@@ -49,7 +49,6 @@ protected:
                 {QStringLiteral("Macros"), QVariantList()}};
     }
 };
-} // namespace
 
 TEST_F(EngineConditions, ActionResultSeesThePreviousActionOfTheRun)
 {
@@ -151,3 +150,5 @@ TEST_F(EngineConditions, AMacroSeesItselfExecutingAndItsTypedCase)
     EXPECT_EQ(none, false);
     EXPECT_FALSE(MacroIs(CMacroCondition::kIsExecuting, macro->GetUID()));
 }
+
+} // namespace EngineConditionTests

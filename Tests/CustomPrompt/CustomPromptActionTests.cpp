@@ -22,7 +22,7 @@
 #include "TestSupport.h"
 #include "QVBuiltPaths.h"
 
-namespace
+namespace CustomPromptActionTests
 {
 const QString kPage = QStringLiteral(
     "<!DOCTYPE html><html><head><title>Inline</title></head>"
@@ -95,7 +95,6 @@ protected:
 #define NEED_DISPLAY()                                                                                       \
     QV_PRIVATE_X_SERVER(display, true);                                                                      \
     qputenv("DISPLAY", display.toLocal8Bit())
-} // namespace
 
 TEST_F(CustomPromptActionTest, AMissingFileFailsAndOpensNothing)
 {
@@ -288,3 +287,5 @@ TEST(CustomPromptActionFile, KeysLoadAndSaveByTheirRules)
         EXPECT_EQ(own, c.saved) << c.stored.value("Text").toString().toStdString();
     }
 }
+
+} // namespace CustomPromptActionTests

@@ -23,7 +23,7 @@
 
 using Controller = std::shared_ptr<CustomPromptWindowController>;
 
-namespace
+namespace CustomPromptControllerTests
 {
 class CustomPromptControllerTest : public FreshVariableStoreTest
 {
@@ -85,7 +85,6 @@ protected:
 #define OPEN(controller, display, page)                                                                      \
     const Controller controller = Open(display, QStringLiteral(page));                                       \
     ASSERT_TRUE(controller && controller->WindowNumber() != 0)
-} // namespace
 
 TEST(CustomPromptResize, WindowValues)
 {
@@ -339,3 +338,5 @@ TEST_F(CustomPromptControllerTest, DeveloperExtrasOfferTheInspector)
         },
         30));
 }
+
+} // namespace CustomPromptControllerTests

@@ -288,7 +288,9 @@ TEST_F(CustomPromptProgramTest, RequestsWaitForTheEngineAndPanelsAnswerAtOnce)
         ASSERT_TRUE(answer);
         EXPECT_EQ((*answer)["text"], c.result);
         if (c.logged)
+        {
             EXPECT_TRUE(driver.WaitFor([&](const json& m) { return m["type"] == "Log" && m["text"] == c.logged; }, from));
+        }
     }
 }
 
@@ -542,7 +544,9 @@ TEST_F(CustomPromptProgramTest, ContextMenuLeavesOutReloadAndOffersTheInspectorO
                 },
                 30));
         if (c.reloads)
+        {
             EXPECT_TRUE(driver.WaitForPageMessage("InitialResizeWindow", 1, first + 1));
+        }
         // Whatever was chosen has happened by the time the page answers again.
         ASSERT_TRUE(driver.Evaluate(1, "document.title"));
         if (!c.reloads)

@@ -17,7 +17,7 @@
 
 using namespace QVPreferences;
 
-namespace
+namespace PreferencesTests
 {
 
 const PreferenceID kProbe{kEngineDomain, QStringLiteral("TestProbe")};
@@ -139,8 +139,6 @@ struct TableSweep
         EXPECT_TRUE(Same(Get(id), expected)) << id.key.toStdString() << " with " << int(phase);
     }
 };
-
-} // namespace
 
 TEST_F(Preferences, EveryTableEntryReadsItsDefaultUnlessItsOwnKindIsStored)
 {
@@ -594,3 +592,5 @@ TEST(HelpLinks, WikiLinkOfKindAndPageUsesTheSiteSettingAndPort)
     SetBoolean(kUseWikiPort8443ID, false);
     EXPECT_EQ(QVOpen::WikiLinkURL(QStringLiteral("a b")), QStringLiteral("https://help.test/action/wikilink?8443-a b"));
 }
+
+} // namespace PreferencesTests

@@ -47,7 +47,9 @@ inline void CheckSummaries(const std::vector<SummaryCase>& cases)
         if (!action)
             continue;
         if (!c.title.empty())
+        {
             EXPECT_EQ(HBaseActionDescription::GetActionHTMLDescriptionString(*action).toStdString(), c.title);
+        }
         EXPECT_EQ(HBaseActionDescription::GetActionExtraHTML(*action).toStdString(), c.body);
     }
 }

@@ -234,7 +234,9 @@ TEST(TextActionSummary, EveryTypeOfTheseFamiliesSummarisesFromItsDefaults)
         const QString title = HBaseActionDescription::For(*action).InternalHTMLTitle(*action);
         EXPECT_FALSE(title.trimmed().isEmpty());
         if (formatted.count(row.type))
+        {
             EXPECT_NE(title, action->GetActionTitle());
+        }
         const QString summary = HBaseActionDescription::ActionDisplayHTML(*action);
         EXPECT_TRUE(summary.contains(qvr::encodeHTML(title)) || summary.contains(title)) << summary.toStdString();
     }

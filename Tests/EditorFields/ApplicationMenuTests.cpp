@@ -35,7 +35,7 @@
 using TestSupport::MenuDriver;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace ApplicationMenuTests
 {
 QString AppMenuEntry(const QString& folder, const QString& id, const QString& name)
 {
@@ -203,7 +203,6 @@ protected:
     AppPopupOwner mOwner;
     std::unique_ptr<ApplicationPopupMenuController> mPopup;
 };
-} // namespace
 
 TEST_F(ApplicationMenus, RunningApplicationsThenMoreListsEveryApplicationForGood)
 {
@@ -390,7 +389,9 @@ TEST_F(ApplicationMenus, OtherApplicationsComeFromTheOpenPanel)
         TestSupport::RunPendingEvents();
         EXPECT_EQ(mOwner.chosen.size(), test.single);
         if (test.single)
+        {
             EXPECT_EQ(mOwner.chosen[0].GetPath(), mCalc);
+        }
         ASSERT_EQ(mOwner.multipleCalls.size(), test.calls.size());
         for (size_t i = 0; i < test.calls.size(); ++i)
             EXPECT_EQ(mOwner.multipleCalls[i].first, test.calls[i]);
@@ -486,3 +487,5 @@ TEST_F(ApplicationMenus, ATranslocatedApplicationShowsTheWarningAndNeverItsPath)
     EXPECT_EQ(titles.mid(0, 2), QStringList(2, QStringLiteral("Writer (⚠️ Translocated!)")));
     driver.Close();
 }
+
+} // namespace ApplicationMenuTests

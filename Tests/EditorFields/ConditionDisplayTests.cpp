@@ -24,7 +24,7 @@
 
 using namespace FieldsTest;
 
-namespace
+namespace ConditionDisplayTests
 {
 // What the engine would do with the posted actions: run the If Then Else and answer for the
 // branch the test chooses (none: no answer, as with no engine running).
@@ -147,7 +147,6 @@ protected:
     std::unique_ptr<ConditionDisplay> display;
     std::unique_ptr<EngineResponder> responder;
 };
-} // namespace
 
 TEST_F(ConditionDisplayTest, TheEngineRunsACopyOfTheConditionsAndTheAnswerIsShown)
 {
@@ -294,8 +293,6 @@ TEST_F(ConditionDisplayTest, EndingARequestInFlightCancelsItsExecution)
     }
 }
 
-namespace
-{
 class TransformationAction : public VariableTransformationAction
 {
 public:
@@ -339,7 +336,6 @@ QColor Opaque(QColor colour)
     colour.setAlphaF(1);
     return colour;
 }
-} // namespace
 
 TEST_F(TransformationDisplayTest, ShowsTheValueNowAndTheResultWithTheErrorColourOnFailure)
 {
@@ -387,6 +383,10 @@ TEST_F(TransformationDisplayTest, ShowsTheValueNowAndTheResultWithTheErrorColour
                                         : NamedColors::textDull().Resolve();
         EXPECT_EQ(ColourAt(text, last), Opaque(expected));
         if (c.text.startsWith("empty"))
+        {
             EXPECT_TRUE(text.AttributesAt(0).italic);
+        }
     }
 }
+
+} // namespace ConditionDisplayTests

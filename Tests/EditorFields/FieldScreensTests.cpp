@@ -60,7 +60,9 @@ TEST(FieldScreens, EveryKindFocusedAndNotWithItsBadge)
         EXPECT_EQ(corner.lightness() < image.pixelColor(view->width() - 2 - 20, 2).lightness(), badge)
             << corner.name().toStdString();
         if (square.isValid() && badge)
+        {
             EXPECT_EQ(corner, square);
+        }
     }
 }
 

@@ -620,7 +620,9 @@ TEST_P(FieldsSamplerSendTo, ChoosesTheProgramThatReceivesTheTypedText)
     ASSERT_GT(index, 0) << items->join(u'|').toStdString();
     for (qsizetype i = 1; i <= index; ++i)
         if (items->at(i) != QLatin1String("-"))
+        {
             ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Down")}), 0);
+        }
     ASSERT_EQ(RunXdotool(display, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
     // A running program is named by its program file.
     const QString program =

@@ -281,7 +281,9 @@ TEST_F(FileButtons, AChosenFileIsStoredResolvedAndAbbreviated)
         ASSERT_TRUE(panel);
         EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return panel->isVisible(); }));
         if (c.save)
+        {
             EXPECT_EQ(saver->panel()->nameFieldStringValue(), QStringLiteral("Untitled"));
+        }
         // As the user does: moves to the folder, types the name and confirms.
         panel->setDirectory(root + "/Folder");
         auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

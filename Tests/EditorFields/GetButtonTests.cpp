@@ -15,7 +15,7 @@
 
 using namespace FieldsTest;
 
-namespace
+namespace GetButtonTests
 {
 class RectReceiver : public QObject, public QVPromptForRectReceiver
 {
@@ -58,7 +58,6 @@ protected:
     QVButton* button = nullptr;
     RectReceiver receiver;
 };
-} // namespace
 
 TEST_F(GetButtonTest, TheCountdownEndsWithThePointerPosition)
 {
@@ -166,3 +165,5 @@ TEST_F(GetButtonTest, AConfirmedRectangleReachesTheReceiver)
     orphan->picker()->handleMouseUp(QPointF(30, 40));
     EXPECT_EQ(button->title(), "Get");
 }
+
+} // namespace GetButtonTests

@@ -142,7 +142,9 @@ TEST_F(IconWells, ACopiedIconPastesIntoAnotherWellInItsSavedForm)
         EXPECT_EQ(owner.chosen[0].well, wells[1]);
         EXPECT_EQ(owner.chosen[0].icon.GetSaveFormat(), c.pasted);
         if (c.pasted == XIconSaveFormat::kCustomCharacter)
+        {
             EXPECT_EQ(owner.chosen[0].icon.GetSavedData(), c.icon.GetSavedData());
+        }
     }
 }
 

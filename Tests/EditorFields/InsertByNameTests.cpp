@@ -23,7 +23,7 @@
 
 using namespace FieldsTest;
 
-namespace
+namespace InsertByNameTests
 {
 class InsertByNameTest : public FieldsFixture
 {
@@ -114,7 +114,6 @@ protected:
     ActionOnChangeTextView* view = nullptr;
     QVTextField* plain = nullptr;
 };
-} // namespace
 
 TEST_F(InsertByNameTest, AChosenVariableReplacesANameFieldAndIsInsertedElsewhere)
 {
@@ -210,3 +209,5 @@ TEST_F(InsertByNameTest, TheDateFieldPickerOpensForTheField)
     EXPECT_EQ(picker->inField(), tokenField);
     ASSERT_FALSE(picker->allEntries().empty());
 }
+
+} // namespace InsertByNameTests

@@ -10,7 +10,7 @@
 
 using namespace FieldsTest;
 
-namespace
+namespace MacroCallersTests
 {
 const QString kCalled = QStringLiteral("0E1D7A11-0000-4000-8000-00000000C001");
 
@@ -109,7 +109,6 @@ protected:
     std::unique_ptr<MacroCallerPopupMenuController> controller;
     std::unique_ptr<MMacroDomain> mDomain;
 };
-} // namespace
 
 TEST_F(MacroCallersTest, ListsEveryCallInOrderWithGroupsAndNumbersWhereNeeded)
 {
@@ -170,3 +169,5 @@ TEST_F(MacroCallersTest, EachEntryCarriesTheCallingActionInVisitingOrder)
     // Outside an editor window the choice selects nothing, and nothing breaks.
     ASSERT_TRUE(driver.Choose("Three Calls #2"));
 }
+
+} // namespace MacroCallersTests

@@ -24,7 +24,7 @@
 using TestSupport::MenuDriver;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace NamedClipboardPopupTests
 {
 QString ClipTitle(const char* key)
 {
@@ -93,7 +93,6 @@ protected:
     ClipboardPopupOwner mOwner;
     std::unique_ptr<NamedClipboardPopupMenuController> mPopup;
 };
-} // namespace
 
 TEST_F(NamedClipboardPopup, ListsWhatTheOwnerOffersAndSelectsTheCurrentChoice)
 {
@@ -259,3 +258,5 @@ TEST_F(NamedClipboardPopup, NothingShowsBeforeTheOwnerGivesAChoiceAndAGoneOwnerH
     ASSERT_TRUE(driver.Choose(QStringLiteral("Alpha")));
     EXPECT_EQ(popup.namedClipboardUID(), QStringLiteral("UID-ALPHA"));
 }
+
+} // namespace NamedClipboardPopupTests

@@ -21,7 +21,7 @@
 
 using namespace FieldsTest;
 
-namespace
+namespace NumberFieldTests
 {
 class NumberOwner : public NumberExpressionStepperProtocol
 {
@@ -102,7 +102,6 @@ protected:
         return single;
     }
 };
-} // namespace
 
 TEST_F(NumberFieldTest, PlainNumbersAndCalculations)
 {
@@ -305,3 +304,5 @@ TEST(LeadingInteger, ReadsAsThePlatformDoes)
     for (const auto& c : cases)
         EXPECT_EQ(qvr::qvr_intValue(c.text), c.value) << c.text;
 }
+
+} // namespace NumberFieldTests

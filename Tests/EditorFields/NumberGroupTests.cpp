@@ -18,7 +18,7 @@
 
 using namespace FieldsTest;
 
-namespace
+namespace NumberGroupTests
 {
 class GroupOwner : public NumberExpressionStepperProtocol
 {
@@ -97,7 +97,6 @@ protected:
     }
     std::unique_ptr<Group> Make(int count) { return std::make_unique<Group>(window->contentView(), count); }
 };
-} // namespace
 
 TEST_F(NumberGroupTest, APairStacksOnceForACalculation)
 {
@@ -214,8 +213,6 @@ TEST_F(NumberGroupTest, HidingTheWholeRectangle)
     }
 }
 
-namespace
-{
 QString NumberScreensFolder()
 {
     const QString folder = qEnvironmentVariable("QV_SCREENS_DIR", QString::fromUtf8(QV_SCREENS_DIR));
@@ -238,7 +235,6 @@ int NumberPixelsNear(const QImage& image, const QRect& rect, const QColor& color
         }
     return count;
 }
-} // namespace
 
 // Every hidden combination of a rectangle, narrow and stacked, drawn for looking at; the rows
 // are probed at their 30-point steps.
@@ -277,15 +273,19 @@ TEST_F(NumberGroupTest, ScreensOfRectanglesInEveryHiddenCombination)
             EXPECT_EQ(height, expectedHeight);
             EXPECT_EQ(group->Below(), 10 + height);
             if (expanded && c.first && c.second)
+            {
                 for (int i = 0; i < 4; ++i)
                     EXPECT_EQ(group->field[i]->frame().top(), 10 + 30 * i);
+            }
             if (expanded && !c.first && c.second)
             {
                 EXPECT_EQ(group->field[2]->frame().top(), 10);
                 EXPECT_EQ(group->field[3]->frame().top(), 40);
             }
             if (!expanded && !c.first && c.second)
+            {
                 EXPECT_EQ(group->field[2]->frame().left(), group->field[0]->frame().left());
+            }
             EXPECT_TRUE(group->container->grab().toImage().save(
                 NumberScreensFolder() +
                 QStringLiteral("/NumberRect%1%2.png").arg(c.name, expanded ? "Stacked" : "Narrow")));
@@ -356,3 +356,5 @@ TEST_F(NumberGroupTest, LoadedValuesDrawTheirOwnErrorColour)
         EXPECT_EQ(NumberPixelsNear(image, before, range->color), 0);
     }
 }
+
+} // namespace NumberGroupTests

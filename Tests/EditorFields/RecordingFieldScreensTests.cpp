@@ -64,7 +64,9 @@ TEST(RecordingFieldScreens, ThreeColourSetsAndTheClearButton)
         else
             ASSERT_TRUE(window.makeFirstResponder(field));
         if (c.set == KeySelectionView::ColorSet::First)
+        {
             ASSERT_TRUE(TestSupport::ActivateForTest(&other));
+        }
         field->repaint();
         ASSERT_EQ(field->lastColorSet(), c.set);
         EXPECT_EQ(field->clearButtonShown(), c.clearButton);

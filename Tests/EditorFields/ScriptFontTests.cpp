@@ -17,7 +17,7 @@
 using namespace FieldsTest;
 using namespace QVPreferences;
 
-namespace
+namespace ScriptFontTests
 {
 class ScriptFontTest : public FieldsFixture
 {
@@ -36,7 +36,6 @@ QString ScriptFontFamily(const QFont& font)
 {
     return QFontInfo(font).family();
 }
-} // namespace
 
 TEST_F(ScriptFontTest, EachKindReadsItsOwnPreference)
 {
@@ -149,3 +148,5 @@ TEST_F(ScriptFontTest, TheScriptTextShowsTheOwnersKindAndFollowsTheTextSize)
     // Characters typed from then on take the font too.
     EXPECT_DOUBLE_EQ(edit->currentCharFormat().fontPointSize(), 30);
 }
+
+} // namespace ScriptFontTests

@@ -13,7 +13,7 @@
 
 using namespace FieldsTest;
 
-namespace
+namespace ScriptHighlighterTests
 {
 using Language = ScriptSyntaxHighlighter::Language;
 using Span = ScriptSyntaxHighlighter::Span;
@@ -52,7 +52,6 @@ public:
 class ScriptHighlighterViewTest : public FieldsFixture
 {
 };
-} // namespace
 
 TEST(ScriptHighlighterRules, EachLanguageColoursItsOwnSyntax)
 {
@@ -133,7 +132,9 @@ TEST(ScriptHighlighterRules, BlockCommentsCarryAcrossLines)
         EXPECT_EQ(SpanOf(c.language, c.line, c.part, c.startState), c.expected);
         // The keyword after a closed comment is coloured, not the comment's text.
         if (c.endState == 0 && c.line.endsWith("set"))
+        {
             EXPECT_EQ(spans.back(), Span::Keyword);
+        }
     }
 }
 
@@ -209,3 +210,5 @@ TEST_F(ScriptHighlighterViewTest, EditsOfTheSameLengthAreStillReported)
     highlighter.setLanguage(Language::AppleScript);
     EXPECT_EQ(delegate.changes, before);
 }
+
+} // namespace ScriptHighlighterTests

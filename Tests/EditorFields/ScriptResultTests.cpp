@@ -21,7 +21,7 @@
 using namespace FieldsTest;
 using ScriptTestOwners::ResultOwner;
 
-namespace
+namespace ScriptResultTests
 {
 class ScriptResultTest : public FieldsFixture
 {
@@ -69,7 +69,6 @@ protected:
     QVView* placeholder = nullptr;
     std::unique_ptr<ScriptResultController> controller;
 };
-} // namespace
 
 TEST_F(ScriptResultTest, TheLayoutLintsClean)
 {
@@ -187,3 +186,5 @@ TEST_F(ScriptResultTest, AClipboardChoiceAndAPathGoToTheOwner)
     controller->fileButtonController()->pathChanged(nullptr);
     EXPECT_EQ(owner.path, "/tmp/result.txt");
 }
+
+} // namespace ScriptResultTests

@@ -21,7 +21,7 @@
 using namespace FieldsTest;
 using ScriptTestOwners::SourceOwner;
 
-namespace
+namespace ScriptSourceTests
 {
 
 class ScriptSourceTest : public FieldsFixture
@@ -85,7 +85,6 @@ protected:
     QList<QVariantMap> compileResults;
     int animationsFinished = 0;
 };
-} // namespace
 
 TEST_F(ScriptSourceTest, TheLayoutLintsClean)
 {
@@ -193,7 +192,9 @@ TEST_F(ScriptSourceTest, TheColouringFollowsTheLanguageWhileTextCanBeStyled)
         controller->setFields();
         ASSERT_EQ(controller->highlighter() != nullptr, c.expected.has_value());
         if (c.expected)
+        {
             EXPECT_EQ(controller->highlighter()->language(), *c.expected);
+        }
     }
 }
 
@@ -261,3 +262,5 @@ TEST_F(ScriptSourceTest, TheIncludedVariablesMenuSetsTheOwnersList)
     ASSERT_TRUE(driver.Choose("Modern Syntax"));
     EXPECT_EQ(owner.modern, 1);
 }
+
+} // namespace ScriptSourceTests

@@ -10,7 +10,7 @@
 
 using namespace FieldsTest;
 
-namespace
+namespace SearchFieldTests
 {
 class SearchFieldTest : public FieldsFixture
 {
@@ -27,7 +27,6 @@ protected:
     }
     SearchFieldWithCompletions* field = nullptr;
 };
-} // namespace
 
 TEST_F(SearchFieldTest, CompletesSearchTermsWhateverTheSetting)
 {
@@ -73,3 +72,5 @@ TEST_F(SearchFieldTest, AFieldWithReturnsTakesReturnAndTabAsCharacters)
     EXPECT_EQ(plain->stringValue(), "a\tb\n");
     EXPECT_TRUE(plain->lineEdit()->hasFocus());
 }
+
+} // namespace SearchFieldTests

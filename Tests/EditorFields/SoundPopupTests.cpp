@@ -23,7 +23,7 @@
 using TestSupport::MenuDriver;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace SoundPopupTests
 {
 // Enough of each format for its type to be told by name or by content.
 const QByteArray kWaveBytes =
@@ -132,7 +132,6 @@ protected:
     SoundOwner mOwner;
     std::unique_ptr<SoundPopupMenuController> mPopup;
 };
-} // namespace
 
 TEST_F(SoundPopup, PlayableFilesAreToldByNameElseByContent)
 {
@@ -294,3 +293,5 @@ TEST_F(SoundPopup, WithoutAWindowThePanelIsRefusedAndThePopUpReselected)
     XErrorHandler::SetEditorAlertHook({});
     Platform::SetProcessRole(Platform::ProcessRole::Engine);
 }
+
+} // namespace SoundPopupTests

@@ -21,7 +21,7 @@
 
 using namespace FieldsTest;
 
-namespace
+namespace TextFieldTests
 {
 class TextFieldTest : public FieldsFixture
 {
@@ -42,7 +42,6 @@ protected:
     ActionOnChangeTextField* field = nullptr;
     ActionOnChangeTextField* other = nullptr;
 };
-} // namespace
 
 TEST_F(TextFieldTest, ReportsOnlyRealChangesOfTheText)
 {
@@ -313,3 +312,5 @@ TEST_F(TextFieldTest, KindsComeFromTheLayoutString)
     EXPECT_EQ(field->completionFieldKind(), Completions::kFieldKindTokenPath);
     EXPECT_EQ(field->property("completionFieldKindAsString").toString(), "TokenPath");
 }
+
+} // namespace TextFieldTests

@@ -20,7 +20,7 @@
 
 using namespace FieldsTest;
 
-namespace
+namespace TextViewTests
 {
 class Delegate : public ActionOnChangeTextViewDelegate
 {
@@ -53,7 +53,6 @@ protected:
     ActionOnChangeTextView* other = nullptr;
     Delegate delegate;
 };
-} // namespace
 
 TEST_F(TextViewTest, ReportsTypingButNotTextSetByProgram)
 {
@@ -273,3 +272,5 @@ TEST(StyledTextDocument, RoundTripsFontsTraitsColoursAndAttachments)
     cursor.mergeCharFormat(red);
     EXPECT_EQ(QVStyledTextDocument::FromDocument(document).AttributesAt(11).foreground, QVTextColor::RGB(255, 0, 0));
 }
+
+} // namespace TextViewTests

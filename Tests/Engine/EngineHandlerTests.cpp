@@ -25,7 +25,7 @@
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
-namespace
+namespace EngineHandlerTests
 {
 const QString kNoRegisteredMacro = QStringLiteral(
     "Found no macros with a matching name (macros must be enabled, and in macro groups that are enabled and "
@@ -97,7 +97,6 @@ QVariantMap Request(const QVariant& transaction, const QString& name, bool edit 
 using TestSupport::kRestingUID;
 using TestSupport::kSayHelloUID;
 using TestSupport::kSwitchedOffUID;
-} // namespace
 
 class EngineHandlerTest : public ::testing::Test
 {
@@ -478,3 +477,5 @@ TEST(EngineCommandTracking, PollsFastAtFirstThenSlower)
     for (const auto& [count, delay] : cases)
         EXPECT_DOUBLE_EQ(QVEngineAppDelegate::CommandTrackingDelay(count), delay) << count;
 }
+
+} // namespace EngineHandlerTests

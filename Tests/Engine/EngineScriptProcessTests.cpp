@@ -19,7 +19,7 @@
 #include "LogTestSupport.h"
 #include "TestSupport.h"
 
-namespace
+namespace EngineScriptProcessTests
 {
 QString NewUID()
 {
@@ -201,7 +201,6 @@ protected:
         TestSupport::TestRoot() + QStringLiteral("/%1.pids").arg(QString::fromLatin1(
                                       ::testing::UnitTest::GetInstance()->current_test_info()->name()));
 };
-} // namespace
 
 TEST_F(EngineScriptProcess, CancelAllMacrosEndsAScriptChildThatIgnoresTerm)
 {
@@ -333,3 +332,5 @@ TEST_F(EngineScriptProcess, WhatCannotBeReadIsKeptLoggedAndFailsClearlyWhenRun)
     EXPECT_FALSE(Logged(QStringLiteral("Log: too deep ran")));
     EXPECT_EQ(mEngine.state(), QProcess::Running);
 }
+
+} // namespace EngineScriptProcessTests

@@ -20,7 +20,7 @@
 #include "Utility/Tokens/QVDictionary.h"
 #include "XCAF/XPropertyList.h"
 
-namespace
+namespace EngineScriptingBusTests
 {
 using TestSupport::EngineProcess;
 
@@ -102,7 +102,6 @@ protected:
 
     std::unique_ptr<EngineProcess> mEngine;
 };
-} // namespace
 
 // A deletion the engine has acknowledged is on disk: killing the engine right after the
 // acknowledgement loses none of them. Each element is deleted by index into the list read just
@@ -367,7 +366,9 @@ TEST_F(EngineScriptingBusTest, AControlCharacterInATriggerTextFailsNoMacroList)
         ASSERT_TRUE(list) << list.error().toStdString();
         QStringList uids;
         QString texts;
-        for (const QVariant& listedGroup : *PlistArray(*list))
+        const std::optional<QVariantList> groups = PlistArray(*list);
+        ASSERT_TRUE(groups);
+        for (const QVariant& listedGroup : *groups)
             for (const QVariant& macro : PlistDictionary(listedGroup)->value(QStringLiteral("macros")).toList())
             {
                 const QVariantMap entry = *PlistDictionary(macro);
@@ -379,8 +380,12 @@ TEST_F(EngineScriptingBusTest, AControlCharacterInATriggerTextFailsNoMacroList)
         EXPECT_TRUE(uids.contains(QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000C2")));
         EXPECT_TRUE(texts.contains(QStringLiteral("Bell") + replacement + QStringLiteral("Name")));
         if (QString::fromLatin1(c.method) == u"GetHotKeys" && !c.arguments.contains(QStringLiteral("getall")))
+        {
             EXPECT_TRUE(texts.contains(QStringLiteral(";nul") + replacement + QStringLiteral("here")));
+        }
     }
     Quit();
     EXPECT_GE(LogLinesContaining(QStringLiteral("characters an XML property list cannot hold are listed as U+FFFD")), 1);
 }
+
+} // namespace EngineScriptingBusTests

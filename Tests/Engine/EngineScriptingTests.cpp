@@ -38,7 +38,7 @@
 #include "XCAF/XSQLiteDatabase.h"
 #include "XCAF/XPropertyList.h"
 
-namespace
+namespace EngineScriptingTests
 {
 const QString kScriptingSayHelloUID = QStringLiteral("6C2B7C1E-0000-4000-8000-0000000000A1");
 
@@ -103,7 +103,6 @@ struct Seen
     QString name;
     QString value;
 };
-} // namespace
 
 class EngineScriptingTest : public ::testing::Test
 {
@@ -906,8 +905,6 @@ TEST(EngineBusCaller, AnotherUsersCallIsRefusedBeforeTheMethodRuns)
     QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
 }
 
-namespace
-{
 // Writers of arguments in shapes that no client of ours sends.
 QDBusArgument MapOf(QMetaType keyType, QMetaType valueType, const std::function<void(QDBusArgument&)>& entries)
 {
@@ -931,7 +928,6 @@ QVariant Arg(const QDBusArgument& argument)
 {
     return QVariant::fromValue(argument);
 }
-} // namespace
 
 TEST(EngineBusCaller, EverySignatureIsAnsweredAndOnlyPlainRequestsAreServed)
 {
@@ -1150,3 +1146,5 @@ TEST(EngineBusReply, AReplyPastTheLimitIsAnErrorAndTheEngineGoesOn)
     QVEngineBusService::Stop();
     QDBusConnection::disconnectFromBus(QStringLiteral("large"));
 }
+
+} // namespace EngineScriptingTests

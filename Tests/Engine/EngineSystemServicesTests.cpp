@@ -138,7 +138,9 @@ TEST(EngineSystemServices, ListsThreeHundredInstalledApplicationsFromItsDataFold
     } aside{own};
     QDir(own + QStringLiteral(".aside")).removeRecursively();
     if (QFileInfo::exists(own))
+    {
         ASSERT_TRUE(QDir().rename(own, own + QStringLiteral(".aside")));
+    }
     int utilities = 0;
     for (int i = 0; i < 300; ++i)
     {

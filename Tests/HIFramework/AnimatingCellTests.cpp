@@ -17,7 +17,7 @@
 #include "TestSupport.h"
 #include "UITestSupport.h"
 
-namespace
+namespace AnimatingCellTests
 {
 struct Draw
 {
@@ -109,7 +109,6 @@ protected:
     std::shared_ptr<Platform::TestClock> mClock = std::make_shared<Platform::TestClock>();
     std::shared_ptr<Platform::Clock> mPrevious;
 };
-} // namespace
 
 TEST_F(AnimatingCells, TheFirstPaintShowsTheCurrentLookAtOnce)
 {
@@ -227,3 +226,5 @@ TEST(AnimatingCellGlyphs, TheArrowHeadsCornersMeetHalfwayAndTheMorphIsContinuous
     EXPECT_EQ(AnimatingLayoutOrderCell::ArrowHead(frame, false, 2),
               AnimatingLayoutOrderCell::ArrowHead(frame, false, 1));
 }
+
+} // namespace AnimatingCellTests

@@ -12,7 +12,7 @@
 #include "HIFramework/FindImageWindowController.h"
 #include "TestSupport.h"
 
-namespace
+namespace FindImageOverlayTests
 {
 MatchImage::ResultEntry Match(double x, double y, double width, double height, float fuzz = 10)
 {
@@ -33,7 +33,6 @@ protected:
 
     QRectF FirstScreen() const { return QRectF(QGuiApplication::primaryScreen()->geometry()); }
 };
-} // namespace
 
 TEST_F(FindImageOverlay, ColourOfEachMatchFollowsTheSearchFlags)
 {
@@ -182,3 +181,5 @@ TEST_F(FindImageOverlay, PaintsBoxesInTheirColourWithLabels)
     EXPECT_TRUE(dark);
     EXPECT_FALSE(darkInNarrow);
 }
+
+} // namespace FindImageOverlayTests

@@ -14,7 +14,7 @@
 #include "TestSupport.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 
-namespace
+namespace HiliteControllerTests
 {
 class HiliteTest : public ::testing::Test
 {
@@ -53,7 +53,6 @@ int Subpaths(const QPainterPath& path)
         count += path.elementAt(i).isMoveTo();
     return count;
 }
-} // namespace
 
 TEST_F(HiliteTest, TracesShowsFadesAndCloses)
 {
@@ -205,7 +204,9 @@ TEST(HiliteView, RectangleIsTracedClockwiseFromTheTopRight)
         EXPECT_EQ(Points(figure.path), c.points);
         EXPECT_EQ(figure.pen.has_value(), c.pen);
         if (figure.pen)
+        {
             EXPECT_EQ(*figure.pen, c.points.back());
+        }
     }
 }
 
@@ -253,3 +254,5 @@ TEST(HiliteView, RingsAreTracedOneAfterAnother)
         }
     }
 }
+
+} // namespace HiliteControllerTests

@@ -18,6 +18,8 @@
 #include "UITestSupport.h"
 #include "Utility/Colors/NamedColors.h"
 
+// Anonymous, tests included: layouts name these classes by their meta-object names, which a
+// named namespace would prefix.
 namespace
 {
 QStringList gAwakened;
@@ -73,7 +75,6 @@ QRect QtGeometryInWindow(const QWidget* widget, const QWidget* window)
 {
     return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
 }
-} // namespace
 
 TEST_F(LayoutLoader, ObjectsAreBuiltConnectedAndWokenParentsFirstThenTheOwner)
 {
@@ -244,5 +245,7 @@ TEST_F(LayoutLoader, TheLintPassesEveryLayoutAndCatchesAPlantedUnknownSelector)
               (QStringList{QStringLiteral("Probe.json: nameField: unknown class QVTextFeld"),
                            QStringLiteral("Probe.json: box: ProbeOwner has no outlet boxes")}));
 }
+
+} // namespace
 
 #include "LayoutLoaderTests.moc"

@@ -11,7 +11,7 @@
 #include "UITestSupport.h"
 #include "Utility/Keyboard/Modifiers.h"
 
-namespace
+namespace MenuTests
 {
 QStringList gReceived;
 
@@ -112,7 +112,6 @@ QVMenuItem* Add(QVMenu& menu, const char* title, const QByteArray& action, QObje
     item->setEnabled(!item->isEnabled());
     return item;
 }
-} // namespace
 
 TEST_F(MenuScene, ItemsAreEnabledByTheirTargetOrTheResponderChainAsTheMenuOpens)
 {
@@ -259,8 +258,6 @@ TEST(MenuItem, StateAndKeyEquivalentFollowTheSystemsConventions)
     EXPECT_FALSE(item.isChecked());
 }
 
-#include "MenuTests.moc"
-
 TEST(MenuItemBatch, AShownMenuTakesABatchOfItemsAndFitsThemOnce)
 {
     QVMenu menu;
@@ -288,8 +285,6 @@ TEST(MenuItemBatch, AShownMenuTakesABatchOfItemsAndFitsThemOnce)
     menu.hide();
 }
 
-namespace
-{
 // The first column, from the left of `row`, holding a pixel far lighter or darker than the row's
 // right end (text on the row's ground, highlighted or not).
 int FirstInkColumn(const QImage& image, const QRect& row)
@@ -302,7 +297,6 @@ int FirstInkColumn(const QImage& image, const QRect& row)
                 return x;
     return -1;
 }
-} // namespace
 
 TEST(MenuItemIndentation, AnIndentedItemStandsInByItsStepsAndIsHighlightedAcrossTheRow)
 {
@@ -342,3 +336,7 @@ TEST(MenuItemIndentation, AnIndentedItemStandsInByItsStepsAndIsHighlightedAcross
     EXPECT_NE(active.pixelColor(first.left() + 3, first.center().y()), active.pixelColor(second.left() + 3, y));
     indented.hide();
 }
+
+} // namespace MenuTests
+
+#include "MenuTests.moc"

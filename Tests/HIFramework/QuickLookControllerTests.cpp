@@ -89,7 +89,9 @@ TEST(QuickLookPanel, MessagesStayCentredAndContentsShowOneViewAtATime)
         quickLook->setContents(c.contents);
         EXPECT_EQ(!quickLook->notDisplaying()->isHidden(), !c.message.isEmpty());
         if (!c.message.isEmpty())
+        {
             EXPECT_EQ(quickLook->notDisplaying()->stringValue(), qvr::localized(c.message));
+        }
         EXPECT_EQ(!quickLook->imageView()->isHidden(), c.image);
         EXPECT_EQ(!quickLook->textScrollView()->isHidden(), c.text);
     }
@@ -147,7 +149,9 @@ TEST(QuickLookPanel, TheClickPointCanvasHoldsTheWholeCrosshairWithTheImageCentre
         // The image's own pixels, away from the crosshair.
         EXPECT_EQ(at(c.imageAt + QPoint(2, 2)), QColor(Qt::green));
         if (c.imageAt != QPoint(0, 0))
+        {
             EXPECT_EQ(at(c.imageAt - QPoint(1, 1)).alpha(), 0);
+        }
     }
     for (const auto& [corner, xoff, yoff] : {std::tuple{0, 5.0, 5.0}, {2, 1001.0, 0.0}, {2, 0.0, -1001.0}})
         EXPECT_TRUE(QuickLookController::ImageWithClickPoint(QuickLookPicture(10, 10), corner, xoff, yoff).isNull());

@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "UITestSupport.h"
 
-namespace
+namespace ResponderChainTests
 {
 // Who received what, in order; and who became or resigned first responder.
 QStringList gReceived;
@@ -113,7 +113,6 @@ struct Scene
     QVView* leaf = nullptr;
     QObject sender;
 };
-} // namespace
 
 class ResponderChain : public ::testing::Test
 {
@@ -244,5 +243,7 @@ TEST_F(ResponderChain, AResponderThatWillNotResignKeepsTheFirstResponder)
     EXPECT_FALSE(scene.window->makeFirstResponder(scene.leaf));
     EXPECT_EQ(scene.window->firstResponder(), stubborn);
 }
+
+} // namespace ResponderChainTests
 
 #include "ResponderChainTests.moc"

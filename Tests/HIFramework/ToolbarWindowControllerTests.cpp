@@ -15,6 +15,8 @@
 #include "TestSupport.h"
 #include "UITestSupport.h"
 
+// Anonymous, tests included: layouts name these classes by their meta-object names, which a
+// named namespace would prefix.
 namespace
 {
 class FixturePane : public QObject, public QVToolbarViewController
@@ -176,7 +178,6 @@ protected:
         return shown.join(u',');
     }
 };
-} // namespace
 
 TEST_F(ToolbarWindowTest, ConnectedPanesUpToTheFirstGapGetItems)
 {
@@ -361,5 +362,7 @@ TEST_F(ToolbarWindowTest, TheSecurityPaneTakesTheVariablesPaneHeight)
     QVPreferences::Remove(
         {QString::fromLatin1(QVPreferences::kEditorDomain), QStringLiteral("NSWindow Frame FixturePreferencesWindow")});
 }
+
+} // namespace
 
 #include "ToolbarWindowControllerTests.moc"

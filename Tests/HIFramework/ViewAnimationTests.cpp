@@ -17,7 +17,7 @@
 #include "UITestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
-namespace
+namespace ViewAnimationTests
 {
 using Entry = RyViewAnimation::Entry;
 using Effect = RyViewAnimation::Effect;
@@ -77,7 +77,6 @@ private:
     std::shared_ptr<Platform::TestClock> mClock = std::make_shared<Platform::TestClock>();
     std::shared_ptr<Platform::Clock> mPrevious;
 };
-} // namespace
 
 TEST_F(ViewAnimation, FramesAtACurveValueKeepAnEdgeThatDoesNotMove)
 {
@@ -421,3 +420,5 @@ TEST_F(ViewAnimation, AFadeOutBlendsThePictureAndAWindowFadesByOpacity)
     EXPECT_TRUE(view->isHidden());
     EXPECT_FALSE(window.isVisible());
 }
+
+} // namespace ViewAnimationTests

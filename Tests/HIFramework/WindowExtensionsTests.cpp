@@ -26,7 +26,7 @@ using Platform::DesktopScreen;
 using Platform::SimulatedDesktop;
 using Platform::XDesktop;
 
-namespace
+namespace WindowExtensionsTests
 {
 std::string DescribeInWindowExtensions(const QRectF& rect)
 {
@@ -83,7 +83,6 @@ class OtherController : public QVWindowController
 public:
     using QVWindowController::QVWindowController;
 };
-} // namespace
 
 TEST_F(WindowExtensions, TheBestScreenIsTheOneWithMostOfTheRectangleAndTheTitleStripDecides)
 {
@@ -405,5 +404,7 @@ TEST_F(WindowExtensions, ChildWindowsAndTheKeyResponderFollowTheirParent)
     EXPECT_TRUE(qvr::qvr_isKeyWindow(&parent));
     EXPECT_EQ(qvr::ContentRect(&parent), parent.frame());
 }
+
+} // namespace WindowExtensionsTests
 
 #include "WindowExtensionsTests.moc"

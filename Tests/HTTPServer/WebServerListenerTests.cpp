@@ -275,7 +275,9 @@ TEST_F(ListenerTest, MalformedRequestsAreAnswered400AndClosed)
         const std::vector<Response> responses = client.Responses();
         ASSERT_EQ(responses.size(), c.goodFirst + 1) << client.Received().left(300).toStdString();
         if (c.goodFirst)
+        {
             EXPECT_EQ(responses[0].statusLine, "HTTP/1.1 200 OK");
+        }
         EXPECT_TRUE(responses.back().statusLine.endsWith(" 400 Bad Request")) << responses.back().statusLine.toStdString();
     }
     ASSERT_TRUE(WaitForConnections(0));

@@ -69,7 +69,7 @@ struct Caller
 {
     bool asPkexec = true;
     uid_t user = UnknownUser();
-    QString passwd;
+    QString passwd{};
 };
 
 // The helper's one answer line; what it logged goes to `log`.
@@ -366,7 +366,9 @@ TEST(Hoistling, RefusesATrashReachedThroughALink)
         EXPECT_EQ(Names(elsewhere), QStringList{});
         EXPECT_TRUE(log.contains(installed + " is deleted rather than moved to the Trash: ")) << qPrintable(log);
         if (c.link)
+        {
             EXPECT_TRUE(log.contains(" is a link or not a folder")) << qPrintable(log);
+        }
         // Nothing of the old folder is left anywhere in the home.
         for (const QString& path : Everything(user.home))
             EXPECT_FALSE(path.contains("Quavrel 2.app")) << qPrintable(path);

@@ -213,9 +213,11 @@ TEST(ApplicationIdentity, SortingAlphabeticallyOrdersAsComparingTheNames)
                 {
                     seen << list.At(i).GetName();
                     if (i > 0)
+                    {
                         EXPECT_LE(XApplicationIdentifier::CompareAlphabetically(list.At(i - 1), list.At(i)), 0)
                             << list.At(i - 1).GetName().toStdString() << " before "
                             << list.At(i).GetName().toStdString();
+                    }
                 }
                 QStringList expected = names;
                 expected.sort();

@@ -20,7 +20,7 @@ using Platform::DesktopWindow;
 using Platform::SimulatedDesktop;
 using Platform::XDesktop;
 
-namespace
+namespace CalculationWorldTests
 {
 
 using Kind = CalculateErrorType;
@@ -111,8 +111,6 @@ protected:
 
     std::shared_ptr<SimulatedDesktop> mDesktop;
 };
-
-} // namespace
 
 TEST_F(WorldCalculations, ScreensAndTheTwoAttemptRule)
 {
@@ -318,3 +316,5 @@ TEST(SystemInformation, PowerSupplies)
     EXPECT_GT(real.PhysicalMemory().value_or(0), 0);
     EXPECT_GT(real.Uptime().value_or(0), 0);
 }
+
+} // namespace CalculationWorldTests

@@ -12,7 +12,7 @@
 #include "Utility/Files/MMD5.h"
 #include "Utility/Images/QVImageExtensions.h"
 
-namespace
+namespace ClipboardDataSetTests
 {
 
 std::shared_ptr<XClipboardDataSet> Flavours(const std::vector<std::pair<QString, QByteArray>>& flavours)
@@ -48,8 +48,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(ClipboardDataSet, DigestIsTheFlavoursAloneInTypeOrder)
 {
     auto first = Flavours({{"public.utf8-plain-text", "hello"}, {"public.rtf", "{\\rtf1 hello}"}});
@@ -80,7 +78,9 @@ TEST(ClipboardDataSet, DigestKeepsTheContentsItWasCompletedWith)
         SCOPED_TRACE(askedFirst);
         auto set = Flavours({{"public.utf8-plain-text", "hello"}});
         if (askedFirst)
+        {
             EXPECT_EQ(set->GetMD5NSString(), completed);
+        }
         set->InsertClipData(QStringLiteral("public.rtf"), QByteArray("{\\rtf1 hello}"));
         EXPECT_EQ(set->GetMD5NSString(), completed);
         EXPECT_TRUE(*set == *Flavours({{"public.utf8-plain-text", "hello"}}));
@@ -437,3 +437,5 @@ TEST(ClipboardDataSetStoredForms, PlacingOrderAndMarkers)
     EXPECT_EQ(pasteboard.Read("org.nspasteboard.source").value(), "com.tollmere.quavrel.engine");
     EXPECT_EQ(pasteboard.Read("text/rtf").value(), "{\\rtf1 plain}");
 }
+
+} // namespace ClipboardDataSetTests

@@ -18,7 +18,7 @@ using TestSupport::OutsideProgram;
 
 using namespace Platform;
 
-namespace
+namespace ClipboardHistoryFileTests
 {
 
 // Each test starts from an empty history on a clipboard in memory, with saving on.
@@ -82,8 +82,6 @@ std::vector<uint32_t> Tags(const QString& path)
     }
     return tags;
 }
-
-} // namespace
 
 TEST_F(ClipboardHistoryFileTest, SavingOffDeletesTheFile)
 {
@@ -222,3 +220,5 @@ TEST_F(ClipboardHistoryFileTest, ReceivedClipboardsLandBehindTheCurrentOne)
     EXPECT_ANY_THROW(XClipboardHistory::ReceiveClipboards(QVariantList{Flavours(QStringLiteral("r3")), QVariantList()}));
     EXPECT_EQ(XClipboardHistory::Get(1)->PlainText(), QStringLiteral("r3"));
 }
+
+} // namespace ClipboardHistoryFileTests

@@ -14,7 +14,7 @@
 
 using namespace Platform;
 
-namespace
+namespace ClipboardHistoryTests
 {
 
 // A whole PNG of one pixel, so that it decodes to an image.
@@ -77,8 +77,6 @@ protected:
     int mPosted = 0;
     int mHistoryPosted = 0;
 };
-
-} // namespace
 
 TEST_F(ClipboardHistoryTest, ReadsEachChangeAndAnnouncesIt)
 {
@@ -462,3 +460,5 @@ TEST_F(ClipboardHistoryTest, TallImagesAreShrunkForTheListInTheBackground)
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return smallHeight(second) > 0; }, 5));
     XClipboardHistory::Stop();
 }
+
+} // namespace ClipboardHistoryTests

@@ -12,7 +12,7 @@
 #include "Utility/Files/ChunkedFileRead.h"
 #include "Utility/Files/ChunkedFileWrite.h"
 
-namespace
+namespace ClipboardImageFlavourTests
 {
 
 // Gradients, a hard edge and partial transparency: every part of the encoder (predictor, LZW
@@ -28,24 +28,6 @@ QVImage PinnedPicture()
         }
     // 144 × 144 dots per inch.
     return *QVImage::FromQImage(pixels, QSizeF(48.5, 30.5));
-}
-
-QVImage Noise(int width, int height, uint32_t seed)
-{
-    QImage pixels(width, height, QImage::Format_ARGB32);
-    uint32_t x = 2463534242u ^ seed;
-    for (int row = 0; row < height; ++row)
-    {
-        auto* words = reinterpret_cast<uint32_t*>(pixels.scanLine(row));
-        for (int column = 0; column < width; ++column)
-        {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            words[column] = x | 0xFF000000u;
-        }
-    }
-    return *QVImage::FromQImage(pixels);
 }
 
 QString MD5Hex(const QByteArray& bytes)
@@ -76,8 +58,6 @@ protected:
 
     std::shared_ptr<Platform::MemoryPasteboard> mPasteboard = std::make_shared<Platform::MemoryPasteboard>();
 };
-
-} // namespace
 
 TEST_F(ClipboardImageFlavour, BytesAndDigestArePinnedWhicheverNeedComesFirst)
 {
@@ -128,9 +108,6 @@ TEST_F(ClipboardImageFlavour, OtherProgramsReceiveThePinnedBytes)
     EXPECT_TRUE(*readBack == *set);
 }
 
-namespace
-{
-
 QVImage Solid(int width, int height, QRgb colour, QSizeF points = QSizeF())
 {
     QImage pixels(width, height, QImage::Format_ARGB32);
@@ -155,8 +132,6 @@ std::shared_ptr<XClipboardDataSet> FlavourSet(const std::vector<std::pair<QStrin
         array.append(QVariantMap{{QStringLiteral("Key"), type}, {QStringLiteral("Data"), data}});
     return XClipboardDataSet::MakeShared(array);
 }
-
-} // namespace
 
 // Equality of a picture not yet encoded with other sets is decided from the pixels where they
 // tell, and always agrees with the digests the encoded sets would have.
@@ -291,3 +266,5 @@ TEST(ClipboardTextKeptOnce, TextsReadBackAsTheyWere)
         EXPECT_TRUE(*read == *set);
     }
 }
+
+} // namespace ClipboardImageFlavourTests

@@ -9,7 +9,7 @@
 
 using namespace Platform;
 
-namespace
+namespace ClipboardReadingTests
 {
 
 // A clipboard owner that answers as scripted: targets in order, each with its bytes (or a
@@ -102,8 +102,6 @@ protected:
         XClipboardDataSet::ReloadPreferencesForTesting();
     }
 };
-
-} // namespace
 
 TEST_F(ClipboardReading, KeepsOnlyFlavoursWorthKeeping)
 {
@@ -245,3 +243,5 @@ TEST_F(ClipboardReading, TheFlavourDebuggingWindowSkipsAndSeesTypes)
     // The types that were looked at, the derived one included, the skipped one not.
     EXPECT_EQ(seen, (QStringList{"public.utf8-plain-text", "TARGETS"}));
 }
+
+} // namespace ClipboardReadingTests

@@ -9,7 +9,7 @@ using Platform::DesktopWindow;
 using Platform::SimulatedDesktop;
 using Platform::XDesktop;
 
-namespace
+namespace DesktopTokenTests
 {
 
 QString Expand(const char* text)
@@ -53,8 +53,6 @@ protected:
 
     std::shared_ptr<SimulatedDesktop> mDesktop;
 };
-
-} // namespace
 
 TEST_F(DesktopTokens, Screens)
 {
@@ -121,3 +119,5 @@ TEST(DesktopTokensWithoutDesktop, StayAsTyped)
         {"%ChromeName%", "%ChromeName%"},
     });
 }
+
+} // namespace DesktopTokenTests

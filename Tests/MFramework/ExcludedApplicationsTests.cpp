@@ -6,7 +6,7 @@
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
-namespace
+namespace ExcludedApplicationsTests
 {
 QVariantMap Identity(const QString& bundleID, const QString& path)
 {
@@ -35,7 +35,6 @@ protected:
     std::shared_ptr<BlockNotificationObserver> mChanged;
     std::shared_ptr<BlockNotificationObserver> mByEngine;
 };
-} // namespace
 
 TEST_F(ExcludedApplicationsTest, LoadsTheThreeLists)
 {
@@ -83,3 +82,5 @@ TEST_F(ExcludedApplicationsTest, CachedUntilToldOfAChange)
     EXPECT_EQ(QVExcludedApplications::GetNoClipboard().Count(), 1u);
     EXPECT_EQ(mByEngineCount, 0);
 }
+
+} // namespace ExcludedApplicationsTests

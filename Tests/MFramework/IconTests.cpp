@@ -190,7 +190,9 @@ TEST(QVIconRegistry, BrowserMailAndSettingsEntriesFollowTheDesktop)
         const std::optional<QVImage> image = QVIconRegistryImageWithName(c.entry);
         EXPECT_EQ(Centre(image), c.colour);
         if (image)
+        {
             EXPECT_EQ(image->Name(), QVIconRegistryName(c.entry));
+        }
     }
     // Without an appearance settings panel, its pane shows a themed settings icon.
     const std::optional<QVImage> appearance = QVIconRegistryImageWithName(QVIconRegistry::kPreferencePane);

@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "XCAF/XRunningApplicationsList.h"
 
-namespace
+namespace InstalledApplicationsTests
 {
 QString MakeFile(const QString& path, const QByteArray& contents)
 {
@@ -110,7 +110,6 @@ QStringList Sorted(QStringList list)
     list.sort();
     return list;
 }
-} // namespace
 
 TEST_F(InstalledApplications, MasksListsAndTheirOrder)
 {
@@ -224,3 +223,5 @@ TEST_F(InstalledApplications, ThePrecacheFillsTheCacheAndTheIconsInTheBackground
     MakeFile(mUser + QStringLiteral("/later.desktop"), Entry("Later"));
     EXPECT_FALSE(Copy(1).contains(QStringLiteral("Later")));
 }
+
+} // namespace InstalledApplicationsTests

@@ -199,7 +199,9 @@ TEST_F(NamedClipboardStore, ADamagedLegacyFileKeepsWhatCameBeforeTheBadElement)
         CSClipboardDomain::Start();
         EXPECT_EQ(CSClipboardDomain::ClipListSize(), c.kept);
         if (c.kept)
+        {
             EXPECT_EQ(CSClipboardDomain::GetClipDataSet(0)->GetDisplayName(), QStringLiteral("Good"));
+        }
         EXPECT_TRUE(LogHas(QStringLiteral("CSClipboardDomain::LoadClipData")));
         EXPECT_TRUE(LogHas(QString::fromUtf8(c.message)));
         CSClipboardDomain::Stop();
@@ -552,7 +554,9 @@ TEST_F(NamedClipboardStore, OnlyTheOtherProgramsAnnouncementsReload)
         EXPECT_EQ(CSClipboardDomain::GetClipDataSet(0)->GetDisplayName(),
                   c.reloads ? QStringLiteral("From Disk") : QStringLiteral("In Memory"));
         if (!c.engine)
+        {
             EXPECT_TRUE(LogHas(QStringLiteral("false")));
+        }
         CSClipboardDomain::Stop();
     }
 }

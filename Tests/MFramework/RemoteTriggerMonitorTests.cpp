@@ -268,7 +268,9 @@ TEST_F(RemoteTriggerMonitorTest, ReadsRelayMessages)
         EXPECT_EQ(message.kind, c.kind);
         EXPECT_EQ(message.name, QString::fromUtf8(c.name));
         if (c.value)
+        {
             EXPECT_EQ(message.value, QString::fromUtf8(c.value));
+        }
     }
 }
 

@@ -16,7 +16,7 @@ using Platform::DesktopWindow;
 using Platform::SimulatedDesktop;
 using Platform::XDesktop;
 
-namespace
+namespace ScreenInfoTests
 {
 
 bool Logged(const QString& line)
@@ -70,8 +70,6 @@ protected:
 
     std::shared_ptr<SimulatedDesktop> mDesktop;
 };
-
-} // namespace
 
 TEST_F(ScreenInfoTest, ScreenIndexTableSideBySideAndStacked)
 {
@@ -296,3 +294,4 @@ TEST_F(ScreenInfoTest, ModesForAMenuDescribeAndHoldNoDesktopMode)
     EXPECT_FALSE(ScreenInfo::GetScreenResolutionsForDisplay(5)) << "no such screen";
 }
 
+} // namespace ScreenInfoTests

@@ -21,7 +21,7 @@
 #include "TestSupport.h"
 #include "XCAF/XNotificationCenter.h"
 
-namespace
+namespace SecurityProbeTests
 {
 class SecurityProbes : public ::testing::Test
 {
@@ -45,7 +45,6 @@ qsizetype TimesLogged(const QString& line)
 {
     return TestSupport::LogLines().count(line);
 }
-} // namespace
 
 TEST_F(SecurityProbes, SecureInputFollowsTheOverrideAndNamesNobody)
 {
@@ -181,3 +180,5 @@ TEST(QVOpenURLs, TextThatIsNoURLIsOnlyLogged)
         EXPECT_EQ(TimesLogged(line), before + 1);
     }
 }
+
+} // namespace SecurityProbeTests

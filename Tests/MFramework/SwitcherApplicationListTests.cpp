@@ -244,7 +244,7 @@ TEST_F(SwitcherApplicationList, HiddenToggledTwiceIsLeftAlone)
 
     // Against the state the entry was made with, not the live one.
     list.SetHiddenApp(safari, true);
-    mDesktop->SetApplicationHidden(mSafari, true);
+    ASSERT_TRUE(mDesktop->SetApplicationHidden(mSafari, true).ok());
     XRunningApplicationsList::UpdateNow();
     const size_t again = mDesktop->EventLog().size();
     list.SendMessagesToApps();

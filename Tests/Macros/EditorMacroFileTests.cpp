@@ -31,7 +31,7 @@
 #include "Platform/Platform.h"
 #include "XCAF/XNotificationCenter.h"
 
-namespace
+namespace EditorMacroFileTests
 {
 
 struct EditorFileBanner
@@ -171,7 +171,9 @@ TEST_F(EditorMacroFileTest, StartUpLoadKeepsWhatItCannotRead)
         TearDown();
         SetUp();
         if (c.file)
+        {
             ASSERT_TRUE(TestSupport::WriteFile(MMacroPreferenceFile::MacroFilePath(), *c.file));
+        }
         if (c.fifo)
         {
             ASSERT_EQ(::mkfifo(MMacroPreferenceFile::MacroFilePath().toLocal8Bit().constData(), 0600), 0);
@@ -458,8 +460,6 @@ TEST_F(EditorMacroFileTest, TheRootReadsBackWithAnotherReader)
     plist_free(root);
 }
 
-} // namespace
-
 // The editor program defers the save that loading asks for until its window is drawn; whatever
 // needs the saved bytes or writes the file first makes that save, and it is made only once.
 struct DeferredStartUpSaveCase
@@ -585,8 +585,6 @@ TEST_F(EditorMacroFileTest, TheFirstLoadFitsSubroutineCallsOnceEverySubroutineIs
     EXPECT_EQ(silent.GetResultVariable(), QString());
 }
 
-namespace
-{
 // The action UIDs of a macro's top-level actions, in order.
 std::vector<int64_t> ActionUIDsOf(const QString& macroUID)
 {
@@ -602,7 +600,6 @@ qsizetype CountLinesStartingWith(const QString& start)
     const QStringList lines = ScopedLogPreferences::Lines();
     return std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start); });
 }
-} // namespace
 
 TEST_F(EditorMacroFileTest, TheFirstLoadGivesEveryActionAUIDOfItsOwnAndAReloadTakesTheSavedOnes)
 {
@@ -657,8 +654,6 @@ TEST_F(EditorMacroFileTest, TheFirstLoadGivesEveryActionAUIDOfItsOwnAndAReloadTa
     EXPECT_EQ(HBaseAction::ActionUIDHolderCount(firstUIDs[0]), 2u);
 }
 
-namespace
-{
 // The action UIDs of the loaded model, in file order.
 std::vector<int64_t> EditorLoadedActionUIDs()
 {
@@ -811,7 +806,9 @@ TEST_F(EditorMacroFileTest, TheLoadIsOneInsertionThatNumbersActionsAsTheFileNeed
             {
                 EXPECT_NE(uid, 0);
                 if (!c.reset)
+                {
                     EXPECT_GT(uid, highest);
+                }
                 EXPECT_TRUE(every.insert(uid).second) << uid << " is given twice";
             }
             EXPECT_EQ(favouriteUIDs(PlistArray(saved->value("FavoriteActions")).value_or(QVariantList()), &misplaced),
@@ -819,4 +816,5 @@ TEST_F(EditorMacroFileTest, TheLoadIsOneInsertionThatNumbersActionsAsTheFileNeed
         }
     QVPreferences::Remove(QVPreferences::kResetActionUIDsID);
 }
-} // namespace
+
+} // namespace EditorMacroFileTests

@@ -15,7 +15,7 @@
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 
-namespace
+namespace MacroEditorOperationsTests
 {
 using MacroTests::ModelTest;
 
@@ -383,10 +383,6 @@ TEST(StringSearcherEditor, SampleAndCompletionTexts)
     }
 }
 
-} // namespace
-
-namespace
-{
 TEST_F(EditorOperationsTest, SearchIndexTextLeavesOutActionNumbers)
 {
     TestSupport::ScopedTestClock clock;
@@ -444,4 +440,5 @@ TEST(ApplicationIdentityEditor, MadeFromAPathWithAMatchTypeAndTranslocation)
     EXPECT_EQ(installed.GetMatchType(), kApplicationIdentifierMatchBundleID);
     EXPECT_FALSE(installed.IsTranslocated());
 }
-} // namespace
+
+} // namespace MacroEditorOperationsTests

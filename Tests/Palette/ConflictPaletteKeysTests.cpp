@@ -13,7 +13,7 @@
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "TestSupport.h"
 
-namespace
+namespace ConflictPaletteKeysTests
 {
 constexpr uint32_t kShift = 512;
 
@@ -74,7 +74,6 @@ protected:
         std::make_shared<Platform::SimulatedHotKeyRegistrar>();
     Recorder mRecorder;
 };
-} // namespace
 
 TEST_F(ConflictPaletteKeys, SharedLettersNarrowAfterTheCommonPrefix)
 {
@@ -197,3 +196,5 @@ TEST_F(ConflictPaletteKeys, ARefusedKeyIsLeftOutAndNoted)
     EXPECT_TRUE(Held(Key(u'U'))) << "its other case still chooses it";
     EXPECT_EQ(stage->TitleEventcodes()->size(), 2);
 }
+
+} // namespace ConflictPaletteKeysTests

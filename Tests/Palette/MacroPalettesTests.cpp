@@ -623,7 +623,9 @@ TEST_F(ApplicationsPalette, TheVisibilityMessageIsReadStrictly)
         TestClock().Advance(1);
         EXPECT_EQ(Palette() != nullptr, c.open);
         if (c.open && shown)
+        {
             EXPECT_EQ(Palette(), shown) << "a second show makes no second palette";
+        }
         shown = Palette();
     }
     EXPECT_EQ(Open<ApplicationPaletteController>().size(), 0u);
@@ -659,7 +661,7 @@ TEST_F(ApplicationsPalette, AnEntryIsNamedWithoutItsAppSuffixAndItsClickDoesWhat
     {
         SCOPED_TRACE(c.name);
         mDesktop->BringToFront(files);
-        mDesktop->SetApplicationHidden(files, false);
+        ASSERT_TRUE(mDesktop->SetApplicationHidden(files, false).ok());
         XRunningApplicationsList::UpdateNow();
         const size_t before = mDesktop->EventLog().size();
         ASSERT_TRUE(Palette()->themedPaletteController()->FireMacroByIndex(entry, c.modifiers, c.edit).ok());

@@ -27,7 +27,7 @@
 
 using Palette = ThemedPaletteWindowController;
 
-namespace
+namespace PaletteWindowTests
 {
 Platform::TestClock& Clock()
 {
@@ -129,7 +129,6 @@ protected:
     // Whether the palettes made are clear, as under a compositing manager.
     bool mClearPanels = true;
 };
-} // namespace
 
 TEST(PaletteScaleFrame, KeepsTheRatioOfFreeSpaceToTheAreaEdges)
 {
@@ -520,3 +519,5 @@ TEST_F(PaletteWindow, APaletteOnAScreenThatGoesEndsOnTheOneLeft)
     EXPECT_TRUE(QRectF(0, 0, 1000, 800).contains(after)) << after.x() << "," << after.y();
     EXPECT_EQ(after.size(), size);
 }
+
+} // namespace PaletteWindowTests

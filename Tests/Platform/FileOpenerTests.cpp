@@ -122,8 +122,10 @@ TEST(FileOpener, WithoutAFileManagerTheFolderOpensWithItsDefaultApplication)
     const QString path = folder + QStringLiteral("/item.txt");
     TestSupport::WriteFile(path, "text");
     if (QDBusConnection::sessionBus().isConnected())
+    {
         ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
             QStringLiteral("org.freedesktop.FileManager1")));
+    }
     EXPECT_TRUE(Platform::RevealInFileManager(path).ok());
     // gio starts the handler, a process of its own: on a busy machine that alone can take seconds.
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return QFile::exists(OpenedFile()); }, 40));

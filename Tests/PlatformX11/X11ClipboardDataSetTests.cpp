@@ -18,7 +18,7 @@ using namespace Platform;
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace X11ClipboardDataSetTests
 {
 
 const QByteArray kPng =
@@ -44,8 +44,6 @@ protected:
         }
     }
 };
-
-} // namespace
 
 TEST_F(X11ClipboardDataSet, AnotherClientsOfferKeepsOnlyItsContent)
 {
@@ -170,3 +168,5 @@ TEST(X11ClipboardDataSetLimits, AHugeTargetListGivesAnEmptySet)
     // Ten attempts, each asking for TARGETS alone.
     EXPECT_EQ(owner.Requests() - requests, 10);
 }
+
+} // namespace X11ClipboardDataSetTests

@@ -276,7 +276,7 @@ TEST(X11EngineApplicationActions, MacrosLaunchSwitchHideShowQuitAndRelaunchAppli
         if (QStandardPaths::findExecutable(tool).isEmpty())
             GTEST_SKIP() << tool.toStdString() << " is not installed (scripts/setup.sh installs it)";
     // The starts of this run only: HOME outlasts a test (and a round of it) in one process.
-    for (const QString wmClass : {QStringLiteral("qvtestalpha"), QStringLiteral("qvtestbeta"), QStringLiteral("qvtestdock")})
+    for (const QString& wmClass : {QStringLiteral("qvtestalpha"), QStringLiteral("qvtestbeta"), QStringLiteral("qvtestdock")})
         QFile::remove(StartsFile(wmClass));
     const QString alphaEntry = InstallApplication(display, QStringLiteral("qvtestalpha"), QStringLiteral("Alpha"));
     const QString betaEntry = InstallApplication(display, QStringLiteral("qvtestbeta"), QStringLiteral("Beta"));

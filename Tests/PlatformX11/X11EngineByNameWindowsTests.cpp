@@ -19,7 +19,7 @@ using TestSupport::AccessibleTestApplication;
 using TestSupport::AccessibleToolkit;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace X11EngineByNameWindowsTests
 {
 const QString kMenuTitle = QStringLiteral("Select Menu By Name");
 const QString kPasteTitle = QStringLiteral("Paste By Name");
@@ -52,7 +52,6 @@ uint32_t WaitForByNameWindow(const QString& display, const QString& title)
 class X11EngineByNameWindows : public ::testing::TestWithParam<AccessibleToolkit>
 {
 };
-} // namespace
 
 TEST_P(X11EngineByNameWindows, MenusAreSelectedAndClipboardsPastedIntoTheProgramInFront)
 {
@@ -133,3 +132,5 @@ TEST_P(X11EngineByNameWindows, MenusAreSelectedAndClipboardsPastedIntoTheProgram
 INSTANTIATE_TEST_SUITE_P(Toolkits, X11EngineByNameWindows,
                          ::testing::Values(AccessibleToolkit::Qt, AccessibleToolkit::Gtk),
                          [](const auto& info) { return std::string(TestSupport::ToolkitName(info.param)); });
+
+} // namespace X11EngineByNameWindowsTests

@@ -30,7 +30,7 @@ using TestSupport::AccessibleTestApplication;
 using TestSupport::AccessibleToolkit;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace X11EngineClipboardSwitcherTests
 {
 const QString kSwitcherHistoryTitle = QStringLiteral("Clipboard History Switcher");
 const QString kSwitcherNamedTitle = QStringLiteral("Named Clipboard Switcher");
@@ -180,7 +180,6 @@ struct SwitcherDesktop
 class X11EngineClipboardSwitcher : public ::testing::TestWithParam<AccessibleToolkit>
 {
 };
-} // namespace
 
 TEST_P(X11EngineClipboardSwitcher, ClipboardsArePastedIntoTheProgramInFront)
 {
@@ -313,8 +312,6 @@ TEST(X11EngineClipboardSwitcherRows, ARowDraggedToTheTopIsTheClipboardAndNamedOn
     EXPECT_EQ(X11Prompt::LogLinesWith(QStringLiteral("Log: Named asked")), 1);
 }
 
-namespace
-{
 // Waits until one more of the engine's own windows shows: a menu, above the panel.
 ::testing::AssertionResult MenuOpened(const QString& display, int menusBefore)
 {
@@ -337,7 +334,6 @@ namespace
                                  QString::number(gear.y()), QStringLiteral("click"), QStringLiteral("1")});
     return MenuOpened(display, menusBefore);
 }
-} // namespace
 
 TEST(X11EngineClipboardSwitcherRows, TheGearDeletesAHistoryRowAndRenamesANamedOne)
 {
@@ -421,8 +417,6 @@ TEST(X11EngineClipboardSwitcherRows, TheGearDeletesAHistoryRowAndRenamesANamedOn
     EXPECT_TRUE(SwitcherKeyboardBackIn(display, kSwitcherNamedTitle, desktop.programWindow));
 }
 
-namespace
-{
 // Where the window manager shows window `window`'s client area, as xwininfo reads it: "x,y
 // width×height".
 std::optional<QString> ShownPlace(const QString& display, uint32_t window)
@@ -452,7 +446,6 @@ std::pair<ino_t, qint64> SettingsFileStamp()
         return {0, 0};
     return {info.st_ino, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
-} // namespace
 
 // Closed where it opened, the switcher keeps the place it had: it opens there again each time,
 // and the engine's settings file is left as it was.
@@ -496,3 +489,5 @@ TEST(X11EngineClipboardSwitcherRows, ItOpensWhereItWasClosedAndAStillCloseWrites
         EXPECT_EQ(SettingsFileStamp(), stamp) << "the settings file was written again";
     }
 }
+
+} // namespace X11EngineClipboardSwitcherTests

@@ -67,7 +67,7 @@ void CloseBox(const QString& display, uint32_t window)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = atom ? atom->atom : XCB_ATOM_NONE;
+    message.type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     message.data.data32[1] = 2; // from a pager, as a click on the frame is
     free(atom);
     xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,

@@ -24,7 +24,7 @@ using namespace Platform;
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace X11PasteboardTests
 {
 
 struct ClipCase
@@ -159,8 +159,6 @@ protected:
         }
     }
 };
-
-} // namespace
 
 TEST_F(X11PasteboardTest, OtherClientsReadWhatWeWrite)
 {
@@ -580,3 +578,5 @@ TEST(X11Pasteboard, MakesDeferredContentOffTheMainThreadWhenAsked)
 
     Platform::InstallTiffToPngConverter(nullptr);
 }
+
+} // namespace X11PasteboardTests

@@ -283,7 +283,7 @@ TEST_F(X11TypingTest, KeysDownFollowOtherClientsAndOurOwnKeys)
     EXPECT_FALSE(sink.KeysDown()[kA]);
 
     fake(KEY_A, true);
-    EXPECT_TRUE(RunMainLoopUntil([&] { return sink.KeysDown()[kA]; }, 5));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return sink.KeysDown().test(kA); }, 5));
     EXPECT_TRUE(sink.IsKeyDown(kS));
     fake(KEY_S, false);
     fake(KEY_A, false);

@@ -20,6 +20,7 @@
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "WindowSwitcher/WSHUDController.h"
 #include "XCAF/XRunningApplicationsList.h"
+#include "LogTestSupport.h"
 #include "TestSupport.h"
 
 namespace WindowSwitcherTests
@@ -392,6 +393,19 @@ TEST_F(WindowSwitcherTest, TheChosenWindowIsMadeMainAgainAfterATenthOfASecond)
     WSClock().Advance(0.02);
     ASSERT_EQ(ActionsSince(log).size(), atCommit + 1);
     EXPECT_EQ(ActionsSince(log).back(), QStringLiteral("select window 12"));
+}
+
+TEST_F(WindowSwitcherTest, AChosenWindowThatClosesBeforeItIsRaisedAgainIsLogged)
+{
+    const ScopedLogPreferences logging({});
+    FiveMailWindows();
+    const auto action = Action();
+    ASSERT_TRUE(Open(*action));
+    Key("\r");
+    ASSERT_TRUE(mDesktop->CloseWindow(12));
+    WSClock().Advance(0.11);
+    EXPECT_TRUE(
+        ScopedLogPreferences::Lines().join('\n').contains(QStringLiteral("CommitChangesAndClose(): No window 12")));
 }
 
 TEST_F(WindowSwitcherTest, MovingToAnotherApplicationAppliesTheMarksAtOnce)

@@ -60,7 +60,9 @@ TEST(AlertWindow, ALongExplanationGrowsTheWindowWhichStaysOnAScreen)
     EXPECT_GE(field->frame().height(), field->HeightForWidth(paragraphs.trimmed(), field->frame().width()));
     // Kept on a screen where the desktop reports screens (this process's offscreen desktop has none).
     if (const QRectF visible = VisibleFrameOf(window); !visible.isEmpty())
+    {
         EXPECT_TRUE(visible.contains(window->frame()));
+    }
 
     // Shorter text shrinks it again.
     long_.alert->setExplanation(QStringLiteral("One line."));

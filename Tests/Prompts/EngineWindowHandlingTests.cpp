@@ -21,7 +21,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace EngineWindowHandlingTests
 {
 class EngineWindowHandlingTest : public ::testing::Test
 {
@@ -58,7 +58,6 @@ protected:
     std::vector<std::unique_ptr<QVWindow>> mWindows;
     ScopedLogPreferences mLog{{{QStringLiteral("Debug"), QStringLiteral("EngineWindowHandling")}}};
 };
-} // namespace
 
 TEST_F(EngineWindowHandlingTest, ClosingTheNewerMakesTheOlderKeyAndTheLastGivesTheFrontBackOnce)
 {
@@ -212,3 +211,5 @@ TEST_F(EngineWindowHandlingTest, TheLastToCloseGivesTheKeyboardBackToTheWindowTh
     EXPECT_EQ(selections(kClicked), 1);
     EXPECT_EQ(mResets, 1);
 }
+
+} // namespace EngineWindowHandlingTests

@@ -22,7 +22,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace PromptActionTests
 {
 // Notes what "Alert Button" holds once the alert is done, while its execution still exists.
 class RecordingAlertAction : public AAlert
@@ -89,7 +89,6 @@ std::unique_ptr<HBaseAction> DisplayProgressAction(const QString& progress)
                                          {QStringLiteral("Title"), QStringLiteral("Working")},
                                          {QStringLiteral("Progress"), progress}});
 }
-} // namespace
 
 TEST_F(PromptActions, StopCancelsTheGroupAndContinueGoesOnEachLeavingItsButtonText)
 {
@@ -123,7 +122,9 @@ TEST_F(PromptActions, StopCancelsTheGroupAndContinueGoesOnEachLeavingItsButtonTe
         ASSERT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }, 200));
         EXPECT_EQ(after->started, c.afterRuns);
         if (c.afterRuns)
+        {
             EXPECT_EQ(seen, c.button);
+        }
     }
 }
 
@@ -216,3 +217,5 @@ TEST(PromptActionLoading, AlertNeedsItsTextAndKeepsItsTitleAndDisplayProgressTak
     EXPECT_TRUE(progress->ActionCanFail());
     EXPECT_FALSE(progress->DefaultStopOnFailure());
 }
+
+} // namespace PromptActionTests

@@ -27,7 +27,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace PromptForFileTests
 {
 // A folder of one file of each kind the cases tell apart, a subfolder and a package.
 QString MakePromptForFileFolder(const QString& name = QStringLiteral("Choose from"))
@@ -74,7 +74,6 @@ QMap<QString, bool> EnabledInPromptForFilePanel(QFileDialog* panel, const QStrin
     }
     return items;
 }
-} // namespace
 
 TEST(PromptForFilePanel, EnablesFoldersAlwaysAndFilesByTheirAllowedTypes)
 {
@@ -110,7 +109,9 @@ TEST(PromptForFilePanel, EnablesFoldersAlwaysAndFilesByTheirAllowedTypes)
         EXPECT_TRUE(items.value(QStringLiteral("Sub")));
         for (auto it = items.begin(); it != items.end(); ++it)
             if (it.key() != QLatin1String("Sub"))
+            {
                 EXPECT_EQ(it.value(), c.enabledFiles.contains(it.key())) << it.key().toStdString();
+            }
         // A path where nothing is lets the user type a way there.
         EXPECT_TRUE(controller->ShouldEnablePath(folder + QStringLiteral("/missing/thing.pdf")));
         controller->ActionDestroyed();
@@ -226,8 +227,6 @@ TEST(PromptForFilePanel, IsQtsOwnDialogWithItsTitleAndFolderAndJoinsTheEngineWin
     EXPECT_EQ(extended, 2);
 }
 
-namespace
-{
 class PromptForFileRun : public ExecutorFixture
 {
 protected:
@@ -306,7 +305,6 @@ protected:
 
     QString mFolder;
 };
-} // namespace
 
 TEST_F(PromptForFileRun, StoresEachChosenPathAndMakesNewFoldersOnlyWhenAsked)
 {
@@ -359,7 +357,7 @@ TEST_F(PromptForFileRun, SeveralFoldersChosenInTheListAreEachStored)
                 [&] { return listed(QStringLiteral("Sub")) && listed(QStringLiteral("Other")); }, 10));
             // A click on one, a Ctrl-click on the other, as the user picks two.
             Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-            for (const QString name : {QStringLiteral("Sub"), QStringLiteral("Other")})
+            for (const QString& name : {QStringLiteral("Sub"), QStringLiteral("Other")})
                 for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
                 {
                     const QModelIndex index = model->index(row, 0, list->rootIndex());
@@ -472,3 +470,5 @@ TEST(PromptForFileLoading, DefaultsKeysAndDescriptions)
     EXPECT_EQ(full->GetAddActionByNameExtraSearchString(),
               (QStringList{"ask", "choose", "select", "input", "file", "folder"}));
 }
+
+} // namespace PromptForFileTests

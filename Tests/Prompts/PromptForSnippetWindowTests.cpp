@@ -190,7 +190,9 @@ TEST(PromptForSnippetWindow, TextWrapsByWordsAroundTheFields)
         EXPECT_LE(lines[i]->frame().right(), room.right() + 0.5) << i;
         EXPECT_FALSE(lines[i]->stringValue().startsWith(QChar(' '))) << i;
         if (i > 0)
+        {
             EXPECT_EQ(lines[i]->frame().top() - lines[i - 1]->frame().top(), lineHeight) << i;
+        }
     }
     QStringList rejoined;
     for (QVTextField* line : lines)

@@ -20,7 +20,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace PromptForUserInputActionTests
 {
 class PromptForUserInputAction : public ExecutorFixture
 {
@@ -66,7 +66,6 @@ protected:
             .value_or(QStringLiteral("(none)"));
     }
 };
-} // namespace
 
 TEST_F(PromptForUserInputAction, OKWritesAndGoesOnWhileCancelCancelsAndWritesNothing)
 {
@@ -184,3 +183,5 @@ TEST(PromptForUserInputLoading, KeysReadAsTheyAreFoundAndSaveWhole)
     EXPECT_EQ(action->InternalGetActionDescriptionString(), QStringLiteral("Prompt for User Input: Ask"));
     EXPECT_TRUE(action->GetAddActionByNameExtraSearchString().contains(QStringLiteral("InputBox")));
 }
+
+} // namespace PromptForUserInputActionTests

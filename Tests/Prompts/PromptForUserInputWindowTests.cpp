@@ -30,7 +30,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace PromptForUserInputWindowTests
 {
 QVariantMap Variable(const QString& name, const QString& defaultValue, const QString& type = QString())
 {
@@ -161,7 +161,6 @@ struct Case
 };
 
 const QVariantList kOKCancel{Button(QStringLiteral("OK")), Button(QStringLiteral("Cancel"), true)};
-} // namespace
 
 TEST_F(PromptForUserInputWindow, FieldsKeysLayoutAndWritingFollowTheVariablesAndButtons)
 {
@@ -486,3 +485,5 @@ TEST_F(PromptForUserInputWindow, TheTitleLineAndThePromptFitTheWindowToWhatTheyS
     EXPECT_EQ(rowToButton(both), rowToButton(longPrompt));
     EXPECT_EQ(rowToButton(both), rowToButton(noTitle));
 }
+
+} // namespace PromptForUserInputWindowTests

@@ -16,7 +16,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace PromptWithListTests
 {
 // A list window that records how it was opened and answers as the test says.
 struct RecordingListWindows : HEngineWindows
@@ -112,7 +112,9 @@ protected:
         // The action waits for the window.
         Ticks(5);
         if (mWindows->opened > opened)
+        {
             EXPECT_TRUE(HExecuteActionListManager::IsExecuting());
+        }
         mWindows->complete = true;
         EXPECT_TRUE(TickUntil([] { return !HExecuteActionListManager::IsExecuting(); }));
         mWindows->complete = false;
@@ -121,7 +123,6 @@ protected:
 
     std::shared_ptr<RecordingListWindows> mWindows = std::make_shared<RecordingListWindows>();
 };
-} // namespace
 
 TEST_F(PromptWithListRun, OpensTheWindowWithTheListAndItsSettings)
 {
@@ -259,3 +260,5 @@ TEST(PromptWithListLoading, DefaultsKeysAndDescriptions)
     EXPECT_TRUE(action->InternalGetActionDescriptionString().startsWith(QStringLiteral("Prompt With List “Pick” from ")))
         << action->InternalGetActionDescriptionString().toStdString();
 }
+
+} // namespace PromptWithListTests

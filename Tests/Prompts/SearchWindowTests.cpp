@@ -93,7 +93,9 @@ TEST(SearchWindow, ReturnSearchesEscapeAndLosingTheKeyboardCloseWithoutSearching
         }
         EXPECT_TRUE(RunMainLoopUntil([&] { return search.handle->IsComplete(); }, 5));
         if (c.searches)
+        {
             EXPECT_TRUE(RunMainLoopUntil([&] { return !search.opened.isEmpty(); }, 5));
+        }
         EXPECT_EQ(search.opened, c.searches ? QStringList{QStringLiteral("https://example.com/?q=a%20b")} : QStringList{});
     }
 }

@@ -19,7 +19,7 @@
 #include "Utility/Scheduling/ThreadDataHolder.h"
 #include "QVBuiltPaths.h"
 
-namespace
+namespace ScrivletCallerTests
 {
 using QVAppleScript::Kind;
 
@@ -78,7 +78,6 @@ pid_t RunningFilter()
     }
     return 0;
 }
-} // namespace
 
 TEST_F(ScrivletCallerTest, EveryKindThroughTheClient)
 {
@@ -150,3 +149,5 @@ TEST_F(ScrivletCallerTest, ARunPastTheCallersLimitIsKilled)
     ASSERT_GT(filter, 0);
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return ::kill(filter, 0) != 0; }, 10));
 }
+
+} // namespace ScrivletCallerTests

@@ -219,7 +219,9 @@ TEST_F(GroupStatusMenus, PictureAndTitleFollowTheGroupSettings)
         EXPECT_EQ(controller->itemIsIconOnly(), c.iconOnly);
         EXPECT_EQ(controller->autosaveName(), QStringLiteral("Group Status Menu ") + kGroupUID);
         if (c.productIcon)
+        {
             EXPECT_EQ(controller->shownImage().convertToFormat(QImage::Format_ARGB32), product.convertToFormat(QImage::Format_ARGB32));
+        }
         EXPECT_EQ(controller->shownImage().isNull(), c.noIcon);
         EXPECT_EQ(controller->statusItem()->toolTip(), c.title);
         // A square item's pixmaps are square; a titled one's are wider, never past eight heights.

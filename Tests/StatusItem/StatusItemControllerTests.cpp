@@ -274,7 +274,9 @@ TEST_F(StatusItemMenus, TheNewVersionItemShowsWhileAVersionIsReported)
             }
         EXPECT_EQ(versions, c.shown.isEmpty() ? QStringList() : QStringList{c.shown});
         if (!c.shown.isEmpty())
+        {
             EXPECT_EQ(items.at(1).text, QStringLiteral("-"));
+        }
     }
 }
 

@@ -247,7 +247,9 @@ TEST(HUDNameLabel, ALongNameLosesItsMiddleInWholeClusters)
         for (const QString& cluster : Clusters(*shortened))
         {
             if (cluster != QString(QChar(0x2026)))
+            {
                 EXPECT_TRUE(original.contains(cluster)) << cluster.toStdString();
+            }
         }
     }
     const auto fits = HUDDrawing::ShortenNameInMiddle(QStringLiteral("Short"), [](const QString&) { return true; });

@@ -27,7 +27,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace THotKeyTriggerEditorTests
 {
 QString PaneUID(int n)
 {
@@ -111,7 +111,6 @@ protected:
         return driver.Choose(title);
     }
 };
-} // namespace
 
 TEST_F(HotKeyPaneTest, AHotKeyAddedFromTheMenuRecordsTheKeystrokeIntoTheMacro)
 {
@@ -259,3 +258,5 @@ TEST(HotKeyPaneLayout, TheLayoutIsSound)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QVLayoutLoader::Lint(u"THotKeyTrigger"_qs, file.readAll()).join(u'\n').toStdString(), "");
 }
+
+} // namespace THotKeyTriggerEditorTests

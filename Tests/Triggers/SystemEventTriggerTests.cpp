@@ -304,7 +304,9 @@ TEST_F(PowerTriggerTest, FiresWhenTheSourceFlipsAndOnlyThen)
         ASSERT_EQ(set(step.properties).type(), QDBusMessage::ReplyMessage);
         // The mock's signal follows its reply; a flip is awaited, a non-flip checked after the next.
         if (step.runs.size() != RunLog().size())
+        {
             ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return RunLog().size() == step.runs.size(); }));
+        }
         EXPECT_EQ(RunLog(), step.runs);
     }
     // Nothing more arrived after the last non-flip: one more flip gives exactly one more run.

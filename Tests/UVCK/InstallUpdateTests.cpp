@@ -30,7 +30,7 @@
 #include "XCAF/XBinaryPropertyList.h"
 #include "XCAF/XNotificationCenter.h"
 
-namespace
+namespace InstallUpdateTests
 {
 namespace Signed = SignedApplicationFolder;
 using namespace TestSupport;
@@ -230,7 +230,6 @@ bool Trashed(const QString& name)
 {
     return QFileInfo::exists(Platform::DataHomeFolder() + "/Trash/files/" + name);
 }
-} // namespace
 
 TEST_F(InstallUpdateTest, ReplacesAFolderOfAnotherNameWithQuavrelApp)
 {
@@ -270,7 +269,9 @@ TEST_F(InstallUpdateTest, AFailedMoveIntoPlacePutsBothFoldersBack)
         const QString parent = TestRoot() + QString("/Rollback-%1").arg(archives);
         const QString installed = Installed(parent, "Quavrel 2.app");
         if (c.targetTaken)
+        {
             ASSERT_TRUE(QDir().mkpath(parent + "/Quavrel.app/marker"));
+        }
         bool relaunchAsked = false;
         InstallUpdate::SetRelauncherForTesting([&](const QString&) {
             relaunchAsked = true;
@@ -429,8 +430,10 @@ TEST_F(InstallUpdateTest, TakesThePrivilegedRouteWhenTheFolderCannotBeTrashed)
         EXPECT_EQ(failures, ok ? 0 : 1);
         EXPECT_EQ(relaunched, ok ? QStringList{installed} : QStringList{});
         if (!ok && !QStandardPaths::findExecutable(OutsideProgram("gio")).isEmpty())
+        {
             EXPECT_EQ(DesktopEntryRecorder::NextRecording(),
                       QStringList{QStringLiteral("https://quavrel.tollmere.invalid/download/")});
+        }
         // The direct attempt put nothing out of place.
         EXPECT_EQ(Version(installed), "version 11.0");
     }
@@ -606,3 +609,5 @@ TEST(InstallUpdate, RelaunchScriptStartsTheTargetOnlyAfterEveryProcessHasEnded)
         EXPECT_EQ(QString::fromUtf8(ReadFile(marker)).trimmed(), withEditor ? "quavrel-editor" : "quavrel-engine");
     }
 }
+
+} // namespace InstallUpdateTests

@@ -30,7 +30,7 @@
 
 using namespace QVPreferences;
 
-namespace
+namespace UVCKTests
 {
 constexpr uint32_t k1102 = 0x11028000; // 11.0.2
 constexpr uint32_t k111b3 = 0x11106003;
@@ -227,7 +227,6 @@ protected:
     QStringList failures;
     QStringList posted;
 };
-} // namespace
 
 TEST(UVCKVersion, TextsOfPackedNumbers)
 {
@@ -453,8 +452,6 @@ TEST_F(UpdateCheck, WithoutAServerOrWithARefusedConnectionAManualCheckGetsAnErro
     EXPECT_EQ(posted.value(2), QStringLiteral("QV_ManualUVCKCheckGotError"));
 }
 
-namespace
-{
 class UpdateWindow : public UpdateCheck
 {
 protected:
@@ -466,7 +463,6 @@ protected:
         return shown ? UVCKResultsWindowController::Current() : nullptr;
     }
 };
-} // namespace
 
 TEST_F(UpdateWindow, TheSameMajorVersionDownloadsAtOnceAndALowerCaseDigestInstalls)
 {
@@ -603,3 +599,5 @@ TEST_F(UpdateWindow, ADownloadAddressInTheClearFailsBeforeFetching)
     EXPECT_EQ(failures, QStringList{QStringLiteral("kDownloadFailed")});
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([] { return !UVCKResultsWindowController::Displayed(); }));
 }
+
+} // namespace UVCKTests

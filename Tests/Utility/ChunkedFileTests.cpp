@@ -535,7 +535,9 @@ TEST(ChunkedFile, StaleTemporariesOfAnInterruptedSaveAreRemoved)
         ASSERT_TRUE(file.write("partial") > 0);
         ASSERT_TRUE(file.flush());
         if (c.stale)
+        {
             ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
     }
     ASSERT_TRUE(QDir().mkpath(folder + "/History.qvchunked.F0lder"));
     ASSERT_TRUE(QFile::link(path, folder + "/History.qvchunked.L1nked"));

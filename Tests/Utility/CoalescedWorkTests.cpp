@@ -17,7 +17,7 @@
 using TestSupport::RunMainLoopUntil;
 using TestSupport::ScopedTestClock;
 
-namespace
+namespace CoalescedWorkTests
 {
 struct Target
 {
@@ -50,7 +50,6 @@ protected:
 
     std::vector<QString> runs;
 };
-} // namespace
 
 TEST_F(PerformCoalescedTest, ABurstRunsOnlyTheNewestBlockTheDelayAfterTheLastRequest)
 {
@@ -152,8 +151,6 @@ TEST(DeferredJobs, RunWhenDueReplacingByKeyAndEverythingAtFinish)
 
 // ---------------------------------------------------------------------------------------------
 
-namespace
-{
 // Holds a writer's queue until released, so that requests pile up behind it.
 class Gate
 {
@@ -193,7 +190,6 @@ void WaitForPending(AsyncCoallescedWriter& writer, size_t count)
     while (writer.PendingRequestCount() != count)
         std::this_thread::yield();
 }
-} // namespace
 
 TEST(AsyncCoallescedWriter, WritesMergeOnlyUpToTheNextRead)
 {
@@ -338,8 +334,6 @@ TEST(AsyncCoallescedWriter, SuccessfulWritesNotifyEachSenderAndFailedOnesDoNot)
 
 // ---------------------------------------------------------------------------------------------
 
-namespace
-{
 struct TimerTarget
 {
     void Fired(QVScheduledTimer& timer)
@@ -350,7 +344,6 @@ struct TimerTarget
     int fired = 0;
     QVariant lastInfo;
 };
-} // namespace
 
 TEST(WeakTargetTimer, CallsWhileTheTargetLivesAndStopsAfterItHasGone)
 {
@@ -373,3 +366,5 @@ TEST(WeakTargetTimer, CallsWhileTheTargetLivesAndStopsAfterItHasGone)
     EXPECT_FALSE(repeating->isValid()) << "the first firing after the target has gone stops the timer";
     EXPECT_EQ(QVScheduledTimer::ScheduledCount(), before);
 }
+
+} // namespace CoalescedWorkTests

@@ -165,7 +165,9 @@ TEST(ColorFormTest, HexadecimalForms)
         const std::optional<QColor> color = qvr::colorFromCSSColor(QString::fromLatin1(c.text));
         ASSERT_EQ(color.has_value(), c.rgba.has_value());
         if (color)
+        {
             EXPECT_EQ(color->rgba(), *c.rgba);
+        }
     }
     EXPECT_EQ(qvr::cssColor(QColor::fromRgbF(1, 0, 0.5f, 0.9995f)), QStringLiteral("#FF0080"));
     EXPECT_EQ(qvr::cssColor(QColor::fromRgbF(1, 0, 0.5f, 0.998f)), QStringLiteral("#FF0080FE"));

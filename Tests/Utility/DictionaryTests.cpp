@@ -53,7 +53,7 @@ TEST(QVDictionary, ValidNamesFollowThePattern)
     }
 }
 
-namespace
+namespace DictionaryTests
 {
 
 QString DatabasePath()
@@ -91,8 +91,6 @@ protected:
     }
     void TearDown() override { QVDictionary::RestartForTesting(); }
 };
-
-} // namespace
 
 TEST_F(DictionaryFile, ReadsSeeEarlierWritesOfTheSameThread)
 {
@@ -163,3 +161,5 @@ TEST_F(DictionaryFile, AnotherProcessSeesTheData)
     ASSERT_TRUE(child->waitForFinished(30000));
     EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
 }
+
+} // namespace DictionaryTests

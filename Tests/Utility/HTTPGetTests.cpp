@@ -385,7 +385,9 @@ TEST(HTTPGet, ABodyPastTheMaximumSizeFailsTheTransferAtOnce)
             << receiver.outcome.error.localizedDescription.toStdString();
         EXPECT_LE(receiver.outcome.lastReceived, kMaximum) << "nothing past the bound is kept";
         if (std::string(path) == "/huge-length")
+        {
             EXPECT_EQ(receiver.outcome.progressCalls, 0) << "the announced length alone fails it";
+        }
     }
 }
 

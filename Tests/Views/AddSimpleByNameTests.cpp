@@ -312,7 +312,9 @@ TEST_F(AddSimpleByNameTest, TheMatchShowsOnlyWhereThereIsRoomForIt)
         EXPECT_EQ(!window->matchingAnswerLabel()->isHidden(), c.inlineShown);
         EXPECT_EQ(!window->answerLabel()->isHidden(), c.answerShown);
         if (c.inlineShown)
+        {
             EXPECT_EQ(window->matchingAnswerLabel()->stringValue(), c.typed + QStringLiteral("pha"));
+        }
         if (c.answerShown)
         {
             EXPECT_EQ(window->answerLabel()->stringValue(), QStringLiteral(" \u2013 Alpha"));

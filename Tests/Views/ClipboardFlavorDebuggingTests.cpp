@@ -13,7 +13,7 @@
 #include "Views/ClipboardFlavorDebugging.h"
 #include "Views/ClipboardFlavorDebuggingWindowController.h"
 
-namespace
+namespace ClipboardFlavorDebuggingTests
 {
 using Controller = ClipboardFlavorDebuggingWindowController;
 
@@ -43,7 +43,6 @@ protected:
 
     Controller* controller = nullptr;
 };
-} // namespace
 
 TEST_F(FlavorDebuggingWindow, WaitsForTheFirstCopyWithoutSkippingAnything)
 {
@@ -171,3 +170,5 @@ TEST_F(FlavorDebuggingWindow, TheClipboardReaderSkipsTheTickedTypesAfterTheFirst
     EXPECT_TRUE(types.contains(QStringLiteral("application/x-two")));
     XClipboardDataSet::SetFlavorDebugHooks({});
 }
+
+} // namespace ClipboardFlavorDebuggingTests

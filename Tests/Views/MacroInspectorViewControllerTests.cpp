@@ -13,7 +13,7 @@
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "Views/MacroInspectorViewController.h"
 
-namespace
+namespace MacroInspectorViewControllerTests
 {
 // Wednesday 16 December 2026, 15:00 UTC, in seconds since 2001.
 constexpr double kWednesday = 819126000;
@@ -45,7 +45,6 @@ protected:
     std::unique_ptr<MMacroDomain> mDomain;
     std::unique_ptr<MacroInspectorViewController> mInspector;
 };
-} // namespace
 
 TEST_F(MacroInspectorTest, TimesReadAsTodayYesterdayAWeekdayOrADate)
 {
@@ -67,7 +66,9 @@ TEST_F(MacroInspectorTest, TimesReadAsTodayYesterdayAWeekdayOrADate)
         const QString text = mInspector->stringForAbsoluteTime(c.time);
         EXPECT_TRUE(text.startsWith(c.begins)) << text.toStdString();
         if (c.time > 0)
+        {
             EXPECT_GT(text.size(), c.begins.size()) << "with the time of day";
+        }
     }
     EXPECT_EQ(MacroInspectorViewController::stringForUseCount(0), QStringLiteral("Never"));
     EXPECT_EQ(MacroInspectorViewController::stringForUseCount(1), QStringLiteral("Once"));
@@ -174,3 +175,5 @@ TEST_F(MacroInspectorTest, ATimeDependentSmartGroupIsShownAgainOnceAMemberAgesOu
     TestSupport::RunPendingEvents();
     EXPECT_EQ(mInspector->displayName()->stringValue(), QStringLiteral("Fresh"));
 }
+
+} // namespace MacroInspectorViewControllerTests

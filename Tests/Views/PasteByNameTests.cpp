@@ -19,7 +19,7 @@
 
 using namespace ByNameWindowTesting;
 
-namespace
+namespace PasteByNameTests
 {
 class PasteByNameTest : public ByNameWindowTest
 {
@@ -70,7 +70,6 @@ protected:
     std::shared_ptr<Platform::RecordingInputEventSink> mSink =
         std::make_shared<Platform::RecordingInputEventSink>();
 };
-} // namespace
 
 TEST(PasteByNameSummary, BlankStartsBecomeAnEllipsisAndConcealedTextsShowTwoCharacters)
 {
@@ -218,3 +217,5 @@ TEST_F(PasteByNameTest, WithoutSortingTheNewestMatchIsSelectedUnlessASummaryBegi
         EXPECT_FALSE(handle->Good());
     }
 }
+
+} // namespace PasteByNameTests

@@ -7,7 +7,7 @@
 
 using namespace ByNameWindowTesting;
 
-namespace
+namespace PromptWithListByNameTests
 {
 struct Line
 {
@@ -54,7 +54,6 @@ protected:
         return window ? window->NewHandle() : nullptr;
     }
 };
-} // namespace
 
 TEST(PromptWithListLines, EachLineIsSplitAtItsFirstDoubleUnderscoreAndTrimmedWhenAsked)
 {
@@ -199,3 +198,5 @@ TEST_F(PromptWithListTest, UntrimmedLeadingSpacesAreSearchedAsTyped)
     ASSERT_TRUE(WaitComplete(handle));
     EXPECT_EQ(handle->Answer(), std::optional<QString>(QStringLiteral("  indented")));
 }
+
+} // namespace PromptWithListByNameTests

@@ -6,7 +6,7 @@
 
 using namespace ByNameWindowTesting;
 
-namespace
+namespace SelectMenuByNameTests
 {
 const QList<QStringList> kPaths = {
     {"File", "Export", "PDF"},
@@ -27,7 +27,6 @@ protected:
         return *shown ? (*shown)->NewHandle() : nullptr;
     }
 };
-} // namespace
 
 TEST_F(SelectMenuByNameTest, APathShowsWholeOrAsItsItemAndItemsOfTheSameTitleStaySeparate)
 {
@@ -111,3 +110,5 @@ TEST_F(SelectMenuByNameTest, TheListColumnTakesTheWindowsWidthOfItsKind)
         EXPECT_FALSE(handle->Good());
     }
 }
+
+} // namespace SelectMenuByNameTests

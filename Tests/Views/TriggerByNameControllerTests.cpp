@@ -15,7 +15,7 @@
 
 using namespace ByNameWindowTesting;
 
-namespace
+namespace TriggerByNameControllerTests
 {
 const QString kGroupUID = QStringLiteral("7B1E0000-0000-4000-8000-00000000FFFF");
 
@@ -74,7 +74,6 @@ protected:
     }
     std::unique_ptr<MMacroDomain> mDomain;
 };
-} // namespace
 
 TEST_F(TriggerByNameTest, AnEmptySelectionOffersEveryMacroAndAnEmptySearchListsThemBelowTwenty)
 {
@@ -158,3 +157,5 @@ TEST_F(TriggerByNameTest, EntriesDropASortingPrefixShowTheTriggerAndLetGoOfADele
     EXPECT_EQ(entries[0]->triggerText(), std::optional<QString>(QString()));
     EXPECT_EQ(entries[0]->image(), std::nullopt);
 }
+
+} // namespace TriggerByNameControllerTests

@@ -784,7 +784,9 @@ TEST(BinaryPropertyList, PiecesJoinToTheWrittenBytesAndShareLargeData)
             joined += piece;
             // A large piece is the value's own buffer, not a copy of it.
             if (piece.size() == large.size())
+            {
                 EXPECT_TRUE(piece.constData() == large.constData() || piece.constData() == other.constData());
+            }
         }
         EXPECT_EQ(joined, *whole);
     }

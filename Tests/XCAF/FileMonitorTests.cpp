@@ -9,7 +9,7 @@
 #include "Support/TestSupport.h"
 #include "XCAF/XFileMonitor.h"
 
-namespace
+namespace FileMonitorTests
 {
 class FileMonitorTest : public ::testing::Test
 {
@@ -49,7 +49,6 @@ protected:
     std::shared_ptr<XFileMonitor> mMonitor;
     std::atomic<int> mCalls{0};
 };
-} // namespace
 
 TEST_F(FileMonitorTest, SeesWritesAndGrowth)
 {
@@ -127,3 +126,5 @@ TEST_F(FileMonitorTest, ReleasedMonitorStops)
     TestSupport::RunPendingEvents();
     EXPECT_EQ(mCalls, 0);
 }
+
+} // namespace FileMonitorTests

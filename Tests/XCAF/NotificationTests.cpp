@@ -21,7 +21,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace NotificationTests
 {
 struct Received
 {
@@ -88,7 +88,6 @@ protected:
         XNotificationCenter::ResetForTesting();
     }
 };
-} // namespace
 
 TEST_F(Notifications, InheritingReceiverGetsNamesAndUserInfoUntilDestroyed)
 {
@@ -369,8 +368,6 @@ TEST(InternalNotifications, DeliverSynchronouslyInThisProcessOnly)
 // ---------------------------------------------------------------------------------------------
 // Two processes on one session bus.
 
-namespace
-{
 // Reads one command line from standard input while the main loop runs.
 bool ReadCommand(QByteArray& buffer, QByteArray& line)
 {
@@ -390,7 +387,6 @@ bool ReadCommand(QByteArray& buffer, QByteArray& line)
     buffer.remove(0, end + 1);
     return true;
 }
-} // namespace
 
 QV_TEST_CHILD(NotificationPoster)
 {
@@ -527,3 +523,5 @@ TEST(NotificationsWithoutBus, AreDeliveredLocallyAndLoggedOnce)
     ASSERT_TRUE(child->waitForFinished(20000));
     EXPECT_EQ(child->exitCode(), 0);
 }
+
+} // namespace NotificationTests

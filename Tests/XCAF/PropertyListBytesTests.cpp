@@ -422,7 +422,7 @@ TEST(PropertyListBytes, BothWritersKeepTheirBytesForEdgeValues)
                      {QString(QChar(0xD83D)), QString(QChar(0xDE00)) + QChar(0xD83D)}},
          "<dict>\n"
          "\t<key>?</key>\n"
-         "\t<string>??</string>\n"
+         "\t<string>?\?</string>\n"
          "\t<key>??\xF0\x90\x80\x80\xF4\x8F\xBF\xBF</key>\n"
          "\t<array>\n"
          "\t\t<real>nan</real>\n"

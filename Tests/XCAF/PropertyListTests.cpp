@@ -643,7 +643,9 @@ void ExpectXMLLength(const QVariant& value)
     const std::optional<qsizetype> length = PlistXMLTextLength(value);
     ASSERT_EQ(bool(xml), length.has_value());
     if (xml)
+    {
         EXPECT_EQ(*length, QString::fromUtf8(*xml).size()) << xml->toStdString();
+    }
 }
 
 } // namespace

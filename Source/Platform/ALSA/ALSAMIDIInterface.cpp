@@ -21,16 +21,6 @@ constexpr size_t kMaxPacket = 65000;
 // thousands of bytes can need more of it than a client is given, which refuses the event whole.
 constexpr size_t kSysexChunk = 256;
 
-struct Address
-{
-    int client;
-    int port;
-    bool operator<(const Address& other) const
-    {
-        return client != other.client ? client < other.client : port < other.port;
-    }
-};
-
 QString ALSAError(const char* call, int error)
 {
     return QStringLiteral("%1 failed: %2")
@@ -172,6 +162,16 @@ QVResult<void> ALSAMIDIInterface::CheckPacket(const uint8_t* bytes, size_t lengt
 
 struct ALSAMIDIInterface::Sequencer
 {
+    struct Address
+    {
+        int client;
+        int port;
+        bool operator<(const Address& other) const
+        {
+            return client != other.client ? client < other.client : port < other.port;
+        }
+    };
+
     snd_seq_t* seq = nullptr;
     int client = -1;
     int wake = -1;
@@ -281,7 +281,7 @@ QStringList ALSAMIDIInterface::SourceNames()
     QStringList names;
     const std::lock_guard lock(mSequencer->lock);
     mSequencer->ForEachSource(
-        [&](Address, const QString& name)
+        [&](Sequencer::Address, const QString& name)
         {
             if (!name.isEmpty())
                 names.append(name);
@@ -323,7 +323,7 @@ void ALSAMIDIInterface::CloseInput(int token)
     }
     if (last && s.inPort >= 0)
     {
-        for (const Address& source : s.connected)
+        for (const Sequencer::Address& source : s.connected)
             snd_seq_disconnect_from(s.seq, s.inPort, source.client, source.port);
         s.connected.clear();
         snd_seq_delete_simple_port(s.seq, s.inPort);
@@ -394,7 +394,7 @@ void ALSAMIDIInterface::ReadEvents()
     // Every message carries its own status byte, so each packet stands alone.
     snd_midi_event_no_status(decoder, 1);
     std::vector<unsigned char> buffer(kMaxPacket);
-    std::map<Address, QString> names;
+    std::map<Sequencer::Address, QString> names;
 
     const int count = snd_seq_poll_descriptors_count(s.seq, POLLIN);
     std::vector<pollfd> fds(size_t(count) + 1);
@@ -447,7 +447,7 @@ void ALSAMIDIInterface::ReadEvents()
             const long length = snd_midi_event_decode(decoder, buffer.data(), long(buffer.size()), event);
             if (length <= 0)
                 continue;
-            const Address from{event->source.client, event->source.port};
+            const Sequencer::Address from{event->source.client, event->source.port};
             auto found = names.find(from);
             if (found == names.end())
             {

@@ -20,9 +20,9 @@ namespace
 struct Answer
 {
     pa_threaded_mainloop* loop;
-    std::vector<AudioDevice> devices;
-    QString defaultSink;
-    QString defaultSource;
+    std::vector<AudioDevice> devices{};
+    QString defaultSink{};
+    QString defaultSource{};
     bool muted = false;
     uint8_t channels = 0;
     bool found = false;

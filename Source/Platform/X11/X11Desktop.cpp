@@ -177,7 +177,8 @@ namespace
 {
 xcb_window_t WindowOf(qint64 windowNumber)
 {
-    return windowNumber > 0 && windowNumber <= qint64(UINT32_MAX) ? xcb_window_t(windowNumber) : XCB_WINDOW_NONE;
+    return windowNumber > 0 && windowNumber <= qint64(UINT32_MAX) ? xcb_window_t(windowNumber)
+                                                                  : xcb_window_t(XCB_WINDOW_NONE);
 }
 } // namespace
 

@@ -918,8 +918,8 @@ QVResult<void> X11Windows::CloseWindow(xcb_window_t window)
 void X11Windows::ChangeState(xcb_window_t window, uint32_t action, const char* first, const char* second)
 {
     XcbConnection& x = *mConnection;
-    SendRootMessage(window, x.Atom("_NET_WM_STATE"),
-                    {action, x.Atom(first), second ? x.Atom(second) : XCB_ATOM_NONE, kSourceTool, 0});
+    const xcb_atom_t secondAtom = second ? x.Atom(second) : xcb_atom_t(XCB_ATOM_NONE);
+    SendRootMessage(window, x.Atom("_NET_WM_STATE"), {action, x.Atom(first), secondAtom, kSourceTool, 0});
     x.Flush();
 }
 

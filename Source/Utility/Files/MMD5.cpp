@@ -11,7 +11,8 @@
 
 #include "Utility/Files/LibCrypto.h"
 
-namespace
+// Named, not anonymous: the running digest's state, a type with linkage, holds these.
+namespace MMD5Internals
 {
 struct ContextDeleter
 {
@@ -27,7 +28,8 @@ Context NewContext(const LibCrypto& crypto)
         context.reset();
     return context;
 }
-} // namespace
+} // namespace MMD5Internals
+using namespace MMD5Internals;
 
 MMD5::Digest::Digest(const void* bytes, unsigned length)
 {

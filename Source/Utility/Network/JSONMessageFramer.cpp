@@ -35,7 +35,7 @@ std::optional<nlohmann::json> JSONMessageFramer::Take()
     mStart = from + length;
     if (NestsDeeperThan(mBuffer, from, length, kMaxNesting))
     {
-        Break("a message nests deeper than " + std::to_string(kMaxNesting));
+        Break(std::string("a message nests deeper than ").append(std::to_string(kMaxNesting)));
         return std::nullopt;
     }
     nlohmann::json value = nlohmann::json::parse(mBuffer.begin() + std::ptrdiff_t(from),

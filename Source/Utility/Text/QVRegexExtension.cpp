@@ -13,7 +13,8 @@
 
 // ---- Compiled patterns -----------------------------------------------------------------------
 
-namespace
+// Named, not anonymous: the expression's private part, a type with linkage, holds a matcher slot.
+namespace QVRegexInternals
 {
 // About a second on a current machine: far beyond any reasonable match, short enough that a
 // runaway pattern from a user or from outside text does not hang the main thread.
@@ -112,7 +113,8 @@ bool FirstAttempt(icu::RegexMatcher& matcher, bool anchored, UErrorCode& status)
 {
     return anchored ? matcher.lookingAt(status) : matcher.find(status);
 }
-} // namespace
+} // namespace QVRegexInternals
+using namespace QVRegexInternals;
 
 struct QVRegularExpression::Private
 {

@@ -101,8 +101,8 @@ namespace
 // Sort keys order by their bytes, a key that is the start of another first.
 int CompareKeys(const QByteArray& a, const QByteArray& b)
 {
-    const size_t common = size_t(std::min(a.size(), b.size()));
-    if (const int bytes = common ? std::memcmp(a.constData(), b.constData(), common) : 0)
+    const qsizetype common = std::min(a.size(), b.size());
+    if (const int bytes = common > 0 ? std::memcmp(a.constData(), b.constData(), size_t(common)) : 0)
         return bytes;
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }

@@ -30,7 +30,8 @@
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
 
-namespace
+// Named, not anonymous: the compiled program, a type with linkage, holds these instructions.
+namespace CalculationEngineCode
 {
 
 constexpr double kPi = 3.141592653589793;
@@ -286,7 +287,8 @@ bool IsSign(QChar c)
     return c == u'-' || c == u'\u2013' || c == u'\u2014' || c == u'\u2212';
 }
 
-} // namespace
+} // namespace CalculationEngineCode
+using namespace CalculationEngineCode;
 
 // MARK: - The compiled form
 

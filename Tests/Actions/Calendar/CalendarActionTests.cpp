@@ -9,7 +9,7 @@
 #include "Platform/CalendarStore.h"
 #include "TestSupport.h"
 
-namespace
+namespace CalendarActionTests
 {
 const QString kNoCalendars =
     QStringLiteral("Create Calendar Event failed, calendars are not available on this system");
@@ -74,7 +74,6 @@ protected:
     static constexpr double kNow = 1767225600;
     std::vector<Platform::CalendarEvent> mSaved;
 };
-} // namespace
 
 TEST_F(CalendarEventTest, EachCheckFailsWithItsOwnMessageBeforeTheStore)
 {
@@ -191,3 +190,5 @@ TEST(CalendarEventKeys, EachKindIsRequiredAndTheAlarmIsTrimmed)
     EXPECT_EQ(saved.value("RecurringKind"), QVariant(QStringLiteral("Yearly")));
     EXPECT_EQ(saved.value("AlarmKind"), QVariant(QStringLiteral("Hours")));
 }
+
+} // namespace CalendarActionTests

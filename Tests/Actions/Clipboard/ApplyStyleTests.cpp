@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "XCAF/XErrorHandler.h"
 
-namespace
+namespace ApplyStyleTests
 {
 // The text with each character's (font size, bold, underline) as one compact line, e.g.
 // "abc|12/ /u" per run: enough to see which characters a change reached.
@@ -68,7 +68,6 @@ class ApplyStyleTest : public testing::Test
 protected:
     void TearDown() override { AApplyStyle::SetFontCatalogueHook(nullptr); }
 };
-} // namespace
 
 TEST_F(ApplyStyleTest, RangesAndFontChangesReachTheRightRuns)
 {
@@ -159,8 +158,6 @@ TEST_F(ApplyStyleTest, StoredFormNeedsAttributesAndKeepsUnknownOnes)
     EXPECT_EQ(saved.value("Second"), QVariant(QStringLiteral("4")));
 }
 
-namespace
-{
 class ApplyStyleRunTest : public VariableActionFixture
 {
 protected:
@@ -178,7 +175,6 @@ protected:
     }
     std::shared_ptr<Platform::MemoryPasteboard> mPasteboard;
 };
-} // namespace
 
 TEST_F(ApplyStyleRunTest, RestylesTheSystemClipboardAndKeepsOnlyText)
 {
@@ -199,3 +195,5 @@ TEST_F(ApplyStyleRunTest, RestylesTheSystemClipboardAndKeepsOnlyText)
     EXPECT_TRUE(mPasteboard->Types()->contains(QStringLiteral("text/rtf")));
     EXPECT_FALSE(mPasteboard->Types()->contains(QStringLiteral("image/png")));
 }
+
+} // namespace ApplyStyleTests

@@ -25,7 +25,7 @@
 
 using Platform::Utf8TextMimeType;
 
-namespace
+namespace ClipboardActionTests
 {
 const QString kNamedUID = QStringLiteral("C1B0A4D0-0000-4000-8000-000000000001");
 
@@ -105,7 +105,6 @@ protected:
     std::shared_ptr<Platform::MemoryPasteboard> mPasteboard;
     std::shared_ptr<CSClipboardDataSet> mNamed;
 };
-} // namespace
 
 TEST_F(ClipboardActionTest, SetClipboardToTextWritesPlainOrStyledOrOnlyShows)
 {
@@ -338,8 +337,6 @@ TEST_F(ClipboardActionTest, WithTheHistoryOffOnlyTheCurrentClipboardCounts)
     EXPECT_TRUE(ScopedLogPreferences::Lines().join('\n').contains("Clipboard History Disabled by User Preference"));
 }
 
-namespace
-{
 // A Paste by Name window that the test closes.
 class TestPasteByName final : public HPasteByNameWindowController
 {
@@ -381,7 +378,6 @@ public:
     QStringList opened;
     TestPasteByName* last = nullptr;
 };
-} // namespace
 
 TEST_F(ClipboardActionTest, SwitchersAndPasteByNameOpenTheirWindows)
 {
@@ -450,3 +446,5 @@ TEST_F(ClipboardActionTest, SwitchersAndPasteByNameOpenTheirWindows)
     action->ActionAborted();
     EXPECT_TRUE(*abandoned);
 }
+
+} // namespace ClipboardActionTests

@@ -24,7 +24,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace CutCopyPasteTests
 {
 const QString kNotesUID = QStringLiteral("6C2B7C1E-0000-4000-8000-00000000C0C1");
 
@@ -109,7 +109,6 @@ std::unique_ptr<HBaseAction> Named(const char* kind, const QString& uid, const c
                  {"Name", uid},
                  {"RedundandDisplayName", name}});
 }
-} // namespace
 
 TEST(CutCopyPasteActions, KindsLoadAndSaveWithTheirDefaults)
 {
@@ -186,3 +185,5 @@ TEST_F(CutCopyPasteRun, NamedClipboardsAreFoundByUIDAndFilledFromTheHistory)
     EXPECT_EQ(notes->GetClipboardDataSet()->PlainText(), QStringLiteral("fresh copy"));
     EXPECT_EQ(notes->GetClipboardDataSet(), XClipboardHistory::Get(0)) << "the newest history entry itself";
 }
+
+} // namespace CutCopyPasteTests

@@ -26,7 +26,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace ControlFlowTests
 {
 
 std::unique_ptr<HBaseAction> Probed(const ProbePtr& probe)
@@ -132,7 +132,6 @@ std::unique_ptr<HBaseAction> CallMacro(const MMacro* macro)
     action->SetMacroUID(macro->GetUID());
     return action;
 }
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Nested lists and conditions
@@ -501,3 +500,5 @@ TEST_F(ControlFlow, StoredFormsLoadAsTheyShould)
     EXPECT_NE(cloned->GetActionList(), group->GetActionList());
     EXPECT_EQ(cloned->CopyToPropertyList(), group->CopyToPropertyList());
 }
+
+} // namespace ControlFlowTests

@@ -16,7 +16,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace ForEachTests
 {
 // A collection that answers from a script ("?" for "not yet") and writes what it is asked into
 // a shared journal, with the executor tick it was asked on.
@@ -160,7 +160,6 @@ template <typename... C> std::vector<std::unique_ptr<CBaseCollection>> Collectio
     (list.push_back(std::forward<C>(collections)), ...);
     return list;
 }
-} // namespace
 
 TEST_F(ForEach, TakesEachItemJustBeforeItsPass)
 {
@@ -312,3 +311,5 @@ TEST_F(ForEach, StoredForm)
                   QStringLiteral("dictionary->Get( CFSTR(\"Collections\"), collections )"));
     }
 }
+
+} // namespace ForEachTests

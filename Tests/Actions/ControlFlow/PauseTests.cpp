@@ -17,7 +17,7 @@
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XRunningApplicationsList.h"
 
-namespace
+namespace PauseTests
 {
 struct PauseLoadCase
 {
@@ -32,7 +32,6 @@ QVariantMap WithType(QVariantMap keys)
     keys.insert(QStringLiteral("MacroActionType"), QStringLiteral("Pause"));
     return keys;
 }
-} // namespace
 
 TEST(PauseAction, LoadsAndSavesItsTimeAndUnit)
 {
@@ -173,9 +172,6 @@ TEST(PauseAction, DescriptionsNameTheUnitInTheRightNumber)
 // ---------------------------------------------------------------------------------------------
 // Pause Until
 
-namespace
-{
-
 class PauseUntilRun : public ExecutorFixture
 {
 protected:
@@ -202,7 +198,6 @@ protected:
 
     int mEvaluations = 0;
 };
-} // namespace
 
 TEST(PauseUntilAction, StoredFormsAndSchedule)
 {
@@ -268,8 +263,6 @@ TEST_F(PauseUntilRun, BacksOffTheLongerItWaits)
 // ---------------------------------------------------------------------------------------------
 // Pause Until Change
 
-namespace
-{
 class PauseUntilChangeRun : public ExecutorFixture
 {
 protected:
@@ -320,7 +313,6 @@ public:
     std::shared_ptr<Platform::SimulatedDesktop> mDesktop;
     qint64 mSecond = 0;
 };
-} // namespace
 
 TEST(PauseUntilChangeAction, StoredKinds)
 {
@@ -439,3 +431,5 @@ TEST_F(PauseUntilChangeRun, AStateThatCannotBeReadIsNoChange)
     mDesktop->SetKeyPressed(9, false);
     EXPECT_TRUE(TickUntil([&] { return !HExecuteActionListManager::IsExecuting(tracking); }, 1000));
 }
+
+} // namespace PauseTests

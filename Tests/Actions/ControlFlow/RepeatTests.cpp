@@ -9,7 +9,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace RepeatTests
 {
 QVariantMap RepeatKeys(QVariantMap keys)
 {
@@ -61,7 +61,6 @@ std::vector<std::unique_ptr<HBaseAction>> Body(const ProbePtr& probe)
     body.push_back(std::make_unique<ScriptedAction>(probe, Settings{}));
     return body;
 }
-} // namespace
 
 TEST(RepeatAction, LoadsItsCountFromEitherKeyAndSavesTheExpression)
 {
@@ -215,3 +214,5 @@ TEST_F(RepeatRun, AbortingTheLoopClosesItsWindowAndStopsThePass)
     EXPECT_TRUE(last.contains(QStringLiteral("Quavrel Repeat Progress at "))) << last.toStdString();
     EXPECT_EQ(last.section(QStringLiteral(" at "), -1).toDouble(), 1000);
 }
+
+} // namespace RepeatTests

@@ -13,7 +13,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace SemaphoreTests
 {
 std::unique_ptr<HBaseAction> Semaphore(SemaphoreAction kind, const char* name = "Printer")
 {
@@ -69,7 +69,6 @@ template <typename... A> std::vector<std::unique_ptr<HBaseAction>> Acts(A&&... a
     (list.push_back(std::forward<A>(actions)), ...);
     return list;
 }
-} // namespace
 
 TEST(SemaphoreAction, StoredFormsAndPolicies)
 {
@@ -269,3 +268,5 @@ TEST_F(SemaphoreRun, NamesAreExpandedEachTimeTheActionRuns)
     EXPECT_TRUE(mShown[0].contains(QStringLiteral("Desk Bob"))) << mShown[0].toStdString();
     QVVariables::Finish();
 }
+
+} // namespace SemaphoreTests

@@ -10,7 +10,7 @@
 using namespace ExecutorTest;
 using M = HExecuteActionListManager;
 
-namespace
+namespace ExecutorFailureTests
 {
 struct Shown
 {
@@ -53,7 +53,6 @@ std::unique_ptr<HBaseAction> Failing(const ProbePtr& probe, int32_t stop, bool n
     action->UseActionUID(515);
     return action;
 }
-} // namespace
 
 TEST_F(ExecutorFailure, StopAndNotifySettingsInsideAndOutsideATryBlock)
 {
@@ -203,3 +202,5 @@ TEST_F(ExecutorFailure, FullStopAndCannotFailAreLoggedAndTheFailureStillHandled)
         EXPECT_TRUE(mShown[0].text.startsWith(message));
     }
 }
+
+} // namespace ExecutorFailureTests

@@ -12,7 +12,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace ExecutorMacroTests
 {
 // Runs another macro synchronously, as the Execute Macro action does, and waits for it.
 class RunMacroAction : public HBaseAction
@@ -102,7 +102,6 @@ std::vector<std::unique_ptr<HBaseAction>> Actions(std::initializer_list<HBaseAct
         list.emplace_back(action);
     return list;
 }
-} // namespace
 
 TEST_F(ExecutorMacros, FiredMacroCarriesItsTriggerVariablesAndKeys)
 {
@@ -225,8 +224,6 @@ TEST_F(ExecutorMacros, DelayOverridesBelongToOneMacroInstance)
     EXPECT_GE(after->startTimes[0] - third->startTimes[0], 1.0);
 }
 
-namespace
-{
 // A trigger that asks for its typed text to be deleted before the macro runs.
 class DeletingTrigger : public TStandInTrigger
 {
@@ -237,7 +234,6 @@ public:
 private:
     int mDeletes;
 };
-} // namespace
 
 TEST_F(ExecutorMacros, TypedTextIsDeletedFirstAtMostAHundredTimes)
 {
@@ -258,3 +254,5 @@ TEST_F(ExecutorMacros, TypedTextIsDeletedFirstAtMostAHundredTimes)
     EXPECT_EQ(macro->GetActionList()->Count(), 1);
     HExecuteActionListManager::CancelAllExecution();
 }
+
+} // namespace ExecutorMacroTests

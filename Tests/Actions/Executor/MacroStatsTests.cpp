@@ -17,7 +17,7 @@
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
-namespace
+namespace MacroStatsTests
 {
 const QString kKnown = QStringLiteral("5A0E0000-0000-4000-8000-000000000001");
 const QString kOther = QStringLiteral("5A0E0000-0000-4000-8000-000000000002");
@@ -123,7 +123,6 @@ QVariantMap Entry(qint64 count, double last, double saved)
             {QStringLiteral("LastExecuted"), last},
             {QStringLiteral("TimeSaved"), saved}};
 }
-} // namespace
 
 TEST_F(MacroStats, StartsWithOnlyTheTotalOrConvertsTheOlderFile)
 {
@@ -321,3 +320,5 @@ TEST_F(MacroStats, QuitDropsMacrosNoLongerKnownAndTheEditorGetsEverything)
     // Stopped, nothing is read or counted.
     EXPECT_EQ(HTimeSaved::GetExecutedCount(kKnown), 0);
 }
+
+} // namespace MacroStatsTests

@@ -491,7 +491,9 @@ TEST(FileCopyWork, DeepFoldersCopyWithinAFewDescriptors)
         path += QStringLiteral("/d");
         ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), 0700), 0);
         if (level % 50 == 0)
+        {
             ASSERT_TRUE(TestSupport::WriteFile(path + QStringLiteral("/file.txt"), QByteArray::number(level)));
+        }
     }
 
     struct rlimit saved

@@ -29,7 +29,7 @@ using TestSupport::OutsideProgram;
 using namespace ExecutorTest;
 using namespace DesktopEntryRecorder;
 
-namespace
+namespace OpenActionTests
 {
 class OpenActionRun : public ExecutorFixture
 {
@@ -67,7 +67,6 @@ protected:
         return result == QLatin1String("OK") ? QString() : result;
     }
 };
-} // namespace
 
 TEST_F(OpenActionRun, ItemsReachTheChosenProgramWhole)
 {
@@ -143,3 +142,5 @@ TEST_F(OpenActionRun, MissingItemsDelaysSelectionsAndPanes)
         Run({{"MacroActionType", "SystemPrefPane"}, {"NewFile", "~/Library/PreferencePanes/Gone.prefPane"}}),
         "Open Preference Pane failed for (null) (syspref is (null))");
 }
+
+} // namespace OpenActionTests

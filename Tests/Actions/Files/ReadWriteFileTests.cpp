@@ -36,7 +36,7 @@ using TestSupport::OutsideProgram;
 
 using namespace ExecutorTest;
 
-namespace
+namespace ReadWriteFileTests
 {
 QString AtInReadWriteFile(const QString& relative)
 {
@@ -124,7 +124,6 @@ protected:
         return result == QLatin1String("OK") ? QString() : result;
     }
 };
-} // namespace
 
 TEST(WriteFileKeys, FormatEncodingAndSourceAreRead)
 {
@@ -208,7 +207,9 @@ TEST(ReadFileText, ByteOrderMarkOrUTF8)
         const QVResult<QString> decoded = DecodeTextFileData(row.data);
         ASSERT_EQ(decoded.ok(), row.text.has_value()) << (decoded ? "" : decoded.error().toStdString());
         if (row.text)
+        {
             EXPECT_EQ(*decoded, *row.text);
+        }
     }
 }
 
@@ -602,3 +603,5 @@ TEST_F(ReadWriteFileRun, ReplacingKeepsTheOldFileUntilTheNewOneIsComplete)
               QStringList{QStringLiteral("keep.txt")})
         << "no temporary file is left";
 }
+
+} // namespace ReadWriteFileTests

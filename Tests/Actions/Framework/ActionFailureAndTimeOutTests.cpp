@@ -15,7 +15,7 @@
 #include "Actions/Framework/HActionType.h"
 #include "Actions/Scripts/APlugIn.h"
 
-namespace
+namespace ActionFailureAndTimeOutTests
 {
 struct Facts
 {
@@ -273,7 +273,6 @@ protected:
         APlugIn::ClearCache();
     }
 };
-} // namespace
 
 TEST_F(ActionFailureAndTimeOut, EveryNewActionAnswersAsPinned)
 {
@@ -349,3 +348,5 @@ TEST_F(ActionFailureAndTimeOut, SettingsThatChangeTheAnswers)
         EXPECT_EQ(FactsOf(*action->Clone()), c.facts);
     }
 }
+
+} // namespace ActionFailureAndTimeOutTests

@@ -77,7 +77,9 @@ TEST(ActionFamilyTests, EveryClassAnswersItsRowsFailureAndTimeOutPolicy)
         ASSERT_TRUE(action);
         EXPECT_EQ(action->DefaultStopOnFailure(), row.stopsByDefault);
         if (row.canFail != HCanFailPolicy::Settings)
+        {
             EXPECT_EQ(action->ActionCanFail(), row.canFail == HCanFailPolicy::Yes);
+        }
         switch (row.timeOut)
         {
         case HTimeOutPolicy::None:

@@ -19,7 +19,7 @@
 #include "Utility/Images/QVImageExtensions.h"
 #include "XCAF/XErrorHandler.h"
 
-namespace
+namespace ImageBufferActionTests
 {
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kGreen = 0xFF00FF00;
@@ -83,7 +83,6 @@ protected:
         return dataSet ? dataSet->Image() : std::nullopt;
     }
 };
-} // namespace
 
 TEST(ImageBufferRounding, HalvesGoAwayFromZeroInSinglePrecision)
 {
@@ -277,8 +276,6 @@ TEST(ImageBufferActionKeys, ResizeNeedsItsKindAndEveryKeyLoadsBack)
     EXPECT_EQ(defaults.GetVariable(), QStringLiteral("VarName"));
 }
 
-namespace
-{
 QVariantMap Draw(const char* kind, const char* left, const char* top, const char* width, const char* height,
                  const char* thickness = "0", const char* corner = "0")
 {
@@ -291,7 +288,6 @@ QVImage Blank(int width, int height)
 {
     return *QVImage::FromBGRA(width, height, QByteArray(width * height * 4, '\xff'));
 }
-} // namespace
 
 TEST_F(ImageBufferActionTest, DrawnShapesLandWhereTheirPositionsSay)
 {
@@ -384,3 +380,5 @@ TEST_F(ImageBufferActionTest, CompositePlacesTheSourcePictureUnscaledOrScaled)
     empty.insert("SourceNamedClipboardRedundantDisplayName", "Nothing");
     EXPECT_EQ(RunAction(empty), QStringLiteral("Composite Image cannot get source data"));
 }
+
+} // namespace ImageBufferActionTests

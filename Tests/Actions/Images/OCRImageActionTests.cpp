@@ -3,8 +3,6 @@
 // file, the output rules, downloads of language data, typing and aborts are seen from outside.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,12 +38,6 @@ QVariantMap OCR(const QString& language, QVariantMap extra = {})
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         dictionary.insert(it.key(), it.value());
     return dictionary;
-}
-
-int Mode(const QString& path)
-{
-    struct stat info{};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 } // namespace
 
@@ -212,7 +204,9 @@ TEST_F(OCRImageActions, StandardOutputElseStandardErrorAndTheWarningsLogged)
         EXPECT_EQ(Get("Read"), c.text);
         EXPECT_EQ(log.Lines().filter("OCR Issue: ").size(), c.logged ? 1 : 0) << log.Lines().join('\n').toStdString();
         if (c.logged)
+        {
             EXPECT_FALSE(log.Lines().filter("OCR Issue: x").isEmpty());
+        }
     }
 }
 

@@ -35,7 +35,7 @@ using TestSupport::OutsideProgram;
 using namespace ExecutorTest;
 using namespace Platform;
 
-namespace
+namespace ApplicationActionTests
 {
 
 // An application file that exists, under the test's home folder.
@@ -181,8 +181,6 @@ std::unique_ptr<AActivateApplication> Activate(const QString& path, AlreadyActiv
     action->SetAlreadyActivated(already);
     return action;
 }
-
-} // namespace
 
 TEST(ApplicationActionKeys, ActivateAndLastDefaultToAllWindowsAndLastSavesOnlyWhatDiffers)
 {
@@ -366,7 +364,7 @@ TEST_F(ApplicationActionRun, BulkQuitAndHideSpareTheFrontOrTheAlwaysVisible)
         {
             if (!XApplicationIdentifier(path).IsRunning())
                 *pid = mDesktop->Launch(RunningApp(QString::fromLatin1(name), path));
-            mDesktop->SetApplicationHidden(*pid, false);
+            ASSERT_TRUE(mDesktop->SetApplicationHidden(*pid, false).ok());
         }
         mDesktop->BringToFront(mNotes);
         mDesktop->BringToFront(mMail);
@@ -413,7 +411,7 @@ TEST_F(ApplicationActionRun, HideAllShowsTheRunningFolderHandlerAndNeverLaunches
     EXPECT_EQ(Count(start, QStringLiteral("hide Mail (%1)").arg(mMail)), 1u);
 
     const qint64 folders = mDesktop->Launch(RunningApp(QStringLiteral("Folders"), entry, QStringLiteral("qvtestfolders")));
-    mDesktop->SetApplicationHidden(mMail, false);
+    ASSERT_TRUE(mDesktop->SetApplicationHidden(mMail, false).ok());
     mDesktop->BringToFront(mMail);
     TestSupport::RunPendingEvents();
     XRunningApplicationsList::UpdateNow();
@@ -436,8 +434,6 @@ TEST_F(ApplicationActionRun, HideCurrentWaitsForAnotherFrontApplication)
     EXPECT_TRUE(XApplicationIdentifier(mMailPath).GetRunningApplication()->isHidden());
 }
 
-namespace
-{
 std::unique_ptr<AQuitSpecificApplication> QuitChosenApplication(const QString& path, QuitApplicationKind kind)
 {
     auto action = std::make_unique<AQuitSpecificApplication>();
@@ -481,7 +477,6 @@ private:
     QStringList mUUIDs;
     std::shared_ptr<BlockNotificationObserver> mObserver;
 };
-} // namespace
 
 // The relaunch report travels as a notification, so these drive the actions by hand: the test
 // clock runs the relaunch wait, the main loop carries the report.
@@ -553,8 +548,6 @@ TEST_F(ApplicationActionRun, QuitRelaunchOfAStoppedApplicationWaitsForTheTimeOut
     EXPECT_EQ(Run(std::move(gone)), QStringLiteral("Quit application failed to find application"));
 }
 
-namespace
-{
 // A desktop whose one application is a real process. Terminating it and asking whether it still
 // runs are the platform's own answers, as on X11 once the application's windows have gone.
 class OneProcessDesktop final : public XDesktop
@@ -581,7 +574,6 @@ bool IsZombie(qint64 pid)
     const qsizetype close = line.lastIndexOf(')');
     return close > 0 && line.mid(close + 2, 1) == "Z";
 }
-} // namespace
 
 // An application whose parent collects it late (or never) has still quit when its process has
 // exited: the wait ends then, not at the time-out.
@@ -665,3 +657,5 @@ TEST_F(ApplicationActionRun, SwitcherListMarksOnlyRunningEntriesAndQuitClearsOth
     EXPECT_EQ(LogSince(start), (std::vector<QString>{QStringLiteral("quit Clock (%1)").arg(mClockApp),
                                                      QStringLiteral("hide Notes (%1)").arg(mNotes)}));
 }
+
+} // namespace ApplicationActionTests

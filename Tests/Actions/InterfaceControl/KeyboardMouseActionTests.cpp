@@ -41,7 +41,7 @@
 using namespace ExecutorTest;
 using namespace Platform;
 
-namespace
+namespace KeyboardMouseActionTests
 {
 QVariantMap Typed(const char* type, QVariantMap keys)
 {
@@ -176,7 +176,6 @@ protected:
     std::shared_ptr<SimulatedAccessibility> mElements = std::make_shared<SimulatedAccessibility>();
     qint64 mEditor = 0;
 };
-} // namespace
 
 TEST_F(KeyboardMouseRun, ClickPlacesFromEachReferenceAndFailsWithoutAWindow)
 {
@@ -630,3 +629,5 @@ TEST_F(KeyboardMouseRun, UserSwitchActivatesTheNamedUsersSessionOnOurSeat)
     ASSERT_TRUE(me);
     EXPECT_EQ(run(QString::fromLocal8Bit(me->pw_name)), QStringList());
 }
+
+} // namespace KeyboardMouseActionTests

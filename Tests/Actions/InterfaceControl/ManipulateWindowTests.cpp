@@ -14,7 +14,7 @@
 using namespace ExecutorTest;
 using namespace Platform;
 
-namespace
+namespace ManipulateWindowTests
 {
 QVariantMap Stored(QVariantMap keys)
 {
@@ -46,7 +46,6 @@ std::unique_ptr<AManipulateWindow> Make(ManipulateWindowActionType action, Manip
     made->SetVertical(v);
     return made;
 }
-} // namespace
 
 TEST(ManipulateWindowAction, LoadsOldAndNewKeysAndRefusesMissingChoices)
 {
@@ -128,8 +127,6 @@ TEST(ManipulateWindowAction, CentringShiftsHalvesUpAndLeft)
     EXPECT_EQ(AManipulateWindow::CentredOrigin(QRectF(0, 0, 200, 100), QSizeF(100, 50)), QPointF(50, 25));
 }
 
-namespace
-{
 class ManipulateWindowRun : public ExecutorFixture
 {
 protected:
@@ -196,7 +193,6 @@ protected:
     std::shared_ptr<SimulatedDesktop> mDesktop;
     qint64 mProcess = 0;
 };
-} // namespace
 
 TEST_F(ManipulateWindowRun, ChoosesWindowsByIndexAndName)
 {
@@ -227,14 +223,18 @@ TEST_F(ManipulateWindowRun, ChoosesWindowsByIndexAndName)
         action->SetWindowName(QString::fromLatin1(c.choice));
         const QString result = Run(std::move(action));
         if (c.failure)
+        {
             EXPECT_EQ(result, QString::fromLatin1(c.failure));
+        }
         for (qint64 number : {11, 12, 13})
         {
             const bool moved = Frame(number).top() == 7;
             EXPECT_EQ(moved, number == c.moved) << number;
         }
         if (c.moved == 13)
+        {
             EXPECT_EQ(Frame(13).topLeft(), QPointF(55, 7)); // the calculation sees the window's frame
+        }
     }
 }
 
@@ -295,3 +295,5 @@ TEST_F(ManipulateWindowRun, EngineWindowTargetsNeedAnEngineWindow)
     EXPECT_EQ(Run(Make(kManipulateWindowCloseWindow, kManipulateWindowFrontWindow)),
               QStringLiteral("Manipulate Window action required Accessibility which is disabled"));
 }
+
+} // namespace ManipulateWindowTests

@@ -20,7 +20,7 @@
 using namespace ExecutorTest;
 using namespace Platform;
 
-namespace
+namespace MenuActionTests
 {
 
 DesktopApplication AppInMenuAction(const QString& name, const QString& bundle)
@@ -153,8 +153,6 @@ protected:
     QString mByNameText;
 };
 
-} // namespace
-
 TEST_F(MenuActionRun, SelectMenuItemFailsWithItsKeyAndCodeAndBringsTheFrontApplicationBack)
 {
     const struct
@@ -279,3 +277,5 @@ TEST_F(MenuActionRun, PressButtonKeysAndDescriptions)
     EXPECT_FALSE(press->HasTimeOut());
     EXPECT_EQ(APressButton::ActionToCodeName(QStringLiteral("AXDecrement")), QStringLiteral("Decrement"));
 }
+
+} // namespace MenuActionTests

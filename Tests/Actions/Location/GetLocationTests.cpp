@@ -19,7 +19,7 @@
 
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace GetLocationTests
 {
 const QString kGeoClue = QStringLiteral("org.freedesktop.GeoClue2");
 const QString kManagerPath = QStringLiteral("/org/freedesktop/GeoClue2/Manager");
@@ -95,7 +95,6 @@ bool WaitForUpdates(const Platform::GetLocationInterface& request, int count)
 {
     return RunMainLoopUntil([&] { return request.updatesSeen() >= count || request.isDone(); }, 10);
 }
-} // namespace
 
 TEST_F(GeoClueTest, TheFirstFixWithinAHundredMetresGoesToTheVariable)
 {
@@ -222,8 +221,10 @@ TEST_F(GeoClueTest, ServiceErrorsFailTheActionAndStopTheMacro)
         {
             // A service of each case's own: the one before gives its name up first.
             if (started)
+            {
                 ASSERT_NE(mBus.Call(kGeoClue, kManagerPath, kMock, QStringLiteral("Vanish")).type(),
                           QDBusMessage::ErrorMessage);
+            }
             StartGeoClue();
             started = true;
         }
@@ -247,7 +248,9 @@ TEST_F(GeoClueTest, ServiceErrorsFailTheActionAndStopTheMacro)
         EXPECT_EQ(Get(QStringLiteral("Where")), QStringLiteral("nowhere"));
         EXPECT_EQ(Get(QStringLiteral("Went On")), QStringLiteral("no"));
         if (!c.client.isEmpty())
+        {
             EXPECT_TRUE(WaitForClient(c.client)) << ClientState().toStdString();
+        }
     }
 }
 
@@ -316,3 +319,5 @@ TEST(GetLocationResult, IsSixDecimalsWithAPeriodWhateverTheLocale)
     EXPECT_TRUE(action.DefaultStopOnFailure());
     EXPECT_EQ(action.GetDisplayKind(), kDisplayResultsVariable);
 }
+
+} // namespace GetLocationTests

@@ -40,7 +40,7 @@
 using namespace ExecutorTest;
 using namespace Platform;
 
-namespace
+namespace MacroControlActionTests
 {
 std::unique_ptr<HBaseAction> Probed(const ProbePtr& probe)
 {
@@ -270,7 +270,6 @@ QString LoadFailureInMacroControlAction(const QVariantMap& dictionary)
     }
     return QStringLiteral("(loaded)");
 }
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Loading
@@ -855,3 +854,5 @@ TEST_F(MacroControl, TouchBarSelectionAnswersNotAvailable)
     ASSERT_TRUE(Finished());
     EXPECT_EQ(choice, QStringLiteral("Touch Bar Not Available"));
 }
+
+} // namespace MacroControlActionTests

@@ -25,7 +25,7 @@
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace MailActionTests
 {
 // The handler's URL as Python reads it: {"path": ..., "query": {name: [values]}}.
 QJsonObject ParsedByPython(const QString& url)
@@ -76,7 +76,6 @@ protected:
 
     std::optional<QString> mDisplay;
 };
-} // namespace
 
 TEST(MailRecipients, AreSplitCleanedAndNamedAsTheMailProgramReadsThem)
 {
@@ -141,10 +140,14 @@ TEST(MailDraft, ContentBecomesTheBodyAsTheComposerShouldGetIt)
         const QStringList arguments = Platform::MailComposerArguments(draft);
         EXPECT_EQ(arguments.contains(QStringLiteral("--body")), c.body && !c.body->isEmpty());
         if (c.body && !c.body->isEmpty())
+        {
             EXPECT_EQ(arguments.value(arguments.indexOf(QStringLiteral("--body")) + 1), *c.body);
+        }
         EXPECT_EQ(arguments.contains(QStringLiteral("--attach")), c.attach);
         if (c.attach)
+        {
             EXPECT_EQ(arguments.value(arguments.indexOf(QStringLiteral("--attach")) + 1), attachment);
+        }
     }
 }
 
@@ -263,7 +266,9 @@ TEST(MailSendMessageKeys, LoadAsTheyAreStoredAndSaveEveryKey)
     loaded->SaveToDictionary(saved);
     for (const QString& key : stored.keys())
         if (key != QLatin1String("MacroActionType"))
+        {
             EXPECT_TRUE(PlistEqual(saved.value(key), stored.value(key))) << key.toStdString();
+        }
 
     // Missing and mistyped values read as a new action's, the signature as empty.
     const std::unique_ptr<HBaseAction> sparse =
@@ -391,3 +396,5 @@ TEST_F(MailStatusTest, SendSMSExpandsItsTextsFailsAndStopsTheMacro)
     sms.SaveToDictionary(saved);
     EXPECT_FALSE(saved.contains("SendiMessage"));
 }
+
+} // namespace MailActionTests

@@ -195,7 +195,9 @@ TEST_F(MediaPlayerControlRun, MovieCommandsFollowTheMoviePlayersRules)
         SCOPED_TRACE(std::string(c.command) + " " + c.argument.toStdString() + " " +
                      QJsonDocument(c.state).toJson(QJsonDocument::Compact).toStdString());
         if (!c.state.isEmpty())
+        {
             ASSERT_TRUE(SetPlayerState(QStringLiteral("quavrelmovie"), c.state));
+        }
         const auto [calls, failure] = RunWithMarker(player, Movie(c.command, c.argument));
         EXPECT_EQ(calls.join(u'\n').toStdString(), c.calls.join(u'\n').toStdString());
         EXPECT_EQ(failure.value_or(QString()).toStdString(), c.failure ? c.failure : "");

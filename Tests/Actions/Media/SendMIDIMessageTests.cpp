@@ -268,8 +268,8 @@ TEST(SendMIDIMessage, KeysKeepTheirExpressionsAndWriteThePlainNumbersBeside)
             QVariantMap saved;
             each->SaveToDictionary(saved);
             QVariantMap own;
-            for (const QString& key : {"MIDIMessageType", "Packet", "ChannelExpression", "Channel",
-                                       "NoteExpression", "Note", "ValueExpression", "Value"})
+            for (const char* key : {"MIDIMessageType", "Packet", "ChannelExpression", "Channel",
+                                    "NoteExpression", "Note", "ValueExpression", "Value"})
                 if (saved.contains(key))
                     own.insert(key, saved.value(key));
             EXPECT_TRUE(PlistEqual(own, c.saved)) << DescribeDifference(c.saved, own).toStdString();

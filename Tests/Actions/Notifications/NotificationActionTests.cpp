@@ -111,7 +111,9 @@ TEST_F(DesktopNotificationTest, DisplayNotificationSendsItsSoundOnlyWhenNamed)
         const Shown& last = shown.back();
         EXPECT_EQ(last.hints.contains(QStringLiteral("sound-name")), c.hinted);
         if (c.hinted)
+        {
             EXPECT_EQ(last.hints.value(QStringLiteral("sound-name")).toString(), QString::fromUtf8(c.sound));
+        }
         // Nothing to answer and nothing replaced; the server's own time-out.
         EXPECT_EQ(last.app, QStringLiteral("Quavrel"));
         EXPECT_EQ(last.replaces, 0u);

@@ -197,6 +197,8 @@ TEST_F(PromptForSnippetAction, KeysLoadAndSaveAsStored)
     // The type name is the action list's to write.
     for (const QString& key : stored.keys())
         if (key != QStringLiteral("MacroActionType"))
+        {
             EXPECT_TRUE(PlistEqual(resaved.value(key), stored.value(key))) << key.toStdString();
+        }
 }
 } // namespace

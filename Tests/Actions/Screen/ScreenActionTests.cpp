@@ -117,7 +117,7 @@ TEST_F(ScreenActions, DarkModeSwitchesTheDesktopOrTheEngine)
     }
 }
 
-namespace
+namespace ScreenActionTests
 {
 struct ShownHilite
 {
@@ -141,7 +141,6 @@ private:
     // Whether a highlight shows until the test ends it; otherwise it has faded at once.
     bool mKeepsShowing = false;
 };
-} // namespace
 
 class HiliteActions : public ScreenActions
 {
@@ -233,3 +232,5 @@ TEST_F(ScreenActions, HiliteWithoutWindowsFails)
 {
     EXPECT_EQ(RunAction({{"MacroActionType", "HiliteLocation"}}), "The highlight window is not available on this system");
 }
+
+} // namespace ScreenActionTests

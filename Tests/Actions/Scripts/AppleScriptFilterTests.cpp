@@ -21,7 +21,7 @@
 #include "TestSupport.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 
-namespace
+namespace AppleScriptFilterTests
 {
 using QVAppleScript::Kind;
 
@@ -105,7 +105,6 @@ PastTheLimit EvaluateWhileTheLimitPasses(const QString& source, const QString& p
     caller.join();
     return outcome;
 }
-} // namespace
 
 TEST_F(AppleScriptFilterTest, EachKindBlockingAndWithACallback)
 {
@@ -245,3 +244,5 @@ TEST_F(AppleScriptFilterTest, SourcesCarryTheirParametersAsLiterals)
     EXPECT_EQ(QVAppleScript::attributedStringByCompilingAppleScriptSource(QStringLiteral("string compiled")),
               QStringLiteral("compiled"));
 }
+
+} // namespace AppleScriptFilterTests

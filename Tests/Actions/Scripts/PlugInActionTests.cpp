@@ -21,7 +21,7 @@
 #include "TestSupport.h"
 #include "XCAF/XErrorHandler.h"
 
-namespace
+namespace PlugInActionTests
 {
 // Copies the fixture's plug-in folders into the user's plug-ins folder, scripts without the
 // execute bit.
@@ -68,7 +68,6 @@ protected:
         QVVariables::Finish();
     }
 };
-} // namespace
 
 TEST_F(PlugInActionTest, EachParameterKindReachesTheScriptAsItsDescriptionSays)
 {
@@ -252,3 +251,5 @@ TEST(ActionPlists, ReadingActionsFromText)
         EXPECT_EQ(actions.Count(), c.appended);
     }
 }
+
+} // namespace PlugInActionTests

@@ -10,7 +10,7 @@
 #include "XCAF/XPropertyList.h"
 #include "LogTestSupport.h"
 
-namespace
+namespace ReferenceTests
 {
 // Each test starts with an empty store of named clipboards.
 class ClipboardReferenceTest : public ::testing::Test
@@ -35,7 +35,6 @@ protected:
         return reference;
     }
 };
-} // namespace
 
 TEST(VariableContainer, LoadsTheDefaultForMissingOrMistypedNames)
 {
@@ -164,3 +163,5 @@ TEST_F(ClipboardReferenceTest, SortsByNameThenUID)
         order << reference.GetClipboardUID();
     EXPECT_EQ(order, (QStringList{"U2", "U1", "U3"}));
 }
+
+} // namespace ReferenceTests

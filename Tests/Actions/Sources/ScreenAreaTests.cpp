@@ -10,7 +10,7 @@ using Platform::DesktopWindow;
 using Platform::SimulatedDesktop;
 using Platform::XDesktop;
 
-namespace
+namespace ScreenAreaTests
 {
 
 HScreenArea LoadedInScreenArea(const QVariantMap& dictionary)
@@ -82,8 +82,6 @@ protected:
     std::shared_ptr<SimulatedDesktop> mDesktop;
     qint64 mPid = 0;
 };
-
-} // namespace
 
 TEST(ScreenAreaKeys, LoadAndSave)
 {
@@ -275,3 +273,5 @@ TEST(ScreenAreaNoDesktop, FailsClearly)
     EXPECT_EQ(window.CaptureCGImage(false, false, nullptr, nullptr).error(),
               "Screen Capture action required Accessibility which is disabled (Screen Recording is disabled)");
 }
+
+} // namespace ScreenAreaTests

@@ -33,7 +33,7 @@
 using namespace ExecutorTest;
 using TestSupport::RunMainLoopUntil;
 
-namespace
+namespace SystemActionTests
 {
 const QString kLogind = QStringLiteral("org.freedesktop.login1");
 const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
@@ -118,7 +118,6 @@ protected:
     std::shared_ptr<Platform::SimulatedDesktop> mDesktop = std::make_shared<Platform::SimulatedDesktop>();
     std::shared_ptr<Platform::RecordingInputEventSink> mSink = std::make_shared<Platform::RecordingInputEventSink>();
 };
-} // namespace
 
 TEST(SystemActionKeys, StoredNamesLoadExactlyAndSaveBack)
 {
@@ -254,7 +253,7 @@ TEST_F(SystemActionRun, LogindIsAskedWithoutConfirmation)
         // Only the login window is waited for.
         EXPECT_EQ(running->IsActionCompleted(), c.type != kSystemActionLoginWindow);
         EXPECT_TRUE(RunMainLoopUntil(
-            [&] { return bus.MockCalls(kLogind, kLogindPath).size() >= size_t(c.calls.size()); }, 10));
+            [&] { return bus.MockCalls(kLogind, kLogindPath).size() >= c.calls.size(); }, 10));
         EXPECT_TRUE(RunMainLoopUntil([&] { return running->IsActionCompleted(); }, 10));
         EXPECT_EQ(bus.MockCalls(kLogind, kLogindPath), c.calls);
         EXPECT_FALSE(running->ThisActionHasFailed());
@@ -396,7 +395,9 @@ TEST(OpticalDrives, AnOpenTrayClosesBeforeAnyDiscIsEjected)
         EXPECT_EQ(done, c.done);
         EXPECT_EQ(result.ok(), !c.done.isEmpty());
         if (!result)
+        {
             EXPECT_EQ(result.error(), QStringLiteral("OpenCloseCDROM could not find a device to open/close"));
+        }
     }
 }
 
@@ -455,3 +456,5 @@ TEST_F(SystemActionRun, WithoutAServiceTheDesktopsScreenSaverBlanksAndDisplaysSl
         EXPECT_EQ(log.back(), c.logged);
     }
 }
+
+} // namespace SystemActionTests

@@ -23,7 +23,7 @@
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "XCAF/XPropertyList.h"
 
-namespace
+namespace InsertTextActionTests
 {
 QVariantMap InsertTextKeys(QVariantMap keys)
 {
@@ -127,7 +127,6 @@ QVariantMap Keystroke(qint64 keyCode, qint64 modifiers, const char* press = null
         keys.insert("Press", press);
     return keys;
 }
-} // namespace
 
 TEST(InsertTextAction, KindsLoadFromCurrentAndOlderKeys)
 {
@@ -313,3 +312,5 @@ TEST_F(InsertTextRun, RecordedPrintableKeystrokesMergeIntoTheTypedText)
     pasting.SetAction(kInsertTextByPasting);
     EXPECT_FALSE(pasting.Merge(*Load(Keystroke(kB, 0))));
 }
+
+} // namespace InsertTextActionTests

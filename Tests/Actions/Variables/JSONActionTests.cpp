@@ -5,7 +5,7 @@
 #include "Actions/Variables/ASetJSONValue.h"
 #include "Utility/Tokens/QVJSON.h"
 
-namespace
+namespace JSONActionTests
 {
 QVariantMap ToVariables(const QString& prefix, const QString& json, QVariantMap more = {})
 {
@@ -40,7 +40,6 @@ protected:
         return QVDictionary::Value(dictionary, key).value_or(QStringLiteral("(none)"));
     }
 };
-} // namespace
 
 TEST_F(JSONActions, SetVariablesToJSONSpreadsObjectsAndArrays)
 {
@@ -167,8 +166,6 @@ TEST_F(JSONActions, EachFailureChangesNothingAndSaysWhy)
     }
 }
 
-namespace
-{
 // The action's own description and the editor's title each have a text of their own.
 TEST(JSONValueDescription, NamesTheTargetAndTheText)
 {
@@ -177,4 +174,5 @@ TEST(JSONValueDescription, NamesTheTargetAndTheText)
     action.SetText(QStringLiteral("42"));
     EXPECT_EQ(action.GetActionDescriptionString(), QStringLiteral("Set JSON Value “Order.total” to “42”"));
 }
-} // namespace
+
+} // namespace JSONActionTests

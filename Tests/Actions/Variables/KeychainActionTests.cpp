@@ -16,7 +16,7 @@
 
 using TestSupport::OutsideProgram;
 
-namespace
+namespace KeychainActionTests
 {
 using Platform::PasswordStoreStatus;
 
@@ -85,7 +85,6 @@ protected:
     std::shared_ptr<Platform::PasswordStore> mStore;
     QString mService;
 };
-} // namespace
 
 TEST_P(KeychainActions, AMissingPasswordReadsAsEmptyWithoutFailing)
 {
@@ -225,3 +224,5 @@ TEST(SecretServiceKeychain, SecretToolAndTheStoreReadEachOthersItems)
     EXPECT_EQ(store->Delete(service, "bob"), PasswordStoreStatus::kSuccess);
     EXPECT_EQ(store->Find(service, "bob").status, PasswordStoreStatus::kNoItem);
 }
+
+} // namespace KeychainActionTests

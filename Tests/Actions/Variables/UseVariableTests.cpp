@@ -28,7 +28,7 @@ using TestSupport::OutsideProgram;
 
 using namespace Platform;
 
-namespace
+namespace UseVariableTests
 {
 QVariantMap Use(const char* kind, const char* variable)
 {
@@ -100,7 +100,6 @@ protected:
     qint64 mEditor = 0;
     qint64 mOther = 0;
 };
-} // namespace
 
 TEST(UseVariableAction, KindsAndTheVariableLoadWithTheirDefaults)
 {
@@ -212,12 +211,14 @@ TEST_F(UseVariableRun, MakesAWindowMainByTitleAndActivatesApplicationsByName)
     for (const auto& c : windows)
     {
         SCOPED_TRACE(QVFormat("%@ %@", c.kind, c.value).toStdString());
-        mDesktop->MakeWindowMain(11);
+        ASSERT_TRUE(mDesktop->MakeWindowMain(11).ok());
         Put(QStringLiteral("Title"), QString::fromLatin1(c.value));
         const std::optional<QString> failure = RunAction(Use(c.kind, "Title"));
         EXPECT_EQ(failure.value_or(QString()), c.failure ? QString::fromLatin1(c.failure) : QString());
         if (c.main)
+        {
             EXPECT_EQ(MainWindow(), c.main);
+        }
     }
 
     NSStringRegularExpressions::SetMatchTimeLimit(limit);
@@ -286,3 +287,5 @@ TEST_F(UseVariableRun, TheVolumeWithoutASoundServerCompletesAndSaysSo)
     EXPECT_EQ(RunAction(Use("SetSystemVolume", "Level")),
               QStringLiteral("Use Variable to Set System Volume failed to for variable Level"));
 }
+
+} // namespace UseVariableTests

@@ -4,7 +4,7 @@
 
 #include "Actions/Variables/ASetVariableToText.h"
 
-namespace
+namespace VariableActionTests
 {
 QVariantMap SetText(const QString& variable, const QString& text, const char* where = "Set")
 {
@@ -28,7 +28,6 @@ const QString kPlainFailure =
     QStringLiteral("Set Variable to Text failed to set variable “(null)” (from “%1”)");
 const QString kRangeFailure = QStringLiteral(
     "Set Variable to Text failed to set variable “List” (from “%1”) because the index was out of range");
-} // namespace
 
 TEST_F(VariableActions, SetVariableToTextWritesWholeVariablesAndListElements)
 {
@@ -147,3 +146,5 @@ TEST_F(VariableActions, SetVariableToCalculationStoresTheNumberOrFailsWithoutWri
         EXPECT_EQ(failure.value_or(QString()), QString::fromUtf8(c.failure ? c.failure : ""));
     }
 }
+
+} // namespace VariableActionTests

@@ -38,7 +38,7 @@
 
 using TestSupport::OutsideProgram;
 
-namespace
+namespace BrowserTests
 {
 const QString kFormPage = QStringLiteral(R"(<html><head><title>Form Page</title></head><body>
 <a id="Alpha" href="#alpha">First link</a>
@@ -173,7 +173,6 @@ protected:
         ASSERT_TRUE(TestSupport::RunMainLoopUntil([] { return Chrome().Title() == "Form Page" && Chrome().IsComplete(); }, 20));
     }
 };
-} // namespace
 
 TEST(BrowserInterfaces, NamesBundleIdentifiersAndTheMissingFamily)
 {
@@ -484,8 +483,6 @@ TEST_F(BrowserTest, FieldsCheckboxesAndRadioGroups)
     EXPECT_EQ(Change([](WebBrowserAction& b, auto t) { b.SetRadioValue(t, "//input[@name='lone']", "other"); }), "BAD");
 }
 
-namespace
-{
 // Runs one control action as the executor would: DoAction, then polls until it completes.
 struct ControlRun
 {
@@ -512,7 +509,6 @@ std::unique_ptr<ASafariControl> Control(const char* command, const QString& argu
                                                            {"WebBrowser", "Google Chrome"}});
     return std::unique_ptr<ASafariControl>(dynamic_cast<ASafariControl*>(loaded.release()));
 }
-} // namespace
 
 TEST_F(BrowserTest, ControlActionRoundsTabsAndWaitsForCompletePages)
 {
@@ -549,8 +545,6 @@ TEST_F(BrowserTest, ControlActionRoundsTabsAndWaitsForCompletePages)
     EXPECT_FALSE(saved.contains("ProcessingMode"));
 }
 
-namespace
-{
 // The form-field actions run by the executor, one list per action, on the form page.
 class BrowserFormRun : public ExecutorFixture
 {
@@ -602,7 +596,6 @@ protected:
         return QVVariables::GetConcealPassword(VariableInstanceInformation::FromCurrent(), name);
     }
 };
-} // namespace
 
 TEST_F(BrowserFormRun, FieldsAreReadAndWrittenByTheFormActions)
 {
@@ -781,3 +774,5 @@ TEST_F(BrowserFormRun, ClickLinkLooksAtItsReplyAfterATenthAndWaitingRestartsOnRe
     EXPECT_LT(ended - closed, 2.5);
     EXPECT_GT(ended - start, 3.3);
 }
+
+} // namespace BrowserTests

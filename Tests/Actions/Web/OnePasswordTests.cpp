@@ -23,7 +23,7 @@ using TestSupport::OutsideProgram;
 using namespace ExecutorTest;
 using namespace DesktopEntryRecorder;
 
-namespace
+namespace OnePasswordTests
 {
 QString Metadata()
 {
@@ -80,7 +80,6 @@ protected:
         return result == QLatin1String("OK") ? QString() : result;
     }
 };
-} // namespace
 
 TEST_F(OnePasswordRun, ReadsMetadataFoldersAndCachesFiveSeconds)
 {
@@ -184,3 +183,5 @@ TEST_F(OnePasswordRun, TheActionHandsItsURLTo1Password)
               "Open 1Password Bookmark failed for Two for default url");
     EXPECT_FALSE(QFile::exists(Recorded()));
 }
+
+} // namespace OnePasswordTests

@@ -25,7 +25,7 @@
 
 using namespace ExecutorTest;
 
-namespace
+namespace URLActionTests
 {
 // Answers each GET with the status and body set for its path (query included), else 200 with
 // the request target as the body; records every request target.
@@ -141,7 +141,6 @@ QVariantMap GetURL(const QString& url, const QVariantMap& extra = {})
         dictionary.insert(it.key(), it.value());
     return dictionary;
 }
-} // namespace
 
 TEST(URLParameters, EncodingAndQueryReplacement)
 {
@@ -247,7 +246,7 @@ TEST_F(URLActionRun, FailuresAndFiringWithoutWaiting)
     const auto GetURL = [](const QString& url, QVariantMap extra = {})
     {
         extra.insert("StopOnFailure", false);
-        return ::GetURL(url, extra);
+        return URLActionTests::GetURL(url, extra);
     };
     EXPECT_EQ(Run(GetURL(base + "/plain", {{"Parameter", "a b"}, {"ParameterProcessing", "None"}})),
               QVFormat(qvr::localized(QStringLiteral("GetURLInvalidURL")), base + "/plain?a b"));
@@ -328,3 +327,5 @@ TEST_F(URLActionRun, ATimeOutAbandonsTheRequest)
     EXPECT_EQ(Variable("After"), "/" + marker);
     EXPECT_EQ(Variable("Slow"), u"(none)");
 }
+
+} // namespace URLActionTests

@@ -18,7 +18,7 @@
 #include "Utility/Prompts/UsageSortOrder.h"
 #include "Utility/Prompts/UsageSortOrderDatabase.h"
 
-namespace
+namespace UsageSortOrderTests
 {
 using DB = UsageSortOrderDatabase;
 
@@ -70,7 +70,6 @@ class UsageOrderDatabase : public ::testing::Test
 protected:
     void TearDown() override { DB::SetRandomSource({}); }
 };
-} // namespace
 
 TEST_F(UsageOrderDatabase, OneChoiceWeighsEveryBeginningAndASecondChoiceFadesTheFirst)
 {
@@ -315,3 +314,5 @@ TEST(ByNameWidthSetting, WidthsAndStoredNames)
     ByNameWidth::SaveToDictionary(saved, ByNameWidth::kWide, QStringLiteral("W"));
     EXPECT_EQ(saved.value(QStringLiteral("W")).toString(), QStringLiteral("Wide"));
 }
+
+} // namespace UsageSortOrderTests
