@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 BUILD_DIR="${QV_BUILD_DIR:-build}"
 SCRIPTS="$(pwd)/scripts"
+# The tests' own bus configuration: the session bus starts on demand only the tests' own
+# services, never the machine's portals, keyrings or other desktop services.
+BUS=(dbus-run-session "--config-file=$(pwd)/Tests/Support/Bus/session.conf" --)
 ROOT="$(mktemp -d /tmp/quavrel-ci-XXXXXX)"
 trap 'rm -rf "$ROOT"' EXIT
 mkdir -p "$ROOT/home" "$ROOT/config" "$ROOT/data" "$ROOT/state" "$ROOT/cache" "$ROOT/tmp"
@@ -12,7 +15,7 @@ export HOME="$ROOT/home" XDG_CONFIG_HOME="$ROOT/config" XDG_DATA_HOME="$ROOT/dat
        XDG_STATE_HOME="$ROOT/state" XDG_CACHE_HOME="$ROOT/cache" TMPDIR="$ROOT/tmp" \
        QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-dbus-run-session -- ctest -j "$(nproc)" --output-on-failure
+"${BUS[@]}" ctest -j "$(nproc)" --output-on-failure
 # Each program once more with all its tests in one process: state one test leaves behind shows
 # only there.
-dbus-run-session -- bash "$SCRIPTS/run-test-programs.sh" .
+"${BUS[@]}" bash "$SCRIPTS/run-test-programs.sh" .
