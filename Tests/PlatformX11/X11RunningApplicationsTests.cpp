@@ -310,6 +310,42 @@ TEST(X11RunningApplications, ApplicationsAreNamedByEntryThenClassThenExecutable)
     }
 }
 
+// A running application is named by its desktop entry from when the entry is installed, and by
+// its class again once the entry is removed: the list and the desktop describe it afresh, whatever
+// they described before.
+TEST(X11RunningApplications, AnEntryInstalledOrRemovedRenamesARunningApplication)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11WishProgram wish(display);
+    if (!wish.Problem().isEmpty())
+        GTEST_SKIP() << wish.Problem().toStdString();
+    auto opened = Platform::X11Desktop::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    Platform::XDesktop::Install(*opened);
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvAlmanac"), QStringLiteral("Almanac"), QStringLiteral("200x100+10+10")}));
+    XRunningApplicationsList::Start();
+    const auto named = [&](const QString& name) {
+        return RunMainLoopUntil([&] {
+            XRunningApplicationsList::UpdateNow();
+            const auto record = XRunningApplicationsList::FirstApplicationWithName(name, 0);
+            return record && record->processIdentifier() == wish.ProcessIdentifier();
+        });
+    };
+    ASSERT_TRUE(named(QStringLiteral("QvAlmanac")));
+
+    const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/quavrel-almanac.desktop");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).path()));
+    ASSERT_TRUE(TestSupport::WriteFile(entry, "[Desktop Entry]\nType=Application\nName=Quavrel Almanac\n"
+                                              "Exec=/bin/true\nStartupWMClass=QvAlmanac\n"));
+    EXPECT_TRUE(named(QStringLiteral("Quavrel Almanac")));
+    EXPECT_EQ(XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("Quavrel Almanac"), 0)->bundleIdentifier(),
+              QStringLiteral("quavrel-almanac"));
+    ASSERT_TRUE(QFile::remove(entry));
+    EXPECT_TRUE(named(QStringLiteral("QvAlmanac")));
+    XRunningApplicationsList::Stop();
+    Platform::XDesktop::Install(nullptr);
+}
+
 // On a server that cannot say which process made a window (here one without the X-Resource
 // extension, as for clients of other hosts) and without _NET_WM_PID, each window is an
 // application of its own, named by its class; force-quitting it disconnects its client.
