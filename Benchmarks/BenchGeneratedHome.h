@@ -1,6 +1,7 @@
 // A temporary home whose macro file is the shared generator's 10,000 macros (binary), for
-// benchmarks that start the engine program on it; removed at exit. QV_MAKE_MACRO_FILE names the
-// generator when it is not in the shared tools folder beside the source tree.
+// benchmarks that start the engine program on it; removed at exit. The generator is the one
+// CMake found (Benchmarks/CMakeLists.txt), or the one QV_MAKE_MACRO_FILE names when the program
+// runs.
 #pragma once
 
 #include <QDir>
@@ -12,16 +13,16 @@
 #include "Defines/QVPreferences.h"
 #include "XCAF/XPropertyList.h"
 
-// The shared macro-file generator (QV_MAKE_MACRO_FILE names another): in the shared tools folder
-// beside the source tree, or beside the folder holding it (a checkout one level further down).
+#ifndef QV_MAKE_MACRO_FILE_PATH
+#error "QV_MAKE_MACRO_FILE_PATH: add this benchmark to the generator's list in Benchmarks/CMakeLists.txt"
+#endif
+
+// The shared macro-file generator; empty when there is none (configure with
+// -DQV_MAKE_MACRO_FILE=… or set QV_MAKE_MACRO_FILE).
 inline QString QVMacroFileGeneratorPath()
 {
     const QString named = qEnvironmentVariable("QV_MAKE_MACRO_FILE");
-    if (!named.isEmpty())
-        return named;
-    const QString beside = QStringLiteral(QV_SOURCE_PREFIX "../shared/tools/make-macro-file.py");
-    const QString above = QStringLiteral(QV_SOURCE_PREFIX "../../shared/tools/make-macro-file.py");
-    return QFileInfo::exists(beside) || !QFileInfo::exists(above) ? beside : above;
+    return named.isEmpty() ? QStringLiteral(QV_MAKE_MACRO_FILE_PATH) : named;
 }
 
 class GeneratedHome
