@@ -441,7 +441,7 @@ QSizeF QVTextField::fittingSize() const
 void QVTextField::setTextColor(const std::optional<QColor>& color)
 {
     mTextColor = color;
-    mEditTextColor = color ? *color : palette().color(QPalette::Text);
+    mTextColorSet = true;
     if (!mEdit)
     {
         update();
@@ -454,9 +454,15 @@ void QVTextField::setTextColor(const std::optional<QColor>& color)
 
 void QVTextField::ApplyEditTextColor(QWidget* edit) const
 {
-    if (!mEditTextColor)
+    if (!mTextColorSet)
         return;
     QPalette palette = edit == mEdit ? edit->palette() : this->palette();
-    palette.setColor(QPalette::Text, *mEditTextColor);
+    if (mTextColor)
+        palette.setColor(QPalette::Text, *mTextColor);
+    else
+        // No colour of its own: each state draws in the field's colour for it, so a field
+        // disabled later dims its text.
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, QPalette::Text, this->palette().color(group, QPalette::Text));
     edit->setPalette(palette);
 }

@@ -86,9 +86,9 @@ private:
     QLineEdit* mEdit;
     QString mLabelText;
     bool mLabel = false;
-    // The text colour the line edit's palette holds since `setTextColor` (the palette's colour of
-    // that moment when none); unset before.
-    std::optional<QColor> mEditTextColor;
+    // Whether `setTextColor` was called: the line edit's palette holds `mTextColor` from then
+    // on (the field's own colours when none), and is left alone before.
+    bool mTextColorSet = false;
     QPlainTextEdit* mParagraph = nullptr;
     bool mSettingParagraph = false;
     std::optional<QColor> mTextColor;

@@ -1,6 +1,10 @@
 // Controls set by program send nothing; the user's own changes send one action each.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -109,6 +113,50 @@ TEST(Controls, ALabelDrawsAsAFieldShowingItsText)
         ASSERT_NE(label->lineEdit(), nullptr);
         EXPECT_EQ(label->lineEdit()->text(), c.text);
         EXPECT_EQ(label->grab().toImage(), drawn) << "with its line edit made";
+    }
+}
+
+// A field told to use no colour of its own keeps the colours of each state: disabled later, it
+// dims its text as a field never given a colour does, a field or a label, whether it had a colour
+// before or not.
+TEST(Controls, AFieldWithNoTextColourDimsItsTextWhenDisabled)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::optional<QColor>> colours; // given in turn
+    } cases[] = {
+        {"no colour", {std::nullopt}},
+        {"a colour, then none", {QColor(200, 30, 30), std::nullopt}},
+    };
+    for (bool label : {false, true})
+    {
+        QVWindow window(QRectF(100, 100, 200, 60));
+        const auto make = [&] {
+            QVTextField* field = label ? QVTextField::labelWithFrame(QRectF(10, 10, 50, 24))
+                                       : new QVTextField(QRectF(10, 10, 50, 24));
+            window.contentView()->addSubview(field);
+            field->setStringValue(QStringLiteral("Dim"));
+            return field;
+        };
+        QVTextField* plain = make();
+        const QImage enabled = plain->grab().toImage();
+        plain->setEnabled(false);
+        const QImage disabled = plain->grab().toImage();
+        ASSERT_NE(disabled, enabled) << "the style draws disabled text alike";
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (label ? ", label" : ", field"));
+            QVTextField* field = make();
+            for (const std::optional<QColor>& colour : c.colours)
+                field->setTextColor(colour);
+            EXPECT_EQ(field->grab().toImage(), enabled);
+            field->setEnabled(false);
+            EXPECT_EQ(field->grab().toImage(), disabled);
+            EXPECT_EQ(field->lineEdit()->palette().color(QPalette::Disabled, QPalette::Text),
+                      field->palette().color(QPalette::Disabled, QPalette::Text));
+            delete field;
+        }
     }
 }
 
