@@ -49,26 +49,18 @@ QString WithoutApplicationSuffix(QString name)
     return name;
 }
 
-// What a record of the described application holds as its identifier and its name.
-QString DescribedBundleIdentifier(const Platform::DesktopApplication& application)
-{
-    return application.bundleIdentifier.isEmpty() && !application.path.isEmpty() ? FakeBundleIDForPath(application.path)
-                                                                                 : application.bundleIdentifier;
-}
-
-QString DescribedName(const Platform::DesktopApplication& application)
-{
-    return WithoutApplicationSuffix(application.name.isEmpty() ? QFileInfo(application.path).fileName()
-                                                               : application.name);
-}
-
 std::shared_ptr<QVRRunningApplication::Record> MakeRecord(const Platform::DesktopApplication& application)
 {
     auto record = std::make_shared<QVRRunningApplication::Record>();
     record->pid = application.processIdentifier;
     record->path = application.path;
-    record->bundleIdentifier = DescribedBundleIdentifier(application);
-    record->displayName = DescribedName(application);
+    record->bundleIdentifier = application.bundleIdentifier.isEmpty() && !application.path.isEmpty()
+                                   ? FakeBundleIDForPath(application.path)
+                                   : application.bundleIdentifier;
+    QString name = application.name;
+    if (name.isEmpty())
+        name = QFileInfo(application.path).fileName();
+    record->displayName = WithoutApplicationSuffix(name);
     record->launchDate = Platform::Clock::Get().AbsoluteTime();
     record->background = application.background;
     record->everForeground = !application.background;
@@ -117,15 +109,9 @@ QVRRunningApplication::RunningApplicationWithDescription(const Platform::Desktop
     auto& map = Map();
     if (auto found = map.find(pid); found != map.end())
     {
-        // A record whose path differs belongs to an earlier process that had this identifier; one
-        // whose name or identifier differs described this process before its desktop entry was
-        // read (or installed, or removed), and a new record describes it as it is now.
+        // A record whose path differs belongs to an earlier process that had this identifier.
         std::shared_ptr<Record> live = found->second.lock();
-        // (A description without a path is compared only in what it gives.)
-        if (live && (application.path.isEmpty() || live->path == application.path) &&
-            (application.name.isEmpty() || live->displayName == DescribedName(application)) &&
-            ((application.path.isEmpty() && application.bundleIdentifier.isEmpty()) ||
-             live->bundleIdentifier == DescribedBundleIdentifier(application)))
+        if (live && (application.path.isEmpty() || live->path == application.path))
         {
             QVLog("RunningApplicationsReuse", "Reuse NSRunningApplication %@ with pid %d", application.name,
                   int(pid));

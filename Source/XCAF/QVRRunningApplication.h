@@ -25,7 +25,7 @@ public:
 
     // The shared record of the described process; null for a process identifier below 1 or
     // a process with neither a path nor a bundle identifier. A live record for the process is
-    // reused while its path, name and identifier are the ones described.
+    // reused as it is.
     static QVRRunningApplication
     RunningApplicationWithDescription(const Platform::DesktopApplication& application);
     // The shared record of a process the desktop lists; null when it does not list it.

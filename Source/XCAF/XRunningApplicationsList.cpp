@@ -130,16 +130,8 @@ void Update()
 
     for (const QVRRunningApplication& application : s.snapshot.running)
     {
-        // An application still running keeps its place; its record is the latest, which names
-        // it as its desktop entry does now.
-        if (auto listed = std::find(s.list.begin(), s.list.end(), application); listed != s.list.end())
-        {
-            if (listed->displayName() != application.displayName() ||
-                listed->bundleIdentifier() != application.bundleIdentifier())
-                ++s.seed;
-            *listed = application;
+        if (Contains(s.list, application))
             continue;
-        }
         s.list.push_back(application);
         ++s.seed;
         if (s.hooks.applicationLaunched)

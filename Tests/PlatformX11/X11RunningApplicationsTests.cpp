@@ -310,9 +310,9 @@ TEST(X11RunningApplications, ApplicationsAreNamedByEntryThenClassThenExecutable)
     }
 }
 
-// A running application is named by its desktop entry from when the entry is installed, and by
-// its class again once the entry is removed: the list and the desktop describe it afresh, whatever
-// they described before.
+// The desktop describes a running application by its desktop entry from when the entry is
+// installed, and by its class again once the entry is removed, whatever it described before.
+// (The running list's records keep the name they were made with, as long as they are held.)
 TEST(X11RunningApplications, AnEntryInstalledOrRemovedRenamesARunningApplication)
 {
     QV_PRIVATE_X_SERVER(display, false);
@@ -321,29 +321,25 @@ TEST(X11RunningApplications, AnEntryInstalledOrRemovedRenamesARunningApplication
         GTEST_SKIP() << wish.Problem().toStdString();
     auto opened = Platform::X11Desktop::Open(display);
     ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
-    Platform::XDesktop::Install(*opened);
+    auto desktop = *opened;
     ASSERT_TRUE(wish.Show({QStringLiteral("QvAlmanac"), QStringLiteral("Almanac"), QStringLiteral("200x100+10+10")}));
-    XRunningApplicationsList::Start();
-    const auto named = [&](const QString& name) {
+    const auto named = [&](const QString& name, const QString& bundle) {
         return RunMainLoopUntil([&] {
-            XRunningApplicationsList::UpdateNow();
-            const auto record = XRunningApplicationsList::FirstApplicationWithName(name, 0);
-            return record && record->processIdentifier() == wish.ProcessIdentifier();
+            for (const Platform::DesktopApplication& application : desktop->RunningApplications().value())
+                if (application.processIdentifier == wish.ProcessIdentifier())
+                    return application.name == name && application.bundleIdentifier == bundle;
+            return false;
         });
     };
-    ASSERT_TRUE(named(QStringLiteral("QvAlmanac")));
+    ASSERT_TRUE(named(QStringLiteral("QvAlmanac"), QString()));
 
     const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/quavrel-almanac.desktop");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).path()));
     ASSERT_TRUE(TestSupport::WriteFile(entry, "[Desktop Entry]\nType=Application\nName=Quavrel Almanac\n"
                                               "Exec=/bin/true\nStartupWMClass=QvAlmanac\n"));
-    EXPECT_TRUE(named(QStringLiteral("Quavrel Almanac")));
-    EXPECT_EQ(XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("Quavrel Almanac"), 0)->bundleIdentifier(),
-              QStringLiteral("quavrel-almanac"));
+    EXPECT_TRUE(named(QStringLiteral("Quavrel Almanac"), QStringLiteral("quavrel-almanac")));
     ASSERT_TRUE(QFile::remove(entry));
-    EXPECT_TRUE(named(QStringLiteral("QvAlmanac")));
-    XRunningApplicationsList::Stop();
-    Platform::XDesktop::Install(nullptr);
+    EXPECT_TRUE(named(QStringLiteral("QvAlmanac"), QString()));
 }
 
 // On a server that cannot say which process made a window (here one without the X-Resource
