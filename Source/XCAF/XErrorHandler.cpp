@@ -241,10 +241,10 @@ void AppendLines(const QStringList& lines)
     const QByteArray file = folder + LogFileName().toUtf8();
     // The log is private to the user: the first append creates it 0600. Its folder is made when
     // the file cannot be opened for want of it (at the first write, or after someone removed it),
-    // not before every write.
+    // not before every write; another thread asking for the folder may make it meanwhile.
     const auto open = [&file] { return ::open(file.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); };
     int fd = open();
-    if (fd < 0 && errno == ENOENT && ::mkdir(folder.constData(), 0700) == 0)
+    if (fd < 0 && errno == ENOENT && (::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST))
         fd = open();
     if (fd < 0)
         return;
