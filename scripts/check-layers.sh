@@ -12,6 +12,25 @@
 # (time goes through Platform::Clock; menus and dialogs open without exec()), except where
 # WIDGET_LOOPS_ALLOWED names the file and the reason.
 #
+# The floors as they stand, lowest first; a new folder goes on the lowest floor whose folders
+# it needs, and what it must call above it it reaches through an owner interface or a hook that
+# the floor above installs (Triggers/TTriggerOwner.h, Themed/ThemedPaletteOwner.h,
+# EditorKit/EditorShell.h, EditorKit/EditorWindow.h):
+#   QVPlatform     Platform
+#   QVFoundation   XCAF, Utility, Defines, MFramework
+#   QVModel        the actions' framework and sources, recording, triggers, macros, conditions,
+#                  collections, the executor, the action families, the stand-in action
+#   QVEditorModel  Descriptions
+#   QVInterface    HIFramework (the toolkit: views, controls, windows and their kinds, layout
+#                  files), Themed (heads-up panels, a palette's content), Views, StatusItem,
+#                  Palette, Debugger, the switchers and the launcher, Prompts (the engine windows'
+#                  entries, which gather every window folder's Register…LayoutClasses())
+#   QVEngineCore   Engine, HTTPServer, ClipboardTransfer, UVCK
+#   QVEditor       EditorKit (what several editor folders share: alerts, banners, the editor
+#                  window's selector, the command registry, the shell as seen from below), the
+#                  fields, the panes of actions, triggers, conditions and collections, the
+#                  preferences and tool windows, the Macros window, App (the shell)
+#
 #   check-layers.sh [ROOT]    ROOT: the tree to check (default: this checkout)
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -26,7 +45,7 @@ QVModel       Macros Actions Conditions Collections Triggers Recording
 QVEditorModel Descriptions
 QVInterface   HIFramework Views Themed Palette StatusItem Switchers ProgramSwitcher ClipboardSwitcher WindowSwitcher ApplicationLauncher Debugger Prompts
 QVEngineCore  Engine HTTPServer ClipboardTransfer UVCK
-QVEditor      App MacrosWindow EditorFields ActionEditors TriggerEditors ConditionEditors CollectionEditors Preferences ThemeEditor Library IconChooser ValueInspector Tutorial MouseDisplay MacroInspector Feedback
+QVEditor      EditorKit App MacrosWindow EditorFields ActionEditors TriggerEditors ConditionEditors CollectionEditors Preferences ThemeEditor Library IconChooser ValueInspector Tutorial MouseDisplay MacroInspector Feedback
 '
 
 # The layers form two sides above the model, the engine's and the editor's: a layer listed
@@ -66,6 +85,8 @@ XCAF/XBinaryPlistEncoder.h
 ORDERS='
 XCAF Utility Defines MFramework
 Actions/Framework Actions/Sources Recording Triggers Macros Conditions Collections Actions/Executor Actions/* Actions/StandIn
+HIFramework Themed Views StatusItem Palette Debugger ProgramSwitcher WindowSwitcher ApplicationLauncher ClipboardSwitcher Prompts
+EditorKit EditorFields ActionEditors TriggerEditors ConditionEditors CollectionEditors Preferences ThemeEditor IconChooser Tutorial Library ValueInspector MouseDisplay MacroInspector Feedback MacrosWindow App
 '
 
 # Includes that break the folder order and stay for a reason: file, folder it includes, reason.
@@ -92,6 +113,7 @@ Source/Recording/QMRecorderDomain.cpp Macros   a stopped recording goes into the
 Source/Actions/Framework/HBaseAction.cpp Macros   the editor skips saved action numbers while the macro domain renumbers a file and refuses shared ones while the macro file is first loaded
 Source/Actions/Framework/HBaseActionEditor.cpp Macros   action numbers come from the macro domain, and a shared one is looked up in its macros
 Source/Actions/Framework/HActionList.cpp Macros   actions appended from a property list come in through one insertion of the macro model
+Source/Themed/ThemedPaletteController.cpp Views   removed by Simplify 1
 '
 
 # Tokens the interface layer must not use: a file, the token, the reason.

@@ -11,9 +11,9 @@
 #include "EditorFields/Recording/KeyMonitor.h"
 #include "EditorFields/TokenTextEditor.h"
 #include "App/QVAppDelegateGURL.h"
-#include "App/ErrorAlert.h"
+#include "EditorKit/ErrorAlert.h"
 #include "App/QVEngineControl.h"
-#include "App/YellowAlert.h"
+#include "EditorKit/YellowAlert.h"
 #include "Defines/QVAppearance.h"
 #include "HIFramework/QVMenu.h"
 #include "Defines/QVMacroEnableOverrides.h"
@@ -79,6 +79,7 @@ void MigrateStatusMenuDisplayType()
 QVAppDelegate::QVAppDelegate()
 {
     gAppDelegate = this;
+    EditorShell::Set(this);
 }
 
 QVAppDelegate::~QVAppDelegate()
@@ -87,7 +88,10 @@ QVAppDelegate::~QVAppDelegate()
         delete menu;
     XNotificationCenter::RemoveEveryCocoaObserver(this);
     if (gAppDelegate == this)
+    {
         gAppDelegate = nullptr;
+        EditorShell::Set(nullptr);
+    }
 }
 
 QVAppDelegate* QVAppDelegate::appDelegate()

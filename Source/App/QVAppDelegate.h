@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "EditorKit/EditorShell.h"
 #include "Platform/QVResult.h"
 
 class MMacroDomain;
@@ -28,7 +29,7 @@ class QVWindow;
 class XIcon;
 struct XNotification;
 
-class QVAppDelegate : public QObject
+class QVAppDelegate : public QObject, public EditorShell
 {
     Q_OBJECT
 public:
@@ -38,7 +39,7 @@ public:
     // The one delegate; null before it is made and after it is gone.
     static QVAppDelegate* appDelegate();
     // A running application is the engine (by its bundle identifier).
-    bool isEngineRunning() const;
+    bool isEngineRunning() const override;
 
     void applicationWillFinishLaunching();
     // `modifierFlags`: the modifier keys held at launch, as Cocoa flags.
@@ -97,33 +98,23 @@ public:
 
     // ---- The main menu ----
 
-    // A command another part of the editor carries out (a tool window, the front window's
-    // import, sharing, the insert menus): what it does, whether it can now and whether its item
-    // is marked. The command of an action with no installed hook is disabled.
-    struct CommandHook
-    {
-        std::function<void(QVMenuItem* sender)> perform;
-        std::function<bool(QVMenuItem* item)> enabled; // none: always
-        std::function<bool()> checked;                 // none: never marked
-    };
-    static void SetCommandHook(const QByteArray& action, CommandHook hook);
     // What fills a dynamic submenu (its id in the menu file) each time it opens, after the
     // generated items are removed; none leaves the fixed items (tag 99) alone.
     static void SetSubmenuFiller(const QString& menuID, std::function<void(QVMenu* menu)> filler);
 
     // Builds the main menu from its resource once; null without a GUI application.
-    QVMenu* mainMenuNamed(const QString& id);
+    QVMenu* mainMenuNamed(const QString& id) override;
     const std::vector<QVMenu*>& mainMenus();
     // A menu bar with the main menus, for an editor window (this platform has no global one).
-    QMenuBar* newMenuBar();
+    QMenuBar* newMenuBar() override;
     // A dynamic submenu is about to open (the delegate of each).
     void menuNeedsUpdate(QVMenu* menu);
     Q_INVOKABLE bool validateMenuItem(QObject* menuItem);
     // Whether any engine runs now (the Launch / Quit Engine items).
     // The editor's windows and panels that hand the key status to one another on a click.
-    void addIntegratedWindow(QVWindow* window);
+    void addIntegratedWindow(QVWindow* window) override;
     // Makes `window` key when it is not and one of the registered windows is.
-    void checkAndMakeKeyWindow(QVWindow* window);
+    void checkAndMakeKeyWindow(QVWindow* window) override;
 
     static bool EngineRuns();
     // Tests: the running-engine answer in place of the process list.
@@ -158,7 +149,7 @@ public:
     Q_INVOKABLE void openFieldGuide(QObject* sender);
     Q_INVOKABLE void openStreamDeckReference(QObject* sender);
     Q_INVOKABLE void terminate(QObject* sender);
-    // The commands carried out through hooks (CommandHook).
+    // The commands other parts of the editor carry out (EditorCommands).
     Q_INVOKABLE void showPreferencesWindow(QObject* sender) { RunHook("showPreferencesWindow:", sender); }
     Q_INVOKABLE void startTutorial(QObject* sender) { RunHook("startTutorial:", sender); }
     Q_INVOKABLE void showWelcomeWindow(QObject* sender) { RunHook("showWelcomeWindow:", sender); }

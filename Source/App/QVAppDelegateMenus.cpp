@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <QSet>
 
-#include "App/EditorExtensions.h"
+#include "EditorKit/EditorCommands.h"
 #include "App/QVAboutController.h"
 #include "App/QVEngineControl.h"
 #include "Defines/QVAppearance.h"
@@ -37,12 +37,6 @@ const QVPreferences::PreferenceID kAutomaticCompletionID{QString::fromLatin1(QVP
 const QVPreferences::PreferenceID kEvaluateConditionResultsID{QString::fromLatin1(QVPreferences::kEditorDomain),
                                                               QStringLiteral("EvaluateConditionResults")};
 
-QHash<QByteArray, QVAppDelegate::CommandHook>& CommandHooks()
-{
-    static QHash<QByteArray, QVAppDelegate::CommandHook> hooks;
-    return hooks;
-}
-
 QHash<QString, std::function<void(QVMenu*)>>& SubmenuFillers()
 {
     static QHash<QString, std::function<void(QVMenu*)>> fillers;
@@ -62,7 +56,7 @@ const QStringList kRefilledKeepingFixed = {QStringLiteral("insertTokenMenu"), QS
 const QStringList kRefilledCompletely = {QStringLiteral("shareMenu"), QStringLiteral("revertMenu")};
 const QString kDateFieldMenu = QStringLiteral("insertICUDateFieldMenu");
 
-// The commands other parts of the editor carry out (QVAppDelegate::CommandHook).
+// The commands other parts of the editor carry out (EditorCommands).
 const QSet<QByteArray> kHookedActions = {
     "showPreferencesWindow:", "startTutorial:",        "showWelcomeWindow:",      "showAssistanceWindow:",
     "showFeedback:",          "openIconChooser:",      "showMouseDisplay:",       "showMacroInspector:",
@@ -101,14 +95,6 @@ private:
 };
 } // namespace
 
-void QVAppDelegate::SetCommandHook(const QByteArray& action, CommandHook hook)
-{
-    if (hook.perform)
-        CommandHooks().insert(action, std::move(hook));
-    else
-        CommandHooks().remove(action);
-}
-
 void QVAppDelegate::SetSubmenuFiller(const QString& menuID, std::function<void(QVMenu* menu)> filler)
 {
     if (filler)
@@ -131,13 +117,15 @@ bool QVAppDelegate::EngineRuns()
 
 void QVAppDelegate::RunHook(const char* action, QObject* sender)
 {
-    const auto it = CommandHooks().constFind(QByteArray(action));
-    if (it == CommandHooks().constEnd())
+    const EditorCommands::Command* command = EditorCommands::Find(QByteArray(action));
+    if (!command)
     {
         QVLog("always", "%s is not available on this system yet", action);
         return;
     }
-    it->perform(qobject_cast<QVMenuItem*>(sender));
+    // A copy: the command may install commands anew while it runs.
+    const auto perform = command->perform;
+    perform(qobject_cast<QVMenuItem*>(sender));
 }
 
 const std::vector<QVMenu*>& QVAppDelegate::mainMenus()
@@ -217,7 +205,7 @@ bool QVAppDelegate::validateMenuItem(QObject* menuItem)
     if (!item)
         return true;
     const QByteArray action = item->action();
-    const auto hook = CommandHooks().constFind(action);
+    const EditorCommands::Command* hook = EditorCommands::Find(action);
     const auto setChecked = [item](bool on) { item->setState(on ? QVMenuItem::OnState : QVMenuItem::OffState); };
     if (bool enabled = false; MacrosWindowUndo::ValidateMenuItem(item, enabled))
         return enabled;
@@ -255,10 +243,10 @@ bool QVAppDelegate::validateMenuItem(QObject* menuItem)
     if (action == "stopSharing:")
         return MMacroSharing::IsSharingOn();
     if (action == "startSharing:")
-        return !MMacroSharing::IsSharingOn() && hook != CommandHooks().constEnd();
+        return !MMacroSharing::IsSharingOn() && hook != nullptr;
     if (action == "revealSharedFile:")
-        return MMacroSharing::IsSharingOn() && hook != CommandHooks().constEnd();
-    if (hook != CommandHooks().constEnd())
+        return MMacroSharing::IsSharingOn() && hook != nullptr;
+    if (hook)
     {
         if (hook->checked)
             setChecked(hook->checked());

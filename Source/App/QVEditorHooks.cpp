@@ -12,9 +12,11 @@
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
 #include "Actions/Files/AOpenPrefPane.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
-#include "App/ErrorAlert.h"
+#include "EditorFields/Popups/NamedClipboardPopupMenuController.h"
+#include "EditorKit/EditorCommands.h"
+#include "EditorKit/ErrorAlert.h"
 #include "App/QVAppDelegate.h"
-#include "App/YellowAlert.h"
+#include "EditorKit/YellowAlert.h"
 #include "Defines/QVPreferences.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "EditorFields/ICUDateFields.h"
@@ -29,6 +31,8 @@
 #include "MFramework/XRecentApplicationsList.h"
 #include "Macros/MMacroPreferenceFile.h"
 #include "Macros/MMacroSharing.h"
+#include "Preferences/PreferencesClipboardsController.h"
+#include "Prompts/PromptLayoutClasses.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "MacrosWindow/FavoriteActions.h"
 #include "MacrosWindow/IntegratedWindow.h"
@@ -120,17 +124,23 @@ void InstallInsertMenus()
     });
     const auto represented = [](QVMenuItem* item) { return item ? item->representedObject().toString() : QString(); };
     const auto canInsert = [](QVMenuItem*) { return InsertTokenText::Can(); };
-    QVAppDelegate::SetCommandHook("doInsertTokenTextMenuItem:",
-                                  {[=](QVMenuItem* item) { InsertTokenText::Insert(represented(item), false); }, canInsert, {}});
-    QVAppDelegate::SetCommandHook("doInsertICUDateField:",
-                                  {[=](QVMenuItem* item) { InsertTokenText::Insert(represented(item), false); }, canInsert, {}});
-    QVAppDelegate::SetCommandHook("doInsertFunctionTextMenuItem:",
-                                  {[=](QVMenuItem* item) { InsertTokenText::InsertFunction(represented(item)); }, canInsert, {}});
-    QVAppDelegate::SetCommandHook("doInsertVariableTextMenuItem:", {[](QVMenuItem* item) {
-                                      if (item)
-                                          InsertTokenText::InsertReplacingIfVariable(item->title());
-                                  },
-                                                                    canInsert, {}});
+    EditorCommands::Set(
+        "doInsertTokenTextMenuItem:",
+        {[=](QVMenuItem* item) { InsertTokenText::Insert(represented(item), false); }, canInsert, {}});
+    EditorCommands::Set(
+        "doInsertICUDateField:",
+        {[=](QVMenuItem* item) { InsertTokenText::Insert(represented(item), false); }, canInsert, {}});
+    EditorCommands::Set(
+        "doInsertFunctionTextMenuItem:",
+        {[=](QVMenuItem* item) { InsertTokenText::InsertFunction(represented(item)); }, canInsert, {}});
+    EditorCommands::Set("doInsertVariableTextMenuItem:",
+                        {[](QVMenuItem* item)
+                         {
+                             if (item)
+                                 InsertTokenText::InsertReplacingIfVariable(item->title());
+                         },
+                         canInsert,
+                         {}});
 }
 } // namespace
 
@@ -140,6 +150,8 @@ void InstallEditorHooks()
     XErrorHandler::SetPreferenceHook([](const QString& key) { return QVPreferences::ReadOwnDomain(key); });
     XNotificationCenter::InstallHooks();
     QVLayoutLoader::InstallToolkitClasses();
+    // The editor shows the interface layer's windows too (the pickers by name, the inspector).
+    RegisterInterfaceLayoutClasses();
     MacrosWindowController::InstallClasses();
     // A list nested in an editor window passes the wheel on when it cannot scroll further.
     ScrollViewWithScrollWheel::Start();
@@ -178,15 +190,17 @@ void InstallEditorHooks()
 
     QVAppDelegate::SetSubmenuFiller(QStringLiteral("revertMenu"), &FillRevertMenu);
     InstallInsertMenus();
-    QVAppDelegate::CommandHook revert;
+    EditorCommands::Command revert;
     revert.perform = [](QVMenuItem* sender) {
         if (sender)
             MacrosWindowUndo::RevertToRevision(sender->representedObject().toString());
     };
-    QVAppDelegate::SetCommandHook("doRevertMenuItem:", revert);
-    QVAppDelegate::CommandHook preferences;
+    EditorCommands::Set("doRevertMenuItem:", revert);
+    // The clipboards pane makes the named clipboards that the fields' New… asks for.
+    NamedClipboardPopupMenuController::SetNewClipboardHook(&PreferencesClipboardsController::newClipboard);
+    EditorCommands::Command preferences;
     preferences.perform = [](QVMenuItem*) { QVPreferencesController::showPreferencesWindow(); };
-    QVAppDelegate::SetCommandHook("showPreferencesWindow:", preferences);
+    EditorCommands::Set("showPreferencesWindow:", preferences);
 
     // The logger's alerts become banners (it hops to the main thread first).
     XErrorHandler::SetEditorAlertHook([](const QString& code, const QString& text) {

@@ -29,7 +29,7 @@
 #include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/RyViewAnimation.h"
 #include "HIFramework/ScrollContainerWithFocusRing.h"
-#include "MacrosWindow/MacrosWindowInterface.h"
+#include "EditorKit/EditorWindow.h"
 #include "Platform/Clock.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -419,7 +419,7 @@ void ActionOnChangeTextView::adjustFrameSize()
 
 void ActionOnChangeTextView::paste(QObject*)
 {
-    if (MacrosWindowInterface::TryPasteForView(this))
+    if (EditorWindow::TryPasteForView(this))
         return;
     textEdit()->paste();
 }

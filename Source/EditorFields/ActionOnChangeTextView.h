@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "HIFramework/QVTextView.h"
-#include "Preferences/ScriptFonts.h"
+#include "EditorKit/ScriptFonts.h"
 #include "Utility/Text/Completions.h"
 #include "Utility/Text/QVStyledText.h"
 

@@ -158,7 +158,8 @@ void InstallQuavrelHooks()
     XErrorHandler::AddNeverFoldedPrefix(runLine.left(std::max<qsizetype>(0, runLine.indexOf(QLatin1String("%@")))));
     XErrorHandler::AddNeverFoldedPrefix(QStringLiteral("The macro file "));
     XNotificationCenter::InstallHooks();
-    // Layout files name the toolkit's views and controls.
+    // Layout files name the toolkit's views and controls (and the windows' own classes, which
+    // the engine windows register as they install).
     QVLayoutLoader::InstallToolkitClasses();
     HEngineWindows::SetFoundImageMatchesHook(&FindImageMasterController::AddMatches);
     // Conditions and collections sit below the engine windows: they show their matches the same way.

@@ -19,7 +19,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "Platform/Desktop.h"
-#include "Prompts/PromptWindowPlacement.h"
+#include "HIFramework/PromptWindowPlacement.h"
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "XCAF/XErrorHandler.h"

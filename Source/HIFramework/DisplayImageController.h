@@ -15,7 +15,7 @@
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindowController.h"
 #include "Platform/QVResult.h"
-#include "Prompts/TextResultsTextView.h"
+#include "HIFramework/TextResultsTextView.h"
 #include "Utility/Images/QVImage.h"
 #include "Utility/Text/QVStyledText.h"
 

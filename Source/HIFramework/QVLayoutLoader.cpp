@@ -42,48 +42,9 @@
 #include "HIFramework/QVTextView.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
-#include "Palette/ThemedPaletteWindowController.h"
-#include "Prompts/DisplayLargeTextController.h"
-#include "Palette/ToggleMacroGroupController.h"
-#include "Prompts/SearchWindowController.h"
-#include "Prompts/TextResultsTextView.h"
-#include "Prompts/TextResultsWindowController.h"
-#include "Themed/HUDContent.h"
-#include "Themed/HUDPaletteContent.h"
-#include "Themed/HUDPanel.h"
-#include "Themed/HUDPanelWithTitle.h"
-#include "Themed/HUDWhiteView.h"
-#include "Themed/ProgramSwitcherNameView.h"
-#include "Themed/ThemedPaletteController.h"
+#include "HIFramework/TextResultsTextView.h"
 #include "HIFramework/QVWindowController.h"
 #include "HIFramework/QVWrappingTextField.h"
-#include "Prompts/DisplayProgressPanelController.h"
-#include "Prompts/UVCKResultsWindowController.h"
-#include "Debugger/MacroDebuggerControlButtons.h"
-#include "Debugger/MacroDebuggerViewListItem.h"
-#include "Debugger/MacroDebuggerViewListItemController.h"
-#include "Debugger/MacroDebuggerWindowController.h"
-#include "ClipboardSwitcher/ClipboardSwitcherWindowController.h"
-#include "Prompts/QVAlertController.h"
-#include "Prompts/QVPromptForSnippetController.h"
-#include "Prompts/QVPromptForUserInputController.h"
-#include "Views/AddSimpleByName.h"
-#include "Views/SendClipboardSheet.h"
-#include "Views/AddSimpleByNameTableCellView.h"
-#include "Views/DragDestinationViewListItem.h"
-#include "Views/MacroInspectorViewController.h"
-#include "Views/NSTableViewNoFirstResponder.h"
-#include "Views/SpotlightLikeBackgroundView.h"
-#include "Views/SpotlightLikeDisplayWindow.h"
-#include "Views/SpotlightLikeSearchController.h"
-#include "Views/SpotlightLikeWindow.h"
-#include "Views/IconArrayHorizontalView.h"
-#include "Views/IconArrayIconGridView.h"
-#include "Views/IconArrayVerticalView.h"
-#include "Views/QVCoverFlowView.h"
-#include "ProgramSwitcher/PSHUDController.h"
-#include "WindowSwitcher/WSHUDController.h"
-#include "ApplicationLauncher/ALHUDController.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -404,60 +365,13 @@ void QVLayoutLoader::InstallToolkitClasses()
     RegisterClass<QVDatePicker>();
     RegisterClass<QVSecureTextField>();
     RegisterClass<PFUIColorWell>();
-    RegisterClass<HUDPanel>();
-    RegisterClass<HUDPanelWithTitle>();
-    RegisterClass<HUDContent>();
-    RegisterClass<HUDWhiteView>();
-    RegisterClass<ProgramSwitcherNameView>();
-    RegisterClass<HUDPaletteContent>();
-    RegisterClass<ThemedPaletteController>();
-    RegisterOwnerClass(QVWindowController::staticMetaObject, [] { return new QVWindowController; });
-    RegisterOwnerClass(ThemedPaletteWindowController::staticMetaObject, [] { return new ThemedPaletteWindowController; });
-    RegisterOwnerClass(QVERecordingWindow::staticMetaObject, [] { return new QVERecordingWindow; });
-    RegisterOwnerClass(QVAlertController::staticMetaObject, [] { return new QVAlertController; });
-    RegisterOwnerClass(QVPromptForUserInputController::staticMetaObject,
-                       [] { return new QVPromptForUserInputController; });
-    RegisterOwnerClass(QVPromptForSnippetController::staticMetaObject,
-                       [] { return new QVPromptForSnippetController; });
-    RegisterOwnerClass(DisplayProgressPanelController::staticMetaObject,
-                       [] { return new DisplayProgressPanelController; });
-    RegisterOwnerClass(UVCKResultsWindowController::staticMetaObject, [] { return new UVCKResultsWindowController; });
+    RegisterOwnerClass<QVWindowController>();
+    RegisterOwnerClass<QVERecordingWindow>();
     RegisterClass<TextResultsTextView>();
-    RegisterOwnerClass(TextResultsWindowController::staticMetaObject, [] { return new TextResultsWindowController; });
-    RegisterOwnerClass(DisplayLargeTextController::staticMetaObject, [] { return new DisplayLargeTextController; });
-    RegisterOwnerClass(ToggleMacroGroupController::staticMetaObject, [] { return new ToggleMacroGroupController; });
-    RegisterClass<IconArrayHorizontalView>();
-    RegisterClass<IconArrayIconGridView>();
-    RegisterClass<IconArrayVerticalView>();
-    RegisterClass<QVCoverFlowView>();
-    RegisterOwnerClass(PSHUDController::staticMetaObject, [] { return new PSHUDController; });
-    RegisterOwnerClass(WSHUDController::staticMetaObject, [] { return new WSHUDController; });
-    RegisterOwnerClass(ALHUDController::staticMetaObject, [] { return new ALHUDController; });
     RegisterClass<DisplayImageWindow>();
-    RegisterOwnerClass(SearchWindowController::staticMetaObject, [] { return new SearchWindowController; });
-    RegisterOwnerClass(DisplayImageController::staticMetaObject, [] { return new DisplayImageController; });
+    RegisterOwnerClass<DisplayImageController>();
     RegisterClass<QuickLookWindow>();
-    RegisterOwnerClass(QuickLookController::staticMetaObject, [] { return new QuickLookController; });
-    RegisterClass<DragDestinationViewListItem>();
-    RegisterOwnerClass(DragDestinationViewListItemController::staticMetaObject,
-                       [] { return new DragDestinationViewListItemController; });
-    RegisterClass<MacroDebuggerControlButtons>();
-    RegisterClass<MacroDebuggerViewListItem>();
-    RegisterOwnerClass(MacroDebuggerWindowController::staticMetaObject, [] { return new MacroDebuggerWindowController; });
-    RegisterOwnerClass(MacroDebuggerViewListItemController::staticMetaObject,
-                       [] { return new MacroDebuggerViewListItemController; });
-    RegisterOwnerClass(ClipboardSwitcherWindowController::staticMetaObject,
-                       [] { return new ClipboardSwitcherWindowController; });
-    RegisterClass<SpotlightLikeWindow>();
-    RegisterClass<SpotlightLikeDisplayWindow>();
-    RegisterClass<SpotlightLikeBackgroundView>();
-    RegisterClass<SpotlightLikeSearchController>();
-    RegisterClass<NSTableViewNoFirstResponder>();
-    RegisterClass<AddSimpleByNameTableCellView>();
-    RegisterOwnerClass(AddSimpleByName::staticMetaObject, [] { return new AddSimpleByName; });
-    RegisterOwnerClass(MacroInspectorViewController::staticMetaObject,
-                       [] { return new MacroInspectorViewController; });
-    RegisterOwnerClass(SendClipboardSheet::staticMetaObject, [] { return new SendClipboardSheet; });
+    RegisterOwnerClass<QuickLookController>();
 }
 
 QVResult<std::shared_ptr<const QVLayoutLoader::Layout>> QVLayoutLoader::Read(const QString& name)

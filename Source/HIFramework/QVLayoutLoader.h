@@ -16,7 +16,9 @@
 // "firstResponder" (the responder chain) or another object's id. After building and connecting,
 // each object that answers awakeFromNib gets it, parents before their subviews, then the owner.
 //
-// Classes come from a registry that each folder fills in its Install…() call. Main thread only.
+// Classes come from a registry: the toolkit's own (InstallToolkitClasses), and those that each
+// folder above it registers itself, a window folder in its Register…LayoutClasses(). Main thread
+// only.
 #pragma once
 
 #include <functional>
@@ -74,6 +76,11 @@ public:
     static void RegisterClass()
     {
         RegisterClass(T::staticMetaObject, [] { return new T; });
+    }
+    template <typename T>
+    static void RegisterOwnerClass()
+    {
+        RegisterOwnerClass(T::staticMetaObject, [] { return new T; });
     }
     static const QMetaObject* MetaObjectForClass(const QString& name);
     // The interface toolkit's views and controls.

@@ -20,7 +20,7 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowController.h"
 #include "Platform/Desktop.h"
-#include "Themed/EngineWindowKind.h"
+#include "HIFramework/EngineWindowKind.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 

@@ -13,7 +13,7 @@
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindowController.h"
-#include "Prompts/TextResultsTextView.h"
+#include "HIFramework/TextResultsTextView.h"
 #include "Utility/Images/QVImage.h"
 #include "Utility/Text/QVStyledText.h"
 

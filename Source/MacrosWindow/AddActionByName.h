@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "HIFramework/QVImageView.h"
-#include "MacrosWindow/MacrosWindowSelector.h"
+#include "EditorKit/MacrosWindowSelector.h"
 #include "Views/AddSimpleByName.h"
 
 class AddActionByName : public AddSimpleByName

@@ -1,7 +1,6 @@
 // One trigger row of the macro editor: the line that names the trigger's type and the pane that
 // edits it (the pane of the trigger's type, kept while the type stays), or nothing in the
-// add-only row. Each edit of the pane stores a new trigger in the owner's list. The class also
-// fills the tap-count menus of the hot key and device-key panes. Main thread only.
+// add-only row. Each edit of the pane stores a new trigger in the owner's list. Main thread only.
 #pragma once
 
 #include <memory>
@@ -12,8 +11,6 @@
 
 class MMacro;
 class MMacroGroup;
-class QVMenu;
-class QVPopUpButton;
 class StringSearcher;
 class TBaseTrigger;
 
@@ -26,7 +23,7 @@ public:
     virtual MMacro* addRemoveTriggerEntryGetOwningMacro() = 0;
 };
 
-class AddRemoveTriggerEntryController : public AddRemoveEntryController
+class AddRemoveTriggerEntryController : public AddRemoveEntryController, public TriggerEditorRow
 {
     Q_OBJECT
     Q_PROPERTY(QVTextField* triggerDescrition MEMBER i_triggerDescrition)
@@ -48,18 +45,13 @@ public:
     void setMatched(bool matched);
 
     // The pane's report of an edit.
-    void triggerEditorSave(TriggerEditorProtocol* pane);
-    MMacro* triggerEditorMacro(TriggerEditorProtocol* pane);
-    MMacroGroup* triggerEditorMacroGroup(TriggerEditorProtocol* pane);
+    void triggerEditorSave(TriggerEditorProtocol* pane) override;
+    MMacro* triggerEditorMacro(TriggerEditorProtocol* pane) override;
+    MMacroGroup* triggerEditorMacroGroup(TriggerEditorProtocol* pane) override;
     QVTextField* triggerDescription() const { return i_triggerDescrition; }
 
     // The height every trigger row has above its pane, taken from the first row given a trigger.
     static double BaseHeight();
-
-    // Tap-count menus: items tagged 100 + n (n taps) and 200 + n (n taps, only), copied from
-    // the three-tap items 103 and 203.
-    static void setupTappedMenu(QVMenu* menu);
-    static void selectTappedPopUpButton(QVPopUpButton* popUp, bool only, int tapCount);
 
     static void InstallClasses();
 

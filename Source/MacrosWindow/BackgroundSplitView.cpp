@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "App/EditorExtensions.h"
+#include "EditorKit/SplitViewDividers.h"
 #include "Utility/Colors/NamedColors.h"
 
 BackgroundSplitView::BackgroundSplitView(const QRectF& frame, QWidget* parent) : QVView(frame, parent) {}

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "App/EditorExtensions.h"
 #include "Defines/SoundEffects.h"
+#include "EditorKit/EditorAppearance.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "App/QVAppDelegate.h"
+#include "EditorKit/EditorShell.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/ScrollContainerWithFocusRing.h"
 #include "MacrosWindow/MacrosWindowController.h"
@@ -17,8 +17,8 @@ namespace IntegratedWindowing
 {
 void Register(QVWindow* window)
 {
-    if (QVAppDelegate* delegate = QVAppDelegate::appDelegate())
-        delegate->addIntegratedWindow(window);
+    if (EditorShell* shell = EditorShell::Get())
+        shell->addIntegratedWindow(window);
 }
 
 void CheckPress(QVWindow* window, QObject* watched, QEvent* event)
@@ -32,8 +32,8 @@ void CheckPress(QVWindow* window, QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != window)
         return;
-    if (QVAppDelegate* delegate = QVAppDelegate::appDelegate())
-        delegate->checkAndMakeKeyWindow(window);
+    if (EditorShell* shell = EditorShell::Get())
+        shell->checkAndMakeKeyWindow(window);
 }
 
 namespace

@@ -15,7 +15,7 @@
 #include <QString>
 
 #include "EditorFields/InlinePopUpButton.h"
-#include "MacrosWindow/MacrosWindowSelector.h"
+#include "EditorKit/MacrosWindowSelector.h"
 
 class MMacro;
 class MMacroGroup;

@@ -5,7 +5,7 @@
 #include "MacrosWindow/ActionViewListController.h"
 #include "MacrosWindow/AddActionByName.h"
 #include "MacrosWindow/MacroEditDetailController.h"
-#include "MacrosWindow/MacrosWindowSelector.h"
+#include "EditorKit/MacrosWindowSelector.h"
 #include "XCAF/XErrorHandler.h"
 
 void MacrosWindowController::showInsertActionByName()

@@ -28,6 +28,7 @@
 #include "HIFramework/QVSegmentedControl.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
+#include "EditorKit/EditorWindow.h"
 #include "HIFramework/QVWindowController.h"
 #include "MacrosWindow/DetailWebView.h"
 #include "MacrosWindow/TzSplitView.h"
@@ -53,7 +54,7 @@ class StringSearcher;
 class MacroGroupEditDetailController;
 class MacroSmartGroupEditDetailController;
 
-class MacrosWindowController : public QVWindowController, public TzSplitViewProtocol
+class MacrosWindowController : public QVWindowController, public TzSplitViewProtocol, public EditorWindow
 {
     Q_OBJECT
     Q_PROPERTY(TzSplitView* splitView READ splitView WRITE setSplitView)
@@ -124,7 +125,7 @@ public:
     // Opens the picker that inserts an action by its name into this window's macro.
     void showInsertActionByName();
     // The best action list inserts copies of `templates` at `position`.
-    void addNewActionFromTemplateActions(const std::shared_ptr<HActionList>& templates, int64_t position);
+    void addNewActionFromTemplateActions(const std::shared_ptr<HActionList>& templates, int64_t position) override;
     // File > Import Actions…: the macro editor imports an action file, when it shows.
     void doImportActions();
     bool canImportActions() const { return isMacroEditDetail(); }
@@ -241,10 +242,10 @@ public:
     void editMacroSmartGroup(const MMacroSmartGroup* group);
     void selectMacroObject(const MMacroSerializedObject* object);
     // Selects the macro, group or smart group with this UID; false when no row shows it selected.
-    bool selectObjectWithUID(const QString& uid);
+    bool selectObjectWithUID(const QString& uid) override;
     // The UID of the one selected macro, or with no macro selected of the one selected group;
     // empty when several are.
-    QString selectedObjectUID() const;
+    QString selectedObjectUID() const override;
     void selectMacroGroup(const QString& nameOrUID, const QString& macrosFilter);
     void setActionsFilter(const QString& filter);
     void setActionsCategory(const QString& category, const QString& filter);
@@ -386,7 +387,7 @@ public:
     void doSecureInputWarningAction();
     // Shows the accessibility banner now (a recording field asks when it finds the permission
     // missing at its first focus); `sender` is the control that asks.
-    void forceShowAccessibilityWarning(QObject* sender);
+    void forceShowAccessibilityWarning(QObject* sender) override;
     int secureInputWarningRequests() const { return mSecureInputWarningRequests; }
 
     // Accessors of the layout's outlets and the owned editors.
@@ -420,6 +421,9 @@ public:
     }
     void setSmartGroupEditDetailController(std::unique_ptr<MacroSmartGroupEditDetailController> controller);
     MacroEditDetailController* macroEditDetailController() const { return i_macroEditDetailController.get(); }
+    // The editor window as the floors below it see it.
+    QVWindow* editorWindow() const override { return window(); }
+    MMacro* currentlyEditingMacro() const override;
     void setMacroEditDetailController(std::unique_ptr<MacroEditDetailController> controller);
     QVView* backgroundBox() const { return i_backgroundBox; }
     void setBackgroundBox(QVView* view) { i_backgroundBox = view; }
@@ -523,7 +527,7 @@ public:
     // ---- Live condition results ----
     // Switches the editor's live evaluation of conditions, asking in a sheet first unless the
     // user chose not to be asked; holding Option alone reverses that choice for this switch.
-    void toggleEvaluateConditionResultsWithSheet();
+    void toggleEvaluateConditionResultsWithSheet() override;
     void toggleEvaluateConditionResultsWithSheet(uint64_t modifierFlags);
     // The sheet's buttons: each ends the sheet, the first two after storing the setting.
     Q_INVOKABLE void toggleOnEvaluateConditionResults(QObject* sender);

@@ -5,10 +5,10 @@
 
 #include <QFile>
 
-#include "App/EditorExtensions.h"
 #include "Defines/QVPreferences.h"
 #include "Descriptions/Template/MyTemplateFilters.h"
 #include "Descriptions/Template/TemplateEngine.h"
+#include "EditorKit/EditorAppearance.h"
 #include "MFramework/QVIconRegistry.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"

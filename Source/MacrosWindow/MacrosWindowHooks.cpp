@@ -33,7 +33,7 @@ void MacrosWindowController::InstallFieldEditorHooks()
 {
     if (QVWindow* shown = window())
         shown->setFieldEditorHooks({
-            .paste = [](QVTextField* field) { return MacrosWindowInterface::TryPasteForView(field); },
+            .paste = [](QVTextField* field) { return EditorWindow::TryPasteForView(field); },
             // A completing field shows what it completes while it is edited.
             .drawAfterEditor =
                 [](QVTextField* field, QPainter& painter) {

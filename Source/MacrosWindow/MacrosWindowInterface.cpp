@@ -1,6 +1,7 @@
 #include "MacrosWindow/MacrosWindowInterface.h"
 
-#include "App/ErrorAlert.h"
+#include "EditorKit/EditorWindow.h"
+#include "EditorKit/ErrorAlert.h"
 #include "MacrosWindow/RecentMacrosController.h"
 
 #include <algorithm>
@@ -15,8 +16,9 @@
 #include <QPointer>
 #include <QWindow>
 
-#include "App/QVAppDelegate.h"
 #include "Defines/QVPreferences.h"
+#include "EditorKit/EditorCommands.h"
+#include "EditorKit/EditorShell.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/IntegratedWindow.h"
 #include "MacrosWindow/MacrosWindowController.h"
@@ -80,8 +82,8 @@ MacrosWindowController* AddWindow(const QVariantMap& settings)
     if (QVWindow* shown = controller->window())
     {
         // This platform has no menu bar of its own for the application: each window has one.
-        if (QVAppDelegate* delegate = QVAppDelegate::appDelegate())
-            if (QMenuBar* bar = delegate->newMenuBar())
+        if (EditorShell* shell = EditorShell::Get())
+            if (QMenuBar* bar = shell->newMenuBar())
                 shown->setMenuBar(bar);
         // A pending save is made as soon as the window stops being key.
         QObject::connect(shown, &QVWindow::didResignKey, shown, [] { MacrosWindowUndo::SaveAllMacrosIfNecessary(); });
@@ -183,6 +185,8 @@ void MacrosWindowInterface::Start()
 {
     if (FrontWindow())
         return;
+    // The floors below reach the front window through its editor-window side.
+    EditorWindow::SetFrontHook([]() -> EditorWindow* { return FrontWindow(); });
     WatchForQuit();
     // One window per saved dictionary, in the saved order (the front one first); one new window
     // when none was saved.
@@ -203,10 +207,10 @@ void MacrosWindowInterface::Start()
                 ReloadWindow(window);
         },
         QStringLiteral("QV_ReloadAllMacros"));
-    QVAppDelegate::SetCommandHook("newEditorWindow:", {[](QVMenuItem*) { NewEditorWindow(); },
-                                                       [](QVMenuItem*) { return FrontWindow() != nullptr; }});
-    QVAppDelegate::SetCommandHook("importActions:",
-                                  {[](QVMenuItem*) { DoImportActions(); }, [](QVMenuItem*) { return CanImportActions(); }});
+    EditorCommands::Set("newEditorWindow:", {[](QVMenuItem*) { NewEditorWindow(); },
+                                             [](QVMenuItem*) { return FrontWindow() != nullptr; }, {}});
+    EditorCommands::Set("importActions:", {[](QVMenuItem*) { DoImportActions(); },
+                                           [](QVMenuItem*) { return CanImportActions(); }, {}});
 }
 
 void MacrosWindowInterface::ApplicationDidFinishLaunching()
@@ -499,26 +503,6 @@ QVariantMap MacrosWindowInterface::SavedSelectionState()
         if (!window->savedSelectionState().isEmpty())
             states.insert(window->windowUID(), window->savedSelectionState());
     return states;
-}
-
-namespace
-{
-std::function<bool(QObject*)>& TryPasteHook()
-{
-    static std::function<bool(QObject*)> hook;
-    return hook;
-}
-} // namespace
-
-bool MacrosWindowInterface::TryPasteForView(QObject* view)
-{
-    const auto& hook = TryPasteHook();
-    return hook ? hook(view) : false;
-}
-
-void MacrosWindowInterface::SetTryPasteForViewHook(std::function<bool(QObject*)> hook)
-{
-    TryPasteHook() = std::move(hook);
 }
 
 bool MacrosWindowInterface::ViewIsInEditorWindow(const QWidget* view)

@@ -79,9 +79,4 @@ public:
 
     // Whether `view` is in a Macros window.
     static bool ViewIsInEditorWindow(const QWidget* view);
-
-    // Offered first every paste into a text view: true when the macro window took it (as copied
-    // actions or macros). Until the window pastes in its own way the hook answers false.
-    static bool TryPasteForView(QObject* view);
-    static void SetTryPasteForViewHook(std::function<bool(QObject*)> hook);
 };

@@ -302,6 +302,12 @@ bool MacrosWindowController::selectObjectWithUID(const QString& uid)
     return !uid.isEmpty() && selectedObjectUID() == uid;
 }
 
+MMacro* MacrosWindowController::currentlyEditingMacro() const
+{
+    MacroEditDetailController* editor = macroEditDetailController();
+    return editor ? editor->macro() : nullptr;
+}
+
 QString MacrosWindowController::selectedObjectUID() const
 {
     const auto singleGroup = [this]() -> QString {

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
-#include "App/QVAppDelegate.h"
 #include "Defines/QVPreferences.h"
+#include "EditorKit/EditorShell.h"
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
@@ -66,9 +66,16 @@ double MaximumUndoSize()
     return *state.maximumUndoSize;
 }
 
+std::function<void()>& ScriptingCachesHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 void ClearScriptingCaches()
 {
-    QVAppDelegate::macrosSavedClearAppleScriptCaches();
+    if (ScriptingCachesHook())
+        ScriptingCachesHook()();
 }
 
 void DeferredSaveAllMacros()
@@ -306,8 +313,8 @@ void SetMacroUndoMenu()
     memory.searchFocused = searchFocused;
 
     const bool standard = !key || searchFocused;
-    QVAppDelegate* delegate = QVAppDelegate::appDelegate();
-    QVMenu* edits = delegate ? delegate->mainMenuNamed(QStringLiteral("editMenu")) : nullptr;
+    EditorShell* shell = EditorShell::Get();
+    QVMenu* edits = shell ? shell->mainMenuNamed(QStringLiteral("editMenu")) : nullptr;
     if (!edits)
         return;
     for (QVMenuItem* item : edits->items())
@@ -321,6 +328,11 @@ void SetMacroUndoMenu()
         // names no steps, so its items read plainly too.
         item->setTitle(undo ? QStringLiteral("Undo") : QStringLiteral("Redo"));
     }
+}
+
+void SetScriptingCachesHook(std::function<void()> clear)
+{
+    ScriptingCachesHook() = std::move(clear);
 }
 
 void DebugClearUnnecessaryState()

@@ -3,6 +3,7 @@
 // after the last one ("DeferredSaveAllMacros"), and forms one step. Main thread only.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QByteArray>
@@ -65,6 +66,10 @@ void DebugClearUnnecessaryState();
 // A change of window, or of the focus into or out of the search field, empties the search
 // field's own undo, so that its typing steps do not outlive the focus they were made in.
 void SetMacroUndoMenu();
+
+// What drops the scripting interface's cached collections after every titled commit, undo and
+// redo: the scripting interface installs it as it first builds them. None: nothing is cached.
+void SetScriptingCachesHook(std::function<void()> clear);
 
 // Tests: the stacks, oldest first, and a fresh module (the size bound is read again).
 const std::vector<UndoEntry>& UndoStackForTesting();

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "MacrosWindow/MacroSelectionController.h"
-#include "MacrosWindow/MacrosWindowSelector.h"
+#include "EditorKit/MacrosWindowSelector.h"
 #include "Views/AddSimpleByName.h"
 #include "Views/MacroInspectorViewController.h"
 

@@ -5,8 +5,8 @@
 
 #include <QPainter>
 
-#include "App/EditorExtensions.h"
 #include "Defines/QVPreferences.h"
+#include "EditorKit/SplitViewDividers.h"
 #include "HIFramework/QVEvent.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"

@@ -18,7 +18,7 @@
 #include "Palette/MacroPaletteAnimation.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
-#include "Themed/EngineWindowKind.h"
+#include "HIFramework/EngineWindowKind.h"
 #include "Themed/HUDPanel.h"
 #include "Themed/ThemedPaletteController.h"
 #include "XCAF/XErrorHandler.h"

@@ -27,19 +27,18 @@
 #include "HIFramework/QVView.h"
 #include "Themed/HUDPanelController.h"
 #include "Themed/ThemedPaletteController.h"
+#include "Themed/ThemedPaletteOwner.h"
 
 class HUDPanel;
 class MacroPaletteAnimation;
 
-class ThemedPaletteWindowController : public QVWindowController, public HUDPanelController
+class ThemedPaletteWindowController : public QVWindowController, public HUDPanelController, public ThemedPaletteOwner
 {
     Q_OBJECT
     Q_PROPERTY(ThemedPaletteController* i_themedPaletteController READ themedPaletteController WRITE
                    setThemedPaletteController)
     Q_PROPERTY(QVView* i_contentView READ contentView WRITE setContentView)
 public:
-    static constexpr int64_t kNotFound = INT64_MAX;
-
     ThemedPaletteWindowController();
     ~ThemedPaletteWindowController() override;
 
@@ -53,8 +52,8 @@ public:
     std::optional<bool> ForceKey() const override { return false; }
     std::optional<bool> TransparentWindow() const override { return true; }
     virtual bool TriggerIncludesPalette() const { return true; }
-    virtual int64_t highlightLetterForName(const QString& name) { return kNotFound; }
-    virtual void ActionWasPerformed(ThemedPaletteController* content) {}
+    int64_t highlightLetterForName(const QString& name) override { return kNotFound; }
+    void ActionWasPerformed(ThemedPaletteController* content) override {}
     Q_INVOKABLE virtual void CloseWindow(QObject* sender);
     Q_INVOKABLE virtual void LaunchQuavrel(QObject* sender);
 

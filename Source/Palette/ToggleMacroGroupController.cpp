@@ -13,7 +13,7 @@
 #include "MFramework/XIcon.h"
 #include "Macros/MMacroGroup.h"
 #include "Platform/Clock.h"
-#include "Themed/EngineWindowKind.h"
+#include "HIFramework/EngineWindowKind.h"
 #include "Themed/HUDDrawing.h"
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Text/QVBasicStringExtension.h"

@@ -26,7 +26,7 @@
 #include "Platform/Desktop.h"
 #include "Platform/HotKeyRegistrar.h"
 #include "ProgramSwitcher/PSDisplayViewAdapter.h"
-#include "Themed/EngineWindowKind.h"
+#include "HIFramework/EngineWindowKind.h"
 #include "Themed/HUDContent.h"
 #include "Themed/HUDDrawing.h"
 #include "Themed/HUDPanel.h"

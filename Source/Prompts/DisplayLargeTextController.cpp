@@ -14,7 +14,7 @@
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "Platform/Clock.h"
-#include "Themed/EngineWindowKind.h"
+#include "HIFramework/EngineWindowKind.h"
 #include "Themed/HUDDrawing.h"
 #include "Utility/Colors/NamedColors.h"
 #include "XCAF/XErrorHandler.h"

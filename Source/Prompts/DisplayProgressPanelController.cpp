@@ -8,7 +8,7 @@
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
-#include "Prompts/PromptWindowPlacement.h"
+#include "HIFramework/PromptWindowPlacement.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace

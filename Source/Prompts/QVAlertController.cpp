@@ -12,7 +12,7 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "Platform/Clock.h"
-#include "Prompts/PromptWindowPlacement.h"
+#include "HIFramework/PromptWindowPlacement.h"
 #include "XCAF/XErrorHandler.h"
 
 // What the action learns of the alert, kept past the controller.

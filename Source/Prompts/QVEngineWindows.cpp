@@ -17,6 +17,7 @@
 #include "Actions/InterfaceControl/AProgramSwitcher.h"
 #include "Prompts/DisplayLargeTextController.h"
 #include "ProgramSwitcher/PSHUDController.h"
+#include "Prompts/PromptLayoutClasses.h"
 #include "WindowSwitcher/WSHUDController.h"
 #include "ApplicationLauncher/ALHUDController.h"
 #include "Actions/InterfaceControl/AApplicationLauncher.h"
@@ -245,6 +246,8 @@ void QVEngineWindows::ExecuteJavaScriptInCustomPrompts(const QString& script, co
 
 void QVEngineWindows::InstallEngineWindows()
 {
+    // Layout files name the windows' own classes, which each window folder registers.
+    RegisterInterfaceLayoutClasses();
     HEngineWindows::Install(std::make_shared<QVEngineWindows>());
     EngineWindowHandling::Install();
     MacroDeactivator::SetOwnKeyWindowHook([] { return QApplication::activeWindow() != nullptr; });

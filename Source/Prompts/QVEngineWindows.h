@@ -61,8 +61,8 @@ public:
     QVResult<bool> TriggerFired(HSwitcherWindow window, const HBaseAction& action, const QString& actionUUID,
                                 uint32_t modifiers) override;
 
-    // Installs it as the engine windows and has the window lists follow the application's
-    // state. Needs the GUI application.
+    // Registers the windows' layout classes, installs it as the engine windows and has the
+    // window lists follow the application's state. Needs the GUI application.
     static void InstallEngineWindows();
     // Once launched, the engine keeps the windows that a hot key most often asks for built
     // ahead (the alert), and lets them go when it quits.

@@ -20,7 +20,7 @@
 
 #include "Platform/Clock.h"
 #include "Platform/QVFormat.h"
-#include "Themed/EngineWindowKind.h"
+#include "HIFramework/EngineWindowKind.h"
 #include "Triggers/THotKeyTriggerManager.h"
 #include "XCAF/XErrorHandler.h"
 

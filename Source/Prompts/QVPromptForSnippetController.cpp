@@ -17,7 +17,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "Platform/Clock.h"
 #include "Platform/QVFormat.h"
-#include "Prompts/PromptWindowPlacement.h"
+#include "HIFramework/PromptWindowPlacement.h"
 #include "XCAF/XErrorHandler.h"
 
 #include <xcb/xcb.h>

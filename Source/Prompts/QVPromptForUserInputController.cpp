@@ -25,7 +25,7 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "HIFramework/QVWrappingTextField.h"
-#include "Prompts/PromptWindowPlacement.h"
+#include "HIFramework/PromptWindowPlacement.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/DecodeBarSeparated.h"

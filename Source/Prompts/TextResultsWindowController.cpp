@@ -16,7 +16,7 @@
 #include "HIFramework/QVStyledTextDocument.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
-#include "Prompts/PromptWindowPlacement.h"
+#include "HIFramework/PromptWindowPlacement.h"
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"

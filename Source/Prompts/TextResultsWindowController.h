@@ -11,7 +11,7 @@
 
 #include "HIFramework/QVWindowController.h"
 #include "Platform/QVResult.h"
-#include "Prompts/TextResultsTextView.h"
+#include "HIFramework/TextResultsTextView.h"
 #include "Utility/Text/QVStyledText.h"
 
 class TextResultsWindowController : public QVWindowController

@@ -7,7 +7,7 @@
 
 #include "HIFramework/EngineWindowHandling.h"
 #include "Platform/Clock.h"
-#include "Themed/EngineWindowKind.h"
+#include "HIFramework/EngineWindowKind.h"
 #include "Themed/HUDPanelController.h"
 #include "XCAF/XErrorHandler.h"
 

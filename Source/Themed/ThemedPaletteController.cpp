@@ -22,8 +22,8 @@
 #include "Triggers/TBaseTrigger.h"
 #include "Actions/Executor/MacroPaletteItemActions.h"
 #include "MFramework/ThemedPaletteThemes.h"
-#include "Palette/MacroPaletteItemApplicationMenuHandler.h"
-#include "Palette/ThemedPaletteWindowController.h"
+#include "Themed/MacroPaletteItemApplicationMenuHandler.h"
+#include "Themed/ThemedPaletteOwner.h"
 #include "Platform/Clock.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -288,13 +288,13 @@ void ThemedPaletteController::RebuildMatrix()
         cell.marked = MacroPaletteItemActions::IsMarked(item);
         cell.image = EntryIcon(item, cell.marked);
         const QString name = MacroPaletteItemActions::GetDisplayName(item);
-        int64_t highlight = ThemedPaletteWindowController::kNotFound;
+        int64_t highlight = ThemedPaletteOwner::kNotFound;
         if (mFakeHighlightLetter != kThemedPaletteNoHighlight)
             highlight = int64_t(mFakeHighlightLetter);
-        else if (mWindowController)
+        else if (mWindowObject)
             highlight = mWindowController->highlightLetterForName(name);
         cell.highlightLetter =
-            highlight == ThemedPaletteWindowController::kNotFound ? kThemedPaletteNoHighlight : uint64_t(highlight);
+            highlight == ThemedPaletteOwner::kNotFound ? kThemedPaletteNoHighlight : uint64_t(highlight);
         // A highlighted position just past the name falls on a return symbol after it.
         cell.title = highlight == int64_t(name.size()) ? name + QChar(0x21A9) : name;
         cell.trigger = mInfo.mUseTrigger ? MacroPaletteItemActions::GetTrigger(item, mTriggerIncludesPalette) : QString();
@@ -405,9 +405,11 @@ QImage ThemedPaletteController::cellImage(int32_t matrixIndex) const
     return mCells[size_t(matrixIndex)].image;
 }
 
-void ThemedPaletteController::setWindowController(ThemedPaletteWindowController* controller)
+void ThemedPaletteController::setWindowController(ThemedPaletteOwner* controller)
 {
-    mWindowController = controller;
+    // A side cast: the window controller is the object that goes with the window.
+    mWindowObject = dynamic_cast<QObject*>(controller);
+    mWindowController = mWindowObject ? controller : nullptr;
 }
 
 QString ThemedPaletteController::cellTitle(int32_t matrixIndex) const
@@ -478,7 +480,7 @@ void ThemedPaletteController::PerformActionModifiers(uint32_t carbonModifiers, b
         else
             MacroPaletteItemActions::XFire(item, QStringLiteral("Palette"), carbonModifiers);
     });
-    if (mWindowController)
+    if (mWindowObject)
         mWindowController->ActionWasPerformed(this);
 }
 

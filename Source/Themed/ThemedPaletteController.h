@@ -24,12 +24,12 @@
 #include "HIFramework/QVMenu.h"
 #include "MFramework/MacroPaletteItem.h"
 #include "MFramework/ThemedPaletteInfo.h"
-#include "Palette/ThemedPaletteMatrixMap.h"
+#include "Themed/ThemedPaletteMatrixMap.h"
 #include "Platform/QVResult.h"
 
 class QVView;
 class ThemedPaletteThemeStandard;
-class ThemedPaletteWindowController;
+class ThemedPaletteOwner;
 
 class ThemedPaletteController : public QObject, public QVMenuDelegate
 {
@@ -72,8 +72,9 @@ public:
     void UpdateMarkedIcons();
     // Fires (or edits) the entry at `index` as a click on its cell would, with a Carbon mask.
     QVResult<void> FireMacroByIndex(int64_t index, uint64_t modifiers, bool edit);
-    // The window that asks for letters to highlight and hears of every action.
-    void setWindowController(ThemedPaletteWindowController* controller);
+    // The window that asks for letters to highlight and hears of every action (a QObject too,
+    // held weakly).
+    void setWindowController(ThemedPaletteOwner* controller);
 
     // The matrix as last rebuilt.
     const ThemedPaletteMatrixMap& matrixMap() const { return mMap; }
@@ -131,7 +132,9 @@ private:
     // The entry of the cell at the point when it takes dropped files, else -1.
     int32_t DropEntryAt(const QPointF& point) const;
 
-    QPointer<ThemedPaletteWindowController> mWindowController;
+    // The window as the object it is, to know when it is gone, and as the owner it is.
+    QPointer<QObject> mWindowObject;
+    ThemedPaletteOwner* mWindowController = nullptr;
     ThemedPaletteMatrixMap mMap;
     std::vector<Cell> mCells;
     QSizeF mDesiredCellSize;

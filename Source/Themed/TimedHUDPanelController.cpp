@@ -6,7 +6,7 @@
 
 #include "HIFramework/QVWindowExtensions.h"
 #include "Platform/Clock.h"
-#include "Themed/EngineWindowKind.h"
+#include "HIFramework/EngineWindowKind.h"
 #include "Themed/HUDDrawing.h"
 
 TimedHUDPanelController::~TimedHUDPanelController()

@@ -22,7 +22,7 @@ public:
     QObject* setTrigger(const TBaseTrigger& trigger) override;
     const TBaseTrigger* trigger() const override { return mTrigger.get(); }
     void entryWasRemoved() override {}
-    void SetupWithController(AddRemoveTriggerEntryController* row) override { mRow = row; }
+    void SetupWithController(TriggerEditorRow* row) override { mRow = row; }
 
     QVTextField* descriptionField() const { return mText; }
 
@@ -30,5 +30,5 @@ private:
     QPointer<QVView> mView;
     QPointer<QVTextField> mText;
     std::unique_ptr<TBaseTrigger> mTrigger;
-    AddRemoveTriggerEntryController* mRow = nullptr;
+    TriggerEditorRow* mRow = nullptr;
 };

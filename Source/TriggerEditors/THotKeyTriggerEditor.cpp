@@ -2,7 +2,7 @@
 
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVViewExtensions.h"
-#include "MacrosWindow/AddRemoveTriggerEntryController.h"
+#include "TriggerEditors/TapCountMenus.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -31,7 +31,7 @@ void THotKeyTriggerEditor::InstallClasses()
                                        [] { return new THotKeyTriggerEditor; });
 }
 
-void THotKeyTriggerEditor::SetupWithController(AddRemoveTriggerEntryController* row)
+void THotKeyTriggerEditor::SetupWithController(TriggerEditorRow* row)
 {
     i_controller = row;
     if (i_hotKeyView)
@@ -72,10 +72,10 @@ QObject* THotKeyTriggerEditor::setFieldsForHotKey()
     }
     if (i_hotKeyFireType)
     {
-        AddRemoveTriggerEntryController::setupTappedMenu(i_hotKeyFireType->menu());
+        TapCountMenus::setupTappedMenu(i_hotKeyFireType->menu());
         const HotKeyTriggerFireType fireType = i_trigger->GetFireType();
         if (fireType == kHotKeyTriggerFireTapped || fireType == kHotKeyTriggerFireTappedOnly)
-            AddRemoveTriggerEntryController::selectTappedPopUpButton(
+            TapCountMenus::selectTappedPopUpButton(
                 i_hotKeyFireType, fireType == kHotKeyTriggerFireTappedOnly, int(i_trigger->GetTapCount()));
         else
             i_hotKeyFireType->selectItemWithTag(fireType);

@@ -36,7 +36,7 @@ public:
     QObject* setTrigger(const TBaseTrigger& trigger) override;
     const TBaseTrigger* trigger() const override { return i_trigger.get(); }
     void entryWasRemoved() override;
-    void SetupWithController(AddRemoveTriggerEntryController* row) override;
+    void SetupWithController(TriggerEditorRow* row) override;
 
     // Fills the controls from the pane's copy; the view that takes the focus.
     QObject* setFieldsForHotKey();
@@ -59,7 +59,7 @@ public:
     static void InstallClasses();
 
 private:
-    AddRemoveTriggerEntryController* i_controller = nullptr;
+    TriggerEditorRow* i_controller = nullptr;
     std::unique_ptr<THotKeyTrigger> i_trigger;
     QPointer<QVView> i_view;
     QPointer<HotKeyView> i_hotKeyView;

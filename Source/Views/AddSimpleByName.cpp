@@ -21,7 +21,7 @@
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/ScreenInfo.h"
-#include "Prompts/PromptWindowPlacement.h"
+#include "HIFramework/PromptWindowPlacement.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"

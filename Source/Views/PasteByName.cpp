@@ -18,6 +18,7 @@
 #include "Utility/Text/StringSearchee.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Views/PasteKeystroke.h"
+#include "XCAF/XErrorHandler.h"
 
 struct PasteByName::Outcome
 {

@@ -5,9 +5,11 @@
 #include <QDBusVariant>
 #include <QTimeZone>
 
-#include "App/EditorExtensions.h"
 #include "Defines/LargeText.h"
 #include "Defines/QVPreferences.h"
+#include "EditorKit/EditorAppearance.h"
+#include "EditorKit/GMTTimes.h"
+#include "EditorKit/ValueExtensions.h"
 #include "XCAF/XNotificationCenter.h"
 #include "MFramework/GestureMonitor.h"
 #include "TestSupport.h"

@@ -13,10 +13,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "App/ErrorAlert.h"
+#include "EditorKit/ErrorAlert.h"
 #include "App/QVEditorHooks.h"
-#include "App/YellowAlert.h"
-#include "App/YellowAlertController.h"
+#include "EditorKit/YellowAlert.h"
+#include "EditorKit/YellowAlertController.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"

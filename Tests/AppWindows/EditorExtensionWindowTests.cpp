@@ -5,9 +5,12 @@
 #include <QFileDialog>
 #include <QPainter>
 
-#include "App/EditorExtensions.h"
-#include "App/YellowAlert.h"
-#include "App/YellowAlertController.h"
+#include "EditorKit/EditorCursors.h"
+#include "EditorKit/FilePanelSheets.h"
+#include "EditorKit/ItemProperties.h"
+#include "EditorKit/SplitViewDividers.h"
+#include "EditorKit/YellowAlert.h"
+#include "EditorKit/YellowAlertController.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenuItem.h"

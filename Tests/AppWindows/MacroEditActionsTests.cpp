@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QMessageBox>
 
-#include "App/ErrorAlert.h"
+#include "EditorKit/ErrorAlert.h"
 #include "Defines/QVPreferences.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"

@@ -27,6 +27,7 @@
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Platform/Platform.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
+#include "TriggerEditors/TapCountMenus.h"
 #include "TestSupport.h"
 #include "Triggers/THotKeyTrigger.h"
 #include "Triggers/TTriggerFactory.h"
@@ -74,7 +75,7 @@ public:
     }
     const TBaseTrigger* trigger() const override { return mTrigger.get(); }
     void entryWasRemoved() override { ++removedCalls; }
-    void SetupWithController(AddRemoveTriggerEntryController* row) override { mRow = row; }
+    void SetupWithController(TriggerEditorRow* row) override { mRow = row; }
 
     void TypeKey(uint32_t keyCode)
     {
@@ -88,7 +89,7 @@ private:
     QPointer<QVView> mView;
     QPointer<QVTextField> mField;
     std::unique_ptr<TBaseTrigger> mTrigger;
-    AddRemoveTriggerEntryController* mRow = nullptr;
+    TriggerEditorRow* mRow = nullptr;
 };
 
 class MacroEditTriggerRowsTest : public MacroEditWindowTest
@@ -319,8 +320,8 @@ TEST(TriggerRowTapMenus, TheDefaultMaximumAddsFourTapsOnceAndMoreOnDemand)
         item->setTag(tag);
         menu->addItem(item);
     }
-    AddRemoveTriggerEntryController::setupTappedMenu(menu);
-    AddRemoveTriggerEntryController::setupTappedMenu(menu);
+    TapCountMenus::setupTappedMenu(menu);
+    TapCountMenus::setupTappedMenu(menu);
     std::vector<int64_t> tags;
     for (QVMenuItem* item : menu->items())
         tags.push_back(item->tag());
@@ -341,7 +342,7 @@ TEST(TriggerRowTapMenus, TheDefaultMaximumAddsFourTapsOnceAndMoreOnDemand)
     {
         SCOPED_TRACE(c.tag);
         const qsizetype count = menu->items().size();
-        AddRemoveTriggerEntryController::selectTappedPopUpButton(&popUp, c.only, c.taps);
+        TapCountMenus::selectTappedPopUpButton(&popUp, c.only, c.taps);
         ASSERT_NE(popUp.selectedItem(), nullptr);
         EXPECT_EQ(popUp.selectedItem()->tag(), c.tag);
         EXPECT_EQ(popUp.selectedItem()->title(), QString::fromUtf8(c.title));

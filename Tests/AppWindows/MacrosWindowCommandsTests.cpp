@@ -667,14 +667,14 @@ TEST_F(MacrosWindowCommandsTest, APasteInAFieldIsOfferedToTheWindowFirst)
         field->setStringValue(QString());
         QApplication::clipboard()->setText(u"pasted"_qs);
         QList<QObject*> offered;
-        MacrosWindowInterface::SetTryPasteForViewHook(
+        EditorWindow::SetTryPasteForViewHook(
             [&](QObject* view)
             {
                 offered.append(view);
                 return test.taken;
             });
         QTest::keyClick(field->lineEdit(), Qt::Key_V, Qt::ControlModifier);
-        MacrosWindowInterface::SetTryPasteForViewHook({});
+        EditorWindow::SetTryPasteForViewHook({});
         EXPECT_EQ(offered, QList<QObject*>{field});
         EXPECT_EQ(field->stringValue(), test.expected);
     }

@@ -12,9 +12,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "App/EditorExtensions.h"
 #include "App/QVAppDelegate.h"
-#include "App/EditorExtensions.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
 #include "EditorFields/EditorFieldClasses.h"
@@ -23,6 +21,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "HIFramework/ScrollContainerWithFocusRing.h"
 #include "LogTestSupport.h"
+#include "EditorKit/EditorAppearance.h"
 #include "MacrosWindow/AnimatingSquareToggleCell.h"
 #include "MacrosWindow/DetailWebView.h"
 #include "MacrosWindow/IntegratedWindow.h"

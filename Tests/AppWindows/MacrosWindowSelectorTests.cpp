@@ -11,8 +11,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "App/YellowAlert.h"
-#include "App/YellowAlertController.h"
+#include "EditorKit/YellowAlert.h"
+#include "EditorKit/YellowAlertController.h"
 #include "Defines/QVPreferences.h"
 #include "EditorFields/Recording/HotKeyView.h"
 #include "EditorFields/Displays/ConditionDisplay.h"
@@ -22,7 +22,7 @@
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/MacrosWindowChange.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
-#include "MacrosWindow/MacrosWindowSelector.h"
+#include "EditorKit/MacrosWindowSelector.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"

@@ -11,6 +11,7 @@
 #include "App/QVAboutController.h"
 #include "App/QVAppDelegate.h"
 #include "Defines/QVPreferences.h"
+#include "EditorKit/EditorCommands.h"
 #include "HIFramework/QVApplication.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenu.h"
@@ -93,8 +94,8 @@ TEST_F(MainMenuTest, ValidationOfTheDelegatesItems)
     QVPreferences::Remove(completion);
     QVPreferences::Remove(evaluate);
     bool libraryOpen = false;
-    QVAppDelegate::SetCommandHook("openLibraryWindow:", {.perform = [&](QVMenuItem*) { libraryOpen = !libraryOpen; },
-                                                         .checked = [&] { return libraryOpen; }});
+    EditorCommands::Set("openLibraryWindow:", {.perform = [&](QVMenuItem*) { libraryOpen = !libraryOpen; },
+                                               .checked = [&] { return libraryOpen; }});
     const struct
     {
         const char* menu;
@@ -151,7 +152,7 @@ TEST_F(MainMenuTest, ValidationOfTheDelegatesItems)
     SendAction(library->action(), nullptr, library);
     QVMenu::ValidateItem(library);
     EXPECT_EQ(library->state(), int(QVMenuItem::OffState));
-    QVAppDelegate::SetCommandHook("openLibraryWindow:", {});
+    EditorCommands::Set("openLibraryWindow:", {});
 
     // The About window in front: its item is off.
     QVAboutController::showAboutWindow();

@@ -31,7 +31,7 @@
 #include "HIFramework/QVWindow.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
-#include "Tutorial/TutorialHiliteView.h"
+#include "EditorKit/TutorialHiliteView.h"
 #include "UITestSupport.h"
 #include "XCAF/XAlias.h"
 #include "XCAF/XErrorHandler.h"

@@ -9,6 +9,7 @@
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
+#include "Preferences/PreferencesClipboardsController.h"
 #include "LogTestSupport.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
@@ -52,6 +53,7 @@ protected:
     void SetUp() override
     {
         QV_REQUIRE_PRIVATE_BUS();
+        NamedClipboardPopupMenuController::SetNewClipboardHook(&PreferencesClipboardsController::newClipboard);
         CSClipboardDomain::Start();
         while (CSClipboardDomain::ClipListSize() > 0)
             CSClipboardDomain::DeleteClipDataSetAt(0);
@@ -66,6 +68,7 @@ protected:
         mPopup.reset();
         delete mWindow;
         CSClipboardDomain::Stop();
+        NamedClipboardPopupMenuController::SetNewClipboardHook({});
     }
     void AddClip(const QString& name, const QString& uid)
     {

@@ -10,7 +10,7 @@
 #include "EditorFields/EditorFieldClasses.h"
 #include "EditorFields/Scripts/ScriptSourceController.h"
 #include "FieldsTestSupport.h"
-#include "Preferences/ScriptFonts.h"
+#include "EditorKit/ScriptFonts.h"
 #include "ScriptTestOwners.h"
 #include "UITestSupport.h"
 

@@ -15,7 +15,7 @@
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVStyledTextDocument.h"
 #include "HIFramework/ScrollContainerWithFocusRing.h"
-#include "MacrosWindow/MacrosWindowInterface.h"
+#include "EditorKit/EditorWindow.h"
 #include "UITestSupport.h"
 
 using namespace FieldsTest;
@@ -170,7 +170,7 @@ TEST_F(TextViewTest, PasteIsOfferedToTheMacroWindowFirst)
     QApplication::clipboard()->setText("pasted");
     QObject* offered = nullptr;
     bool take = true;
-    MacrosWindowInterface::SetTryPasteForViewHook([&](QObject* target) {
+    EditorWindow::SetTryPasteForViewHook([&](QObject* target) {
         offered = target;
         return take;
     });
@@ -189,8 +189,8 @@ TEST_F(TextViewTest, PasteIsOfferedToTheMacroWindowFirst)
     QTest::keyClick(edit(), Qt::Key_V);
     EXPECT_EQ(offered, nullptr);
     EXPECT_EQ(view->actionStringValue(), "pastedv");
-    MacrosWindowInterface::SetTryPasteForViewHook(nullptr);
-    EXPECT_FALSE(MacrosWindowInterface::TryPasteForView(view));
+    EditorWindow::SetTryPasteForViewHook(nullptr);
+    EXPECT_FALSE(EditorWindow::TryPasteForView(view));
 }
 
 TEST_F(TextViewTest, CompletesByKindAndReopensAfterAVariableToken)

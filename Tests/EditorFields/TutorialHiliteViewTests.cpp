@@ -10,7 +10,7 @@
 #include "Platform/Clock.h"
 #include "LogTestSupport.h"
 #include "TestSupport.h"
-#include "Tutorial/TutorialHiliteView.h"
+#include "EditorKit/TutorialHiliteView.h"
 #include "UITestSupport.h"
 #include "Utility/Colors/NamedColors.h"
 

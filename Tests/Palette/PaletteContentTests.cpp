@@ -17,7 +17,7 @@
 #include "Macros/MacroMarks.h"
 #include "Actions/Executor/MacroPaletteItemActions.h"
 #include "MFramework/ThemedPaletteThemes.h"
-#include "Palette/ThemedPaletteMatrixMap.h"
+#include "Themed/ThemedPaletteMatrixMap.h"
 #include "Platform/Clock.h"
 #include "Themed/ThemedPaletteController.h"
 #include "Triggers/TMacroPaletteTriggerManager.h"

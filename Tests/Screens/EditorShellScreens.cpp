@@ -9,8 +9,8 @@
 
 #include "App/QVAboutController.h"
 #include "App/QVAppDelegate.h"
-#include "App/YellowAlert.h"
-#include "App/YellowAlertController.h"
+#include "EditorKit/YellowAlert.h"
+#include "EditorKit/YellowAlertController.h"
 #include "Defines/QVAppearance.h"
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVAppearancePalette.h"

@@ -18,6 +18,7 @@
 #include "MacrosWindow/MacrosWindowAppleScript.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "MFramework/QVScriptCommand.h"
+#include "MacrosWindow/MacrosWindowUndo.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -130,8 +131,11 @@ void AppRemoveAt(std::optional<QVASObjectList>& cache, qint64 index, const char*
 std::shared_ptr<QVASApplication> QVASApplication::Shared()
 {
     // Never destroyed: the handles it caches outlive no model of their own.
-    static std::shared_ptr<QVASApplication>* application =
-        new std::shared_ptr<QVASApplication>(std::make_shared<QVASApplication>());
+    static std::shared_ptr<QVASApplication>* application = [] {
+        // From the first collection it caches on, every commit, undo and redo drops them.
+        MacrosWindowUndo::SetScriptingCachesHook(&QVASApplication::ClearCaches);
+        return new std::shared_ptr<QVASApplication>(std::make_shared<QVASApplication>());
+    }();
     return *application;
 }
 

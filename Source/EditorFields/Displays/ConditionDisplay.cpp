@@ -6,7 +6,7 @@
 #include "Conditions/CConditionList.h"
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVViewExtensions.h"
-#include "MacrosWindow/MacrosWindowSelector.h"
+#include "EditorKit/MacrosWindowSelector.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Text/QVBasicStringExtension.h"

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
-#include "App/EditorExtensions.h"
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/Files/FileReferenceButton.h"
+#include "EditorKit/FilePanelSheets.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVOpenPanel.h"
@@ -14,7 +14,7 @@
 #include "Utility/Files/QVPathExtension.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "XCAF/XAlias.h"
-#include "Tutorial/TutorialHiliteView.h"
+#include "EditorKit/TutorialHiliteView.h"
 #include "XCAF/XErrorHandler.h"
 
 FileReferenceButtonController::FileReferenceButtonController(FileReferenceButtonDelegate* delegate,

@@ -2,15 +2,15 @@
 
 #include <QFileInfo>
 
-#include "App/EditorExtensions.h"
 #include "EditorFields/Files/FileReferenceButton.h"
+#include "EditorKit/FilePanelSheets.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVSavePanel.h"
 #include "HIFramework/QVTextField.h"
 #include "Utility/Files/FileReference.h"
 #include "Utility/Keyboard/Modifiers.h"
-#include "Tutorial/TutorialHiliteView.h"
+#include "EditorKit/TutorialHiliteView.h"
 #include "XCAF/XErrorHandler.h"
 
 FileReferenceSaveButtonController::FileReferenceSaveButtonController(

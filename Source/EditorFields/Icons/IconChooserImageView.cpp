@@ -10,7 +10,6 @@
 #include "HIFramework/QVWindow.h"
 #include "EditorFields/Icons/QuickLookToggle.h"
 #include "HIFramework/QuickLookController.h"
-#include "IconChooser/IconChooserCharacterController.h"
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Images/QVImageExtensions.h"
 #include "XCAF/XErrorHandler.h"
@@ -76,6 +75,13 @@ IconChooserImageView::IconChooserImageView(const QRectF& frame, QWidget* parent)
 }
 
 IconChooserImageView::~IconChooserImageView() = default;
+
+XIcon IconChooserImageView::DefaultCharacterIcon()
+{
+    static const XIcon icon = XIcon::FromSavedData(
+        QStringLiteral("QVEC=Rounded=QVCOLOR:51,115,230,255=A=160=0=0=0=QVCOLOR:255,255,255,255"));
+    return icon;
+}
 
 IconChooserImageViewProtocol* IconChooserImageView::owner() const
 {
@@ -251,7 +257,7 @@ bool IconChooserImageView::pasteXIconFromText()
         return false;
     // A character icon keeps its shape, colours and font; anything else starts from the default.
     const XIcon base =
-        i_icon.IsCustomShapeIcon() ? i_icon : IconChooserCharacterController::defaultCharacterIcon();
+        i_icon.IsCustomShapeIcon() ? i_icon : DefaultCharacterIcon();
     chooseXIcon(base.WithNewTextCharacter(*character));
     return true;
 }

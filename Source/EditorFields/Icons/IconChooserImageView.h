@@ -53,6 +53,10 @@ public:
     explicit IconChooserImageView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     ~IconChooserImageView() override;
 
+    // The character icon that new character icons start from: a white character on a rounded
+    // blue square in the system font (the icon chooser's character pane starts from it too).
+    static XIcon DefaultCharacterIcon();
+
     void setIcon(const XIcon& icon, bool canDelete);
     XIcon icon() const { return i_icon; }
     std::optional<QVImage> myImage() const { return i_icon.GetImageForDisplay(); }

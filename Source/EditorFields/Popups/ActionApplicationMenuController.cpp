@@ -1,6 +1,5 @@
 #include "EditorFields/Popups/ActionApplicationMenuController.h"
 
-#include "App/EditorExtensions.h"
 #include "HIFramework/QVMenuItem.h"
 #include "MFramework/CopyAllApplications.h"
 #include "MFramework/XRecentApplicationsList.h"

@@ -4,8 +4,9 @@
 #include <QHash>
 #include <QPointer>
 
-#include "App/EditorExtensions.h"
 #include "EditorFields/ActionEnumMenuExtra.h"
+#include "EditorKit/FilePanelSheets.h"
+#include "EditorKit/ItemProperties.h"
 #include "HIFramework/QVControlExtensions.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"

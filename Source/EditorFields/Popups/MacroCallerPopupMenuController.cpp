@@ -10,7 +10,7 @@
 #include "HIFramework/QVControlExtensions.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVPopUpButton.h"
-#include "MacrosWindow/MacrosWindowSelector.h"
+#include "EditorKit/MacrosWindowSelector.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"

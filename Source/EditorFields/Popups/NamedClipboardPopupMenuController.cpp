@@ -9,12 +9,17 @@
 #include "HIFramework/QVViewExtensions.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "MFramework/CSClipboardDomain.h"
-#include "Preferences/PreferencesClipboardsController.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
+std::function<std::shared_ptr<CSClipboardDataSet>()>& NewClipboardHook()
+{
+    static std::function<std::shared_ptr<CSClipboardDataSet>()> hook;
+    return hook;
+}
+
 struct SpecialClipboard
 {
     const char* uid;
@@ -216,6 +221,11 @@ void NamedClipboardPopupMenuController::doSelectNamedClipboard(QObject* sender)
         owner->namedClipboardPopupMenuSelectNamedClipboard(this, i_namedClipboardUID);
 }
 
+void NamedClipboardPopupMenuController::SetNewClipboardHook(std::function<std::shared_ptr<CSClipboardDataSet>()> hook)
+{
+    NewClipboardHook() = std::move(hook);
+}
+
 void NamedClipboardPopupMenuController::doSelectNewNamedClipboard(QObject*)
 {
     NamedClipboardPopupMenuProtocol* owner = Owner();
@@ -224,7 +234,9 @@ void NamedClipboardPopupMenuController::doSelectNewNamedClipboard(QObject*)
     if (mButton)
         mButton->selectItemAtIndex(i_previousSelectedItem);
     ResizeToFit();
-    const std::shared_ptr<CSClipboardDataSet> clip = PreferencesClipboardsController::newClipboard();
+    if (!NewClipboardHook())
+        QVLog("always", "The Clipboards preference pane is not available on this system");
+    const std::shared_ptr<CSClipboardDataSet> clip = NewClipboardHook() ? NewClipboardHook()() : nullptr;
     if (!clip)
         return;
     setNamedClipboardUID(clip->GetUID());

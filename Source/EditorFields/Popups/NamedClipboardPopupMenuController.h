@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+class CSClipboardDataSet;
 class NamedClipboardPopupMenuController;
 class QVMenu;
 class QVMenuItem;
@@ -56,6 +59,11 @@ public:
 
     Q_INVOKABLE void doSelectNamedClipboard(QObject* sender);
     Q_INVOKABLE void doSelectNewNamedClipboard(QObject* sender);
+
+    // What makes the new named clipboard: the clipboards preference pane, which sits above the
+    // fields, installs it (PreferencesClipboardsController::newClipboard). None: the pane is
+    // not available, and New… makes nothing.
+    static void SetNewClipboardHook(std::function<std::shared_ptr<CSClipboardDataSet>()> hook);
 
 private:
     void popupButtonWillPopUp();

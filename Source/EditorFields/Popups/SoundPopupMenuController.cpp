@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
-#include "App/EditorExtensions.h"
+#include "EditorKit/FilePanelSheets.h"
 #include "HIFramework/QVControlExtensions.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"

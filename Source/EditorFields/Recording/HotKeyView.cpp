@@ -11,8 +11,7 @@
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVWindow.h"
 #include "MFramework/AssistiveDevices.h"
-#include "MacrosWindow/MacrosWindowInterface.h"
-#include "MacrosWindow/MacrosWindowSelector.h"
+#include "EditorKit/MacrosWindowSelector.h"
 #include "Platform/Clock.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
@@ -175,8 +174,7 @@ bool HotKeyView::becomeFirstResponder()
 void HotKeyView::warnIfAccessibilityOff()
 {
     // Only a Macros window has the warning to show.
-    if (MacrosWindowInterface::ViewIsInEditorWindow(this))
-        MacrosWindowSelector::FromWeakWindow(qvWindow()).forceShowAccessibilityWarning(this);
+    MacrosWindowSelector::FromView(this).forceShowAccessibilityWarning(this);
 }
 
 void HotKeyView::keyDown(const QVKeyEvent&)

@@ -8,7 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "App/QVAppDelegate.h"
+#include "EditorKit/EditorShell.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVWindow.h"
 #include "MFramework/XIcon.h"
@@ -150,8 +150,8 @@ bool KeySelectionView::EngineIsRunning()
 {
     if (EngineIsRunningHook())
         return EngineIsRunningHook()();
-    const QVAppDelegate* app = QVAppDelegate::appDelegate();
-    return app && app->isEngineRunning();
+    const EditorShell* shell = EditorShell::Get();
+    return shell && shell->isEngineRunning();
 }
 
 void KeySelectionView::SetEngineIsRunningHook(std::function<bool()> hook)

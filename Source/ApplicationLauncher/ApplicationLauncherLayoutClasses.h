@@ -1,0 +1,4 @@
+// The application launcher's window controller that its layout names. Main thread only.
+#pragma once
+
+void RegisterApplicationLauncherLayoutClasses();

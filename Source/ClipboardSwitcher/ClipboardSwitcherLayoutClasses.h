@@ -1,0 +1,4 @@
+// The clipboard switcher's window controller that its layout names. Main thread only.
+#pragma once
+
+void RegisterClipboardSwitcherLayoutClasses();

@@ -1,0 +1,9 @@
+#include "ProgramSwitcher/ProgramSwitcherLayoutClasses.h"
+
+#include "HIFramework/QVLayoutLoader.h"
+#include "ProgramSwitcher/PSHUDController.h"
+
+void RegisterProgramSwitcherLayoutClasses()
+{
+    QVLayoutLoader::RegisterOwnerClass<PSHUDController>();
+}
