@@ -47,7 +47,9 @@ const QVariant& TheFile()
         const QString out = folder.filePath(QStringLiteral("generated.plist"));
         if (QProcess::execute(QStringLiteral("python3"), {QVMacroFileGeneratorPath(), out, QStringLiteral("--macros"),
                                                           QString::number(kBenchMacroCount)}) != 0)
-            qFatal("The macro file generator failed");
+            qFatal("The macro file generator \"%s\" failed (configure with -DQV_MAKE_MACRO_FILE=… or set "
+                   "QV_MAKE_MACRO_FILE)",
+                   qPrintable(QVMacroFileGeneratorPath()));
         QFile read(out);
         if (!read.open(QIODevice::ReadOnly))
             qFatal("The generated macro file cannot be read");

@@ -1,6 +1,7 @@
 // A temporary home whose macro file is the shared generator's 10,000 macros (binary), for
-// benchmarks that start the engine program on it; removed at exit. QV_MAKE_MACRO_FILE names the
-// generator when it is not in the shared tools folder beside the source tree.
+// benchmarks that start the engine program on it; removed at exit. The generator is the one
+// CMake found (Benchmarks/CMakeLists.txt), or the one QV_MAKE_MACRO_FILE names when the program
+// runs.
 #pragma once
 
 #include <QDir>
@@ -13,16 +14,13 @@
 #include "XCAF/XPropertyList.h"
 #include "QVBuiltPaths.h"
 
-// The shared macro-file generator (QV_MAKE_MACRO_FILE names another): in the shared tools folder
-// beside the source tree, or beside the folder holding it (a checkout one level further down).
+// The shared macro-file generator; empty when there is none (configure with
+// -DQV_MAKE_MACRO_FILE=… or set QV_MAKE_MACRO_FILE). A benchmark missing from the generator's list
+// in Benchmarks/CMakeLists.txt does not compile: QV_MAKE_MACRO_FILE_PATH is not declared.
 inline QString QVMacroFileGeneratorPath()
 {
     const QString named = qEnvironmentVariable("QV_MAKE_MACRO_FILE");
-    if (!named.isEmpty())
-        return named;
-    const QString beside = QString::fromUtf8(QV_SOURCE_PREFIX) + QStringLiteral("../shared/tools/make-macro-file.py");
-    const QString above = QString::fromUtf8(QV_SOURCE_PREFIX) + QStringLiteral("../../shared/tools/make-macro-file.py");
-    return QFileInfo::exists(beside) || !QFileInfo::exists(above) ? beside : above;
+    return named.isEmpty() ? QString::fromUtf8(QV_MAKE_MACRO_FILE_PATH) : named;
 }
 
 class GeneratedHome

@@ -81,8 +81,9 @@ PACKAGES=(
   libudev-dev
   # device keys: input devices through libevdev
   libevdev-dev
-  # other applications' elements through AT-SPI2; the accessibility bus for its tests
-  libatspi2.0-dev at-spi2-core
+  # other applications' elements through AT-SPI2; the accessibility bus for its tests, and the
+  # settings store the tests' bus starts for it (Tests/Support/Bus)
+  libatspi2.0-dev at-spi2-core dconf-service
   # tests: a GTK 3 program of the tests' own (PyGObject) whose menus and buttons are read as another
   # application's; libatspi's introspection data for the bare walks the engine is measured against
   python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0

@@ -306,7 +306,13 @@ void QVTextField::setTextColor(const std::optional<QColor>& color)
 {
     mTextColor = color;
     QPalette palette = mEdit->palette();
-    palette.setColor(QPalette::Text, color ? *color : this->palette().color(QPalette::Text));
+    if (color)
+        palette.setColor(QPalette::Text, *color);
+    else
+        // No colour of its own: each state draws in the field's colour for it, so a field
+        // disabled later dims its text.
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, QPalette::Text, this->palette().color(group, QPalette::Text));
     mEdit->setPalette(palette);
     if (mParagraph)
         mParagraph->setPalette(palette);

@@ -9,6 +9,7 @@
 #include "Platform/XDispatchQueue.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -212,6 +213,16 @@ void TrimLogFile(const QString& path)
         ::unlink(temp.constData());
 }
 
+QString LogsFolder()
+{
+    return Platform::StateHomeFolder() + QStringLiteral("/Quavrel");
+}
+
+QString LogFileName()
+{
+    return Platform::IsEditorBuild() ? QStringLiteral("/Editor.log") : QStringLiteral("/Engine.log");
+}
+
 // Appends the lines, in order, with one opening of the file and one write.
 void AppendLines(const QStringList& lines)
 {
@@ -226,9 +237,15 @@ void AppendLines(const QStringList& lines)
     }
     if (bytes.isEmpty())
         return;
-    const QByteArray file = LogFilePath().toUtf8();
-    // The log is private to the user: the first append creates it 0600.
-    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const QByteArray folder = LogsFolder().toUtf8();
+    const QByteArray file = folder + LogFileName().toUtf8();
+    // The log is private to the user: the first append creates it 0600. Its folder is made when
+    // the file cannot be opened for want of it (at the first write, or after someone removed it),
+    // not before every write; another thread asking for the folder may make it meanwhile.
+    const auto open = [&file] { return ::open(file.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); };
+    int fd = open();
+    if (fd < 0 && errno == ENOENT && (::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST))
+        fd = open();
     if (fd < 0)
         return;
     WriteAll(fd, bytes.constData(), size_t(bytes.size()));
@@ -385,15 +402,14 @@ void LogToLogFile(const QString& line)
 
 QString LogsFolderPath()
 {
-    const QString path = Platform::StateHomeFolder() + QStringLiteral("/Quavrel");
+    const QString path = LogsFolder();
     ::mkdir(path.toUtf8().constData(), 0700);
     return path;
 }
 
 QString LogFilePath()
 {
-    return LogsFolderPath() +
-           (Platform::IsEditorBuild() ? QStringLiteral("/Editor.log") : QStringLiteral("/Engine.log"));
+    return LogsFolderPath() + LogFileName();
 }
 
 void XErrorHandler::Quitting()

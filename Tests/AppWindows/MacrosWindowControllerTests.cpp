@@ -237,7 +237,7 @@ TEST(MacrosWindowFindSafeName, NumbersTheNameUntilItIsFree)
 {
     const QString folder = TestSupport::TestRoot() + u"/SafeNames"_qs;
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const char* taken : {"Macros.kmmacros", "Macros 2.kmmacros", "Plain", "Dots.tar.gz"})
+    for (const char* taken : {"Macros.qvmacros", "Macros 2.qvmacros", "Plain", "Dots.tar.gz"})
         ASSERT_TRUE(TestSupport::WriteFile(folder + u'/' + QString::fromLatin1(taken), "x"));
     struct Case
     {
@@ -246,11 +246,11 @@ TEST(MacrosWindowFindSafeName, NumbersTheNameUntilItIsFree)
         std::optional<QString> expect;
     };
     const Case cases[] = {
-        {"Macros", "kmmacros", u"Macros 3.kmmacros"_qs},
-        {"Other", "kmmacros", u"Other.kmmacros"_qs},
+        {"Macros", "qvmacros", u"Macros 3.qvmacros"_qs},
+        {"Other", "qvmacros", u"Other.qvmacros"_qs},
         {"Plain", "", u"Plain 2"_qs},
         {"Dots.tar", "gz", u"Dots.tar 2.gz"_qs},
-        {"../Escape", "kmmacros", std::nullopt},
+        {"../Escape", "qvmacros", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindSafeName(folder, QString::fromLatin1(c.name), QString::fromLatin1(c.extension)), c.expect)

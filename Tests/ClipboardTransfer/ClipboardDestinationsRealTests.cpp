@@ -121,7 +121,7 @@ TEST(PrivateAvahiDestinationsChild, DISABLED_TwoEnginesListEachOther)
     ASSERT_TRUE(WriteReceivingPreferences(home + QStringLiteral("/config"), 4492, kDebug));
     QProcess bus;
     bus.start(TestSupport::OutsideProgram("dbus-daemon"),
-              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+              {TestSupport::PrivateBusConfigArgument(), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return bus.canReadLine() || bus.state() == QProcess::NotRunning; }, 20));
     const QString busAddress = QString::fromUtf8(bus.readLine()).trimmed();
     ASSERT_FALSE(busAddress.isEmpty());

@@ -246,7 +246,7 @@ public:
         if (mBus.state() == QProcess::NotRunning)
         {
             mBus.start(TestSupport::OutsideProgram("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+                       {TestSupport::PrivateBusConfigArgument(), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
             TestSupport::RunMainLoopUntil([&] { return mBus.canReadLine() || mBus.state() == QProcess::NotRunning; },
                                           20);
             mBusAddress = QString::fromUtf8(mBus.readLine()).trimmed();

@@ -324,7 +324,7 @@ TEST_F(EngineProcessTest, AnEngineWhoseBusGoesAwayQuits)
 {
     // A bus of this test's own, stopped under the engine.
     QProcess daemon;
-    daemon.start(OutsideProgram("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+    daemon.start(OutsideProgram("dbus-daemon"), {TestSupport::PrivateBusConfigArgument(), QStringLiteral("--nofork"),
                                                  QStringLiteral("--print-address")});
     ASSERT_TRUE(daemon.waitForStarted(10000));
     ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return daemon.canReadLine(); }, 10));

@@ -1,6 +1,10 @@
 // Controls set by program send nothing; the user's own changes send one action each.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <QAbstractButton>
 #include <QColorDialog>
 #include <QLineEdit>
@@ -65,6 +69,45 @@ TEST(Controls, AFieldSetByProgramThenEditedThenSetAgainSendsExactlyOneAction)
     ASSERT_TRUE(window.makeFirstResponder(other));
     field->setStringValue(QStringLiteral("abcde"));
     EXPECT_EQ(recorder.sent.size(), 1u);
+}
+
+// A field told to use no colour of its own keeps the colours of each state: disabled later, it
+// dims its text as a field never given a colour does, whether it had a colour before or not.
+TEST(Controls, AFieldWithNoTextColourDimsItsTextWhenDisabled)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::optional<QColor>> colours; // given in turn
+    } cases[] = {
+        {"no colour", {std::nullopt}},
+        {"a colour, then none", {QColor(200, 30, 30), std::nullopt}},
+    };
+    QVWindow window(QRectF(100, 100, 200, 60));
+    const auto make = [&] {
+        auto* field = new QVTextField(QRectF(10, 10, 50, 24));
+        window.contentView()->addSubview(field);
+        field->setStringValue(QStringLiteral("Dim"));
+        return field;
+    };
+    QVTextField* plain = make();
+    const QImage enabled = plain->grab().toImage();
+    plain->setEnabled(false);
+    const QImage disabled = plain->grab().toImage();
+    ASSERT_NE(disabled, enabled) << "the style draws disabled text alike";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QVTextField* field = make();
+        for (const std::optional<QColor>& colour : c.colours)
+            field->setTextColor(colour);
+        EXPECT_EQ(field->grab().toImage(), enabled);
+        field->setEnabled(false);
+        EXPECT_EQ(field->grab().toImage(), disabled);
+        EXPECT_EQ(field->lineEdit()->palette().color(QPalette::Disabled, QPalette::Text),
+                  field->palette().color(QPalette::Disabled, QPalette::Text));
+        delete field;
+    }
 }
 
 TEST(Controls, ButtonsPopUpsAndColourWellsSendOnlyForTheUser)

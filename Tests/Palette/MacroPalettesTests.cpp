@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "Actions/Executor/MacroPaletteItemActions.h"
 #include "Defines/QVPreferences.h"
 #include "FakeEditor.h"
@@ -99,6 +101,18 @@ QStringList Titles(ThemedPaletteWindowController& palette)
     return titles;
 }
 
+// The simulated desktop, counting how often it is asked whether a process still runs (on this
+// system a read of /proc).
+struct ProcessCountingDesktop : Platform::SimulatedDesktop
+{
+    std::atomic<int> processQuestions{0};
+    bool IsProcessRunning(qint64 processIdentifier) override
+    {
+        ++processQuestions;
+        return SimulatedDesktop::IsProcessRunning(processIdentifier);
+    }
+};
+
 class MacroPalettes : public ::testing::Test
 {
 protected:
@@ -108,7 +122,7 @@ protected:
         QVLayoutLoader::InstallToolkitClasses();
         ThemedPaletteThemeStandard::InstallThemes();
         ThemedPaletteInfo::ResetKindsForTesting();
-        mDesktop = std::make_shared<Platform::SimulatedDesktop>();
+        mDesktop = std::make_shared<ProcessCountingDesktop>();
         mDesktop->SetScreens({Platform::DesktopScreen(QRectF(0, 0, 1000, 800), true, QRectF(0, 30, 1000, 770))});
         mDesktop->SetMouseLocation(QPointF(5, 5));
         Platform::XDesktop::Install(mDesktop);
@@ -162,7 +176,7 @@ protected:
         return nullptr;
     }
 
-    std::shared_ptr<Platform::SimulatedDesktop> mDesktop;
+    std::shared_ptr<ProcessCountingDesktop> mDesktop;
     std::unique_ptr<MMacroDomain> mDomain;
 };
 
@@ -550,15 +564,18 @@ TEST_F(ApplicationsPalette, ListsByNameOrLaunchWithoutExcludedApplicationsAndMar
     ASSERT_TRUE(TestSupport::DrainBus());
     EXPECT_FALSE(Titles(*Palette()).contains(QStringLiteral("Mail")));
 
-    // The mark follows the front application.
+    // The mark follows the front application, without asking the system whether each entry's
+    // process still runs.
     const auto zebra = XRunningApplicationsList::FirstApplicationWithName(QStringLiteral("Zebra"), 0);
     ASSERT_TRUE(zebra);
+    mDesktop->processQuestions = 0;
     mDesktop->BringToFront(zebra->processIdentifier());
     XRunningApplicationsList::UpdateNow();
     EXPECT_EQ(Marked(), QStringList{QStringLiteral("Zebra")});
     mDesktop->BringToFront(files);
     XRunningApplicationsList::UpdateNow();
     EXPECT_EQ(Marked(), QStringList{QStringLiteral("Files")});
+    EXPECT_EQ(mDesktop->processQuestions, 0);
 }
 
 TEST_F(ApplicationsPalette, ClosingTurnsThePreferenceOffAndSaysSoButQuittingKeepsIt)

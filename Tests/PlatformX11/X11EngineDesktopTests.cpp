@@ -229,7 +229,7 @@ TEST(X11EngineDesktop, HugeDesktopEntriesNeverHoldTheEngine)
     int placed = 0;
     const auto show = [&](const QString& wmClass) {
         if (!wish.Show({wmClass, wmClass + QStringLiteral(" Window"),
-                        QStringLiteral("220x120+%1+300").arg(100 + 250 * placed++)}))
+                        QStringLiteral("220x120+%1+300").arg(100 + 250 * (placed++ % 6))}))
             return false;
         const xcb_window_t shown = client.FindByClass(wmClass);
         if (shown == xcb_window_t(XCB_WINDOW_NONE))
@@ -249,6 +249,31 @@ TEST(X11EngineDesktop, HugeDesktopEntriesNeverHoldTheEngine)
     }
     ASSERT_TRUE(TestSupport::WriteFile(entries + QStringLiteral("/quavrel-ledger.desktop"),
                                        "[Desktop Entry]\nType=Application\nName=Quavrel Ledger\nStartupWMClass=QvLedger\n"));
+    // An application keeps the name it was first described with, and the engine describes one
+    // without waiting for a reading of the folder (that is the point): so the Tk windows below
+    // show once the engine has read the changed folder. Windows of classes never shown before,
+    // whose entries came with the change, say when it has: the first named by its entry.
+    constexpr int kProbes = 40;
+    for (int i = 0; i < kProbes; ++i)
+        ASSERT_TRUE(TestSupport::WriteFile(entries + QStringLiteral("/quavrel-probe-%1.desktop").arg(i),
+                                           "[Desktop Entry]\nType=Application\nName=Quavrel Probe " +
+                                               QByteArray::number(i) + "\nStartupWMClass=QvProbe" +
+                                               QByteArray::number(i) + "\n"));
+    bool read = false;
+    for (int i = 0; i < kProbes && !read; ++i)
+    {
+        ASSERT_TRUE(show(QStringLiteral("QvProbe%1").arg(i)));
+        QString front;
+        ASSERT_TRUE(health.ProbeUntil(
+            [&] {
+                health.Measure([&] { front = ProcessTokens(QStringLiteral("%Application%1%")); });
+                return front == QStringLiteral("QvProbe%1").arg(i) || front == QStringLiteral("Quavrel Probe %1").arg(i);
+            },
+            20))
+            << "probe " << i << " never came to the front: " << front.toStdString();
+        read = front == QStringLiteral("Quavrel Probe %1").arg(i);
+    }
+    ASSERT_TRUE(read) << "the engine never read the changed folder";
     const struct
     {
         const char* wmClass;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "AccessibleTestApplication.h"
 #include "Defines/QVPreferences.h"
@@ -156,6 +157,8 @@ TEST(X11EngineUpdate, AManualCheckShowsTheWindowWhoseInstallFetchesTheArchiveAnd
     QV_PRIVATE_X_SERVER(display, true);
     auto accessibility = Platform::AtspiAccessibility::Start();
     Platform::Accessibility::Install(accessibility);
+    // Whatever this test leaves early on, the next one starts without it.
+    const auto uninstall = qScopeGuard([] { Platform::Accessibility::Install(nullptr); });
     ASSERT_TRUE(accessibility->WaitUntilConnected(30)) << "libatspi could not reach the accessibility bus";
     // As a screen reader does: programs are asked to expose their interfaces.
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
@@ -225,7 +228,6 @@ TEST(X11EngineUpdate, AManualCheckShowsTheWindowWhoseInstallFetchesTheArchiveAnd
         << StoredPreference(QStringLiteral("SkipThisVersionNumber")).toStdString();
     EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ShownWindow(display, QStringLiteral("Software Update")) == 0; }, 15));
     EXPECT_TRUE(engine.Quit());
-    Platform::Accessibility::Install(nullptr);
 }
 
 // The engine installed into an application folder of the test's, updated from a signed archive
@@ -235,6 +237,15 @@ TEST(X11EngineUpdate, InstallReplacesTheApplicationFolderAndTheNewEngineRunsFrom
     QV_REQUIRE_PRIVATE_BUS();
     QV_PRIVATE_X_SERVER(display, true);
     namespace Signed = SignedApplicationFolder;
+    // The folders of an earlier run of this test in the process go first: the tests of one run
+    // share the test root and the data folder, whose Trash the replaced folder goes to.
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
+    for (const QString& earlier : {TestSupport::TestRoot() + QStringLiteral("/Applications"),
+                                   TestSupport::TestRoot() + QStringLiteral("/update"),
+                                   TestSupport::TestRoot() + QStringLiteral("/signed-feed"),
+                                   trash + QStringLiteral("/files/Quavrel.app")})
+        ASSERT_TRUE(QDir(earlier).removeRecursively()) << earlier.toStdString();
+    QFile::remove(trash + QStringLiteral("/info/Quavrel.app.trashinfo"));
     const QString installed = TestSupport::TestRoot() + QStringLiteral("/Applications/Quavrel.app");
     const QString engineProgram = installed + QStringLiteral("/bin/quavrel-engine");
     ASSERT_TRUE(Signed::Make(installed, QStringLiteral("com.tollmere.quavrel.editor"), QStringLiteral("11.0")));
@@ -251,8 +262,7 @@ TEST(X11EngineUpdate, InstallReplacesTheApplicationFolderAndTheNewEngineRunsFrom
     ASSERT_TRUE(QFile::setPermissions(update + QStringLiteral("/bin/quavrel-engine"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     ASSERT_TRUE(Signed::Sign(update));
-    // A feed folder of its own: the tests of one run share the test root, and zip would add to an
-    // archive another test left at the same path.
+    // A feed folder of its own: zip would add to an archive another test left at the same path.
     const QString feed = TestSupport::TestRoot() + QStringLiteral("/signed-feed");
     ASSERT_TRUE(QDir().mkpath(feed + QStringLiteral("/action")));
     QProcess zip;

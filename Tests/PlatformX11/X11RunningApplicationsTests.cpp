@@ -310,6 +310,38 @@ TEST(X11RunningApplications, ApplicationsAreNamedByEntryThenClassThenExecutable)
     }
 }
 
+// The desktop describes a running application by its desktop entry from when the entry is
+// installed, and by its class again once the entry is removed, whatever it described before.
+// (The running list's records keep the name they were made with, as long as they are held.)
+TEST(X11RunningApplications, AnEntryInstalledOrRemovedRenamesARunningApplication)
+{
+    QV_PRIVATE_X_SERVER(display, false);
+    X11WishProgram wish(display);
+    if (!wish.Problem().isEmpty())
+        GTEST_SKIP() << wish.Problem().toStdString();
+    auto opened = Platform::X11Desktop::Open(display);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    auto desktop = *opened;
+    ASSERT_TRUE(wish.Show({QStringLiteral("QvAlmanac"), QStringLiteral("Almanac"), QStringLiteral("200x100+10+10")}));
+    const auto named = [&](const QString& name, const QString& bundle) {
+        return RunMainLoopUntil([&] {
+            for (const Platform::DesktopApplication& application : desktop->RunningApplications().value())
+                if (application.processIdentifier == wish.ProcessIdentifier())
+                    return application.name == name && application.bundleIdentifier == bundle;
+            return false;
+        });
+    };
+    ASSERT_TRUE(named(QStringLiteral("QvAlmanac"), QString()));
+
+    const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/quavrel-almanac.desktop");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).path()));
+    ASSERT_TRUE(TestSupport::WriteFile(entry, "[Desktop Entry]\nType=Application\nName=Quavrel Almanac\n"
+                                              "Exec=/bin/true\nStartupWMClass=QvAlmanac\n"));
+    EXPECT_TRUE(named(QStringLiteral("Quavrel Almanac"), QStringLiteral("quavrel-almanac")));
+    ASSERT_TRUE(QFile::remove(entry));
+    EXPECT_TRUE(named(QStringLiteral("QvAlmanac"), QString()));
+}
+
 // On a server that cannot say which process made a window (here one without the X-Resource
 // extension, as for clients of other hosts) and without _NET_WM_PID, each window is an
 // application of its own, named by its class; force-quitting it disconnects its client.

@@ -107,7 +107,7 @@ QString OtherSession::Path(const QString& ours) const
     busEnvironment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     mBus.setProcessEnvironment(busEnvironment);
     mBus.start(OutsideProgram("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+               {PrivateBusConfigArgument(), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!mBus.waitForStarted(30000))
         return ::testing::AssertionFailure() << "the session's bus did not start: " << mBus.errorString().toStdString();
     QByteArray output;

@@ -24,7 +24,7 @@ PrivateSystemBus::PrivateSystemBus() : mDaemon(std::make_unique<QProcess>())
 {
     mDaemon->setProgram(OutsideProgram("dbus-daemon"));
     mDaemon->setArguments(
-        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        {PrivateBusConfigArgument(), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     mDaemon->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mDaemon->start();
     if (!mDaemon->waitForStarted(5000))

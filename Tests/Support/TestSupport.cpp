@@ -114,6 +114,11 @@ ScopedTestClock::~ScopedTestClock()
     Platform::Clock::Install(nullptr);
 }
 
+QString PrivateBusConfigArgument()
+{
+    return QStringLiteral("--config-file=" QV_TEST_BUS_CONFIG);
+}
+
 bool PrivateBus()
 {
     static std::once_flag once;
@@ -123,7 +128,7 @@ bool PrivateBus()
         qint64 pid = 0;
         auto* process = new QProcess;
         process->setProgram(OutsideProgram("dbus-daemon"));
-        process->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
+        process->setArguments({PrivateBusConfigArgument(), QStringLiteral("--nofork"),
                                QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
         process->start();
         // Generous: on a loaded machine the daemon can take seconds to print its address.

@@ -72,9 +72,15 @@ private:
     std::shared_ptr<Platform::TestClock> mClock;
 };
 
-// A private session bus for the whole test process: started on first use, its address put in
-// DBUS_SESSION_BUS_ADDRESS (before anything connects), stopped at exit. False when no
-// dbus-daemon can be started.
+// The argument that gives a dbus-daemon the tests' own bus configuration
+// (Tests/Support/Bus/session.conf): a session bus that starts on demand only the services in
+// the tests' own folder, never the machine's portals, keyrings or other desktop services. Every
+// bus a test starts takes it, as scripts/test.sh's does.
+QString PrivateBusConfigArgument();
+
+// A private session bus for the whole test process, of the configuration above: started on
+// first use, its address put in DBUS_SESSION_BUS_ADDRESS (before anything connects), stopped at
+// exit. False when no dbus-daemon can be started.
 bool PrivateBus();
 
 // Whether the tests run under CI (CI=true), where a missing session bus is a failure.

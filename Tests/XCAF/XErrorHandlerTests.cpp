@@ -5,9 +5,11 @@
 #include <iterator>
 #include <thread>
 
+#include <QDir>
 #include <QFile>
 
 #include "LogTestSupport.h"
+#include "Platform/Folders.h"
 #include "TestSupport.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -225,6 +227,15 @@ TEST(XErrorHandler, LogFileIsPrivate)
     ASSERT_EQ(::stat(LogsFolderPath().toUtf8().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_TRUE(LogFilePath().endsWith(QStringLiteral("/Quavrel/Engine.log")));
+
+    // The folder removed under the writer is made again, as privately, by the next write.
+    const QByteArray folder = (Platform::StateHomeFolder() + QStringLiteral("/Quavrel")).toUtf8();
+    ASSERT_TRUE(QDir(QString::fromUtf8(folder)).removeRecursively());
+    QVLog("always", "after the folder went");
+    XErrorHandler::Flush();
+    ASSERT_EQ(::stat(folder.constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(TestSupport::ReadFile(QString::fromUtf8(folder) + QStringLiteral("/Engine.log")).endsWith(" after the folder went\n"));
 }
 
 TEST(XErrorHandler, TrimsOnlyAboveThirteenMillionBytes)

@@ -16,6 +16,7 @@
 #include "Utility/Files/QVPathExtension.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 namespace MacroPaletteItemActions
 {
@@ -83,11 +84,21 @@ bool IsMarked(const MacroPaletteItem& item)
     switch (item.mKind)
     {
     case MacroPaletteItemKind::kApplication:
+    {
         // The copy the entry stands for, when it still runs: another copy of the same program in
-        // front does not mark it.
-        if (item.mRunningApplication && !item.mRunningApplication.isTerminated())
-            return item.mRunningApplication.isActive();
-        return item.mApplication.IsFrontmost();
+        // front does not mark it. Palettes ask this of every entry at every change of the front
+        // application, so the front one is asked first (the list, in memory); whether the copy
+        // still runs is asked of the system only when a copy of its program is in front.
+        const QVRRunningApplication& running = item.mRunningApplication;
+        if (!running)
+            return item.mApplication.IsFrontmost();
+        if (running.isActive())
+            return true;
+        const std::optional<QVRRunningApplication> front = XRunningApplicationsList::GetApplication(1);
+        if (!front || (front->path() != running.path() && front->bundleIdentifier() != running.bundleIdentifier()))
+            return false;
+        return running.isTerminated() && item.mApplication.IsFrontmost();
+    }
     case MacroPaletteItemKind::kMacro:
         return MacroMarks::GetMarked(item.mMacroUID);
     default:

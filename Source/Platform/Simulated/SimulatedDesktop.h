@@ -1,5 +1,6 @@
 // An in-memory desktop for tests and demonstrations: applications that launch, quit and come
-// to the front. Every change is written to the event log (category "SimulatedDesktop").
+// to the front. Every change is written to the event log (category "SimulatedDesktop"). Tests may
+// derive from it to watch what the code under test asks of the desktop.
 #pragma once
 
 #include <map>
@@ -10,7 +11,7 @@
 namespace Platform
 {
 
-class SimulatedDesktop final : public XDesktop
+class SimulatedDesktop : public XDesktop
 {
 public:
     QString Name() const override { return QStringLiteral("simulated"); }

@@ -461,6 +461,16 @@ std::vector<DesktopApplication> X11Windows::RunningApplications()
         if (described != mDescriptions.end())
             state.regular = state.regular || IsRegularSubrole(described->second.subrole);
     }
+    // Descriptions are kept only while the desktop entries stay as they were read: one made while
+    // a reading was under way named the application by its class, and an entry installed or
+    // removed for a running application names it differently from then on.
+    DesktopEntries& entries = DesktopEntries::Installed();
+    entries.ReadInBackground();
+    if (const int reads = entries.Reads(); reads != mEntriesReads)
+    {
+        mApplications.clear();
+        mEntriesReads = reads;
+    }
     std::vector<DesktopApplication> applications;
     std::unordered_map<qint64, DesktopApplication> known;
     for (qint64 process : order)

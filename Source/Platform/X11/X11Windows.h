@@ -151,6 +151,8 @@ private:
     qint64 mNextApplication = kFirstNonProcessApplication;
     std::vector<qint64> mUsage;                          // most recently activated first
     std::unordered_map<qint64, DesktopApplication> mApplications;
+    // The readings of the desktop entries that the descriptions above were made from.
+    int mEntriesReads = -1;
     // Kept until the window reports a property change or leaves the list.
     std::unordered_map<xcb_window_t, Description> mDescriptions;
     std::function<void()> mChanged;
