@@ -4,17 +4,13 @@
 
 #include "Platform/QVFormat.h"
 #include "Triggers/TTriggerFactory.h"
+#include "Triggers/TTriggerOrder.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
 const QString kInterestKey = QStringLiteral("Interest");
-
-long Order(long a, long b)
-{
-    return a < b ? -1 : a > b ? 1 : 0;
-}
 } // namespace
 
 TFolderTrigger::TFolderTrigger() : TBaseTrigger(TTriggerFactory::GetTriggerFactory(kTriggerTypeFolder)) {}
@@ -37,9 +33,9 @@ long TFolderTrigger::CompareWithSame(const TBaseTrigger& base) const
     const auto& other = static_cast<const TFolderTrigger&>(base);
     if (const int order = QVLocalizedStandardCompare(mInterest.GetPath(), other.mInterest.GetPath()))
         return order;
-    if (const long order = Order(mInterest.mObserve, other.mInterest.mObserve))
+    if (const long order = TriggerOrder(mInterest.mObserve, other.mInterest.mObserve))
         return order;
-    return Order(mInterest.mObserveWhen, other.mInterest.mObserveWhen);
+    return TriggerOrder(mInterest.mObserveWhen, other.mInterest.mObserveWhen);
 }
 
 std::unique_ptr<TBaseTrigger> TFolderTrigger::Clone() const

@@ -6,6 +6,7 @@
 #include "MFramework/GestureMonitor.h"
 #include "Platform/QVFormat.h"
 #include "Triggers/TTriggerFactory.h"
+#include "Triggers/TTriggerOrder.h"
 #include "Utility/Keyboard/SystemDefinedKeys.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
@@ -13,17 +14,10 @@
 
 namespace
 {
-
 const char* const kGestureRequirementNames[] = {"Nothing", "UseModifiers", "UseMouse", "UseModifiersOrMouse",
                                                 "UseModifiersAndMouse"};
 
 constexpr uint32_t kModifierMask = 0x1B00;
-
-template <typename T> long Order(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 } // namespace
 
 TGestureTrigger::TGestureTrigger() : TBaseTrigger(TTriggerFactory::GetTriggerFactory(kTriggerTypeGesture)) {}
@@ -146,13 +140,13 @@ long TGestureTrigger::CompareWithSame(const TBaseTrigger& other) const
     }
     if (const int result = QVLocalizedStandardCompare(mGesture, that->mGesture))
         return result < 0 ? -1 : 1;
-    if (const long result = Order(int(mGestureRequirement), int(that->mGestureRequirement)))
+    if (const long result = TriggerOrder(int(mGestureRequirement), int(that->mGestureRequirement)))
         return result;
     if (UsesModifiers(mGestureRequirement))
-        if (const long result = Order(mModifiers, that->mModifiers))
+        if (const long result = TriggerOrder(mModifiers, that->mModifiers))
             return result;
     if (UsesButton(mGestureRequirement))
-        return Order(mButton, that->mButton);
+        return TriggerOrder(mButton, that->mButton);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/QVFormat.h"
 #include "Platform/SystemInfo.h"
 #include "Triggers/TTriggerFactory.h"
+#include "Triggers/TTriggerOrder.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/XErrorHandler.h"
@@ -16,7 +17,6 @@ const QString TMIDITrigger::kAnyMIDIDevice = QStringLiteral("Any MIDI Device");
 
 namespace
 {
-
 const char* const kMIDITriggerKindNames[] = {"Note", "ControlChange", "Packet"};
 const char* const kMIDITriggerFireNames[] = {"Pressed", "WhileDown", "Released"};
 const char* const kMIDITriggerCCFireNames[] = {
@@ -74,16 +74,10 @@ uint32_t Required(const QVariantMap& dictionary, const QString& key, const char*
     return *value;
 }
 
-template <typename T> long Order(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 QString TriggerValue(uint32_t channel, uint32_t note, uint32_t value, const QString& device)
 {
     return QVFormat("%u,%u,%u,%@", channel, note, value, device);
 }
-
 } // namespace
 
 TMIDITrigger::TMIDITrigger() : TBaseTrigger(TTriggerFactory::GetTriggerFactory(kTriggerTypeMIDI)) {}
@@ -257,26 +251,26 @@ long TMIDITrigger::CompareWithSame(const TBaseTrigger& other) const
     }
     if (const int device = QVLocalizedStandardCompare(mDevice, that->mDevice))
         return device < 0 ? -1 : 1;
-    if (const long result = Order(int(mKind), int(that->mKind)))
+    if (const long result = TriggerOrder(int(mKind), int(that->mKind)))
         return result;
-    if (const long result = Order(mChannel, that->mChannel))
+    if (const long result = TriggerOrder(mChannel, that->mChannel))
         return result;
-    if (const long result = Order(mNote, that->mNote))
+    if (const long result = TriggerOrder(mNote, that->mNote))
         return result;
     switch (mKind)
     {
     case MIDITriggerKindType::kNote:
-        return Order(int(mFireType), int(that->mFireType));
+        return TriggerOrder(int(mFireType), int(that->mFireType));
     case MIDITriggerKindType::kControlChange:
-        if (const long result = Order(int(mCCFireType), int(that->mCCFireType)))
+        if (const long result = TriggerOrder(int(mCCFireType), int(that->mCCFireType)))
             return result;
-        return CCFireTypeUsesValue(mCCFireType) ? Order(mCCValue, that->mCCValue) : 0;
+        return CCFireTypeUsesValue(mCCFireType) ? TriggerOrder(mCCValue, that->mCCValue) : 0;
     case MIDITriggerKindType::kPacket:
         for (const auto& [a, b] :
              {std::pair{mMinLength, that->mMinLength}, std::pair{mMaxLength, that->mMaxLength},
               std::pair{mByte1Lo, that->mByte1Lo}, std::pair{mByte1Hi, that->mByte1Hi},
               std::pair{mByte2Lo, that->mByte2Lo}, std::pair{mByte2Hi, that->mByte2Hi}})
-            if (const long result = Order(a, b))
+            if (const long result = TriggerOrder(a, b))
                 return result;
         if (const int match = QVLocalizedStandardCompare(mPacketMatch, that->mPacketMatch))
             return match < 0 ? -1 : 1;

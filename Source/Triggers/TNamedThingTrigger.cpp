@@ -2,6 +2,7 @@
 
 #include "Platform/QVFormat.h"
 #include "Triggers/TTriggerFactory.h"
+#include "Triggers/TTriggerOrder.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/XErrorHandler.h"
@@ -13,11 +14,6 @@ namespace
 {
 const QString kTargetTypeKey = QStringLiteral("TargetType");
 const QString kNameKey = QStringLiteral("Name");
-
-long Order(long a, long b)
-{
-    return a < b ? -1 : a > b ? 1 : 0;
-}
 
 // The descriptions take texts only.
 int Placeholders(const QString& format)
@@ -75,12 +71,12 @@ bool TNamedThingTrigger::CheckFire(const QString& name, bool appeared) const
 long TNamedThingTrigger::CompareWithSame(const TBaseTrigger& base) const
 {
     const auto& other = static_cast<const TNamedThingTrigger&>(base);
-    if (const long order = Order(mTargetType, other.mTargetType))
+    if (const long order = TriggerOrder(mTargetType, other.mTargetType))
         return order;
     if (mTargetType != kTargetAny)
         if (const int order = QVLocalizedStandardCompare(mName, other.mName))
             return order;
-    return Order(mAppears, other.mAppears);
+    return TriggerOrder(mAppears, other.mAppears);
 }
 
 QString TNamedThingTrigger::GetTriggerTypeDescription() const

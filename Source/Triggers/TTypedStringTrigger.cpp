@@ -3,6 +3,7 @@
 #include "Defines/QVPreferences.h"
 #include "Platform/QVFormat.h"
 #include "Triggers/TTriggerFactory.h"
+#include "Triggers/TTriggerOrder.h"
 #include "Triggers/TTypedStringTriggerManager.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
@@ -10,14 +11,7 @@
 
 namespace
 {
-
 const QString kTypedStringKey = QStringLiteral("TypedString");
-
-long Order(long a, long b)
-{
-    return a < b ? -1 : a > b ? 1 : 0;
-}
-
 } // namespace
 
 const PlistFields<TTypedStringTrigger>& TTypedStringTrigger::Fields()
@@ -83,13 +77,13 @@ long TTypedStringTrigger::CompareWithSame(const TBaseTrigger& base) const
     const auto& other = static_cast<const TTypedStringTrigger&>(base);
     if (const int order = QVLocalizedStandardCompare(mTypedString, other.mTypedString))
         return order;
-    if (const long order = Order(mOnlyAfterWordBreak, other.mOnlyAfterWordBreak))
+    if (const long order = TriggerOrder(mOnlyAfterWordBreak, other.mOnlyAfterWordBreak))
         return order;
-    if (const long order = Order(mDiacriticalsMatter, other.mDiacriticalsMatter))
+    if (const long order = TriggerOrder(mDiacriticalsMatter, other.mDiacriticalsMatter))
         return order;
-    if (const long order = Order(mSimulateDeletes, other.mSimulateDeletes))
+    if (const long order = TriggerOrder(mSimulateDeletes, other.mSimulateDeletes))
         return order;
-    return Order(mCase, other.mCase);
+    return TriggerOrder(mCase, other.mCase);
 }
 
 std::unique_ptr<TBaseTrigger> TTypedStringTrigger::Clone() const

@@ -2,6 +2,7 @@
 
 #include "Platform/QVFormat.h"
 #include "Triggers/TTriggerFactory.h"
+#include "Triggers/TTriggerOrder.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/TokenText.h"
 #include "XCAF/XErrorHandler.h"
@@ -12,11 +13,6 @@ namespace
 const QString kMatchTypeKey = QStringLiteral("MatchType");
 const QString kNameKey = QStringLiteral("Name");
 const QString kConnectedKey = QStringLiteral("Connected");
-
-long Order(long a, long b)
-{
-    return a < b ? -1 : a > b ? 1 : 0;
-}
 } // namespace
 
 TWirelessNetworkTrigger::TWirelessNetworkTrigger()
@@ -51,12 +47,12 @@ void TWirelessNetworkTrigger::LoadSubclassFromDictionary(const QVariantMap& dict
 long TWirelessNetworkTrigger::CompareWithSame(const TBaseTrigger& base) const
 {
     const auto& other = static_cast<const TWirelessNetworkTrigger&>(base);
-    if (const long order = Order(mMatchType, other.mMatchType))
+    if (const long order = TriggerOrder(mMatchType, other.mMatchType))
         return order;
     if (mMatchType != kWirelessNetworkMatchAny)
         if (const int order = QVLocalizedStandardCompare(mName, other.mName))
             return order < 0 ? -1 : 1;
-    return Order(mConnected, other.mConnected);
+    return TriggerOrder(mConnected, other.mConnected);
 }
 
 bool TWirelessNetworkTrigger::CheckFire(const WirelessNetwork::Networks& before,
