@@ -38,7 +38,7 @@ QString gDisplay;
 
 const std::string& PagePath()
 {
-    static const std::string path = QV_SOURCE_PREFIX "Tests/Fixtures/CustomPrompt/Form.html";
+    static const std::string path = std::string(QV_SOURCE_PREFIX) + "Tests/Fixtures/CustomPrompt/Form.html";
     return path;
 }
 

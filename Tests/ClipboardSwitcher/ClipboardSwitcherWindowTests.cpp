@@ -18,7 +18,7 @@
 #include "UITestSupport.h"
 #include "Utility/Keyboard/Modifiers.h"
 
-namespace
+namespace ClipboardSwitcherWindowTests
 {
 const QVPreferences::PreferenceID kKeepOpen{QString::fromLatin1(QVPreferences::kEngineDomain),
                                             QStringLiteral("ClipboardSwitcherKeepOpen")};
@@ -200,10 +200,7 @@ TEST_F(SwitcherPanel, TheSelectionEnablesTheCommands)
         TearDown();
     }
 }
-} // namespace
 
-namespace
-{
 // Where a label's text lies across its frame, by its alignment.
 std::pair<double, double> TextSpan(const XiblessLabelView* label, QVTextAlignment alignment)
 {
@@ -219,7 +216,6 @@ std::pair<double, double> TextSpan(const XiblessLabelView* label, QVTextAlignmen
         return {frame.left(), frame.left() + width};
     }
 }
-} // namespace
 
 // Laid out from the window's width: every row within the part of the list that shows (its gear
 // clear of the scroller), the index, date and size of each row apart from one another, and the
@@ -285,3 +281,5 @@ TEST_F(SwitcherPanel, RowsAndButtonsFitTheWindowAndTheirTextsStayApart)
         TearDown();
     }
 }
+
+} // namespace ClipboardSwitcherWindowTests

@@ -132,7 +132,9 @@ TEST_F(MacroTest, ActionsNestedBeyondTheLimitAreKeptUnreadAndWrittenBack)
         EXPECT_EQ(original.isEmpty(), depth <= HBaseAction::kMaximumNesting);
         EXPECT_TRUE(PlistEqual(beyondLimit(macro.CopyToPropertyList()), original));
         if (!unknown.empty())
+        {
             EXPECT_TRUE(PlistEqual(unknown.front()->KeptDictionary(), original));
+        }
     }
 }
 
