@@ -75,7 +75,7 @@ void Tokens(benchmark::State& state, const QString& text, int count)
 {
     TokenText::gMockNow = kStart;
     for (auto _ : state)
-        benchmark::DoNotOptimize(TokenText::GetResult(text, nullptr, kNormal, kNo));
+        benchmark::DoNotOptimize(TokenText::GetResult(text));
     TokenText::gMockNow.reset();
     state.counters["per token"] = benchmark::Counter(
         double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -55,7 +55,7 @@ struct Pane
         {
             const double x = 10 + (f % 4 / 2) * 180 + (f % 2) * 85;
             const double y = 10 + 40 * (f / 4);
-            auto* prefix = QVTextField::labelWithFrame(QRectF(x, y, 14, 24));
+            auto* prefix = new QVTextField(QRectF(x, y, 14, 24));
             auto* field = new ActionOnChangeTextField(QRectF(x + 16, y, 40, 24));
             auto* stepper = new QVSlider(QRectF(x + 58, y, 12, 24));
             stepper->setMinValue(0);

@@ -42,7 +42,7 @@ void BM_MixedTokens(benchmark::State& state)
     const QVariantMap context = TokenText::ContextForRegexResult(
         QStringLiteral("abc-def"), QVRegexMatch({QVRange{0, 7}, QVRange{0, 3}, QVRange{4, 3}}, false));
     for (auto _ : state)
-        benchmark::DoNotOptimize(TokenText::GetResult(text, nullptr, kNormal, kNo, &context));
+        benchmark::DoNotOptimize(TokenText::GetResult(text, {.context = &context}));
     VariableInstanceInformation::FinishFakeInstance();
     state.counters["per token"] =
         benchmark::Counter(double(state.iterations()) * 50, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -57,7 +57,7 @@ void BM_NoTokens(benchmark::State& state)
     while (text.size() < 1024 * 1024 / 2)
         text += line;
     for (auto _ : state)
-        benchmark::DoNotOptimize(TokenText::GetResult(text, nullptr, kNormal, kNo));
+        benchmark::DoNotOptimize(TokenText::GetResult(text));
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size() * 2);
 }
 BENCHMARK(BM_NoTokens);
@@ -69,7 +69,7 @@ void BM_ManyTokens(benchmark::State& state, const char* token)
     benchmark::DoNotOptimize(set);
     const QString text = QString::fromLatin1(token).repeated(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(TokenText::GetResult(text, nullptr, kNormal, kNo));
+        benchmark::DoNotOptimize(TokenText::GetResult(text));
     state.counters["tokens/s"] =
         benchmark::Counter(double(state.iterations()) * double(state.range(0)), benchmark::Counter::kIsRate);
 }

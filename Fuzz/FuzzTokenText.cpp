@@ -27,17 +27,18 @@ void Expand(const QString& text)
         QStringLiteral("abc-def"),
         QVRegexMatch({QVRange{0, 7}, QVRange{0, 3}, QVRange{4, 3}, kQVNoRange}, false),
         {{QStringLiteral("name"), 3}});
-    if (TokenText::GetResult(text, nullptr, kNothing, kNo) != text)
+    if (TokenText::GetResult(text, {.mode = kNothing}) != text)
         std::abort();
-    if (TokenText::GetResult(TokenText::Quote(text, true), nullptr, kNormal, kNo) != text)
+    if (TokenText::GetResult(TokenText::Quote(text, true)) != text)
         std::abort();
-    if (TokenText::GetResult(TokenText::Quote(text, false), nullptr, kTextTokensOnly, kNo) != text)
+    if (TokenText::GetResult(TokenText::Quote(text, false), {.mode = kTextTokensOnly}) != text)
         std::abort();
     for (const QVariantMap* withContext : {static_cast<const QVariantMap*>(nullptr), &context})
         for (const TokenTextProcessingModeType mode : {kNormal, kTextTokensOnly})
         {
             float saved = 0;
-            const QString plain = TokenText::GetResult(text, &saved, mode, kYes, withContext);
+            const QString plain = TokenText::GetResult(
+                text, {.mode = mode, .conceal = kYes, .timeSaved = &saved, .context = withContext});
             if (saved < 0)
                 std::abort();
             QVStyledText styled = QVStyledText::FromRuns(text, {QVTextRun{0, text.size() / 2, {}}});

@@ -113,7 +113,6 @@ Source/Recording/QMRecorderDomain.cpp Macros   a stopped recording goes into the
 Source/Actions/Framework/HBaseAction.cpp Macros   the editor skips saved action numbers while the macro domain renumbers a file and refuses shared ones while the macro file is first loaded
 Source/Actions/Framework/HBaseActionEditor.cpp Macros   action numbers come from the macro domain, and a shared one is looked up in its macros
 Source/Actions/Framework/HActionList.cpp Macros   actions appended from a property list come in through one insertion of the macro model
-Source/Themed/ThemedPaletteController.cpp Views   removed by Simplify 1
 '
 
 # Tokens the interface layer must not use: a file, the token, the reason.

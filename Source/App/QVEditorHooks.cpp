@@ -41,6 +41,7 @@
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Platform/Platform.h"
 #include "Preferences/QVPreferencesController.h"
+#include "ActionEditors/ActionEditorRegistry.h"
 #include "TriggerEditors/TriggerEditorRegistry.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -157,6 +158,7 @@ void InstallEditorHooks()
     ScrollViewWithScrollWheel::Start();
     EditorFields::InstallClasses();
     TriggerEditorRegistry::InstallTriggerEditors();
+    ActionEditorRegistry::InstallActionEditors();
     // Each load of the macro file gives the favourite actions afresh.
     FavoriteActions::Install();
     HTimeSaved::SetResortHook(&MacrosWindowInterface::DoResortForMacroStatsChanged);

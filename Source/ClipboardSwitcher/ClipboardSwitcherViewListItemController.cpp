@@ -25,6 +25,7 @@
 #include "MFramework/QVIconRegistry.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Utility/Colors/NamedColors.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Utility/Tokens/CachedLazyCleanLocale.h"
 #include "XCAF/XErrorHandler.h"
@@ -659,6 +660,38 @@ ClipboardSwitcherViewListItemController::layoutForWidth(double W) const
     return layout;
 }
 
+namespace
+{
+// The least space between two texts of the information line.
+constexpr double kInfoTextGap = 8;
+
+double InfoTextWidth(const QString& text)
+{
+    return qvr::RoundedUpSize(XiblessLabelView::DrawingSize(QVAttributedString{text, InfoAttributes(QVTextAlignment::Left)}))
+        .width();
+}
+} // namespace
+
+QRectF ClipboardSwitcherViewListItemController::dateFrameOnLine(const QRectF& line) const
+{
+    const double left = line.left() + InfoTextWidth(mIndexText) + kInfoTextGap;
+    const double right = line.right() - InfoTextWidth(sizeText()) - kInfoTextGap;
+    const double half = InfoTextWidth(dateText()) / 2;
+    if (line.center().x() - half >= left && line.center().x() + half <= right)
+        return line;
+    return QRectF(left, line.y(), std::max(0.0, right - left), line.height());
+}
+
+double ClipboardSwitcherViewListItemController::ColumnsWidth()
+{
+    // Samples of each column: the first row's index, a date in the longest month, and the size
+    // of a text clipboard of a few lines (longer ones leave the date less room).
+    const double index = InfoTextWidth(QStringLiteral("System Clipboard"));
+    const double date = InfoTextWidth(stringForDate(QDateTime(QDate(2026, 9, 30), QTime(12, 0), Qt::UTC)));
+    const double size = InfoTextWidth(QVFormat("%lu / %lu / %lu / %@", 999ul, 99ul, 9ul, qvr::qvr_stringWithSize(999)));
+    return 20 + date + 2 * (std::max(index, size) + kInfoTextGap);
+}
+
 void ClipboardSwitcherViewListItemController::layoutViews()
 {
     if (!i_view)
@@ -703,7 +736,7 @@ void ClipboardSwitcherViewListItemController::applyLayout(const Layout& layout)
             label->setHidden(!info);
             if (info)
             {
-                label->setFrame(layout.info);
+                label->setFrame(label == i_dateInfoView ? dateFrameOnLine(layout.info) : layout.info);
                 label->setAutoresizingMask(QVView::WidthSizable | QVView::MinYMargin);
             }
         }

@@ -138,6 +138,13 @@ public:
     // ---- Layout
     // The frames at width `width`, from the layout rules and the text measurer alone.
     Layout layoutForWidth(double width) const;
+    // Where the date label goes on the information line `line`: across the line, centred on the
+    // row, unless the index or the size text would run into it there; then across the space
+    // between them, centred in it.
+    QRectF dateFrameOnLine(const QRectF& line) const;
+    // The narrowest row whose information line shows "System Clipboard", a long date and a long
+    // size each whole, the date centred on the row.
+    static double ColumnsWidth();
     void layoutViews();
     void infoDisplayedChanged() { layoutViews(); }
     void largeTextChanged();

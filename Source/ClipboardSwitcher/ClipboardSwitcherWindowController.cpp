@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -257,8 +258,11 @@ void ClipboardSwitcherWindowController::SetupWithHistory(bool history, const QUu
     // No document icon in the title bar here: the application's icon is the window's.
     shown->setWindowIcon(qvr::iconForRegistryEntry(QVIconRegistry::kQuavrel));
     shown->makeFirstResponder(list);
+    widenForColumns();
     if (qvr::WindowPositionFromPref(FrameID()).height() > 1)
         qvr::SetWindowPositionAndSizeFromPref(shown, FrameID());
+    else if (!placeUnderMouse)
+        qvr::PlaceWindowAsDialog(shown);
     if (placeUnderMouse)
     {
         const QPoint mouse = QCursor::pos();
@@ -372,6 +376,78 @@ void ClipboardSwitcherWindowController::setEnables()
         i_favoriteButton->setHidden(!i_displayingHistory);
     if (i_sendButton)
         i_sendButton->setEnabled(i_displayingHistory && selected >= 1);
+    if (mButtonBarLaidOutFor != i_displayingHistory)
+        layOutButtonBar();
+}
+
+double ClipboardSwitcherWindowController::layOutButtonBar()
+{
+    mButtonBarLaidOutFor = i_displayingHistory;
+    if (!i_buttonView)
+        return 0;
+    constexpr double kMargin = 6;
+    constexpr double kGap = 4;
+    // Between the list's buttons and the selection's.
+    constexpr double kGroupGap = 16;
+    const double barWidth = i_buttonView->bounds().width();
+    // A push button's own fitting width has the style's minimum for dialog buttons; these carry
+    // one word each.
+    const auto widthOf = [](const QVButton* button)
+    {
+        if (button->buttonType() == QVButton::Switch || !button->button())
+            return std::ceil(button->fittingSize().width());
+        const QFontMetricsF metrics(button->button()->font());
+        return std::max(button->frame().width(), std::ceil(metrics.horizontalAdvance(button->title())) + 14);
+    };
+    const auto place = [&](QVButton* button, double x, int mask)
+    {
+        const QRectF frame = button->frame();
+        const double width = widthOf(button);
+        button->setFrame(QRectF(x, frame.y(), width, frame.height()));
+        button->setAutoresizingMask(mask);
+        return width;
+    };
+    // Add shows with the named clipboards, Favorite with the history (setEnables).
+    const auto shows = [&](const QVButton* button)
+    {
+        if (!button)
+            return false;
+        if (button == i_addButton)
+            return !i_displayingHistory;
+        if (button == i_favoriteButton)
+            return i_displayingHistory;
+        return !button->isHidden();
+    };
+    double left = kMargin;
+    for (QVButton* button : {i_historyButton.data(), i_cutButton.data(), i_copyButton.data(), i_pasteButton.data(),
+                             i_addButton.data()})
+        if (shows(button))
+            left += place(button, left, QVView::MaxXMargin) + kGap;
+    double right = barWidth - kMargin;
+    for (QVButton* button : {i_sendButton.data(), i_favoriteButton.data(), i_quickLookButton.data(),
+                             i_deleteButton.data()})
+        if (shows(button))
+        {
+            const double width = widthOf(button);
+            right -= place(button, right - width, QVView::MinXMargin) + kGap;
+        }
+    return left - kGap + kGroupGap + (barWidth - right - kGap);
+}
+
+void ClipboardSwitcherWindowController::widenForColumns()
+{
+    QVWindow* shown = window();
+    if (!shown || !i_clipboardViewList)
+        return;
+    // The rows span the list's shown part: the window less the scroller.
+    const double beside = shown->frame().width() - i_listScrollView->frame().width() +
+                          i_listScrollView->verticalScrollerWidth();
+    const double needed = std::ceil(std::max(layOutButtonBar(), ClipboardSwitcherViewListItemController::ColumnsWidth() + beside));
+    const QRectF frame = shown->frame();
+    // Through the frame first: a minimum alone would widen the window without its views.
+    if (frame.width() < needed)
+        shown->setFrame(QRectF(frame.x(), frame.y(), needed, frame.height()));
+    shown->setMinimumWidth(int(needed));
 }
 
 void ClipboardSwitcherWindowController::setUpPasteKeyButtons()

@@ -231,6 +231,12 @@ private:
     void windowWillClose();
     void windowDidBecomeKey();
     void JoinEveryDesktop();
+    // The button bar from the buttons' own widths: the list's buttons from the left, the
+    // selection's from the right; again only when the mode shows other buttons. Answers the
+    // width the bar needs.
+    double layOutButtonBar();
+    // The window no narrower than its buttons and the rows' columns need.
+    void widenForColumns();
 
     QPointer<SendClipboardSheet> i_sendClipboardSheet;
     QUuid i_executionGroup;
@@ -238,6 +244,7 @@ private:
     bool i_onlyFavorites = false;
     int64_t i_selectClipboardIndex = -1;
     bool i_reloadSelectLast = false;
+    std::optional<bool> mButtonBarLaidOutFor;
     bool i_displayingHistory = true;
 
     QPointer<QVView> i_buttonView;

@@ -15,6 +15,7 @@
 
 #include "Collections/CCollectionType.h"
 #include "Collections/CollectionAnswer.h"
+#include "MFramework/ElementSupport.h"
 #include "MFramework/XIcon.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Tokens/TokenText.h"
@@ -90,18 +91,9 @@ private:
 // The shared helpers of the collection types.
 namespace CollectionSupport
 {
-// The text with its tokens expanded in `mode` (password variables in full, no context). Texts
-// without anything to expand are returned as they are.
-QString ExpandTokens(const QString& text, TokenTextProcessingModeType mode);
-QString LocalizedText(const char* key);
-template <typename... Args> QString LocalizedFormat(const char* key, const Args&... args)
-{
-    return QVFormat(LocalizedText(key), args...);
-}
-// Localized standard order of two texts, as -1, 0 or 1.
-int CompareText(const QString& a, const QString& b);
-template <typename T> int CompareValue(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
+using ElementSupport::CompareText;
+using ElementSupport::CompareValue;
+using ElementSupport::ExpandTokens;
+using ElementSupport::LocalizedFormat;
+using ElementSupport::LocalizedText;
 } // namespace CollectionSupport

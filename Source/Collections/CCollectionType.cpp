@@ -1,5 +1,7 @@
 #include "Collections/CCollectionType.h"
 
+#include "MFramework/TypeTableLookup.h"
+
 const char* const kCollectionTypeNames[kCollectionTypeCount] = {
 #define QV_COLLECTION_TYPE(Name, ...) #Name,
 #include "Collections/CCollectionTypes.def"
@@ -17,20 +19,15 @@ const QVIconRegistry kIcons[kCollectionTypeCount] = {
 
 std::optional<CollectionType> CollectionTypeFromName(QStringView name)
 {
-    for (int32_t i = 0; i < kCollectionTypeCount; ++i)
-        if (name == QLatin1StringView(kCollectionTypeNames[i]))
-            return CollectionType(i);
-    return std::nullopt;
+    return TypeTableLookup::FromName<CollectionType>(name, kCollectionTypeNames);
 }
 
 QString CollectionTypeName(CollectionType type)
 {
-    const auto index = int32_t(type);
-    return CollectionTypeIsValid(index) ? QString::fromLatin1(kCollectionTypeNames[index]) : QString("");
+    return TypeTableLookup::Name(type, kCollectionTypeNames);
 }
 
 QVIconRegistry CollectionTypeIcon(CollectionType type)
 {
-    const auto index = int32_t(type);
-    return CollectionTypeIsValid(index) ? kIcons[index] : QVIconRegistry::kGenericDocument;
+    return TypeTableLookup::Icon(type, kIcons);
 }

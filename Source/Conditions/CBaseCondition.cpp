@@ -166,23 +166,3 @@ QString CBaseCondition::WikiName() const
     name.replace(QLatin1Char(' '), QLatin1Char('_'));
     return name;
 }
-
-int ConditionSupport::CompareText(const QString& a, const QString& b)
-{
-    const int order = QVLocalizedStandardCompare(a, b);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
-QString ConditionSupport::LocalizedText(const char* key)
-{
-    return qvr::localized(QLatin1StringView(key));
-}
-
-QString ConditionSupport::ExpandTokens(const QString& text, bool allTokens)
-{
-    // Without a context nothing but "%" starts a token, and "\\" an escape in the normal mode.
-    const bool plain = allTokens ? !text.contains(u'%') && !text.contains(u'\\') : !text.contains(u'%');
-    if (plain)
-        return text;
-    return TokenText::GetResult(text, nullptr, allTokens ? kNormal : kTextTokensOnly, kNo);
-}

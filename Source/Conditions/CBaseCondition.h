@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include "Conditions/CConditionType.h"
+#include "MFramework/ElementSupport.h"
 #include "MFramework/XIcon.h"
 #include "Platform/QVFormat.h"
 
@@ -91,21 +92,12 @@ protected:
 // The shared helpers of the condition kinds.
 namespace ConditionSupport
 {
-// The text with its tokens expanded (password variables in full, no context). Conditions are
-// tested on every poll of a loop, and most of their texts hold nothing to expand: those are
-// returned as they are without starting the scanner.
-QString ExpandTokens(const QString& text, bool allTokens);
-// The localized format of `key` filled with the arguments.
-QString LocalizedText(const char* key);
-template <typename... Args> QString LocalizedFormat(const char* key, const Args&... args)
+using ElementSupport::CompareText;
+using ElementSupport::CompareValue;
+using ElementSupport::LocalizedFormat;
+using ElementSupport::LocalizedText;
+inline QString ExpandTokens(const QString& text, bool allTokens)
 {
-    return QVFormat(LocalizedText(key), args...);
-}
-// Localized standard order of two texts, as -1, 0 or 1.
-int CompareText(const QString& a, const QString& b);
-// Orders two numbers as -1, 0 or 1.
-template <typename T> int CompareValue(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
+    return ElementSupport::ExpandTokens(text, allTokens ? kNormal : kTextTokensOnly);
 }
 } // namespace ConditionSupport

@@ -1,5 +1,7 @@
 #include "Conditions/CConditionType.h"
 
+#include "MFramework/TypeTableLookup.h"
+
 const char* const kConditionTypeNames[kConditionTypeCount] = {
 #define QV_CONDITION_TYPE(Name, ...) #Name,
 #include "Conditions/CConditionTypes.def"
@@ -17,21 +19,15 @@ const QVIconRegistry kIcons[kConditionTypeCount] = {
 
 std::optional<ConditionType> ConditionTypeFromName(const QString& name)
 {
-    // 26 short names: a linear search costs less than hashing the name.
-    for (int32_t i = 0; i < kConditionTypeCount; ++i)
-        if (name == QLatin1StringView(kConditionTypeNames[i]))
-            return ConditionType(i);
-    return std::nullopt;
+    return TypeTableLookup::FromName<ConditionType>(name, kConditionTypeNames);
 }
 
 QString ConditionTypeName(ConditionType type)
 {
-    const auto index = int32_t(type);
-    return ConditionTypeIsValid(index) ? QString::fromLatin1(kConditionTypeNames[index]) : QString("");
+    return TypeTableLookup::Name(type, kConditionTypeNames);
 }
 
 QVIconRegistry ConditionTypeIcon(ConditionType type)
 {
-    const auto index = int32_t(type);
-    return ConditionTypeIsValid(index) ? kIcons[index] : QVIconRegistry::kGenericDocument;
+    return TypeTableLookup::Icon(type, kIcons);
 }

@@ -81,26 +81,8 @@ void CustomPromptHost::Send(const nlohmann::json& message)
         Log(QStringLiteral("Custom HTML Prompt message over the size bound was dropped"));
         return;
     }
-    size_t written = 0;
-    while (written < bytes->size())
-    {
-        const ssize_t n = ::send(mSocket, bytes->data() + written, bytes->size() - written, MSG_NOSIGNAL);
-        if (n > 0)
-        {
-            written += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        {
-            pollfd out{mSocket, POLLOUT, 0};
-            if (::poll(&out, 1, 10000) > 0)
-                continue;
-        }
+    if (!JSONMessageFramer::SendAll(mSocket, *bytes))
         End(QStringLiteral("the engine's end does not take messages"));
-        return;
-    }
 }
 
 void CustomPromptHost::Log(const QString& text)

@@ -35,7 +35,7 @@ void SetDictionaryFieldColor(QVTextField* field)
     const QString text = field->stringValue();
     QVColor colour = NamedColors::textError();
     if (QVDictionary::ValidDictionaryName(text) ||
-        QVDictionary::ValidDictionaryName(TokenText::GetResult(text, nullptr, true, kYes)))
+        QVDictionary::ValidDictionaryName(TokenText::GetResult(text, {.conceal = kYes})))
         colour = NamedColors::textNormal();
     else if (text.contains(u'%'))
         colour = NamedColors::textWarning();

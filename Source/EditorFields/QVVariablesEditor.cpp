@@ -77,7 +77,7 @@ std::optional<QString> SetVariableFieldColor(QVTextField* field, ColorAllowIndex
     }
     if (allowTextTokens == kColorAllowTextTokens && text.contains(u'%'))
     {
-        const QString expanded = TokenText::GetResult(text, nullptr, true, kYes);
+        const QString expanded = TokenText::GetResult(text, {.conceal = kYes});
         SetFieldColor(field, QVVariables::ValidVariable(expanded) ? NamedColors::textNormal() : NamedColors::textWarning());
         return text;
     }

@@ -22,21 +22,19 @@
 #include "MFramework/ApplicationURLs.h"
 #include "MFramework/QVAppDetails.h"
 #include "Platform/Accessibility.h"
-#include "Platform/Desktop.h"
-#include "Platform/EngineEnvironment.h"
-#include "Platform/MIDIInterface.h"
-#include "Platform/SoundPlayer.h"
 #include "Platform/AudioDevices.h"
+#include "Platform/Desktop.h"
+#include "Platform/DesktopNotifications.h"
+#include "Platform/EngineEnvironment.h"
+#include "Platform/InputDevices.h"
+#include "Platform/MIDIInterface.h"
 #include "Platform/NetworkLocation.h"
-#include "Platform/WirelessNetworks.h"
-#include "Utility/Text/FontTextMeasurer.h"
-#include "Actions/Clipboard/AApplyStyle.h"
-#include <QtGui/QFontDatabase>
 #include "Platform/PasswordStore.h"
 #include "Platform/Platform.h"
-#include "Platform/DesktopNotifications.h"
-#include "Platform/InputDevices.h"
+#include "Platform/SoundPlayer.h"
 #include "Platform/USBDevices.h"
+#include "Platform/WirelessNetworks.h"
+#include "Utility/Text/FontTextMeasurer.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Text/QVRegexExtension.h"
 #include "XCAF/XErrorHandler.h"
@@ -124,8 +122,6 @@ int main(int argc, char** argv)
     const auto app = QVApplication::CreateGuiApplication(argc, argv, QVApplication::PlatformForDesktop(commandLine));
     QCoreApplication::setApplicationName(QStringLiteral("Quavrel Engine"));
     FontTextMeasurer::InstallIfPossible();
-    // Apply Style names fonts; the GUI application knows which are installed.
-    AApplyStyle::SetFontCatalogueHook([](const QString& family) { return QFontDatabase::hasFamily(family); });
     QVAppearancePalette::Install();
     QCoreApplication::setApplicationVersion(QStringLiteral(QUAVREL_VERSION));
     InstallQuavrelHooks();

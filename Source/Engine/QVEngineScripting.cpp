@@ -126,7 +126,7 @@ std::optional<SearchArguments> ReadSearchArguments(const QVariantMap& arguments,
                            Flag(arguments, QStringLiteral("case")), Flag(arguments, QStringLiteral("process"))};
     // Concealed as every expansion asked for from outside the engine is.
     if (result.process)
-        result.source = TokenText::GetResult(result.source, nullptr, true, kYes);
+        result.source = TokenText::GetResult(result.source, {.conceal = kYes});
     return result;
 }
 
@@ -371,7 +371,7 @@ void QVEngineScripting::handleProcessTokens(const QVariantMap& arguments, const 
         return;
     }
     const FakeScope scope(Scope(arguments));
-    reply.Return(TokenText::GetResult(*text, nullptr, true, kYes));
+    reply.Return(TokenText::GetResult(*text, {.conceal = kYes}));
 }
 
 void QVEngineScripting::handleSearchReplace(const QVariantMap& arguments, const QVBusReply& reply)

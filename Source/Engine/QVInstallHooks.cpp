@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QGuiApplication>
 #include <QHash>
 
+#include "Actions/Clipboard/AApplyStyle.h"
 #include "Actions/Executor/HDelayPreference.h"
 #include "Actions/Executor/HEngineWindows.h"
 #include "Actions/Executor/HExecuteActionListManager.h"
@@ -141,6 +144,14 @@ void InstallQuavrelHooks()
     SendClipboardSheetTable::SetUsedHostHook(&ClipboardDestinations::UsedHost);
     SendClipboardSheetTable::SetSendHook(&ClipboardSender::Send);
     InstallFoundationHooks();
+    // Apply Style names fonts; a GUI application knows which are installed. Without one (the
+    // engine-core tests) every name is a font, as with the hook unbound.
+    AApplyStyle::SetFontCatalogueHook(
+        [](const QString& family)
+        {
+            return !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+                   QFontDatabase::hasFamily(family);
+        });
     // Images on our clipboards are TIFF; other programs mostly paste PNG.
     Platform::InstallTiffToPngConverter(
         [](const QByteArray& tiff)

@@ -226,7 +226,7 @@ public:
         {
             FakeScope scope(Scope(intent));
             // Asked for from outside the engine: passwords stay concealed.
-            result = TokenText::GetResult(Text(intent, "tokens"), nullptr, true, kYes);
+            result = TokenText::GetResult(Text(intent, "tokens"), {.conceal = kYes});
         }
         completion(kSuccess, {{QStringLiteral("result"), result}});
     }
@@ -247,7 +247,7 @@ Search ReadSearch(const QVariantMap& intent)
     Search search{Text(intent, "source"), Text(intent, "search"), Flag(intent, "regex"), Flag(intent, "casesensitive"),
                   Flag(intent, "processtokens")};
     if (search.processTokens)
-        search.source = TokenText::GetResult(search.source, nullptr, true, kYes);
+        search.source = TokenText::GetResult(search.source, {.conceal = kYes});
     return search;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <QAbstractNativeEventFilter>
@@ -13,8 +14,10 @@
 #include <xcb/xcb.h>
 
 #include "HIFramework/QVWindow.h"
+#include "Platform/Desktop.h"
 #include "XCAF/QVRRunningApplication.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 EngineWindowEntry::EngineWindowEntry(QVWindow* window) : mWindow(window), mKey(reinterpret_cast<uintptr_t>(window)) {}
 
@@ -66,6 +69,10 @@ struct EngineWindowLists
     std::vector<EngineWindowEntry> windows;
     std::vector<EngineWindowEntry> removed;
     std::function<void()> resetFront;
+    // The window the user was in when the first of the windows showing opened (the desktop's
+    // number for it); 0 when none is known. The program's own main window is not enough: a
+    // window switcher or the user may have changed which of its windows comes first since.
+    qint64 frontBefore = 0;
     bool installed = false;
 };
 
@@ -202,12 +209,75 @@ void MakeEngineWindowKey(const EngineWindowEntry& entry, bool activate)
         RequestActiveWindow(connection, entry.WindowId());
 }
 
+// Whether the desktop's window `number` is one of ours: a top-level window of this process or
+// the window joining the list.
+bool IsEngineWindow(qint64 number, const EngineWindowEntry& joining)
+{
+    if (number == qint64(joining.WindowId()))
+        return true;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->testAttribute(Qt::WA_WState_Created) && qint64(widget->internalWinId()) == number)
+            return true;
+    return false;
+}
+
+// As a window joins an empty list: remembers the window the user is in, to give the keyboard
+// back to when the last engine window closes. Read before our window asks for the keyboard.
+void NoteFrontBeforeEngine(const EngineWindowEntry& joining)
+{
+    EngineWindowLists& lists = WindowLists();
+    if (!lists.windows.empty())
+        return;
+    lists.frontBefore = 0;
+    const QVResult<Platform::DesktopWindow> front = Platform::XDesktop::Current().FrontWindow();
+    if (!front || IsEngineWindow(front->windowNumber, joining))
+        return;
+    lists.frontBefore = front->windowNumber;
+    QVLog("EngineWindowHandling", "EngineWindowHandling front window before the engine %@ (0x%@)",
+          front->title.value_or(QString()), QString::number(front->windowNumber, 16));
+}
+
+// Gives the keyboard back to the window the user was in, or, when that has gone, to the program
+// used before the engine.
 void ResetEngineFront()
 {
-    if (WindowLists().resetFront)
-        WindowLists().resetFront();
+    EngineWindowLists& lists = WindowLists();
+    const qint64 front = std::exchange(lists.frontBefore, 0);
+    // A quitting engine gives nothing back (resetFrontApplicationWindow asks the same).
+    if (front != 0 && !XRunningApplicationsList::Stopped())
+    {
+        const QVResult<void> made = Platform::XDesktop::Current().MakeWindowMain(front);
+        if (made)
+        {
+            QVLog("EngineWindowHandling", "EngineWindowHandling front window given back 0x%@", QString::number(front, 16));
+            return;
+        }
+        QVLog("EngineWindowHandling", "EngineWindowHandling front window 0x%@ not given back: %@",
+              QString::number(front, 16), made.error());
+    }
+    if (lists.resetFront)
+        lists.resetFront();
     else
         QVRRunningApplication::resetFrontApplicationWindow();
+}
+
+// AddWindow; with `noteFront` the window the user is in is remembered when this is the first
+// engine window (ActivateAndMakeKey has done that before asking for the keyboard).
+void AddEngineWindow(const EngineWindowEntry& window, bool noteFront)
+{
+    QVLog("EngineWindowHandling", "EngineWindowHandling:AddWindow add window %@ (%@)", window.Title(),
+          window.Description());
+    CleanEngineWindowLists();
+    EngineWindowLists& lists = WindowLists();
+    if (!window.IsNull())
+    {
+        if (noteFront)
+            NoteFrontBeforeEngine(window);
+        EraseEngineWindow(lists.windows, window);
+        EraseEngineWindow(lists.removed, window);
+        lists.windows.push_back(window);
+    }
+    LogEngineWindowLists();
 }
 } // namespace
 
@@ -216,17 +286,7 @@ namespace EngineWindowHandling
 void AddWindow(const EngineWindowEntry& window)
 {
     QVAssertMainThread();
-    QVLog("EngineWindowHandling", "EngineWindowHandling:AddWindow add window %@ (%@)", window.Title(),
-          window.Description());
-    CleanEngineWindowLists();
-    EngineWindowLists& lists = WindowLists();
-    if (!window.IsNull())
-    {
-        EraseEngineWindow(lists.windows, window);
-        EraseEngineWindow(lists.removed, window);
-        lists.windows.push_back(window);
-    }
-    LogEngineWindowLists();
+    AddEngineWindow(window, true);
 }
 
 void ActivateAndMakeKey(const EngineWindowEntry& window)
@@ -237,8 +297,9 @@ void ActivateAndMakeKey(const EngineWindowEntry& window)
     CleanEngineWindowLists();
     if (window.IsNull())
         return;
+    NoteFrontBeforeEngine(window);
     MakeEngineWindowKey(window, true);
-    AddWindow(window);
+    AddEngineWindow(window, false);
     EraseEngineWindow(WindowLists().removed, window);
 }
 
@@ -255,6 +316,9 @@ void JustRemove(const EngineWindowEntry& window)
             lists.removed.push_back(window);
         EraseEngineWindow(lists.windows, window);
     }
+    // Nothing is given back now, and the next engine window is a first one again.
+    if (lists.windows.empty())
+        lists.frontBefore = 0;
     LogEngineWindowLists();
 }
 
@@ -308,6 +372,7 @@ void Clear()
     EngineWindowLists& lists = WindowLists();
     lists.windows.clear();
     lists.removed.clear();
+    lists.frontBefore = 0;
     LogEngineWindowLists();
 }
 

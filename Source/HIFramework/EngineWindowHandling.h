@@ -7,6 +7,10 @@
 // button and its will-close handler) resets the front program once. Both hold their windows
 // weakly; every operation but Clear first drops the entries whose window has gone.
 //
+// The window the user was in is the desktop's front window as the first engine window opens: the
+// program's own choice of its main window would be the one a window switcher picked last, not
+// necessarily the one the user clicked since.
+//
 // On X11, making one of our windows key is a _NET_ACTIVE_WINDOW request with source
 // indication 2 (as a pager asks, so that the window manager's focus-stealing prevention lets a
 // background program come forward) followed by keyboard focus. Main thread only.
@@ -64,8 +68,9 @@ void ActivateAndMakeKey(const EngineWindowEntry& window);
 // Marks the window closed without bringing anything forward.
 void JustRemove(const EngineWindowEntry& window);
 // The close path of every engine window: the newest window still showing becomes key, or with
-// none left the program that was in front before the engine gets the front back. A window
-// already reported closed does nothing.
+// none left the window the user was in when the first of them opened gets the keyboard back
+// (the program used before the engine when that window has gone). A window already reported
+// closed does nothing.
 void RemoveAndResetFrontWindow(const EngineWindowEntry& window);
 // Empties both lists.
 void Clear();
@@ -92,7 +97,8 @@ bool KeyboardWithAnotherProgram();
 // programs that show windows, after their GUI application exists; nothing without one.
 void Install();
 
-// How the front is given back; empty restores the running-applications list's own way.
+// How the program used before the engine gets the front back when the window the user was in is
+// not known or has gone; empty: the running-applications list's own way.
 void SetResetFrontHook(std::function<void()> hook);
 
 // What the lists hold now, after the clean step (tests and diagnostics).

@@ -53,6 +53,11 @@ double QVScrollView::contentViewHeight() const
     return mArea->viewport()->height();
 }
 
+double QVScrollView::verticalScrollerWidth() const
+{
+    return mVertical ? mArea->verticalScrollBar()->sizeHint().width() : 0;
+}
+
 QVScrollView::QVScrollView(const QRectF& frame, QWidget* parent)
     : QVView(frame, parent), mArea(new QVScrollViewArea(this))
 {

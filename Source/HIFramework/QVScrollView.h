@@ -53,6 +53,9 @@ public:
     double verticalScrollerValue() const;
     // The height of the part that shows the document.
     double contentViewHeight() const;
+    // The width the vertical scroller takes from the part that shows the document, whether or
+    // not it shows at the moment; 0 without one.
+    double verticalScrollerWidth() const;
     // A point over the shown part of the document is the document's views' to answer.
     QVView* hitTest(const QPointF& point) override;
 

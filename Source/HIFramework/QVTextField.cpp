@@ -1,12 +1,8 @@
 #include "HIFramework/QVTextField.h"
 
 #include <cmath>
-#include <mutex>
-
-#include <QAccessible>
 
 #include <QAbstractTextDocumentLayout>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -127,68 +123,9 @@ private:
     QVTextField* mField;
     QPointer<FieldAfterEditorView> mAfter;
 };
-
-// Labels that have not made their line edit draw through one line edit that is never shown,
-// set up as each label's own would be; it lives while such labels do.
-int gLabelsWithoutEdit = 0;
-QLineEdit* gLabelStamp = nullptr;
-
-void LabelMadeItsEdit()
-{
-    if (--gLabelsWithoutEdit == 0)
-    {
-        delete gLabelStamp;
-        gLabelStamp = nullptr;
-    }
-}
-
-QLineEdit& LabelStamp(const QWidget* label, const QString& text)
-{
-    if (!gLabelStamp)
-    {
-        gLabelStamp = new QLineEdit;
-        gLabelStamp->setReadOnly(true);
-        gLabelStamp->setAttribute(Qt::WA_DontShowOnScreen);
-    }
-    gLabelStamp->setPalette(label->palette());
-    gLabelStamp->setFont(label->font());
-    gLabelStamp->setLayoutDirection(label->layoutDirection());
-    gLabelStamp->setEnabled(label->isEnabled());
-    gLabelStamp->resize(label->size());
-    gLabelStamp->setText(text);
-    return *gLabelStamp;
-}
-
-// An accessibility client reads a label through its line edit, as it reads any field: asked
-// about a label, the factory has it make its line edit and leaves the interfaces to Qt.
-QAccessibleInterface* LabelAccessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("QVTextField"))
-        if (auto* field = qobject_cast<QVTextField*>(object))
-            field->lineEdit();
-    return nullptr;
-}
 } // namespace
 
 QVTextField::QVTextField(const QRectF& frame, QWidget* parent) : QVControl(frame, parent), mEdit(new QLineEdit(this))
-{
-    SetUpEdit();
-}
-
-QVTextField::QVTextField(const QRectF& frame, QWidget* parent, LabelTag)
-    : QVControl(frame, parent), mEdit(nullptr), mLabel(true)
-{
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(LabelAccessibleFactory); });
-    ++gLabelsWithoutEdit;
-}
-
-QVTextField* QVTextField::labelWithFrame(const QRectF& frame, QWidget* parent)
-{
-    return new QVTextField(frame, parent, LabelTag());
-}
-
-void QVTextField::SetUpEdit()
 {
     mEdit->setGeometry(rect());
     setFocusProxy(mEdit);
@@ -197,64 +134,13 @@ void QVTextField::SetUpEdit()
     connect(mEdit, &QLineEdit::textEdited, this, [this] { emit textEdited(); });
 }
 
-QLineEdit* QVTextField::MakeEdit()
-{
-    mEdit = new QLineEdit(this);
-    LabelMadeItsEdit();
-    // Made late, the line edit would come last in the focus chain: it goes where the field is.
-    const Qt::FocusPolicy policy = focusPolicy();
-    setFocusPolicy(Qt::StrongFocus);
-    QWidget::setTabOrder(this, mEdit);
-    setFocusPolicy(policy);
-    SetUpEdit();
-    mEdit->setReadOnly(true);
-    mEdit->setFocusPolicy(Qt::NoFocus);
-    ApplyEditTextColor(mEdit);
-    mEdit->setText(mLabelText);
-    mLabelText.clear();
-    // A child made after its window is shown is shown by hand; otherwise it shows with the field.
-    if (isVisible())
-        mEdit->show();
-    return mEdit;
-}
-
-QLineEdit* QVTextField::lineEdit() const
-{
-    return mEdit ? mEdit : const_cast<QVTextField*>(this)->MakeEdit();
-}
-
 QVTextField::~QVTextField()
 {
-    if (!mEdit)
-    {
-        LabelMadeItsEdit();
-        return;
-    }
     // A field deleted while it has the focus loses it in the base destructor, when this part of
     // it is gone: the end of editing must not reach it then.
     disconnect(mEdit, nullptr, this, nullptr);
     if (auto* paragraph = static_cast<FieldParagraphEdit*>(mParagraph))
         paragraph->onEditingFinished = nullptr;
-}
-
-void QVTextField::paintEvent(QPaintEvent* event)
-{
-    if (mEdit)
-    {
-        QVControl::paintEvent(event);
-        return;
-    }
-    QLineEdit& stamp = LabelStamp(this, mLabelText);
-    ApplyEditTextColor(&stamp);
-    // Drawn apart and then copied: a widget rendered straight through the painter of another
-    // widget's paint event loses its place when a parent of that widget is grabbed.
-    const qreal ratio = devicePixelRatioF();
-    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    stamp.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    QPainter painter(this);
-    painter.drawImage(QPoint(), image);
 }
 
 void QVTextField::setWrapsAsParagraph(bool wraps)
@@ -271,7 +157,6 @@ void QVTextField::setWrapsAsParagraph(bool wraps)
         setFocusProxy(mEdit);
         return;
     }
-    lineEdit();
     auto* paragraph = new FieldParagraphEdit(this);
     paragraph->onEditingFinished = [this] { EditingEnded(); };
     mParagraph = paragraph;
@@ -294,13 +179,13 @@ void QVTextField::setWrapsAsParagraph(bool wraps)
 
 QWidget* QVTextField::textEditor() const
 {
-    return mParagraph ? static_cast<QWidget*>(mParagraph) : lineEdit();
+    return mParagraph ? static_cast<QWidget*>(mParagraph) : mEdit;
 }
 
 double QVTextField::ParagraphHeight() const
 {
     if (!mParagraph)
-        return lineEdit()->sizeHint().height();
+        return mEdit->sizeHint().height();
     // The document laid out afresh at the width the edit shows it at.
     QTextDocument document;
     document.setDefaultFont(mParagraph->font());
@@ -315,7 +200,7 @@ double QVTextField::ParagraphHeight() const
 
 qsizetype QVTextField::cursorPosition() const
 {
-    return mParagraph ? mParagraph->textCursor().position() : lineEdit()->cursorPosition();
+    return mParagraph ? mParagraph->textCursor().position() : mEdit->cursorPosition();
 }
 
 QVRange QVTextField::selectedRange() const
@@ -325,10 +210,9 @@ QVRange QVTextField::selectedRange() const
         const QTextCursor cursor = mParagraph->textCursor();
         return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
     }
-    const QLineEdit* edit = lineEdit();
-    if (edit->hasSelectedText())
-        return {edit->selectionStart(), edit->selectionLength()};
-    return {edit->cursorPosition(), 0};
+    if (mEdit->hasSelectedText())
+        return {mEdit->selectionStart(), mEdit->selectionLength()};
+    return {mEdit->cursorPosition(), 0};
 }
 
 void QVTextField::setSelectedRange(QVRange range)
@@ -344,10 +228,9 @@ void QVTextField::setSelectedRange(QVRange range)
         mParagraph->setTextCursor(cursor);
         return;
     }
-    QLineEdit* edit = lineEdit();
-    edit->setSelection(int(start), int(end - start));
+    mEdit->setSelection(int(start), int(end - start));
     if (start == end)
-        edit->setCursorPosition(int(start));
+        mEdit->setCursorPosition(int(start));
 }
 
 QVariant QVTextField::objectValue() const
@@ -362,9 +245,7 @@ void QVTextField::setObjectValue(const QVariant& value)
 
 QString QVTextField::stringValue() const
 {
-    if (mParagraph)
-        return mParagraph->toPlainText();
-    return mEdit ? mEdit->text() : mLabelText;
+    return mParagraph ? mParagraph->toPlainText() : mEdit->text();
 }
 
 void QVTextField::setStringValue(const QString& value)
@@ -375,40 +256,30 @@ void QVTextField::setStringValue(const QString& value)
         mParagraph->setPlainText(value);
         mSettingParagraph = false;
     }
-    else if (mEdit)
+    else
         mEdit->setText(value);
-    else if (value != mLabelText)
-    {
-        mLabelText = value;
-        update();
-    }
     NoteValueSetByProgram();
 }
 
 QString QVTextField::placeholderString() const
 {
-    return lineEdit()->placeholderText();
+    return mEdit->placeholderText();
 }
 
 void QVTextField::setPlaceholderString(const QString& text)
 {
-    lineEdit()->setPlaceholderText(text);
+    mEdit->setPlaceholderText(text);
     if (mParagraph)
         mParagraph->setPlaceholderText(text);
 }
 
 bool QVTextField::isEditable() const
 {
-    return mEdit && !mEdit->isReadOnly();
+    return !mEdit->isReadOnly();
 }
 
 void QVTextField::setEditable(bool editable)
 {
-    if (!mEdit && !editable)
-        return;
-    // A label takes the focus only while it can be edited.
-    if (mLabel)
-        lineEdit()->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
     mEdit->setReadOnly(!editable);
     if (mParagraph)
         mParagraph->setReadOnly(!editable);
@@ -417,8 +288,7 @@ void QVTextField::setEditable(bool editable)
 void QVTextField::resizeEvent(QResizeEvent* event)
 {
     QVControl::resizeEvent(event);
-    if (mEdit)
-        mEdit->setGeometry(rect());
+    mEdit->setGeometry(rect());
     if (mParagraph)
         mParagraph->setGeometry(rect());
 }
@@ -426,37 +296,18 @@ void QVTextField::resizeEvent(QResizeEvent* event)
 QSizeF QVTextField::fittingSize() const
 {
     // The text plus the editor's own margins around it.
-    QLineEdit* edit = mEdit;
-    if (!edit)
-    {
-        edit = &LabelStamp(this, mLabelText);
-        ApplyEditTextColor(edit);
-    }
-    const QSize hint = edit->sizeHint();
-    const QMargins margins = edit->textMargins() + edit->contentsMargins();
-    const double text = edit->fontMetrics().horizontalAdvance(edit->text());
+    const QSize hint = mEdit->sizeHint();
+    const QMargins margins = mEdit->textMargins() + mEdit->contentsMargins();
+    const double text = mEdit->fontMetrics().horizontalAdvance(mEdit->text());
     return QSizeF(std::ceil(text + margins.left() + margins.right() + 8), hint.height());
 }
 
 void QVTextField::setTextColor(const std::optional<QColor>& color)
 {
     mTextColor = color;
-    mEditTextColor = color ? *color : palette().color(QPalette::Text);
-    if (!mEdit)
-    {
-        update();
-        return;
-    }
-    ApplyEditTextColor(mEdit);
+    QPalette palette = mEdit->palette();
+    palette.setColor(QPalette::Text, color ? *color : this->palette().color(QPalette::Text));
+    mEdit->setPalette(palette);
     if (mParagraph)
-        mParagraph->setPalette(mEdit->palette());
-}
-
-void QVTextField::ApplyEditTextColor(QWidget* edit) const
-{
-    if (!mEditTextColor)
-        return;
-    QPalette palette = edit == mEdit ? edit->palette() : this->palette();
-    palette.setColor(QPalette::Text, *mEditTextColor);
-    edit->setPalette(palette);
+        mParagraph->setPalette(palette);
 }

@@ -22,11 +22,6 @@ public:
     explicit QVTextField(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     ~QVTextField() override;
 
-    // A label: a field that is neither edited nor selected and takes no focus. It draws its text
-    // as the field's line edit would, and makes the line edit only when something asks for it
-    // (`lineEdit()`, an accessibility client, becoming editable).
-    static QVTextField* labelWithFrame(const QRectF& frame, QWidget* parent = nullptr);
-
     QVariant objectValue() const override;
     void setObjectValue(const QVariant& value) override;
     QString stringValue() const override;
@@ -43,7 +38,7 @@ public:
 
     QSizeF fittingSize() const override;
 
-    QLineEdit* lineEdit() const;
+    QLineEdit* lineEdit() const { return mEdit; }
     bool acceptsFirstResponder() const override { return isEditable(); }
 
     // A field whose text wraps over lines as one paragraph (fields that grow with their text):
@@ -68,27 +63,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     // The user ended an edit (Return, or the focus left): sends the action when the value changed.
     virtual void EditingEnded() { UserChangedValue(); }
 
 private:
-    struct LabelTag
-    {
-    };
-    QVTextField(const QRectF& frame, QWidget* parent, LabelTag);
-    // Makes the line edit of a label that has none yet.
-    QLineEdit* MakeEdit();
-    void SetUpEdit();
-    void ApplyEditTextColor(QWidget* edit) const;
-
-    // Null only for a label that has not needed it yet; its text is then in `mLabelText`.
     QLineEdit* mEdit;
-    QString mLabelText;
-    bool mLabel = false;
-    // The text colour the line edit's palette holds since `setTextColor` (the palette's colour of
-    // that moment when none); unset before.
-    std::optional<QColor> mEditTextColor;
     QPlainTextEdit* mParagraph = nullptr;
     bool mSettingParagraph = false;
     std::optional<QColor> mTextColor;

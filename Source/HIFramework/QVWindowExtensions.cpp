@@ -191,6 +191,26 @@ void CenterWindowOnScreen(QVWindow* window)
                             std::round(area.center().y() - frame.height() / 2), frame.width(), frame.height()));
 }
 
+void PlaceWindowAsDialog(QVWindow* window)
+{
+    std::optional<ScreenInfo::Display> screen;
+    if (const QVResult<Platform::DesktopWindow> front = Platform::XDesktop::Current().FrontWindow())
+        screen = qvr_bestScreenForFrame(ScreenInfo::SaneWindowFrameToCocoaWindowFrame(front->frame));
+    if (!screen)
+        if (const std::optional<QPoint> mouse = ScreenInfo::MousePosition())
+            screen = qvr_bestScreenForFrame(ScreenInfo::SaneWindowFrameToCocoaWindowFrame(QRectF(*mouse, QSizeF(1, 1))));
+    if (!screen)
+        screen = ScreenInfo::ZeroScreen(std::nullopt);
+    if (!screen)
+        return;
+    const QRectF visible = ScreenVisibleFrame(*screen);
+    const QRectF frame = window->frame();
+    // Bottom-up: two thirds of the free height lie below the window.
+    const double x = std::round(visible.x() + (visible.width() - frame.width()) / 2);
+    const double y = std::round(visible.y() + (visible.height() - frame.height()) * 2 / 3);
+    window->setFrame(MoveRectOntoVisibleFrame(QRectF(x, y, frame.width(), frame.height()), visible));
+}
+
 QRectF WindowPositionFromPref(const QVPreferences::PreferenceID& id)
 {
     const auto stored = QVPreferences::GetDictionary(id);

@@ -52,6 +52,10 @@ void MoveWindowOntoScreen(QVWindow* window);
 void MoveWindowUnderMouse(QVWindow* window);
 // Centred on the screen that best holds it (the main one when none does).
 void CenterWindowOnScreen(QVWindow* window);
+// Where a window goes that has no stored place, as desktop dialogs open: centred across the
+// visible frame of the screen that holds the window the user is in (else the pointer's screen,
+// else the zero screen), a little above the middle: the space above it is half the space below.
+void PlaceWindowAsDialog(QVWindow* window);
 QRectF WindowPositionFromPref(const QVPreferences::PreferenceID& id);
 void SetWindowPositionAndSizeFromPref(QVWindow* window, const QVPreferences::PreferenceID& id);
 void SetWindowPositionFromPref(QVWindow* window, const QVPreferences::PreferenceID& id);

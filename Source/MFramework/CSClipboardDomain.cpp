@@ -7,17 +7,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <QVariantMap>
-
-#include <sys/uio.h>
 
 #include "Defines/QVPreferences.h"
 #include "MFramework/CSClipboardDataSet.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Utility/Files/AsyncCoallescedWriter.h"
+#include "Utility/Files/AtomicFileWriter.h"
 #include "Utility/Files/ChunkedFileRead.h"
 #include "Utility/Files/ChunkedFileWrite.h"
 #include "Utility/Text/QVBasicStringExtension.h"
@@ -98,59 +96,6 @@ void FlushQueuedPosts()
     const QStringList froms = std::exchange(limit.queuedFroms, {});
     for (const QString& from : froms)
         PostLoadClipDataNotification(from);
-}
-
-// Every piece, in order, in as few system calls as the system allows. Handed over together, the
-// bytes are kept in large blocks of the page cache, which the next load (this program's or the
-// other's) copies out markedly quicker than the same bytes written a piece at a time.
-bool WritePiecesGathered(int fd, const QList<QByteArray>& pieces)
-{
-    std::vector<iovec> batch;
-    qsizetype piece = 0;
-    qsizetype offset = 0; // into pieces[piece], after a short write
-    while (piece < pieces.size())
-    {
-        batch.clear();
-        for (qsizetype i = piece; i < pieces.size() && batch.size() < size_t(IOV_MAX); ++i)
-        {
-            const qsizetype skip = i == piece ? offset : 0;
-            if (pieces[i].size() > skip)
-                batch.push_back({const_cast<char*>(pieces[i].constData()) + skip, size_t(pieces[i].size() - skip)});
-        }
-        if (batch.empty())
-            return true;
-        const ssize_t written = ::writev(fd, batch.data(), int(batch.size()));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        // Step over what went out, whole pieces first.
-        size_t left = size_t(written);
-        while (piece < pieces.size() && left >= size_t(pieces[piece].size() - offset))
-        {
-            left -= size_t(pieces[piece].size() - offset);
-            offset = 0;
-            ++piece;
-        }
-        offset += qsizetype(left);
-    }
-    return true;
-}
-
-// Writes a complete file that replaces the old one only once it is on disk.
-bool WriteFileAtomically(const QString& path, const QList<QByteArray>& pieces)
-{
-    QSaveFile file(path);
-    // Unbuffered: the pieces go to the descriptor directly, nothing waits in a buffer of Qt's.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!WritePiecesGathered(file.handle(), pieces))
-    {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 enum class ReadOutcome
@@ -322,7 +267,7 @@ void CSClipboardDomain::SaveClipData(const QString& origin)
     writer->asyncCoallescedWrite(
         [bytes, path, origin, generation]
         {
-            const bool written = WriteFileAtomically(path, bytes);
+            const bool written = AtomicFileWriter::Write(path, bytes, 0600).ok();
             // Announced even after a failed write: the other program then reads what is on disk.
             Platform::RunOnMainThread(
                 [origin, generation]

@@ -27,14 +27,15 @@
 #include "Defines/QVMacroEnableOverrides.h"
 #include "Defines/QVPreferences.h"
 #include "Macros/MMacroDomain.h"
-#include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroFilesSeen.h"
 #include "Macros/MMacroGroupStream.h"
+#include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroSearchRecords.h"
 #include "Macros/MMacroSharing.h"
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
+#include "Utility/Files/AtomicFileWriter.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XBinaryPropertyList.h"
 #include "XCAF/XErrorHandler.h"
@@ -154,63 +155,20 @@ void DisplayBanner(const QString& code, const QString& text, const QString& help
     QVLog("always", "Banner %@: %@", code, text);
 }
 
-EditorWriteError ErrorFor(const QString& path, int error)
+EditorWriteError ErrorFor(const QString& path, const QString& reason)
 {
-    return {QStringLiteral("The file “%1” couldn’t be saved: %2.")
-                .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(error))),
+    return {QStringLiteral("The file “%1” couldn’t be saved: %2.").arg(QFileInfo(path).fileName(), reason),
             QStringLiteral("Check that you can write to the folder %1.").arg(QFileInfo(path).absolutePath())};
 }
 
-// Writes `bytes` to a new file in the same folder, makes it durable and renames it over `path`:
-// readers see the old file or the new one, never part of one.
+// Readers see the old file or the new one, never part of one.
 std::optional<EditorWriteError> WriteMacroBytesAtomically(const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty())
         return EditorWriteError{QStringLiteral("No path could be made for the macro file."),
                                 QStringLiteral("Check that the application-support folder exists.")};
-    const QFileInfo info(path);
-    QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return ErrorFor(path, errno);
-    auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return ErrorFor(path, error);
-    };
-    if (::fchmod(fd, 0600) != 0)
-        return fail(errno);
-    qint64 written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : EIO);
-        written += n;
-    }
-    if (::fsync(fd) != 0)
-        return fail(errno);
-    if (::close(fd) != 0)
-    {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return ErrorFor(path, error);
-    }
-    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
-    {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return ErrorFor(path, error);
-    }
-    // The rename itself survives a crash once the folder is on disk.
-    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    if (const QVResult<void> written = AtomicFileWriter::Write(path, bytes, 0600); !written)
+        return ErrorFor(path, written.error());
     return std::nullopt;
 }
 

@@ -13,9 +13,7 @@
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HAppleScriptActionList.h"
 #include "Actions/Framework/HBaseAction.h"
-#include "HIFramework/XiblessLabelView.h"
 #include "Utility/Collections/QVCollectionExtension.h"
-#include "Utility/Colors/NamedColors.h"
 #include "Utility/Text/QVDisplayText.h"
 #include "XCAF/XErrorHandler.h"
 #include "Utility/Text/StringSearcher.h"
@@ -47,24 +45,17 @@ std::unordered_set<const ActionViewListController*>& LiveActionLists()
 }
 } // namespace
 
-ActionViewListItemController::ActionViewListItemController(HBaseAction* action, double, int depth)
-    : mAction(action), mDepth(depth)
-{
-}
-
 namespace
 {
-constexpr double kActionRowIndent = 16;
-
 // The lists whose actions show below `action`: none while it is collapsed, else each of its
-// lists that is disclosed, in the order the action holds them.
-std::vector<std::shared_ptr<HActionList>> ActionRowShownLists(HBaseAction& action)
+// lists that is disclosed, in the order the action holds them; with `all`, every list it holds.
+std::vector<std::shared_ptr<HActionList>> ActionRowShownLists(HBaseAction& action, bool all = false)
 {
     std::vector<std::shared_ptr<HActionList>> lists;
-    if (!action.IsDisclosed())
+    if (!all && !action.IsDisclosed())
         return lists;
     const auto add = [&](std::shared_ptr<HActionList> list, bool disclosed) {
-        if (list && disclosed)
+        if (list && (disclosed || all))
             lists.push_back(std::move(list));
     };
     if (auto* holder = dynamic_cast<HAppleScriptActionList*>(&action))
@@ -88,42 +79,8 @@ std::vector<std::shared_ptr<HActionList>> ActionRowShownLists(HBaseAction& actio
 }
 } // namespace
 
-ActionViewListItemController::~ActionViewListItemController()
-{
-    if (mView)
-    {
-        mView->removeFromSuperview();
-        delete mView.data();
-    }
-}
-
-void ActionViewListItemController::Attach(const std::shared_ptr<ActionViewListItemController>& self)
-{
-    mView = new ViewListItem(QRectF(0, 0, 400, kRowHeight), self);
-    // Many rows: a drawn label, not an edit field, for each title.
-    const double indent = kActionRowIndent * mDepth;
-    mTitle = new XiblessLabelView(QRectF(8 + indent, 5, std::max(384 - indent, 40.0), 20));
-    mTitle->setAutoresizingMask(QVView::WidthSizable);
-    mTitle->setStringValue(mAction ? mAction->GetActionDescriptionString() : QString());
-    mView->addSubview(mTitle);
-    doUpdateEnableDisplay();
-}
-
-void ActionViewListItemController::doUpdateEnableDisplay()
-{
-    if (!mTitle)
-        return;
-    mTitle->setColor(mAction && !mAction->IsActive() ? NamedColors::ksvNormalDisabled()
-                                                     : NamedColors::ksvNormalEnabled());
-}
-
-void ActionViewListItemController::updateIsMatched(const StringSearcher& searcher)
-{
-    mMatched = mAction && !searcher.Useless() && mAction->MatchesTextSearch(searcher);
-}
-
 ActionViewListController::ActionViewListController(ViewList* list, ActionViewListSource* source)
-    : mList(list), mSource(source), mDelegate(std::make_shared<SelectionDelegate>(this))
+    : mDelegate(std::make_shared<SelectionDelegate>(this)), mList(list), mSource(source)
 {
     if (mList)
     {
@@ -138,6 +95,9 @@ ActionViewListController::~ActionViewListController()
     LiveActionLists().erase(this);
     if (mList && mList->delegate() == mDelegate)
         mList->setDelegate(nullptr);
+    // The list holds its rows weakly in its view list too: none may call back into this one.
+    for (const auto& row : mRows)
+        row->detachHolder();
     mRows.clear();
 }
 
@@ -169,8 +129,8 @@ QString ActionViewListController::actionsAsXMLForControllers(const std::vector<A
 {
     QVariantList actions;
     for (const ActionViewListItemController* row : rows)
-        if (row && row->macroAction())
-            actions.append(row->macroAction()->CopyToPropertyList(false));
+        if (HBaseAction* action = row ? row->safeMacroAction() : nullptr)
+            actions.append(action->CopyToPropertyList(false));
     return qvr::toXMLString(actions);
 }
 
@@ -187,7 +147,7 @@ std::vector<ActionViewListItemController*> EnablingRows(const std::vector<Action
 {
     std::vector<ActionViewListItemController*> rows;
     for (ActionViewListItemController* row : selected)
-        if (row->macroAction())
+        if (row->safeMacroAction())
             rows.push_back(row);
     if (!rows.empty())
         target = !rows.front()->macroAction()->IsActive();
@@ -241,8 +201,7 @@ void ActionViewListController::actionChangedAtIndex(int64_t index, const QString
     ActionViewListItemController* row = controllerAtIndex(index);
     if (!row)
         return;
-    if (row->titleField() && row->macroAction())
-        row->titleField()->setStringValue(row->macroAction()->GetActionDescriptionString());
+    row->updateTitle();
     if (mSource)
         mSource->actionViewListChangedActionAtIndex(this, index, undoTitle);
 }
@@ -261,8 +220,18 @@ void ActionViewListController::AddRows(const HActionList& actions, int depth, co
     int64_t index = 0;
     for (const auto& action : actions)
     {
-        auto row = std::make_shared<ActionViewListItemController>(action.get(), mList->frame().width(), depth);
-        row->Attach(row);
+        std::shared_ptr<ActionViewListItemController> row =
+            ActionViewListItemController::Create(this, action->GetActionUID(), depth);
+        if (!row)
+        {
+            QVAssertFailed("controller");
+            continue;
+        }
+        if (ViewListItem* view = row->view())
+        {
+            const QRectF frame = view->frame();
+            view->setFrame(QRectF(frame.x(), frame.y(), mList->frame().width(), frame.height()));
+        }
         mList->addViewListItem(row->view());
         if ((depth == 0 && select.contains(index)) || selectUIDs.contains(action->GetActionUID()))
             selected.append(row->view());
@@ -303,8 +272,9 @@ QList<int64_t> ActionViewListController::selectedActionUIDs() const
         return uids;
     for (ViewListItem* row : mList->visibleSubviews())
         if (row->selected())
-            if (const ActionViewListItemController* controller = controllerForView(row); controller && controller->macroAction())
-                uids.append(controller->macroAction()->GetActionUID());
+            if (const ActionViewListItemController* controller = controllerForView(row))
+                if (const HBaseAction* action = controller->safeMacroAction())
+                    uids.append(action->GetActionUID());
     return uids;
 }
 
@@ -390,4 +360,64 @@ void ActionViewListController::importSwallowActions(HActionList& actions, int64_
     Rebuild(select);
     if (mSource)
         mSource->actionViewListChange(this, undoTitle);
+}
+
+void ActionViewListController::actionDidChange(ActionViewListItemController* row, const QString& undoTitle)
+{
+    int64_t index = -1;
+    for (size_t i = 0; i < mRows.size(); ++i)
+        if (mRows[i].get() == row)
+            index = int64_t(i);
+    QVAssertText(index >= 0, "index != NSNotFound");
+    if (index < 0)
+        return;
+    const HBaseAction* action = row->safeMacroAction();
+    // The nested actions of a container show as rows of this list: they come and go with it.
+    const bool rebuild = action && showsNestedActionsOf(*action) && undoTitle == QStringLiteral("Disclosure Change");
+    const QList<int64_t> selected = rebuild ? selectedActionUIDs() : QList<int64_t>();
+    if (mSource)
+        mSource->actionViewListChangedActionAtIndex(this, index, undoTitle);
+    if (rebuild)
+        Rebuild({}, selected);
+}
+
+void ActionViewListController::setAllDisclosed(bool disclosed)
+{
+    if (!mList)
+        return;
+    bool nested = false;
+    for (ViewListItem* view : mList->visibleSubviews())
+        if (ActionViewListItemController* row = controllerForView(view); row && row->canDisclose())
+        {
+            if (const HBaseAction* action = row->safeMacroAction())
+                nested = nested || showsNestedActionsOf(*action);
+            row->setDisclosed(disclosed, false, true);
+        }
+    const QList<int64_t> selected = nested ? selectedActionUIDs() : QList<int64_t>();
+    if (mSource)
+        mSource->actionViewListChange(this, QStringLiteral("Disclosure Change"));
+    if (nested)
+        Rebuild({}, selected);
+}
+
+bool ActionViewListController::isLastActionController(const ActionViewListItemController* row) const
+{
+    if (!mList || !row || row->depth() != 0)
+        return false;
+    const QList<ViewListItem*> visible = mList->visibleSubviews();
+    for (qsizetype i = visible.size() - 1; i >= 0; --i)
+        if (const ActionViewListItemController* last = controllerForView(visible[i]); last && last->depth() == 0)
+            return last == row;
+    return false;
+}
+
+bool ActionViewListController::showsNestedActionsOf(const HBaseAction& action) const
+{
+    // Only reads the lists; the accessors of some containers are not const.
+    return !ActionRowShownLists(const_cast<HBaseAction&>(action), true).empty();
+}
+
+MacrosWindowController* ActionViewListController::parentEditorWindow() const
+{
+    return mSource ? mSource->actionViewListParentEditorWindow(const_cast<ActionViewListController*>(this)) : nullptr;
 }

@@ -1,6 +1,6 @@
-// Stand-in: the macro's action list shows one title row per action, with the list's own
-// selection; the actions nested in a disclosed action show as indented rows below it, but there
-// are no panes, disclosure controls, dragging or editing of actions yet.
+// Stand-in: the macro's action list shows one row per action, with the list's own selection;
+// the actions nested in a disclosed action show as indented rows below it, but there is no
+// dragging, no nested list inside a container's pane and no editing of the list's order yet.
 // The action list of the macro editor: its rows, the actions they show and the changes it
 // reports to its source. Main thread only.
 #pragma once
@@ -13,13 +13,14 @@
 #include <QPointer>
 #include <QString>
 
-#include "HIFramework/XiblessLabelView.h"
+#include "MacrosWindow/ActionList/ActionViewListItemController.h"
 #include "Views/ViewList.h"
 #include "Views/ViewListItem.h"
 #include "Views/ViewListProtocol.h"
 
 class ActionViewListController;
 class HActionList;
+class MacrosWindowController;
 class HBaseAction;
 class StringSearcher;
 
@@ -44,37 +45,11 @@ public:
     {
         actionViewListChange(list, undoTitle);
     }
+    // The editor window the list is in, or null.
+    virtual MacrosWindowController* actionViewListParentEditorWindow(ActionViewListController*) { return nullptr; }
 };
 
-// One row: the title of its action.
-class ActionViewListItemController : public ViewListItemProtocol
-{
-public:
-    static constexpr double kRowHeight = 30;
-
-    ActionViewListItemController(HBaseAction* action, double width, int depth = 0);
-    ~ActionViewListItemController() override;
-    ViewListItem* view() const override { return mView; }
-    HBaseAction* macroAction() const { return mAction; }
-    XiblessLabelView* titleField() const { return mTitle; }
-    // 0 for an action of the macro's own list, one more for each container above it.
-    int depth() const { return mDepth; }
-    void Attach(const std::shared_ptr<ActionViewListItemController>& self);
-    // A disabled action's title is drawn greyed.
-    void doUpdateEnableDisplay();
-    // The row matches the window's search: its action has text the search finds.
-    void updateIsMatched(const StringSearcher& searcher);
-    bool isMatched() const { return mMatched; }
-
-private:
-    QPointer<ViewListItem> mView;
-    QPointer<XiblessLabelView> mTitle;
-    HBaseAction* mAction;
-    int mDepth;
-    bool mMatched = false;
-};
-
-class ActionViewListController
+class ActionViewListController : public ActionViewListItemProtcol
 {
 public:
     // Inserting at this position puts the actions after the last selected row, else at the end.
@@ -83,7 +58,18 @@ public:
     static constexpr int64_t kBeforeSelection = -4;
 
     ActionViewListController(ViewList* list, ActionViewListSource* source);
-    ~ActionViewListController();
+    ~ActionViewListController() override;
+    // The list is a macro's own (top-level) list.
+    void setRootController(bool root) { mRoot = root; }
+
+    // ---- ActionViewListItemProtcol ----
+    void actionDidChange(ActionViewListItemController* row, const QString& undoTitle) override;
+    void setAllDisclosed(bool disclosed) override;
+    bool isRootController() const override { return mRoot; }
+    bool isLastActionController(const ActionViewListItemController* row) const override;
+    bool showsNestedActionsOf(const HBaseAction& action) const override;
+    ActionViewListController* asActionViewListController() override { return this; }
+    MacrosWindowController* parentEditorWindow() const override;
 
     ViewList* actionsViewList() const { return mList; }
     const std::shared_ptr<HActionList>& actions() const { return mActions; }
@@ -141,4 +127,5 @@ private:
     ActionViewListSource* mSource;
     std::shared_ptr<HActionList> mActions;
     std::vector<std::shared_ptr<ActionViewListItemController>> mRows;
+    bool mRoot = false;
 };

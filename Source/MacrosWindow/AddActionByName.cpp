@@ -189,9 +189,9 @@ void AddActionByName::setExtraDisplay(const AddSimpleByNameEntry& entry)
     for (const std::unique_ptr<HBaseAction>& action : *shown->actions())
     {
         // A row made only to be drawn, as the macro's list would show the action.
-        auto row = std::make_shared<ActionViewListItemController>(action.get(), width);
-        row->Attach(row);
-        ViewListItem* view = row->view();
+        const std::shared_ptr<ActionViewListItemController> row =
+            ActionViewListItemController::CreateForImageOnly(nullptr, action.get());
+        ViewListItem* view = row ? row->view() : nullptr;
         if (!view)
         {
             QVAssertFailed("matchingActionViewListItemController");

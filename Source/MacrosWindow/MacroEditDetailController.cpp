@@ -83,7 +83,7 @@ const QString kMacroEditHTMLFlavor = QStringLiteral("public.html");
 HBaseAction* MacroEditActionOfRow(ViewListItem* row)
 {
     const auto controller = row ? std::dynamic_pointer_cast<ActionViewListItemController>(row->controller()) : nullptr;
-    return controller ? controller->macroAction() : nullptr;
+    return controller ? controller->safeMacroAction() : nullptr;
 }
 
 // The list a row is in.
@@ -167,6 +167,7 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
     actionsList->setAutoresizingMask(QVView::WidthSizable);
     mView->addSubview(actionsList);
     i_actionViewListController = std::make_unique<ActionViewListController>(actionsList, this);
+    i_actionViewListController->setRootController(true);
     XNotificationCenter::AddCocoaObserver(
         this, [this](const XNotification& note) { addRecordedAction(note.userInfo); }, QStringLiteral("QV_RecordedAction"));
     XNotificationCenter::AddCocoaObserver(

@@ -119,6 +119,10 @@ public:
     ActionViewListController* rootActionViewListController() const { return i_actionViewListController.get(); }
     // ActionViewListSource: the list changed as a whole.
     void actionViewListChange(ActionViewListController* list, const QString& undoTitle) override;
+    MacrosWindowController* actionViewListParentEditorWindow(ActionViewListController*) override
+    {
+        return i_macrosWindowController;
+    }
     // ActionViewListSource: one action changed; only its rows are matched against the search again.
     void actionViewListChangedActionAtIndex(ActionViewListController* list, int64_t index,
                                             const QString& undoTitle) override;

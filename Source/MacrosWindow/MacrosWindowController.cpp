@@ -1,5 +1,7 @@
 #include "MacrosWindow/MacrosWindowController.h"
 
+#include "MacrosWindow/ActionList/ActionViewListItemController.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -141,6 +143,7 @@ void MacrosWindowController::InstallClasses()
     if (installed)
         return;
     installed = true;
+    ActionViewListItemController::InstallClasses();
     QVLayoutLoader::RegisterClass<TzSplitView>();
     QVLayoutLoader::RegisterClass<BackgroundSplitView>();
     QVLayoutLoader::RegisterClass<ColumnHeaderView>();

@@ -207,6 +207,11 @@ QVResult<void> XDesktop::MakeWindowMain(qint64)
     return QVFailure(DesktopNotAvailable(QStringLiteral("Selecting windows")));
 }
 
+QVResult<DesktopWindow> XDesktop::FrontWindow()
+{
+    return QVFailure(DesktopNotAvailable(QStringLiteral("Reading the front window")));
+}
+
 QVResult<std::vector<DesktopMenuItem>> XDesktop::MenuBar(qint64)
 {
     return QVFailure(DesktopNotAvailable(QStringLiteral("Reading menus")));

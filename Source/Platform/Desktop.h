@@ -189,6 +189,10 @@ public:
     virtual QVResult<void> SetWindowOnAllDesktops(qint64 windowNumber, bool allDesktops);
     // Makes the window its application's main window and brings it to the front.
     virtual QVResult<void> MakeWindowMain(qint64 windowNumber);
+    // The window that has the keyboard now (the window manager's active one) as the desktop has
+    // it at the time of asking, with its owner and frame; fails when no window has it or the
+    // desktop cannot tell.
+    virtual QVResult<DesktopWindow> FrontWindow();
     virtual QVResult<QPointF> MouseLocation();
     // The held mouse buttons: bit n - 1 for button n, button 1 the primary one.
     virtual QVResult<uint32_t> PressedMouseButtons();

@@ -24,7 +24,6 @@
 #include "Platform/Desktop.h"
 #include "Platform/HotKeyRegistrar.h"
 #include "ProgramSwitcher/PSDisplayViewAdapter.h"
-#include "HIFramework/EngineWindowKind.h"
 #include "Themed/HUDContent.h"
 #include "Themed/HUDDrawing.h"
 #include "Themed/HUDPanel.h"

@@ -454,8 +454,8 @@ void CustomPromptWindowController::Request(int64_t request, const QString& promp
         const QString value = StringMember(payload, "value");
         Reply(request, text(InScope(mVariableInstance,
                                     [&] {
-                                        return TokenText::GetResult(value, nullptr, true, ConcealPasswords(0),
-                                                                    &context);
+                                        return TokenText::GetResult(
+                                            value, {.conceal = ConcealPasswords(0), .context = &context});
                                     })));
     }
     else if (command == QLatin1String("Calculate"))

@@ -158,23 +158,8 @@ bool HTMLPromptProcess::Send(const nlohmann::json& message)
         QVLog("always", "Custom HTML Prompt message over the size bound was not sent");
         return false;
     }
-    size_t written = 0;
-    while (written < bytes->size())
+    if (!JSONMessageFramer::SendAll(mSocket, *bytes))
     {
-        const ssize_t n = ::send(mSocket, bytes->data() + written, bytes->size() - written, MSG_NOSIGNAL);
-        if (n > 0)
-        {
-            written += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        {
-            pollfd out{mSocket, POLLOUT, 0};
-            if (::poll(&out, 1, 10000) > 0)
-                continue;
-        }
         Ended("does not take messages");
         return false;
     }

@@ -8,9 +8,11 @@
 #include <QShortcut>
 
 #include "HIFramework/EngineWindowHandling.h"
+#include "HIFramework/QVImageView.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
+#include "MFramework/QVIconRegistry.h"
 #include "Platform/Clock.h"
 #include "HIFramework/PromptWindowPlacement.h"
 #include "XCAF/XErrorHandler.h"
@@ -58,16 +60,14 @@ private:
 };
 } // namespace
 
-QVAlertController::QVAlertController() : mOutcome(std::make_shared<Outcome>())
+QVAlertController::QVAlertController()
+    : PromptWindowController(QVPreferences::kAlert_LocationID, FrontOnClose::Leave),
+      mOutcome(std::make_shared<Outcome>())
 {
     mOutcome->controller = this;
 }
 
-QVAlertController::~QVAlertController()
-{
-    if (QVWindow* shown = window())
-        shown->removeEventFilter(this);
-}
+QVAlertController::~QVAlertController() = default;
 
 namespace
 {
@@ -108,6 +108,7 @@ QVAlertController* QVAlertController::newAlertController()
         controller = BuildFromLayout();
     if (!controller)
         return nullptr;
+    controller->mPlaceAsDialog = qvr::WindowPositionFromPref(QVPreferences::kAlert_LocationID).height() <= 1;
     qvr::SetWindowPositionFromPref(controller->window(), QVPreferences::kAlert_LocationID);
     return controller;
 }
@@ -156,6 +157,11 @@ void QVAlertController::awakeFromNib()
     if (!shown)
         return;
     mLayoutTitle = shown->windowTitle();
+    // The alert built ahead lives hidden from start-up, listed to screen readers by its title.
+    shown->setWindowTitle(QVFormat(mLayoutTitle, QStringLiteral("Quavrel")));
+    // The engine's icon, as a desktop dialog shows its program's.
+    if (auto* icon = shown->findChild<QVImageView*>(QStringLiteral("icon")))
+        icon->setImage(QVIconRegistryImageWithName(QVIconRegistry::kQuavrel));
     // A floating panel: above the other programs' windows, and left showing when another
     // program comes forward (a tool window never hides with its program).
     shown->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -293,6 +299,8 @@ void QVAlertController::Show()
     if (!shown)
         return;
     shown->setWindowTitle(QVFormat(mLayoutTitle, QStringLiteral("Quavrel")));
+    if (mPlaceAsDialog)
+        qvr::PlaceWindowAsDialog(shown);
     if (mNextEngineWindow.isValid())
     {
         PromptWindowPlacement placement(shown, false);
@@ -301,16 +309,6 @@ void QVAlertController::Show()
     mShown = true;
     qvr::addWindowController(this);
     EngineWindowHandling::OrderFrontAndTakeFocus(shown);
-}
-
-void QVAlertController::Kill()
-{
-    if (mClosed)
-        return;
-    if (QVWindow* shown = window())
-        shown->close();
-    else
-        WindowWillClose();
 }
 
 void QVAlertController::button1Pressed(QObject*)
@@ -352,13 +350,7 @@ void QVAlertController::WindowWillClose()
     mOutcome->closed = true;
     mOutcome->button1 = button1Text();
     mOutcome->button2 = button2Text();
-    if (QVWindow* shown = window())
-        qvr::SaveWindowPositionAndSizeToPref(shown, QVPreferences::kAlert_LocationID);
-    // Only a shown alert is kept by the live set; one closed before it showed goes by itself.
-    if (mShown)
-        qvr::removeWindowController(this);
-    else
-        deleteLater();
+    EndWindow();
     BuildOneAhead(0);
 }
 

@@ -18,10 +18,10 @@
 
 #include "Actions/Executor/HEngineWindows.h"
 #include "HIFramework/QVButton.h"
-#include "HIFramework/QVWindowController.h"
 #include "HIFramework/QVWrappingTextField.h"
+#include "Prompts/PromptWindowController.h"
 
-class QVAlertController : public QVWindowController
+class QVAlertController : public PromptWindowController
 {
     Q_OBJECT
     Q_PROPERTY(QVWrappingTextField* titleView READ titleView WRITE setTitleView)
@@ -60,11 +60,6 @@ public:
     void setNextEngineWindow(const QVariant& placement) { mNextEngineWindow = placement; }
 
     void Show();
-    // True once the window is closing.
-    bool IsComplete() const { return mClosed; }
-    // Closes the window unless it has closed.
-    void Kill();
-    void ActionDestroyed() { Kill(); }
 
     // What an action holds: it answers for the alert after the controller has gone.
     std::unique_ptr<HAlertWindowController> NewHandle();
@@ -100,15 +95,15 @@ private:
     static void BuildOneAhead(double delay);
     void resizeButtons();
     void PressButton(int button);
-    void WindowWillClose();
+    void WindowWillClose() override;
 
     QPointer<QVWrappingTextField> mTitleView;
     QPointer<QVWrappingTextField> mExplanationView;
     QPointer<QVButton> mButton1;
     QPointer<QVButton> mButton2;
     QString mLayoutTitle;
-    bool mClosed = false;
-    bool mShown = false;
+    // No place was stored: the window is placed as a dialog once its texts give it its size.
+    bool mPlaceAsDialog = false;
     int mResultButton = 0;
     std::function<void()> mButton1Action;
     std::function<void()> mButton2Action;

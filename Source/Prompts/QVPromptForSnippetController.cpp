@@ -150,17 +150,14 @@ QVView* QVPromptForSnippetController::Field::View() const
     return textView;
 }
 
-QVPromptForSnippetController::QVPromptForSnippetController() : mOutcome(std::make_shared<Outcome>())
+QVPromptForSnippetController::QVPromptForSnippetController()
+    : PromptWindowController(QVPreferences::kPromptForSnippet_LocationID, FrontOnClose::GiveBack),
+      mOutcome(std::make_shared<Outcome>())
 {
     mOutcome->controller = this;
 }
 
-QVPromptForSnippetController::~QVPromptForSnippetController()
-{
-    qApp->removeEventFilter(this);
-    if (QVWindow* shown = window())
-        shown->removeEventFilter(this);
-}
+QVPromptForSnippetController::~QVPromptForSnippetController() = default;
 
 QVPromptForSnippetController* QVPromptForSnippetController::newPromptForSnippet()
 {
@@ -558,16 +555,6 @@ bool QVPromptForSnippetController::eventFilter(QObject* watched, QEvent* event)
     return QVWindowController::eventFilter(watched, event);
 }
 
-void QVPromptForSnippetController::Kill()
-{
-    if (mClosed)
-        return;
-    if (QVWindow* shown = window())
-        shown->close();
-    else
-        WindowWillClose();
-}
-
 void QVPromptForSnippetController::WindowWillClose()
 {
     mClosed = true;
@@ -576,15 +563,7 @@ void QVPromptForSnippetController::WindowWillClose()
     mOutcome->cancel = mCancel;
     mOutcome->resultButton = mResultButton;
     mOutcome->result = mGood ? mResult : std::nullopt;
-    if (QVWindow* shown = window())
-    {
-        qvr::SaveWindowPositionAndSizeToPref(shown, QVPreferences::kPromptForSnippet_LocationID);
-        EngineWindowHandling::RemoveAndResetFrontWindow(shown);
-    }
-    if (mShown)
-        qvr::removeWindowController(this);
-    else
-        deleteLater();
+    EndWindow();
 }
 
 std::unique_ptr<HPromptForSnippetController> QVPromptForSnippetController::NewHandle()

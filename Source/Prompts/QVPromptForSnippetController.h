@@ -25,8 +25,9 @@
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindowController.h"
 #include "HIFramework/ScrollContainerBasicTextView.h"
+#include "Prompts/PromptWindowController.h"
 
-class QVPromptForSnippetController : public QVWindowController, public ScrollContainerBasicTextViewProtocol
+class QVPromptForSnippetController : public PromptWindowController, public ScrollContainerBasicTextViewProtocol
 {
     Q_OBJECT
     Q_PROPERTY(QVTextField* titleField READ titleField WRITE setTitleField)
@@ -78,9 +79,6 @@ public:
     const QString& resultButton() const { return mResultButton; }
     bool cancel() const { return mCancel; }
     bool good() const { return mGood; }
-    bool IsComplete() const { return mClosed; }
-    void Kill();
-    void ActionDestroyed() { Kill(); }
     std::unique_ptr<HPromptForSnippetController> NewHandle();
 
     const std::vector<QVSnipEntry>& snips() const { return mSnips; }
@@ -120,7 +118,7 @@ private:
     // to.
     QVView* Copy(QVView* original);
     void Focus(const Field& field);
-    void WindowWillClose();
+    void WindowWillClose() override;
 
     QPointer<QVTextField> mTitleField;
     QPointer<QVImageView> mIcon;
@@ -131,14 +129,12 @@ private:
     QPointer<ScrollContainerBasicTextView> mSampleTextView;
 
     QString mLayoutTitle;
-    bool mClosed = false;
-    bool mShown = false;
     bool mGood = false;
     bool mCancel = false;
+    QString mResultButton;
     std::vector<QVSnipEntry> mSnips;
     std::vector<Field> mFields;
     std::optional<QString> mResult;
-    QString mResultButton;
     QString mQuery;
     QString mTitle;
     VariableInstanceInformation mVariableInstance;

@@ -26,6 +26,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "HIFramework/QVWrappingTextField.h"
 #include "HIFramework/PromptWindowPlacement.h"
+#include "MFramework/QVIconRegistry.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/DecodeBarSeparated.h"
@@ -88,7 +89,7 @@ QString StringEntry(const QVariantMap& dictionary, const QString& key)
 
 QString ExpandAll(const QString& text)
 {
-    return TokenText::GetResult(text, nullptr, true, kNo);
+    return TokenText::GetResult(text);
 }
 
 // The character a key stands for, ignoring the modifiers held: "\r" for Return and Enter,
@@ -147,7 +148,7 @@ FieldKind FieldKindOf(const QVariantMap& variable)
     decoded.removeDuplicatesExceptDash = true;
     field.entries = decoded.entries();
     field.listDefault = decoded.defaultValue();
-    field.expanded = TokenText::GetResult(rawDefault, nullptr, kNormal, kNo);
+    field.expanded = TokenText::GetResult(rawDefault);
     const QString type = StringEntry(variable, QVPromptForUserInputController::kTypeKey);
     const qsizetype index = QVPromptForUserInputController::TypeNames().indexOf(type);
     field.kind = index < 0 ? Kind::Automatic : Kind(index);
@@ -325,17 +326,14 @@ const QStringList& QVPromptForUserInputController::TypeNames()
     return names;
 }
 
-QVPromptForUserInputController::QVPromptForUserInputController() : mOutcome(std::make_shared<Outcome>())
+QVPromptForUserInputController::QVPromptForUserInputController()
+    : PromptWindowController(QVPreferences::kPromptForUserInput_LocationID, FrontOnClose::GiveBack),
+      mOutcome(std::make_shared<Outcome>())
 {
     mOutcome->controller = this;
 }
 
-QVPromptForUserInputController::~QVPromptForUserInputController()
-{
-    qApp->removeEventFilter(this);
-    if (QVWindow* shown = window())
-        shown->removeEventFilter(this);
-}
+QVPromptForUserInputController::~QVPromptForUserInputController() = default;
 
 QVPromptForUserInputController* QVPromptForUserInputController::newPromptForUserInput()
 {
@@ -353,6 +351,8 @@ QVPromptForUserInputController* QVPromptForUserInputController::newPromptForUser
     const VariableInstanceInformation instance = VariableInstanceInformation::FromCurrent();
     QVAssertText(!instance.GetThisExecutionMacro().isNull(), "instance.GetThisExecutionMacro()");
     controller->mVariableInstance = instance;
+    controller->mPlaceAsDialog =
+        qvr::WindowPositionFromPref(QVPreferences::kPromptForUserInput_LocationID).height() <= 1;
     qvr::SetWindowPositionFromPref(controller->window(), QVPreferences::kPromptForUserInput_LocationID);
     qvr::MoveWindowOntoScreen(controller->window());
     return controller;
@@ -372,6 +372,9 @@ void QVPromptForUserInputController::awakeFromNib()
     shown->setWindowModality(Qt::NonModal);
     shown->setAttribute(Qt::WA_ShowWithoutActivating, false);
     shown->installEventFilter(this);
+    // The engine's icon, as a desktop dialog shows its program's.
+    if (mIconView)
+        mIconView->setImage(QVIconRegistryImageWithName(QVIconRegistry::kQuavrel));
 }
 
 void QVPromptForUserInputController::setTitle(const std::optional<QString>& title)
@@ -725,6 +728,8 @@ void QVPromptForUserInputController::Show()
                 view->setAutoresizingMask(QVView::MaxYMargin);
     resizeForPrompt(true);
     resizeForTitle();
+    if (mPlaceAsDialog)
+        qvr::PlaceWindowAsDialog(shown);
     // A floating panel since it woke; a pending Set Next Engine Window placement applies.
     if (mNextEngineWindow.isValid())
     {
@@ -884,16 +889,6 @@ bool QVPromptForUserInputController::eventFilter(QObject* watched, QEvent* event
     return QVWindowController::eventFilter(watched, event);
 }
 
-void QVPromptForUserInputController::Kill()
-{
-    if (mClosed)
-        return;
-    if (QVWindow* shown = window())
-        shown->close();
-    else
-        WindowWillClose();
-}
-
 void QVPromptForUserInputController::WindowWillClose()
 {
     mClosed = true;
@@ -905,16 +900,7 @@ void QVPromptForUserInputController::WindowWillClose()
         mColorValue->deactivate();
     for (PFUIColorWell* well : window() ? window()->findChildren<PFUIColorWell*>() : QList<PFUIColorWell*>())
         well->deactivate();
-    if (QVWindow* shown = window())
-    {
-        qvr::SaveWindowPositionAndSizeToPref(shown, QVPreferences::kPromptForUserInput_LocationID);
-        EngineWindowHandling::RemoveAndResetFrontWindow(shown);
-    }
-    // Only a shown prompt is kept by the live set; one closed before it showed goes by itself.
-    if (mShown)
-        qvr::removeWindowController(this);
-    else
-        deleteLater();
+    EndWindow();
 }
 
 std::unique_ptr<HPromptForUserInputController> QVPromptForUserInputController::NewHandle()

@@ -34,10 +34,11 @@
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindowController.h"
 #include "HIFramework/QVWrappingTextField.h"
+#include "Prompts/PromptWindowController.h"
 
 class QKeyEvent;
 
-class QVPromptForUserInputController : public QVWindowController
+class QVPromptForUserInputController : public PromptWindowController
 {
     Q_OBJECT
     Q_PROPERTY(QVImageView* iconView READ iconView WRITE setIconView)
@@ -108,13 +109,9 @@ public:
     // Builds the rows and the buttons, fits the window and shows it with the keyboard.
     void Show();
 
-    bool IsComplete() const { return mClosed; }
     bool good() const { return mGood; }
     bool cancel() const { return mCancel; }
     const QString& resultButton() const { return mResultButton; }
-    // Closes the window unless it has closed.
-    void Kill();
-    void ActionDestroyed() { Kill(); }
 
     // What an action holds: it answers for the prompt after the controller has gone.
     std::unique_ptr<HPromptForUserInputController> NewHandle();
@@ -185,7 +182,7 @@ private:
     // A key the window's controls did not take, or a key equivalent: true when a button takes it.
     bool PerformKeyEquivalent(QKeyEvent* event);
     void ClickLater(QVButton* button);
-    void WindowWillClose();
+    void WindowWillClose() override;
 
     QPointer<QVImageView> mIconView;
     QPointer<QVWrappingTextField> mTitleView;
@@ -203,8 +200,8 @@ private:
 
     QPointer<QVView> mButtonContainer;
     QString mLayoutTitle;
-    bool mClosed = false;
-    bool mShown = false;
+    // No place was stored: the window is placed as a dialog once its rows give it its size.
+    bool mPlaceAsDialog = false;
     bool mGood = false;
     bool mCancel = false;
     QString mResultButton;

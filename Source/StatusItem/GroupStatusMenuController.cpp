@@ -352,7 +352,7 @@ void GroupStatusMenuController::updateIcon()
 QString GroupStatusMenuController::expanded(const QString& text) const
 {
     // An expansion that fails gives back what the token engine made of it: that is shown.
-    return TokenText::GetResult(text, nullptr, true, kYes);
+    return TokenText::GetResult(text, {.conceal = kYes});
 }
 
 void GroupStatusMenuController::updateTitle()

@@ -27,7 +27,8 @@ void HUDContent::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(drawing->BackgroundColor().Resolve());
-    painter.drawRoundedRect(rect(), kCornerRadius, kCornerRadius);
+    const double radius = mSquareCorners ? 0 : kCornerRadius;
+    painter.drawRoundedRect(rect(), radius, radius);
     drawing->RestoreContext(painter);
     drawing->SaveContext(painter);
     drawing->DrawHUDTitle(painter, *this, window() ? window()->windowTitle() : QString(), bounds());

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "HIFramework/EngineWindowHandling.h"
+#include "HIFramework/EngineWindowKind.h"
 #include "MFramework/ScreenInfo.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
@@ -168,8 +169,10 @@ void SwitcherPanelController::PreparePanel()
     HUDPanel* panel = hudPanel();
     panel->setController(this, this);
     mBackground->setController(this, this);
-    panel->setAttribute(Qt::WA_TranslucentBackground);
-    panel->setAutoFillBackground(false);
+    // Clear round corners need a compositing manager; without one the panel is square and opaque.
+    const bool translucent = EngineWindowKind::TranslucencyShows();
+    panel->SetDrawnTranslucent(translucent);
+    mBackground->setSquareCorners(!translucent);
     panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
 }
 

@@ -103,7 +103,8 @@ protected:
 
     bool IsClosing() const;
     bool Closed() const { return mClosed; }
-    // Clears the panel for its own drawing and names it.
+    // Sets the panel up for its own drawing (clear where a compositing manager shows it) and
+    // names it.
     void PreparePanel();
     // The visible frame of the screen under the mouse (else the first), inset a little, and
     // the panel's centre: seven tenths up that frame, or at the mouse.

@@ -27,7 +27,6 @@
 #include "Platform/Clock.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVBasicStringExtension.h"
-#include "Views/ScaledImage.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -735,7 +734,8 @@ void ThemedPaletteController::Draw(QWidget& widget)
     // Between sizes: the full-size list, drawn once, shown shrunk into the moving frame.
     if (mListPicture.isNull() || mListPicture.devicePixelRatio() != ratio)
         DrawListPicture(ratio);
-    DrawImageScaled(painter, QRectF(QPointF(0, 0), shown), mListPicture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(QPointF(0, 0), shown), mListPicture);
     mListPictureOwed = true;
 }
 

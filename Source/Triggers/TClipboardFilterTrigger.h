@@ -2,19 +2,10 @@
 // switcher's action menu, which fires it for the chosen clipboard. It has no settings.
 #pragma once
 
-#include "Triggers/TBaseTrigger.h"
+#include "Triggers/TSettinglessTrigger.h"
 
-class TClipboardFilterTrigger : public TBaseTrigger
+class TClipboardFilterTrigger : public TSettinglessTrigger<TClipboardFilterTrigger, kTriggerTypeClipboardFilter>
 {
 public:
-    TClipboardFilterTrigger();
-
-    TriggerType GetTriggerType() const override { return kTriggerTypeClipboardFilter; }
-    void SaveSubclassToDictionary(QVariantMap&) const override {}
-    void LoadSubclassFromDictionary(const QVariantMap&) override {}
-    long CompareWithSame(const TBaseTrigger&) const override { return 0; }
-    std::unique_ptr<TBaseTrigger> Clone() const override;
-
-    QString GetDescription() const override;
-    QString GetShortDescription() const override;
+    static constexpr const char* kDescriptionStem = "tClipboardFilterTrigger";
 };

@@ -2,19 +2,10 @@
 // It has no settings: any two compare equal.
 #pragma once
 
-#include "Triggers/TBaseTrigger.h"
+#include "Triggers/TSettinglessTrigger.h"
 
-class TClipboardTrigger : public TBaseTrigger
+class TClipboardTrigger : public TSettinglessTrigger<TClipboardTrigger, kTriggerTypeClipboard>
 {
 public:
-    TClipboardTrigger();
-
-    TriggerType GetTriggerType() const override { return kTriggerTypeClipboard; }
-    void SaveSubclassToDictionary(QVariantMap&) const override {}
-    void LoadSubclassFromDictionary(const QVariantMap&) override {}
-    long CompareWithSame(const TBaseTrigger&) const override { return 0; }
-    std::unique_ptr<TBaseTrigger> Clone() const override;
-
-    QString GetDescription() const override;
-    QString GetShortDescription() const override;
+    static constexpr const char* kDescriptionStem = "tClipboardTrigger";
 };

@@ -3,19 +3,10 @@
 // own.
 #pragma once
 
-#include "Triggers/TBaseTrigger.h"
+#include "Triggers/TSettinglessTrigger.h"
 
-class TPublicWebTrigger final : public TBaseTrigger
+class TPublicWebTrigger final : public TSettinglessTrigger<TPublicWebTrigger, kTriggerTypePublicWeb>
 {
 public:
-    TPublicWebTrigger();
-
-    TriggerType GetTriggerType() const override { return kTriggerTypePublicWeb; }
-    void SaveSubclassToDictionary(QVariantMap&) const override {}
-    void LoadSubclassFromDictionary(const QVariantMap&) override {}
-    long CompareWithSame(const TBaseTrigger&) const override { return 0; }
-    std::unique_ptr<TBaseTrigger> Clone() const override;
-
-    QString GetDescription() const override;
-    QString GetShortDescription() const override;
+    static constexpr const char* kDescriptionStem = "tPublicWebTrigger";
 };

@@ -63,7 +63,7 @@ bool TWirelessNetworkTrigger::CheckFire(const WirelessNetwork::Networks& before,
                                         const WirelessNetwork::Networks& after, QString& name) const
 {
     name.clear();
-    const QString expanded = TokenText::GetResult(mName, nullptr, kNormal, kNo);
+    const QString expanded = TokenText::GetResult(mName);
     const auto was = WirelessNetwork::IsConnected(expanded, mMatchType, before);
     const auto now = WirelessNetwork::IsConnected(expanded, mMatchType, after);
     if (was.has_value() == now.has_value())

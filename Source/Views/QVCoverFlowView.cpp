@@ -1,12 +1,9 @@
 #include "Views/QVCoverFlowView.h"
 
-#include "Views/PainterImage.h"
-#include "Views/SourceOver.h"
 #include "Views/TurnedImage.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include <QPainter>
 #include <QTransform>
@@ -23,20 +20,6 @@ constexpr double kSideAngle = 60;
 constexpr double kSideSpacing = 0.28;
 // Items off screen that keep their turned images.
 constexpr size_t kKeptTurned = 64;
-
-// The painter's own image, when images laid straight into it over its clip come out as the
-// painter's drawImage at whole pixels would make them: premultiplied ARGB32 or RGB32, drawn
-// source over (PainterImage.h). Otherwise none.
-std::optional<PainterImage> SameDrawingTarget(QPainter& painter)
-{
-    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return std::nullopt;
-    std::optional<PainterImage> target = PaintersImage(painter);
-    if (target && target->image->format() != QImage::Format_ARGB32_Premultiplied &&
-        target->image->format() != QImage::Format_RGB32)
-        return std::nullopt;
-    return target;
-}
 } // namespace
 
 QVCoverFlowView::QVCoverFlowView(const QRectF& frame, QWidget* parent) : QVView(frame, parent)
@@ -179,14 +162,10 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
     std::stable_sort(order.begin(), order.end(),
                      [this](int a, int b) { return std::abs(a - mSelection) > std::abs(b - mSelection); });
     // At one device pixel a point, moved by whole pixels if at all, the turned images are made
-    // here and blitted (laid straight into the painter's image where it draws into one);
-    // otherwise the painter turns them.
+    // here and blitted; otherwise the painter turns them.
     const QTransform device = painter.deviceTransform();
     const bool blits = devicePixelRatioF() == 1 && device.type() <= QTransform::TxTranslate &&
                        device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
-    // Each turned image goes into the painter's image as soon as it is made, while its pixels are
-    // at hand.
-    const std::optional<PainterImage> target = blits && mDrawsStraight ? SameDrawingTarget(painter) : std::nullopt;
     for (const int i : order)
     {
         const QRectF rect = ItemRect(i);
@@ -207,12 +186,6 @@ void QVCoverFlowView::paintEvent(QPaintEvent*)
             if (turned->image.isNull())
                 continue;
             const QPoint at = turned->at + origin;
-            if (target)
-            {
-                const PlacedImage placed{&turned->image, at + target->offset};
-                DrawImagesOver(*target->image, target->clip, {&placed, 1});
-                continue;
-            }
             // In bands: QPainter hands a blend of more than about 95 rows to the GUI thread pool
             // and waits for it, which for images this small costs more than the blend.
             constexpr int kBand = 64;

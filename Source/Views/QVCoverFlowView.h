@@ -48,9 +48,6 @@ public:
     void setShowsLabels(bool shows) { mShowsLabels = shows; }
     void setShowsScrollBar(bool shows) { mShowsScrollBar = shows; }
     void setImageKeyPath(const QString& keyPath) { mImageKeyPath = keyPath; }
-    // Whether the turned images go straight into the image the painter draws into where they can
-    // (the same pixels as the painter's drawImage, which lays them otherwise).
-    void setDrawsStraightIntoImages(bool draws) { mDrawsStraight = draws; }
     // The height the view needs to show items `itemHeight` high with its labels and scroll bar.
     double requiredHeightForItemHeight(double itemHeight) const;
 
@@ -95,7 +92,6 @@ private:
     QSizeF mItemSize{256, 256};
     bool mShowsLabels = true;
     bool mShowsScrollBar = true;
-    bool mDrawsStraight = true;
     QString mImageKeyPath = QStringLiteral("image");
     std::function<void()> mAction;
     std::function<void(const QPoint&)> mMenu;

@@ -610,8 +610,21 @@ void ViewList::changeEvent(QEvent* event)
 {
     QVView::changeEvent(event);
     if (event->type() == QEvent::ParentChange)
+    {
+        // A scroll view's shown part is a plain widget, not a view: its width is the list's.
+        if (QWidget* parent = parentWidget(); parent && !superview())
+            parent->installEventFilter(this);
         if (const auto delegate = mDelegate.lock())
             delegate->viewListDidMoveToSuperview(this);
+    }
+}
+
+bool ViewList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && mForceFullWidth && watched == parentWidget() &&
+        frame().width() != parentWidget()->width())
+        setFrame(frame());
+    return QVView::eventFilter(watched, event);
 }
 
 // ---- Queries for owners ----

@@ -504,7 +504,14 @@ void WSHUDController::CommitChangesAndClose()
         // A window that closed meanwhile is no longer there to raise: the failure is logged.
         RaiseChosenWindow(*chosen);
         const qint64 window = *chosen;
-        Platform::Clock::Get().After(kWSMainAgainDelay, [window] { RaiseChosenWindow(window); });
+        Platform::Clock::Get().After(kWSMainAgainDelay,
+                                     [window]
+                                     {
+                                         const QVResult<void> made = Platform::XDesktop::Current().MakeWindowMain(window);
+                                         QVLog("EngineWindowHandling", "WSHUDController chosen window 0x%@ in front again%@",
+                                               QString::number(window, 16),
+                                               made ? QString() : QStringLiteral(": ") + made.error());
+                                     });
     }
 }
 

@@ -894,6 +894,7 @@ private:
                         .arg(QString::fromUtf8(value.metaType().name())));
     }
 
+    // Only for texts stored in the value being written: a freed temporary could return as another text.
     bool Text(const QString& text, uint32_t* id)
     {
         const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());

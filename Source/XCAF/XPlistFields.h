@@ -305,6 +305,15 @@ public:
     }
 
     // Every listed member equal, each compared in its own type.
+    // Every listed member set to its default, as a missing key loads it (readers and conditions
+    // aside): a class states its defaults once, here, and a new object takes them from the list.
+    void Reset(C& object) const
+    {
+        static const QVariant kAbsent;
+        for (const PlistField<C>& field : mFields)
+            field.mOperations.load(object, kAbsent, field);
+    }
+
     bool Equal(const C& a, const C& b) const
     {
         for (const PlistField<C>& field : mFields)

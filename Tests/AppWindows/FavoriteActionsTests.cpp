@@ -158,7 +158,7 @@ TEST_F(FavoriteActionsTest, ThePickerDeletesTheChosenFavouriteOnly)
     EXPECT_TRUE(byName->extraDisplayImageView()->isVisible());
     ASSERT_TRUE(byName->extraDisplayImageView()->image().has_value());
     const QSizeF size = byName->extraDisplayImageView()->image()->PointSize();
-    EXPECT_EQ(size.height(), 2 * ActionViewListItemController::kRowHeight);
+    EXPECT_EQ(size.height(), 2 * ActionViewListItemController::UndisclosedRowHeight());
     EXPECT_EQ(size.width(), byName->extraDisplayImageView()->bounds().width());
     EXPECT_EQ(byName->extraDisplayImageView()->bounds().size(),
               byName->detailView()->bounds().adjusted(0, 0, -20, -20).size());
@@ -170,7 +170,7 @@ TEST_F(FavoriteActionsTest, ThePickerDeletesTheChosenFavouriteOnly)
     EXPECT_TRUE(byName->titleDisplay()->isHidden());
     const size_t pictures = AddActionByName::PictureCountForTesting();
     search(u"Greet"_qs);
-    EXPECT_EQ(byName->extraDisplayImageView()->image()->PointSize().height(), ActionViewListItemController::kRowHeight);
+    EXPECT_EQ(byName->extraDisplayImageView()->image()->PointSize().height(), ActionViewListItemController::UndisclosedRowHeight());
     search(u"Sign Off"_qs);
     EXPECT_EQ(AddActionByName::PictureCountForTesting(), pictures + 1) << "only the new entry's picture is made";
 

@@ -220,7 +220,7 @@ TEST_F(MacrosWindowCopyAsTest, CopyAsImagePicturesWhatTheDetailAreaShows)
     const std::optional<QVImage> all = ClipboardImage();
     ASSERT_TRUE(all);
     EXPECT_GT(all->PixelSize().height(),
-              one->PixelSize().height() + ActionViewListItemController::kRowHeight);
+              one->PixelSize().height() + ActionViewListItemController::UndisclosedRowHeight());
 
     // The page: its whole length, not only what is scrolled into view, at the view's width.
     QString paragraphs;

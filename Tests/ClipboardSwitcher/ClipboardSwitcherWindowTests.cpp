@@ -1,15 +1,20 @@
 // The switcher panel itself: opening and toggling between the history and the named clipboards,
 // the close-after-action box and its preference, the list's keys, the paste key following the
-// focus, and which buttons a selection enables.
+// focus, which buttons a selection enables, and how the rows and buttons fit the window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetricsF>
 
 #include "ClipboardRowTestSupport.h"
 #include "ClipboardSwitcher/ClipboardSwitcherWindowController.h"
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVEvent.h"
+#include "HIFramework/QVButton.h"
+#include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVWindowExtensions.h"
+#include "HIFramework/XiblessLabelView.h"
 #include "UITestSupport.h"
 #include "Utility/Keyboard/Modifiers.h"
 
@@ -196,3 +201,87 @@ TEST_F(SwitcherPanel, TheSelectionEnablesTheCommands)
     }
 }
 } // namespace
+
+namespace
+{
+// Where a label's text lies across its frame, by its alignment.
+std::pair<double, double> TextSpan(const XiblessLabelView* label, QVTextAlignment alignment)
+{
+    const QRectF frame = label->frame();
+    const double width = label->desiredSize().width();
+    switch (alignment)
+    {
+    case QVTextAlignment::Right:
+        return {frame.right() - width, frame.right()};
+    case QVTextAlignment::Center:
+        return {frame.center().x() - width / 2, frame.center().x() + width / 2};
+    default:
+        return {frame.left(), frame.left() + width};
+    }
+}
+} // namespace
+
+// Laid out from the window's width: every row within the part of the list that shows (its gear
+// clear of the scroller), the index, date and size of each row apart from one another, and the
+// bar's buttons each as wide as its title needs, apart and inside the window, in both modes.
+TEST_F(SwitcherPanel, RowsAndButtonsFitTheWindowAndTheirTextsStayApart)
+{
+    ClipboardRowTest::ScopedHistory history(
+        {u"Remember the milk"_qs, u"SELECT * FROM orders WHERE total > 100 ORDER BY placed;"_qs, u"x"_qs});
+    for (const bool showsHistory : {true, false})
+    {
+        SCOPED_TRACE(showsHistory ? "history" : "named");
+        ClipboardSwitcherWindowController* panel = Open(showsHistory);
+        ASSERT_NE(panel, nullptr);
+        std::vector<std::shared_ptr<ClipboardSwitcherViewListItemController>> made;
+        if (!showsHistory)
+            for (int index = 0; index < 3; ++index)
+                made.push_back(ClipboardSwitcherViewListItemController::initWithViewListController(
+                    panel->rowOwner(), XClipboardHistory::Get(index), index));
+        ASSERT_TRUE(TestSupport::ActivateForTest(panel->window()));
+        ViewList* list = panel->clipboardViewList();
+        list->swish(false);
+        const double shown = panel->listScrollView()->documentVisibleRect().width();
+        ASSERT_GT(shown, 0);
+        EXPECT_LE(shown, panel->window()->frame().width() - panel->listScrollView()->verticalScrollerWidth());
+
+        int rows = 0;
+        for (ViewListItem* view : list->visibleSubviews())
+        {
+            const auto row = std::dynamic_pointer_cast<ClipboardSwitcherViewListItemController>(view->controller());
+            if (!row || !row->indexInfoView() || row->indexInfoView()->isHidden())
+                continue;
+            ++rows;
+            SCOPED_TRACE(row->indexText().toStdString());
+            EXPECT_DOUBLE_EQ(view->frame().width(), shown);
+            ASSERT_TRUE(row->actionPopupButton());
+            EXPECT_LE(row->actionPopupButton()->frame().right(), shown);
+            const auto index = TextSpan(row->indexInfoView(), QVTextAlignment::Left);
+            const auto date = TextSpan(row->dateInfoView(), QVTextAlignment::Center);
+            const auto size = TextSpan(row->sizeInfoView(), QVTextAlignment::Right);
+            EXPECT_LT(index.second, date.first);
+            EXPECT_LT(date.second, size.first);
+            EXPECT_LE(size.second, shown);
+        }
+        EXPECT_EQ(rows, 3);
+
+        std::vector<QRectF> buttons;
+        for (QVButton* button : panel->buttonView()->findChildren<QVButton*>())
+        {
+            if (button->isHidden())
+                continue;
+            SCOPED_TRACE(button->title().toStdString());
+            const QRectF frame = button->frame();
+            EXPECT_GE(frame.left(), 0);
+            EXPECT_LE(frame.right(), panel->buttonView()->bounds().width());
+            EXPECT_GE(frame.width(), QFontMetricsF(button->button()->font()).horizontalAdvance(button->title()));
+            for (const QRectF& other : buttons)
+                EXPECT_FALSE(frame.intersects(other));
+            buttons.push_back(frame);
+        }
+        EXPECT_EQ(buttons.size(), 8u);
+        for (const auto& row : made)
+            row->clearClipboardDataSet();
+        TearDown();
+    }
+}

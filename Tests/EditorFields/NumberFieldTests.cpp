@@ -41,7 +41,7 @@ struct SingleField
     {
         container = new FlippedView(QRectF(0, 0, 360, 200));
         content->addSubview(container);
-        prefix = QVTextField::labelWithFrame(QRectF(10, 10, 20, 24));
+        prefix = new QVTextField(QRectF(10, 10, 20, 24));
         field = new ActionOnChangeTextField(QRectF(34, 10, 60, 24));
         container->addSubview(prefix);
         container->addSubview(field);

@@ -1,7 +1,5 @@
 // Pairs and rectangles of number fields: stacking for a calculation, the 30-point rows, the
 // views below making room, and the groups shown and hidden as a pane's options change.
-#include <functional>
-
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -32,19 +30,17 @@ public:
 };
 
 // `count` fields on one row of a flipped container, each with prefix, stepper and unit, 150
-// points apart per pair; a view on the next row stands for the rest of the pane. The prefixes are
-// labels, or with `fieldPrefixes` ordinary text fields.
+// points apart per pair; a view on the next row stands for the rest of the pane.
 struct Group
 {
-    Group(QVView* content, int count, bool fieldPrefixes = false)
+    Group(QVView* content, int count)
     {
         container = new FlippedView(QRectF(0, 0, 380, 240));
         content->addSubview(container);
         for (int i = 0; i < count; ++i)
         {
             const double x = 10 + (i / 2) * 180 + (i % 2) * 85;
-            prefix[i] = fieldPrefixes ? new QVTextField(QRectF(x, 10, 14, 24))
-                                      : QVTextField::labelWithFrame(QRectF(x, 10, 14, 24));
+            prefix[i] = new QVTextField(QRectF(x, 10, 14, 24));
             field[i] = new ActionOnChangeTextField(QRectF(x + 16, 10, 40, 24));
             stepper[i] = new QVSlider(QRectF(x + 58, 10, 12, 24));
             stepper[i]->setMinValue(0);
@@ -98,10 +94,7 @@ protected:
         window->setFrame(QRectF(100, 100, 400, 300));
         ASSERT_TRUE(TestSupport::ActivateForTest(window.get()));
     }
-    std::unique_ptr<Group> Make(int count, bool fieldPrefixes = false)
-    {
-        return std::make_unique<Group>(window->contentView(), count, fieldPrefixes);
-    }
+    std::unique_ptr<Group> Make(int count) { return std::make_unique<Group>(window->contentView(), count); }
 };
 } // namespace
 
@@ -297,35 +290,6 @@ TEST_F(NumberGroupTest, ScreensOfRectanglesInEveryHiddenCombination)
                 QStringLiteral("/NumberRect%1%2.png").arg(c.name, expanded ? "Stacked" : "Narrow")));
             group->container->deleteLater();
         }
-}
-
-// Prefix labels draw the pane as prefix fields did, through every change that moves, hides or
-// renames them.
-TEST_F(NumberGroupTest, PrefixLabelsDrawThePaneAsPrefixFieldsDid)
-{
-    const struct
-    {
-        const char* name;
-        std::function<void(Group&)> change;
-    } steps[] = {
-        {"styles", [](Group& g) { g.rect->setPrefixArrowStyles(ArrowString::kRightDownWidthHeight); }},
-        {"values", [](Group& g) { for (int i = 0; i < 4; ++i) g.number[i]->setNumberValue(QString::number(i + 7)); }},
-        {"first pair hidden", [](Group& g) { g.rect->set12Hidden(true); }},
-        {"stacked", [](Group& g) { g.number[2]->setNumberValue("5*2"); }},
-        {"first pair shown", [](Group& g) { g.rect->set12Hidden(false); }},
-        {"error", [](Group& g) { g.number[1]->setNumberValue("1+)*2"); }},
-    };
-    auto labels = Make(4);
-    auto fields = Make(4, true);
-    for (const auto& step : steps)
-    {
-        SCOPED_TRACE(step.name);
-        step.change(*labels);
-        step.change(*fields);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(labels->prefix[i]->frame(), fields->prefix[i]->frame());
-        EXPECT_EQ(labels->container->grab().toImage(), fields->container->grab().toImage());
-    }
 }
 
 TEST_F(NumberGroupTest, ScreensOfPairsAndTheErrorColour)

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAccessible>
-#include <QApplication>
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -67,93 +65,6 @@ TEST(Controls, AFieldSetByProgramThenEditedThenSetAgainSendsExactlyOneAction)
     ASSERT_TRUE(window.makeFirstResponder(other));
     field->setStringValue(QStringLiteral("abcde"));
     EXPECT_EQ(recorder.sent.size(), 1u);
-}
-
-// A label draws what an ordinary field showing its text draws, before and after it has made its
-// line edit.
-TEST(Controls, ALabelDrawsAsAFieldShowingItsText)
-{
-    const struct
-    {
-        const char* name;
-        QString text;
-        std::optional<QColor> color;
-        bool enabled;
-    } cases[] = {
-        {"glyph", QStringLiteral(u"\u2192"), std::nullopt, true},
-        {"coloured", QStringLiteral("W"), QColor(200, 30, 30), true},
-        {"disabled", QStringLiteral("H"), std::nullopt, false},
-        {"longer than the field", QStringLiteral("1234567890123456"), std::nullopt, true},
-        {"empty", QString(), std::nullopt, true},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        QVWindow window(QRectF(100, 100, 200, 60));
-        auto* field = new QVTextField(QRectF(10, 10, 50, 24));
-        auto* label = QVTextField::labelWithFrame(QRectF(70, 10, 50, 24));
-        for (QVTextField* each : {field, label})
-        {
-            window.contentView()->addSubview(each);
-            each->setStringValue(c.text);
-            each->setTextColor(c.color);
-            each->setEnabled(c.enabled);
-        }
-        EXPECT_EQ(label->stringValue(), c.text);
-        EXPECT_FALSE(label->isEditable());
-        EXPECT_EQ(label->fittingSize(), field->fittingSize());
-        const QImage drawn = field->grab().toImage();
-        EXPECT_EQ(label->grab().toImage(), drawn);
-        const QImage pane = window.contentView()->grab().toImage();
-        EXPECT_EQ(pane.copy(label->geometry()), pane.copy(field->geometry())) << "drawn within its window";
-        ASSERT_NE(label->lineEdit(), nullptr);
-        EXPECT_EQ(label->lineEdit()->text(), c.text);
-        EXPECT_EQ(label->grab().toImage(), drawn) << "with its line edit made";
-    }
-}
-
-// A label is skipped by the focus, and an accessibility client reads it as it reads a field that
-// cannot be edited; made editable, it is an ordinary field.
-TEST(Controls, ALabelTakesNoFocusAndIsReadAsAField)
-{
-    QVWindow window(QRectF(100, 100, 300, 120));
-    auto* before = new QVTextField(QRectF(10, 10, 60, 24));
-    auto* label = QVTextField::labelWithFrame(QRectF(80, 10, 60, 24));
-    auto* after = new QVTextField(QRectF(150, 10, 60, 24));
-    for (QVTextField* each : {before, label, after})
-        window.contentView()->addSubview(each);
-    label->setStringValue(QStringLiteral(u"\u2193"));
-    ASSERT_TRUE(TestSupport::ActivateForTest(&window));
-    EXPECT_FALSE(label->acceptsFirstResponder());
-
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        SCOPED_TRACE(pass == 0 ? "before it is read" : "after it is read");
-        ASSERT_TRUE(window.makeFirstResponder(before));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), after->lineEdit());
-
-        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
-        ASSERT_NE(read, nullptr);
-        ASSERT_EQ(read->childCount(), 1);
-        QAccessibleInterface* edit = read->child(0);
-        EXPECT_EQ(edit->role(), QAccessible::EditableText);
-        EXPECT_EQ(edit->text(QAccessible::Value), QStringLiteral(u"\u2193"));
-        EXPECT_TRUE(edit->state().readOnly);
-        EXPECT_FALSE(edit->state().invisible) << "a line edit made in a shown window is shown";
-    }
-
-    label->setEditable(true);
-    EXPECT_TRUE(label->acceptsFirstResponder());
-    ASSERT_TRUE(window.makeFirstResponder(before));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), label->lineEdit());
-    int edits = 0;
-    QObject::connect(label, &QVTextField::textEdited, [&edits] { ++edits; });
-    label->lineEdit()->end(false);
-    QTest::keyClicks(label->lineEdit(), QStringLiteral("x"));
-    EXPECT_EQ(label->stringValue(), QStringLiteral(u"\u2193x"));
-    EXPECT_EQ(edits, 1);
 }
 
 TEST(Controls, ButtonsPopUpsAndColourWellsSendOnlyForTheUser)

@@ -346,6 +346,39 @@ TEST_F(WindowExtensions, AWindowUnderTheMouseIsCentredOnItAndKeptOnTheScreen)
     EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(1619, 880, 301, 200)));
 }
 
+TEST_F(WindowExtensions, AWindowWithNoPlaceOpensAboveTheMiddleOfTheScreenTheUserWorksOn)
+{
+    // Top-down: the zero screen 1920 × 1080 with a 30-point panel on top, and on its right a
+    // screen 1280 × 1024 without one.
+    Screens({DesktopScreen{QRectF(0, 0, 1920, 1080), true, QRectF(0, 30, 1920, 1050)},
+             DesktopScreen{QRectF(1920, 0, 1280, 1024), false}});
+    const qint64 editor = mDesktop->LaunchInFront({.name = QStringLiteral("Editor")});
+    Platform::DesktopWindow front;
+    front.processIdentifier = editor;
+    front.title = QStringLiteral("Notes");
+    front.frame = QRectF(2000, 100, 600, 400);
+    front.focused = true;
+    mDesktop->SetWindows({front});
+    mDesktop->SetMouseLocation(QPointF(100, 100));
+
+    // On the screen of the front window, not the pointer's: centred across it, a third of the
+    // free height above the window (bottom-up y = 1080 - 1024 + 2 / 3 of 874, rounded).
+    QVWindow window(QRectF(0, 0, 420, 150));
+    qvr::PlaceWindowAsDialog(&window);
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(2350, 639, 420, 150)));
+
+    // Without a front window, the pointer's screen, within its visible frame: 30 + 900 / 3 from
+    // the top.
+    mDesktop->SetWindows({});
+    qvr::PlaceWindowAsDialog(&window);
+    EXPECT_EQ(DescribeInWindowExtensions(window.frame()), DescribeInWindowExtensions(QRectF(750, 600, 420, 150)));
+
+    // A window taller than the visible frame keeps its top edge at the frame's top.
+    QVWindow tall(QRectF(0, 0, 420, 1200));
+    qvr::PlaceWindowAsDialog(&tall);
+    EXPECT_EQ(DescribeInWindowExtensions(tall.frame()), DescribeInWindowExtensions(QRectF(750, -150, 420, 1200)));
+}
+
 TEST_F(WindowExtensions, ChildWindowsAndTheKeyResponderFollowTheirParent)
 {
     QVWindow parent(QRectF(100, 100, 400, 300));

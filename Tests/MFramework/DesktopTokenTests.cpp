@@ -14,7 +14,7 @@ namespace
 
 QString Expand(const char* text)
 {
-    return TokenText::GetResult(QString::fromUtf8(text), nullptr, kNormal, kNo);
+    return TokenText::GetResult(QString::fromUtf8(text));
 }
 
 using Cases = std::vector<std::pair<const char*, const char*>>;

@@ -3,7 +3,8 @@
 // for User Input window with the keyboard in its first field; keys typed by xdotool fill it,
 // Tab moves on, Space ticks the box and Return submits, after which the macro writes the values
 // to a file and the keyboard goes back to the client. Escape cancels: the macro ends without
-// writing. A click on the colour well brings its modeless panel forward with the keyboard.
+// writing. A click on the colour well brings its modeless panel forward with the keyboard. With no
+// place stored, the prompt opens centred across the screen, above its middle.
 // Everything is read as any other client reads it (xwininfo, xprop, the file).
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "PrivateXServer.h"
 #include "TestSupport.h"
 #include "X11PromptTestSupport.h"
+#include "X11TestClient.h"
+#include "X11WindowCapture.h"
 
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
@@ -36,7 +39,15 @@ TEST(X11EnginePromptForUserInput, TypedValuesAreWrittenAndEscapeWritesNothing)
     { return desktop.WaitForKeyboardBack(QStringLiteral("Quavrel")); };
 
     X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("F6")});
-    ASSERT_NE(promptWithKeyboard(), 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    const uint32_t opened = promptWithKeyboard();
+    ASSERT_NE(opened, 0u) << "active: " << X11Prompt::ActiveWindow(display);
+    // With no place stored yet it opens as a dialog does: centred across the screen, more room
+    // below it than above.
+    const QRect place = X11Capture::Place(display, opened);
+    const QSize screen = X11TestClient(display).RootSize();
+    EXPECT_NEAR(place.center().x(), screen.width() / 2.0, 4) << place.x() << "," << place.y();
+    EXPECT_GT(place.top(), 0);
+    EXPECT_LT(place.top(), screen.height() - place.bottom());
     // The first field has the keyboard; Tab goes to the password, then to the box.
     X11Prompt::Xdotool(display, {QStringLiteral("type"), QStringLiteral("hello there")});
     X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")});

@@ -1,11 +1,16 @@
 // The engine program on a private X server with openbox, started on a macro file that python3's
 // plistlib wrote, with the Qt test program, then the GTK one, showing two titled windows. Another X client holds
 // Control and presses grave through xdotool: the window switcher opens on the window behind the
-// front one, letting go of Control makes that window active (read back from _NET_ACTIVE_WINDOW);
-// the close key on the selected window closes it (gone from xwininfo's tree). The application
+// front one, drawn square and opaque as no compositing manager runs, and letting go of Control
+// makes that window active (read back from _NET_ACTIVE_WINDOW);
+// the close key on the selected window closes it (gone from xwininfo's tree). After the switcher
+// and a return to the first window, an engine window that closes gives the keyboard back to
+// that window (_NET_ACTIVE_WINDOW again), or to the program once that window went. The application
 // launcher opens on its hot key, and typing the start of a name and Return launches that
 // application from its desktop entry (its window maps).
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <QFile>
 #include <QScopeGuard>
@@ -19,7 +24,9 @@
 #include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
+#include "X11PromptTestSupport.h"
 #include "X11TestClient.h"
+#include "X11WindowCapture.h"
 
 using TestSupport::EngineMacroRuns;
 using TestSupport::EngineOnX11;
@@ -100,6 +107,86 @@ QString WriteWindowSwitcherMacroFile()
     return path;
 }
 
+// The engine on the switcher's macros beside the test program's two windows, "First Window"
+// in front, and what a user does to them, done as another client does it.
+class EngineBesideTwoWindows
+{
+public:
+    EngineBesideTwoWindows(const QString& display, TestSupport::AccessibleToolkit toolkit)
+        : mDisplay(display), mToolkit(toolkit), mReader(display), mClient(display)
+    {
+    }
+
+    ::testing::AssertionResult Start()
+    {
+        const QString file = WriteWindowSwitcherMacroFile();
+        if (file.isEmpty())
+            return ::testing::AssertionFailure() << "no macro file";
+        if (auto started = TestSupport::StartEngineOnX11(mEngine, {.path = file}, QStringLiteral("EngineWindowHandling"));
+            !started)
+            return started;
+        if (auto launched = mEngine.WaitUntilLaunched(); !launched)
+            return launched;
+        if (!mReader.Ok() || !mClient.Ok())
+            return ::testing::AssertionFailure() << "the test's own X connections failed";
+        mProgram.emplace(mDisplay,
+                         QStringList{QStringLiteral("--window-title"), QStringLiteral("First Window"),
+                                     QStringLiteral("--second-window"), QStringLiteral("Second Window")},
+                         mToolkit);
+        if (auto ready = mProgram->WaitUntilReady(); !ready)
+            return ready;
+        if (!RunMainLoopUntil([&] { return mReader.Lists(QStringLiteral("Second Window")); }, 20))
+            return ::testing::AssertionFailure() << "the second window was never listed";
+        if (!Activate(QStringLiteral("Second Window")) || !Activate(QStringLiteral("First Window")))
+            return ::testing::AssertionFailure() << "the windows did not take the keyboard in turn";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The shown window titled `title`, as xdotool finds it; 0 for none.
+    uint32_t WindowTitled(const QString& title)
+    {
+        return XdotoolForWindows(mDisplay, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
+            .section(u'\n', 0, 0)
+            .toUInt();
+    }
+    // Makes the window titled `title` active as a pager does; whether it became the active one.
+    bool Activate(const QString& title)
+    {
+        XdotoolForWindows(mDisplay, {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                     QString::number(WindowTitled(title))});
+        return WaitForActive(title);
+    }
+    bool WaitForActive(const QString& title)
+    {
+        return RunMainLoopUntil([&] { return mReader.ActiveTitle() == title; }, 20);
+    }
+    // Holds Control and presses grave: the window switcher opens (its `count`th run) and stays
+    // while Control is held.
+    ::testing::AssertionResult HoldControlAndPressGrave(int count)
+    {
+        XdotoolForWindows(mDisplay, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
+        XdotoolForWindows(mDisplay, {QStringLiteral("key"), QStringLiteral("grave")});
+        if (auto ran = mRuns.WaitFor(QStringLiteral("Windows"), count, 20); !ran)
+            return ran;
+        if (!RunMainLoopUntil([&] { return mReader.Lists(kWindowSwitcherTitle); }, 20))
+            return ::testing::AssertionFailure() << "the window switcher did not show";
+        return ::testing::AssertionSuccess();
+    }
+
+    WindowReader& Reader() { return mReader; }
+    X11TestClient& Client() { return mClient; }
+
+private:
+    QString mDisplay;
+    TestSupport::AccessibleToolkit mToolkit;
+    EngineMacroRuns mRuns;
+    EngineOnX11 mEngine;
+    WindowReader mReader;
+    X11TestClient mClient;
+    std::optional<TestSupport::AccessibleTestApplication> mProgram;
+};
+
 class X11EngineWindowSwitcher : public ::testing::TestWithParam<TestSupport::AccessibleToolkit>
 {
 };
@@ -112,46 +199,32 @@ TEST_P(X11EngineWindowSwitcher, ControlGraveChoosesTheWindowBehindAndCloseKeyClo
     {
         QV_REQUIRE_GTK_TEST_PROGRAM();
     }
-    const QString file = WriteWindowSwitcherMacroFile();
-    ASSERT_FALSE(file.isEmpty());
-    EngineMacroRuns runs;
-    EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.path = file}));
-    ASSERT_TRUE(engine.WaitUntilLaunched());
-    WindowReader reader(display);
-    ASSERT_TRUE(reader.Ok());
-    TestSupport::AccessibleTestApplication program(
-        display, {QStringLiteral("--window-title"), QStringLiteral("First Window"), QStringLiteral("--second-window"),
-                  QStringLiteral("Second Window")},
-        GetParam());
-    ASSERT_TRUE(program.WaitUntilReady());
-    const auto activate = [&](const QString& title)
-    {
-        const QString window = XdotoolForWindows(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                           QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
-                                   .section(u'\n', 0, 0);
-        XdotoolForWindows(display, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        return RunMainLoopUntil([&] { return reader.ActiveTitle() == title; }, 10);
-    };
-    ASSERT_TRUE(RunMainLoopUntil([&] { return reader.Lists(QStringLiteral("Second Window")); }, 20));
-    ASSERT_TRUE(activate(QStringLiteral("Second Window")));
-    ASSERT_TRUE(activate(QStringLiteral("First Window")));
+    EngineBesideTwoWindows desktop(display, GetParam());
+    ASSERT_TRUE(desktop.Start());
+    WindowReader& reader = desktop.Reader();
 
-    // Opens on the window behind the front one; letting go of Control makes it active.
-    XdotoolForWindows(display, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
-    XdotoolForWindows(display, {QStringLiteral("key"), QStringLiteral("grave")});
-    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Windows"), 1, 20));
-    ASSERT_TRUE(RunMainLoopUntil([&] { return reader.Lists(kWindowSwitcherTitle); }, 20));
+    // Opens on the window behind the front one; letting go of Control makes it active. No
+    // compositing manager runs here: the panel is square and opaque, its corner the colour along
+    // its edge, not black.
+    ASSERT_TRUE(desktop.HoldControlAndPressGrave(1));
+    const QRect place = X11Capture::Place(display, desktop.WindowTitled(kWindowSwitcherTitle));
+    ASSERT_FALSE(place.isEmpty());
+    X11Capture::Pixels panel;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            panel = X11Capture::CapturedScreen(display).Cut(place);
+            return !panel.Null() && panel.At(1, 1) != 0 && panel.At(1, 1) == panel.At(1, panel.height / 2);
+        },
+        20))
+        << std::hex << "corner " << (panel.Null() ? 0 : panel.At(1, 1)) << ", edge "
+        << (panel.Null() ? 0 : panel.At(1, panel.height / 2));
     XdotoolForWindows(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
-    EXPECT_TRUE(RunMainLoopUntil([&] { return reader.ActiveTitle() == QLatin1String("Second Window"); }, 20))
-        << reader.ActiveTitle().toStdString();
+    EXPECT_TRUE(desktop.WaitForActive(QStringLiteral("Second Window"))) << reader.ActiveTitle().toStdString();
     ASSERT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(kWindowSwitcherTitle); }, 20));
 
     // Now the first window is behind: marked to close, it goes.
-    XdotoolForWindows(display, {QStringLiteral("keydown"), QStringLiteral("ctrl")});
-    XdotoolForWindows(display, {QStringLiteral("key"), QStringLiteral("grave")});
-    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Windows"), 2, 20));
-    ASSERT_TRUE(RunMainLoopUntil([&] { return reader.Lists(kWindowSwitcherTitle); }, 20));
+    ASSERT_TRUE(desktop.HoldControlAndPressGrave(2));
     XdotoolForWindows(display, {QStringLiteral("key"), QStringLiteral("q")});
     XdotoolForWindows(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
     EXPECT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(QStringLiteral("First Window")); }, 20));
@@ -161,6 +234,54 @@ TEST_P(X11EngineWindowSwitcher, ControlGraveChoosesTheWindowBehindAndCloseKeyClo
         << "as xwininfo reads the tree";
     EXPECT_TRUE(reader.Lists(QStringLiteral("Second Window")));
     EXPECT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(kWindowSwitcherTitle); }, 20));
+}
+
+// The switcher chooses the window behind, the user goes back to the first one, and an engine
+// window (Trigger Macro by Name) opens and closes: the keyboard goes back to that window,
+// not to the one the switcher chose, which is where a paste would otherwise land. When the window
+// the user was in closes while the engine window shows, the program's other window gets it.
+TEST_P(X11EngineWindowSwitcher, EngineWindowsGiveTheKeyboardBackToTheWindowTheUserWasIn)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    if (GetParam() == TestSupport::AccessibleToolkit::Gtk)
+    {
+        QV_REQUIRE_GTK_TEST_PROGRAM();
+    }
+    const QString byName = QStringLiteral("Trigger Macro By Name");
+    EngineBesideTwoWindows desktop(display, GetParam());
+    ASSERT_TRUE(desktop.Start());
+    WindowReader& reader = desktop.Reader();
+
+    const uint32_t first = desktop.WindowTitled(QStringLiteral("First Window"));
+    const uint32_t second = desktop.WindowTitled(QStringLiteral("Second Window"));
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    ASSERT_TRUE(desktop.HoldControlAndPressGrave(1));
+    XdotoolForWindows(display, {QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    ASSERT_TRUE(desktop.WaitForActive(QStringLiteral("Second Window"))) << reader.ActiveTitle().toStdString();
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(kWindowSwitcherTitle); }, 20));
+    // The switcher asks for its choice again once the window manager has caught up: going back
+    // to the first window before that would be undone.
+    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("WSHUDController chosen window 0x%1 in front again").arg(second, 0, 16)));
+
+    // The user goes back to the first window (as a pager or the window list does it).
+    ASSERT_TRUE(desktop.Activate(QStringLiteral("First Window"))) << reader.ActiveTitle().toStdString();
+
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    ASSERT_TRUE(desktop.WaitForActive(byName)) << reader.ActiveTitle().toStdString();
+    // Escape in the empty search field closes the window without running anything.
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(byName) && reader.ActiveTitle() == QLatin1String("First Window"); }, 20))
+        << "active: " << reader.ActiveTitle().toStdString();
+
+    X11Prompt::Key(display, QStringLiteral("F6"));
+    ASSERT_TRUE(desktop.WaitForActive(byName)) << reader.ActiveTitle().toStdString();
+    desktop.Client().Close(first);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(QStringLiteral("First Window")); }, 20));
+    X11Prompt::Key(display, QStringLiteral("Escape"));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !reader.Lists(byName) && reader.ActiveTitle() == QLatin1String("Second Window"); }, 20))
+        << "active: " << reader.ActiveTitle().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, X11EngineWindowSwitcher,

@@ -3,6 +3,7 @@
 // activate them. Every change ends with a round trip, so the server has done it on return.
 #pragma once
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -136,14 +137,21 @@ public:
     QSize RootSize() const { return QSize(mScreen->width_in_pixels, mScreen->height_in_pixels); }
 
     // Asks the window manager to activate `window`, as a pager would.
-    void Activate(xcb_window_t window)
+    void Activate(xcb_window_t window) { AskWindowManager(window, "_NET_ACTIVE_WINDOW", {2, 0}); }
+    // Asks the window manager to close `window`, as a pager's close button would.
+    void Close(xcb_window_t window) { AskWindowManager(window, "_NET_CLOSE_WINDOW", {0, 2}); }
+
+    // A request about `window` to the window manager, with its first two numbers (where the
+    // request says a pager sends it: source indication 2).
+    void AskWindowManager(xcb_window_t window, const char* request, std::array<uint32_t, 2> data)
     {
         xcb_client_message_event_t message = {};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = window;
-        message.type = Atom("_NET_ACTIVE_WINDOW");
-        message.data.data32[0] = 2; // from a pager
+        message.type = Atom(request);
+        message.data.data32[0] = data[0];
+        message.data.data32[1] = data[1];
         xcb_send_event(mConnection, 0, mScreen->root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char*>(&message));

@@ -295,8 +295,10 @@ TEST_P(WindowSwitcherKeys, MovesMarksAndCommits)
                   actions.end());
     }
     else
+        // Nothing marked is done; only the window the user was in (Inbox) gets the keyboard back.
         for (const QString& line : actions)
-            EXPECT_FALSE(line.contains(QLatin1String(" window "))) << "closed without committing: " << line.toStdString();
+            EXPECT_TRUE(!line.contains(QLatin1String(" window ")) || line == QLatin1String("select window 11"))
+                << "closed without committing: " << line.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 // alert stays out of the engine window list.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
@@ -155,7 +156,7 @@ TEST(AlertWindow, OneAlertIsKeptBuiltAheadAndIsTheNextOneShown)
         std::vector<QVWindow*> kept;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* window = qobject_cast<QVWindow*>(widget);
-                window && window->isHidden() && window->windowTitle() == QStringLiteral("%@"))
+                window && window->isHidden() && window->findChild<QWidget*>(QStringLiteral("explanation")))
                 kept.push_back(window);
         return kept;
     };
@@ -166,6 +167,10 @@ TEST(AlertWindow, OneAlertIsKeptBuiltAheadAndIsTheNextOneShown)
     clock.Advance(0.5);
     ASSERT_EQ(keptAhead().size(), 1u);
     QPointer<QVWindow> ahead = keptAhead().front();
+    // Hidden, it is still listed to screen readers, by the title it shows with.
+    const QAccessibleInterface* listed = QAccessible::queryAccessibleInterface(ahead.data());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->text(QAccessible::Name), QStringLiteral("Quavrel"));
 
     {
         AlertUnderTest shown;

@@ -1,18 +1,23 @@
 // The list of engine windows that take the keyboard: closing the newer of two makes the older
 // key, closing the last gives the front back once, a window reported closed twice resets once,
-// windows that have gone drop out, and the lists empty when the engine stops being active.
+// windows that have gone drop out, the lists empty when the engine stops being active, and the
+// keyboard goes back to the window the user was in.
 // (On a real X server the engine's alert is driven from outside in Tests/PlatformX11; the
 // windows that join these lists have no macro that shows them yet.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include "HIFramework/EngineWindowHandling.h"
 #include "HIFramework/QVWindow.h"
 #include "LogTestSupport.h"
+#include "Platform/Simulated/SimulatedDesktop.h"
 #include "TestSupport.h"
+#include "XCAF/XRunningApplicationsList.h"
 
 using TestSupport::RunMainLoopUntil;
 
@@ -148,4 +153,62 @@ TEST_F(EngineWindowHandlingTest, TheListsEmptyWhenTheEngineStopsBeingActive)
     EXPECT_TRUE(RunMainLoopUntil([] { return EngineWindowHandling::WindowCount() == 0; }, 5));
     EXPECT_TRUE(TestSupport::LogLines().contains(
         QStringLiteral("EngineWindowHandling:Clear, clear active window list")));
+}
+
+// The desktop says which window had the keyboard as the first engine window opened: the last one
+// to close gives the keyboard back to exactly that window, even after another window of the same
+// program became its main one (a window switcher's choice); once that window has gone, the
+// program used before gets the front back instead.
+TEST_F(EngineWindowHandlingTest, TheLastToCloseGivesTheKeyboardBackToTheWindowTheUserWasIn)
+{
+    auto desktop = std::make_shared<Platform::SimulatedDesktop>();
+    Platform::XDesktop::Install(desktop);
+    // A running-applications list that is not running (the engine quitting) gives nothing back.
+    XRunningApplicationsList::Start();
+    const auto uninstall = qScopeGuard(
+        []
+        {
+            XRunningApplicationsList::Stop();
+            Platform::XDesktop::Install(nullptr);
+        });
+    const qint64 notes = desktop->LaunchInFront({.name = QStringLiteral("Notes")});
+    const auto notesWindow = [&](qint64 number, bool focused)
+    {
+        Platform::DesktopWindow window;
+        window.windowNumber = number;
+        window.processIdentifier = notes;
+        window.title = QStringLiteral("Notes %1").arg(number);
+        window.frame = QRectF(40, 40, 300, 200);
+        window.focused = window.main = focused;
+        return window;
+    };
+    // Numbers far from the offscreen windows' own.
+    constexpr qint64 kClicked = 0x5A0001;
+    constexpr qint64 kOther = 0x5A0002;
+    desktop->SetWindows({notesWindow(kClicked, true), notesWindow(kOther, false)});
+    const auto selections = [&](qint64 number)
+    {
+        const std::vector<QString> log = desktop->EventLog();
+        return std::count(log.begin(), log.end(), QStringLiteral("SimulatedDesktop: select window %1").arg(number));
+    };
+
+    QVWindow* prompt = NewEngineWindow(QStringLiteral("Prompt"));
+    EngineWindowHandling::ActivateAndMakeKey(prompt);
+    QVWindow* second = NewEngineWindow(QStringLiteral("Second"));
+    EngineWindowHandling::ActivateAndMakeKey(second);
+    ASSERT_TRUE(desktop->MakeWindowMain(kOther));
+    second->hide();
+    EngineWindowHandling::RemoveAndResetFrontWindow(second);
+    EXPECT_EQ(selections(kClicked), 0) << "an engine window is still showing";
+    prompt->hide();
+    EngineWindowHandling::RemoveAndResetFrontWindow(prompt);
+    EXPECT_EQ(selections(kClicked), 1);
+    EXPECT_EQ(mResets, 0);
+
+    // Noted again at the next first window (the one given back), and gone before it closes.
+    EngineWindowHandling::ActivateAndMakeKey(prompt);
+    desktop->SetWindows({notesWindow(kOther, true)});
+    EngineWindowHandling::RemoveAndResetFrontWindow(prompt);
+    EXPECT_EQ(selections(kClicked), 1);
+    EXPECT_EQ(mResets, 1);
 }

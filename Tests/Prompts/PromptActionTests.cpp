@@ -33,7 +33,7 @@ public:
     {
         const bool done = AAlert::IsActionCompleted();
         if (done)
-            *mSeen = TokenText::GetResult(QStringLiteral("%AlertButton%"), nullptr, kNormal, kNo);
+            *mSeen = TokenText::GetResult(QStringLiteral("%AlertButton%"));
         return done;
     }
 
@@ -108,7 +108,7 @@ TEST_F(PromptActions, StopCancelsTheGroupAndContinueGoesOnEachLeavingItsButtonTe
         SCOPED_TRACE(c.name);
         QString seen = QStringLiteral("(not set)");
         auto after = NewProbe();
-        after->onDo = [&seen] { seen = TokenText::GetResult(QStringLiteral("%AlertButton%"), nullptr, kNormal, kNo); };
+        after->onDo = [&seen] { seen = TokenText::GetResult(QStringLiteral("%AlertButton%")); };
         const ScopedLogPreferences log({});
         Run(ListBuilder().Add(NewAlert(&seen)).Scripted(after).Build());
         ASSERT_TRUE(TickUntil([] { return OpenAlert() != nullptr; }, 50));

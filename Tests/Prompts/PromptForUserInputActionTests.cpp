@@ -91,7 +91,7 @@ TEST_F(PromptForUserInputAction, OKWritesAndGoesOnWhileCancelCancelsAndWritesNot
         auto after = NewProbe();
         after->onDo = [&]
         {
-            seenAfter = TokenText::GetResult(QStringLiteral("%PromptButton%"), nullptr, kNormal, kNo);
+            seenAfter = TokenText::GetResult(QStringLiteral("%PromptButton%"));
             windowAfter = HExecuteActionListManager::ExecutingLastWindowID();
         };
         Run(ListBuilder().Add(NewPrompt()).Scripted(after).Build());

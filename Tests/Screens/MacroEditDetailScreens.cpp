@@ -12,6 +12,7 @@
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/ScriptTriggerViewController.h"
+#include "Platform/Platform.h"
 #include "ScreenRegistry.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "TriggerEditors/TriggerEditorRegistry.h"
@@ -34,6 +35,8 @@ std::unique_ptr<QWidget> BuildMacroEditorWindow(int macro, int snippet, bool rec
     // The hot key shows in its own pane.
     TriggerEditorRegistry::InstallTriggerEditors();
     TTriggerManagerDomain::CreateTriggerManagers();
+    // The action rows find their actions by number, which the editor alone keeps.
+    Platform::SetProcessRole(Platform::ProcessRole::Editor);
     QVariantList actions;
     for (int i = 1; i <= 5; ++i)
         actions.append(QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
@@ -65,7 +68,10 @@ std::unique_ptr<QWidget> BuildMacroEditorWindow(int macro, int snippet, bool rec
          {QStringLiteral("SplitView"), QVariantList{220.0, 460.0}},
          {QStringLiteral("WindowPositionAndSize"), QStringLiteral("{{100, 100}, {1100, 700}}")}});
     if (!controller)
+    {
+        Platform::SetProcessRole(Platform::ProcessRole::Engine);
         return std::make_unique<QWidget>();
+    }
     controller->showMacroEditDetail();
     MacroEditDetailController* pane = controller->macroEditDetailController();
     pane->setMacro(MMacroSerializedObject::FindMacroByUID(EditScreenUID(macro)));
@@ -80,6 +86,7 @@ std::unique_ptr<QWidget> BuildMacroEditorWindow(int macro, int snippet, bool rec
     controller->setParent(window);
     domain.reset();
     TTriggerManagerDomain::Terminate();
+    Platform::SetProcessRole(Platform::ProcessRole::Engine);
     return std::unique_ptr<QWidget>(window);
 }
 } // namespace

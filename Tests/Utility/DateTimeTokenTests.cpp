@@ -25,7 +25,7 @@ protected:
 
     static QString Expand(const char* text, float* saved = nullptr)
     {
-        return TokenText::GetResult(QString::fromUtf8(text), saved, kNormal, kNo);
+        return TokenText::GetResult(QString::fromUtf8(text), {.timeSaved = saved});
     }
 };
 
@@ -77,7 +77,7 @@ TEST_F(DateTokens, TimeSavedCountsEachDateToken)
     float saved = 0;
     Expand("%ICUDateTime%yyyy%", &saved);
     float plain = 0;
-    TokenText::GetResult(QStringLiteral("%Space%"), &plain, kNormal, kNo);
+    TokenText::GetResult(QStringLiteral("%Space%"), {.timeSaved = &plain});
     // Beyond what any replaced token counts, a date token counts at least 10.
     EXPECT_EQ(saved - plain, 10.0f);
     float none = 0;

@@ -18,7 +18,7 @@ TEST(EditorMenuText, QuotingAndInsertedTokens)
     EXPECT_EQ(TokenText::Quote(text, kTextTokensOnly), QStringLiteral("a\\b%%c"));
     EXPECT_EQ(TokenText::Quote(text, kNothing), text);
     // Quoted text expands back to itself.
-    EXPECT_EQ(TokenText::GetResult(TokenText::Quote(text, kNormal), nullptr, kNormal, kYes), text);
+    EXPECT_EQ(TokenText::GetResult(TokenText::Quote(text, kNormal), {.conceal = kYes}), text);
 
     EXPECT_EQ(TokenText::GetDictionaryToken(QStringLiteral("Fruit"), QStringLiteral("apple")),
               QStringLiteral("%Dictionary[Fruit,apple]%"));

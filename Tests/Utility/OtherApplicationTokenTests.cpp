@@ -16,7 +16,7 @@ namespace
 
 QString Expand(const QString& text, float* saved = nullptr)
 {
-    return TokenText::GetResult(text, saved, kNormal, kNo);
+    return TokenText::GetResult(text, {.timeSaved = saved});
 }
 
 class FakeSystemInfo : public Platform::SystemInfo

@@ -59,11 +59,12 @@ struct Case
 void CheckModes(const Case& c, const QVariantMap* context = nullptr)
 {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(TokenText::GetResult(S(c.text), nullptr, kNormal, kNo, context), S(c.normal));
-    EXPECT_EQ(TokenText::GetResult(S(c.text), nullptr, kTextTokensOnly, kNo, context),
+    EXPECT_EQ(TokenText::GetResult(S(c.text), {.context = context}), S(c.normal));
+    EXPECT_EQ(TokenText::GetResult(S(c.text), {.mode = kTextTokensOnly, .context = context}),
               S(c.tokensOnly ? c.tokensOnly : c.normal));
     float saved = -1;
-    EXPECT_EQ(TokenText::GetResult(S(c.text), &saved, kNothing, kNo, context), S(c.text));
+    EXPECT_EQ(TokenText::GetResult(S(c.text), {.mode = kNothing, .timeSaved = &saved, .context = context}),
+              S(c.text));
     EXPECT_EQ(saved, 0);
 }
 
@@ -73,7 +74,7 @@ TEST_F(TokenTextTest, TokensEscapesAndCaseConversion)
     Set(QStringLiteral("Empty"), QString());
     Set(QStringLiteral("Literal"), QStringLiteral("%UserLoginID%\\n$1"));
     Set(QStringLiteral("MyAsk"), QStringLiteral("held"));
-    const QString login = TokenText::GetResult(QStringLiteral("%UserLoginID%"), nullptr, kNormal, kNo);
+    const QString login = TokenText::GetResult(QStringLiteral("%UserLoginID%"));
     ASSERT_FALSE(login.isEmpty());
     ASSERT_NE(login, QStringLiteral("%UserLoginID%"));
     const Case cases[] = {
@@ -138,8 +139,7 @@ TEST_F(TokenTextTest, TokensEscapesAndCaseConversion)
     for (const Case& c : cases)
         CheckModes(c);
     // A left token gives its closing "%" to the next one.
-    EXPECT_EQ(TokenText::GetResult(QStringLiteral("%Foo%UserLoginID%"), nullptr, kNormal, kNo),
-              QStringLiteral("%Foo") + login);
+    EXPECT_EQ(TokenText::GetResult(QStringLiteral("%Foo%UserLoginID%")), QStringLiteral("%Foo") + login);
 }
 
 // A machine whose computer name cannot be had.
@@ -167,7 +167,7 @@ TEST_F(TokenTextTest, UserComputerAndSystemValues)
     for (const Case& c : cases)
         CheckModes(c);
     Platform::SystemInfo::Install(nullptr);
-    const QString uuid = TokenText::GetResult(QStringLiteral("%RandomUUID%"), nullptr, kNormal, kNo);
+    const QString uuid = TokenText::GetResult(QStringLiteral("%RandomUUID%"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(uuid).hasMatch())
         << uuid.toStdString();
 }
@@ -176,9 +176,8 @@ TEST_F(TokenTextTest, HexadecimalNamesOfOtherLengthsReadVariables)
 {
     Set(QStringLiteral("ABC"), QStringLiteral("three digits"));
     Set(QStringLiteral("ABCD"), QStringLiteral("four digits"));
-    EXPECT_EQ(TokenText::GetResult(QStringLiteral("%ABC%"), nullptr, kNormal, kNo),
-              QStringLiteral("three digits"));
-    EXPECT_EQ(TokenText::GetResult(QStringLiteral("%ABCD%"), nullptr, kNormal, kNo), QString(QChar(0xABCD)));
+    EXPECT_EQ(TokenText::GetResult(QStringLiteral("%ABC%")), QStringLiteral("three digits"));
+    EXPECT_EQ(TokenText::GetResult(QStringLiteral("%ABCD%")), QString(QChar(0xABCD)));
 }
 
 TEST_F(TokenTextTest, CaptureReferences)
@@ -205,8 +204,7 @@ TEST_F(TokenTextTest, CaptureReferences)
         CheckModes(c, &context);
     // A context without a match result reads "$" as an ordinary character.
     const QVariantMap plain{{QStringLiteral("MatchResult"), QStringLiteral("abc")}};
-    EXPECT_EQ(TokenText::GetResult(QStringLiteral("$1$$"), nullptr, kNormal, kNo, &plain),
-              QStringLiteral("$1$$"));
+    EXPECT_EQ(TokenText::GetResult(QStringLiteral("$1$$"), {.context = &plain}), QStringLiteral("$1$$"));
 }
 
 TEST_F(TokenTextTest, TimeSaved)
@@ -223,7 +221,7 @@ TEST_F(TokenTextTest, TimeSaved)
     {
         SCOPED_TRACE(text);
         float saved = -1;
-        TokenText::GetResult(S(text), &saved, kNormal, kNo);
+        TokenText::GetResult(S(text), {.timeSaved = &saved});
         EXPECT_EQ(saved, expected);
     }
     QVStyledText styled = QVStyledText::FromPlain(QStringLiteral("%Sixty%"));
@@ -271,7 +269,7 @@ TEST_F(TokenTextTest, StyledTextKeepsStylesAndTheInsertionPoint)
     for (qsizetype i = 0; i < tokens.Length(); ++i)
         ASSERT_EQ(tokens.AttributesAt(i).bold, (i / 2) % 2 == 1) << i;
 
-    EXPECT_EQ(TokenText::GetResult(QStringLiteral("A%|%B"), nullptr, kNormal, kNo), QStringLiteral("AB"));
+    EXPECT_EQ(TokenText::GetResult(QStringLiteral("A%|%B")), QStringLiteral("AB"));
     QVStyledText none = QVStyledText::FromPlain(QStringLiteral("AB"));
     none.setSelectionPoint(1);
     TokenText::Process(none, kNormal, kNo);
@@ -350,9 +348,8 @@ TEST(TokenTextQuoting, QuotedTextExpandsToItself)
     for (const char* text : texts)
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(TokenText::GetResult(TokenText::Quote(S(text), true), nullptr, kNormal, kNo), S(text));
-        EXPECT_EQ(TokenText::GetResult(TokenText::Quote(S(text), false), nullptr, kTextTokensOnly, kNo),
-                  S(text));
+        EXPECT_EQ(TokenText::GetResult(TokenText::Quote(S(text), true)), S(text));
+        EXPECT_EQ(TokenText::GetResult(TokenText::Quote(S(text), false), {.mode = kTextTokensOnly}), S(text));
     }
 }
 

@@ -39,7 +39,7 @@ protected:
     }
     static QString Expand(const QString& text, const QVariantMap* context = nullptr, float* saved = nullptr)
     {
-        return TokenText::GetResult(text, saved, kNormal, kNo, context);
+        return TokenText::GetResult(text, {.timeSaved = saved, .context = context});
     }
     static void Check(const CaseInVariableToken* cases, size_t count, const QVariantMap* context = nullptr)
     {

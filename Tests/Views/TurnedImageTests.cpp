@@ -3,7 +3,6 @@
 // the side turns, the plain scaled centre and rectangles cut by the bounds; and the whole strip.
 #include <cmath>
 #include <cstdlib>
-#include <random>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@
 #include <QTransform>
 
 #include "Views/QVCoverFlowView.h"
-#include "Views/SourceOver.h"
 #include "Views/TurnedImage.h"
 
 namespace
@@ -30,28 +28,6 @@ QImage Pattern(const QColor& colour = QColor(200, 60, 40))
     painter.drawRect(QRectF(20, 20, 40, 88));
     painter.setBrush(QColor(250, 250, 250));
     painter.drawEllipse(QRectF(70, 30, 40, 40));
-    return image;
-}
-
-// Premultiplied pixels of every kind: runs of transparent and of opaque ones (the shortcuts) and
-// soft ones between, from `seed`.
-QImage Noise(const QSize& size, QImage::Format format, unsigned seed)
-{
-    std::mt19937 random(seed);
-    QImage image(size, format);
-    for (int y = 0; y < size.height(); ++y)
-    {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-        {
-            const unsigned kind = (unsigned(x) / 5 + unsigned(y) + seed) % 3;
-            int alpha = kind == 0 ? 0 : kind == 1 ? 255 : int(random() % 256);
-            if (format == QImage::Format_RGB32)
-                alpha = 255;
-            auto channel = [&random, alpha] { return alpha == 0 ? 0 : int(random() % unsigned(alpha + 1)); };
-            row[x] = qRgba(channel(), channel(), channel(), alpha);
-        }
-    }
     return image;
 }
 
@@ -233,131 +209,5 @@ TEST(TurnedImage, TheStripMatchesThePaintersDrawingOfIt)
                                    std::abs(qBlue(a) - qBlue(b))}) > 48;
             }
         EXPECT_LT(clear, blitted.width() * blitted.height() / 100) << clear;
-    }
-}
-
-// Laying pixels over others every way makes what QPainter's drawImage makes, bit for bit: over
-// premultiplied and opaque targets, for lengths around the vector widths, transparent, opaque and
-// soft source pixels.
-TEST(SourceOver, EveryWayLaysPixelsAsThePainterDoes)
-{
-    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
-        for (int length = 1; length <= 41; length += length < 18 ? 1 : 7)
-        {
-            SCOPED_TRACE(testing::Message() << format << " " << length);
-            const QImage source = Noise(QSize(length, 3), QImage::Format_ARGB32_Premultiplied, unsigned(length));
-            const QImage under = Noise(QSize(length + 2, 3), format, unsigned(length) + 100);
-            QImage expected = under;
-            {
-                QPainter painter(&expected);
-                painter.drawImage(QPoint(1, 0), source);
-            }
-            ASSERT_NE(expected, under);
-            for (const TurnInstructions instructions :
-                 {TurnInstructions::Widest, TurnInstructions::Baseline, TurnInstructions::Plain})
-            {
-                QImage made = under;
-                for (int y = 0; y < 3; ++y)
-                    BlendSourceOver(reinterpret_cast<uint32_t*>(made.scanLine(y)) + 1,
-                                    reinterpret_cast<const uint32_t*>(source.constScanLine(y)), length, instructions);
-                EXPECT_EQ(made, expected) << int(instructions);
-            }
-        }
-}
-
-// The strip drawn straight into an image against the same strip drawn through the painter's
-// drawImage, bit for bit: over both
-// kinds of image, moved, clipped by the painter and by the region drawn, cut by the image's
-// edges, at both ends of the strip and between, over a background of its own or the window's.
-TEST(TurnedImage, TheStripDrawnStraightIntoAnImageIsThePaintersDrawingOfIt)
-{
-    QVCoverFlowView strip(QRectF(0, 0, 900, 326));
-    strip.setItemSize(QSizeF(256, 256));
-    std::vector<QVCoverFlowView::Item> items;
-    for (int i = 0; i < 40; ++i)
-        items.push_back(QVCoverFlowView::Item{[i] { return Pattern(QColor::fromHsv(i * 37 % 360, 200, 220)); },
-                                              QStringLiteral("Item %1").arg(i)});
-    strip.setContent(std::move(items));
-    struct Case
-    {
-        const char* name;
-        QImage::Format format;
-        QSize size;
-        QPoint offset;
-        QRect clip;           // empty: none
-        QRegion region;       // empty: the whole strip
-        bool windowBackground;
-        int selection;
-    };
-    const Case cases[] = {
-        {"premultiplied", QImage::Format_ARGB32_Premultiplied, QSize(900, 326), {}, {}, {}, false, 20},
-        {"opaque", QImage::Format_RGB32, QSize(900, 326), {}, {}, {}, false, 21},
-        {"with the window's background", QImage::Format_RGB32, QSize(900, 326), {}, {}, {}, true, 20},
-        {"moved within a larger image", QImage::Format_ARGB32_Premultiplied, QSize(1000, 400), QPoint(37, 29), {}, {},
-         false, 0},
-        {"cut by the image's edges", QImage::Format_RGB32, QSize(700, 300), QPoint(-120, -40), {}, {}, false, 39},
-        {"clipped by the painter", QImage::Format_ARGB32_Premultiplied, QSize(900, 326), {}, QRect(150, 30, 433, 201),
-         {}, false, 10},
-        {"a region of two parts", QImage::Format_RGB32, QSize(900, 326), QPoint(5, 3), {},
-         QRegion(40, 10, 300, 150) + QRegion(420, 100, 333, 200), false, 25},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        strip.setSelectionIndex(c.selection);
-        const QImage under = Noise(c.size, c.format, 7);
-        auto draw = [&](QImage& image, bool straight)
-        {
-            strip.setDrawsStraightIntoImages(straight);
-            QPainter painter(&image);
-            if (!c.clip.isEmpty())
-                painter.setClipRect(c.clip);
-            strip.render(&painter, c.offset, c.region,
-                         c.windowBackground ? QWidget::DrawWindowBackground | QWidget::DrawChildren
-                                            : QWidget::RenderFlags(QWidget::DrawChildren));
-        };
-        QImage straight = under;
-        draw(straight, true);
-        QImage painted = under;
-        draw(painted, false);
-        ASSERT_NE(straight, under);
-        EXPECT_EQ(straight, painted);
-    }
-}
-
-// Turned images laid over an image within a region of two rectangles, every way, against the
-// painter clipped to the same region drawing them: at random places (partly off the image, wholly
-// off it), over both kinds of image.
-TEST(SourceOver, ImagesLaidWithinARegionAreThePaintersDrawingOfThem)
-{
-    std::mt19937 random(5);
-    const QImage source = Noise(QSize(61, 47), QImage::Format_ARGB32_Premultiplied, 3);
-    for (int n = 0; n < 200; ++n)
-    {
-        SCOPED_TRACE(n);
-        const TurnedImage turned =
-            TurnImage(source, QRectF(0, 0, 40 + random() % 120, 30 + random() % 120), int(random() % 121) - 60,
-                      QRect(-200, -200, 400, 400));
-        ASSERT_FALSE(turned.image.isNull());
-        const QImage under = Noise(QSize(20 + int(random() % 200), 20 + int(random() % 200)),
-                                   n % 2 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied, unsigned(n));
-        const PlacedImage placed{&turned.image, QPoint(int(random() % 300) - 150, int(random() % 300) - 150)};
-        const QRegion clip = QRegion(int(random() % 200) - 50, int(random() % 200) - 50, int(random() % 250),
-                                     int(random() % 250)) +
-                             QRegion(int(random() % 200), int(random() % 200), int(random() % 90), int(random() % 90));
-        QImage expected = under;
-        {
-            QPainter painter(&expected);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.setClipRegion(clip);
-            painter.drawImage(placed.at, turned.image);
-        }
-        for (const TurnInstructions instructions :
-             {TurnInstructions::Widest, TurnInstructions::Baseline, TurnInstructions::Plain})
-        {
-            QImage made = under;
-            DrawImagesOver(made, clip, {&placed, 1}, instructions);
-            EXPECT_EQ(made, expected) << int(instructions);
-        }
     }
 }

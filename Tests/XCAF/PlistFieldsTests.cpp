@@ -208,6 +208,17 @@ TEST(PlistFields, UnreadableValuesGiveTheDefault)
     EXPECT_EQ(PlistSample::Loaded({{QStringLiteral("Code"), qint64(0)}}).code, 0);
 }
 
+// Reset gives every listed member the default its field states, whatever the member held, the
+// members behind a condition or a reader of their own too.
+TEST(PlistFields, ResetGivesEveryMemberItsListedDefault)
+{
+    PlistSample sample = Changed();
+    ASSERT_FALSE(sample == PlistSample());
+    PlistSample::Fields().Reset(sample);
+    EXPECT_TRUE(sample == PlistSample());
+    EXPECT_EQ(sample.Saved(), PlistSample().Saved());
+}
+
 TEST(PlistFields, AppliesKeysInListOrderAfterOneWalk)
 {
     // "Echo" sorts before "Enabled" but its reader needs "Enabled" loaded: list order decides.

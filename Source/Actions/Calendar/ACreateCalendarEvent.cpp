@@ -25,7 +25,7 @@ constexpr qint64 kMaximumAlarmMinutes = 14400;
 
 QString Expanded(const QString& text)
 {
-    return TokenText::GetResult(text, nullptr, kNormal, kNo);
+    return TokenText::GetResult(text);
 }
 
 template <typename E>

@@ -69,7 +69,7 @@ QStringList APasteByName::GetAddActionByNameExtraSearchString() const
 
 float APasteByName::DoAction()
 {
-    const QString search = TokenText::GetResult(mInitialSearch, nullptr, kNormal, kNo);
+    const QString search = TokenText::GetResult(mInitialSearch);
     auto window =
         HEngineWindows::Get().NewPasteByNameWindow(search, mWindowWidth, mSort, mAllowMultiple, mPromptUID);
     if (!window)

@@ -78,7 +78,7 @@ std::optional<std::set<QString>> ARemoveClipboardFlavors::FlavorNames(const QStr
 float ARemoveClipboardFlavors::DoAction()
 {
     float timeSaved = 0;
-    const QString text = TokenText::GetResult(mText, &timeSaved, mProcessingMode, kNo);
+    const QString text = TokenText::GetResult(mText, {.mode = mProcessingMode, .timeSaved = &timeSaved});
     const std::optional<std::set<QString>> names = FlavorNames(text);
     if (!names)
     {

@@ -51,7 +51,7 @@ QString ASetFindPasteboard::FindText()
 float ASetFindPasteboard::DoAction()
 {
     float timeSaved = 0;
-    KeptFindText() = TokenText::GetResult(mText, &timeSaved, kNormal, kNo);
+    KeptFindText() = TokenText::GetResult(mText, {.timeSaved = &timeSaved});
     static bool told = false;
     if (!told)
     {

@@ -83,7 +83,7 @@ float ACancel::DoAction()
         HExecuteActionListManager::CancelJustThisMacro(GetActionTitle());
         break;
     case kCancelSpecificMacro:
-        HExecuteActionListManager::CancelSpecificMacro(TokenText::GetResult(mInstance, nullptr, true, kNo));
+        HExecuteActionListManager::CancelSpecificMacro(TokenText::GetResult(mInstance));
         break;
     case kRetryThisLoop:
         HExecuteActionListManager::RetryThisLoop();

@@ -89,7 +89,7 @@ float AExecuteMacro::DoAction()
     if (mUseParameter)
     {
         float expansion = 0;
-        parameter = TokenText::GetResult(mParameter, &expansion, true, kNo);
+        parameter = TokenText::GetResult(mParameter, {.timeSaved = &expansion});
         timeSaved += expansion;
         if (parameter.isEmpty())
             parameter = kFakeEmptyParameter;

@@ -184,7 +184,7 @@ float AExecuteSubroutine::DoAction()
         if (index < mParameters.size())
         {
             float expansion = 0;
-            value = TokenText::GetResult(mParameters[index], &expansion, kNormal, kNo);
+            value = TokenText::GetResult(mParameters[index], {.timeSaved = &expansion});
             timeSaved += expansion;
             // An empty value clears the variable; a null one would not be set at all.
             if (value.isNull())
@@ -217,7 +217,7 @@ bool AExecuteSubroutine::IsActionCompleted()
     const QString name = GetResultVariable();
     if (mReturnsValue && !name.isEmpty())
     {
-        const QString expanded = TokenText::GetResult(name, nullptr, true, kNo);
+        const QString expanded = TokenText::GetResult(name);
         if (expanded.isEmpty())
             ThisActionFailed(QVFormat(
                 "Execute a Subroutine action failed to get variable to assign result from %@", name));

@@ -52,7 +52,7 @@ void AReturn::AddMatchStrings(StringSearchee& searchee) const
 float AReturn::DoAction()
 {
     float timeSaved = 0;
-    QString result = TokenText::GetResult(mText, &timeSaved, true, kNo);
+    QString result = TokenText::GetResult(mText, {.timeSaved = &timeSaved});
     if (result.isNull())
         result = QStringLiteral("");
     HExecuteActionListManager::ReturnFromSubroutine(result);

@@ -43,7 +43,7 @@ QString ASemaphore::InternalGetActionDescriptionString() const
 float ASemaphore::DoAction()
 {
     float timeSaved = 0;
-    mExpandedName = TokenText::GetResult(mName, &timeSaved, true, kNo);
+    mExpandedName = TokenText::GetResult(mName, {.timeSaved = &timeSaved});
     switch (mKind)
     {
     case kSemaphoreLock:

@@ -47,7 +47,7 @@ float AThrow::DoAction()
 {
     float timeSaved = 0;
     // The message goes to the log and possibly a notification: passwords stay concealed.
-    QString message = TokenText::GetResult(mText, &timeSaved, true, kYes);
+    QString message = TokenText::GetResult(mText, {.conceal = kYes, .timeSaved = &timeSaved});
     // An empty expansion still fails (a null message would not).
     if (message.isNull())
         message = QStringLiteral("");

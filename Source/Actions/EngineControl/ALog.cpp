@@ -47,7 +47,7 @@ float ALog::DoAction()
     // The log file outlives the macro and is sent with reports: passwords never reach it.
     float timeSaved = 1;
     float expansion = 0;
-    const QString text = TokenText::GetResult(mText, &expansion, kNormal, kYes);
+    const QString text = TokenText::GetResult(mText, {.conceal = kYes, .timeSaved = &expansion});
     QVLog("display", "Log: %@", text);
     return timeSaved + expansion;
 }

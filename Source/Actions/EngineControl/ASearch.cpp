@@ -58,8 +58,8 @@ float ASearch::DoAction()
 {
     float timeSaved = 20;
     float expansion = 0;
-    const QString title = TokenText::GetResult(mTitle, nullptr, kNormal, kNo);
-    const QString defaultSearch = TokenText::GetResult(mDefault, &expansion, kNormal, kNo);
+    const QString title = TokenText::GetResult(mTitle);
+    const QString defaultSearch = TokenText::GetResult(mDefault, {.timeSaved = &expansion});
     timeSaved += expansion;
     auto window = HEngineWindows::Get().NewSearchWindow(title, mURL, defaultSearch);
     if (!window)

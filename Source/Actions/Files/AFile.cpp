@@ -618,7 +618,7 @@ float AFile::DoAction()
 
     if (!failure && operation == kFileOperationOnlyRename)
     {
-        const QString name = TokenText::GetResult(mDestination, nullptr, true, kNo);
+        const QString name = TokenText::GetResult(mDestination);
         if (name.startsWith(u'~') || name.contains(u'/'))
             failure = QVFormat("File Rename action failed because destination “%@” is not just a file name "
                                "(perhaps use Move or Rename option?)",
@@ -662,7 +662,7 @@ float AFile::DoAction()
 
     if (!failure && operation == kFileOperationCreateUnique)
     {
-        mExpandedName = TokenText::GetResult(mOutput.GetName(), nullptr, true, kNo);
+        mExpandedName = TokenText::GetResult(mOutput.GetName());
         if (!mExpandedName.isEmpty() && !QVVariables::ValidVariable(mExpandedName))
             failure = QVFormat("Create File failed to set variable “%@” (from “%@”)", mExpandedName,
                                mOutput.GetName());

@@ -158,7 +158,7 @@ void AReadFile::AddMatchStrings(StringSearchee& searchee) const
 float AReadFile::DoAction()
 {
     const std::optional<QString> resolved = FileReference::PathToActualPath(mSource);
-    const QString path = resolved ? *resolved : TokenText::GetResult(mSource, nullptr, true, kNo);
+    const QString path = resolved ? *resolved : TokenText::GetResult(mSource);
     if (!resolved || !qvr::qvr_pathIsAbsolute(path))
     {
         ThisActionFailed(QVFormat("Read File action failed because source is not a full path %@", path));

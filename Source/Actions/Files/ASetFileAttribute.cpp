@@ -88,7 +88,7 @@ std::optional<QString> ASetFileAttribute::GetTransformationResult(CalculateError
     if (tokenText)
     {
         float saved = 0;
-        QString result = TokenText::GetResult(mValue, &saved, true, kNo);
+        QString result = TokenText::GetResult(mValue, {.timeSaved = &saved});
         if (credit)
             *credit = saved;
         return result;

@@ -100,49 +100,13 @@ qvr::BitmapFileType BitmapTypeFor(WriteFileFormatType format)
     }
 }
 
-// "<folder>/.<name>.XXXXXX": a template for a temporary item beside `path`.
-QByteArray TemporaryTemplate(const QString& path)
-{
-    const QFileInfo info(path);
-    return Native(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-}
-
-// Moves the finished temporary item to `path` without replacing whatever appeared there since.
-int RenameIntoPlace(const QByteArray& from, const QString& path)
-{
-    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, Native(path).constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // File systems without the flag: the destination was cleared just before.
-    if (ExistsNoFollow(path))
-        return EEXIST;
-    return rename(from.constData(), Native(path).constData()) == 0 ? 0 : errno;
-}
-
-bool WriteAll(int fd, const QByteArray& data)
-{
-    for (qsizetype done = 0; done < data.size();)
-    {
-        const ssize_t put = write(fd, data.constData() + done, size_t(data.size() - done));
-        if (put < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += put;
-    }
-    return true;
-}
-
 int WriteNewFileAt(int folder, const QString& name, const QByteArray& data)
 {
     const int fd = openat(folder, Native(name).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
     if (fd < 0)
         return errno;
-    const bool written = WriteAll(fd, data) && fsync(fd) == 0;
+    const bool written = AtomicFileWriter::WriteAll(fd, {&data, 1}) && fsync(fd) == 0;
     const int saved = errno;
     if (close(fd) != 0 || !written)
         return written ? EIO : saved;
@@ -221,80 +185,16 @@ QVResult<QByteArray> TextDocumentData(const QVStyledText& text, WriteFileFormatT
                               name.isEmpty() ? QStringLiteral("This format") : name));
 }
 
-PendingItem::PendingItem(PendingItem&& other) noexcept
-    : mTemporary(std::exchange(other.mTemporary, QByteArray())), mFolder(other.mFolder)
-{
-}
-
-PendingItem& PendingItem::operator=(PendingItem&& other) noexcept
-{
-    if (this != &other)
-    {
-        Discard();
-        mTemporary = std::exchange(other.mTemporary, QByteArray());
-        mFolder = other.mFolder;
-    }
-    return *this;
-}
-
-PendingItem::~PendingItem()
-{
-    Discard();
-}
-
-void PendingItem::Discard()
-{
-    if (mTemporary.isEmpty())
-        return;
-    if (mFolder)
-        QDir(QFile::decodeName(mTemporary)).removeRecursively();
-    else
-        unlink(mTemporary.constData());
-    mTemporary.clear();
-}
-
-QVResult<void> PendingItem::Place(const QString& path)
-{
-    if (const int error = RenameIntoPlace(mTemporary, path); error != 0)
-        return QVFailure(ErrorText(error));
-    mTemporary.clear();
-    return {};
-}
-
-QVResult<void> PendingItem::Replace(const QString& path)
-{
-    if (rename(mTemporary.constData(), Native(path).constData()) != 0)
-        return QVFailure(ErrorText(errno));
-    mTemporary.clear();
-    return {};
-}
-
 QVResult<PendingItem> WriteTemporaryFile(const QString& path, const QByteArray& data)
 {
-    QByteArray temporary = TemporaryTemplate(path);
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return QVFailure(ErrorText(errno));
-    PendingItem pending(temporary, false);
-    // Synced before it can replace anything: after a crash the path holds the old item or the
-    // whole new one.
-    bool written = fchmod(fd, kFileMode) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
-    int error = written ? 0 : errno;
-    if (close(fd) != 0 && written)
-    {
-        written = false;
-        error = errno;
-    }
-    if (!written)
-        return QVFailure(ErrorText(error ? error : EIO));
-    return pending;
+    return AtomicFileWriter::WriteBeside(path, {&data, 1}, kFileMode);
 }
 
 QVResult<PendingItem> WriteTemporaryRTFDPackage(const QString& path, const QVStyledText& text)
 {
     QVRTFWriter::Attachments attachments;
     const QByteArray rtf = QVRTFWriter::Write(text, &attachments);
-    QByteArray temporary = TemporaryTemplate(path);
+    QByteArray temporary = AtomicFileWriter::TemporaryTemplate(path);
     if (!mkdtemp(temporary.data()))
         return QVFailure(ErrorText(errno));
     PendingItem pending(temporary, true);
@@ -321,21 +221,6 @@ QVResult<PendingItem> WriteTemporaryRTFDPackage(const QString& path, const QVSty
     return pending;
 }
 
-QVResult<void> WriteFileAtomically(const QString& path, const QByteArray& data)
-{
-    QVResult<PendingItem> pending = WriteTemporaryFile(path, data);
-    if (!pending)
-        return QVFailure(pending.error());
-    return pending->Place(path);
-}
-
-QVResult<void> WriteRTFDPackage(const QString& path, const QVStyledText& text)
-{
-    QVResult<PendingItem> pending = WriteTemporaryRTFDPackage(path, text);
-    if (!pending)
-        return QVFailure(pending.error());
-    return pending->Place(path);
-}
 } // namespace WriteFileFormats
 
 QV_DEFINE_ACTION_MAKER(AWriteFile)
@@ -490,14 +375,15 @@ std::optional<QVStyledText> AWriteFile::SourceText(float& credit)
     {
         float value = 0;
         const QString text =
-            TokenText::GetResult(QVFormat("%%Variable%%%@%%", mVariable.GetName()), &value, true, kNo);
+            TokenText::GetResult(QVFormat("%%Variable%%%@%%", mVariable.GetName()), {.timeSaved = &value});
         credit += value;
         return QVStyledText::FromPlain(text);
     }
     case kWriteFileSourceText:
     {
         float value = 0;
-        const QString text = TokenText::GetResult(mText.GetString(), &value, mProcessingMode, kNo);
+        const QString text =
+            TokenText::GetResult(mText.GetString(), {.mode = mProcessingMode, .timeSaved = &value});
         credit += value;
         return QVStyledText::FromPlain(text);
     }
@@ -514,7 +400,7 @@ std::optional<QVStyledText> AWriteFile::SourceText(float& credit)
 float AWriteFile::DoAction()
 {
     const std::optional<QString> resolved = FileReference::PathToActualPath(mDestination);
-    const QString path = resolved ? *resolved : TokenText::GetResult(mDestination, nullptr, true, kNo);
+    const QString path = resolved ? *resolved : TokenText::GetResult(mDestination);
     if (!resolved || !qvr::qvr_pathIsAbsolute(path))
     {
         ThisActionFailed(

@@ -15,6 +15,7 @@
 #include "Actions/Sources/ClipboardReference.h"
 #include "Actions/Sources/VariableContainer.h"
 #include "Platform/QVResult.h"
+#include "Utility/Files/AtomicFileWriter.h"
 #include "Utility/Text/QVStringEncoding.h"
 #include "Utility/Text/StyledTextSource.h"
 #include "Utility/Tokens/TokenText.h"
@@ -87,34 +88,12 @@ QVResult<QByteArray> TextDocumentData(const QVStyledText& text, WriteFileFormatT
                                       WriteFileEncodingType encoding);
 // A finished file or package written beside its destination under a hidden temporary name,
 // waiting to be renamed into place; removed when it goes away unplaced.
-class PendingItem
-{
-public:
-    PendingItem(QByteArray temporary, bool folder) : mTemporary(std::move(temporary)), mFolder(folder) {}
-    PendingItem(PendingItem&& other) noexcept;
-    PendingItem& operator=(PendingItem&& other) noexcept;
-    PendingItem(const PendingItem&) = delete;
-    ~PendingItem();
-    // Renames the item to `path`, which must be free by then.
-    QVResult<void> Place(const QString& path);
-    // Renames the item over whatever file is at `path`, in one step.
-    QVResult<void> Replace(const QString& path);
-    bool IsFolder() const { return mFolder; }
-
-private:
-    void Discard();
-    QByteArray mTemporary; // empty once placed
-    bool mFolder = false;
-};
+using PendingItem = PendingFile;
 
 // Writes `data` (synced to disk) to a new file beside `path`.
 QVResult<PendingItem> WriteTemporaryFile(const QString& path, const QByteArray& data);
 // Writes the RTFD package (a folder holding TXT.rtf and the attachments) beside `path`.
 QVResult<PendingItem> WriteTemporaryRTFDPackage(const QString& path, const QVStyledText& text);
-// Writes `data` to a new file beside `path` and renames it to `path`, which must be free.
-QVResult<void> WriteFileAtomically(const QString& path, const QByteArray& data);
-// Writes the RTFD package the same way.
-QVResult<void> WriteRTFDPackage(const QString& path, const QVStyledText& text);
 } // namespace WriteFileFormats
 
 class AWriteFile : public HActionOf<AWriteFile, HActionType::WriteFile>

@@ -12,7 +12,8 @@
 //   void SaveOtherKeys(QVariantMap& dictionary) const   keys that are whole sub-objects
 //   void CopyOtherMembers(const C& from)                those sub-objects, for Clone
 // A clone is a new C with the base settings and the listed fields copied: state the action
-// keeps while it runs is not a field and starts afresh.
+// keeps while it runs is not a field and starts afresh. C's constructor calls
+// TakeFieldDefaults() rather than repeating the listed defaults in member initialisers.
 #pragma once
 
 #include <memory>
@@ -59,6 +60,9 @@ public:
 
 protected:
     HActionOf() = default;
+    // For C's constructor: every listed member takes the default its field states, so that the
+    // field list is the one place a default is written.
+    void TakeFieldDefaults() { C::Fields().Reset(static_cast<C&>(*this)); }
     // For classes that extend a written class (tests script them): copies the base settings
     // only; the class copies its own members.
     HActionOf(const HActionOf& other) = default;

@@ -18,7 +18,10 @@ QV_DEFINE_ACTION_MAKER(ANewImage)
     return std::make_unique<ANewImage>();
 }
 
-ANewImage::ANewImage() = default;
+ANewImage::ANewImage()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ANewImage>& ANewImage::Fields()
 {

@@ -37,7 +37,7 @@ private:
     static const PlistFields<ANewImage>& Fields();
 
     ClipboardTarget mTarget;
-    QString mWidth = QStringLiteral("100");
-    QString mHeight = QStringLiteral("100");
+    QString mWidth;
+    QString mHeight;
     QColor mColour = QColor::fromRgb(0, 152, 255);
 };

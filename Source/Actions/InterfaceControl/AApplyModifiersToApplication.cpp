@@ -60,7 +60,7 @@ float AApplyModifiersToApplication::DoAction()
         return 0;
     }
     float timeSaved = 0;
-    const QString text = TokenText::GetResult(mModifiers, &timeSaved, true, kNo);
+    const QString text = TokenText::GetResult(mModifiers, {.timeSaved = &timeSaved});
     if (text.startsWith(u'/') && QFileInfo::exists(text))
     {
         const QString applicationPath = mApplication.GetPath().value_or(QString());

@@ -353,7 +353,7 @@ float AManipulateWindow::DoAction()
     {
         QString id;
         if (mTargeting == kManipulateWindowQVWindowID)
-            id = TokenText::GetResult(mWindowID, &credit, kNormal, kNo);
+            id = TokenText::GetResult(mWindowID, {.timeSaved = &credit});
         else
             id = HExecuteActionListManager::ExecutingLastWindowID();
         bool ok = false;

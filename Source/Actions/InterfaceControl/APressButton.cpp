@@ -108,7 +108,7 @@ void APressButton::AddMatchStrings(StringSearchee& searchee) const
 
 void APressButton::StartSearch()
 {
-    const QString name = TokenText::GetResult(mButtonName, nullptr, true, kNo);
+    const QString name = TokenText::GetResult(mButtonName);
     mSearchID = QVUUIDString();
     mToken = ThreadFinishedActionToken();
     const unsigned long long token = mToken.Start();
@@ -125,7 +125,7 @@ void APressButton::StopSearch()
 float APressButton::DoAction()
 {
     float timeSaved = 0;
-    const QString name = TokenText::GetResult(mButtonName, &timeSaved, true, kNo);
+    const QString name = TokenText::GetResult(mButtonName, {.timeSaved = &timeSaved});
     Q_UNUSED(name);
     mFailureKey.clear();
     if (!AssistiveDevices::Enabled())

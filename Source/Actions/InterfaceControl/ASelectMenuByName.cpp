@@ -142,7 +142,7 @@ float ASelectMenuByName::DoAction()
         ThisActionFailed(Localized("SelectMenuByNameNoneFound"));
         return 5;
     }
-    const QString search = TokenText::GetResult(mInitialSearch, nullptr, kNormal, kNo);
+    const QString search = TokenText::GetResult(mInitialSearch);
     auto window =
         HEngineWindows::Get().NewSelectMenuByNameWindow(*paths, search, mWidth, mSort, mFullPath, mPromptUID);
     if (!window)

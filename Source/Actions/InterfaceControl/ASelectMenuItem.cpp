@@ -142,7 +142,7 @@ float ASelectMenuItem::DoAction()
         if (error.isEmpty())
         {
             for (QString& title : path)
-                title = TokenText::GetResult(title, nullptr, kTextTokensOnly, kNo);
+                title = TokenText::GetResult(title, {.mode = kTextTokensOnly});
             // Every step reads the application: one job on the accessibility thread, where the
             // reads are direct calls, rather than a round trip to that thread for each.
             struct Outcome

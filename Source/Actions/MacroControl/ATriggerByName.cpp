@@ -47,7 +47,7 @@ float ATriggerByName::DoAction()
 {
     float timeSaved = 5;
     float expansion = 0;
-    const QString search = TokenText::GetResult(mInitialSearch, &expansion, kNormal, kNo);
+    const QString search = TokenText::GetResult(mInitialSearch, {.timeSaved = &expansion});
     timeSaved += expansion;
     auto window = HEngineWindows::Get().NewTriggerByNameWindow(mMacrosAllowed, search);
     if (!window)

@@ -26,7 +26,7 @@ void LogOnce(bool& logged, const QString& text)
 
 QString Expanded(const QString& text)
 {
-    return TokenText::GetResult(text, nullptr, kNormal, kNo);
+    return TokenText::GetResult(text);
 }
 
 // "Name <address>" for a named recipient, the bare address otherwise.

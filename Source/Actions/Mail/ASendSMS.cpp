@@ -48,8 +48,8 @@ float ASendSMS::DoAction()
 {
     float toSaved = 0;
     float contentSaved = 0;
-    TokenText::GetResult(mTo, &toSaved, kNormal, kNo);
-    TokenText::GetResult(mContent, &contentSaved, kNormal, kNo);
+    TokenText::GetResult(mTo, {.timeSaved = &toSaved});
+    TokenText::GetResult(mContent, {.timeSaved = &contentSaved});
     ThisActionFailed(kNotAvailable);
     return toSaved + contentSaved + 2;
 }

@@ -68,7 +68,7 @@ void AMuteAudioDevice::AddMatchStrings(StringSearchee& searchee) const
 float AMuteAudioDevice::DoAction()
 {
     float expansion = 0;
-    const QString device = TokenText::GetResult(mDevice, &expansion, kNormal, kNo);
+    const QString device = TokenText::GetResult(mDevice, {.timeSaved = &expansion});
     std::optional<QString> error;
     if (device == kOutputDeviceUID)
         error = QVAudioDevices::SetOutputDeviceMute(mMute);

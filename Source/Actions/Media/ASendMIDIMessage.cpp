@@ -103,7 +103,7 @@ bool ASendMIDIMessage::PacketIsValid(const QString& text, bool final) const
     constexpr qsizetype kMaxPacketText = 64 * 1024;
     if (text.size() > kMaxPacketText)
         return false;
-    const QString packet = TokenText::GetResult(text, nullptr, kNormal, kYes);
+    const QString packet = TokenText::GetResult(text, {.conceal = kYes});
     if (packet.size() > kMaxPacketText)
         return false;
     if (qvr::isMatchedByRegex(packet, QStringLiteral("\\A\\s*(?:[A-Fa-f0-9][A-Fa-f0-9]\\s*)+\\z")))
@@ -222,7 +222,7 @@ float ASendMIDIMessage::DoAction()
 void ASendMIDIMessage::SendPacket()
 {
     float expansion = 0;
-    const QString expanded = TokenText::GetResult(mPacket, &expansion, kNormal, kNo);
+    const QString expanded = TokenText::GetResult(mPacket, {.timeSaved = &expansion});
     const std::optional<QByteArray> bytes = PacketBytes(expanded);
     if (!bytes)
     {

@@ -59,7 +59,7 @@ void ASetAudioDevice::AddMatchStrings(StringSearchee& searchee) const
 float ASetAudioDevice::DoAction()
 {
     float expansion = 0;
-    const QString device = TokenText::GetResult(mDevice, &expansion, kNormal, kNo);
+    const QString device = TokenText::GetResult(mDevice, {.timeSaved = &expansion});
     if (const std::optional<QString> error = QVAudioDevices::SetDevice(mDirection, device))
         ThisActionFailed(QVFormat("Set %@ failed with %@", AudioDirectionDeviceName(mDirection), *error));
     return expansion + 5;

@@ -68,7 +68,7 @@ void ASpeakText::AddMatchStrings(StringSearchee& searchee) const
 float ASpeakText::DoAction()
 {
     float expansion = 0;
-    Platform::Speech::Request request{TokenText::GetResult(mText, &expansion, kNormal, kNo)};
+    Platform::Speech::Request request{TokenText::GetResult(mText, {.timeSaved = &expansion})};
     request.voice = mVoice;
     if (mRate > kSpeakRateDefault && mRate <= kSpeakRateFast)
         request.wordsPerMinute = kSpeakRateWordsPerMinute[mRate];

@@ -204,7 +204,7 @@ float AiTunesControl::DoAction()
     {
         float expansion = 0;
         control.kind = mCommand == kiTunesPlayNamedTrack ? Kind::PlayTrack : Kind::PlayPlaylist;
-        control.name = TokenText::GetResult(mArgument, &expansion, kNormal, kNo);
+        control.name = TokenText::GetResult(mArgument, {.timeSaved = &expansion});
         saved = expansion + 2;
         break;
     }

@@ -69,9 +69,9 @@ float ANotification::DoAction()
     float titleSaved = 0;
     float subtitleSaved = 0;
     float textSaved = 0;
-    const QString title = TokenText::GetResult(mTitle, &titleSaved, kNormal, kNo);
-    const QString subtitle = TokenText::GetResult(mSubtitle, &subtitleSaved, kNormal, kNo);
-    const QString text = TokenText::GetResult(mText, &textSaved, kNormal, kNo);
+    const QString title = TokenText::GetResult(mTitle, {.timeSaved = &titleSaved});
+    const QString subtitle = TokenText::GetResult(mSubtitle, {.timeSaved = &subtitleSaved});
+    const QString text = TokenText::GetResult(mText, {.timeSaved = &textSaved});
     Platform::DesktopNotifications::Notify(Compose(title, subtitle, text, mSoundName));
     return titleSaved + subtitleSaved + textSaved + 10;
 }

@@ -35,7 +35,7 @@ std::string Utf8(const QString& text)
 
 QString Expand(const QString& text)
 {
-    return TokenText::GetResult(text, nullptr, true, kNo);
+    return TokenText::GetResult(text);
 }
 
 bool IsLoopback(const QUrl& url)

@@ -103,8 +103,8 @@ float AAlert::DoAction()
     float textEstimate = 0;
     float titleEstimate = 0;
     HAlertContents contents;
-    contents.title = TokenText::GetResult(mTitle, &titleEstimate, kNormal, kNo);
-    contents.explanation = TokenText::GetResult(mText, &textEstimate, kNormal, kNo);
+    contents.title = TokenText::GetResult(mTitle, {.timeSaved = &titleEstimate});
+    contents.explanation = TokenText::GetResult(mText, {.timeSaved = &textEstimate});
     contents.button1 = qvr::localized(QStringLiteral("AlertContinueButton"));
     contents.button2 = qvr::localized(QStringLiteral("AlertStopButton"));
     contents.nextEngineWindow = HExecuteActionListManager::ExecutingNextEngineWindow();

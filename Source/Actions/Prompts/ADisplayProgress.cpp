@@ -44,7 +44,7 @@ float ADisplayProgress::DoAction()
         return 0;
     }
     float estimate = 0;
-    const QString title = TokenText::GetResult(mTitle, &estimate, kNormal, kNo);
+    const QString title = TokenText::GetResult(mTitle, {.timeSaved = &estimate});
     if (!DisplayProgressController::DisplayWithTitle(title, progress))
         RecordFailure(EngineWindowNotAvailable(QStringLiteral("progress window")));
     return estimate + 1;

@@ -137,7 +137,7 @@ float AExecuteJavaScriptForCustomPrompt::DoAction()
         }
     }
     float estimate = 0;
-    const QString windowID = TokenText::GetResult(mWindowID, &estimate, kNormal, kNo);
+    const QString windowID = TokenText::GetResult(mWindowID, {.timeSaved = &estimate});
     HEngineWindows::Get().ExecuteJavaScriptInCustomPrompts(script, windowID, mResults);
     if (mResults.empty())
         ThisActionFailed(windowID.isEmpty() ? QStringLiteral("No Custom HTML Prompt windows found")

@@ -47,7 +47,7 @@ void APromptForFile::SaveOtherKeys(QVariantMap& dictionary) const
 
 QString APromptForFile::GetVariable() const
 {
-    return TokenText::GetResult(mVariable.GetName(), nullptr, kNormal, kNo);
+    return TokenText::GetResult(mVariable.GetName());
 }
 
 QString APromptForFile::InternalGetActionDescriptionString() const
@@ -90,8 +90,8 @@ float APromptForFile::DoAction()
     mResolvedVariable = *name;
     float parameterEstimate = 0;
     float titleEstimate = 0;
-    const QString parameter = TokenText::GetResult(mParameter, &parameterEstimate, kNormal, kNo);
-    const QString title = TokenText::GetResult(mWindowTitle, &titleEstimate, kNormal, kNo);
+    const QString parameter = TokenText::GetResult(mParameter, {.timeSaved = &parameterEstimate});
+    const QString title = TokenText::GetResult(mWindowTitle, {.timeSaved = &titleEstimate});
     const QString location =
         mLocation.isEmpty() ? QString() : FileReference::PathToActualPath(mLocation).value_or(QString());
     auto panel = HEngineWindows::Get().NewPromptForFile(mFileType, title, location, parameter);

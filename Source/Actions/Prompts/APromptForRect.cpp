@@ -73,7 +73,7 @@ QStringList APromptForRect::GetAddActionByNameExtraSearchString() const
 
 QString APromptForRect::GetVariable() const
 {
-    return TokenText::GetResult(mVariable.GetName(), nullptr, true, kNo);
+    return TokenText::GetResult(mVariable.GetName());
 }
 
 bool APromptForRect::CanFailWithSettings() const

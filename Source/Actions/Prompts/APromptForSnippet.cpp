@@ -81,8 +81,8 @@ float APromptForSnippet::DoAction(std::unique_ptr<HBaseExecutionInfo>& info)
     float textEstimate = 0;
     float titleEstimate = 0;
     HPromptForSnippetContents contents;
-    contents.text = TokenText::GetResult(mText, &textEstimate, mProcessingMode, kNo);
-    contents.title = TokenText::GetResult(mTitle, &titleEstimate, mProcessingMode, kNo);
+    contents.text = TokenText::GetResult(mText, {.mode = mProcessingMode, .timeSaved = &textEstimate});
+    contents.title = TokenText::GetResult(mTitle, {.mode = mProcessingMode, .timeSaved = &titleEstimate});
     contents.nextEngineWindow = HExecuteActionListManager::ExecutingNextEngineWindow();
     HExecuteActionListManager::ClearExecutingNextEngineWindow();
     SetSnippetResultButton(QString());

@@ -109,8 +109,8 @@ float APromptForUserInput::DoAction()
     float titleEstimate = 0;
     float promptEstimate = 0;
     HPromptForUserInputContents contents;
-    contents.title = TokenText::GetResult(mTitle, &titleEstimate, true, kNo);
-    contents.prompt = TokenText::GetResult(mPrompt, &promptEstimate, true, kNo);
+    contents.title = TokenText::GetResult(mTitle, {.timeSaved = &titleEstimate});
+    contents.prompt = TokenText::GetResult(mPrompt, {.timeSaved = &promptEstimate});
     contents.variables = mVariables;
     contents.buttons = mButtons;
     contents.nextEngineWindow = HExecuteActionListManager::ExecutingNextEngineWindow();

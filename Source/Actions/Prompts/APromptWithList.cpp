@@ -114,8 +114,8 @@ float APromptWithList::DoAction()
     }
     HPromptWithListContents contents;
     contents.list = *source.text;
-    contents.title = TokenText::GetResult(mWindowTitle, nullptr, kNormal, kNo);
-    contents.initialSearch = TokenText::GetResult(mInitialSearch, nullptr, kNormal, kNo);
+    contents.title = TokenText::GetResult(mWindowTitle);
+    contents.initialSearch = TokenText::GetResult(mInitialSearch);
     contents.width = mWidth;
     contents.sort = mSort;
     contents.allowMultiple = mAllowMultiple;

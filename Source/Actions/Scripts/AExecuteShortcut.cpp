@@ -91,7 +91,7 @@ std::optional<QString> AExecuteShortcut::GetExecutionStdinText() const
 
 std::unique_ptr<TempScriptHolder> AExecuteShortcut::GetTempScriptHolder()
 {
-    const QString name = TokenText::GetResult(mShortcutName, nullptr, mProcessingMode, kNo);
+    const QString name = TokenText::GetResult(mShortcutName, {.mode = mProcessingMode});
     return TempScriptHolder::WithShellCommand(CommandLine(QVPreferences::GetShortcutsCommand(), name, mEditNow));
 }
 

@@ -244,7 +244,7 @@ QString APlugIn::InternalGetActionDescriptionString() const
     const std::optional<QVariantMap> information = InformationForFolderName(mFolderName);
     const QString title = (information ? StringValue(*information, QStringLiteral("Title")) : std::nullopt).value_or(Name());
     const QVariantMap context{{QStringLiteral("Parameters"), mParameters}};
-    return TokenText::GetResult(title, nullptr, true, kYes, &context);
+    return TokenText::GetResult(title, {.conceal = kYes, .context = &context});
 }
 
 QString APlugIn::GetToolTip() const
@@ -360,7 +360,7 @@ std::optional<QVariantMap> APlugIn::GetExecutionParameters() const
         case kInformationParameterTokenText:
         case kInformationParameterHidden:
             // Password variables never reach a script's environment, through a token neither.
-            result.insert(parameter.label, TokenText::GetResult(value, nullptr, true, kYes));
+            result.insert(parameter.label, TokenText::GetResult(value, {.conceal = kYes}));
             break;
         case kInformationParameterCalculation:
             result.insert(parameter.label, Calculate::Calculate(value));

@@ -243,7 +243,7 @@ ActionTextResult ActionTextEither::GetSourceResult(bool wantsPlain) const
         break;
     }
     case Kind::kText:
-        result = std::optional<QString>(TokenText::GetResult(mText, nullptr, mProcessingMode, kNo));
+        result = std::optional<QString>(TokenText::GetResult(mText, {.mode = mProcessingMode}));
         break;
     case Kind::kCalculation:
         result = std::optional<QString>(Calculate::Calculate(Rare().calculation));
@@ -262,7 +262,7 @@ ActionTextResult ActionTextEither::GetSourceResult(bool wantsPlain) const
             result.alwaysText = *text;
         else
         {
-            const QString shown = path ? *path : TokenText::GetResult(Rare().path, nullptr, true, kNo);
+            const QString shown = path ? *path : TokenText::GetResult(Rare().path);
             result.alwaysText = QVFormat(qvr::localized(QStringLiteral("NoFileText")),
                                          shown.isEmpty() ? QStringLiteral("None") : shown);
         }
@@ -345,7 +345,7 @@ ActionTextResult ActionTextEither::SafeGetSourceResult(bool wantsPlain) const
         break;
     case Kind::kText:
         result = std::optional<QString>(
-            TokenText::GetResult(mText.isNull() ? QString("") : mText, nullptr, mProcessingMode, kNo)
+            TokenText::GetResult(mText.isNull() ? QString("") : mText, {.mode = mProcessingMode})
                 .left(kPreviewResultLimit));
         break;
     case Kind::kCalculation:
@@ -436,7 +436,7 @@ QVResult<void> ActionTextEither::SetFromAttributedString(const std::optional<QVS
         const std::optional<QString> path = FileReference::PathToActualPath(Rare().path);
         if (!path || !qvr::qvr_pathIsAbsolute(*path))
             error = QVFormat(QStringLiteral("Write File failed to get path “%@”"),
-                             path.value_or(TokenText::GetResult(Rare().path, nullptr, true, kNo)));
+                             path.value_or(TokenText::GetResult(Rare().path)));
         else if (const int kind = qvr::fileKind(*path); kind == 2 || kind == 3)
             // A folder is never replaced by the text (nor moved aside): its contents would be lost.
             error = QVFormat(QStringLiteral("Write File failed to write file to %@ with error %@"), *path,

@@ -36,7 +36,7 @@ QString AStreamDeckSetTitle::InternalGetActionDescriptionString() const
 
 QString AStreamDeckSetTitle::GetTransformationResult(float* timeSaved) const
 {
-    return TokenText::GetResult(mTitle, timeSaved, mProcessingMode, kNo);
+    return TokenText::GetResult(mTitle, {.mode = mProcessingMode, .timeSaved = timeSaved});
 }
 
 float AStreamDeckSetTitle::DoAction()

@@ -4,5 +4,5 @@
 
 QString StreamDeckMessages::ExpandedButtonID(const QString& buttonID, float* timeSaved)
 {
-    return TokenText::GetResult(buttonID, timeSaved, kNormal, kNo).trimmed();
+    return TokenText::GetResult(buttonID, {.timeSaved = timeSaved}).trimmed();
 }

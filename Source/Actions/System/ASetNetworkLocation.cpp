@@ -27,7 +27,7 @@ QString ASetNetworkLocation::InternalGetActionDescriptionString() const
 float ASetNetworkLocation::DoAction()
 {
     float timeSaved = 0;
-    NetworkLocation::Set(TokenText::GetResult(mLocation, &timeSaved, true, kNo));
+    NetworkLocation::Set(TokenText::GetResult(mLocation, {.timeSaved = &timeSaved}));
     return timeSaved;
 }
 

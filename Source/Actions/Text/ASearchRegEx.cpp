@@ -44,7 +44,7 @@ QString ExpandedPattern(const QString& pattern, float* credit)
             *credit = 0;
         return pattern;
     }
-    return TokenText::GetResult(pattern, credit, kTextTokensOnly, kNo);
+    return TokenText::GetResult(pattern, {.mode = kTextTokensOnly, .timeSaved = credit});
 }
 
 QStringList FixArraySize(const QStringList& list, int count)

@@ -205,7 +205,8 @@ public:
             return mTemplate->Fill(mText, match, mCredit);
         const QVariantMap context = TokenText::ContextForRegexResult(mText, match, mExpression.groupNames());
         float saved = 0;
-        QString expanded = TokenText::GetResult(mTokens, &saved, true, mConceal, &context);
+        QString expanded =
+            TokenText::GetResult(mTokens, {.conceal = mConceal, .timeSaved = &saved, .context = &context});
         if (mCredit)
             *mCredit += saved;
         return expanded;
@@ -328,7 +329,8 @@ float ASearchReplace::TryAction(std::optional<QVStyledText>& result, QString& me
     const bool regex = IsRegex(mSearchType);
     float credit = 0;
     // A pattern keeps its backslashes: they are the pattern's own.
-    const QString search = TokenText::GetResult(mSearch, &credit, regex ? kTextTokensOnly : kNormal, kNo);
+    const QString search =
+        TokenText::GetResult(mSearch, {.mode = regex ? kTextTokensOnly : kNormal, .timeSaved = &credit});
 
     const ActionTextResult source = mSource.GetSourceResult(mDestination.WantsPlainText(mSource.GetSourceType()));
     if (!source.text || !source.attributedText)
@@ -345,7 +347,7 @@ float ASearchReplace::TryAction(std::optional<QVStyledText>& result, QString& me
         if (!regex)
         {
             float saved = 0;
-            const QString replace = TokenText::GetResult(mReplace, &saved, kNormal, kNo);
+            const QString replace = TokenText::GetResult(mReplace, {.timeSaved = &saved});
             credit += saved;
             if (text.wasPlainText())
             {
@@ -464,9 +466,9 @@ QVResult<QString> ASearchReplace::SearchAndReplaceForAppleScript(const QString& 
     QString replacement = replace;
     if (processTokens)
     {
-        expandedSearch = TokenText::GetResult(search, nullptr, true, kYes);
+        expandedSearch = TokenText::GetResult(search, {.conceal = kYes});
         if (!regex)
-            replacement = TokenText::GetResult(replace, nullptr, true, kYes);
+            replacement = TokenText::GetResult(replace, {.conceal = kYes});
     }
     if (regex)
         return SearchAndReplaceProcessed(text, expandedSearch, replacement, which, options, nullptr, processTokens,

@@ -53,14 +53,14 @@ QString ASetDictionaryToJSON::GetTransformationResult(float* credit, QString* me
 {
     if (message)
         message->clear();
-    return TokenText::GetResult(mText, credit, mProcessingMode, kYes);
+    return TokenText::GetResult(mText, {.mode = mProcessingMode, .conceal = kYes, .timeSaved = credit});
 }
 
 float ASetDictionaryToJSON::DoAction()
 {
     float credit = 0;
-    const QString json = TokenText::GetResult(mText, &credit, mProcessingMode, kNo);
-    const QString expanded = TokenText::GetResult(mDictionary, nullptr, true, kNo);
+    const QString json = TokenText::GetResult(mText, {.mode = mProcessingMode, .timeSaved = &credit});
+    const QString expanded = TokenText::GetResult(mDictionary);
     const std::optional<QString> name = QVDictionary::ValidDictionaryName(expanded);
     if (!name)
     {
@@ -71,6 +71,6 @@ float ASetDictionaryToJSON::DoAction()
     if (!QVJSON::ToDictionary(json, *name, mReplaceAllKeys, mOutputFormat))
         // Shown with password variables concealed: the message reaches the log and the user.
         ThisActionFailed(QVFormat("Set Dictionary to JSON failed with JSON “%@”",
-                                  TokenText::GetResult(mText, nullptr, mProcessingMode, kYes)));
+                                  TokenText::GetResult(mText, {.mode = mProcessingMode, .conceal = kYes})));
     return credit + 0.02f;
 }

@@ -49,7 +49,7 @@ void ASetDictionaryValue::AddMatchStrings(StringSearchee& searchee) const
 
 float ASetDictionaryValue::DoAction()
 {
-    const QString expanded = TokenText::GetResult(mDictionary, nullptr, true, kNo);
+    const QString expanded = TokenText::GetResult(mDictionary);
     const std::optional<QString> name = QVDictionary::ValidDictionaryName(expanded);
     if (!name)
     {
@@ -57,9 +57,9 @@ float ASetDictionaryValue::DoAction()
                                   mDictionary));
         return 1;
     }
-    const QString key = TokenText::GetResult(mKey, nullptr, true, kNo);
+    const QString key = TokenText::GetResult(mKey);
     float credit = 0;
-    const QString value = TokenText::GetResult(mValue, &credit, mProcessingMode, kNo);
+    const QString value = TokenText::GetResult(mValue, {.mode = mProcessingMode, .timeSaved = &credit});
     QVDictionary::SetValue(*name, key, value);
     return credit + 1;
 }

@@ -56,19 +56,19 @@ QString ASetJSONValue::GetTransformationResult(float* credit, QString* message) 
 {
     if (message)
         message->clear();
-    return TokenText::GetResult(mText, credit, mProcessingMode, kYes);
+    return TokenText::GetResult(mText, {.mode = mProcessingMode, .conceal = kYes, .timeSaved = credit});
 }
 
 float ASetJSONValue::DoAction()
 {
     float credit = 0;
-    const QString value = TokenText::GetResult(mText, &credit, mProcessingMode, kNo);
-    const QString target = TokenText::GetResult(mTarget, nullptr, true, kNo);
+    const QString value = TokenText::GetResult(mText, {.mode = mProcessingMode, .timeSaved = &credit});
+    const QString target = TokenText::GetResult(mTarget);
     if (!QVJSON::SetValue(target, VariableInstanceInformation::FromCurrent(), mOutputFormat, value,
                           QVVariables::kFromEngineAction))
         // Shown with password variables concealed: the message reaches the log and the user.
         ThisActionFailed(QVFormat("Set JSON Value “%@” to JSON “%@”",
-                                  TokenText::GetResult(mTarget, nullptr, true, kYes),
-                                  TokenText::GetResult(mText, nullptr, mProcessingMode, kYes)));
+                                  TokenText::GetResult(mTarget, {.conceal = kYes}),
+                                  TokenText::GetResult(mText, {.mode = mProcessingMode, .conceal = kYes})));
     return credit + 0.02f;
 }

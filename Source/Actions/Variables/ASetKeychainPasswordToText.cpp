@@ -20,7 +20,10 @@ QV_DEFINE_ACTION_MAKER(ASetKeychainPasswordToText)
     return std::make_unique<ASetKeychainPasswordToText>();
 }
 
-ASetKeychainPasswordToText::ASetKeychainPasswordToText() = default;
+ASetKeychainPasswordToText::ASetKeychainPasswordToText()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ASetKeychainPasswordToText>& ASetKeychainPasswordToText::Fields()
 {
@@ -57,10 +60,10 @@ void ASetKeychainPasswordToText::AddMatchStrings(StringSearchee& searchee) const
 
 float ASetKeychainPasswordToText::DoAction()
 {
-    const QString account = TokenText::GetResult(mPasswordAccount, nullptr, true, kNo);
-    const QString service = TokenText::GetResult(mPasswordName, nullptr, true, kNo);
+    const QString account = TokenText::GetResult(mPasswordAccount);
+    const QString service = TokenText::GetResult(mPasswordName);
     float credit = 0;
-    const QString password = TokenText::GetResult(mText, &credit, true, kNo);
+    const QString password = TokenText::GetResult(mText, {.timeSaved = &credit});
     const unsigned long long token = mToken.Start();
     XDispatchQueue::Global().Async(
         [token, account, service, password, store = Platform::PasswordStore::Current()]

@@ -34,8 +34,8 @@ private:
     void CopyOtherMembers(const ASetKeychainPasswordToText& from);
     static const PlistFields<ASetKeychainPasswordToText>& Fields();
 
-    QString mPasswordName = QStringLiteral("Password Name");
-    QString mPasswordAccount = QStringLiteral("%UserLoginID%");
+    QString mPasswordName;
+    QString mPasswordAccount;
     QString mText;
     ThreadFinishedActionToken mToken;
 };

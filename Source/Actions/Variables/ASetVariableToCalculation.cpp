@@ -71,7 +71,10 @@ std::optional<QString> ASetVariableToCalculation::FormatNumber(double value, con
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-ASetVariableToCalculation::ASetVariableToCalculation() = default;
+ASetVariableToCalculation::ASetVariableToCalculation()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ASetVariableToCalculation>& ASetVariableToCalculation::Fields()
 {
@@ -124,7 +127,7 @@ void ASetVariableToCalculation::SetVariableText(const QString& name)
 
 std::optional<QString> ASetVariableToCalculation::GetVariable() const
 {
-    return TokenText::GetResult(mVariable.GetName(), nullptr, true, kNo);
+    return TokenText::GetResult(mVariable.GetName());
 }
 
 std::optional<QString> ASetVariableToCalculation::GetTransformationResult(CalculateError* error,
@@ -145,7 +148,7 @@ std::optional<QString> ASetVariableToCalculation::GetTransformationResult(Calcul
     double value = 0;
     if (!mUseFormat || !Calculate::CalculateValue(*result, value))
         return result;
-    const QString pattern = TokenText::GetResult(mFormat, nullptr, true, kNo);
+    const QString pattern = TokenText::GetResult(mFormat);
     std::optional<QString> formatted = FormatNumber(value, pattern);
     if (!formatted && message)
         *message = FailedToEvaluate(mCalculation);
@@ -159,7 +162,7 @@ float ASetVariableToCalculation::DoAction()
     const std::optional<QString> result = GetTransformationResult(nullptr, &credit, &message);
     if (result)
     {
-        const QString expanded = TokenText::GetResult(mVariable.GetName(), nullptr, true, kNo);
+        const QString expanded = TokenText::GetResult(mVariable.GetName());
         if (const std::optional<QString> name = QVVariables::ValidVariable(expanded))
             QVVariables::Set(VariableInstanceInformation::FromCurrent(), *name, *result,
                              QVVariables::kFromEngineAction);

@@ -54,7 +54,7 @@ private:
     static const PlistFields<ASetVariableToCalculation>& Fields();
 
     VariableContainer mVariable{QStringLiteral("VarName")};
-    QString mCalculation = QStringLiteral("1");
-    bool mUseFormat = false;
-    QString mFormat = QStringLiteral("0.00");
+    QString mCalculation;
+    bool mUseFormat{};
+    QString mFormat;
 };

@@ -78,7 +78,7 @@ bool ASetVariableToKeychainPassword::CanFailWithSettings() const
 
 QString ASetVariableToKeychainPassword::GetVariable() const
 {
-    return TokenText::GetResult(mVariable.GetName(), nullptr, true, kNo);
+    return TokenText::GetResult(mVariable.GetName());
 }
 
 void ASetVariableToKeychainPassword::SetVariableText(const QString& name)
@@ -89,9 +89,9 @@ void ASetVariableToKeychainPassword::SetVariableText(const QString& name)
 
 float ASetVariableToKeychainPassword::DoAction()
 {
-    const QString account = TokenText::GetResult(mPasswordAccount, nullptr, true, kNo);
+    const QString account = TokenText::GetResult(mPasswordAccount);
     float credit = 0;
-    const QString service = TokenText::GetResult(mPasswordName, &credit, true, kNo);
+    const QString service = TokenText::GetResult(mPasswordName, {.timeSaved = &credit});
     mHasResult = false;
     const unsigned long long token = mToken.Start();
     mInstance = VariableInstanceInformation::FromCurrent();
@@ -123,7 +123,7 @@ float ASetVariableToKeychainPassword::DoAction()
 
 void ASetVariableToKeychainPassword::ProcessResults(const std::optional<QString>& password)
 {
-    const QString expanded = TokenText::GetResult(mVariable.GetName(), nullptr, true, kNo);
+    const QString expanded = TokenText::GetResult(mVariable.GetName());
     if (const std::optional<QString> name = QVVariables::ValidVariable(expanded))
         QVVariables::Set(mInstance, *name, password.value_or(QString()), QVVariables::kFromEngineAction);
     else

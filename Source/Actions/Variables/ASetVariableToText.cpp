@@ -55,12 +55,12 @@ ASetVariableToText::Target ASetVariableToText::ParseVariable(const QString& ente
     QString working;
     if (const qsizetype split = SplitAt(entered); split >= 0)
     {
-        const QString base = TokenText::GetResult(entered.left(split), nullptr, true, kNo);
-        working = QVVariables::ValidVariable(base) ? base + entered.mid(split)
-                                                   : TokenText::GetResult(entered, nullptr, true, kNo);
+        const QString base = TokenText::GetResult(entered.left(split));
+        working =
+            QVVariables::ValidVariable(base) ? base + entered.mid(split) : TokenText::GetResult(entered);
     }
     else
-        working = TokenText::GetResult(entered, nullptr, true, kNo);
+        working = TokenText::GetResult(entered);
 
     Target target;
     const qsizetype split = SplitAt(working);
@@ -149,7 +149,8 @@ void ASetVariableToText::SetVariableText(const QString& name)
 
 QString ASetVariableToText::Result(const Target& target, ConcealPasswords conceal, float* credit) const
 {
-    const QString text = TokenText::GetResult(mText, credit, mProcessingMode, conceal);
+    const QString text =
+        TokenText::GetResult(mText, {.mode = mProcessingMode, .conceal = conceal, .timeSaved = credit});
     if (mWhere == kSetVariableToTextSet)
         return text;
     QString current = kUnresolved;

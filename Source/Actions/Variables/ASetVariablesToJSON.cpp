@@ -56,14 +56,14 @@ QString ASetVariablesToJSON::GetTransformationResult(float* credit, QString* mes
 {
     if (message)
         message->clear();
-    return TokenText::GetResult(mText, credit, mProcessingMode, kYes);
+    return TokenText::GetResult(mText, {.mode = mProcessingMode, .conceal = kYes, .timeSaved = credit});
 }
 
 float ASetVariablesToJSON::DoAction()
 {
     float credit = 0;
-    const QString json = TokenText::GetResult(mText, &credit, mProcessingMode, kNo);
-    const QString prefix = TokenText::GetResult(mPrefix, nullptr, true, kNo);
+    const QString json = TokenText::GetResult(mText, {.mode = mProcessingMode, .timeSaved = &credit});
+    const QString prefix = TokenText::GetResult(mPrefix);
     if (!prefix.isEmpty() && !QVVariables::ValidVariable(prefix))
     {
         ThisActionFailed(
@@ -75,6 +75,6 @@ float ASetVariablesToJSON::DoAction()
                              mOutputFormat, QVVariables::kFromEngineAction))
         // Shown with password variables concealed: the message reaches the log and the user.
         ThisActionFailed(QVFormat("Set Variables to JSON failed with JSON “%@”",
-                                  TokenText::GetResult(mText, nullptr, mProcessingMode, kYes)));
+                                  TokenText::GetResult(mText, {.mode = mProcessingMode, .conceal = kYes})));
     return credit + 0.02f;
 }

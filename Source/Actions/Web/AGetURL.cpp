@@ -281,8 +281,9 @@ float AGetURL::DoAction(std::unique_ptr<HBaseExecutionInfo>& info)
     const QString fullURL = GetFullURL(mURL);
     float urlValue = 0;
     float parameterValue = 0;
-    QString expanded = TokenText::GetResult(fullURL, &urlValue, mProcessingMode, kNo);
-    const QString parameter = TokenText::GetResult(mParameter, &parameterValue, mProcessingMode, kNo);
+    QString expanded = TokenText::GetResult(fullURL, {.mode = mProcessingMode, .timeSaved = &urlValue});
+    const QString parameter =
+        TokenText::GetResult(mParameter, {.mode = mProcessingMode, .timeSaved = &parameterValue});
     if (!parameter.isEmpty())
         expanded = ReplaceURLQuery(expanded, EncodeURLParameter(parameter, mParameterProcessing));
     const float credit = urlValue + parameterValue + 5 + 0.025f * float(fullURL.size());
@@ -351,7 +352,8 @@ void AGetURL::ActionAborted(std::unique_ptr<HBaseExecutionInfo>& info)
 
 bool AGetURL::URLIsValid(const QString& text) const
 {
-    const QString expanded = TokenText::GetResult(GetFullURL(text), nullptr, mProcessingMode, kYes);
+    const QString expanded =
+        TokenText::GetResult(GetFullURL(text), {.mode = mProcessingMode, .conceal = kYes});
     if (!StrictURL(expanded).isValid())
         return false;
     if (!mRemoteTrigger)

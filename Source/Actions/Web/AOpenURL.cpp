@@ -106,7 +106,7 @@ float AOpenURL::DoAction()
     mStart = Platform::Clock::Get().EventTime();
     mDelay = QVPreferences::Get(QVPreferences::kOpenURLDelayID);
     float value = 0;
-    const QString expanded = TokenText::GetResult(mURL, &value, mProcessingMode, kNo);
+    const QString expanded = TokenText::GetResult(mURL, {.mode = mProcessingMode, .timeSaved = &value});
     const float credit = value + 5 + 0.025f * float(mURL.size());
     const QUrl url = StrictURL(expanded);
     if (!url.isValid())
@@ -155,5 +155,5 @@ void AOpenURL::ActionAborted()
 
 bool AOpenURL::URLIsValid() const
 {
-    return StrictURL(TokenText::GetResult(mURL, nullptr, mProcessingMode, kYes)).isValid();
+    return StrictURL(TokenText::GetResult(mURL, {.mode = mProcessingMode, .conceal = kYes})).isValid();
 }

@@ -178,7 +178,8 @@ float ASafariControl::DoAction()
     const unsigned long long token = mToken.Start();
     WebBrowserAction browser(mBrowser);
     float expansion = 0;
-    auto expanded = [&] { return TokenText::GetResult(mArgument, &expansion, mProcessingMode, kNo); };
+    auto expanded = [&]
+    { return TokenText::GetResult(mArgument, {.mode = mProcessingMode, .timeSaved = &expansion}); };
     switch (mCommand)
     {
     case kSafariCommandNewWindow:

@@ -54,7 +54,7 @@ std::optional<QString> ASetSafariFieldToText::GetTransformationResult(CalculateE
         *error = CalculateError();
     if (message)
         message->clear();
-    return TokenText::GetResult(mText, credit, kNormal, kNo);
+    return TokenText::GetResult(mText, {.timeSaved = credit});
 }
 
 float ASetSafariFieldToText::DoAction()

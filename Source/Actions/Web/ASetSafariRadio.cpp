@@ -54,7 +54,7 @@ std::optional<QString> ASetSafariRadio::GetTransformationResult(CalculateError* 
         *error = CalculateError();
     if (message)
         message->clear();
-    return TokenText::GetResult(mValue, credit, kNormal, kNo);
+    return TokenText::GetResult(mValue, {.timeSaved = credit});
 }
 
 float ASetSafariRadio::DoAction()

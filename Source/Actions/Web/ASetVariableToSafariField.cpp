@@ -66,7 +66,7 @@ void ASetVariableToSafariField::AddMatchStrings(StringSearchee& searchee) const
 
 std::optional<QString> ASetVariableToSafariField::GetVariable() const
 {
-    return TokenText::GetResult(mVariable.GetName(), nullptr, true, kNo);
+    return TokenText::GetResult(mVariable.GetName());
 }
 
 void ASetVariableToSafariField::SetVariableText(const QString& name)
@@ -89,7 +89,7 @@ std::optional<QString> ASetVariableToSafariField::GetTransformationResult(Calcul
     if (error)
         *error = CalculateError();
     float expansion = 0;
-    const QString field = TokenText::GetResult(mField, &expansion, kNormal, kNo);
+    const QString field = TokenText::GetResult(mField, {.timeSaved = &expansion});
     if (credit)
         *credit = expansion;
     const std::optional<QString> value = WebBrowserAction(mBrowser).FieldValue(field);
@@ -113,7 +113,7 @@ float ASetVariableToSafariField::DoAction()
         ThisActionFailed(message);
         return credit + 5;
     }
-    const QString expanded = TokenText::GetResult(mVariable.GetName(), nullptr, true, kNo);
+    const QString expanded = TokenText::GetResult(mVariable.GetName());
     if (const std::optional<QString> name = QVVariables::ValidVariable(expanded))
         QVVariables::Set(VariableInstanceInformation::FromCurrent(), *name, result.value_or(QString()),
                          QVVariables::kFromEngineAction);

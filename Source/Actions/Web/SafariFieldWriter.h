@@ -62,7 +62,7 @@ protected:
         mToken = ThreadDataHolder();
         return mToken.Start();
     }
-    QString ExpandedField(float* credit) const { return TokenText::GetResult(mField, credit, kNormal, kNo); }
+    QString ExpandedField(float* credit) const { return TokenText::GetResult(mField, {.timeSaved = credit}); }
 
     void SaveFieldAndBrowser(QVariantMap& dictionary, const QString& valueKey, const QString& value,
                              bool valueFirst) const

@@ -17,7 +17,6 @@
 
 namespace
 {
-const QString kGroupMacrosKey = QStringLiteral("macros");
 const QString kGroupUpdateTitle = QStringLiteral("AppleScript Update Macro Group");
 const QString kGroupAddTitle = QStringLiteral("AppleScript Add Macro Groups");
 } // namespace
@@ -27,7 +26,7 @@ QVASMacroGroup::QVASMacroGroup()
     QVLog("AppleScriptAll", "Made %@", description());
 }
 
-QVASMacroGroup::QVASMacroGroup(const MMacroGroup& group) : QVASScriptingObject(group.GetName(), group.GetUID()) {}
+QVASMacroGroup::QVASMacroGroup(const MMacroGroup& group) : QVASGroupObject(group.GetName(), group.GetUID()) {}
 
 QString QVASMacroGroup::description() const
 {
@@ -209,17 +208,9 @@ void QVASMacroGroup::lazySetupMacros()
     }
 }
 
-std::optional<QVASObjectList> QVASMacroGroup::elements(const QString& key)
-{
-    if (key != kGroupMacrosKey)
-        return std::nullopt;
-    lazySetupMacros();
-    return *mMacros;
-}
-
 bool QVASMacroGroup::insertElement(const QString& key, const QVASObjectPtr& object)
 {
-    if (key != kGroupMacrosKey)
+    if (key != kMacrosKey)
         return false;
     const std::shared_ptr<QVASMacro> macro = std::dynamic_pointer_cast<QVASMacro>(object);
     if (!macro)
@@ -236,7 +227,7 @@ bool QVASMacroGroup::insertElement(const QString& key, const QVASObjectPtr& obje
 
 bool QVASMacroGroup::removeElementAtIndex(const QString& key, qint64 index)
 {
-    if (key != kGroupMacrosKey)
+    if (key != kMacrosKey)
         return false;
     if (!mMacros || index < 0 || index >= qint64(mMacros->size()))
     {
@@ -249,17 +240,6 @@ bool QVASMacroGroup::removeElementAtIndex(const QString& key, qint64 index)
     mMacros->erase(mMacros->begin() + index);
     static_cast<QVASMacro*>(macro.get())->removeYourself();
     return true;
-}
-
-void QVASMacroGroup::handleSelectCommand(const QVariant& directParameter)
-{
-    QVASApplication::Shared()->setValueForProperty(QStringLiteral("selection"), directParameter);
-}
-
-void QVASMacroGroup::handleEditScriptCommand()
-{
-    if (macroGroup())
-        MacrosWindowAppleScript::EditMacro(uniqueID());
 }
 
 QVariant QVASMacroGroup::handleDuplicate(const QVASObjectList& receivers,

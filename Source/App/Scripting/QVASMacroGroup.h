@@ -6,12 +6,11 @@
 #include <functional>
 #include <optional>
 
-#include "App/Scripting/QVASCommands.h"
-#include "App/Scripting/QVASScriptingObject.h"
+#include "App/Scripting/QVASGroupObject.h"
 
 class MMacroGroup;
 
-class QVASMacroGroup : public QVASScriptingObject, public QVASDuplicateProtocol
+class QVASMacroGroup : public QVASGroupObject
 {
 public:
     // A new, detached group: a fresh UUID and "Untitled N".
@@ -23,33 +22,26 @@ public:
     QString description() const override;
     MMacroGroup* macroGroup() const;
 
-    std::optional<QVASObjectList> elements(const QString& key) override;
     std::optional<QVariant> valueForProperty(const QString& key) override;
     bool setValueForProperty(const QString& key, const QVariant& value) override;
     bool insertElement(const QString& key, const QVASObjectPtr& object) override;
     bool removeElementAtIndex(const QString& key, qint64 index) override;
-    void handleSelectCommand(const QVariant& directParameter) override;
-    void handleEditScriptCommand() override;
     QVariant handleDuplicate(const QVASObjectList& receivers,
                              const std::optional<QVASSpecifier::Location>& location) override;
 
-    // A script made it in the application's macro groups.
-    void insertYourself();
-    // A script deleted it.
-    void removeYourself();
+    void insertYourself() override;
+    void removeYourself() override;
     // The one road of a change to the model group.
     void madeChange(const std::function<void(MMacroGroup&)>& block);
 
 private:
-    void lazySetupMacros();
+    bool HasModelGroup() const override { return macroGroup() != nullptr; }
+    void lazySetupMacros() override;
 
-    std::optional<double> mCreationDate;
-    std::optional<double> mModificationDate;
     bool mEnabled = true;
     bool mDisabledOnThisMac = false;
     std::optional<QString> mAvailableApplicationXml;
     std::optional<QString> mAvailableWindowXml;
     std::optional<QString> mActivationXml;
     std::optional<QString> mDisplayInMenuBarXml;
-    std::optional<QVASObjectList> mMacros;
 };

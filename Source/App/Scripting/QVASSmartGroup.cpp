@@ -14,7 +14,6 @@
 
 namespace
 {
-const QString kSmartMacrosKey = QStringLiteral("macros");
 const QString kSmartAddTitle = QStringLiteral("AppleScript Add Smart Groups");
 
 void SmartFail(const char* text)
@@ -35,7 +34,7 @@ QVASSmartGroup::QVASSmartGroup()
 }
 
 QVASSmartGroup::QVASSmartGroup(const MMacroSmartGroup& smartGroup)
-    : QVASScriptingObject(smartGroup.GetName(), smartGroup.GetUID())
+    : QVASGroupObject(smartGroup.GetName(), smartGroup.GetUID())
 {
 }
 
@@ -166,7 +165,7 @@ void QVASSmartGroup::lazySetupMacros()
     smartGroup->GetStringSearchers(searchers);
     const bool all = MMacroSmartGroup::MatchesAll(searchers);
     for (const QVASObjectPtr& group : QVASApplication::Shared()->macroGroups())
-        for (const QVASObjectPtr& object : group->elements(kSmartMacrosKey).value_or(QVASObjectList()))
+        for (const QVASObjectPtr& object : group->elements(kMacrosKey).value_or(QVASObjectList()))
         {
             const MMacro* macro = static_cast<QVASMacro*>(object.get())->macro();
             if (all || (macro && MMacroSmartGroup::MatchesMacro(searchers, macro)))
@@ -174,17 +173,9 @@ void QVASSmartGroup::lazySetupMacros()
         }
 }
 
-std::optional<QVASObjectList> QVASSmartGroup::elements(const QString& key)
-{
-    if (key != kSmartMacrosKey)
-        return std::nullopt;
-    lazySetupMacros();
-    return *mMacros;
-}
-
 bool QVASSmartGroup::insertElement(const QString& key, const QVASObjectPtr&)
 {
-    if (key != kSmartMacrosKey)
+    if (key != kMacrosKey)
         return false;
     SmartFail("cannot insert macros in to Smart Macro Groups");
     return true;
@@ -192,21 +183,10 @@ bool QVASSmartGroup::insertElement(const QString& key, const QVASObjectPtr&)
 
 bool QVASSmartGroup::removeElementAtIndex(const QString& key, qint64)
 {
-    if (key != kSmartMacrosKey)
+    if (key != kMacrosKey)
         return false;
     SmartFail("cannot remove macros from a Smart Macro Groups");
     return true;
-}
-
-void QVASSmartGroup::handleSelectCommand(const QVariant& directParameter)
-{
-    QVASApplication::Shared()->setValueForProperty(QStringLiteral("selection"), directParameter);
-}
-
-void QVASSmartGroup::handleEditScriptCommand()
-{
-    if (smartGroup())
-        MacrosWindowAppleScript::EditMacro(uniqueID());
 }
 
 QVariant QVASSmartGroup::handleDuplicate(const QVASObjectList& receivers,

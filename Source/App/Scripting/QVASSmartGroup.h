@@ -8,12 +8,11 @@
 
 #include <QStringList>
 
-#include "App/Scripting/QVASCommands.h"
-#include "App/Scripting/QVASScriptingObject.h"
+#include "App/Scripting/QVASGroupObject.h"
 
 class MMacroSmartGroup;
 
-class QVASSmartGroup : public QVASScriptingObject, public QVASDuplicateProtocol
+class QVASSmartGroup : public QVASGroupObject
 {
 public:
     QVASSmartGroup();
@@ -23,25 +22,20 @@ public:
     QString description() const override;
     MMacroSmartGroup* smartGroup() const;
 
-    std::optional<QVASObjectList> elements(const QString& key) override;
     std::optional<QVariant> valueForProperty(const QString& key) override;
     bool setValueForProperty(const QString& key, const QVariant& value) override;
     bool insertElement(const QString& key, const QVASObjectPtr& object) override;
     bool removeElementAtIndex(const QString& key, qint64 index) override;
-    void handleSelectCommand(const QVariant& directParameter) override;
-    void handleEditScriptCommand() override;
     QVariant handleDuplicate(const QVASObjectList& receivers,
                              const std::optional<QVASSpecifier::Location>& location) override;
 
-    void insertYourself();
-    void removeYourself();
+    void insertYourself() override;
+    void removeYourself() override;
     void madeChange(const std::function<void(MMacroSmartGroup&)>& block);
 
 private:
-    void lazySetupMacros();
+    bool HasModelGroup() const override { return smartGroup() != nullptr; }
+    void lazySetupMacros() override;
 
-    std::optional<double> mCreationDate;
-    std::optional<double> mModificationDate;
     QStringList mSearchStrings;
-    std::optional<QVASObjectList> mMacros;
 };

@@ -20,26 +20,14 @@
 FileReferenceButtonController::FileReferenceButtonController(FileReferenceButtonDelegate* delegate,
                                                              QVTextField* field, QVButton* button,
                                                              bool dontProcessTokens)
-    : i_filePathTextField(field), i_delegate(delegate), i_dontProcessTokens(dontProcessTokens),
-      i_fileReferenceButton(button)
+    : FileReferenceFieldController(field, button), i_delegate(delegate), i_dontProcessTokens(dontProcessTokens)
 {
-    ConnectFileReferenceControls(this, field, button);
 }
 
 FileReferenceButtonController::~FileReferenceButtonController()
 {
     if (mPanel)
         mPanel->deleteLater();
-}
-
-QVTextField* FileReferenceButtonController::desiredFirstResponder() const
-{
-    return i_filePathTextField;
-}
-
-QString FileReferenceButtonController::path() const
-{
-    return i_filePathTextField ? i_filePathTextField->stringValue() : QString();
 }
 
 void FileReferenceButtonController::setPath(const QString& path)
@@ -61,19 +49,6 @@ void FileReferenceButtonController::pathChanged(QObject*)
 {
     if (i_delegate)
         i_delegate->fileReferenceButtonSetPath(this, path());
-}
-
-bool FileReferenceButtonController::isHidden() const
-{
-    return i_filePathTextField && i_filePathTextField->isHidden();
-}
-
-void FileReferenceButtonController::setHidden(bool hidden)
-{
-    if (i_filePathTextField)
-        i_filePathTextField->setHidden(hidden);
-    if (i_fileReferenceButton)
-        i_fileReferenceButton->setHidden(hidden);
 }
 
 std::optional<QString> FileReferenceButtonController::actualPath() const

@@ -8,17 +8,12 @@
 
 #include <optional>
 
-#include <QObject>
 #include <QPointer>
 
-#include "EditorFields/Files/FileReferenceProtocols.h"
+#include "EditorFields/Files/FileReferenceFieldController.h"
 #include "HIFramework/QVOpenPanel.h"
 
-class QVButton;
-
-class FileReferenceButtonController : public QObject,
-                                      public FileReferenceControllerProtocol,
-                                      public FileReferenceButtonControllerProtocol
+class FileReferenceButtonController : public FileReferenceFieldController
 {
     Q_OBJECT
 public:
@@ -31,17 +26,11 @@ public:
 
     FileReferenceButtonDelegate* delegate() const { return i_delegate; }
     void setDelegate(FileReferenceButtonDelegate* delegate) { i_delegate = delegate; }
-    QVTextField* filePathTextField() const { return i_filePathTextField; }
-    QVButton* fileReferenceButton() const { return i_fileReferenceButton; }
     bool dontProcessTokens() const { return i_dontProcessTokens; }
     void setDontProcessTokens(bool dont) { i_dontProcessTokens = dont; }
 
-    QVTextField* desiredFirstResponder() const override;
     void setPath(const QString& path) override;
-    QString path() const override;
     void setSelectedRealPath(const QString& path) override;
-    bool isHidden() const override;
-    void setHidden(bool hidden) override;
     bool validFileForPath(const QString& path) const override;
 
     // The text resolved as the field resolves it (no base folder), or the text itself when
@@ -60,9 +49,7 @@ public:
 private:
     void PanelEnded(int response);
 
-    QPointer<QVTextField> i_filePathTextField;
     FileReferenceButtonDelegate* i_delegate = nullptr;
     bool i_dontProcessTokens = false;
-    QPointer<QVButton> i_fileReferenceButton;
     QPointer<QVOpenPanel> mPanel;
 };

@@ -15,25 +15,14 @@
 
 FileReferenceSaveButtonController::FileReferenceSaveButtonController(
     FileReferenceSaveButtonDelegate* delegate, QVTextField* field, QVButton* button)
-    : i_filePathTextField(field), i_delegate(delegate), i_fileReferenceButton(button)
+    : FileReferenceFieldController(field, button), i_delegate(delegate)
 {
-    ConnectFileReferenceControls(this, field, button);
 }
 
 FileReferenceSaveButtonController::~FileReferenceSaveButtonController()
 {
     if (mPanel)
         mPanel->deleteLater();
-}
-
-QVTextField* FileReferenceSaveButtonController::desiredFirstResponder() const
-{
-    return i_filePathTextField;
-}
-
-QString FileReferenceSaveButtonController::path() const
-{
-    return i_filePathTextField ? i_filePathTextField->stringValue() : QString();
 }
 
 void FileReferenceSaveButtonController::setPath(const QString& path)
@@ -46,19 +35,6 @@ void FileReferenceSaveButtonController::pathChanged(QObject*)
 {
     if (i_delegate)
         i_delegate->fileReferenceButtonSetPath(this, path());
-}
-
-bool FileReferenceSaveButtonController::isHidden() const
-{
-    return i_filePathTextField && i_filePathTextField->isHidden();
-}
-
-void FileReferenceSaveButtonController::setHidden(bool hidden)
-{
-    if (i_filePathTextField)
-        i_filePathTextField->setHidden(hidden);
-    if (i_fileReferenceButton)
-        i_fileReferenceButton->setHidden(hidden);
 }
 
 void FileReferenceSaveButtonController::setSelectedRealPath(const QString& realPath)

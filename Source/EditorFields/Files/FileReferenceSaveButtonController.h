@@ -4,17 +4,12 @@
 // expanding the stored text gives the path back exactly.
 #pragma once
 
-#include <QObject>
 #include <QPointer>
 
-#include "EditorFields/Files/FileReferenceProtocols.h"
+#include "EditorFields/Files/FileReferenceFieldController.h"
 #include "HIFramework/QVSavePanel.h"
 
-class QVButton;
-
-class FileReferenceSaveButtonController : public QObject,
-                                          public FileReferenceControllerProtocol,
-                                          public FileReferenceButtonControllerProtocol
+class FileReferenceSaveButtonController : public FileReferenceFieldController
 {
     Q_OBJECT
 public:
@@ -24,15 +19,9 @@ public:
 
     FileReferenceSaveButtonDelegate* delegate() const { return i_delegate; }
     void setDelegate(FileReferenceSaveButtonDelegate* delegate) { i_delegate = delegate; }
-    QVTextField* filePathTextField() const { return i_filePathTextField; }
-    QVButton* fileReferenceButton() const { return i_fileReferenceButton; }
 
-    QVTextField* desiredFirstResponder() const override;
     void setPath(const QString& path) override;
-    QString path() const override;
     void setSelectedRealPath(const QString& path) override;
-    bool isHidden() const override;
-    void setHidden(bool hidden) override;
     // Any path may be written.
     bool validFileForPath(const QString&) const override { return true; }
 
@@ -42,8 +31,6 @@ public:
     QVSavePanel* panel() const { return mPanel; }
 
 private:
-    QPointer<QVTextField> i_filePathTextField;
     FileReferenceSaveButtonDelegate* i_delegate = nullptr;
-    QPointer<QVButton> i_fileReferenceButton;
     QPointer<QVSavePanel> mPanel;
 };

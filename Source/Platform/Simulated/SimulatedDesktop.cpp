@@ -383,6 +383,26 @@ QVResult<void> SimulatedDesktop::SetWindowMinimized(qint64 windowNumber, bool mi
     return {};
 }
 
+QVResult<DesktopWindow> SimulatedDesktop::FrontWindow()
+{
+    std::lock_guard lock(mMutex);
+    if (mApplications.empty())
+        return QVFailure(QStringLiteral("No window has the keyboard"));
+    const qint64 front = mApplications.front().processIdentifier;
+    const DesktopWindow* first = nullptr;
+    for (const DesktopWindow& window : mWindows)
+        if (window.processIdentifier == front && window.onScreen)
+        {
+            if (window.focused)
+                return window;
+            if (!first)
+                first = &window;
+        }
+    if (first)
+        return *first;
+    return QVFailure(QStringLiteral("No window has the keyboard"));
+}
+
 QVResult<void> SimulatedDesktop::MakeWindowMain(qint64 windowNumber)
 {
     std::lock_guard lock(mMutex);

@@ -55,6 +55,7 @@ public:
     QVResult<bool> IsWindowMinimized(qint64 windowNumber) override;
     QVResult<void> SetWindowMinimized(qint64 windowNumber, bool minimized) override;
     QVResult<void> MakeWindowMain(qint64 windowNumber) override;
+    QVResult<DesktopWindow> FrontWindow() override;
     QVResult<QPointF> MouseLocation() override;
     QVResult<uint32_t> PressedMouseButtons() override;
     QVResult<double> IdleTime() override;

@@ -251,6 +251,15 @@ QVResult<void> X11Desktop::MakeWindowMain(qint64 windowNumber)
     return mWindows->MakeMain(WindowOf(windowNumber));
 }
 
+QVResult<DesktopWindow> X11Desktop::FrontWindow()
+{
+    if (Lost())
+        return XDesktop::FrontWindow();
+    if (std::optional<DesktopWindow> front = mWindows->FrontWindow(mScreens->Mapping()))
+        return *front;
+    return QVFailure(QStringLiteral("No window has the keyboard"));
+}
+
 QVResult<QPointF> X11Desktop::MouseLocation()
 {
     if (Lost())

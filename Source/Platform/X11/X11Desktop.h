@@ -52,6 +52,7 @@ public:
     QVResult<void> SetWindowMinimized(qint64 windowNumber, bool minimized) override;
     QVResult<void> SetWindowOnAllDesktops(qint64 windowNumber, bool allDesktops) override;
     QVResult<void> MakeWindowMain(qint64 windowNumber) override;
+    QVResult<DesktopWindow> FrontWindow() override;
     QVResult<QPointF> MouseLocation() override;
     QVResult<uint32_t> PressedMouseButtons() override;
     // Through the MIT-SCREEN-SAVER extension; not available on a server without it.

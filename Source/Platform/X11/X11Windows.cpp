@@ -390,6 +390,8 @@ void X11Windows::Activated(xcb_window_t window)
     if (it == mApplicationOf.end() || it->second == 0)
         return;
     const qint64 process = it->second;
+    if (auto made = mMadeMain.find(process); made != mMadeMain.end() && made->second == window)
+        mMadeMain.erase(made);
     std::erase(mUsage, process);
     mUsage.insert(mUsage.begin(), process);
 }
@@ -547,6 +549,58 @@ void X11Windows::Describe(const std::vector<xcb_window_t>& windows)
     }
 }
 
+DesktopWindow X11Windows::Listing(xcb_window_t w, const Description& description, const xcb_get_geometry_reply_t& geometry,
+                                  const xcb_translate_coordinates_reply_t& position,
+                                  const xcb_get_window_attributes_reply_t& attributes, const X11RootMapping& mapping)
+{
+    DesktopWindow window;
+    window.windowNumber = w;
+    window.processIdentifier = mApplicationOf[w];
+    window.title = description.title;
+    window.subrole = description.subrole;
+    QRect frame(position.dst_x - geometry.border_width, position.dst_y - geometry.border_width,
+                geometry.width + 2 * geometry.border_width, geometry.height + 2 * geometry.border_width);
+    frame = frame.marginsAdded(description.extents);
+    window.frame = mapping.FromRoot(frame);
+    window.onScreen = attributes.map_state == XCB_MAP_STATE_VIEWABLE && !description.hidden;
+    window.fullScreen = description.fullScreen;
+    return window;
+}
+
+void X11Windows::CatchUp()
+{
+    if (mConnection->IsLost())
+        return;
+    mConnection->Reply(xcb_get_input_focus_reply, xcb_get_input_focus(mConnection->Raw()), "GetInputFocus");
+    mConnection->Drain(false);
+    Refresh();
+}
+
+std::optional<DesktopWindow> X11Windows::FrontWindow(const X11RootMapping& mapping)
+{
+    // Asked as an engine window opens, maybe a moment after the user clicked another window: the
+    // activation the events read so far tell of may be an old one.
+    CatchUp();
+    const xcb_window_t w = mActive;
+    if (w == XCB_WINDOW_NONE || std::find(mStacking.begin(), mStacking.end(), w) == mStacking.end())
+        return std::nullopt;
+    xcb_connection_t* c = mConnection->Raw();
+    const auto geometry = xcb_get_geometry(c, w);
+    const auto position = xcb_translate_coordinates(c, w, mConnection->Root(), 0, 0);
+    const auto attributes = xcb_get_window_attributes(c, w);
+    if (!mDescriptions.contains(w))
+        Describe({w});
+    auto geometryReply = mConnection->Reply(xcb_get_geometry_reply, geometry, "GetGeometry");
+    auto positionReply = mConnection->Reply(xcb_translate_coordinates_reply, position, "TranslateCoordinates");
+    auto attributesReply = mConnection->Reply(xcb_get_window_attributes_reply, attributes, "GetWindowAttributes");
+    const auto described = mDescriptions.find(w);
+    if (!geometryReply || !positionReply || !attributesReply || described == mDescriptions.end())
+        return std::nullopt; // gone meanwhile
+    DesktopWindow window = Listing(w, described->second, *geometryReply, *positionReply, *attributesReply, mapping);
+    window.focused = true;
+    return window;
+}
+
 std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping, const XDesktop::WindowFilter* keep)
 {
     Refresh();
@@ -647,20 +701,7 @@ std::vector<DesktopWindow> X11Windows::Windows(const X11RootMapping& mapping, co
         const auto described = mDescriptions.find(w);
         if (described == mDescriptions.end() || !kept(w))
             continue; // retitled meanwhile
-        const Description& description = described->second;
-
-        DesktopWindow window;
-        window.windowNumber = w;
-        window.processIdentifier = mApplicationOf[w];
-        window.title = description.title;
-        window.subrole = description.subrole;
-        QRect frame(position->dst_x - geometry->border_width, position->dst_y - geometry->border_width,
-                    geometry->width + 2 * geometry->border_width, geometry->height + 2 * geometry->border_width);
-        frame = frame.marginsAdded(description.extents);
-        window.frame = mapping.FromRoot(frame);
-        window.onScreen = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !description.hidden;
-        window.fullScreen = description.fullScreen;
-        windows.push_back(std::move(window));
+        windows.push_back(Listing(w, described->second, *geometry, *position, *attributes, mapping));
     }
 
     if (keep)
@@ -1007,14 +1048,17 @@ QVResult<void> X11Windows::SetSticky(xcb_window_t window, bool sticky)
 
 QVResult<void> X11Windows::MakeMain(xcb_window_t window)
 {
+    // A window that closed a moment ago fails here rather than being asked for in vain.
+    CatchUp();
     if (auto listed = Listed(window); !listed)
         return QVFailure(listed.error());
     if (mWindowManager)
         SendRootMessage(window, mConnection->Atom("_NET_ACTIVE_WINDOW"), {kSourceTool, XCB_CURRENT_TIME, 0, 0, 0});
     else
         Raise(window);
+    // The active window is in front already; an entry for it would never be cleared.
     if (const auto application = mApplicationOf.find(window);
-        application != mApplicationOf.end() && application->second != 0)
+        application != mApplicationOf.end() && application->second != 0 && window != mActive)
         mMadeMain[application->second] = window;
     mConnection->Flush();
     mDirty = true;

@@ -47,6 +47,9 @@ public:
     // Front to back; frames in global coordinates. With `keep`, only the windows it keeps are
     // read beyond their owner and title, and focused and main are left false.
     std::vector<DesktopWindow> Windows(const X11RootMapping& mapping, const XDesktop::WindowFilter* keep = nullptr);
+    // The active window (the one with the input focus without a window manager) as the server
+    // has it now; none when no listed window has the keyboard.
+    std::optional<DesktopWindow> FrontWindow(const X11RootMapping& mapping);
     // Front application first, then by last activation, then the others front to back; with
     // each one's background and hidden state as its windows show them now.
     std::vector<DesktopApplication> RunningApplications();
@@ -99,6 +102,13 @@ private:
     };
 
     void Refresh();
+    // A round trip, then the events it brought in and a refresh: the lists as the server has
+    // them at this moment rather than as the events read so far tell.
+    void CatchUp();
+    // A listed window as its description and the server's answers about it show it.
+    DesktopWindow Listing(xcb_window_t window, const Description& description, const xcb_get_geometry_reply_t& geometry,
+                          const xcb_translate_coordinates_reply_t& position,
+                          const xcb_get_window_attributes_reply_t& attributes, const X11RootMapping& mapping);
     // Reads the descriptions of `windows` and asks to hear of their property changes.
     void Describe(const std::vector<xcb_window_t>& windows);
     void Activated(xcb_window_t window);
@@ -130,9 +140,10 @@ private:
 
     std::unordered_map<xcb_window_t, Owner> mOwners;
     std::unordered_map<xcb_window_t, qint64> mApplicationOf; // 0: none
-    // A window made main, by application, until the window manager's stacking shows it in front
-    // of its application's other windows: activating that application meanwhile must not bring
-    // the window that was in front before.
+    // A window made main, by application, until the window manager makes it the active window
+    // (and so stacks it in front of its application's other windows): activating that
+    // application meanwhile must not bring the window that was in front before. Once the window
+    // manager has done it, the stacking order tells; a window the user picks later comes first.
     std::unordered_map<qint64, xcb_window_t> mMadeMain;
     // (process, or minus the window without one; WM_CLASS class) → application.
     std::map<std::pair<qint64, QString>, qint64> mApplicationIds;

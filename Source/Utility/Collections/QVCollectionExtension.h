@@ -29,6 +29,36 @@
 
 namespace qvr
 {
+namespace detail
+{
+// What the list and the set forms share, member by member in the container's order.
+template <typename C, typename F>
+C Selecting(const C& from, F&& keep)
+{
+    C result;
+    for (const auto& member : from)
+        if (keep(member))
+            result.insert(result.end(), member);
+    return result;
+}
+
+template <typename C, typename F>
+std::optional<typename C::value_type> FirstSelecting(const C& from, F&& keep)
+{
+    for (const auto& member : from)
+        if (keep(member))
+            return member;
+    return std::nullopt;
+}
+
+template <typename C, typename A, typename F>
+A Reducing(const C& from, A initial, F&& callback)
+{
+    for (const auto& member : from)
+        initial = callback(std::move(initial), member);
+    return initial;
+}
+} // namespace detail
 
 // ---- Lists ----
 
@@ -72,20 +102,13 @@ auto arrayByMapingWithBlockToArray(const QList<T>& list, F&& callback)
 template <typename T, typename F>
 QList<T> arrayBySelectingWithBlock(const QList<T>& list, F&& callback)
 {
-    QList<T> result;
-    for (const T& element : list)
-        if (callback(element))
-            result.append(element);
-    return result;
+    return detail::Selecting(list, std::forward<F>(callback));
 }
 
 template <typename T, typename F>
 std::optional<T> firstBySelectingWithBlock(const QList<T>& list, F&& callback)
 {
-    for (const T& element : list)
-        if (callback(element))
-            return element;
-    return std::nullopt;
+    return detail::FirstSelecting(list, std::forward<F>(callback));
 }
 
 // Starts with the first element and offers each later one: best = callback(best, element).
@@ -103,9 +126,7 @@ std::optional<T> bestByComparingWithBlock(const QList<T>& list, F&& callback)
 template <typename T, typename A, typename F>
 A reduceWithBlock(const QList<T>& list, A initial, F&& callback)
 {
-    for (const T& element : list)
-        initial = callback(std::move(initial), element);
-    return initial;
+    return detail::Reducing(list, std::move(initial), std::forward<F>(callback));
 }
 
 template <typename T, typename F>
@@ -214,20 +235,13 @@ auto setByMapingWithBlock(const QSet<T>& set, F&& callback)
 template <typename T, typename F>
 QSet<T> setBySelectingWithBlock(const QSet<T>& set, F&& callback)
 {
-    QSet<T> result;
-    for (const T& member : set)
-        if (callback(member))
-            result.insert(member);
-    return result;
+    return detail::Selecting(set, std::forward<F>(callback));
 }
 
 template <typename T, typename F>
 std::optional<T> firstBySelectingWithBlock(const QSet<T>& set, F&& callback)
 {
-    for (const T& member : set)
-        if (callback(member))
-            return member;
-    return std::nullopt;
+    return detail::FirstSelecting(set, std::forward<F>(callback));
 }
 
 // Starts with any member and offers every member that is not equal to the current best.
@@ -246,9 +260,7 @@ std::optional<T> bestByComparingWithBlock(const QSet<T>& set, F&& callback)
 template <typename T, typename A, typename F>
 A reduceWithBlock(const QSet<T>& set, A initial, F&& callback)
 {
-    for (const T& member : set)
-        initial = callback(std::move(initial), member);
-    return initial;
+    return detail::Reducing(set, std::move(initial), std::forward<F>(callback));
 }
 
 template <typename T>

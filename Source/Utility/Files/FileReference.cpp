@@ -12,7 +12,7 @@ std::optional<QString> FileReference::PathToActualPath(const QString& text, cons
 {
     if (text.isEmpty())
         return std::nullopt;
-    QString path = TokenText::GetResult(text, nullptr, true, kNo, nullptr);
+    QString path = TokenText::GetResult(text);
     if (path.isEmpty())
         return std::nullopt;
     if (!path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1Char('~')))

@@ -1,5 +1,9 @@
 #include "Utility/Network/JSONMessageFramer.h"
 
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+
 void JSONMessageFramer::Append(const char* data, size_t size)
 {
     if (IsBroken() || size == 0)
@@ -99,4 +103,28 @@ void JSONMessageFramer::Break(std::string problem)
     mBuffer.clear();
     mBuffer.shrink_to_fit();
     mStart = 0;
+}
+
+bool JSONMessageFramer::SendAll(int socket, const std::string& bytes)
+{
+    size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t n = ::send(socket, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
+        if (n > 0)
+        {
+            written += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            pollfd out{socket, POLLOUT, 0};
+            if (::poll(&out, 1, 10000) > 0)
+                continue;
+        }
+        return false;
+    }
+    return true;
 }

@@ -34,6 +34,9 @@ public:
 
     // The bytes of one message; nothing when the object's text exceeds the bound.
     static std::optional<std::string> Frame(const nlohmann::json& object);
+    // Sends `bytes` whole over a non-blocking socket: an interrupted send goes on, a full socket
+    // is waited for (ten seconds at a time). False when the other end takes no more.
+    static bool SendAll(int socket, const std::string& bytes);
     // Whether the text nests arrays and objects deeper than `limit` (strings are skipped, so
     // brackets inside them do not count).
     static bool NestsDeeperThan(const std::string& text, size_t from, size_t length, int limit);

@@ -2637,7 +2637,7 @@ bool CalculationEngine::TokenTextFunction(SymSpecial function, uint32_t textInde
     // Most arguments (HEX(ff), CALCULATE(1+2)) hold nothing to expand: no token, escape or
     // capture reference.
     const QString expanded = mayHaveFailedTokens || raw.contains(u'\\') || raw.contains(u'$')
-                                 ? TokenText::GetResult(raw, nullptr, kNormal, kNo, mContext)
+                                 ? TokenText::GetResult(raw, {.context = mContext})
                                  : raw;
     // A value that cannot be had: a token error when a token may have failed, else syntax.
     const auto unavailable = [&]

@@ -21,12 +21,12 @@ void DecodeBarSeparated::Process()
     // entries are taken as they are.
     const bool expandWhole = text.startsWith(u'|');
     if (expandWhole)
-        text = TokenText::GetResult(text.mid(1), nullptr, processingMode, kNo);
+        text = TokenText::GetResult(text.mid(1), {.mode = processingMode});
     const QStringList pieces = text.split(u'|');
     for (qsizetype i = 0; i < pieces.size(); ++i)
     {
         const QString piece =
-            expandWhole ? pieces.at(i) : TokenText::GetResult(pieces.at(i), nullptr, processingMode, kNo);
+            expandWhole ? pieces.at(i) : TokenText::GetResult(pieces.at(i), {.mode = processingMode});
         if (i == 0)
             mDefault = piece;
         if (removeDuplicatesExceptDash && piece != u"-")

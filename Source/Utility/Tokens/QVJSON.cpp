@@ -190,8 +190,7 @@ std::optional<Step> ReadStep(const QString& path, qsizetype pos)
         const qsizetype close = path.indexOf(u'}', pos + 1);
         if (close < 0)
             return std::nullopt;
-        QString key =
-            TokenText::GetResult(path.mid(pos + 1, close - pos - 1), nullptr, kTextTokensOnly, kNo, nullptr);
+        QString key = TokenText::GetResult(path.mid(pos + 1, close - pos - 1), {.mode = kTextTokensOnly});
         return Step{StepKind::Brace, std::move(key), SkipWhitespace(path, close + 1)};
     }
     default:

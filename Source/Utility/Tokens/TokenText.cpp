@@ -451,8 +451,9 @@ MaybeValue Dictionary(Expansion& e, const QString&, QVRange& range)
     if (innerEnd < 0)
         return std::nullopt;
     float saved = 0;
-    const QString inner =
-        TokenText::GetResult(s.mid(range.end(), innerEnd - range.end()), &saved, false, e.conceal, e.context);
+    const QString inner = TokenText::GetResult(
+        s.mid(range.end(), innerEnd - range.end()),
+        {.mode = kTextTokensOnly, .conceal = e.conceal, .timeSaved = &saved, .context = e.context});
     const qsizetype comma = inner.indexOf(u',');
     if (comma < 0)
         return std::nullopt;
@@ -1205,6 +1206,11 @@ QString GetResult(const QString& text, float* timeSaved, bool allTokens, Conceal
     return styled.String();
 }
 
+QString GetResult(const QString& text, const GetResultOptions& options)
+{
+    return GetResult(text, options.timeSaved, options.mode, options.conceal, options.context);
+}
+
 QString GetResult(const QString& text, float* timeSaved, TokenTextProcessingModeType mode,
                   ConcealPasswords conceal, const QVariantMap* context)
 {
@@ -1241,7 +1247,7 @@ std::pair<int64_t, QString> SnippetAskInfo(const QString& field)
     const int64_t number = match.captured(1).isEmpty() ? 0 : match.captured(1).toLongLong();
     QString defaultValue;
     if (match.capturedStart(3) >= 0)
-        defaultValue = GetResult(match.captured(4), nullptr, true, kNo, nullptr);
+        defaultValue = GetResult(match.captured(4));
     if (match.capturedStart(5) >= 0)
     {
         const QString text = match.captured(6);
@@ -1290,7 +1296,7 @@ bool ExpandCommaIndexFor(const QString& text, QVRange& range, const QVariantMap*
     if (separator.isEmpty())
         separator = QStringLiteral(",");
     else if (separator.contains(u'\\'))
-        separator = GetResult(separator, nullptr, true, kNo, nullptr);
+        separator = GetResult(separator);
     range = QVRange{range.location, extent.end() - range.location};
     return true;
 }

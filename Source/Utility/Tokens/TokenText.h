@@ -67,7 +67,18 @@ float Process(QVStyledText& text, bool processBackslashes, ConcealPasswords conc
 float Process(QVStyledText& text, TokenTextProcessingModeType mode, ConcealPasswords conceal,
               const QVariantMap* context = nullptr);
 
-// `timeSaved` (may be null) receives the seconds of the user's time the expansion saved.
+// How a text is expanded, named where a call differs from the usual: every token, passwords shown,
+// no context. `timeSaved` (may be null) receives the seconds of the user's time the expansion saved.
+struct GetResultOptions
+{
+    TokenTextProcessingModeType mode = kNormal;
+    ConcealPasswords conceal = kNo;
+    float* timeSaved = nullptr;
+    const QVariantMap* context = nullptr;
+};
+// `TokenText::GetResult(text)`, or `GetResult(text, {.conceal = kYes, .timeSaved = &saved})`.
+QString GetResult(const QString& text, const GetResultOptions& options = {});
+// The same with every option given in turn.
 QString GetResult(const QString& text, float* timeSaved, bool allTokens, ConcealPasswords conceal,
                   const QVariantMap* context = nullptr);
 QString GetResult(const QString& text, float* timeSaved, TokenTextProcessingModeType mode,

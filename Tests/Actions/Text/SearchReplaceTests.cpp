@@ -409,7 +409,8 @@ TEST(SearchReplaceAction, CaptureOnlyReplacementsGiveWhatTheTokenScannerGives)
     {
         SCOPED_TRACE(replace);
         float scannerCredit = 0;
-        const QString expected = TokenText::GetResult(S(replace), &scannerCredit, true, kNo, &context);
+        const QString expected =
+            TokenText::GetResult(S(replace), {.timeSaved = &scannerCredit, .context = &context});
         float credit = 0;
         const QVResult<QString> replaced = ASearchReplace::SearchAndReplaceProcessed(
             text, pattern, S(replace), kSearchReplaceFirst, kQVRegexNoOptions, &credit);

@@ -403,7 +403,7 @@ public:
 private:
     std::unique_ptr<NumberExpressionStepperController> AddNumber(QVView* container, const QString& name, double x, double y)
     {
-        auto* prefix = QVTextField::labelWithFrame(QRectF(x, y, 14, 24));
+        auto* prefix = new QVTextField(QRectF(x, y, 14, 24));
         auto* field = new ActionOnChangeTextField(QRectF(x + 16, y, 50, 24));
         auto* stepper = new QVSlider(QRectF(x + 68, y, 12, 24));
         stepper->setMinValue(0);

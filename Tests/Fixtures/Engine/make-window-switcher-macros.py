@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes a macro file, made by a tool that shares no code with the engine, with a macro that
-opens the window switcher on Command-grave (the Control and grave keys) and one that opens the
-application launcher, over the installed applications, on Command-space.
+opens the window switcher on Command-grave (the Control and grave keys), one that opens the
+application launcher, over the installed applications, on Command-space, and one that shows the
+Trigger Macro by Name window on F6.
 
 Usage: make-window-switcher-macros.py OUT
 """
@@ -19,6 +20,7 @@ def main():
     hot_key = {"MacroTriggerType": "HotKey", "KeyCode": 50, "Modifiers": 256, "FireType": "Pressed"}
     launcher = {"MacroActionType": "ApplicationLauncher", "ActionUID": 7102, "ApplicationMask": 1}
     launcher_key = {"MacroTriggerType": "HotKey", "KeyCode": 49, "Modifiers": 256, "FireType": "Pressed"}
+    by_name_key = {"MacroTriggerType": "HotKey", "KeyCode": 97, "Modifiers": 0, "FireType": "Pressed"}
     root = {
         "MacroDefaultsVersion": 1,
         "MacroPreferencesVersion": 1,
@@ -26,7 +28,9 @@ def main():
         "PreferenceSavedDate": "2026_12_19",
         "MacroGroups": [{"Name": "Windows", "UID": uid(2), "Macros": [
             {"Name": "Windows", "UID": uid(20), "Triggers": [hot_key], "Actions": [switcher]},
-            {"Name": "Launcher", "UID": uid(21), "Triggers": [launcher_key], "Actions": [launcher]}]}],
+            {"Name": "Launcher", "UID": uid(21), "Triggers": [launcher_key], "Actions": [launcher]},
+            {"Name": "Pick a macro", "UID": uid(22), "Triggers": [by_name_key],
+             "Actions": [{"MacroActionType": "TriggerByName", "ActionUID": 7103}]}]}],
     }
     with open(out, "wb") as f:
         plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)

@@ -1,0 +1,210 @@
+// The rows of a macro's action list: selecting a macro of 200 actions in an edit-state Macros
+// window until its rows are painted, beside a bare Qt program (Peers/BareActionRows.cpp, a
+// process of its own in the same run) that builds 200 rows of the same controls (icon label,
+// title label, tool button) in a QScrollArea and paints them; and one step of the action list
+// updater over those 200 rows.
+//   Benchmarks/BenchActionRows   (offscreen platform)
+// Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's); step_median_us.
+#include "BenchEditorMain.h"
+#include "BenchSupport.h"
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QWindow>
+
+#include "Actions/Framework/HActionList.h"
+#include "Actions/Framework/HBaseAction.h"
+#include "EditorFields/EditorFieldClasses.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVScrollView.h"
+#include "HIFramework/QVWindow.h"
+#include "Macros/MMacro.h"
+#include "Macros/MMacroDomain.h"
+#include "HIFramework/QVViewExtensions.h"
+#include "MacrosWindow/ActionListUpdater.h"
+#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/MacroEditDetailController.h"
+#include "MacrosWindow/MacrosWindowController.h"
+#include "Platform/Simulated/SimulatedDesktop.h"
+#include "Triggers/TTriggerManagerDomain.h"
+
+namespace
+{
+QString BenchRowsUID(int n)
+{
+    return QStringLiteral("7E8C0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+// An edit-state Macros window over a macro of 200 comments and an empty one.
+struct RowsWindow
+{
+    RowsWindow()
+    {
+        auto desktop = std::make_shared<Platform::SimulatedDesktop>();
+        desktop->SetScreens({Platform::DesktopScreen{QRectF(0, 0, 1920, 1080), true}});
+        Platform::XDesktop::Install(desktop);
+        TTriggerManagerDomain::CreateTriggerManagers();
+        QVLayoutLoader::InstallToolkitClasses();
+        EditorFields::InstallClasses();
+        MacrosWindowController::InstallClasses();
+        QVariantList actions;
+        for (int i = 1; i <= 200; ++i)
+            actions.append(QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
+                                       {QStringLiteral("Title"), QStringLiteral("Step %1").arg(i)},
+                                       {QStringLiteral("Text"), QStringLiteral("text")},
+                                       {QStringLiteral("ActionUID"), qint64(i)}});
+        const auto macro = [](int n, const QVariantList& list) {
+            return QVariantMap{{QStringLiteral("UID"), BenchRowsUID(n)},
+                               {QStringLiteral("Name"), QStringLiteral("Macro %1").arg(n)},
+                               {QStringLiteral("Triggers"), QVariantList()},
+                               {QStringLiteral("Actions"), list}};
+        };
+        domain = std::make_unique<MMacroDomain>();
+        domain->LoadFromPropertyList(
+            QVariantMap{{QStringLiteral("MacroGroups"),
+                         QVariantList{QVariantMap{{QStringLiteral("UID"), BenchRowsUID(1)},
+                                                  {QStringLiteral("Name"), QStringLiteral("Work")},
+                                                  {QStringLiteral("Macros"),
+                                                   QVariantList{macro(101, actions), macro(102, {})}}}}}},
+            std::nullopt);
+        window = MacrosWindowController::Create(
+            {{QStringLiteral("EditState"), true},
+             {QStringLiteral("SplitView"), QVariantList{220.0, 460.0}},
+             {QStringLiteral("WindowPositionAndSize"), QStringLiteral("{{0, 0}, {1100, 1000}}")}});
+        pane = window ? window->macroEditDetailController() : nullptr;
+        if (pane && pane->view())
+            window->showMacroEditDetail();
+        large = MMacroSerializedObject::FindMacroByUID(BenchRowsUID(101));
+        small = MMacroSerializedObject::FindMacroByUID(BenchRowsUID(102));
+    }
+    ~RowsWindow()
+    {
+        delete window;
+        domain.reset();
+        TTriggerManagerDomain::Terminate();
+        Platform::XDesktop::Install(nullptr);
+    }
+    ViewList* list() const { return pane->rootActionViewListController()->actionsViewList(); }
+
+    std::unique_ptr<MMacroDomain> domain;
+    MacrosWindowController* window = nullptr;
+    MacroEditDetailController* pane = nullptr;
+    MMacro* large = nullptr;
+    MMacro* small = nullptr;
+};
+
+class BenchRowsSource : public ActionViewListSource
+{
+public:
+    void actionViewListChange(ActionViewListController*, const QString&) override {}
+};
+
+// The 200 rows' list in a window of its own, 600 by 800 points as the peer's scroll area, shown
+// and exposed: the list makes the rows in sight.
+struct RowsListWindow
+{
+    explicit RowsListWindow(double width = 600, double height = 800)
+        : window(QRectF(0, 0, width, height))
+    {
+        scroll = new QVScrollView(QRectF(0, 0, width, height));
+        window.contentView()->addSubview(scroll);
+        list = new ViewList(QRectF(0, 0, width, 30 * 200));
+        scroll->setDocumentView(list);
+        controller = std::make_unique<ActionViewListController>(list, &source);
+        window.show();
+        for (int i = 0; i < 1000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QVWindow window;
+    QVScrollView* scroll = nullptr;
+    ViewList* list = nullptr;
+    BenchRowsSource source;
+    std::unique_ptr<ActionViewListController> controller;
+};
+
+void SelectAMacroOf200ActionsUntilItsRowsArePainted(benchmark::State& state)
+{
+    RowsWindow rows;
+    if (!rows.large || !rows.small)
+    {
+        state.SkipWithError("the macros did not load");
+        return;
+    }
+    RowsListWindow shown;
+    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    for (auto _ : state)
+    {
+        // Untimed: another macro first, so each round builds the rows afresh.
+        shown.controller->setActions(rows.small->GetActionList());
+        QElapsedTimer timer;
+        timer.start();
+        shown.controller->setActions(rows.large->GetActionList());
+        shown.window.render(&canvas);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    QStringList titles;
+    for (const auto& action : *rows.large->GetActionList())
+        titles << action->GetActionDescriptionString();
+    // The rows whose title bars the list made: those it showed.
+    size_t built = 0;
+    for (const auto& row : shown.controller->rows())
+        built += row->titleBarLoaded() ? 1 : 0;
+    if (shown.controller->rows().size() != 200 || built == 0)
+    {
+        state.SkipWithError("the list did not show the 200 actions");
+        return;
+    }
+    state.counters["rows_built"] = double(built);
+    const double ours = Median(times);
+    const double peer = PeerMedianMsWithFile(QStringLiteral(QV_BARE_ACTION_ROWS), QStringLiteral("titles.txt"),
+                                             titles.join(u'\n'), int(times.size()));
+    state.counters["ours_median_ms"] = ours;
+    state.counters["peer_median_ms"] = peer;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+}
+BENCHMARK(SelectAMacroOf200ActionsUntilItsRowsArePainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+
+void OneUpdaterStepOver200Rows(benchmark::State& state)
+{
+    RowsWindow rows;
+    if (!rows.large)
+    {
+        state.SkipWithError("the macro did not load");
+        return;
+    }
+    RowsListWindow shown(420, 800);
+    shown.controller->setActions(rows.large->GetActionList());
+    QCoreApplication::processEvents();
+    std::unique_ptr<ActionListUpdater> updater = ActionListUpdater::start(shown.list);
+    std::vector<double> times;
+    for (auto _ : state)
+    {
+        // Nothing in the rows wants refreshing: each step walks every row in sight to the end of
+        // a pass.
+        QElapsedTimer timer;
+        timer.start();
+        updater->update();
+        const double us = double(timer.nsecsElapsed()) / 1e3;
+        state.SetIterationTime(us / 1e6);
+        times.push_back(us);
+    }
+    size_t inSight = 0;
+    for (ViewListItem* row : shown.list->allSubviews())
+        inSight += qvr::tzn_visibleRectIsEmpty(row) ? 0 : 1;
+    updater.reset();
+    state.counters["step_median_us"] = Median(times);
+    state.counters["rows_in_sight"] = double(inSight);
+}
+BENCHMARK(OneUpdaterStepOver200Rows)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return QVOffscreenEditorBenchmarkMain(argc, argv);
+}

@@ -1,0 +1,56 @@
+#include "ActionEditors/ActionEditorRegistry.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "Descriptions/HBaseActionDescription.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+QHash<QString, ActionEditorRegistry::Factory>& ActionPaneFactories()
+{
+    static QHash<QString, ActionEditorRegistry::Factory> factories;
+    return factories;
+}
+
+const QString kTitleOnlyRowClassName = QStringLiteral("ActionViewListItemController");
+} // namespace
+
+void ActionEditorRegistry::InstallActionEditors()
+{
+    // No action kind has a pane of its own yet: every row shows its title only.
+}
+
+void ActionEditorRegistry::Register(const QString& paneClassName, Factory factory)
+{
+    ActionPaneFactories().insert(paneClassName, std::move(factory));
+}
+
+void ActionEditorRegistry::Unregister(const QString& paneClassName)
+{
+    ActionPaneFactories().remove(paneClassName);
+}
+
+QString ActionEditorRegistry::PaneClassNameFor(const HBaseAction& action)
+{
+    return HBaseActionDescription::For(action).ControllerClassName(action);
+}
+
+std::unique_ptr<ActionEditorPane> ActionEditorRegistry::Create(const QString& paneClassName)
+{
+    if (paneClassName.isEmpty() || paneClassName == kTitleOnlyRowClassName)
+        return nullptr;
+    const auto found = ActionPaneFactories().constFind(paneClassName);
+    if (found != ActionPaneFactories().constEnd())
+        if (auto pane = found.value()())
+            return pane;
+    static QSet<QString> logged;
+    if (!logged.contains(paneClassName))
+    {
+        logged.insert(paneClassName);
+        QVLog("always", "The action pane %@ is not available on this system; the row shows its title only",
+              paneClassName);
+    }
+    return nullptr;
+}
