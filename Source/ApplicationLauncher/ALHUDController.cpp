@@ -5,24 +5,22 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 #include "Actions/Executor/HEngineWindows.h"
 #include "Actions/InterfaceControl/AApplicationLauncher.h"
 #include "Defines/QVSwitcherWindowKeys.h"
 #include "HIFramework/EngineWindowHandling.h"
-#include "HIFramework/EngineWindowKind.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenuLoader.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/CopyAllApplications.h"
-#include "MFramework/ScreenInfo.h"
 #include "MFramework/XApplicationIdentifier.h"
 #include "MFramework/XHideOthersWhenAppActivates.h"
 #include "MFramework/XRecentApplicationsList.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
 #include "Platform/HotKeyRegistrar.h"
+#include "ProgramSwitcher/PSHUDController.h"
 #include "Themed/HUDDrawing.h"
 #include "Themed/HUDPanel.h"
 #include "Utility/Keyboard/Modifiers.h"
@@ -44,61 +42,13 @@ constexpr double kALItemSide = 256;
 QVResult<bool> ALHUDController::TriggerFired(const AApplicationLauncher& action, const QString& actionUUID,
                                              uint32_t modifiers)
 {
-    QVAssertMainThread();
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return QVFailure(EngineWindowNotAvailable(QStringLiteral("application launcher")));
-    ALHUDController* open = Current();
-    if (open && open->actionUID() == actionUUID)
-    {
-        open->TriggerFired();
-        return false;
-    }
-    if (open)
-        open->CloseWindow();
-    auto* controller = new ALHUDController;
-    if (!qvr::qvr_cachedNibNamed(QStringLiteral("ApplicationLauncher"), controller) || !controller->hudPanel() ||
-        !controller->mBackground || !controller->mApplicationsCoverFlow)
-    {
-        QVLog("always", "The application launcher could not be built");
-        delete controller;
-        return QVFailure(EngineWindowNotAvailable(QStringLiteral("application launcher")));
-    }
-    controller->SetupWithAction(action, actionUUID, modifiers);
-    return true;
+    return SwitcherPanelController::TriggerFired<ALHUDController>(action, actionUUID, modifiers,
+                                                                  QStringLiteral("ApplicationLauncher"));
 }
 
-ALHUDController* ALHUDController::Current()
-{
-    ALHUDController* found = nullptr;
-    for (QVWindowController* controller : qvr::windowControllersWithClass(staticMetaObject))
-    {
-        auto* launcher = static_cast<ALHUDController*>(controller);
-        if (!launcher->mClosed && !launcher->IsClosing())
-            found = launcher;
-    }
-    return found;
-}
+ALHUDController::ALHUDController() : SwitcherPanelController(PanelName()) {}
 
-void ALHUDController::CloseAllNow()
-{
-    for (QVWindowController* controller : qvr::windowControllersWithClass(staticMetaObject))
-        if (QVWindow* shown = controller->window())
-            shown->close();
-}
-
-ALHUDController::ALHUDController() = default;
-
-ALHUDController::~ALHUDController()
-{
-    EndKeyboard();
-    if (QVWindow* shown = window())
-        shown->removeEventFilter(this);
-}
-
-HUDPanel* ALHUDController::hudPanel() const
-{
-    return qobject_cast<HUDPanel*>(window());
-}
+ALHUDController::~ALHUDController() = default;
 
 void ALHUDController::SetupWithAction(const AApplicationLauncher& action, const QString& actionUUID,
                                       uint32_t modifiers)
@@ -106,21 +56,14 @@ void ALHUDController::SetupWithAction(const AApplicationLauncher& action, const 
     mActionUID = actionUUID;
     mTrippedModifiers = mPreviousModifiers = mCurrentModifiers = modifiers;
     mHideOthers = action.GetHideOthers();
-    mSwitcherUnderMouse = action.GetSwitcherUnderMouse();
     mDrawing = std::make_shared<HUDDrawing>(QVColor(action.GetColour()));
     mTypeAhead = TypeAhead();
     // The modifiers that opened the launcher make no jumps until let go once.
     mCanOptionArrow = !(modifiers & kCarbonOption);
     mCanCommandArrow = !(modifiers & kCarbonCommand);
 
+    PreparePanel();
     HUDPanel* panel = hudPanel();
-    panel->setController(this, this);
-    mBackground->setController(this, this);
-    // Clear round corners need a compositing manager; without one the panel is square and opaque.
-    const bool translucent = EngineWindowKind::TranslucencyShows();
-    panel->SetDrawnTranslucent(translucent);
-    mBackground->setSquareCorners(!translucent);
-    panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
     panel->setCloseOnResignKey(true);
     panel->setLevel(kALSwitcherLevel);
     panel->setFadeOutPeriod(kALFadeOutPeriod);
@@ -161,7 +104,7 @@ void ALHUDController::SetupWithAction(const AApplicationLauncher& action, const 
         content.push_back(QVCoverFlowView::Item{[application] { return PSHUDController::IconFor(application, 256); },
                                                 PSNameWithoutExtension(application.GetName())});
     }
-    SetupWindowLocation();
+    SetupWindowLocation(action.GetSwitcherUnderMouse());
     PlaceWindow();
     mApplicationsCoverFlow->setContent(std::move(content));
     mApplicationsCoverFlow->setSelectionIndex(selection);
@@ -174,22 +117,13 @@ void ALHUDController::SetupWithAction(const AApplicationLauncher& action, const 
         if (self)
             self->openContextualMenu(global);
     });
-    panel->installEventFilter(this);
-    panel->makeKeyAndOrderFront(nullptr);
-    qvr::addWindowController(this);
-    StartKeyboard();
+    ShowPanel();
 }
 
 void ALHUDController::TriggerFired()
 {
     if (!IsClosing())
         AdvanceSelection();
-}
-
-bool ALHUDController::IsClosing() const
-{
-    const HUDPanel* panel = hudPanel();
-    return mClosed || !panel || panel->IsClosing();
 }
 
 int ALHUDController::selectionIndex() const
@@ -209,37 +143,6 @@ QString ALHUDController::selectedName() const
 }
 
 // ---- Where the window goes
-
-void ALHUDController::SetupWindowLocation()
-{
-    ScreenInfo::ScopedScreenSnapshot snapshot;
-    const std::vector<ScreenInfo::Display> screens = ScreenInfo::AllScreens();
-    const QVResult<QPointF> mouse = Platform::XDesktop::Current().MouseLocation();
-    std::optional<ScreenInfo::Display> under;
-    for (const ScreenInfo::Display& display : screens)
-        if (mouse && display.screen.frame.contains(*mouse))
-        {
-            under = display;
-            break;
-        }
-    if (!under && !screens.empty())
-        under = screens.front();
-    QRectF visible;
-    if (under)
-        visible = qvr::ScreenVisibleFrame(*under);
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        visible = QVWindow::ScreenRectFromQt(screen->availableGeometry());
-    mDisplayAvailableRect = visible.adjusted(10, 10, -10, -10);
-    QPointF centre(mDisplayAvailableRect.x() + mDisplayAvailableRect.width() * 0.5,
-                   mDisplayAvailableRect.y() + mDisplayAvailableRect.height() * 0.7);
-    if (mSwitcherUnderMouse && mouse && !screens.empty())
-    {
-        // The desktop is top-down from the zero screen's top; windows are bottom-up.
-        const QRectF zero = screens.front().screen.frame;
-        centre = QPointF(mouse->x(), zero.height() - mouse->y());
-    }
-    mDisplayCenter = QPointF(std::round(centre.x()), std::round(centre.y()));
-}
 
 void ALHUDController::PlaceWindow()
 {
@@ -291,39 +194,6 @@ bool ALHUDController::bigArrowMovement(uint32_t modifiers) const
 }
 
 // ---- Keys
-
-std::optional<bool> ALHUDController::GotKeyDown(const QKeyEvent& event)
-{
-    if (mGrab)
-        return true;
-    if (const std::optional<uint32_t> held = SwitcherModifiersAfter(event, true))
-    {
-        mFocusModifiers = *held;
-        flagsChanged(mFocusModifiers);
-        return true;
-    }
-    return performKeyEquivalent(SwitcherKeyEventFromQt(event));
-}
-
-bool ALHUDController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == window())
-    {
-        if (event->type() == QEvent::Close)
-            windowWillClose();
-        else if (event->type() == QEvent::KeyRelease && !mGrab)
-        {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (const std::optional<uint32_t> held = SwitcherModifiersAfter(*key, false); held && !key->isAutoRepeat())
-            {
-                mFocusModifiers = *held;
-                flagsChanged(mFocusModifiers);
-                return true;
-            }
-        }
-    }
-    return QVWindowController::eventFilter(watched, event);
-}
 
 bool ALHUDController::performKeyEquivalent(const SwitcherKeyEvent& event)
 {
@@ -416,13 +286,6 @@ void ALHUDController::CommitChangesAndClose()
     panel->CloseWindow();
 }
 
-void ALHUDController::CloseWindow()
-{
-    EndKeyboard();
-    if (HUDPanel* panel = hudPanel())
-        panel->CloseWindow();
-}
-
 void ALHUDController::popupLaunchAndHideOthers(QObject*)
 {
     mHideOthers = true;
@@ -491,73 +354,4 @@ bool ALHUDController::validateAction(const QByteArray& action) const
     if (action == "popupQuit:" || action == "popupQuitRelaunch:")
         return ValidSelection() && mApplications.At(size_t(selectionIndex())).IsRunning();
     return !action.isEmpty();
-}
-
-void ALHUDController::windowWillClose()
-{
-    if (mClosed)
-        return;
-    mClosed = true;
-    if (mBackground)
-        mBackground->setController(nullptr, nullptr);
-    EndKeyboard();
-    if (HUDPanel* panel = hudPanel())
-    {
-        panel->setController(nullptr, nullptr);
-        EngineWindowHandling::RemoveAndResetFrontWindow(panel);
-    }
-    QPointer<ALHUDController> self(this);
-    Platform::Clock::Get().After(0, [self] {
-        if (self)
-            qvr::removeWindowController(self);
-    });
-}
-
-// ---- The keyboard
-
-void ALHUDController::StartKeyboard()
-{
-    if (!Platform::HotKeyRegistrar::Current().CanGrabKeyboard())
-        return;
-    QPointer<ALHUDController> self(this);
-    QVResult<std::unique_ptr<Platform::KeyboardGrab>> grab = Platform::HotKeyRegistrar::Current().GrabKeyboard(
-        [self](const Platform::GrabbedKey& key)
-        {
-            if (self)
-                self->HandleGrabbedKey(key);
-        });
-    if (!grab)
-    {
-        QVLog("always", "The application launcher could not take the keyboard (%@); it reads keys from its window",
-              grab.error());
-        return;
-    }
-    mGrab = std::move(*grab);
-    if (HUDPanel* panel = hudPanel())
-        panel->setKeyboardGrabbed(true);
-}
-
-void ALHUDController::EndKeyboard()
-{
-    if (!mGrab)
-        return;
-    mGrab.reset();
-    if (HUDPanel* panel = hudPanel())
-        panel->setKeyboardGrabbed(false);
-}
-
-void ALHUDController::HandleGrabbedKey(const Platform::GrabbedKey& key)
-{
-    switch (key.kind)
-    {
-    case Platform::GrabbedKey::Press:
-        performKeyEquivalent(
-            SwitcherKeyEvent{true, key.characters, key.charactersIgnoringModifiers, key.modifiers, key.repeat});
-        break;
-    case Platform::GrabbedKey::Release:
-        break;
-    case Platform::GrabbedKey::ModifiersChanged:
-        flagsChanged(key.modifiers);
-        break;
-    }
 }

@@ -17,41 +17,32 @@
 
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
-#include "HIFramework/QVWindowController.h"
 #include "MFramework/XApplicationList.h"
 #include "Platform/QVResult.h"
-#include "ProgramSwitcher/PSHUDController.h"
-#include "Themed/HUDContent.h"
-#include "Themed/HUDPanelController.h"
+#include "Themed/SwitcherPanelController.h"
 #include "Utility/Text/TypeAhead.h"
 #include "Views/QVCoverFlowView.h"
 
 class AApplicationLauncher;
 class HUDDrawing;
 class HUDPanel;
-namespace Platform
-{
-class KeyboardGrab;
-struct GrabbedKey;
-} // namespace Platform
 
-class ALHUDController : public QVWindowController, public HUDPanelController, public HUDDrawingController
+class ALHUDController : public SwitcherPanelController
 {
     Q_OBJECT
-    Q_PROPERTY(HUDContent* mBackground READ background WRITE setBackground)
     Q_PROPERTY(QVCoverFlowView* mApplicationsCoverFlow READ coverFlow WRITE setCoverFlow)
 public:
+    static QString PanelName() { return QStringLiteral("application launcher"); }
     static QVResult<bool> TriggerFired(const AApplicationLauncher& action, const QString& actionUUID,
                                        uint32_t modifiers);
-    static ALHUDController* Current();
-    static void CloseAllNow();
+    static ALHUDController* Current() { return SwitcherPanelController::Current<ALHUDController>(); }
+    static void CloseAllNow() { CloseAllNowOf(staticMetaObject); }
 
     ALHUDController();
     ~ALHUDController() override;
 
     void SetupWithAction(const AApplicationLauncher& action, const QString& actionUUID, uint32_t modifiers);
-    void TriggerFired();
-    const QString& actionUID() const { return mActionUID; }
+    void TriggerFired() override;
 
     // ---- Selection; each move clears the typed text.
     void AdvanceSelection();
@@ -61,12 +52,10 @@ public:
     bool bigArrowMovement(uint32_t modifiers) const;
 
     // ---- Keys and modifiers; every key is consumed while open.
-    bool performKeyEquivalent(const SwitcherKeyEvent& event);
-    void flagsChanged(uint32_t carbonModifiers);
-    bool HoldsKeyboardGrab() const { return mGrab != nullptr; }
+    bool performKeyEquivalent(const SwitcherKeyEvent& event) override;
+    void flagsChanged(uint32_t carbonModifiers) override;
 
     void CommitChangesAndClose();
-    void CloseWindow();
     // The contextual menu's actions.
     Q_INVOKABLE void popupLaunch(QObject*) { CommitChangesAndClose(); }
     Q_INVOKABLE void popupLaunchAndHideOthers(QObject*);
@@ -83,56 +72,32 @@ public:
     QVMenu* contextualMenu() const { return mContextualMenu.get(); }
 
     // ---- State, for tests
-    HUDPanel* hudPanel() const;
     const XApplicationList& applications() const { return mApplications; }
     int selectionIndex() const;
     QString selectedName() const;
     QString typeAheadText() const { return mTypeAhead.string(); }
 
-    std::optional<bool> ForceKey() const override { return true; }
-    std::optional<bool> TransparentWindow() const override { return true; }
-    std::optional<bool> GotKeyDown(const QKeyEvent& event) override;
-    std::shared_ptr<HUDDrawing> drawing() override { return mDrawing; }
-
-    HUDContent* background() const { return mBackground; }
-    void setBackground(HUDContent* view) { mBackground = view; }
     QVCoverFlowView* coverFlow() const { return mApplicationsCoverFlow; }
     void setCoverFlow(QVCoverFlowView* view) { mApplicationsCoverFlow = view; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool HasOutlets() const override { return !mApplicationsCoverFlow.isNull(); }
 
 private:
-    bool IsClosing() const;
     bool ValidSelection() const;
     void Select(int index);
-    void SetupWindowLocation();
     void PlaceWindow();
-    void windowWillClose();
-    void StartKeyboard();
-    void EndKeyboard();
-    void HandleGrabbedKey(const Platform::GrabbedKey& key);
-
-    QString mActionUID;
-    QRectF mDisplayAvailableRect;
-    QPointF mDisplayCenter;
     uint32_t mTrippedModifiers = 0;
     uint32_t mPreviousModifiers = 0;
     // The modifiers of the event being handled, for the commit's Option test.
     uint32_t mCurrentModifiers = 0;
     bool mHideOthers = false;
-    bool mSwitcherUnderMouse = false;
     XApplicationList mApplications;
-    std::shared_ptr<HUDDrawing> mDrawing;
     bool mCanOptionArrow = false;
     bool mCanCommandArrow = false;
     TypeAhead mTypeAhead;
-    QPointer<HUDContent> mBackground;
     QPointer<QVCoverFlowView> mApplicationsCoverFlow;
 
-    std::unique_ptr<Platform::KeyboardGrab> mGrab;
     std::unique_ptr<QVMenu> mContextualMenu;
     QHash<QString, QVMenuItem*> mMenuItems;
-    uint32_t mFocusModifiers = 0;
-    bool mClosed = false;
 };

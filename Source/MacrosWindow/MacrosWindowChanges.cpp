@@ -70,8 +70,8 @@ void MacrosWindowController::noteChange(const MacrosWindowChange& change)
         else
         {
             if (count >= 2 || (count == 1 && !editState()))
-                if (window() && i_groupsViewList)
-                    window()->makeFirstResponder(i_groupsViewList);
+                if (window() && groupsViewList())
+                    window()->makeFirstResponder(groupsViewList());
             reloadGroups(false, std::optional<ConstEntrySet>(ConstEntrySet(change.SelectObjects().begin(),
                                                                            change.SelectObjects().end())));
         }
@@ -87,7 +87,7 @@ void MacrosWindowController::noteChange(const MacrosWindowChange& change)
                                                                           change.SelectObjects().end())));
             if (change.Select() == kMacrosWindowChangeSelectAndEdit && count == 1)
                 setEditState(true);
-            focusRule(i_groupsViewList);
+            focusRule(groupsViewList());
             i_selectGroup = true;
             selectionChanged();
         }
@@ -192,8 +192,8 @@ void MacrosWindowController::noteObjectChange(const MacrosWindowChange& change)
         reloadGroups(false);
     // 3. A selected smart group whose search changed may list other macros now.
     bool selectedSmartGroupChanged = false;
-    if (change.Type() == kMacrosWindowChangeSmartGroupSearchChanged && i_groupsViewList)
-        for (ViewListItem* row : i_groupsViewList->selectedViews())
+    if (change.Type() == kMacrosWindowChangeSmartGroupSearchChanged && groupsViewList())
+        for (ViewListItem* row : groupsViewList()->selectedViews())
             if (const auto controller = MacrosWindowGroupRow(row))
                 if (isChanged(controller->macroSmartGroup()))
                     selectedSmartGroupChanged = true;
@@ -219,7 +219,7 @@ void MacrosWindowController::noteObjectChange(const MacrosWindowChange& change)
             }
     // 7.
     if (anyMacroGroup)
-        updateDisabledGroupHolder();
+        mGroupList->updateDisabledGroupHolder();
 }
 
 void MacrosWindowController::noteThemeChange(const MacrosWindowChange& change)
@@ -284,8 +284,8 @@ void MacrosWindowController::ensureAllMacrosVisibleFromMacroSerializedObjectSet(
         return;
     }
     // 4.
-    if (someVisible && i_groupsViewList)
-        for (ViewListItem* row : i_groupsViewList->selectedViews())
+    if (someVisible && groupsViewList())
+        for (ViewListItem* row : groupsViewList()->selectedViews())
             if (auto controller = MacrosWindowGroupRow(row))
                 if (std::find(needed.begin(), needed.end(), controller) == needed.end())
                     needed.push_back(controller);

@@ -119,23 +119,23 @@ bool MacrosWindowController::hasMacroSelection() const
 
 bool MacrosWindowController::isSingleNormalMacroGroupSelected() const
 {
-    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
+    if (!groupsViewList() || groupsViewList()->countOfSelectedViews() != 1)
         return false;
-    const auto controller = MacrosWindowGroupRow(i_groupsViewList->selectedViews().front());
+    const auto controller = MacrosWindowGroupRow(groupsViewList()->selectedViews().front());
     return controller && controller->isMacroGroup();
 }
 
 bool MacrosWindowController::isGlobalMacroGroupSelected() const
 {
-    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
+    if (!groupsViewList() || groupsViewList()->countOfSelectedViews() != 1)
         return false;
-    const auto controller = MacrosWindowGroupRow(i_groupsViewList->selectedViews().front());
+    const auto controller = MacrosWindowGroupRow(groupsViewList()->selectedViews().front());
     return controller && controller->isDefaultMacroGroup();
 }
 
 bool MacrosWindowController::disabledMacroGroupIsSelected() const
 {
-    return i_disabledGroupsHolder && i_disabledGroupsHolder->view() && i_disabledGroupsHolder->view()->selected();
+    return disabledGroupsHolder() && disabledGroupsHolder()->view() && disabledGroupsHolder()->view()->selected();
 }
 
 bool MacrosWindowController::filteredMacroHolderIsSelected() const
@@ -150,25 +150,25 @@ bool MacrosWindowController::filteredMacroHolderIsSelected() const
 
 bool MacrosWindowController::hasCopyUIDGroupsSelection() const
 {
-    return (i_groupsViewList && i_groupsViewList->countOfSelectedViews() > 0) || disabledMacroGroupIsSelected();
+    return (groupsViewList() && groupsViewList()->countOfSelectedViews() > 0) || disabledMacroGroupIsSelected();
 }
 
 bool MacrosWindowController::hasDisablableGroupsSelection() const
 {
-    return EverySelectedRowIsAPlainGroup(i_groupsViewList, false);
+    return EverySelectedRowIsAPlainGroup(groupsViewList(), false);
 }
 
 bool MacrosWindowController::hasDeletableGroupsSelection() const
 {
-    return EverySelectedRowIsAPlainGroup(i_groupsViewList, true);
+    return EverySelectedRowIsAPlainGroup(groupsViewList(), true);
 }
 
 bool MacrosWindowController::needParentMacroGroupDisplay() const
 {
-    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() == 0)
+    if (!groupsViewList() || groupsViewList()->countOfSelectedViews() == 0)
         return true;
     int macroGroups = 0;
-    for (ViewListItem* row : i_groupsViewList->selectedViews())
+    for (ViewListItem* row : groupsViewList()->selectedViews())
     {
         const auto controller = MacrosWindowGroupRow(row);
         if (!controller || controller->isDisabledGroupHolder() || controller->isMacroSmartGroup())
@@ -216,9 +216,9 @@ void MacrosWindowController::updateWindowTitle()
         const_cast<QString&>(baseWindowTitle()) = shown->windowTitle();
     }
     const auto singleGroupName = [this]() -> std::optional<QString> {
-        if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
+        if (!groupsViewList() || groupsViewList()->countOfSelectedViews() != 1)
             return std::nullopt;
-        const auto controller = MacrosWindowGroupRow(i_groupsViewList->selectedViews().front());
+        const auto controller = MacrosWindowGroupRow(groupsViewList()->selectedViews().front());
         return controller && !controller->isDisabledGroupHolder() ? controller->name() : std::nullopt;
     };
     const auto singleMacroName = [this]() -> std::optional<QString> {
@@ -229,7 +229,7 @@ void MacrosWindowController::updateWindowTitle()
         return macro ? std::optional<QString>(macro->GetName()) : std::nullopt;
     };
     std::optional<QString> name;
-    if (qvr::isOrOwnsFirstResponder(i_groupsViewList) || qvr::isOrOwnsFirstResponder(i_groupEditDetailScrollView) ||
+    if (qvr::isOrOwnsFirstResponder(groupsViewList()) || qvr::isOrOwnsFirstResponder(i_groupEditDetailScrollView) ||
         qvr::isOrOwnsFirstResponder(i_smartGroupEditDetailScrollView))
         name = singleGroupName();
     else if (qvr::isOrOwnsFirstResponder(i_macrosViewList) || qvr::isOrOwnsFirstResponder(i_macroEditDetailScrollView))
@@ -272,7 +272,7 @@ void MacrosWindowController::updateButtons()
     SetButtonEnabled(button(QStringLiteral("addSmartGroupButton")), listsFree);
     SetButtonEnabled(button(QStringLiteral("addMacroWizardButton")), listsFree);
     SetButtonEnabled(button(QStringLiteral("addMacroButton")),
-                     listsFree && (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() <= 1));
+                     listsFree && (!groupsViewList() || groupsViewList()->countOfSelectedViews() <= 1));
     SetButtonEnabled(i_addActionsButton, macroEditor);
     QVButton* tryButton = button(QStringLiteral("tryButton"));
     if (macroEditor)
@@ -296,7 +296,7 @@ void MacrosWindowController::updateButtons()
 void MacrosWindowController::adjustMacroStatusLine()
 {
     AdjustStatusLine(macroStatusLine(), i_macrosViewList, QStringLiteral("macro"));
-    AdjustStatusLine(qobject_cast<QVTextField*>(i_macroGroupStatusLine.data()), i_groupsViewList,
+    AdjustStatusLine(qobject_cast<QVTextField*>(i_macroGroupStatusLine.data()), groupsViewList(),
                      QStringLiteral("macro group"));
 }
 

@@ -51,8 +51,8 @@ void PlaceTextInClipboard(const QString& text)
 MacrosWindowController::GroupControllers MacrosWindowController::selectedGroupControllers() const
 {
     GroupControllers selected;
-    if (i_groupsViewList)
-        for (ViewListItem* row : i_groupsViewList->allSubviews())
+    if (groupsViewList())
+        for (ViewListItem* row : groupsViewList()->allSubviews())
             if (row->selected())
                 if (auto controller = MacrosWindowGroupRow(row))
                     selected.push_back(std::move(controller));
@@ -86,7 +86,7 @@ std::optional<QString> MacrosWindowController::singleSelectedMacroUUID() const
 std::optional<QString> MacrosWindowController::singleSelectedMacroGroupUUID() const
 {
     const GroupControllers selected = selectedGroupControllers();
-    QVAssertMessage(selected.size() == 1, "i_groupsViewList.selectedViewControllers.count == 1");
+    QVAssertMessage(selected.size() == 1, "groupsViewList().selectedViewControllers.count == 1");
     if (selected.size() != 1)
         return std::nullopt;
     const MMacroGroup* macroGroup = selected.front()->macroGroup();
@@ -100,9 +100,9 @@ ViewList* MacrosWindowController::theCopyUIDViewList() const
 {
     if (isActionsListVisible())
         return nullptr;
-    if (qvr::isOrOwnsFirstResponder(i_groupsViewList) || isGroupEditDetail() ||
+    if (qvr::isOrOwnsFirstResponder(groupsViewList()) || isGroupEditDetail() ||
         (isWebContentDetail() && i_displayingGroups))
-        return i_groupsViewList;
+        return groupsViewList();
     return i_macrosViewList;
 }
 
@@ -156,7 +156,7 @@ void MacrosWindowController::copyAsXML(QObject*)
     const bool groupsCopyable = !groups.empty() && !HolderAmong(groups);
     const bool macrosSelected = !selectedMacroViewControllers().empty();
     std::optional<QString> xml;
-    if (qvr::isOrOwnsFirstResponder(i_groupsViewList) && groupsCopyable)
+    if (qvr::isOrOwnsFirstResponder(groupsViewList()) && groupsCopyable)
         xml = groupsAsXML(groups);
     else if (qvr::isOrOwnsFirstResponder(i_macrosViewList) && macrosSelected)
         xml = macrosAsXML(selectedMacroViewControllersIncludingFiltered());
@@ -269,7 +269,7 @@ bool MacrosWindowController::canCopyUIDs() const
     ViewList* list = theCopyUIDViewList();
     if (!list)
         return false;
-    return list == i_groupsViewList ? hasCopyUIDGroupsSelection() : hasMacroSelection();
+    return list == groupsViewList() ? hasCopyUIDGroupsSelection() : hasMacroSelection();
 }
 
 void MacrosWindowController::copyUIDs(QObject*)
@@ -277,7 +277,7 @@ void MacrosWindowController::copyUIDs(QObject*)
     if (!canCopyUIDs())
         return;
     QStringList uids;
-    if (theCopyUIDViewList() == i_groupsViewList)
+    if (theCopyUIDViewList() == groupsViewList())
     {
         for (const auto& controller : selectedGroupControllers())
             if (const std::optional<QString> uid = controller->uid(); uid && !uid->isEmpty())

@@ -213,7 +213,7 @@ void MacrosWindowController::awakeFromNib()
         image(mRecentUsedMacrosControl, QStyle::SP_BrowserReload);
         image(i_shareButton, QStyle::SP_DialogSaveButton);
     }
-    i_groupsViewList = makeList(mGroupsScrollView, QStringLiteral("Groups"));
+    mGroupList->setViewList(makeList(mGroupsScrollView, QStringLiteral("Groups")));
     i_macrosViewList = makeList(mMacrosScrollView, QStringLiteral("Macros"));
     if (mDetailWebViewContainer)
     {
@@ -262,14 +262,14 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     restoreEditStateFromSettings(settings);
     restoreSortMacrosFromSettings(settings);
     // 10, 11.
-    for (ViewList* list : {i_groupsViewList.data(), i_macrosViewList.data()})
+    for (ViewList* list : {groupsViewList(), i_macrosViewList.data()})
         if (list)
         {
             list->setForceFullWidth(true);
             list->setAllowMultipleSelections(true);
         }
-    if (i_groupsViewList)
-        i_groupsViewList->registerForDraggedTypes(GroupDropTypes());
+    if (groupsViewList())
+        groupsViewList()->registerForDraggedTypes(GroupDropTypes());
     installListsDelegate();
     // The macro list follows the search as it is typed.
     if (i_searchField)
@@ -436,6 +436,16 @@ void MacrosWindowController::hideSmartGroupEditDetail()
         i_smartGroupEditDetailController->clearMacroSmartGroup();
 }
 
+void MacrosWindowController::groupListRowsRebound()
+{
+    // An editor whose object went away shows nothing of it.
+    if (isGroupEditDetail() && (!i_groupEditDetailController || !i_groupEditDetailController->macroGroup()))
+        hideGroupEditDetail();
+    if (isSmartGroupEditDetail() &&
+        (!i_smartGroupEditDetailController || !i_smartGroupEditDetailController->macroSmartGroup()))
+        hideSmartGroupEditDetail();
+}
+
 void MacrosWindowController::hideMacroEditDetail()
 {
     if (IsShown(i_macroEditDetailScrollView))
@@ -535,7 +545,7 @@ double MacrosWindowController::tzsplitViewIdealWidthOfSubviewAt(TzSplitView* sen
     QVAssertText(sender == i_splitView, "sender == i_splitView");
     if (column != 0)
         QVAssertText(column == 1, "index == 1");
-    ViewList* list = column == 0 ? i_groupsViewList.data() : i_macrosViewList.data();
+    ViewList* list = column == 0 ? groupsViewList() : i_macrosViewList.data();
     if (!list)
         return 0;
     double widest = 0;
@@ -597,7 +607,7 @@ QVariantMap MacrosWindowController::settingsForNewEditorWindow(bool forNewWindow
     result.insert(kEditStateKey, i_editing);
     result.insert(kSortMacrosKey, kMacroSortArrayNames().value(int(i_sortMacros), kMacroSortArrayNames().front()));
     result.insert(kSortDisabledMacrosToBottomKey, i_sortDisabledMacrosToBottom);
-    result.insert(kShowDisabledMacroGroupsKey, i_showDisabledMacroGroups);
+    result.insert(kShowDisabledMacroGroupsKey, showDisabledMacroGroups());
     return result;
 }
 
@@ -684,9 +694,9 @@ void MacrosWindowController::restoreShowDisabledMacroGroupsFromSettings(const QV
 {
     const auto it = settings.constFind(kShowDisabledMacroGroupsKey);
     if (it == settings.constEnd())
-        i_showDisabledMacroGroups = QVPreferences::Get(QVPreferences::kShowDisabledMacroGroupsID);
+        mGroupList->restoreShowDisabledMacroGroups(QVPreferences::Get(QVPreferences::kShowDisabledMacroGroupsID));
     else if (const std::optional<bool> show = PlistBool(*it))
-        i_showDisabledMacroGroups = *show;
+        mGroupList->restoreShowDisabledMacroGroups(*show);
 }
 
 void MacrosWindowController::restoreSelectionFromSettings(const QVariantMap& settings)
@@ -698,8 +708,8 @@ void MacrosWindowController::restoreSelectionFromSettings(const QVariantMap& set
         restoreSelection(*selection);
         return;
     }
-    if (QVWindow* shown = window(); shown && i_groupsViewList)
-        shown->makeFirstResponder(i_groupsViewList);
+    if (QVWindow* shown = window(); shown && groupsViewList())
+        shown->makeFirstResponder(groupsViewList());
 }
 
 // ---- Window life ----

@@ -3,7 +3,9 @@
 // the macro group editor, the smart group editor, the macro editor or a page of descriptions.
 // The window describes its own state in a settings dictionary (frame, dividers, selection,
 // action categories, history, edit state, sort and disabled-groups display) from which a window
-// is made again at the next launch or as a new window beside it.
+// is made again at the next launch or as a new window beside it. The group list's rows, their
+// selection and the disabled-groups display belong to its MacroGroupListController; the window
+// keeps one-line calls to it for the scripts, menus and tests that ask the window.
 //
 // Built from the layout "MacrosWindow" by Create, set up in a fixed order. Closing the window
 // stops its recording, removes every observer and cancels every pending job of the window.
@@ -31,6 +33,7 @@
 #include "EditorKit/EditorWindow.h"
 #include "HIFramework/QVWindowController.h"
 #include "MacrosWindow/DetailWebView.h"
+#include "MacrosWindow/MacroGroupListController.h"
 #include "MacrosWindow/TzSplitView.h"
 #include "Views/ViewList.h"
 
@@ -54,7 +57,10 @@ class StringSearcher;
 class MacroGroupEditDetailController;
 class MacroSmartGroupEditDetailController;
 
-class MacrosWindowController : public QVWindowController, public TzSplitViewProtocol, public EditorWindow
+class MacrosWindowController : public QVWindowController,
+                               public TzSplitViewProtocol,
+                               public EditorWindow,
+                               public MacroGroupListOwner
 {
     Q_OBJECT
     Q_PROPERTY(TzSplitView* splitView READ splitView WRITE setSplitView)
@@ -155,42 +161,36 @@ public:
     int64_t sortMacros() const { return i_sortMacros; }
     void setSortMacros(int64_t sort);
     bool sortDisabledMacrosToBottom() const { return i_sortDisabledMacrosToBottom; }
-    bool showDisabledMacroGroups() const { return i_showDisabledMacroGroups; }
+    bool showDisabledMacroGroups() const { return mGroupList->showDisabledMacroGroups(); }
 
-    // ---- The group list ----
-    using ConstEntrySet = std::unordered_set<const MMacroSerializedObject*>;
-    using EntrySet = std::unordered_set<MMacroSerializedObject*>;
-    using GroupControllers = std::vector<std::shared_ptr<MacroGroupViewListItemController>>;
-    // The holder row's place: after every group.
-    static constexpr int64_t kDisabledGroupsHolderIndex = 999999;
-    // Rebuilds the group list from the macro domain; with `select`, exactly the rows of those
-    // objects end up selected (disabled groups among them are revealed), without it the
-    // selection stays as it is.
-    void reloadGroups(bool animate, const std::optional<ConstEntrySet>& select);
-    void reloadGroups(bool animate) { reloadGroups(animate, std::optional<ConstEntrySet>()); }
-    void reloadGroups(bool animate, const std::optional<EntrySet>& select);
-    // 0 shown, 1 hidden inside the holder.
-    int groupIncludeStateForGroup(const MMacroSerializedObject* entry, const std::optional<ConstEntrySet>& selecting) const;
-    void updateDisabledGroupHolder();
-    void setSelectedGroupControllers(const GroupControllers& controllers);
-    void setSingleSelectedGroupController(const std::shared_ptr<MacroGroupViewListItemController>& controller);
-    // The macros the holder row stands for: those of every disabled group, in the domain's order.
-    std::vector<MMacro*> disabledGroupHolderMacros() const;
-    // A double click on a group row; on the holder it selects every disabled group.
-    void doubleClickMacroGroup(MacroGroupViewListItemController* controller);
-    void setShowDisabledMacroGroups(bool show);
-    MacroGroupViewListItemController* globalMacrosGroupController() const { return i_globalMacrosGroupController.get(); }
-    MacroGroupViewListItemController* disabledGroupsHolder() const { return i_disabledGroupsHolder.get(); }
-    // The group rows in list order, hidden ones included.
-    GroupControllers groupControllers() const;
-
-    // ---- The macro list ----
-    using MacroSet = std::unordered_set<MMacro*>;
-    // The macros of the selected group rows, each once; `needReload` becomes the seconds after
-    // which a smart group among them may match otherwise (StringSearcher::kNextChangeNever for
-    // never) and `filterReloadTimeSensitive` whether one of them ages by itself.
-    void getPotentiallyVisibleMacroSet(MacroSet& macros, double& needReload, bool& filterReloadTimeSensitive) const;
-    void getPotentiallyVisibleMacroSet(MacroSet& macros) const;
+    // ---- The group list, owned by its controller ----
+    using ConstEntrySet = MacroGroupListController::ConstEntrySet;
+    using EntrySet = MacroGroupListController::EntrySet;
+    using GroupControllers = MacroGroupListController::GroupControllers;
+    using MacroSet = MacroGroupListController::MacroSet;
+    MacroGroupListController& groupList() const { return *mGroupList; }
+    void reloadGroups(bool animate, const std::optional<ConstEntrySet>& select) { mGroupList->reloadGroups(animate, select); }
+    void reloadGroups(bool animate) { mGroupList->reloadGroups(animate); }
+    void reloadGroups(bool animate, const std::optional<EntrySet>& select) { mGroupList->reloadGroups(animate, select); }
+    void setSelectedGroupControllers(const GroupControllers& controllers) { mGroupList->setSelectedGroupControllers(controllers); }
+    void setSingleSelectedGroupController(const std::shared_ptr<MacroGroupViewListItemController>& controller)
+    {
+        mGroupList->setSingleSelectedGroupController(controller);
+    }
+    std::vector<MMacro*> disabledGroupHolderMacros() const { return mGroupList->disabledGroupHolderMacros(); }
+    void doubleClickMacroGroup(MacroGroupViewListItemController* controller) { mGroupList->doubleClickMacroGroup(controller); }
+    void setShowDisabledMacroGroups(bool show) { mGroupList->setShowDisabledMacroGroups(show); }
+    MacroGroupViewListItemController* globalMacrosGroupController() const { return mGroupList->globalMacrosGroupController(); }
+    MacroGroupViewListItemController* disabledGroupsHolder() const { return mGroupList->disabledGroupsHolder(); }
+    GroupControllers groupControllers() const { return mGroupList->groupControllers(); }
+    void getPotentiallyVisibleMacroSet(MacroSet& macros, double& needReload, bool& filterReloadTimeSensitive) const
+    {
+        mGroupList->getPotentiallyVisibleMacroSet(macros, needReload, filterReloadTimeSensitive);
+    }
+    void getPotentiallyVisibleMacroSet(MacroSet& macros) const { mGroupList->getPotentiallyVisibleMacroSet(macros); }
+    // ---- MacroGroupListOwner
+    MacrosWindowController* groupRowsWindow() override { return this; }
+    void groupListRowsRebound() override;
 
     // ---- The detail area follows the selection ----
     // Asks for a decision of what the detail area shows, once per burst, a millisecond after the
@@ -398,8 +398,8 @@ public:
     void setGroupsScrollView(QVScrollView* view) { mGroupsScrollView = view; }
     QVScrollView* macrosScrollView() const { return mMacrosScrollView; }
     void setMacrosScrollView(QVScrollView* view) { mMacrosScrollView = view; }
-    ViewList* groupsViewList() const { return i_groupsViewList; }
-    void setGroupsViewList(ViewList* list) { i_groupsViewList = list; }
+    ViewList* groupsViewList() const { return mGroupList->viewList(); }
+    void setGroupsViewList(ViewList* list) { mGroupList->setViewList(list); }
     ViewList* macrosViewList() const { return i_macrosViewList; }
     void setMacrosViewList(ViewList* list) { i_macrosViewList = list; }
     QVView* detailWebViewContainer() const { return mDetailWebViewContainer; }
@@ -588,12 +588,9 @@ private:
 
     bool i_fullyCreated = false;
     QString i_windowUID;
-    QPointer<ViewList> i_groupsViewList;
     QPointer<ViewList> i_macrosViewList;
     std::optional<QVariant> i_actionCategoriesSettings;
-    bool i_showDisabledMacroGroups = true;
-    std::shared_ptr<MacroGroupViewListItemController> i_globalMacrosGroupController;
-    std::shared_ptr<MacroGroupViewListItemController> i_disabledGroupsHolder;
+    std::unique_ptr<MacroGroupListController> mGroupList = std::make_unique<MacroGroupListController>(*this);
     QPointer<TzSplitView> i_splitView;
     std::unique_ptr<TzSplitViewController> i_splitViewController;
     QPointer<DetailWebView> i_detailWebView;

@@ -133,7 +133,7 @@ std::optional<QString> MacrosWindowController::canEnableSelectionAction() const
     ViewList* list = FocusedList(*this);
     if (!list)
         return std::nullopt;
-    if (list == i_groupsViewList || (i_groupsViewList && i_groupsViewList->isAncestorOf(list)))
+    if (list == groupsViewList() || (groupsViewList() && groupsViewList()->isAncestorOf(list)))
         return canEnableGroups();
     if (list == i_macrosViewList || (i_macrosViewList && i_macrosViewList->isAncestorOf(list)))
         return canEnableMacros();
@@ -148,7 +148,7 @@ void MacrosWindowController::doEnableSelectionAction(QObject* sender)
     ViewList* list = FocusedList(*this);
     if (!list)
         return;
-    if (list == i_groupsViewList || (i_groupsViewList && i_groupsViewList->isAncestorOf(list)))
+    if (list == groupsViewList() || (groupsViewList() && groupsViewList()->isAncestorOf(list)))
         doEnableGroupsAction(sender);
     else if (list == i_macrosViewList || (i_macrosViewList && i_macrosViewList->isAncestorOf(list)))
         doEnableMacrosAction(sender);

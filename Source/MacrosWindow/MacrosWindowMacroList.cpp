@@ -274,8 +274,8 @@ QStringList MacrosWindowController::selectedMacros() const
     QStringList uids;
     if (i_displayingGroups)
     {
-        if (i_groupsViewList)
-            for (const ViewListItem* row : i_groupsViewList->selectedViews())
+        if (groupsViewList())
+            for (const ViewListItem* row : groupsViewList()->selectedViews())
                 if (const auto controller = MacrosWindowGroupRow(row); controller && controller->macroGroupEntry())
                     uids.append(controller->storedUID());
         return uids;

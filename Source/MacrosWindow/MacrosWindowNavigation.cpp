@@ -311,9 +311,9 @@ MMacro* MacrosWindowController::currentlyEditingMacro() const
 QString MacrosWindowController::selectedObjectUID() const
 {
     const auto singleGroup = [this]() -> QString {
-        if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
+        if (!groupsViewList() || groupsViewList()->countOfSelectedViews() != 1)
             return QString();
-        const auto controller = MacrosWindowGroupRow(i_groupsViewList->selectedViews().front());
+        const auto controller = MacrosWindowGroupRow(groupsViewList()->selectedViews().front());
         const MMacroSerializedObject* entry =
             controller && !controller->isDisabledGroupHolder() ? controller->macroGroupEntry() : nullptr;
         return entry ? entry->GetUID() : QString();

@@ -166,7 +166,7 @@ void MacrosWindowController::viewListDidSetSelection(ViewList* list)
 {
     // The group list's selection chooses the macros listed; the rebuild asks for the decision
     // itself.
-    if (list == i_groupsViewList)
+    if (list == groupsViewList())
         reloadMacros(false);
     else if (list == i_macrosViewList)
         selectionChanged();
@@ -175,7 +175,7 @@ void MacrosWindowController::viewListDidSetSelection(ViewList* list)
 void MacrosWindowController::installListsDelegate()
 {
     mListsDelegate = std::make_shared<MacrosWindowListsDelegate>(this);
-    for (ViewList* list : {i_groupsViewList.data(), i_macrosViewList.data()})
+    for (ViewList* list : {groupsViewList(), i_macrosViewList.data()})
         if (list)
             list->setDelegate(mListsDelegate);
 }
@@ -223,11 +223,11 @@ void MacrosWindowController::deferredSelectionChanged()
         if (scroll && scroll->documentView())
             scroll->documentView()->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     stopRecording();
-    if (!i_groupsViewList || !i_macrosViewList)
+    if (!groupsViewList() || !i_macrosViewList)
         return;
     // 2. A disabled group revealed earlier and now deselected hides again.
-    if (!i_showDisabledMacroGroups)
-        for (ViewListItem* row : i_groupsViewList->visibleSubviews())
+    if (!showDisabledMacroGroups())
+        for (ViewListItem* row : groupsViewList()->visibleSubviews())
         {
             const auto controller = MacrosWindowGroupRow(row);
             const MMacroGroup* group = controller ? controller->macroGroup() : nullptr;
@@ -253,7 +253,7 @@ void MacrosWindowController::deferredSelectionChanged()
         selectingMacros = !macroViews.isEmpty();
     }
     // 5.
-    const QList<ViewListItem*> groupViews = i_groupsViewList->selectedViews();
+    const QList<ViewListItem*> groupViews = groupsViewList()->selectedViews();
     // 6.
     QObject* responder = window() ? window()->firstResponder() : nullptr;
     bool displayGroups = false;
@@ -266,7 +266,7 @@ void MacrosWindowController::deferredSelectionChanged()
         displayGroups = true;
     else if (!macroViews.isEmpty() && !groupViews.isEmpty())
     {
-        if (responder == i_groupsViewList.data())
+        if (responder == groupsViewList())
             displayGroups = true;
         else if (responder == i_macrosViewList.data())
             displayMacros = true;
@@ -437,7 +437,7 @@ QString MacrosWindowController::htmlForDisplayWithMacroViews(const QList<ViewLis
     if (resultingUIDs)
         resultingUIDs->clear();
     QString html;
-    const QList<ViewListItem*> groupViews = i_groupsViewList ? i_groupsViewList->selectedViews() : QList<ViewListItem*>();
+    const QList<ViewListItem*> groupViews = groupsViewList() ? groupsViewList()->selectedViews() : QList<ViewListItem*>();
     if (!i_displayingGroups)
     {
         // 2.
@@ -504,13 +504,13 @@ QVariantMap MacrosWindowController::currentSelectionState() const
     const QVWindow* shown = window();
     QObject* responder = shown ? shown->firstResponder() : nullptr;
     QVariantList groups;
-    if (i_groupsViewList)
-        for (ViewListItem* row : i_groupsViewList->selectedViews())
+    if (groupsViewList())
+        for (ViewListItem* row : groupsViewList()->selectedViews())
             if (const auto controller = MacrosWindowGroupRow(row))
                 groups.append(controller->isDisabledGroupHolder() ? MacroGroupViewListItemController::kDisabledGroupHolderUID()
                                                                   : controller->storedUID());
     state.insert(kSelectedMacroGroupUIDsKey, groups);
-    if (responder && responder == i_groupsViewList.data())
+    if (responder && responder == groupsViewList())
         state.insert(kMacroGroupViewListIsFirstResponderKey, true);
     if (i_displayingGroups)
         state.insert(kDisplayingGroupsKey, true);
@@ -548,7 +548,7 @@ QVariantMap MacrosWindowController::currentSelectionState() const
 void MacrosWindowController::restoreSelection(const QVariantMap& state)
 {
     QVWindow* shown = window();
-    if (!shown || !i_groupsViewList || !i_macrosViewList)
+    if (!shown || !groupsViewList() || !i_macrosViewList)
         return;
     // 1.
     i_deferReloadMacros = true;
@@ -581,7 +581,7 @@ void MacrosWindowController::restoreSelection(const QVariantMap& state)
     // 4.
     QObject* focus = nullptr;
     if (state.contains(kMacroGroupViewListIsFirstResponderKey))
-        focus = i_groupsViewList;
+        focus = groupsViewList();
     if (state.contains(kDisplayingGroupsKey))
         i_selectGroup = true;
     // 5.

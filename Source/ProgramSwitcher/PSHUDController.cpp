@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 #include "Actions/Executor/HEngineWindows.h"
 #include "Actions/InterfaceControl/AProgramSwitcher.h"
@@ -20,13 +19,11 @@
 #include "MFramework/CopyAllApplications.h"
 #include "MFramework/PSSwitcherApplicationList.h"
 #include "MFramework/QVExcludedApplications.h"
-#include "MFramework/ScreenInfo.h"
 #include "MFramework/XHideOthersWhenAppActivates.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop.h"
 #include "Platform/HotKeyRegistrar.h"
 #include "ProgramSwitcher/PSDisplayViewAdapter.h"
-#include "HIFramework/EngineWindowKind.h"
 #include "Themed/HUDContent.h"
 #include "Themed/HUDDrawing.h"
 #include "Themed/HUDPanel.h"
@@ -78,115 +75,7 @@ std::map<QString, QImage>& IconCache()
     return cache;
 }
 
-bool IsModifierKey(int key)
-{
-    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
-           key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_AltGr;
-}
-
-// The one mapping: Ctrl is Command, Alt is Option, Super is Control.
-uint32_t CarbonFromQt(Qt::KeyboardModifiers modifiers)
-{
-    uint32_t mask = 0;
-    if (modifiers & Qt::ControlModifier)
-        mask |= kCarbonCommand;
-    if (modifiers & Qt::ShiftModifier)
-        mask |= kCarbonShift;
-    if (modifiers & Qt::AltModifier)
-        mask |= kCarbonOption;
-    if (modifiers & Qt::MetaModifier)
-        mask |= kCarbonControl;
-    return mask;
-}
-
-uint32_t CarbonForModifierKey(int key)
-{
-    switch (key)
-    {
-    case Qt::Key_Control:
-        return kCarbonCommand;
-    case Qt::Key_Shift:
-        return kCarbonShift;
-    case Qt::Key_Alt:
-        return kCarbonOption;
-    default:
-        return kCarbonControl;
-    }
-}
-
-// The characters of a Qt key as the switcher reads them: function keys as their private-use
-// characters, letters lower case without Shift.
-SwitcherKeyEvent KeyEventFromQt(const QKeyEvent& event)
-{
-    SwitcherKeyEvent key;
-    key.modifiers = CarbonFromQt(event.modifiers());
-    key.repeat = event.isAutoRepeat();
-    char16_t special = 0;
-    switch (event.key())
-    {
-    case Qt::Key_Return:
-        special = 13;
-        break;
-    case Qt::Key_Enter:
-        special = 3;
-        break;
-    case Qt::Key_Tab:
-        special = 9;
-        break;
-    case Qt::Key_Backtab:
-        special = 25;
-        break;
-    case Qt::Key_Escape:
-        special = 27;
-        break;
-    case Qt::Key_Up:
-        special = 0xF700;
-        break;
-    case Qt::Key_Down:
-        special = 0xF701;
-        break;
-    case Qt::Key_Left:
-        special = 0xF702;
-        break;
-    case Qt::Key_Right:
-        special = 0xF703;
-        break;
-    default:
-        break;
-    }
-    if (special)
-    {
-        key.characters = key.charactersIgnoringModifiers = QString(QChar(special));
-        return key;
-    }
-    key.characters = event.text();
-    if (event.key() >= 0x20 && event.key() < 0x7F)
-    {
-        QChar c(event.key());
-        key.charactersIgnoringModifiers = QString(c.isLetter() && !(event.modifiers() & Qt::ShiftModifier)
-                                                      ? c.toLower()
-                                                      : c);
-    }
-    else
-        key.charactersIgnoringModifiers = event.text();
-    return key;
-}
-
 } // namespace
-
-SwitcherKeyEvent SwitcherKeyEventFromQt(const QKeyEvent& event)
-{
-    return KeyEventFromQt(event);
-}
-
-std::optional<uint32_t> SwitcherModifiersAfter(const QKeyEvent& event, bool pressed)
-{
-    if (!IsModifierKey(event.key()))
-        return std::nullopt;
-    const uint32_t key = CarbonForModifierKey(event.key());
-    const uint32_t others = CarbonFromQt(event.modifiers());
-    return pressed ? others | key : others & ~key;
-}
 
 QString PSNameWithoutExtension(const QString& name)
 {
@@ -201,66 +90,19 @@ QString PSNameWithoutExtension(const QString& name)
 QVResult<bool> PSHUDController::TriggerFired(const AProgramSwitcher& action, const QString& actionUUID,
                                              uint32_t modifiers)
 {
-    QVAssertMainThread();
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return QVFailure(EngineWindowNotAvailable(QStringLiteral("application switcher")));
-    PSHUDController* open = Current();
-    if (open && open->actionUID() == actionUUID)
-    {
-        open->TriggerFired();
-        return false;
-    }
-    if (open)
-        open->CloseWindow();
-    auto* controller = new PSHUDController;
-    if (!qvr::qvr_cachedNibNamed(QStringLiteral("ProgramSwitcher"), controller) || !controller->hudPanel() ||
-        !controller->mBackground)
-    {
-        QVLog("always", "The application switcher could not be built");
-        delete controller;
-        return QVFailure(EngineWindowNotAvailable(QStringLiteral("application switcher")));
-    }
-    controller->SetupWithAction(action, actionUUID, modifiers);
-    return true;
+    return SwitcherPanelController::TriggerFired<PSHUDController>(action, actionUUID, modifiers,
+                                                                  QStringLiteral("ProgramSwitcher"));
 }
 
-PSHUDController* PSHUDController::Current()
-{
-    // A switcher that is fading out still counts until it has closed, but a new opening
-    // replaces it: only the newest open one answers.
-    PSHUDController* found = nullptr;
-    for (QVWindowController* controller : qvr::windowControllersWithClass(staticMetaObject))
-    {
-        auto* switcher = static_cast<PSHUDController*>(controller);
-        if (!switcher->mClosed && !switcher->IsClosing())
-            found = switcher;
-    }
-    return found;
-}
-
-void PSHUDController::CloseAllNow()
-{
-    for (QVWindowController* controller : qvr::windowControllersWithClass(staticMetaObject))
-        if (QVWindow* shown = controller->window())
-            shown->close();
-}
-
-PSHUDController::PSHUDController() = default;
+PSHUDController::PSHUDController() : SwitcherPanelController(PanelName()) {}
 
 PSHUDController::~PSHUDController()
 {
     // Whatever path led here, nothing the switcher took outlives it.
-    EndKeyboard();
+    PSHUDController::EndKeyboard();
     TempEnableDesiredHotKeys();
     if (mWatcher)
         XRunningApplicatioNotification::RemoveFrontAppChangedWatcher(mWatcher.get());
-    if (QVWindow* shown = window())
-        shown->removeEventFilter(this);
-}
-
-HUDPanel* PSHUDController::hudPanel() const
-{
-    return qobject_cast<HUDPanel*>(window());
 }
 
 void PSHUDController::SetupWithAction(const AProgramSwitcher& action, const QString& actionUUID, uint32_t modifiers)
@@ -280,14 +122,8 @@ void PSHUDController::SetupWithAction(const AProgramSwitcher& action, const QStr
     mTypeAhead = TypeAhead();
     mEmptyMessage = qvr::localized(QStringLiteral("psProgramSwitchNoProgramsString"));
 
+    PreparePanel();
     HUDPanel* panel = hudPanel();
-    panel->setController(this, this);
-    mBackground->setController(this, this);
-    // Clear round corners need a compositing manager; without one the panel is square and opaque.
-    const bool translucent = EngineWindowKind::TranslucencyShows();
-    panel->SetDrawnTranslucent(translucent);
-    mBackground->setSquareCorners(!translucent);
-    panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
 
     IconArrayBase* arrays[] = {mVerticalView, mHorizontalView, mIconGridView};
     QVView* chosen = nullptr;
@@ -333,7 +169,7 @@ void PSHUDController::SetupWithAction(const AProgramSwitcher& action, const QStr
                 self->openContextualMenu(global);
         });
     }
-    SetupWindowLocation();
+    SetupWindowLocation(mProgramSwitcherActionCopy && mProgramSwitcherActionCopy->GetSwitcherUnderMouse());
     if (mContent && mContent->isIconArray())
     {
         mContent->iconarray()->setIconSize(action.GetIconSize());
@@ -344,11 +180,7 @@ void PSHUDController::SetupWithAction(const AProgramSwitcher& action, const QStr
     mWatcher = std::make_shared<PSFrontAppWatcher>(this);
     XRunningApplicatioNotification::AddFrontAppChangedWatcher(mWatcher);
     TempDisableDesiredHotKeys();
-
-    panel->installEventFilter(this);
-    panel->makeKeyAndOrderFront(nullptr);
-    qvr::addWindowController(this);
-    StartKeyboard();
+    ShowPanel();
 }
 
 void PSHUDController::TriggerFired()
@@ -357,12 +189,6 @@ void PSHUDController::TriggerFired()
         return;
     mContent->AdvanceSelection();
     mTypeAhead.clear();
-}
-
-bool PSHUDController::IsClosing() const
-{
-    const HUDPanel* panel = hudPanel();
-    return mClosed || !panel || panel->IsClosing();
 }
 
 bool PSHUDController::ValidSelection() const
@@ -380,38 +206,6 @@ void PSHUDController::Redraw()
 }
 
 // ---- Where the window goes
-
-void PSHUDController::SetupWindowLocation()
-{
-    ScreenInfo::ScopedScreenSnapshot snapshot;
-    const std::vector<ScreenInfo::Display> screens = ScreenInfo::AllScreens();
-    const QVResult<QPointF> mouse = Platform::XDesktop::Current().MouseLocation();
-    std::optional<ScreenInfo::Display> under;
-    for (const ScreenInfo::Display& display : screens)
-        if (mouse && display.screen.frame.contains(*mouse))
-        {
-            under = display;
-            break;
-        }
-    if (!under && !screens.empty())
-        under = screens.front();
-    QRectF visible;
-    if (under)
-        visible = qvr::ScreenVisibleFrame(*under);
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        visible = QVWindow::ScreenRectFromQt(screen->availableGeometry());
-    mDisplayAvailableRect = visible.adjusted(10, 10, -10, -10);
-    QPointF centre(mDisplayAvailableRect.x() + mDisplayAvailableRect.width() * 0.5,
-                   mDisplayAvailableRect.y() + mDisplayAvailableRect.height() * 0.7);
-    if (mProgramSwitcherActionCopy && mProgramSwitcherActionCopy->GetSwitcherUnderMouse() && mouse &&
-        !screens.empty())
-    {
-        // The desktop is top-down from the zero screen's top; windows are bottom-up.
-        const QRectF zero = screens.front().screen.frame;
-        centre = QPointF(mouse->x(), zero.height() - mouse->y());
-    }
-    mDisplayCenter = QPointF(std::round(centre.x()), std::round(centre.y()));
-}
 
 void PSHUDController::PlaceWindow()
 {
@@ -489,40 +283,6 @@ void PSHUDController::RebuildApplicationList()
 }
 
 // ---- Keys
-
-std::optional<bool> PSHUDController::GotKeyDown(const QKeyEvent& event)
-{
-    // With the keyboard grabbed, keys come only from the grab.
-    if (mGrab)
-        return true;
-    if (IsModifierKey(event.key()))
-    {
-        mFocusModifiers = CarbonFromQt(event.modifiers()) | CarbonForModifierKey(event.key());
-        flagsChanged(mFocusModifiers);
-        return true;
-    }
-    return performKeyEquivalent(KeyEventFromQt(event));
-}
-
-bool PSHUDController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == window())
-    {
-        if (event->type() == QEvent::Close)
-            windowWillClose();
-        else if (event->type() == QEvent::KeyRelease && !mGrab)
-        {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (IsModifierKey(key->key()) && !key->isAutoRepeat())
-            {
-                mFocusModifiers = CarbonFromQt(key->modifiers()) & ~CarbonForModifierKey(key->key());
-                flagsChanged(mFocusModifiers);
-                return true;
-            }
-        }
-    }
-    return QVWindowController::eventFilter(watched, event);
-}
 
 bool PSHUDController::performKeyEquivalent(const SwitcherKeyEvent& event)
 {
@@ -895,41 +655,17 @@ void PSHUDController::CommitChangesAndCloseAndSwitch(bool doSwitch, const QList<
     panel->CloseWindow();
 }
 
-void PSHUDController::CloseWindow()
+void PSHUDController::WindowWillClose()
 {
-    EndKeyboard();
-    if (HUDPanel* panel = hudPanel())
-        panel->CloseWindow();
-}
-
-void PSHUDController::windowWillClose()
-{
-    if (mClosed)
-        return;
-    mClosed = true;
-    if (mBackground)
-        mBackground->setController(nullptr, nullptr);
     for (IconArrayBase* array : {mIconGridView.data(), mHorizontalView.data(), mVerticalView.data()})
         if (array)
             array->setController(nullptr, nullptr, nullptr);
-    EndKeyboard();
     TempEnableDesiredHotKeys();
     if (mWatcher)
     {
         XRunningApplicatioNotification::RemoveFrontAppChangedWatcher(mWatcher.get());
         mWatcher.reset();
     }
-    if (HUDPanel* panel = hudPanel())
-    {
-        panel->setController(nullptr, nullptr);
-        EngineWindowHandling::RemoveAndResetFrontWindow(panel);
-    }
-    QPointer<PSHUDController> self(this);
-    // Removing deletes it: not while its window is still in its close event.
-    Platform::Clock::Get().After(0, [self] {
-        if (self)
-            qvr::removeWindowController(self);
-    });
 }
 
 // ---- The context menu
@@ -1060,7 +796,6 @@ void PSHUDController::TempEnableDesiredHotKeys()
 
 void PSHUDController::StartKeyboard()
 {
-    mKeySource = KeySource::Focus;
     if (!Platform::HotKeyRegistrar::Current().CanGrabKeyboard())
         return;
     mGrabRetryUntil = Platform::Clock::Get().EventTime() + kGrabRetryPeriod;
@@ -1069,22 +804,12 @@ void PSHUDController::StartKeyboard()
 
 void PSHUDController::TryGrab()
 {
-    if (mClosed || IsClosing())
+    if (IsClosing())
         return;
-    QPointer<PSHUDController> self(this);
-    QVResult<std::unique_ptr<Platform::KeyboardGrab>> grab = Platform::HotKeyRegistrar::Current().GrabKeyboard(
-        [self](const Platform::GrabbedKey& key)
-        {
-            if (self)
-                self->HandleGrabbedKey(key);
-        });
-    if (grab)
+    QVResult<void> taken = TakeKeyboard();
+    if (taken)
     {
-        mGrab = std::move(*grab);
         mGrabRetry.reset();
-        mKeySource = KeySource::Grab;
-        if (HUDPanel* panel = hudPanel())
-            panel->setKeyboardGrabbed(true);
         return;
     }
     if (Platform::Clock::Get().EventTime() >= mGrabRetryUntil)
@@ -1092,13 +817,14 @@ void PSHUDController::TryGrab()
         static bool logged = false;
         if (!logged)
             QVLog("always", "The application switcher could not take the keyboard (%@); it reads keys from its window",
-                  grab.error());
+                  taken.error());
         logged = true;
         mGrabRetry.reset();
         return;
     }
     if (!mGrabRetry)
     {
+        QPointer<PSHUDController> self(this);
         mGrabRetry = Platform::Clock::Get().CreateMainTimer([self] {
             if (self)
                 self->TryGrab();
@@ -1115,28 +841,7 @@ void PSHUDController::EndKeyboard()
         // The timer may be the caller: it goes once its callback has returned.
         Platform::Clock::Get().After(0, [timer = std::shared_ptr<Platform::ClockTimer>(std::move(mGrabRetry))] {});
     }
-    if (!mGrab)
-        return;
-    mGrab.reset();
-    mKeySource = KeySource::Focus;
-    if (HUDPanel* panel = hudPanel())
-        panel->setKeyboardGrabbed(false);
-}
-
-void PSHUDController::HandleGrabbedKey(const Platform::GrabbedKey& key)
-{
-    switch (key.kind)
-    {
-    case Platform::GrabbedKey::Press:
-        performKeyEquivalent(
-            SwitcherKeyEvent{true, key.characters, key.charactersIgnoringModifiers, key.modifiers, key.repeat});
-        break;
-    case Platform::GrabbedKey::Release:
-        break;
-    case Platform::GrabbedKey::ModifiersChanged:
-        flagsChanged(key.modifiers);
-        break;
-    }
+    ReleaseGrab();
 }
 
 // ---- IconArrayController

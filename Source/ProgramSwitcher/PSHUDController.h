@@ -19,10 +19,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "HIFramework/QVWindowController.h"
 #include "Platform/QVResult.h"
-#include "Themed/HUDContent.h"
-#include "Themed/HUDPanelController.h"
+#include "Themed/SwitcherPanelController.h"
 #include "Utility/Text/TypeAhead.h"
 #include "Views/IconArrayController.h"
 #include "Views/IconArrayBase.h"
@@ -38,9 +36,7 @@ class PSSwitcherApplicationList;
 class XApplicationIdentifier;
 namespace Platform
 {
-class KeyboardGrab;
 class ClockTimer;
-struct GrabbedKey;
 } // namespace Platform
 
 // An application's display name without the extension of its file. Names here come from
@@ -48,29 +44,9 @@ struct GrabbedKey;
 // (".desktop"); other dots belong to the name ("Firefox 115.0").
 QString PSNameWithoutExtension(const QString& name);
 
-// A key as the switcher reads it: both character texts, the Carbon modifiers, and whether it
-// is the auto-repeat of a key already down.
-struct SwitcherKeyEvent
-{
-    bool keyDown = true;
-    QString characters;
-    QString charactersIgnoringModifiers;
-    uint32_t modifiers = 0;
-    bool repeat = false;
-};
-
-// A key from the panel's focus as the switchers read it.
-SwitcherKeyEvent SwitcherKeyEventFromQt(const QKeyEvent& event);
-// The Carbon modifiers held after a modifier key went down or up; nullopt for any other key.
-std::optional<uint32_t> SwitcherModifiersAfter(const QKeyEvent& event, bool pressed);
-
-class PSHUDController : public QVWindowController,
-                        public HUDPanelController,
-                        public HUDDrawingController,
-                        public IconArrayController
+class PSHUDController : public SwitcherPanelController, public IconArrayController
 {
     Q_OBJECT
-    Q_PROPERTY(HUDContent* mBackground READ background WRITE setBackground)
     Q_PROPERTY(IconArrayBase* mIconGridView READ iconGridView WRITE setIconGridView)
     Q_PROPERTY(IconArrayBase* mHorizontalView READ horizontalView WRITE setHorizontalView)
     Q_PROPERTY(IconArrayBase* mVerticalView READ verticalView WRITE setVerticalView)
@@ -83,26 +59,21 @@ public:
         Focus,
     };
 
-    // The action ran: the open switcher of the same action steps on (false); otherwise the
-    // open one fades and a new one opens (true). Fails where no window can be shown.
+    static QString PanelName() { return QStringLiteral("application switcher"); }
     static QVResult<bool> TriggerFired(const AProgramSwitcher& action, const QString& actionUUID, uint32_t modifiers);
-    // The open switcher, if any.
-    static PSHUDController* Current();
-    // Ends every open switcher at once (engine quit).
-    static void CloseAllNow();
+    static PSHUDController* Current() { return SwitcherPanelController::Current<PSHUDController>(); }
+    static void CloseAllNow() { CloseAllNowOf(staticMetaObject); }
 
     PSHUDController();
     ~PSHUDController() override;
 
     void SetupWithAction(const AProgramSwitcher& action, const QString& actionUUID, uint32_t modifiers);
-    void TriggerFired();
-    const QString& actionUID() const { return mActionUID; }
+    void TriggerFired() override;
 
     // ---- Keys and modifiers
-    // Always true: the switcher consumes every key while open.
-    bool performKeyEquivalent(const SwitcherKeyEvent& event);
-    void flagsChanged(uint32_t carbonModifiers);
-    KeySource keySource() const { return mKeySource; }
+    bool performKeyEquivalent(const SwitcherKeyEvent& event) override;
+    void flagsChanged(uint32_t carbonModifiers) override;
+    KeySource keySource() const { return HoldsKeyboardGrab() ? KeySource::Grab : KeySource::Focus; }
 
     // ---- Commands
     bool CanShowHide() const;
@@ -128,7 +99,6 @@ public:
     // Only local files reach the application.
     void CommitChangesAndCloseAndOpenFiles(const QList<QUrl>& files) override;
     void CommitChangesAndCloseAndDontSwitch();
-    void CloseWindow();
     void RebuildSwitcherWindow();
     void handleFrontAppChanged();
 
@@ -156,22 +126,14 @@ public:
     // ---- State, for the views and tests
     const PSSwitcherApplicationList* appList() const { return mAppList.get(); }
     PSDisplayViewAdapter* content() const { return mContent.get(); }
-    HUDPanel* hudPanel() const;
     int lastForceQuitIndex() const { return mLastForceQuitIndex; }
     QString typeAheadText() const { return mTypeAhead.string(); }
     bool showLaunchable() const { return mShowLaunchableState; }
     bool showRecent() const { return mShowRecentState; }
     bool showExcluded() const { return mShowExcludedState; }
     const std::set<int64_t>& reenableKeys() const { return mReenableKeys; }
-    bool HoldsKeyboardGrab() const { return mGrab != nullptr; }
     // The tripped modifiers of this opening.
     uint32_t trippedModifiers() const { return mTrippedModifiers; }
-
-    // ---- HUDPanelController, HUDDrawingController
-    std::optional<bool> ForceKey() const override { return true; }
-    std::optional<bool> TransparentWindow() const override { return true; }
-    std::optional<bool> GotKeyDown(const QKeyEvent& event) override;
-    std::shared_ptr<HUDDrawing> drawing() override { return mDrawing; }
 
     // ---- IconArrayController
     int Count() override;
@@ -188,8 +150,6 @@ public:
     bool RespondsToCommitChangesAndCloseAndOpenFiles() const override { return true; }
     QString windowTitleForAccessibility() const override { return QStringLiteral("Quavrel Application Switcher"); }
 
-    HUDContent* background() const { return mBackground; }
-    void setBackground(HUDContent* view) { mBackground = view; }
     IconArrayBase* iconGridView() const { return mIconGridView; }
     void setIconGridView(IconArrayBase* view) { mIconGridView = view; }
     IconArrayBase* horizontalView() const { return mHorizontalView; }
@@ -204,34 +164,27 @@ public:
     static void ForgetIconsForTesting();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool HasOutlets() const override { return true; }
+    void WindowWillClose() override;
+    void StartKeyboard() override;
+    void EndKeyboard() override;
 
 private:
-    void SetupWindowLocation();
     void PlaceWindow();
     void RebuildApplicationList();
     void CommitChangesAndCloseAndSwitch(bool doSwitch, const QList<QUrl>* files);
     void TempDisableDesiredHotKeys();
     void TempEnableDesiredHotKeys();
-    void StartKeyboard();
     void TryGrab();
-    void EndKeyboard();
-    void HandleGrabbedKey(const Platform::GrabbedKey& key);
-    bool IsClosing() const;
     bool ValidSelection() const;
     void Redraw();
-    void windowWillClose();
     void StoreBool(int preference, bool value);
 
-    QPointer<HUDContent> mBackground;
     QPointer<IconArrayBase> mIconGridView;
     QPointer<IconArrayBase> mHorizontalView;
     QPointer<IconArrayBase> mVerticalView;
     QPointer<QVCoverFlowView> mCoverFlowView;
 
-    QString mActionUID;
-    QRectF mDisplayAvailableRect;
-    QPointF mDisplayCenter;
     std::unique_ptr<AProgramSwitcher> mProgramSwitcherActionCopy;
     uint32_t mTrippedModifiers = 0;
     // The modifiers of the event being handled, for the commit's Option test.
@@ -244,18 +197,13 @@ private:
     bool mSwitchAllWindowsState = true;
     bool mReopenWindowsState = false;
     std::unique_ptr<PSDisplayViewAdapter> mContent;
-    std::shared_ptr<HUDDrawing> mDrawing;
     QString mEmptyMessage;
     TypeAhead mTypeAhead;
     std::set<int64_t> mReenableKeys;
 
-    KeySource mKeySource = KeySource::Focus;
-    std::unique_ptr<Platform::KeyboardGrab> mGrab;
     std::unique_ptr<Platform::ClockTimer> mGrabRetry;
     double mGrabRetryUntil = 0;
     std::shared_ptr<class PSFrontAppWatcher> mWatcher;
-    uint32_t mFocusModifiers = 0;
     std::unique_ptr<QVMenu> mContextualMenu;
     QHash<QString, QVMenuItem*> mMenuItems;
-    bool mClosed = false;
 };

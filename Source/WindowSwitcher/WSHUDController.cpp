@@ -6,22 +6,20 @@
 #include <QApplication>
 #include <QCollator>
 #include <QKeyEvent>
-#include <QScreen>
 
 #include "Actions/Executor/HEngineWindows.h"
 #include "Actions/InterfaceControl/AWindowSwitcher.h"
 #include "Defines/QVSwitcherWindowKeys.h"
 #include "HIFramework/EngineWindowHandling.h"
-#include "HIFramework/EngineWindowKind.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVMenuLoader.h"
 #include "HIFramework/QVWindowExtensions.h"
-#include "MFramework/ScreenInfo.h"
 #include "MFramework/XApplicationIdentifier.h"
 #include "Platform/Clock.h"
 #include "Platform/HotKeyRegistrar.h"
+#include "ProgramSwitcher/PSHUDController.h"
 #include "Themed/HUDDrawing.h"
 #include "Themed/HUDPanel.h"
 #include "Utility/Keyboard/Modifiers.h"
@@ -129,67 +127,18 @@ QVResult<void> WSWindowList::PerformWindowActionAtIndex(size_t index)
 QVResult<bool> WSHUDController::TriggerFired(const AWindowSwitcher& action, const QString& actionUUID,
                                              uint32_t modifiers)
 {
-    QVAssertMainThread();
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return QVFailure(EngineWindowNotAvailable(QStringLiteral("window switcher")));
-    WSHUDController* open = Current();
-    if (open && open->actionUID() == actionUUID)
-    {
-        open->TriggerFired();
-        return false;
-    }
-    if (open)
-        open->CloseWindow();
-    auto* controller = new WSHUDController;
-    if (!qvr::qvr_cachedNibNamed(QStringLiteral("WindowSwitcher"), controller) || !controller->hudPanel() ||
-        !controller->mBackground || !controller->mWindowArrayView)
-    {
-        QVLog("always", "The window switcher could not be built");
-        delete controller;
-        return QVFailure(EngineWindowNotAvailable(QStringLiteral("window switcher")));
-    }
-    controller->SetupWithAction(action, actionUUID, modifiers);
-    return true;
+    return SwitcherPanelController::TriggerFired<WSHUDController>(action, actionUUID, modifiers,
+                                                                  QStringLiteral("WindowSwitcher"));
 }
 
-WSHUDController* WSHUDController::Current()
-{
-    WSHUDController* found = nullptr;
-    for (QVWindowController* controller : qvr::windowControllersWithClass(staticMetaObject))
-    {
-        auto* switcher = static_cast<WSHUDController*>(controller);
-        if (!switcher->mClosed && !switcher->IsClosing())
-            found = switcher;
-    }
-    return found;
-}
+WSHUDController::WSHUDController() : SwitcherPanelController(PanelName()) {}
 
-void WSHUDController::CloseAllNow()
-{
-    for (QVWindowController* controller : qvr::windowControllersWithClass(staticMetaObject))
-        if (QVWindow* shown = controller->window())
-            shown->close();
-}
-
-WSHUDController::WSHUDController() = default;
-
-WSHUDController::~WSHUDController()
-{
-    EndKeyboard();
-    if (QVWindow* shown = window())
-        shown->removeEventFilter(this);
-}
-
-HUDPanel* WSHUDController::hudPanel() const
-{
-    return qobject_cast<HUDPanel*>(window());
-}
+WSHUDController::~WSHUDController() = default;
 
 void WSHUDController::SetupWithAction(const AWindowSwitcher& action, const QString& actionUUID, uint32_t modifiers)
 {
     mActionUID = actionUUID;
     mSortAlphabetically = action.GetSortAlphabetically();
-    mSwitcherUnderMouse = action.GetSwitcherUnderMouse();
     mTrippedModifiers = modifiers & kWSTrippable;
     mDrawing = std::make_shared<HUDDrawing>(QVColor(action.GetColour()));
 
@@ -199,14 +148,8 @@ void WSHUDController::SetupWithAction(const AWindowSwitcher& action, const QStri
     mEmptyMessage = qvr::localized(canList ? QStringLiteral("wsWindowSwitchNoWindowsString")
                                            : QStringLiteral("wsWindowSwitchNoAXAString"));
 
+    PreparePanel();
     HUDPanel* panel = hudPanel();
-    panel->setController(this, this);
-    mBackground->setController(this, this);
-    // Clear round corners need a compositing manager; without one the panel is square and opaque.
-    const bool translucent = EngineWindowKind::TranslucencyShows();
-    panel->SetDrawnTranslucent(translucent);
-    mBackground->setSquareCorners(!translucent);
-    panel->setWindowTitle(QString(panel->windowTitle()).replace(QStringLiteral("%@"), QStringLiteral("Quavrel")));
     panel->setCloseOnResignKey(true);
     panel->setLevel(kWSSwitcherLevel);
     panel->setFadeOutPeriod(kWSFadeOutPeriod);
@@ -259,14 +202,11 @@ void WSHUDController::SetupWithAction(const AWindowSwitcher& action, const QStri
     }
 
     RebuildSwitcherWindow();
-    SetupWindowLocation();
+    SetupWindowLocation(action.GetSwitcherUnderMouse());
     mWindowArrayView->setIconSize(kWSIconSize);
     mWindowArrayView->setEnableMouseRollover(action.GetMouseRollover());
     PlaceWindow();
-    panel->installEventFilter(this);
-    panel->makeKeyAndOrderFront(nullptr);
-    qvr::addWindowController(this);
-    StartKeyboard();
+    ShowPanel();
 }
 
 void WSHUDController::TriggerFired()
@@ -274,12 +214,6 @@ void WSHUDController::TriggerFired()
     if (IsClosing() || !mWindowArrayView)
         return;
     mWindowArrayView->AdvanceSelection();
-}
-
-bool WSHUDController::IsClosing() const
-{
-    const HUDPanel* panel = hudPanel();
-    return mClosed || !panel || panel->IsClosing();
 }
 
 bool WSHUDController::ValidIndex(int index) const
@@ -343,37 +277,6 @@ void WSHUDController::RebuildSwitcherWindow()
     Redraw();
 }
 
-void WSHUDController::SetupWindowLocation()
-{
-    ScreenInfo::ScopedScreenSnapshot snapshot;
-    const std::vector<ScreenInfo::Display> screens = ScreenInfo::AllScreens();
-    const QVResult<QPointF> mouse = Platform::XDesktop::Current().MouseLocation();
-    std::optional<ScreenInfo::Display> under;
-    for (const ScreenInfo::Display& display : screens)
-        if (mouse && display.screen.frame.contains(*mouse))
-        {
-            under = display;
-            break;
-        }
-    if (!under && !screens.empty())
-        under = screens.front();
-    QRectF visible;
-    if (under)
-        visible = qvr::ScreenVisibleFrame(*under);
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        visible = QVWindow::ScreenRectFromQt(screen->availableGeometry());
-    mDisplayAvailableRect = visible.adjusted(10, 10, -10, -10);
-    QPointF centre(mDisplayAvailableRect.x() + mDisplayAvailableRect.width() * 0.5,
-                   mDisplayAvailableRect.y() + mDisplayAvailableRect.height() * 0.7);
-    if (mSwitcherUnderMouse && mouse && !screens.empty())
-    {
-        // The desktop is top-down from the zero screen's top; windows are bottom-up.
-        const QRectF zero = screens.front().screen.frame;
-        centre = QPointF(mouse->x(), zero.height() - mouse->y());
-    }
-    mDisplayCenter = QPointF(std::round(centre.x()), std::round(centre.y()));
-}
-
 void WSHUDController::PlaceWindow()
 {
     HUDPanel* panel = hudPanel();
@@ -394,39 +297,6 @@ void WSHUDController::PlaceWindow()
 }
 
 // ---- Keys
-
-std::optional<bool> WSHUDController::GotKeyDown(const QKeyEvent& event)
-{
-    if (mGrab)
-        return true;
-    if (const std::optional<uint32_t> held = SwitcherModifiersAfter(event, true))
-    {
-        mFocusModifiers = *held;
-        flagsChanged(mFocusModifiers);
-        return true;
-    }
-    return performKeyEquivalent(SwitcherKeyEventFromQt(event));
-}
-
-bool WSHUDController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == window())
-    {
-        if (event->type() == QEvent::Close)
-            windowWillClose();
-        else if (event->type() == QEvent::KeyRelease && !mGrab)
-        {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (const std::optional<uint32_t> held = SwitcherModifiersAfter(*key, false); held && !key->isAutoRepeat())
-            {
-                mFocusModifiers = *held;
-                flagsChanged(mFocusModifiers);
-                return true;
-            }
-        }
-    }
-    return QVWindowController::eventFilter(watched, event);
-}
 
 bool WSHUDController::performKeyEquivalent(const SwitcherKeyEvent& event)
 {
@@ -632,7 +502,8 @@ void WSHUDController::CommitChangesAndClose()
     {
         panel->CloseWindowNow();
         // Activating raises the application's own front window: the chosen one goes on top
-        // again, now and once the window manager has caught up.
+        // again, now and once the window manager has caught up; a window that closed meanwhile
+        // is no longer there to raise, and the failure is logged.
         RaiseChosenWindow(*chosen);
         const qint64 window = *chosen;
         Platform::Clock::Get().After(kWSMainAgainDelay,
@@ -648,36 +519,12 @@ void WSHUDController::CommitChangesAndClose()
     }
 }
 
-void WSHUDController::CloseWindow()
+void WSHUDController::WindowWillClose()
 {
-    EndKeyboard();
-    if (HUDPanel* panel = hudPanel())
-        panel->CloseWindow();
-}
-
-void WSHUDController::windowWillClose()
-{
-    if (mClosed)
-        return;
-    mClosed = true;
     if (mApplicationsCoverFlow)
         mApplicationsCoverFlow->setShowsLabels(false);
-    if (mBackground)
-        mBackground->setController(nullptr, nullptr);
     if (mWindowArrayView)
         mWindowArrayView->setController(nullptr, nullptr, nullptr);
-    EndKeyboard();
-    if (HUDPanel* panel = hudPanel())
-    {
-        panel->setController(nullptr, nullptr);
-        EngineWindowHandling::RemoveAndResetFrontWindow(panel);
-    }
-    QPointer<WSHUDController> self(this);
-    // Removing deletes it: not while its window is still in its close event.
-    Platform::Clock::Get().After(0, [self] {
-        if (self)
-            qvr::removeWindowController(self);
-    });
 }
 
 // ---- The contextual menu
@@ -700,55 +547,6 @@ void WSHUDController::openContextualMenu(const QPoint& global)
                                                              : QString());
     mContextualMenu->popup(global);
     Redraw();
-}
-
-// ---- The keyboard
-
-void WSHUDController::StartKeyboard()
-{
-    if (!Platform::HotKeyRegistrar::Current().CanGrabKeyboard())
-        return;
-    QPointer<WSHUDController> self(this);
-    QVResult<std::unique_ptr<Platform::KeyboardGrab>> grab = Platform::HotKeyRegistrar::Current().GrabKeyboard(
-        [self](const Platform::GrabbedKey& key)
-        {
-            if (self)
-                self->HandleGrabbedKey(key);
-        });
-    if (!grab)
-    {
-        QVLog("always", "The window switcher could not take the keyboard (%@); it reads keys from its window",
-              grab.error());
-        return;
-    }
-    mGrab = std::move(*grab);
-    if (HUDPanel* panel = hudPanel())
-        panel->setKeyboardGrabbed(true);
-}
-
-void WSHUDController::EndKeyboard()
-{
-    if (!mGrab)
-        return;
-    mGrab.reset();
-    if (HUDPanel* panel = hudPanel())
-        panel->setKeyboardGrabbed(false);
-}
-
-void WSHUDController::HandleGrabbedKey(const Platform::GrabbedKey& key)
-{
-    switch (key.kind)
-    {
-    case Platform::GrabbedKey::Press:
-        performKeyEquivalent(
-            SwitcherKeyEvent{true, key.characters, key.charactersIgnoringModifiers, key.modifiers, key.repeat});
-        break;
-    case Platform::GrabbedKey::Release:
-        break;
-    case Platform::GrabbedKey::ModifiersChanged:
-        flagsChanged(key.modifiers);
-        break;
-    }
 }
 
 // ---- IconArrayController

@@ -18,12 +18,9 @@
 #include <QPointer>
 #include <QString>
 
-#include "HIFramework/QVWindowController.h"
 #include "Platform/Desktop.h"
 #include "Platform/QVResult.h"
-#include "ProgramSwitcher/PSHUDController.h"
-#include "Themed/HUDContent.h"
-#include "Themed/HUDPanelController.h"
+#include "Themed/SwitcherPanelController.h"
 #include "Views/IconArrayController.h"
 #include "Views/IconArrayBase.h"
 #include "Views/QVCoverFlowView.h"
@@ -33,11 +30,6 @@ class HUDDrawing;
 class HUDPanel;
 class QVMenu;
 class QVMenuItem;
-namespace Platform
-{
-class KeyboardGrab;
-struct GrabbedKey;
-} // namespace Platform
 
 // The kept windows of one process, in the desktop's stacking order (front first).
 class WSWindowList
@@ -75,33 +67,26 @@ private:
     std::vector<WSWindowEntry> mEntries;
 };
 
-class WSHUDController : public QVWindowController,
-                        public HUDPanelController,
-                        public HUDDrawingController,
-                        public IconArrayController
+class WSHUDController : public SwitcherPanelController, public IconArrayController
 {
     Q_OBJECT
-    Q_PROPERTY(HUDContent* mBackground READ background WRITE setBackground)
     Q_PROPERTY(IconArrayBase* mWindowArrayView READ windowArrayView WRITE setWindowArrayView)
     Q_PROPERTY(QVCoverFlowView* mApplicationsCoverFlow READ coverFlow WRITE setCoverFlow)
 public:
-    // The action ran: the open switcher of the same action steps on (false); otherwise the
-    // open one fades and a new one opens (true). Fails where no window can be shown.
+    static QString PanelName() { return QStringLiteral("window switcher"); }
     static QVResult<bool> TriggerFired(const AWindowSwitcher& action, const QString& actionUUID, uint32_t modifiers);
-    static WSHUDController* Current();
-    static void CloseAllNow();
+    static WSHUDController* Current() { return SwitcherPanelController::Current<WSHUDController>(); }
+    static void CloseAllNow() { CloseAllNowOf(staticMetaObject); }
 
     WSHUDController();
     ~WSHUDController() override;
 
     void SetupWithAction(const AWindowSwitcher& action, const QString& actionUUID, uint32_t modifiers);
-    void TriggerFired();
-    const QString& actionUID() const { return mActionUID; }
+    void TriggerFired() override;
 
     // ---- Keys and modifiers; every key is consumed while open.
-    bool performKeyEquivalent(const SwitcherKeyEvent& event);
-    void flagsChanged(uint32_t carbonModifiers);
-    bool HoldsKeyboardGrab() const { return mGrab != nullptr; }
+    bool performKeyEquivalent(const SwitcherKeyEvent& event) override;
+    void flagsChanged(uint32_t carbonModifiers) override;
 
     // ---- Commands
     void MarkSelectionToClose();
@@ -113,7 +98,6 @@ public:
     void MoveToPreviousApplication() { MoveApplication(-1); }
     void JustCommitChanges();
     void CommitChangesAndClose() override;
-    void CloseWindow();
     // The menu over the selected window, at a global position.
     void openContextualMenu(const QPoint& global) override;
     QVMenu* contextualMenu() const { return mContextualMenu.get(); }
@@ -123,18 +107,11 @@ public:
     Q_INVOKABLE void popupMinimize(QObject*) { MarkSelectionToMinimize(); }
 
     // ---- State, for the views and tests
-    HUDPanel* hudPanel() const;
     const WSWindowList* windowList() const { return mWindowList.get(); }
     qint64 currentApplication() const { return mCurrentApplication; }
     // The strip's applications, alphabetical.
     const std::vector<Platform::DesktopApplication>& runningApplications() const { return mRunningApplications; }
     int applicationIndex() const;
-
-    // ---- HUDPanelController, HUDDrawingController
-    std::optional<bool> ForceKey() const override { return true; }
-    std::optional<bool> TransparentWindow() const override { return true; }
-    std::optional<bool> GotKeyDown(const QKeyEvent& event) override;
-    std::shared_ptr<HUDDrawing> drawing() override { return mDrawing; }
 
     // ---- IconArrayController
     int Count() override;
@@ -152,41 +129,27 @@ public:
     QString emptyMessage() override { return mEmptyMessage; }
     QString windowTitleForAccessibility() const override { return QStringLiteral("Quavrel Window Switcher"); }
 
-    HUDContent* background() const { return mBackground; }
-    void setBackground(HUDContent* view) { mBackground = view; }
     IconArrayBase* windowArrayView() const { return mWindowArrayView; }
     void setWindowArrayView(IconArrayBase* view) { mWindowArrayView = view; }
     QVCoverFlowView* coverFlow() const { return mApplicationsCoverFlow; }
     void setCoverFlow(QVCoverFlowView* view) { mApplicationsCoverFlow = view; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool HasOutlets() const override { return !mWindowArrayView.isNull(); }
+    void WindowWillClose() override;
 
 private:
     bool ValidIndex(int index) const;
     void RebuildWindowList(qint64 application);
     void RebuildSwitcherWindow();
-    void SetupWindowLocation();
     void PlaceWindow();
     void Redraw();
-    bool IsClosing() const;
-    void windowWillClose();
-    void StartKeyboard();
-    void EndKeyboard();
-    void HandleGrabbedKey(const Platform::GrabbedKey& key);
 
-    QPointer<HUDPanel> mPanel;
     QPointer<IconArrayBase> mWindowArrayView;
-    QPointer<HUDContent> mBackground;
     QPointer<QVCoverFlowView> mApplicationsCoverFlow;
-    QString mActionUID;
-    QRectF mDisplayAvailableRect;
-    QPointF mDisplayCenter;
-    bool mSwitcherUnderMouse = false;
     uint32_t mTrippedModifiers = 0;
     std::unique_ptr<WSWindowList> mWindowList;
     int mSelectionIndex = 0;
-    std::shared_ptr<HUDDrawing> mDrawing;
     QString mEmptyMessage;
     bool mSortAlphabetically = false;
     qint64 mCurrentApplication = 0;
@@ -196,7 +159,4 @@ private:
 
     std::unique_ptr<QVMenu> mContextualMenu;
     QVMenuItem* mTitleMenuItem = nullptr;
-    std::unique_ptr<Platform::KeyboardGrab> mGrab;
-    uint32_t mFocusModifiers = 0;
-    bool mClosed = false;
 };

@@ -1,15 +1,14 @@
-// The Macros window's group list: which rows exist, in which order, which of them show, and
-// which macros the disabled-groups row stands for.
+// The Macros window's group list: which rows exist, in which order, which of them show, which
+// of them are selected, and which macros the disabled-groups row stands for.
+#include "MacrosWindow/MacroGroupListController.h"
+
 #include <algorithm>
 #include <unordered_map>
 
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSmartGroup.h"
-#include "MacrosWindow/MacroGroupEditDetailController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
-#include "MacrosWindow/MacroSmartGroupEditDetailController.h"
-#include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowDisabledGroupHolder.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Views/MacroViewListItem.h"
@@ -29,7 +28,11 @@ std::shared_ptr<MacroGroupViewListItemController> GroupRowController(const ViewL
 }
 } // namespace
 
-MacrosWindowController::GroupControllers MacrosWindowController::groupControllers() const
+MacroGroupListController::MacroGroupListController(MacroGroupListOwner& owner) : mOwner(owner) {}
+
+MacroGroupListController::~MacroGroupListController() = default;
+
+MacroGroupListController::GroupControllers MacroGroupListController::groupControllers() const
 {
     GroupControllers controllers;
     if (!i_groupsViewList)
@@ -40,7 +43,7 @@ MacrosWindowController::GroupControllers MacrosWindowController::groupController
     return controllers;
 }
 
-int MacrosWindowController::groupIncludeStateForGroup(const MMacroSerializedObject* entry,
+int MacroGroupListController::groupIncludeStateForGroup(const MMacroSerializedObject* entry,
                                                       const std::optional<ConstEntrySet>& selecting) const
 {
     if (i_showDisabledMacroGroups || !entry)
@@ -60,7 +63,7 @@ int MacrosWindowController::groupIncludeStateForGroup(const MMacroSerializedObje
     return kGroupRowHidden;
 }
 
-void MacrosWindowController::reloadGroups(bool animate, const std::optional<EntrySet>& select)
+void MacroGroupListController::reloadGroups(bool animate, const std::optional<EntrySet>& select)
 {
     if (!select)
     {
@@ -70,7 +73,7 @@ void MacrosWindowController::reloadGroups(bool animate, const std::optional<Entr
     reloadGroups(animate, std::optional<ConstEntrySet>(ConstEntrySet(select->begin(), select->end())));
 }
 
-void MacrosWindowController::reloadGroups(bool animate, const std::optional<ConstEntrySet>& select)
+void MacroGroupListController::reloadGroups(bool animate, const std::optional<ConstEntrySet>& select)
 {
     MMacroDomain* domain = MMacroDomain::Get();
     if (!i_groupsViewList || !domain)
@@ -128,7 +131,7 @@ void MacrosWindowController::reloadGroups(bool animate, const std::optional<Cons
     {
         if (!i_disabledGroupsHolder)
         {
-            i_disabledGroupsHolder = MacroGroupViewListItemController::initWithViewListControllerMacroDisableGroupHolder(this);
+            i_disabledGroupsHolder = MacroGroupViewListItemController::initWithViewListControllerMacroDisableGroupHolder(mOwner.groupRowsWindow());
             if (ViewListItem* row = i_disabledGroupsHolder->view())
                 row->setDestinationIndex(kDisabledGroupsHolderIndex);
         }
@@ -142,7 +145,7 @@ void MacrosWindowController::reloadGroups(bool animate, const std::optional<Cons
     {
         if (present.contains(entry))
             continue;
-        auto controller = MacroGroupViewListItemController::initWithViewListController(this, entry);
+        auto controller = MacroGroupViewListItemController::initWithViewListController(mOwner.groupRowsWindow(), entry);
         if (ViewListItem* row = controller->view())
         {
             row->setDestinationIndex(positions[entry]);
@@ -168,12 +171,8 @@ void MacrosWindowController::reloadGroups(bool animate, const std::optional<Cons
         }
     }
 
-    // 8. An editor whose object went away shows nothing of it.
-    if (isGroupEditDetail() && (!i_groupEditDetailController || !i_groupEditDetailController->macroGroup()))
-        hideGroupEditDetail();
-    if (isSmartGroupEditDetail() &&
-        (!i_smartGroupEditDetailController || !i_smartGroupEditDetailController->macroSmartGroup()))
-        hideSmartGroupEditDetail();
+    // 8.
+    mOwner.groupListRowsRebound();
 
     // 9.
     i_groupsViewList->swish(animate, selectViews);
@@ -182,7 +181,7 @@ void MacrosWindowController::reloadGroups(bool animate, const std::optional<Cons
         updateDisabledGroupHolder();
 }
 
-void MacrosWindowController::updateDisabledGroupHolder()
+void MacroGroupListController::updateDisabledGroupHolder()
 {
     if (!i_disabledGroupsHolder)
         return;
@@ -199,7 +198,7 @@ void MacrosWindowController::updateDisabledGroupHolder()
     i_disabledGroupsHolder->setDisabledGroupHolderDisabledGroupCount(count, displayed);
 }
 
-void MacrosWindowController::setSelectedGroupControllers(const GroupControllers& controllers)
+void MacroGroupListController::setSelectedGroupControllers(const GroupControllers& controllers)
 {
     if (!i_groupsViewList)
         return;
@@ -225,7 +224,7 @@ void MacrosWindowController::setSelectedGroupControllers(const GroupControllers&
     i_groupsViewList->setSelectedViews(views);
 }
 
-void MacrosWindowController::setSingleSelectedGroupController(
+void MacroGroupListController::setSingleSelectedGroupController(
     const std::shared_ptr<MacroGroupViewListItemController>& controller)
 {
     if (!i_groupsViewList || !controller)
@@ -240,7 +239,7 @@ void MacrosWindowController::setSingleSelectedGroupController(
     i_groupsViewList->setSingleSelectedView(row);
 }
 
-std::vector<MMacro*> MacrosWindowController::disabledGroupHolderMacros() const
+std::vector<MMacro*> MacroGroupListController::disabledGroupHolderMacros() const
 {
     std::vector<MMacro*> macros;
     MMacroDomain::DoForEveryMacroGroup([&](MMacroGroup* group) {
@@ -250,7 +249,7 @@ std::vector<MMacro*> MacrosWindowController::disabledGroupHolderMacros() const
     return macros;
 }
 
-void MacrosWindowController::setShowDisabledMacroGroups(bool show)
+void MacroGroupListController::setShowDisabledMacroGroups(bool show)
 {
     if (i_showDisabledMacroGroups == show)
         return;
@@ -258,7 +257,7 @@ void MacrosWindowController::setShowDisabledMacroGroups(bool show)
     reloadGroups(true);
 }
 
-void MacrosWindowController::doubleClickMacroGroup(MacroGroupViewListItemController* controller)
+void MacroGroupListController::doubleClickMacroGroup(MacroGroupViewListItemController* controller)
 {
     if (!controller)
         return;
@@ -276,7 +275,7 @@ void MacrosWindowController::doubleClickMacroGroup(MacroGroupViewListItemControl
     reloadGroups(false, std::optional<ConstEntrySet>(std::move(disabled)));
 }
 
-void MacrosWindowController::getPotentiallyVisibleMacroSet(MacroSet& macros, double& needReload,
+void MacroGroupListController::getPotentiallyVisibleMacroSet(MacroSet& macros, double& needReload,
                                                            bool& filterReloadTimeSensitive) const
 {
     macros.clear();
@@ -309,7 +308,7 @@ void MacrosWindowController::getPotentiallyVisibleMacroSet(MacroSet& macros, dou
     }
 }
 
-void MacrosWindowController::getPotentiallyVisibleMacroSet(MacroSet& macros) const
+void MacroGroupListController::getPotentiallyVisibleMacroSet(MacroSet& macros) const
 {
     double needReload = 0;
     bool timeSensitive = false;
