@@ -44,7 +44,7 @@ void ActionViewListItemDisableView::paintEvent(QPaintEvent*)
 
 ActionViewListItem::ActionViewListItem(const QRectF& frame, QWidget* parent) : ViewListItem(frame, parent)
 {
-    // The spec's first-responder observation: Qt reports every focus move application-wide.
+    // Whether the row holds the keyboard: Qt reports every focus move application-wide.
     mFocusObservation = QObject::connect(qApp, &QApplication::focusChanged, this,
                                          [this](QWidget*, QWidget* now) { FocusChanged(now); });
 }
