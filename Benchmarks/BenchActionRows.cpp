@@ -7,6 +7,7 @@
 // Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's); step_median_us.
 #include "BenchEditorMain.h"
 #include "BenchSupport.h"
+#include "BenchMacrosWindowWorld.h"
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -42,19 +43,8 @@ struct RowsWindow
 {
     RowsWindow()
     {
-        auto desktop = std::make_shared<Platform::SimulatedDesktop>();
-        desktop->SetScreens({Platform::DesktopScreen{QRectF(0, 0, 1920, 1080), true}});
-        Platform::XDesktop::Install(desktop);
-        TTriggerManagerDomain::CreateTriggerManagers();
-        QVLayoutLoader::InstallToolkitClasses();
-        EditorFields::InstallClasses();
-        MacrosWindowController::InstallClasses();
-        QVariantList actions;
-        for (int i = 1; i <= 200; ++i)
-            actions.append(QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
-                                       {QStringLiteral("Title"), QStringLiteral("Step %1").arg(i)},
-                                       {QStringLiteral("Text"), QStringLiteral("text")},
-                                       {QStringLiteral("ActionUID"), qint64(i)}});
+        InstallMacrosWindowWorld();
+        const QVariantList actions = CommentActions(200);
         const auto macro = [](int n, const QVariantList& list) {
             return QVariantMap{{QStringLiteral("UID"), BenchRowsUID(n)},
                                {QStringLiteral("Name"), QStringLiteral("Macro %1").arg(n)},

@@ -13,6 +13,7 @@
 #include "BenchEditorMain.h"
 #include "BenchNestedMacro.h"
 #include "BenchSummarySupport.h"
+#include "BenchMacrosWindowWorld.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -67,13 +68,7 @@ struct SelectionBench
 {
     SelectionBench()
     {
-        auto desktop = std::make_shared<Platform::SimulatedDesktop>();
-        desktop->SetScreens({Platform::DesktopScreen{QRectF(0, 0, 1920, 1080), true}});
-        Platform::XDesktop::Install(desktop);
-        TTriggerManagerDomain::CreateTriggerManagers();
-        QVLayoutLoader::InstallToolkitClasses();
-        EditorFields::InstallClasses();
-        MacrosWindowController::InstallClasses();
+        InstallMacrosWindowWorld();
         domain = std::make_unique<MMacroDomain>();
         domain->LoadFromPropertyList(
             QVariantMap{{QStringLiteral("MacroGroups"), QVariantList{WithActionUIDs(BenchNestedMacro::GroupOfOneNestedMacro(), nextActionUID)}}},

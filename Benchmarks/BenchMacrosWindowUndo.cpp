@@ -14,6 +14,7 @@
 #include "BenchEditorMain.h"
 #include "BenchGeneratedHome.h"
 #include "BenchSupport.h"
+#include "BenchMacrosWindowWorld.h"
 
 #include <plist/plist.h>
 
@@ -137,13 +138,7 @@ struct UndoBench
 {
     UndoBench()
     {
-        auto desktop = std::make_shared<Platform::SimulatedDesktop>();
-        desktop->SetScreens({Platform::DesktopScreen{QRectF(0, 0, 1920, 1080), true}});
-        Platform::XDesktop::Install(desktop);
-        TTriggerManagerDomain::CreateTriggerManagers();
-        QVLayoutLoader::InstallToolkitClasses();
-        EditorFields::InstallClasses();
-        MacrosWindowController::InstallClasses();
+        InstallMacrosWindowWorld();
         MMacroPreferenceFile::ResetEditorForTesting();
         MacrosWindowUndo::ResetForTesting();
         QFile::remove(MMacroPreferenceFile::MacroFilePath());
