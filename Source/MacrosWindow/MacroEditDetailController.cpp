@@ -470,7 +470,7 @@ void MacroEditDetailController::updateGroupName()
         return;
     MMacro* shown = macro();
     const MMacroGroup* group = shown ? shown->GetOwningGroup() : nullptr;
-    if (!group || !i_macrosWindowController || !i_macrosWindowController->needParentMacroGroupDisplay())
+    if (!group || !i_macrosWindowController || !i_macrosWindowController->groupList().needParentMacroGroupDisplay())
     {
         i_groupNameTextField->setStringValue(QString());
         i_groupNameTextField->setHidden(true);

@@ -100,12 +100,9 @@ bool IsShown(const QWidget* widget)
 {
     return widget && !widget->isHidden();
 }
-} // namespace
 
-const QString MacrosWindowController::kFirstResponderChangedNotification =
-    QStringLiteral("QVkFirstRsponderChangedNotification");
-
-const QStringList& MacrosWindowController::kCoalescedKeys()
+// The keys of the jobs closing the window cancels.
+const QStringList& kCoalescedKeys()
 {
     static const QStringList keys{QStringLiteral("needReload"),         QStringLiteral("checkUniversalAccess"),
                                   QStringLiteral("checkSecureInput"),   QStringLiteral("screenRecording"),
@@ -113,6 +110,10 @@ const QStringList& MacrosWindowController::kCoalescedKeys()
                                   QStringLiteral("saveSelectionState")};
     return keys;
 }
+} // namespace
+
+const QString MacrosWindowController::kFirstResponderChangedNotification =
+    QStringLiteral("QVkFirstRsponderChangedNotification");
 
 MacrosWindowController::MacrosWindowController() = default;
 

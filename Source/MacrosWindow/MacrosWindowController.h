@@ -53,10 +53,10 @@ class MacrosWindowController : public QVWindowController,
                                public MacroListOwner
 {
     Q_OBJECT
-    Q_PROPERTY(TzSplitView* splitView READ splitView WRITE setSplitView)
-    Q_PROPERTY(QVScrollView* groupsScrollView READ groupsScrollView WRITE setGroupsScrollView)
-    Q_PROPERTY(QVScrollView* macrosScrollView READ macrosScrollView WRITE setMacrosScrollView)
-    Q_PROPERTY(QVView* detailWebViewContainer READ detailWebViewContainer WRITE setDetailWebViewContainer)
+    Q_PROPERTY(TzSplitView* splitView MEMBER i_splitView)
+    Q_PROPERTY(QVScrollView* groupsScrollView MEMBER mGroupsScrollView)
+    Q_PROPERTY(QVScrollView* macrosScrollView MEMBER mMacrosScrollView)
+    Q_PROPERTY(QVView* detailWebViewContainer MEMBER mDetailWebViewContainer)
     Q_PROPERTY(QVScrollView* groupEditDetailScrollView MEMBER i_groupEditDetailScrollView)
     Q_PROPERTY(QVScrollView* smartGroupEditDetailScrollView MEMBER i_smartGroupEditDetailScrollView)
     Q_PROPERTY(QVScrollView* macroEditDetailScrollView MEMBER i_macroEditDetailScrollView)
@@ -148,7 +148,6 @@ public:
     {
         mGroupList->setSingleSelectedGroupController(row);
     }
-    void doubleClickMacroGroup(MacroGroupViewListItemController* row) { mGroupList->doubleClickMacroGroup(row); }
     std::vector<MMacro*> disabledGroupHolderMacros() const { return mGroupList->disabledGroupHolderMacros(); }
     bool showDisabledMacroGroups() const { return mGroupList->showDisabledMacroGroups(); }
     void setShowDisabledMacroGroups(bool show) { mGroupList->setShowDisabledMacroGroups(show); }
@@ -161,7 +160,6 @@ public:
         mGroupList->getPotentiallyVisibleMacroSet(macros, needReload, timeSensitive);
     }
     bool disabledMacroGroupIsSelected() const { return mGroupList->disabledMacroGroupIsSelected(); }
-    bool needParentMacroGroupDisplay() const { return mGroupList->needParentMacroGroupDisplay(); }
     void reloadMacros(bool animate) { mMacroList->reloadMacros(animate); }
     void setDeferReloadMacros(bool defer) { mMacroList->setDeferReloadMacros(defer); }
     bool filterReloadTimeSensitive() const { return mMacroList->filterReloadTimeSensitive(); }
@@ -178,7 +176,6 @@ public:
         return mMacroList->allMacroViewControllersIncludingFiltered();
     }
     bool filteredMacroHolderIsSelected() const { return mMacroList->filteredMacroHolderIsSelected(); }
-    void doubleClickMacro(MacroViewListItemController* row) { mMacroList->doubleClickMacro(row); }
     QString displayContentForFilteredMacroHolder() const { return mMacroList->displayContentForFilteredMacroHolder(); }
     void setMacrosFilter(const QString& text) { mMacroList->setMacrosFilter(text); }
     void setAllMacrosFilter(const QString& text) { mMacroList->setAllMacrosFilter(text); }
@@ -334,12 +331,7 @@ public:
 
     // ---- Outlets and the owned editors ----
     TzSplitView* splitView() const { return i_splitView; }
-    void setSplitView(TzSplitView* view) { i_splitView = view; }
     TzSplitViewController* splitViewController() const { return i_splitViewController.get(); }
-    QVScrollView* groupsScrollView() const { return mGroupsScrollView; }
-    void setGroupsScrollView(QVScrollView* view) { mGroupsScrollView = view; }
-    QVScrollView* macrosScrollView() const { return mMacrosScrollView; }
-    void setMacrosScrollView(QVScrollView* view) { mMacrosScrollView = view; }
     ViewList* groupsViewList() const { return mGroupList->viewList(); }
     ViewList* macrosViewList() const { return mMacroList->viewList(); }
     QVTextField* searchField() const { return mMacroList->searchField(); }
@@ -348,8 +340,6 @@ public:
     void setSortMacrosByNameButton(QVButton* button) { mMacroList->setSortMacrosByNameButton(button); }
     QVButton* sortMacrosByTriggerButton() const { return mMacroList->sortMacrosByTriggerButton(); }
     void setSortMacrosByTriggerButton(QVButton* button) { mMacroList->setSortMacrosByTriggerButton(button); }
-    QVView* detailWebViewContainer() const { return mDetailWebViewContainer; }
-    void setDetailWebViewContainer(QVView* view) { mDetailWebViewContainer = view; }
     DetailWebView* detailWebView() const { return i_detailWebView; }
     const QString& currentDisplayHTML() const { return i_currentDisplayHTML; }
     QVScrollView* groupEditDetailScrollView() const { return i_groupEditDetailScrollView; }
@@ -413,8 +403,6 @@ private:
     void windowDidBecomeKey();
     void windowDidResignKey();
     void killNotifications();
-    // The keys closing the window cancels.
-    static const QStringList& kCoalescedKeys();
     // Gives the one segment of `control` the spoken text `description`.
     static void fixAccessibilityLabelForSegmentedControl(QVSegmentedControl* control, const QString& description);
 
