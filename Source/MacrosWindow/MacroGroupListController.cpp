@@ -10,6 +10,7 @@
 #include "Macros/MMacroSmartGroup.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacrosWindowDisabledGroupHolder.h"
+#include "MacrosWindow/MacrosWindowRows.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Views/MacroViewListItem.h"
 #include "Views/ViewList.h"
@@ -346,13 +347,7 @@ void MacroGroupListController::getPotentiallyVisibleMacroSet(MacroSet& macros) c
 
 MacroGroupListController::GroupControllers MacroGroupListController::selectedGroupControllers() const
 {
-    GroupControllers selected;
-    if (i_groupsViewList)
-        for (ViewListItem* row : i_groupsViewList->allSubviews())
-            if (row->selected())
-                if (auto controller = GroupRowController(row))
-                    selected.push_back(std::move(controller));
-    return selected;
+    return MacrosWindowSelectedRows<MacroGroupViewListItemController>(i_groupsViewList);
 }
 
 bool MacroGroupListController::isSingleNormalMacroGroupSelected() const

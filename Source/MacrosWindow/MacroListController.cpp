@@ -269,13 +269,7 @@ MacroListController::selectedMacroViewControllersIncludingFiltered() const
 
 MacroListController::MacroControllers MacroListController::selectedMacroViewControllers() const
 {
-    MacroControllers selected;
-    if (i_macrosViewList)
-        for (ViewListItem* row : i_macrosViewList->allSubviews())
-            if (row->selected())
-                if (auto controller = MacrosWindowMacroRow(row))
-                    selected.push_back(std::move(controller));
-    return selected;
+    return MacrosWindowSelectedRows<MacroViewListItemController>(i_macrosViewList);
 }
 
 MacroListController::MacroControllers

@@ -8,15 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include <QPainter>
+#include <QTextDocument>
+
 #include "Actions/ControlFlow/AExecuteMacro.h"
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
 #include "Actions/MacroControl/AMacroGroupToggle.h"
 #include "Actions/MacroControl/AMarkMacro.h"
 #include "Actions/MacroControl/ASetMacroEnable.h"
-#include <QPainter>
-#include <QTextDocument>
-
-#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "MFramework/XClipboardDataSet.h"
@@ -33,13 +32,10 @@
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
-#include "MacrosWindow/MacrosWindowRows.h"
 #include "Platform/Clock.h"
 #include "Utility/Collections/QVCollectionExtension.h"
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Images/QVImageExtensions.h"
-#include "Views/ViewList.h"
-#include "Views/ViewListItem.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
