@@ -364,15 +364,14 @@ void MacrosWindowCommands::CopyAsImage(const MacrosWindowController& window)
         XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(*image), false);
 }
 
-std::optional<bool> MacrosWindowCommands::Validate(const QByteArray& action, const Selection& selection,
-                                                   QString* title)
+std::optional<bool> MacrosWindowCommands::Validate(const QByteArray& action,
+                                                   const std::function<Selection()>& selection,
+                                                   std::optional<QString>& title)
 {
     if (action == "doEnableSelectionAction:")
     {
-        const std::optional<QString> enable = CanEnableSelection(selection);
-        if (enable && title)
-            *title = *enable;
-        return enable.has_value();
+        title = CanEnableSelection(selection());
+        return title.has_value();
     }
     using Test = bool (*)(const Selection&);
     static const QHash<QByteArray, Test> kTests = {
@@ -391,5 +390,5 @@ std::optional<bool> MacrosWindowCommands::Validate(const QByteArray& action, con
     const auto test = kTests.constFind(action);
     if (test == kTests.constEnd())
         return std::nullopt;
-    return (*test)(selection);
+    return (*test)(selection());
 }

@@ -6,6 +6,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
@@ -108,8 +109,8 @@ void EnableMacros(const MacrosCommandSelection& selection);
 void EnableActions(const MacrosCommandSelection& selection);
 void EnableSelection(const MacrosCommandSelection& selection);
 
-// Whether the menu item sending `action` may act on `selection`; none for an action that is
-// not one of these commands. The Enable item also gets its title.
-std::optional<bool> Validate(const QByteArray& action, const MacrosCommandSelection& selection,
-                             QString* title);
+// Whether the menu item sending `action` may act on the selection, which is collected only for
+// these commands; none for any other action. The Enable item also gets its title.
+std::optional<bool> Validate(const QByteArray& action, const std::function<MacrosCommandSelection()>& selection,
+                             std::optional<QString>& title);
 } // namespace MacrosWindowCommands

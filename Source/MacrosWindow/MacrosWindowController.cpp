@@ -920,10 +920,11 @@ bool MacrosWindowController::validateMenuItem(QObject* menuItem)
     auto* item = qobject_cast<QVMenuItem*>(menuItem);
     if (!item)
         return true;
-    QString title;
-    const std::optional<bool> valid = MacrosWindowCommands::Validate(item->action(), commandSelection(), &title);
-    if (!title.isEmpty())
-        item->setTitle(title);
+    std::optional<QString> title;
+    const std::optional<bool> valid =
+        MacrosWindowCommands::Validate(item->action(), [this] { return commandSelection(); }, title);
+    if (title)
+        item->setTitle(*title);
     return valid.value_or(true);
 }
 
