@@ -5,7 +5,9 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QAbstractScrollArea>
 #include <QLineEdit>
+#include <QSlider>
 
 #include "Actions/Executor/MacroPaletteItemActions.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -61,6 +63,27 @@ std::vector<MacroPaletteItem> SortedItems(std::vector<MacroPaletteItem> items)
 {
     std::stable_sort(items.begin(), items.end(), &MacroPaletteItemActions::Less);
     return items;
+}
+
+// A screen reader lands on the editor inside a text field, slider or scroll view, which take
+// the name the layout gave the control around them.
+void NameInnerControls(QWidget* window)
+{
+    for (QVControl* control : window->findChildren<QVControl*>())
+    {
+        QWidget* inner = nullptr;
+        if (auto* field = qobject_cast<QVTextField*>(control))
+            inner = field->lineEdit();
+        else if (auto* slider = qobject_cast<QVSlider*>(control))
+            inner = slider->slider();
+        if (inner && inner->accessibleName().isEmpty())
+            inner->setAccessibleName(control->accessibleName().isEmpty() ? control->stringValue()
+                                                                         : control->accessibleName());
+    }
+    for (QVScrollView* scroll : window->findChildren<QVScrollView*>())
+        for (QWidget* inner : scroll->findChildren<QAbstractScrollArea*>())
+            if (inner->accessibleName().isEmpty())
+                inner->setAccessibleName(scroll->accessibleName());
 }
 
 // The names of the registered themes, case-insensitively sorted; never empty.
@@ -201,7 +224,10 @@ void ThemeEditorWindowController::Setup()
     i_themePaletteController = std::make_unique<ThemedPaletteController>();
     i_themePaletteController->setContentView(preview);
     if (QVWindow* shown = window())
+    {
         shown->installEventFilter(this);
+        NameInnerControls(shown);
+    }
     XNotificationCenter::AddCocoaObserver(
         this,
         [this](const XNotification&)
@@ -250,9 +276,22 @@ void ThemeEditorWindowController::Show()
     QVWindow* shown = window();
     if (!shown)
         return;
-    if (!qobject_cast<QWidget*>(shown->firstResponder()) && i_themeSizeText)
-        shown->makeFirstResponder(i_themeSizeText);
     shown->makeKeyAndOrderFront(nullptr);
+    QObject* first = shown->firstResponder();
+    if ((!first || first == shown) && i_themeSizeText)
+        shown->makeFirstResponder(i_themeSizeText);
+    // Hiding took the keyboard focus from the responder; shown again, it has it back, or the
+    // Size field has it when the responder can no longer take it (a button now disabled).
+    if (!shown->focusWidget())
+    {
+        if (auto* widget = qobject_cast<QWidget*>(first); widget && widget != shown && widget->isEnabled())
+            widget->setFocus(Qt::OtherFocusReason);
+        if (!shown->focusWidget() && i_themeSizeText)
+        {
+            shown->makeFirstResponder(nullptr);
+            shown->makeFirstResponder(i_themeSizeText);
+        }
+    }
 }
 
 ThemedPaletteInfo ThemeEditorWindowController::getTheme() const
