@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "AccessibleTestApplication.h"
@@ -186,4 +187,30 @@ TEST(ThemeEditorRun, AGroupsPaletteStyleReachesTheFileTheEngineAndTheClipboard)
         return !copied.isEmpty();
     }, 20));
     EXPECT_EQ(copied, (QJsonObject{{QStringLiteral("UseDefaultInstead"), false}, {QStringLiteral("Size"), 32}}));
+
+    // Paste from another program that owns the clipboard: the settings it offers reach the file.
+    const QString offered = TestSupport::TestRoot() + QStringLiteral("/offered-theme.plist");
+    ASSERT_EQ(TestSupport::RunPython(R"PY(
+import plistlib, sys
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump({"UseDefaultInstead": False, "Size": 24, "Columns": 2}, f, fmt=plistlib.FMT_BINARY)
+)PY", {offered}).exitCode, 0);
+    QProcess owner;
+    owner.start(TestSupport::OutsideProgram("xclip"),
+                {QStringLiteral("-display"), display, QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                 QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("com.tollmere.quavrel.themedpaletteinfo"),
+                 QStringLiteral("-i"), offered});
+    ASSERT_TRUE(owner.waitForStarted(5000));
+    std::optional<XAXUIElement> paste;
+    EXPECT_TRUE(RunMainLoopUntil([&] {
+        paste = TestSupport::ElementTitled(pid, QStringLiteral("Paste Style"));
+        return paste && paste->CopyAttributeValue(QStringLiteral("AXEnabled")) == QVariant(true);
+    }, 20)) << "Paste stayed disabled";
+    ASSERT_TRUE(TerClick(display, pid, QStringLiteral("Paste Style")));
+    EXPECT_TRUE(RunMainLoopUntil([&] {
+        saved = TerSavedTheme();
+        return saved.value(u"Size").toInt() == 24 && saved.value(u"Columns").toInt() == 2;
+    }, 20)) << QJsonDocument(saved).toJson(QJsonDocument::Compact).toStdString();
+    owner.kill();
+    owner.waitForFinished(5000);
 }
