@@ -420,7 +420,7 @@ void ThemeEditorActivationView::saveThemeProperties(const QVariantMap& userInfo)
     update();
 }
 
-void ThemeEditorActivationView::paintEvent(QPaintEvent*)
+void ThemeEditorActivationView::DrawButton(QPainter& painter, bool applicationActive) const
 {
     ThemedPaletteInfo info = themedPaletteInfo();
     info.UpdateForDefault();
@@ -428,10 +428,14 @@ void ThemeEditorActivationView::paintEvent(QPaintEvent*)
     std::unique_ptr<ThemedPaletteThemeStandard> theme = GetThemedPaletteThemes(info);
     if (!theme)
         return;
-    QPainter painter(this);
     ThemedPaletteBoundsView bounds{QSizeF(size())};
-    const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
-    theme->drawButtonForView(painter, bounds, buttonTitle(), mSelected && active);
+    theme->drawButtonForView(painter, bounds, buttonTitle(), mSelected && applicationActive);
+}
+
+void ThemeEditorActivationView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    DrawButton(painter, QGuiApplication::applicationState() == Qt::ApplicationActive);
     if (hasFocus())
     {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));

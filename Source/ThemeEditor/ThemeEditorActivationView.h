@@ -21,6 +21,7 @@
 
 class ThemeEditorActivationView;
 class MMacroGroup;
+class QPainter;
 struct XNotification;
 
 class ThemeEditorActivationProtocol
@@ -86,6 +87,10 @@ public:
     bool isGlobal() const;
     // The preview list the button connects the editor with (its kind's samples topped up).
     std::vector<MacroPaletteItem> PreviewList() const;
+
+    // Draws the button as a small palette in its theme; the selection shows only while the
+    // application is active.
+    void DrawButton(QPainter& painter, bool applicationActive) const;
 
     bool acceptsFirstMouse() const { return true; }
     bool acceptsFirstResponder() const override { return true; }

@@ -91,7 +91,7 @@ void ThemeEditorBackgroundView::setBackgroundFrame(const QRectF& frame)
     QVAssertText(frame.topLeft() == QPointF(0, 0), "NSEqualPoints( frame.origin, NSZeroPoint )");
     QSizeF size;
     if (const QVScrollView* scroll = enclosingScrollView())
-        size = scroll->documentVisibleRect().size() - QSizeF(17, 17);
+        size = scroll->frame().size() - QSizeF(17, 17);
     size = size.expandedTo(i_minimumSize);
     const QRectF result(QPointF(0, 0), size);
     QVLog("ThemeEditorBackgroundView", "setFrame %@", Describe(frame));

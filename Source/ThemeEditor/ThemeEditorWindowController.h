@@ -43,7 +43,7 @@ class ThemeEditorWindowController : public QVWindowController
     Q_PROPERTY(QVTextField* themeSizeText MEMBER i_themeSizeText)
     Q_PROPERTY(QVSlider* themeOpacity MEMBER i_themeOpacity)
     Q_PROPERTY(QVStepper* themeSelectionStepper MEMBER i_themeSelectionStepper)
-    Q_PROPERTY(QVTextField* themeName MEMBER i_themeName)
+    Q_PROPERTY(QVControl* themeName MEMBER i_themeName)
     Q_PROPERTY(QVStepper* themeColumnsStepper MEMBER i_themeColumnsStepper)
     Q_PROPERTY(QVTextField* themeColumnsText MEMBER i_themeColumnsText)
     Q_PROPERTY(QVButton* themeCopyStyle MEMBER i_themeCopyStyle)
@@ -135,7 +135,8 @@ private:
              *i_themeUseIcon = nullptr, *i_themeUseTrigger = nullptr, *i_themeCenterText = nullptr,
              *i_themeHorizontalFirst = nullptr;
     QVStepper *i_themeSizeStepper = nullptr, *i_themeSelectionStepper = nullptr, *i_themeColumnsStepper = nullptr;
-    QVTextField *i_themeSizeText = nullptr, *i_themeName = nullptr, *i_themeColumnsText = nullptr;
+    QVTextField *i_themeSizeText = nullptr, *i_themeColumnsText = nullptr;
+    QVControl* i_themeName = nullptr;
     QVSlider* i_themeOpacity = nullptr;
     QVButton *i_themeCopyStyle = nullptr, *i_themePasteStyle = nullptr, *i_themeRevertStyle = nullptr,
              *i_themeDefaultStyle = nullptr;
