@@ -4,7 +4,9 @@
 // new-trigger menu and another removed, and the script snippet copied to the clipboard, which
 // xclip reads; an action file opened with the editor goes into the shown macro; with the engine
 // beside it, a hot key trigger added from the menu records a keystroke pressed with xdotool and
-// the engine lists the new hot key. What the editor saved is read back from the file with
+// the engine lists the new hot key; a typed string typed into its trigger's field fires nothing
+// while it is typed there, and once the engine has it, typing it into another program runs the
+// macro, which deletes what was typed. What the editor saved is read back from the file with
 // plistlib after each step.
 #include <gtest/gtest.h>
 
@@ -126,6 +128,28 @@ QStringList EngineListedHotKeys()
                             .arg(PlistInteger(map.value(QStringLiteral("modifiers"))).value_or(-1));
             }
     return keys;
+}
+
+// The typed strings the engine has armed for the macros of its groups, as "name string".
+QStringList EngineListedTypedStrings()
+{
+    const QDBusMessage answer =
+        Platform::SessionBus().call(TestSupport::EngineBusCall(QStringLiteral("GetHotKeys"), {}), QDBus::Block, 10000);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+        return {};
+    const QVResult<QVariant> list = PlistFromData(answer.arguments().first().value<QDBusVariant>().variant().toByteArray());
+    QStringList strings;
+    if (list)
+        for (const QVariant& group : PlistArray(*list).value_or(QVariantList()))
+            for (const QVariant& entry :
+                 PlistArray(PlistDictionary(group).value_or(QVariantMap()).value(QStringLiteral("macros")))
+                     .value_or(QVariantList()))
+            {
+                const QVariantMap map = PlistDictionary(entry).value_or(QVariantMap());
+                if (const std::optional<QString> typed = PlistString(map.value(QStringLiteral("triggerstring"))))
+                    strings << PlistString(map.value(QStringLiteral("namev2"))).value_or(QString()) + u' ' + *typed;
+            }
+    return strings;
 }
 
 QString EditRunSavedMacro()
@@ -558,4 +582,47 @@ TEST_F(MacroEditDetailEngineRun, AHotKeyRecordedInANewTriggerReachesTheFileAndTh
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [&] { return (listed = EngineListedHotKeys()).contains(QStringLiteral("Bake Bread 38/2304")); }, 20))
         << "the engine lists " << listed.join(u" | ").toStdString();
+}
+
+TEST_F(MacroEditDetailEngineRun, ATypedStringFiresOnlyOutsideItsOwnFieldAndDeletesWhatWasTyped)
+{
+    qint64 engine = 0;
+    ASSERT_TRUE(mEditor.WaitForEngine(engine));
+    TestSupport::EngineMacroRuns runs;
+    // The trigger's field, read and typed into as a screen-reader user does.
+    ASSERT_TRUE(Click(QStringLiteral("Typed String")));
+    const std::optional<XAXUIElement> field = EditRunWaitForShown(mPid, QStringLiteral("Typed String"));
+    ASSERT_TRUE(field.has_value());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return EditRunFieldText(*field) == QStringLiteral(";loaf"); }, 20))
+        << EditRunDescribeShown(mPid, QStringLiteral("Typed String"));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral(";;qv")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Return")}));
+    QStringList armed;
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return (armed = EngineListedTypedStrings()).contains(QStringLiteral("Bake Bread ;;qv")); }, 20))
+        << "the engine arms " << armed.join(u" | ").toStdString();
+
+    // Typed again into its own field, with the engine armed, it fires nothing and deletes nothing.
+    ASSERT_TRUE(Click(QStringLiteral("Typed String")));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral(";;qv")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+    EXPECT_EQ(EditRunFieldText(*field), QStringLiteral(";;qv"));
+    EXPECT_EQ(runs.Count(QStringLiteral("Bake Bread")), 0) << "the macro fired from its own field";
+
+    // Typed into another program it runs the macro, which deletes the four characters.
+    TestSupport::AccessibleTestApplication other(
+        mDisplay, {QStringLiteral("--focus-field"), QStringLiteral("--window-title"), QStringLiteral("Typed Receiver")});
+    ASSERT_TRUE(other.WaitUntilReady());
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                                       QStringLiteral("^Typed Receiver$"), QStringLiteral("windowactivate"),
+                                       QStringLiteral("--sync")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral("ab;;qv")}));
+    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Bake Bread")));
+    EXPECT_TRUE(other.WaitForLine(QStringLiteral("text ab;;qv")));
+    // "ab" shows once as it is typed and again once the deletes have taken the rest back.
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return other.Count(QStringLiteral("text ab")) == 2; }, 10))
+        << other.Lines().join(u'\n').toStdString();
 }
