@@ -156,14 +156,14 @@ TEST_F(TypedStringPaneTest, TheDeletesBoxCountsWhatIsOnTheScreenAndMatchHidesThe
     };
     AddRemoveTriggerEntryController* row = Row(0);
     auto& clock = static_cast<Platform::TestClock&>(*Platform::Clock::Current());
-    for (const Case& c : {Case{"⌘⌥x", "Exact", "(1 characters)", false}, Case{"⌘⌥x", "Match", "(matching characters)", true},
-                          Case{"⌃⇧;sig", "Ignore", "(4 characters)", false}, Case{"", "Remember", "(0 characters)", false}})
+    for (const Case& c : {Case{"⌘⌥x", "Exact", "Delete the 1 typed", false}, Case{"⌘⌥x", "Match", "Delete the matching typed", true},
+                          Case{"⌃⇧;sig", "Ignore", "Delete the 4 typed", false}, Case{"", "Remember", "Delete the 0 typed", false}})
     {
         SCOPED_TRACE(c.text);
         const auto trigger = TBaseTrigger::CreateFromPropertyList(Typed(QString::fromUtf8(c.text), QString::fromUtf8(c.caseName)));
         row->setTrigger(*trigger);
         EXPECT_EQ(PaneOf<TTypedStringTriggerEditor>(0), mTyped) << "the same type keeps its pane";
-        EXPECT_TRUE(mTyped->typedStringSimulateDeletes()->title().endsWith(QString::fromUtf8(c.count)))
+        EXPECT_TRUE(mTyped->typedStringSimulateDeletes()->title().startsWith(QString::fromUtf8(c.count)))
             << mTyped->typedStringSimulateDeletes()->title().toStdString();
         EXPECT_TRUE(RunMainLoopUntil(
             [&]
@@ -175,7 +175,7 @@ TEST_F(TypedStringPaneTest, TheDeletesBoxCountsWhatIsOnTheScreenAndMatchHidesThe
     }
     // Choosing a regular expression counts "matching" at once and slides the extras away.
     ASSERT_TRUE(Choose(mTyped->typedStringCase(), u"matches the regular expression"_qs));
-    EXPECT_TRUE(mTyped->typedStringSimulateDeletes()->title().endsWith(u"(matching characters)"_qs));
+    EXPECT_EQ(mTyped->typedStringSimulateDeletes()->title(), u"Delete the matching typed characters"_qs);
     EXPECT_TRUE(RunMainLoopUntil(
         [&]
         {
