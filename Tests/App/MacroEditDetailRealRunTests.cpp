@@ -105,50 +105,45 @@ QString EditRunSavedHotKeys()
     return read.output.trimmed();
 }
 
-// The hot keys the engine lists for the macros of its groups over the bus, as "name key
-// code/modifiers".
-QStringList EngineListedHotKeys()
+// The entries of the engine's list of the hot keys and typed strings of the macros of its groups,
+// as it answers over the bus.
+QList<QVariantMap> EngineListedKeyTriggers()
 {
     const QDBusMessage answer =
         Platform::SessionBus().call(TestSupport::EngineBusCall(QStringLiteral("GetHotKeys"), {}), QDBus::Block, 10000);
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
         return {};
     const QVResult<QVariant> list = PlistFromData(answer.arguments().first().value<QDBusVariant>().variant().toByteArray());
-    QStringList keys;
+    QList<QVariantMap> entries;
     if (list)
         for (const QVariant& group : PlistArray(*list).value_or(QVariantList()))
             for (const QVariant& entry :
                  PlistArray(PlistDictionary(group).value_or(QVariantMap()).value(QStringLiteral("macros")))
                      .value_or(QVariantList()))
-            {
-                const QVariantMap map = PlistDictionary(entry).value_or(QVariantMap());
-                keys << QStringLiteral("%1 %2/%3")
-                            .arg(PlistString(map.value(QStringLiteral("name"))).value_or(QString()))
-                            .arg(PlistInteger(map.value(QStringLiteral("keycode"))).value_or(-1))
-                            .arg(PlistInteger(map.value(QStringLiteral("modifiers"))).value_or(-1));
-            }
+                entries << PlistDictionary(entry).value_or(QVariantMap());
+    return entries;
+}
+
+// The hot keys the engine lists, as "name key code/modifiers".
+QStringList EngineListedHotKeys()
+{
+    QStringList keys;
+    for (const QVariantMap& map : EngineListedKeyTriggers())
+        if (map.contains(QStringLiteral("keycode")))
+            keys << QStringLiteral("%1 %2/%3")
+                        .arg(PlistString(map.value(QStringLiteral("name"))).value_or(QString()))
+                        .arg(PlistInteger(map.value(QStringLiteral("keycode"))).value_or(-1))
+                        .arg(PlistInteger(map.value(QStringLiteral("modifiers"))).value_or(-1));
     return keys;
 }
 
-// The typed strings the engine has armed for the macros of its groups, as "name string".
+// The typed strings the engine has armed, as "name string".
 QStringList EngineListedTypedStrings()
 {
-    const QDBusMessage answer =
-        Platform::SessionBus().call(TestSupport::EngineBusCall(QStringLiteral("GetHotKeys"), {}), QDBus::Block, 10000);
-    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
-        return {};
-    const QVResult<QVariant> list = PlistFromData(answer.arguments().first().value<QDBusVariant>().variant().toByteArray());
     QStringList strings;
-    if (list)
-        for (const QVariant& group : PlistArray(*list).value_or(QVariantList()))
-            for (const QVariant& entry :
-                 PlistArray(PlistDictionary(group).value_or(QVariantMap()).value(QStringLiteral("macros")))
-                     .value_or(QVariantList()))
-            {
-                const QVariantMap map = PlistDictionary(entry).value_or(QVariantMap());
-                if (const std::optional<QString> typed = PlistString(map.value(QStringLiteral("triggerstring"))))
-                    strings << PlistString(map.value(QStringLiteral("namev2"))).value_or(QString()) + u' ' + *typed;
-            }
+    for (const QVariantMap& map : EngineListedKeyTriggers())
+        if (const std::optional<QString> typed = PlistString(map.value(QStringLiteral("triggerstring"))))
+            strings << PlistString(map.value(QStringLiteral("namev2"))).value_or(QString()) + u' ' + *typed;
     return strings;
 }
 

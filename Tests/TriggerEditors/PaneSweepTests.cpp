@@ -1,10 +1,10 @@
 // Every trigger type in a real trigger row: a new trigger of the type, as its factory makes it,
 // shown in the macro editor gets the pane the type's table names (the generic pane where the type
 // has no settings or its pane is not built yet), whose layout loads with every outlet bound and
-// which fills without an assertion. Every control of the pane is then used as a user uses it:
-// each edit saves once, the macro holds a clone equal to the pane's copy, the macro file written
-// as a binary property list reads back equal, and a fresh pane filled from what was read shows
-// the same values. The same edit while the row is hidden changes and saves nothing. Another
+// which fills without an assertion; each of its controls has a name for a screen reader. Every
+// control of the pane is then used as a user uses it: each edit saves once, the macro holds a
+// clone equal to the pane's copy, the macro file written as a binary property list reads back
+// equal, and a fresh pane filled from what was read shows the same values. The same edit while the row is hidden changes and saves nothing. Another
 // trigger of the same type keeps the pane; one of another type replaces it.
 #include <gtest/gtest.h>
 
@@ -198,6 +198,9 @@ TEST_P(TriggerPaneSweep, EveryControlSavesOnceAndReadsBackEqual)
     {
         EXPECT_TRUE(controls.empty()) << "the generic pane has nothing to edit";
     }
+    for (const QVControl* control : controls)
+        EXPECT_FALSE(control->accessibleName().isEmpty())
+            << control->objectName().toStdString() << " has no name for a screen reader";
     int saves = 0;
     for (QVControl* control : controls)
     {
