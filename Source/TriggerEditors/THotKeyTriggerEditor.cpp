@@ -1,5 +1,7 @@
 #include "TriggerEditors/THotKeyTriggerEditor.h"
 
+#include <algorithm>
+
 #include "HIFramework/QVLayoutLoader.h"
 #include "TriggerEditors/TapCountMenus.h"
 #include "XCAF/XErrorHandler.h"
@@ -41,7 +43,8 @@ QObject* THotKeyTriggerEditor::setFieldsForHotKey()
         const HotKeyTriggerFireType fireType = i_trigger->GetFireType();
         if (fireType == kHotKeyTriggerFireTapped || fireType == kHotKeyTriggerFireTappedOnly)
             TapCountMenus::selectTappedPopUpButton(
-                i_hotKeyFireType, fireType == kHotKeyTriggerFireTappedOnly, int(i_trigger->GetTapCount()));
+                i_hotKeyFireType, fireType == kHotKeyTriggerFireTappedOnly,
+                int(std::min<uint32_t>(i_trigger->GetTapCount(), TapCountMenus::kMostTapsInATag)));
         else
             i_hotKeyFireType->selectItemWithTag(fireType);
     }

@@ -121,7 +121,10 @@ TEST_F(HotKeyPaneTest, TheFireTypePopUpShowsAndSetsFireTypesAndTapCounts)
     };
     AddRemoveTriggerEntryController* row = Row(0);
     for (const Fill& fill : {Fill{"TappedOnly", 2, 202}, Fill{"Released", 0, 2}, Fill{"LongPressed", 0, 5},
-                             Fill{"WhileDown", 0, 1}, Fill{"Pressed", 0, 0}, Fill{"Tapped", 7, 107}})
+                             Fill{"WhileDown", 0, 1}, Fill{"Pressed", 0, 0},
+                             // Counts a tag cannot carry show as the most it can.
+                             Fill{"Tapped", 150, 199}, Fill{"TappedOnly", 4294967295, 299},
+                             Fill{"Tapped", 7, 107}})
     {
         SCOPED_TRACE(fill.fireType);
         const auto trigger = TBaseTrigger::CreateFromPropertyList(PaneHotKey(40, QString::fromUtf8(fill.fireType), fill.taps));
@@ -155,6 +158,13 @@ TEST_F(HotKeyPaneTest, TheFireTypePopUpShowsAndSetsFireTypesAndTapCounts)
         EXPECT_EQ(stored->GetTapCount(), choice.taps);
         EXPECT_EQ(stored->GetKeyCode(), 40u) << "the keystroke is written with it";
     }
+
+    // An edit after a count no tag can carry keeps the fire type and writes the most a tag can.
+    row->setTrigger(*TBaseTrigger::CreateFromPropertyList(PaneHotKey(40, u"Tapped"_qs, 150)));
+    pane->hotKeyView()->clearPressed();
+    ASSERT_NE(StoredHotKey(102), nullptr);
+    EXPECT_EQ(StoredHotKey(102)->GetFireType(), kHotKeyTriggerFireTapped);
+    EXPECT_EQ(StoredHotKey(102)->GetTapCount(), 99u);
 }
 
 TEST_F(HotKeyPaneTest, AClearedFieldStoresNoKeyAndAHiddenPaneWritesNothing)
