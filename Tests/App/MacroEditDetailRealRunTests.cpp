@@ -3,11 +3,11 @@
 // client; its name typed with xdotool, its enable check box clicked, a trigger added through the
 // new-trigger menu and another removed, and the script snippet copied to the clipboard, which
 // xclip reads; an action file opened with the editor goes into the shown macro; with the engine
-// beside it, a hot key trigger added from the menu records a keystroke pressed with xdotool and
-// the engine lists the new hot key; a typed string typed into its trigger's field fires nothing
-// while it is typed there, and once the engine has it, typing it into another program runs the
-// macro, which deletes what was typed. What the editor saved is read back from the file with
-// plistlib after each step.
+// beside it, a hot key trigger added from the menu records a keystroke pressed with xdotool, the
+// engine lists the new hot key and the key pressed in another program runs the macro; a typed
+// string typed into its trigger's field fires nothing while it is typed there, and once the engine
+// has it, typing it into a Qt and a GTK program runs the macro, which deletes what was typed. What
+// the editor saved is read back from the file with plistlib after each step.
 #include <gtest/gtest.h>
 
 #include <QDBusVariant>
@@ -577,6 +577,16 @@ TEST_F(MacroEditDetailEngineRun, AHotKeyRecordedInANewTriggerReachesTheFileAndTh
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [&] { return (listed = EngineListedHotKeys()).contains(QStringLiteral("Bake Bread 38/2304")); }, 20))
         << "the engine lists " << listed.join(u" | ").toStdString();
+    // Pressed in another program, the recorded key runs the macro.
+    TestSupport::EngineMacroRuns runs;
+    TestSupport::AccessibleTestApplication other(
+        mDisplay, {QStringLiteral("--focus-field"), QStringLiteral("--window-title"), QStringLiteral("Key Receiver")});
+    ASSERT_TRUE(other.WaitUntilReady());
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                                       QStringLiteral("^Key Receiver$"), QStringLiteral("windowactivate"),
+                                       QStringLiteral("--sync")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+alt+j")}));
+    EXPECT_TRUE(runs.WaitFor(QStringLiteral("Bake Bread")));
 }
 
 TEST_F(MacroEditDetailEngineRun, ATypedStringFiresOnlyOutsideItsOwnFieldAndDeletesWhatWasTyped)
@@ -607,17 +617,32 @@ TEST_F(MacroEditDetailEngineRun, ATypedStringFiresOnlyOutsideItsOwnFieldAndDelet
     EXPECT_EQ(EditRunFieldText(*field), QStringLiteral(";;qv"));
     EXPECT_EQ(runs.Count(QStringLiteral("Bake Bread")), 0) << "the macro fired from its own field";
 
-    // Typed into another program it runs the macro, which deletes the four characters.
-    TestSupport::AccessibleTestApplication other(
-        mDisplay, {QStringLiteral("--focus-field"), QStringLiteral("--window-title"), QStringLiteral("Typed Receiver")});
-    ASSERT_TRUE(other.WaitUntilReady());
-    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                                       QStringLiteral("^Typed Receiver$"), QStringLiteral("windowactivate"),
-                                       QStringLiteral("--sync")}));
-    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral("ab;;qv")}));
-    ASSERT_TRUE(runs.WaitFor(QStringLiteral("Bake Bread")));
-    EXPECT_TRUE(other.WaitForLine(QStringLiteral("text ab;;qv")));
-    // "ab" shows once as it is typed and again once the deletes have taken the rest back.
-    EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return other.Count(QStringLiteral("text ab")) == 2; }, 10))
-        << other.Lines().join(u'\n').toStdString();
+    // Typed into another program, of either toolkit, it runs the macro, which deletes the four
+    // characters.
+    int fired = 0;
+    for (const TestSupport::AccessibleToolkit toolkit : {TestSupport::AccessibleToolkit::Qt, TestSupport::AccessibleToolkit::Gtk})
+    {
+        const QString title = QStringLiteral("Typed Receiver ") + QString::fromLatin1(TestSupport::ToolkitName(toolkit));
+        SCOPED_TRACE(title.toStdString());
+        if (toolkit == TestSupport::AccessibleToolkit::Gtk)
+        {
+            const QString problem = TestSupport::GtkTestProgramProblem();
+            if (!problem.isEmpty() && qEnvironmentVariableIsSet("QV_REQUIRE_X11"))
+                ADD_FAILURE() << problem.toStdString();
+            if (!problem.isEmpty())
+                continue;
+        }
+        TestSupport::AccessibleTestApplication other(
+            mDisplay, {QStringLiteral("--focus-field"), QStringLiteral("--window-title"), title}, toolkit);
+        ASSERT_TRUE(other.WaitUntilReady());
+        ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                                           u'^' + title + u'$', QStringLiteral("windowactivate"), QStringLiteral("--sync")}));
+        ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral("ab;;qv")}));
+        ASSERT_TRUE(runs.WaitFor(QStringLiteral("Bake Bread"), ++fired));
+        EXPECT_TRUE(other.WaitForLine(QStringLiteral("text ab;;qv")));
+        // "ab" shows once as it is typed and again once the deletes have taken the rest back.
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return other.Count(QStringLiteral("text ab")) == 2; }, 10))
+            << other.Lines().join(u'\n').toStdString();
+        other.Stop();
+    }
 }
