@@ -6,7 +6,9 @@
 #include "Triggers/TTriggerFactory.h"
 #include "TriggerEditors/TGenericTriggerEditor.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
+#include "TriggerEditors/TNamedThingTriggerEditor.h"
 #include "TriggerEditors/TTypedStringTriggerEditor.h"
+#include "TriggerEditors/TWirelessNetworkTriggerEditor.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -24,8 +26,14 @@ void TriggerEditorRegistry::InstallTriggerEditors()
     TGenericTriggerEditor::InstallClasses();
     THotKeyTriggerEditor::InstallClasses();
     TTypedStringTriggerEditor::InstallClasses();
+    TUSBDeviceTriggerEditor::InstallClasses();
+    TVolumeTriggerEditor::InstallClasses();
+    TWirelessNetworkTriggerEditor::InstallClasses();
     Register(QStringLiteral("THotKeyTriggerEditor"), [] { return THotKeyTriggerEditor::New(); });
     Register(QStringLiteral("TTypedStringTriggerEditor"), [] { return TTypedStringTriggerEditor::New(); });
+    Register(QStringLiteral("TUSBDeviceTriggerEditor"), [] { return TUSBDeviceTriggerEditor::New(); });
+    Register(QStringLiteral("TVolumeTriggerEditor"), [] { return TVolumeTriggerEditor::New(); });
+    Register(QStringLiteral("TWirelessNetworkTriggerEditor"), [] { return TWirelessNetworkTriggerEditor::New(); });
 }
 
 void TriggerEditorRegistry::Register(const QString& paneClassName, Factory factory)
