@@ -4,6 +4,8 @@
 #include <QSet>
 
 #include "Triggers/TTriggerFactory.h"
+#include "TriggerEditors/TFocusedWindowTriggerEditor.h"
+#include "TriggerEditors/TFolderTriggerEditor.h"
 #include "TriggerEditors/TGenericTriggerEditor.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
 #include "TriggerEditors/TNamedThingTriggerEditor.h"
@@ -29,11 +31,15 @@ void TriggerEditorRegistry::InstallTriggerEditors()
     TUSBDeviceTriggerEditor::InstallClasses();
     TVolumeTriggerEditor::InstallClasses();
     TWirelessNetworkTriggerEditor::InstallClasses();
+    TFocusedWindowTriggerEditor::InstallClasses();
+    TFolderTriggerEditor::InstallClasses();
     Register(QStringLiteral("THotKeyTriggerEditor"), [] { return THotKeyTriggerEditor::New(); });
     Register(QStringLiteral("TTypedStringTriggerEditor"), [] { return TTypedStringTriggerEditor::New(); });
     Register(QStringLiteral("TUSBDeviceTriggerEditor"), [] { return TUSBDeviceTriggerEditor::New(); });
     Register(QStringLiteral("TVolumeTriggerEditor"), [] { return TVolumeTriggerEditor::New(); });
     Register(QStringLiteral("TWirelessNetworkTriggerEditor"), [] { return TWirelessNetworkTriggerEditor::New(); });
+    Register(QStringLiteral("TFocusedWindowTriggerEditor"), [] { return TFocusedWindowTriggerEditor::New(); });
+    Register(QStringLiteral("TFolderTriggerEditor"), [] { return TFolderTriggerEditor::New(); });
 }
 
 void TriggerEditorRegistry::Register(const QString& paneClassName, Factory factory)

@@ -50,6 +50,8 @@ const QStringList kBuiltPanes{
     u"TUSBDeviceTriggerEditor"_qs,
     u"TVolumeTriggerEditor"_qs,
     u"TWirelessNetworkTriggerEditor"_qs,
+    u"TFocusedWindowTriggerEditor"_qs,
+    u"TFolderTriggerEditor"_qs,
 };
 
 // The layout of a pane class: "T<Stem>TriggerEditor" is built from "T<Stem>Trigger".
