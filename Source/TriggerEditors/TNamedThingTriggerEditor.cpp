@@ -1,5 +1,7 @@
 #include "TriggerEditors/TNamedThingTriggerEditor.h"
 
+#include <utility>
+
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "TriggerEditors/LearnedDeviceName.h"
@@ -84,10 +86,17 @@ void TUSBDeviceTriggerEditor::InstallClasses()
 void TUSBDeviceTriggerEditor::SetupWithController(TriggerEditorRow* row)
 {
     i_controller = row;
-    XNotificationCenter::RemoveCocoaObserver(this, kUSBDeviceChange);
+    if (std::exchange(mObserving, true))
+        return;
     XNotificationCenter::AddCocoaObserver(
         this, [this](const XNotification& note) { notificationsUSBDeviceChange(note.userInfo); },
         kUSBDeviceChange);
+}
+
+void TUSBDeviceTriggerEditor::entryWasRemoved()
+{
+    TriggerEditorBase::entryWasRemoved();
+    mObserving = false;
 }
 
 void TUSBDeviceTriggerEditor::notificationsUSBDeviceChange(const std::optional<QVariantMap>& userInfo)

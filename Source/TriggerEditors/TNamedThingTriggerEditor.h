@@ -50,12 +50,16 @@ public:
     TUSBDeviceTriggerEditor() = default;
 
     void SetupWithController(TriggerEditorRow* row) override;
+    void entryWasRemoved() override;
     QObject* setFieldsForUSBDevice() { return Fill(); }
     Q_INVOKABLE void doUSBChanged(QObject*) { Changed(); }
     // The engine's word of a device attached or detached; its "Name" is the device's.
     void notificationsUSBDeviceChange(const std::optional<QVariantMap>& userInfo);
 
     static void InstallClasses();
+
+private:
+    bool mObserving = false;
 };
 
 class TVolumeTriggerEditor : public TNamedThingTriggerEditor
