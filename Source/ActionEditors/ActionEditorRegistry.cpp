@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include "ActionEditors/EngineControl/ASetActionDelayEditor.h"
+#include "ActionEditors/EngineControl/ASetNextEngineWindowEditor.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -19,7 +21,8 @@ const QString kTitleOnlyRowClassName = QStringLiteral("ActionViewListItemControl
 
 void ActionEditorRegistry::InstallActionEditors()
 {
-    // No action kind has a pane of its own yet: every row shows its title only.
+    ASetActionDelayEditor::Register();
+    ASetNextEngineWindowEditor::Register();
 }
 
 void ActionEditorRegistry::Register(const QString& paneClassName, Factory factory)
