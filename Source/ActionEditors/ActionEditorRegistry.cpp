@@ -35,6 +35,11 @@ void ActionEditorRegistry::Unregister(const QString& paneClassName)
     ActionPaneFactories().remove(paneClassName);
 }
 
+bool ActionEditorRegistry::IsRegistered(const QString& paneClassName)
+{
+    return ActionPaneFactories().contains(paneClassName);
+}
+
 QString ActionEditorRegistry::PaneClassNameFor(const HBaseAction& action)
 {
     return HBaseActionDescription::For(action).ControllerClassName(action);
