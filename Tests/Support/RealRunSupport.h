@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QMap>
+#include <QRect>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -158,6 +160,41 @@ inline ::testing::AssertionResult ClickOnElement(const QString& display, const X
     if (click.exitCode != 0)
         return ::testing::AssertionFailure() << "xdotool: " << click.output.toStdString();
     return ::testing::AssertionSuccess();
+}
+
+// The frame of the editor's open menu: beside the Macros window, the one other window of the
+// program on the screen. Menus are not under the program's elements for a screen reader, so
+// their items are found by their place or chosen from the keyboard.
+inline std::optional<QRect> EditorOpenMenuFrame(const QString& display)
+{
+    const auto xdotool = [&](const QStringList& arguments) {
+        const TestSupport::OutsideRun run = RunOnDisplay(display, OutsideProgram("xdotool"), arguments);
+        return run.exitCode == 0 ? run.output.trimmed() : QString();
+    };
+    std::optional<QRect> frame;
+    RunMainLoopUntil(
+        [&] {
+            const QString main = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                          QStringLiteral("^Quavrel Editor —")});
+            QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                                           QStringLiteral("quavrel-editor")})
+                                      .split(u'\n', Qt::SkipEmptyParts);
+            windows.removeAll(main);
+            if (main.isEmpty() || windows.size() != 1)
+                return false;
+            QMap<QString, int> values;
+            for (const QString& line :
+                 xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windows.first()}).split(u'\n'))
+                if (const qsizetype equals = line.indexOf(u'='); equals > 0)
+                    values.insert(line.left(equals), line.mid(equals + 1).toInt());
+            if (values.value(QStringLiteral("WIDTH")) <= 0 || values.value(QStringLiteral("HEIGHT")) <= 0)
+                return false;
+            frame = QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                          values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+            return true;
+        },
+        20);
+    return frame;
 }
 
 // Whether the X server `display` has a window named `name` mapped and viewable, as xwininfo sees
