@@ -1,7 +1,7 @@
 // The Set Action Delay and Set Next Engine Window panes: the kind menu in display-name order,
 // values remembered per kind while the pane is open, a new kind's default formatted as a
 // number, a failing calculation coloured from where it fails; the window action showing the
-// fields it uses and a size refusing a plain number below 1.
+// fields it uses and a size refusing a plain number below 1; the press-mode gear items.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -10,6 +10,8 @@
 #include "ActionEditors/EngineControl/ASetActionDelayEditor.h"
 #include "ActionEditors/EngineControl/ASetNextEngineWindowEditor.h"
 #include "ActionEditors/Shared/ActionPaneFields.h"
+#include "ActionEditors/Shared/RemoteControlPressMenu.h"
+#include "HIFramework/QVMenuItem.h"
 #include "ActionPaneTest.h"
 #include "Actions/EngineControl/ASetActionDelay.h"
 #include "Actions/EngineControl/ASetNextEngineWindow.h"
@@ -195,4 +197,39 @@ TEST(SetNextEngineWindowPane, ASizeRefusesAPlainNumberBelowOneAndAPositionMayBeN
     // A calculation is stored as typed, whatever it gives.
     TypeInto(horizontal, u"WINDOW(Main,Width)/2"_qs);
     EXPECT_TRUE(PlistEqual(owner.plist().value(u"HorizontalExpression"_qs), u"WINDOW(Main,Width)/2"_qs));
+}
+
+TEST(RemoteControlPressMenu, PressItemsWithRepeatOnlyWhereOffered)
+{
+    QObject target;
+    const struct
+    {
+        bool repeat;
+        int current;
+        QStringList titles;
+        QList<qint64> tags;
+    } cases[] = {
+        {true, 2, {u"Press and Release"_qs, u"Press and Hold"_qs, u"Press and Repeat"_qs, u"Release"_qs}, {0, 1, 2, 3}},
+        {false, 3, {u"Press and Release"_qs, u"Press and Hold"_qs, u"Release"_qs}, {0, 1, 3}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.repeat);
+        const QList<QVMenuItem*> items =
+            RemoteControlPressMenu::ActionMenuExtraItems(&target, "doPressReleaseMenu:", c.current, c.repeat);
+        QStringList titles;
+        QList<qint64> tags;
+        for (QVMenuItem* item : items)
+        {
+            titles << item->title();
+            tags << item->tag();
+            EXPECT_EQ(item->target(), &target);
+            EXPECT_EQ(item->action(), QByteArrayLiteral("doPressReleaseMenu:"));
+            EXPECT_EQ(item->state(), item->tag() == c.current ? QVMenuItem::OnState : QVMenuItem::OffState);
+            EXPECT_FALSE(item->offStateImage().has_value());
+        }
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(tags, c.tags);
+        qDeleteAll(items);
+    }
 }
