@@ -69,5 +69,9 @@ inline ActionPaneUnderTest BuildActionPane(ActionPaneTestOwner& owner)
     built.pane->detailViewAwakeFromNib();
     built.window->show();
     built.pane->initializeDetailView();
+    // A pane that grew while it was filled (a calculation widens its number fields) keeps its
+    // top where the window's is.
+    detail->move(0, 0);
+    built.window->resize(detail->size());
     return built;
 }
