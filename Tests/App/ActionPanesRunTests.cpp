@@ -174,20 +174,10 @@ TEST(ActionPanesRun, ADelayTypedAndChosenInItsPaneIsSavedAndRunByTheEngine)
     ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
 
-    const QString written = TestSupport::TestRoot() + QStringLiteral("/action-panes.plist");
-    const TestSupport::OutsideRun wrote = TestSupport::RunToEnd(
-        TestSupport::OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kPanesRunWrite), written});
-    ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
     TestSupport::EditorOnX11 editor;
-    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
-    ASSERT_TRUE(editor.WaitUntilLaunched());
-    qint64 engine = 0;
-    ASSERT_TRUE(editor.WaitForEngine(engine));
-    const qint64 pid = editor.Process().processId();
-
-    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Panes Run")));
-    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Delayed Steps")));
-    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+e")}));
+    qint64 pid = 0;
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kPanesRunWrite, QStringLiteral("Panes Run"),
+                                                      QStringLiteral("Delayed Steps"), pid));
 
     // Both panes open on a double-click on their rows, and read as their labelled fields.
     std::optional<XAXUIElement> row;

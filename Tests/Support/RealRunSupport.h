@@ -19,6 +19,7 @@
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "StartEngine.h"
 #include "TestSupport.h"
 
 namespace TestSupport
@@ -305,4 +306,33 @@ inline ::testing::AssertionResult SwitchMacroInEditorWindow(const QString& displ
         return ::testing::AssertionFailure() << "switching " << name.toStdString() << " changed nothing";
     return ::testing::AssertionSuccess();
 }
+
+// The editor started as a user starts it on the macro file that the Python `writer` (given the
+// file's path) writes, with its engine running, the macro `macro` of the group `group` chosen
+// from another X client and its actions open for editing. `pid` is the editor's.
+inline ::testing::AssertionResult OpenMacroForEditingOnX11(const QString& display, EditorOnX11& editor,
+                                                          const char* writer, const QString& group,
+                                                          const QString& macro, qint64& pid)
+{
+    const QString written = TestRoot() + QStringLiteral("/written-macros.plist");
+    const OutsideRun wrote =
+        RunToEnd(OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(writer), written});
+    if (wrote.exitCode != 0)
+        return ::testing::AssertionFailure() << "python3: " << wrote.output.toStdString();
+    if (::testing::AssertionResult started = StartEditorOnX11(editor, {.path = written}); !started)
+        return started;
+    qint64 engine = 0;
+    if (!editor.WaitUntilLaunched() || !editor.WaitForEngine(engine))
+        return ::testing::AssertionFailure() << "the editor or its engine did not start";
+    pid = editor.Process().processId();
+    for (const QString& name : {group, macro})
+        if (::testing::AssertionResult chosen = ChooseInEditorWindow(display, pid, name); !chosen)
+            return chosen;
+    const OutsideRun edit = RunOnDisplay(display, OutsideProgram("xdotool"),
+                                         {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+e")});
+    if (edit.exitCode != 0)
+        return ::testing::AssertionFailure() << "xdotool: " << edit.output.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace TestSupport
