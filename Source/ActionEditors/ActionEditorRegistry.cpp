@@ -5,6 +5,7 @@
 
 #include "ActionEditors/EngineControl/ASetActionDelayEditor.h"
 #include "ActionEditors/EngineControl/ASetNextEngineWindowEditor.h"
+#include "ActionEditors/Shared/ScreenAreaController.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -21,6 +22,8 @@ const QString kTitleOnlyRowClassName = QStringLiteral("ActionViewListItemControl
 
 void ActionEditorRegistry::InstallActionEditors()
 {
+    // The sub-editors that panes embed.
+    ScreenAreaController::InstallClasses();
     ASetActionDelayEditor::Register();
     ASetNextEngineWindowEditor::Register();
 }
