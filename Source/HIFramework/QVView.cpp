@@ -713,3 +713,18 @@ void QVView::mouseDoubleClickEvent(QMouseEvent* event)
     else
         mousePressEvent(event);
 }
+
+void qvr::setAccessibilityTitle(QWidget* view, const QString& title)
+{
+    QWidget* taker = view;
+    if (view->focusPolicy() == Qt::NoFocus)
+        for (QWidget* child : view->findChildren<QWidget*>())
+            if (child->focusPolicy() != Qt::NoFocus)
+            {
+                taker = child;
+                break;
+            }
+    if (taker != view)
+        view->setAccessibleName(QString());
+    taker->setAccessibleName(title);
+}
