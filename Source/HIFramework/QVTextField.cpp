@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
@@ -155,6 +156,7 @@ void QVTextField::setWrapsAsParagraph(bool wraps)
         mEdit->setText(text);
         mEdit->show();
         setFocusProxy(mEdit);
+        KeepLabelShown();
         return;
     }
     auto* paragraph = new FieldParagraphEdit(this);
@@ -171,6 +173,7 @@ void QVTextField::setWrapsAsParagraph(bool wraps)
     mEdit->hide();
     mParagraph->show();
     setFocusProxy(mParagraph);
+    KeepLabelShown();
     connect(mParagraph, &QPlainTextEdit::textChanged, this, [this] {
         if (!mSettingParagraph)
             emit textEdited();
@@ -258,6 +261,8 @@ void QVTextField::setStringValue(const QString& value)
     }
     else
         mEdit->setText(value);
+    if (mLabel)
+        mLabel->setText(value);
     NoteValueSetByProgram();
 }
 
@@ -283,12 +288,63 @@ void QVTextField::setEditable(bool editable)
     mEdit->setReadOnly(!editable);
     if (mParagraph)
         mParagraph->setReadOnly(!editable);
+    UpdateLabel();
+}
+
+void QVTextField::setSelectable(bool selectable)
+{
+    mSelectable = selectable;
+    UpdateLabel();
+}
+
+void QVTextField::KeepLabelShown()
+{
+    if (!mLabel)
+        return;
+    textEditor()->hide();
+    setFocusProxy(nullptr);
+    mLabel->setWordWrap(mParagraph != nullptr);
+}
+
+void QVTextField::UpdateLabel()
+{
+    const bool label = !isEditable() && !mSelectable;
+    if (label == isLabel())
+        return;
+    if (!label)
+    {
+        delete std::exchange(mLabel, nullptr);
+        mEdit->setFocusPolicy(Qt::StrongFocus);
+        textEditor()->show();
+        setFocusProxy(textEditor());
+        return;
+    }
+    // The line edit stays, hidden, as the keeper of the value.
+    mLabel = new QLabel(this);
+    mLabel->setTextFormat(Qt::PlainText);
+    mLabel->setAlignment(mEdit->alignment());
+    mLabel->setFont(mEdit->font());
+    mLabel->setPalette(mEdit->palette());
+    mLabel->setWordWrap(mParagraph != nullptr);
+    mLabel->setGeometry(rect());
+    mLabel->setText(stringValue());
+    setFocusProxy(nullptr);
+    setFocusPolicy(Qt::NoFocus);
+    // A name given to the field before it became a label names the field, around its text.
+    if (!mEdit->accessibleName().isEmpty())
+        setAccessibleName(mEdit->accessibleName());
+    mEdit->setAccessibleName(QString());
+    mEdit->setFocusPolicy(Qt::NoFocus);
+    textEditor()->hide();
+    mLabel->show();
 }
 
 void QVTextField::resizeEvent(QResizeEvent* event)
 {
     QVControl::resizeEvent(event);
     mEdit->setGeometry(rect());
+    if (mLabel)
+        mLabel->setGeometry(rect());
     if (mParagraph)
         mParagraph->setGeometry(rect());
 }
@@ -316,4 +372,11 @@ void QVTextField::setTextColor(const std::optional<QColor>& color)
     mEdit->setPalette(palette);
     if (mParagraph)
         mParagraph->setPalette(palette);
+    if (mLabel)
+    {
+        QPalette shown = mLabel->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            shown.setColor(group, QPalette::WindowText, palette.color(group, QPalette::Text));
+        mLabel->setPalette(shown);
+    }
 }

@@ -165,6 +165,7 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
     // The action list sits below the line above the actions.
     auto* actionsList = new ViewList(QRectF(20, 330, mView->frame().width() - 40, 120));
     actionsList->setAutoresizingMask(QVView::WidthSizable);
+    actionsList->setAccessibleName(QStringLiteral("Action list"));
     mView->addSubview(actionsList);
     i_actionViewListController = std::make_unique<ActionViewListController>(actionsList, this);
     i_actionViewListController->setRootController(true);
