@@ -1,4 +1,5 @@
 #include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowKeyViewLoop.h"
 
 #include "MacrosWindow/ActionList/ActionViewListItemController.h"
 
@@ -235,6 +236,8 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     fixAccessibilityLabelForSegmentedControl(i_runSelectedMacro, QStringLiteral("Run Selected Macro"));
     fixAccessibilityLabelForSegmentedControl(mRecentMacrosControl, QStringLiteral("Recently Modified Macros"));
     fixAccessibilityLabelForSegmentedControl(mRecentUsedMacrosControl, QStringLiteral("Recently Used Macros"));
+    fixAccessibilityLabelForSegmentedControl(i_shareButton, QStringLiteral("Share"));
+    MacrosWindowKeyViewLoop::Install(shown);
     SetupRecentMacrosControllers();
     InstallFieldEditorHooks();
     // 3.
