@@ -523,6 +523,8 @@ void MacroEditDetailController::doActionListChangedVisible()
         return;
     const bool libraryShows = i_macrosWindowController && i_macrosWindowController->isActionsListVisible();
     i_newActionButton->setHidden(libraryShows || i_recording);
+    // Of the two tools the button opens, only the insert-by-name picker is built here.
+    i_newActionButton->setEnabled(QVPreferences::GetAutoShow() == QVPreferences::kAutoShowInsertActionByName);
 }
 
 void MacroEditDetailController::doAddActionAction(QObject*)
