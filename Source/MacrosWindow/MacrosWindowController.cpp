@@ -212,7 +212,8 @@ void MacrosWindowController::awakeFromNib()
         image(i_runSelectedMacro, QStyle::SP_MediaPlay);
         image(mRecentMacrosControl, QStyle::SP_FileDialogDetailedView);
         image(mRecentUsedMacrosControl, QStyle::SP_BrowserReload);
-        image(i_shareButton, QStyle::SP_DialogSaveButton);
+        if (i_shareButton && i_shareButton->segmentCount() == 1)
+            i_shareButton->setImage(QIcon::fromTheme(QStringLiteral("document-send"), shown->style()->standardIcon(QStyle::SP_ArrowUp)), 0);
     }
     mGroupList->setViewList(makeList(mGroupsScrollView, QStringLiteral("Groups")));
     i_macrosViewList = makeList(mMacrosScrollView, QStringLiteral("Macros"));
