@@ -282,7 +282,7 @@ void KeyMonitor::Finish()
 
 bool KeyMonitor::IsTakingKeys()
 {
-    return S().taking;
+    return S().taking && S().armed;
 }
 
 bool KeyMonitor::IsSuspending()
