@@ -335,7 +335,11 @@ TEST_F(HotKeyFieldTest, ARefusedGrabIsTriedForTwoHundredMilliseconds)
         ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return field->isRecording(); }, 5));
         EXPECT_FALSE(KeyMonitor::IsTakingKeys());
         for (int step = 0; step < 12 && !KeyMonitor::IsTakingKeys(); ++step)
+        {
             testClock().Advance(KeyMonitor::kGrabRetryInterval);
+            // Keys are handed on from the loop's turn after the grab held.
+            QCoreApplication::processEvents();
+        }
         EXPECT_EQ(KeyMonitor::IsTakingKeys(), c.taken);
         EXPECT_EQ(tries, c.taken ? c.refusals + 1 : 11);
         EXPECT_EQ(TestSupport::LogLines().contains(QStringLiteral("Could not monitor keystrokes")), !c.taken);
