@@ -151,6 +151,7 @@ void QVTextField::setWrapsAsParagraph(bool wraps)
     if (!wraps)
     {
         const QString text = mParagraph->toPlainText();
+        mEdit->setAccessibleName(mParagraph->accessibleName());
         delete mParagraph;
         mParagraph = nullptr;
         mEdit->setText(text);
@@ -160,6 +161,8 @@ void QVTextField::setWrapsAsParagraph(bool wraps)
         return;
     }
     auto* paragraph = new FieldParagraphEdit(this);
+    // The name a reader hears goes with the editor the focus goes to.
+    paragraph->setAccessibleName(mEdit->accessibleName());
     paragraph->onEditingFinished = [this] { EditingEnded(); };
     mParagraph = paragraph;
     mParagraph->setFont(mEdit->font());
@@ -331,9 +334,9 @@ void QVTextField::UpdateLabel()
     setFocusProxy(nullptr);
     setFocusPolicy(Qt::NoFocus);
     // A name given to the field before it became a label names the field, around its text.
-    if (!mEdit->accessibleName().isEmpty())
-        setAccessibleName(mEdit->accessibleName());
-    mEdit->setAccessibleName(QString());
+    if (!textEditor()->accessibleName().isEmpty())
+        setAccessibleName(textEditor()->accessibleName());
+    textEditor()->setAccessibleName(QString());
     mEdit->setFocusPolicy(Qt::NoFocus);
     textEditor()->hide();
     mLabel->show();

@@ -716,10 +716,14 @@ void QVView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void qvr::setAccessibilityTitle(QWidget* view, const QString& title)
 {
+    // The widget the focus is passed to, when the view names one; else itself or the first of
+    // its own that takes the focus and is not put away (a field's editor of another mode).
     QWidget* taker = view;
-    if (view->focusPolicy() == Qt::NoFocus)
+    while (taker->focusProxy())
+        taker = taker->focusProxy();
+    if (taker == view && view->focusPolicy() == Qt::NoFocus)
         for (QWidget* child : view->findChildren<QWidget*>())
-            if (child->focusPolicy() != Qt::NoFocus)
+            if (child->focusPolicy() != Qt::NoFocus && !child->isHidden())
             {
                 taker = child;
                 break;

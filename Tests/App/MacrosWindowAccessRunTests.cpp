@@ -348,14 +348,19 @@ TEST_F(MacrosWindowAccessRun, TabGoesRoundEveryControlInReadingOrderAndTheHotKey
     walk = walk.mid(first) + walk.first(first);
     EXPECT_TRUE(AccessRunInOrder(
         walk, {QStringLiteral("push button|Run Selected Macro"), QStringLiteral("push button|Share"),
-               QStringLiteral("text|Search Macros"), QStringLiteral("push button|New Macro Group"),
-               QStringLiteral("push button|Enable or Disable Groups"), QStringLiteral("push button|Delete Groups"),
-               QStringLiteral("push button|New Macro"), QStringLiteral("push button|Delete Macros"),
-               QStringLiteral("list|Groups"), QStringLiteral("push button|Trigger"), QStringLiteral("list|Macros"),
-               QStringLiteral("image|Macro icon"), QStringLiteral("text|Macro name"), QStringLiteral("check box|Enable macro"),
+               QStringLiteral("text|Search Macros"), QStringLiteral("push button|Enable or Disable Groups"),
+               QStringLiteral("push button|Enable or Disable Macros"), QStringLiteral("list|Groups"),
+               QStringLiteral("push button|Trigger"), QStringLiteral("list|Macros"), QStringLiteral("image|Macro icon"),
+               QStringLiteral("text|Macro name"), QStringLiteral("check box|Enable macro"),
                QStringLiteral("push button|New trigger"), QStringLiteral("push button|⌘A"),
-               QStringLiteral("push button|Hot Key Fire Type"), QStringLiteral("push button|New Action"),
-               QStringLiteral("list|Action list"), QStringLiteral("push button|Try Actions"), QStringLiteral("check box|Edit")}));
+               QStringLiteral("push button|Hot Key Fire Type"), QStringLiteral("list|Action list"),
+               QStringLiteral("check box|Edit")}));
+    // What has no command yet is disabled, so neither a user nor a reader is told it works.
+    for (const char* name : {"New Macro Group", "New Smart Group", "Delete Groups", "New Macro",
+                             "New Macro with the Wizard", "Delete Macros", "New Action", "Try Actions", "Record"})
+        EXPECT_TRUE(std::none_of(walk.begin(), walk.end(), [&](const QString& line) {
+            return line.endsWith(u'|' + QString::fromUtf8(name));
+        })) << name;
     // Every enabled control that shows is on the way, once.
     for (const AccessRunElement& element : AccessRunWalk(mPid))
     {
@@ -377,6 +382,9 @@ TEST_F(MacrosWindowAccessRun, TabGoesRoundEveryControlInReadingOrderAndTheHotKey
     EXPECT_TRUE(RunMainLoopUntil([&] { return Find(u"push button", u"B").has_value(); }))
         << AccessRunText(AccessRunWalk(mPid)).toStdString();
     EXPECT_TRUE(RunMainLoopUntil([&] { return Find(u"list item", u"Apple Pie. B").has_value(); }));
+    // From wherever the focus is, Ctrl+F goes to the search field.
+    const QStringList find = AccessRunFocusWalk(mPid, mDisplay, 1, QStringLiteral("Hot Key Fire Type=ctrl+f"));
+    EXPECT_EQ(find, (QStringList{QStringLiteral("push button|Hot Key Fire Type"), QStringLiteral("text|Search Macros")}));
 
     // A new user with the accessibility bus on: the engine, asked when the field first took the
     // focus, answers yes, and no banner warns of anything.
