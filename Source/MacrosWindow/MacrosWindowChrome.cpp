@@ -174,6 +174,8 @@ void MacrosWindowController::updateButtons()
         SetButtonEnabled(tryButton, false);
         stopRecording();
     }
+    // Always available where it shows, once its command is built.
+    SetButtonEnabled(button(QStringLiteral("recordButton")), true);
     for (QVButton* shownOnlyInEditor : {tryButton, button(QStringLiteral("recordButton"))})
         if (shownOnlyInEditor)
             shownOnlyInEditor->setHidden(!macroEditor);
