@@ -179,4 +179,6 @@ bool isFlipped(const QWidget* widget);
 // on the first descendant that does (the button or line edit inside a control); a view that holds
 // nothing focusable keeps it (a group's name).
 void setAccessibilityTitle(QWidget* view, const QString& title);
+// The name a reader hears for the view, wherever setAccessibilityTitle put it.
+QString accessibilityTitle(const QWidget* view);
 } // namespace qvr
