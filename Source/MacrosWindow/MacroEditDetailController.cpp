@@ -166,6 +166,7 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
     // The action list sits below the line above the actions.
     auto* actionsList = new ViewList(QRectF(20, 330, mView->frame().width() - 40, 120));
     actionsList->setAutoresizingMask(QVView::WidthSizable);
+    actionsList->setAccessibleName(QStringLiteral("Action list"));
     mView->addSubview(actionsList);
     i_actionViewListController = std::make_unique<ActionViewListController>(actionsList, this);
     i_actionViewListController->setRootController(true);
@@ -523,6 +524,8 @@ void MacroEditDetailController::doActionListChangedVisible()
         return;
     const bool libraryShows = i_macrosWindowController && i_macrosWindowController->isActionsListVisible();
     i_newActionButton->setHidden(libraryShows || i_recording);
+    // Of the two tools the button opens, only the insert-by-name picker is built here.
+    i_newActionButton->setEnabled(QVPreferences::GetAutoShow() == QVPreferences::kAutoShowInsertActionByName);
 }
 
 void MacroEditDetailController::doAddActionAction(QObject*)
