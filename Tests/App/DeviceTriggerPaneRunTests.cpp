@@ -76,17 +76,14 @@ QVariantMap DevRunMacro(int n, const QString& name, const QVariant& trigger)
                                                       {u"Text"_qs, QString()}}}}};
 }
 
-class DeviceTriggerPaneRun : public ::testing::Test
+class DeviceTriggerPaneRun : public TestSupport::ScreenReaderRealRun
 {
 protected:
     void SetUp() override
     {
-        QV_REQUIRE_ACCESSIBILITY_BUS();
-        QV_PRIVATE_X_SERVER(display, true);
-        mDisplay = display;
-        mAccessibility = std::make_unique<TestSupport::ScreenReaderAccessibility>();
-        ASSERT_TRUE(*mAccessibility) << "libatspi could not reach the accessibility bus";
-        ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+        ScreenReaderRealRun::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
 
         mInbox = TestSupport::TestRoot() + u"/Inbox"_qs;
         ASSERT_TRUE(QDir().mkpath(mInbox));
@@ -125,8 +122,7 @@ protected:
 
     void TearDown() override
     {
-        if (mAccessibility)
-            mAccessibility->Stop();
+        ScreenReaderRealRun::TearDown();
         QVPreferences::Remove(QVPreferences::kMacroWindowEditStateID);
     }
 
@@ -166,9 +162,7 @@ protected:
                                               QVariantMap{{u"Name"_qs, name}, {u"Attached"_qs, true}});
     }
 
-    QString mDisplay;
     QString mInbox;
-    std::unique_ptr<TestSupport::ScreenReaderAccessibility> mAccessibility;
     TestSupport::EditorOnX11 mEditor;
     qint64 mPid = 0;
 };
@@ -202,14 +196,8 @@ TEST_F(DeviceTriggerPaneRun, TheFocusedNameFieldLearnsADeviceOnlyWhileTheEditorI
     {
         const QString title = u"Device Bystander "_qs + QString::fromLatin1(TestSupport::ToolkitName(toolkit));
         SCOPED_TRACE(title.toStdString());
-        if (toolkit == TestSupport::AccessibleToolkit::Gtk)
-        {
-            const QString problem = TestSupport::GtkTestProgramProblem();
-            if (!problem.isEmpty() && qEnvironmentVariableIsSet("QV_REQUIRE_X11"))
-                ADD_FAILURE() << problem.toStdString();
-            if (!problem.isEmpty())
-                continue;
-        }
+        if (TestSupport::ToolkitUnavailable(toolkit))
+            continue;
         TestSupport::AccessibleTestApplication other(mDisplay, {u"--focus-field"_qs, u"--window-title"_qs, title}, toolkit);
         ASSERT_TRUE(other.WaitUntilReady());
         ASSERT_TRUE(ActivateWindow(u'^' + title + u'$'));
