@@ -25,7 +25,7 @@
 #include "Macros/MMacroDomain.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "MacrosWindow/ActionListUpdater.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "Platform/Simulated/SimulatedDesktop.h"

@@ -1234,8 +1234,8 @@ void MacroEditDetailController::importActionsFromArray(const std::optional<QVari
             QVAssertFailed("vlc");
             return;
         }
-        i_actionViewListController->importSwallowActions(loaded, ActionViewListController::kAfterSelection,
-                                                         QStringLiteral("Import Actions"));
+        i_actionViewListController->importSwallowActions(loaded,
+                                                         ActionViewListController::kActionListInsertAfterSelection);
         QVAssertText(loaded.IsEmpty(), "IsEmpty( actions )");
         QVPreferences::SetBoolean(QVPreferences::kEvaluateConditionResultsID, false);
         const QString format =

@@ -25,7 +25,7 @@
 #include "Macros/MMacro.h"
 #include "EditorFields/HeightResizingTextField.h"
 #include "MacrosWindow/ActionListUpdater.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/AddRemoveController.h"
 #include "MacrosWindow/AddRemoveTriggerEntryController.h"
 #include "MacrosWindow/EditDetailIsRecordingView.h"

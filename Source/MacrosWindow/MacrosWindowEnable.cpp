@@ -8,7 +8,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowChange.h"

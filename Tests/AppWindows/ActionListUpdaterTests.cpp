@@ -19,7 +19,7 @@
 #include "MacroEditWindowTest.h"
 #include "Macros/MMacro.h"
 #include "MacrosWindow/ActionListUpdater.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "Platform/Clock.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
