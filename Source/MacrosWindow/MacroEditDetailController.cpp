@@ -155,8 +155,8 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
         scroll->setDocumentView(mView);
         // The clip view's bounds change as the document scrolls.
         if (auto* area = scroll->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
-            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                    [this] { doBoundsDidChangeNotification(); });
+            mScrollObservation = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                                         [this] { doBoundsDidChangeNotification(); });
     }
     webServerStatusChanged();
     if (i_newActionButton)
@@ -182,6 +182,7 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
 
 MacroEditDetailController::~MacroEditDetailController()
 {
+    disconnect(mScrollObservation);
     i_executeMacroCallers.reset();
     XNotificationCenter::RemoveEveryCocoaObserver(this);
     XNotificationCenter::RemoveApplicationInternalObserver(this);

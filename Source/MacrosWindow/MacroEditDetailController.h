@@ -292,5 +292,7 @@ private:
     QPointer<QVPopUpButton> mExecuteMacroCallersButton;
     std::unique_ptr<MacroCallerPopupMenuController> i_executeMacroCallers;
     std::unique_ptr<ActionViewListController> i_actionViewListController;
+    // Dropped first as the editor goes: taking its view out moves the focus, which scrolls.
+    QMetaObject::Connection mScrollObservation;
     std::unique_ptr<ActionListUpdater> i_actionListUpdater;
 };

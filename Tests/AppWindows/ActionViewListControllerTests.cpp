@@ -62,19 +62,18 @@ QVariantList FiveComments()
 class ActionListTest : public MacroEditWindowTest
 {
 public:
-    void TearDown() override
+    void TearDown() override { Close(); }
+    void Close()
     {
+        if (!mWindow)
+            return;
         Platform::XPasteboard::Install(nullptr);
         MacroEditWindowTest::TearDown();
     }
     // Each case of a table opens a window of its own.
     void Open(const QVariantList& actions)
     {
-        if (mWindow)
-        {
-            Platform::XPasteboard::Install(nullptr);
-            MacroEditWindowTest::TearDown();
-        }
+        Close();
         OpenOver(QVariantList{QVariantMap{
             {QStringLiteral("UID"), ListUID(1)},
             {QStringLiteral("Name"), QStringLiteral("Work")},
@@ -290,10 +289,11 @@ TEST_F(ActionListTest, ARecordedClickAndTheMenuChoiceItMadeLeaveOnlyTheMenuChoic
          "addRecordedAction ignoring this click"},
         {"menu, then a click later", "SelectMenuItem", 0.6, {"SelectMenuItem", "MouseMoveAndClick"}, nullptr},
     };
+    // The window's timers live on the test clock: each window goes before the clock does.
+    TestSupport::ScopedTestClock clock;
     for (const RecordingCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TestSupport::ScopedTestClock clock;
         ScopedLogPreferences log({{QStringLiteral("Debug"), QStringLiteral("Recording")}});
         Open({ListComment(1)});
         const char* second = qstrcmp(c.first, "SelectMenuItem") == 0 ? "MouseMoveAndClick" : "SelectMenuItem";
@@ -317,6 +317,7 @@ TEST_F(ActionListTest, ARecordedClickAndTheMenuChoiceItMadeLeaveOnlyTheMenuChoic
             EXPECT_FALSE(lines.filter(QString::fromLatin1(c.logged)).isEmpty()) << lines.join('\n').toStdString();
         }
     }
+    Close();
 }
 
 TEST_F(ActionListTest, TheFirstSelectedActionDecidesTheEnableTitle)

@@ -136,12 +136,19 @@ std::vector<std::shared_ptr<HActionList>> ActionRowShownLists(HBaseAction& actio
     return lists;
 }
 
+// The index of `action` in `list` itself, or -1.
+int64_t IndexIn(const HActionList& list, const HBaseAction* action)
+{
+    const int64_t index = list.IndexOfAction(action);
+    return index >= 0 && index < list.Count() ? index : -1;
+}
+
 // Opens every list `action` holds that leads to `target`, so that its row shows once `action`
 // is disclosed.
 void DiscloseListsLeadingTo(HBaseAction& action, const HBaseAction* target)
 {
     const auto leads = [&](const std::shared_ptr<HActionList>& list) {
-        return list && (list->IndexOfAction(target) >= 0 || list->ContainsNestedAction(target));
+        return list && (IndexIn(*list, target) >= 0 || list->ContainsNestedAction(target));
     };
     if (auto* holder = dynamic_cast<HAppleScriptActionList*>(&action))
     {
@@ -444,7 +451,7 @@ HActionList* ActionViewListController::ListHolding(const HBaseAction* action, in
     if (!mActions || !action)
         return nullptr;
     const std::function<HActionList*(HActionList&)> find = [&](HActionList& list) -> HActionList* {
-        if (const int64_t at = list.IndexOfAction(action); at >= 0)
+        if (const int64_t at = IndexIn(list, action); at >= 0)
         {
             if (index)
                 *index = at;
@@ -464,13 +471,13 @@ int64_t ActionViewListController::TopLevelIndexOf(const ActionViewListItemContro
     const HBaseAction* action = row ? row->safeMacroAction() : nullptr;
     if (!mActions || !action)
         return -1;
-    if (const int64_t at = mActions->IndexOfAction(action); at >= 0)
+    if (const int64_t at = IndexIn(*mActions, action); at >= 0)
         return at;
     int64_t at = 0;
     for (const auto& each : *mActions)
     {
         for (const std::shared_ptr<HActionList>& nested : ActionRowShownLists(*each, true))
-            if (nested->IndexOfAction(action) >= 0 || nested->ContainsNestedAction(action))
+            if (IndexIn(*nested, action) >= 0 || nested->ContainsNestedAction(action))
                 return at;
         ++at;
     }
@@ -907,17 +914,12 @@ bool ActionViewListController::selectActionsWithUIDs(const QList<int64_t>& uids)
 {
     if (!mList || !mActions)
         return false;
+    // A container may have been disclosed since the rows were last matched: they show first.
+    Relayout(false, std::nullopt);
     QList<ViewListItem*> select;
     bool all = true;
     for (const int64_t uid : uids)
     {
-        const HBaseAction* action = nullptr;
-        mActions->DoForEveryActionAndSubAction([&](const HBaseAction& each) {
-            if (!action && each.GetActionUID() == uid)
-                action = &each;
-        });
-        if (action)
-            selectAction(action);
         ViewListItem* row = RowViewOfUID(uid);
         all = all && row;
         if (row)
@@ -942,7 +944,7 @@ void ActionViewListController::selectAction(const HBaseAction* action)
             {
                 bool holds = false;
                 for (const std::shared_ptr<HActionList>& nested : ActionRowShownLists(*shown, true))
-                    holds = holds || nested->IndexOfAction(action) >= 0 || nested->ContainsNestedAction(action);
+                    holds = holds || IndexIn(*nested, action) >= 0 || nested->ContainsNestedAction(action);
                 if (holds)
                 {
                     container = shown;

@@ -137,8 +137,8 @@ public:
     std::vector<ActionViewListItemController*> selectedControllers() const;
     // The numbers of the selected rows' actions, top to bottom.
     QList<int64_t> selectedActionUIDs() const;
-    // Selects the rows of the actions with these numbers, opening the containers above them;
-    // false when one of them has no row.
+    // Shows the rows again (a container may have been disclosed since) and selects the rows of
+    // the actions with these numbers; false when one of them has no row.
     bool selectActionsWithUIDs(const QList<int64_t>& uids);
     // Selects the row of `action` alone, opening each container above it first.
     void selectAction(const HBaseAction* action);
