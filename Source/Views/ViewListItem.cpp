@@ -1,6 +1,8 @@
 #include "Views/ViewListItem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include <QAccessible>
@@ -58,10 +60,48 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+// A list hands its rows to the screen reader in the list's order. The rows' widgets are in the
+// order they were made, which is not the list's once rows are inserted or moved.
+class AccessibleViewList : public QAccessibleWidget
+{
+public:
+    explicit AccessibleViewList(ViewList* list) : QAccessibleWidget(list) {}
+
+    int childCount() const override { return int(Children().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> children = Children();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(Children().indexOf(child->object())) : -1;
+    }
+
+private:
+    // The shown child widgets: the rows by their place in the list, then any other widget.
+    QList<QWidget*> Children() const
+    {
+        QList<QWidget*> children;
+        for (QObject* object : widget()->children())
+            if (auto* child = qobject_cast<QWidget*>(object); child && !child->isWindow() && !child->isHidden())
+                children.append(child);
+        const auto place = [](const QWidget* child) {
+            const auto* row = qobject_cast<const ViewListItem*>(child);
+            return row && !row->isRowHidden() ? row->viewIndex() : std::numeric_limits<uint64_t>::max();
+        };
+        std::stable_sort(children.begin(), children.end(),
+                         [&](const QWidget* a, const QWidget* b) { return place(a) < place(b); });
+        return children;
+    }
+};
+
 QAccessibleInterface* AccessibleRowFactory(const QString&, QObject* object)
 {
     if (auto* row = qobject_cast<ViewListItem*>(object))
         return new AccessibleViewListItem(row);
+    if (auto* list = qobject_cast<ViewList*>(object))
+        return new AccessibleViewList(list);
     return nullptr;
 }
 
@@ -72,10 +112,15 @@ constexpr double kDragDistance = 8;
 constexpr double kMouseUpFinishDelay = 0.001;
 } // namespace
 
-ViewListItem::ViewListItem(const QRectF& frame, QWidget* parent) : QVView(frame, parent)
+void ViewListItem::InstallAccessibleInterfaces()
 {
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(AccessibleRowFactory); });
+}
+
+ViewListItem::ViewListItem(const QRectF& frame, QWidget* parent) : QVView(frame, parent)
+{
+    InstallAccessibleInterfaces();
 }
 
 bool ViewListItem::event(QEvent* event)

@@ -24,6 +24,9 @@ public:
     explicit ViewListItem(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     ViewListItem(const QRectF& frame, const std::shared_ptr<ViewListItemProtocol>& controller);
     ~ViewListItem() override;
+    // What a screen reader is handed of rows and of the lists that hold them; installed by the
+    // first list or row made.
+    static void InstallAccessibleInterfaces();
 
     int64_t tag() const { return mTag; }
     void setTag(int64_t tag) { mTag = tag; }
