@@ -2,9 +2,13 @@
 // window until its rows are painted, beside a bare Qt program (Peers/BareActionRows.cpp, a
 // process of its own in the same run) that builds 200 rows of the same controls (icon label,
 // title label, tool button) in a QScrollArea and paints them; and one step of the action list
-// updater over those 200 rows.
+// updater over those 200 rows. The list's edits: pasting 500 actions after 200 until painted
+// and showing a list of 1,000 actions, each beside the same peer adding as many rows (to 200
+// shown, or to none); deleting 100 selected rows of 700 until painted. Lists in sight animate
+// their relayouts for 0.3 s of the clock: the edits run on a virtual clock, so they measure the
+// work and its frames, not the wait between frames.
 //   Benchmarks/BenchActionRows   (offscreen platform)
-// Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's); step_median_us.
+// Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's); step_median_us; delete_median_ms.
 #include "BenchEditorMain.h"
 #include "BenchSupport.h"
 #include "BenchMacrosWindowWorld.h"
@@ -28,6 +32,7 @@
 #include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacrosWindowController.h"
+#include "Platform/Clock.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Triggers/TTriggerManagerDomain.h"
 
@@ -192,6 +197,134 @@ void OneUpdaterStepOver200Rows(benchmark::State& state)
     state.counters["rows_in_sight"] = double(inSight);
 }
 BENCHMARK(OneUpdaterStepOver200Rows)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+
+// A list of comments numbered from `first`, apart from any macro.
+std::shared_ptr<HActionList> BenchRowsComments(int count, int first)
+{
+    auto list = std::make_shared<HActionList>();
+    list->LoadActionsFromPropertyList(CommentActions(count, first));
+    return list;
+}
+
+QString BenchRowsTitles(int count)
+{
+    QStringList titles;
+    for (int i = 1; i <= count; ++i)
+        titles << QStringLiteral("Step %1").arg(i);
+    return titles.join(u'\n');
+}
+
+// The edits' clock: virtual for the benchmark's life, so an animated relayout does not wait.
+struct BenchRowsVirtualClock
+{
+    BenchRowsVirtualClock() { Platform::Clock::Install(std::make_shared<Platform::TestClock>()); }
+    ~BenchRowsVirtualClock() { Platform::Clock::Install(nullptr); }
+};
+
+void PasteFiveHundredActionsAfterTwoHundredUntilPainted(benchmark::State& state)
+{
+    BenchRowsVirtualClock clock;
+    RowsWindow rows;
+    RowsListWindow shown;
+    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    int round = 0;
+    for (auto _ : state)
+    {
+        const int base = 100000 * ++round;
+        shown.controller->setActions(BenchRowsComments(200, base));
+        shown.window.render(&canvas);
+        std::shared_ptr<HActionList> pasted = BenchRowsComments(500, base + 1000);
+        QElapsedTimer timer;
+        timer.start();
+        shown.controller->pasteSwallowActions(*pasted, ActionViewListController::kActionListInsertAtEnd);
+        shown.window.render(&canvas);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    if (shown.controller->rows().size() != 700 || shown.list->countOfSelectedViews() != 500)
+    {
+        state.SkipWithError("the list did not take the 500 actions");
+        return;
+    }
+    const double ours = Median(times);
+    const double peer = PeerMedianMsWithFile(QStringLiteral(QV_BARE_ACTION_ROWS), QStringLiteral("titles.txt"),
+                                             BenchRowsTitles(500), int(times.size()), {QStringLiteral("200")});
+    state.counters["ours_median_ms"] = ours;
+    state.counters["peer_median_ms"] = peer;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+}
+BENCHMARK(PasteFiveHundredActionsAfterTwoHundredUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+void ShowAListOfAThousandActionsUntilPainted(benchmark::State& state)
+{
+    BenchRowsVirtualClock clock;
+    RowsWindow rows;
+    RowsListWindow shown;
+    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    int round = 0;
+    for (auto _ : state)
+    {
+        std::shared_ptr<HActionList> actions = BenchRowsComments(1000, 100000 * ++round);
+        shown.controller->setActions(std::make_shared<HActionList>());
+        shown.window.render(&canvas);
+        QElapsedTimer timer;
+        timer.start();
+        shown.controller->setActions(actions);
+        shown.window.render(&canvas);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    if (shown.controller->rows().size() != 1000)
+    {
+        state.SkipWithError("the list did not show the 1,000 actions");
+        return;
+    }
+    const double ours = Median(times);
+    const double peer = PeerMedianMsWithFile(QStringLiteral(QV_BARE_ACTION_ROWS), QStringLiteral("titles.txt"),
+                                             BenchRowsTitles(1000), int(times.size()));
+    state.counters["ours_median_ms"] = ours;
+    state.counters["peer_median_ms"] = peer;
+    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+}
+BENCHMARK(ShowAListOfAThousandActionsUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+void DeleteAHundredSelectedRowsOfSevenHundredUntilPainted(benchmark::State& state)
+{
+    BenchRowsVirtualClock clock;
+    RowsWindow rows;
+    RowsListWindow shown;
+    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    int round = 0;
+    for (auto _ : state)
+    {
+        shown.controller->setActions(BenchRowsComments(700, 100000 * ++round));
+        QList<ViewListItem*> selected;
+        for (size_t i = 10; i < 110; ++i)
+            selected.append(shown.controller->rows()[i]->view());
+        shown.list->setSelectedViews(selected);
+        shown.window.render(&canvas);
+        const std::vector<ActionViewListItemController*> deleting = shown.controller->selectedControllers();
+        QElapsedTimer timer;
+        timer.start();
+        shown.controller->deleteActionControllers(deleting, QStringLiteral("Delete Action"));
+        shown.window.render(&canvas);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    if (shown.controller->rows().size() != 600)
+    {
+        state.SkipWithError("the list did not delete the 100 rows");
+        return;
+    }
+    state.counters["delete_median_ms"] = Median(times);
+}
+BENCHMARK(DeleteAHundredSelectedRowsOfSevenHundredUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 } // namespace
 
 int main(int argc, char** argv)

@@ -37,9 +37,9 @@ inline void ReportMedians(benchmark::State& state, const std::vector<double>& ou
 }
 
 // The median milliseconds a bare peer program prints when started (offscreen) with a file that
-// holds `text` and the iteration count; -1 when it did not answer.
+// holds `text`, the iteration count and `extra`; -1 when it did not answer.
 inline double PeerMedianMsWithFile(const QString& program, const QString& fileName, const QString& text,
-                                   int iterations)
+                                   int iterations, const QStringList& extra = {})
 {
     QTemporaryDir folder;
     const QString path = folder.path() + QLatin1Char('/') + fileName;
@@ -48,8 +48,8 @@ inline double PeerMedianMsWithFile(const QString& program, const QString& fileNa
         return -1;
     file.close();
     QProcess peer;
-    peer.start(program,
-               {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    peer.start(program, QStringList{path, QString::number(iterations)} + extra +
+                            QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")});
     if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
         return -1;
     return peer.readAllStandardOutput().trimmed().toDouble();
