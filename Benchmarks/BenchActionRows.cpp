@@ -6,16 +6,19 @@
 // and showing a list of 1,000 actions, each beside the same peer adding as many rows (to 200
 // shown, or to none); deleting 100 selected rows of 700 until painted. Lists in sight animate
 // their relayouts for 0.3 s of the clock: the edits run on a virtual clock, so they measure the
-// work and its frames, not the wait between frames.
-//   Benchmarks/BenchActionRows   (offscreen platform)
+// work and its frames, not the wait between frames (showing a list in sight animates too).
+//   Benchmarks/BenchActionRows                 (offscreen platform)
+//   QV_BENCH_X11=1 Benchmarks/BenchActionRows  (a private Xvfb, the peer on it too)
 // Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's); step_median_us; delete_median_ms.
 #include "BenchEditorMain.h"
+#include "BenchGuiXServer.h"
 #include "BenchSupport.h"
 #include "BenchMacrosWindowWorld.h"
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QWindow>
 
@@ -119,8 +122,16 @@ struct RowsListWindow
     std::unique_ptr<ActionViewListController> controller;
 };
 
+// The lists' clock: virtual for the benchmark's life, so an animated relayout does not wait.
+struct BenchRowsVirtualClock
+{
+    BenchRowsVirtualClock() { Platform::Clock::Install(std::make_shared<Platform::TestClock>()); }
+    ~BenchRowsVirtualClock() { Platform::Clock::Install(nullptr); }
+};
+
 void SelectAMacroOf200ActionsUntilItsRowsArePainted(benchmark::State& state)
 {
+    BenchRowsVirtualClock clock;
     RowsWindow rows;
     if (!rows.large || !rows.small)
     {
@@ -155,6 +166,7 @@ void SelectAMacroOf200ActionsUntilItsRowsArePainted(benchmark::State& state)
         return;
     }
     state.counters["rows_built"] = double(built);
+    state.SetLabel(QGuiApplication::platformName().toStdString());
     const double ours = Median(times);
     const double peer = PeerMedianMsWithFile(QStringLiteral(QV_BARE_ACTION_ROWS), QStringLiteral("titles.txt"),
                                              titles.join(u'\n'), int(times.size()));
@@ -214,12 +226,6 @@ QString BenchRowsTitles(int count)
     return titles.join(u'\n');
 }
 
-// The edits' clock: virtual for the benchmark's life, so an animated relayout does not wait.
-struct BenchRowsVirtualClock
-{
-    BenchRowsVirtualClock() { Platform::Clock::Install(std::make_shared<Platform::TestClock>()); }
-    ~BenchRowsVirtualClock() { Platform::Clock::Install(nullptr); }
-};
 
 void PasteFiveHundredActionsAfterTwoHundredUntilPainted(benchmark::State& state)
 {
@@ -235,6 +241,8 @@ void PasteFiveHundredActionsAfterTwoHundredUntilPainted(benchmark::State& state)
         shown.controller->setActions(BenchRowsComments(200, base));
         shown.window.render(&canvas);
         std::shared_ptr<HActionList> pasted = BenchRowsComments(500, base + 1000);
+        // What the event loop does between two commands of the user.
+        QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
         shown.controller->pasteSwallowActions(*pasted, ActionViewListController::kActionListInsertAtEnd);
@@ -270,6 +278,7 @@ void ShowAListOfAThousandActionsUntilPainted(benchmark::State& state)
         std::shared_ptr<HActionList> actions = BenchRowsComments(1000, 100000 * ++round);
         shown.controller->setActions(std::make_shared<HActionList>());
         shown.window.render(&canvas);
+        QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
         shown.controller->setActions(actions);
@@ -309,6 +318,7 @@ void DeleteAHundredSelectedRowsOfSevenHundredUntilPainted(benchmark::State& stat
         shown.list->setSelectedViews(selected);
         shown.window.render(&canvas);
         const std::vector<ActionViewListItemController*> deleting = shown.controller->selectedControllers();
+        QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
         shown.controller->deleteActionControllers(deleting, QStringLiteral("Delete Action"));
@@ -329,5 +339,12 @@ BENCHMARK(DeleteAHundredSelectedRowsOfSevenHundredUntilPainted)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
+    // QV_BENCH_X11=1: the widgets (and the peer's) on a private X server rather than off screen.
+    if (qEnvironmentVariableIsSet("QV_BENCH_X11"))
+    {
+        Platform::SetProcessRole(Platform::ProcessRole::Editor);
+        QString display;
+        return QVWidgetBenchmarkMainOnPrivateXServer(argc, argv, display);
+    }
     return QVOffscreenEditorBenchmarkMain(argc, argv);
 }
