@@ -16,6 +16,8 @@
 #include "BenchMacrosWindowWorld.h"
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -227,112 +229,103 @@ QString BenchRowsTitles(int count)
 }
 
 
-void PasteFiveHundredActionsAfterTwoHundredUntilPainted(benchmark::State& state)
+// The list's 200-row window on a virtual clock. Each round, `prepare` sets the list up untimed
+// (the round's number gives its actions numbers of their own), the event loop runs as between two
+// commands of the user, then `edit` and the painting of the window are timed.
+struct EditRounds
 {
     BenchRowsVirtualClock clock;
     RowsWindow rows;
     RowsListWindow shown;
-    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas{600, 800, QImage::Format_ARGB32_Premultiplied};
     std::vector<double> times;
-    int round = 0;
-    for (auto _ : state)
+
+    void Run(benchmark::State& state, const std::function<void(int)>& prepare, const std::function<void()>& edit)
     {
-        const int base = 100000 * ++round;
-        shown.controller->setActions(BenchRowsComments(200, base));
-        shown.window.render(&canvas);
-        std::shared_ptr<HActionList> pasted = BenchRowsComments(500, base + 1000);
-        // What the event loop does between two commands of the user.
-        QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        shown.controller->pasteSwallowActions(*pasted, ActionViewListController::kActionListInsertAtEnd);
-        shown.window.render(&canvas);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
+        int round = 0;
+        for (auto _ : state)
+        {
+            prepare(100000 * ++round);
+            shown.window.render(&canvas);
+            QCoreApplication::processEvents();
+            QElapsedTimer timer;
+            timer.start();
+            edit();
+            shown.window.render(&canvas);
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            state.SetIterationTime(ms / 1000);
+            times.push_back(ms);
+        }
     }
-    if (shown.controller->rows().size() != 700 || shown.list->countOfSelectedViews() != 500)
+    // Ours beside the peer adding `added` rows of titles to `existing` shown ones.
+    void ReportBesidePeer(benchmark::State& state, int added, int existing) const
     {
+        const double ours = Median(times);
+        const double peer = PeerMedianMsWithFile(
+            QStringLiteral(QV_BARE_ACTION_ROWS), QStringLiteral("titles.txt"), BenchRowsTitles(added), int(times.size()),
+            existing > 0 ? QStringList{QString::number(existing)} : QStringList());
+        state.counters["ours_median_ms"] = ours;
+        state.counters["peer_median_ms"] = peer;
+        state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    }
+};
+
+void PasteFiveHundredActionsAfterTwoHundredUntilPainted(benchmark::State& state)
+{
+    EditRounds rounds;
+    std::shared_ptr<HActionList> pasted;
+    rounds.Run(
+        state,
+        [&](int base) {
+            rounds.shown.controller->setActions(BenchRowsComments(200, base));
+            pasted = BenchRowsComments(500, base + 1000);
+        },
+        [&] { rounds.shown.controller->pasteSwallowActions(*pasted, ActionViewListController::kActionListInsertAtEnd); });
+    if (rounds.shown.controller->rows().size() != 700 || rounds.shown.list->countOfSelectedViews() != 500)
         state.SkipWithError("the list did not take the 500 actions");
-        return;
-    }
-    const double ours = Median(times);
-    const double peer = PeerMedianMsWithFile(QStringLiteral(QV_BARE_ACTION_ROWS), QStringLiteral("titles.txt"),
-                                             BenchRowsTitles(500), int(times.size()), {QStringLiteral("200")});
-    state.counters["ours_median_ms"] = ours;
-    state.counters["peer_median_ms"] = peer;
-    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    else
+        rounds.ReportBesidePeer(state, 500, 200);
 }
 BENCHMARK(PasteFiveHundredActionsAfterTwoHundredUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 void ShowAListOfAThousandActionsUntilPainted(benchmark::State& state)
 {
-    BenchRowsVirtualClock clock;
-    RowsWindow rows;
-    RowsListWindow shown;
-    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    int round = 0;
-    for (auto _ : state)
-    {
-        std::shared_ptr<HActionList> actions = BenchRowsComments(1000, 100000 * ++round);
-        shown.controller->setActions(std::make_shared<HActionList>());
-        shown.window.render(&canvas);
-        QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        shown.controller->setActions(actions);
-        shown.window.render(&canvas);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
-    }
-    if (shown.controller->rows().size() != 1000)
-    {
+    EditRounds rounds;
+    std::shared_ptr<HActionList> actions;
+    rounds.Run(
+        state,
+        [&](int base) {
+            actions = BenchRowsComments(1000, base);
+            rounds.shown.controller->setActions(std::make_shared<HActionList>());
+        },
+        [&] { rounds.shown.controller->setActions(actions); });
+    if (rounds.shown.controller->rows().size() != 1000)
         state.SkipWithError("the list did not show the 1,000 actions");
-        return;
-    }
-    const double ours = Median(times);
-    const double peer = PeerMedianMsWithFile(QStringLiteral(QV_BARE_ACTION_ROWS), QStringLiteral("titles.txt"),
-                                             BenchRowsTitles(1000), int(times.size()));
-    state.counters["ours_median_ms"] = ours;
-    state.counters["peer_median_ms"] = peer;
-    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    else
+        rounds.ReportBesidePeer(state, 1000, 0);
 }
 BENCHMARK(ShowAListOfAThousandActionsUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 void DeleteAHundredSelectedRowsOfSevenHundredUntilPainted(benchmark::State& state)
 {
-    BenchRowsVirtualClock clock;
-    RowsWindow rows;
-    RowsListWindow shown;
-    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    int round = 0;
-    for (auto _ : state)
-    {
-        shown.controller->setActions(BenchRowsComments(700, 100000 * ++round));
-        QList<ViewListItem*> selected;
-        for (size_t i = 10; i < 110; ++i)
-            selected.append(shown.controller->rows()[i]->view());
-        shown.list->setSelectedViews(selected);
-        shown.window.render(&canvas);
-        const std::vector<ActionViewListItemController*> deleting = shown.controller->selectedControllers();
-        QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        shown.controller->deleteActionControllers(deleting, QStringLiteral("Delete Action"));
-        shown.window.render(&canvas);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
-    }
-    if (shown.controller->rows().size() != 600)
-    {
+    EditRounds rounds;
+    std::vector<ActionViewListItemController*> deleting;
+    rounds.Run(
+        state,
+        [&](int base) {
+            ActionViewListController& controller = *rounds.shown.controller;
+            controller.setActions(BenchRowsComments(700, base));
+            QList<ViewListItem*> selected;
+            for (size_t i = 10; i < 110; ++i)
+                selected.append(controller.rows()[i]->view());
+            rounds.shown.list->setSelectedViews(selected);
+            deleting = controller.selectedControllers();
+        },
+        [&] { rounds.shown.controller->deleteActionControllers(deleting, QStringLiteral("Delete Action")); });
+    if (rounds.shown.controller->rows().size() != 600)
         state.SkipWithError("the list did not delete the 100 rows");
-        return;
-    }
-    state.counters["delete_median_ms"] = Median(times);
+    else
+        state.counters["delete_median_ms"] = Median(rounds.times);
 }
 BENCHMARK(DeleteAHundredSelectedRowsOfSevenHundredUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 } // namespace

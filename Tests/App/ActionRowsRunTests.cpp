@@ -119,6 +119,28 @@ QStringList RowsRunTitles(const QList<std::pair<QString, XAXUIElement>>& rows)
         return ::testing::AssertionFailure() << "xdotool: " << run.output.toStdString();
     return ::testing::AssertionSuccess();
 }
+
+// The editor started as a user starts it on the file at `path`, with its engine, the macro
+// `macro` of "Rows Run" chosen and its editor shown.
+struct RowsRunEditor
+{
+    ::testing::AssertionResult Open(const QString& display, const QString& path, const QString& macro)
+    {
+        if (::testing::AssertionResult started = TestSupport::StartEditorOnX11(editor, {.path = path}); !started)
+            return started;
+        qint64 engine = 0;
+        if (!editor.WaitUntilLaunched() || !editor.WaitForEngine(engine))
+            return ::testing::AssertionFailure() << "the editor or its engine did not come up";
+        pid = editor.Process().processId();
+        if (!TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Rows Run")) ||
+            !TestSupport::ChooseInEditorWindow(display, pid, macro))
+            return ::testing::AssertionFailure() << "the macro could not be chosen";
+        return RowsRunXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+e")});
+    }
+
+    TestSupport::EditorOnX11 editor;
+    qint64 pid = 0;
+};
 } // namespace
 
 TEST(ActionRowsRun, TheRowsReadAsActionGroupsAndADoubleClickOpensTheGroup)
@@ -136,16 +158,9 @@ TEST(ActionRowsRun, TheRowsReadAsActionGroupsAndADoubleClickOpensTheGroup)
                                           "log(956, 'Row Five')]")),
               QString());
     // The engine the editor launches logs what its Log actions write.
-    TestSupport::EditorOnX11 editor;
-    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
-    ASSERT_TRUE(editor.WaitUntilLaunched());
-    qint64 engine = 0;
-    ASSERT_TRUE(editor.WaitForEngine(engine));
-    const qint64 pid = editor.Process().processId();
-
-    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Rows Run")));
-    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Five Steps")));
-    ASSERT_TRUE(RowsRunXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+e")}));
+    RowsRunEditor editor;
+    ASSERT_TRUE(editor.Open(display, written, QStringLiteral("Five Steps")));
+    const qint64 pid = editor.pid;
 
     // Five rows, each an action group named by its title; the disabled one says so.
     QList<std::pair<QString, XAXUIElement>> rows;
@@ -240,15 +255,9 @@ TEST(ActionRowsRun, TheKeyboardOpensClosesAndDeletesRowsAndUndoBringsTheActionBa
                                           "group(963, [log(964, 'Step Inner A'), log(965, 'Step Inner B')]), "
                                           "log(966, 'Step Four'), log(967, 'Step Five'), log(968, 'Step Six')]")),
               QString());
-    TestSupport::EditorOnX11 editor;
-    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
-    ASSERT_TRUE(editor.WaitUntilLaunched());
-    qint64 engine = 0;
-    ASSERT_TRUE(editor.WaitForEngine(engine));
-    const qint64 pid = editor.Process().processId();
-    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Rows Run")));
-    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Six Steps")));
-    ASSERT_TRUE(RowsRunKey(display, "ctrl+e"));
+    RowsRunEditor editor;
+    ASSERT_TRUE(editor.Open(display, written, QStringLiteral("Six Steps")));
+    const qint64 pid = editor.pid;
     const auto rowsAre = [&](qsizetype count) {
         return RunMainLoopUntil([&] { return RowsRunRows(pid).size() == count; }, 30);
     };

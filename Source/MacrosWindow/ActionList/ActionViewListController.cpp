@@ -23,6 +23,7 @@
 #include "HIFramework/RyViewAnimation.h"
 #include "Macros/MMacroInsertion.h"
 #include "MacrosWindow/ActionList/ActionEmptyViewListDragTargetViewListItemController.h"
+#include "MacrosWindow/MacroListController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Platform/Clock.h"
@@ -307,7 +308,7 @@ std::vector<std::shared_ptr<ActionViewListItemController>> ActionViewListControl
             if (!searcher)
             {
                 const MacrosWindowController* window = parentEditorWindow();
-                searcher = window ? window->copyOfStringSearcher() : StringSearcher(QString());
+                searcher = window ? window->macroList().copyOfStringSearcher() : StringSearcher(QString());
             }
             row->updateIsMatched(*searcher);
             ViewListItem* view = row->view();
