@@ -21,6 +21,7 @@
 #include "MacroEditWindowTest.h"
 #include "MacrosWindow/ActionList/ActionEmptyViewListDragTargetViewListItemController.h"
 #include "MacrosWindow/ActionList/ActionViewListController.h"
+#include "Platform/Clock.h"
 #include "Platform/MemoryPasteboard.h"
 #include "TestSupport.h"
 #include "Utility/Colors/NamedColors.h"
@@ -289,8 +290,9 @@ TEST_F(ActionListTest, ARecordedClickAndTheMenuChoiceItMadeLeaveOnlyTheMenuChoic
          "addRecordedAction ignoring this click"},
         {"menu, then a click later", "SelectMenuItem", 0.6, {"SelectMenuItem", "MouseMoveAndClick"}, nullptr},
     };
-    // The window's timers live on the test clock: each window goes before the clock does.
-    TestSupport::ScopedTestClock clock;
+    // The UI tests run on the test clock.
+    auto* clock = dynamic_cast<Platform::TestClock*>(Platform::Clock::Current().get());
+    ASSERT_NE(clock, nullptr);
     for (const RecordingCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -317,7 +319,6 @@ TEST_F(ActionListTest, ARecordedClickAndTheMenuChoiceItMadeLeaveOnlyTheMenuChoic
             EXPECT_FALSE(lines.filter(QString::fromLatin1(c.logged)).isEmpty()) << lines.join('\n').toStdString();
         }
     }
-    Close();
 }
 
 TEST_F(ActionListTest, TheFirstSelectedActionDecidesTheEnableTitle)
@@ -372,6 +373,25 @@ TEST_F(ActionListTest, TheArrowsOpenAndCloseRowsWithTheExactModifiers)
     QTest::keyClick(View(), Qt::Key_Left, Qt::AltModifier);
     EXPECT_EQ(ShownRows(), (std::vector<int64_t>{10, 20}));
     EXPECT_EQ(mSaved, QStringList{u"Disclosure Change"_qs});
+}
+
+TEST_F(ActionListTest, AnActionIsFollowedByFunctionalActionsOnlyWhenAnEnabledNonCommentComesLater)
+{
+    const auto log = [](qint64 uid, bool active = true) {
+        return QVariantMap{{u"MacroActionType"_qs, u"Log"_qs}, {u"ActionUID"_qs, uid}, {u"Text"_qs, u"t"_qs},
+                           {u"IsActive"_qs, active}};
+    };
+    Open({log(1), ListComment(2), log(3, false), ListComment(4), log(5), ListComment(6)});
+    struct Case
+    {
+        int64_t uid;
+        bool followed;
+    };
+    for (const Case c : {Case{1, true}, Case{2, true}, Case{3, true}, Case{4, true}, Case{5, false}, Case{6, false}})
+        EXPECT_EQ(mList->isLastFunctionalAction(Row(c.uid)), c.followed) << c.uid;
+    // The macro's own list is the window's top-level one, inside no action's row.
+    EXPECT_TRUE(mList->isRootController());
+    EXPECT_EQ(mList->ourParentActionViewListItemController(), nullptr);
 }
 
 TEST_F(ActionListTest, SelectingADeeplyNestedActionOpensEachContainer)
