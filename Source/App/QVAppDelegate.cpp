@@ -22,6 +22,7 @@
 #include "Defines/QVVariables.h"
 #include "MFramework/GestureMonitor.h"
 #include "MFramework/QVAppDetails.h"
+#include "EditorKit/QVDiagnostics.h"
 #include "MFramework/TesseractDownload.h"
 #include "MFramework/XIcon.h"
 #include "Macros/MMacro.h"
@@ -185,6 +186,7 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
     // Developer output of the help pages' names, when the preference asks for it.
     TokenTextEditor::WriteWikiHelpData();
     CalculateEditor::WriteWikiHelpData();
+    QVDiagnostics::CheckForNew();
 }
 
 void QVAppDelegate::applicationDidBecomeActive()

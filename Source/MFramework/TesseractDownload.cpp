@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "Defines/QVPreferences.h"
+#include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
 #include "Utility/Files/MMD5.h"
@@ -351,6 +352,43 @@ void CreateFolders()
         QDir().mkpath(DataPath(category));
 }
 
+bool IsEditor()
+{
+    return Platform::GetProcessRole() == Platform::ProcessRole::Editor;
+}
+
+std::shared_ptr<BlockNotificationObserver> gIndexWatcher;
+
+void EditorStart()
+{
+    LoadIndex();
+    gIndexWatcher = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_TesseractUpdateIndex"), [](const std::optional<QVariantMap>& info) {
+            const QVariant index = info ? info->value(QStringLiteral("Index")) : QVariant();
+            if (index.typeId() == QMetaType::QString)
+                SetIndexText(index.toString());
+        });
+}
+
+// Asks the engine and waits for its placeholder, which tells that the engine heard.
+void EditorDownload(const QString& language)
+{
+    QVAssertText(language != QLatin1String("Apple Text Recognition"), "![language isEqualToString:@\"Apple Text Recognition\"]");
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TesseractRequestDownload"),
+                                          QVariantMap{{QStringLiteral("Language"), language}}, true);
+    const QString path = DataPath(language + kTesseractDotExtension);
+    int checks = 0;
+    while (checks < 1000)
+    {
+        ++checks;
+        if (QFileInfo::exists(path))
+            break;
+        Platform::Clock::Get().Sleep(0.001);
+    }
+    if (checks >= 900)
+        QVLog("always", "Asked the Engine to download %@, but it may not be responding (%d)", language, checks);
+}
+
 } // namespace
 
 void TesseractDownload::Start()
@@ -359,6 +397,11 @@ void TesseractDownload::Start()
     if (gStarted)
         return;
     gStarted = true;
+    if (IsEditor())
+    {
+        EditorStart();
+        return;
+    }
     {
         LoadIndex();
         // Placeholders left by an interrupted run are fetched again.
@@ -401,6 +444,11 @@ bool TesseractDownload::IsDownloadableLanguage(const QString& language)
 void TesseractDownload::Download(const QString& language)
 {
     Start();
+    if (IsEditor())
+    {
+        EditorDownload(language);
+        return;
+    }
     CreateFolders();
     // The name becomes a path: nothing may land outside the data folder.
     if (!IsDownloadableLanguage(language))
@@ -434,6 +482,13 @@ void TesseractDownload::Download(const QString& language)
 void TesseractDownload::Finish()
 {
     gFinished = true;
+    gIndexWatcher.reset();
+}
+
+QString TesseractDownload::Index()
+{
+    Start();
+    return IndexText();
 }
 
 QString TesseractDownload::IndexText()
@@ -457,6 +512,7 @@ void TesseractDownload::ResetForTesting()
     gFinished = false;
     gLoggedUnavailable = false;
     gRequestObserver.reset();
+    gIndexWatcher.reset();
     SetIndexText(QString());
     std::lock_guard lock(gStartMutex);
     gStarted = false;
