@@ -43,6 +43,7 @@
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/QVDictionary.h"
+#include "Utility/CachedCompiledScripts/CachedCompiledScripts.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -459,6 +460,7 @@ void QVAppDelegate::applicationWillTerminate()
     QVDictionary::Finish();
     QVVariables::Finish();
     TesseractDownload::Finish();
+    CachedCompiledScripts::Finish();
     PerformCoalesced::Finish();
     XNotificationCenter::DumpRemainingCocoaNotifications();
 }

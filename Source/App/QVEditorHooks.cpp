@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QWindow>
 
+#include "Actions/Scripts/QVAppleScript.h"
 #include "ActionEditors/AOpenPrefPaneEditor.h"
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
 #include "Actions/Files/AOpenPrefPane.h"
@@ -43,6 +44,8 @@
 #include "Preferences/QVPreferencesController.h"
 #include "ActionEditors/ActionEditorRegistry.h"
 #include "TriggerEditors/TriggerEditorRegistry.h"
+#include "Utility/CachedCompiledScripts/CachedCompiledScripts.h"
+#include "XCAF/XPropertyList.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -147,6 +150,19 @@ void InstallInsertMenus()
 
 void InstallEditorHooks()
 {
+    // Script sources are styled by the compile filter; its error answers store no styled text.
+    CachedCompiledScripts::SetCompileHook([](int kind, const QString& source) -> std::optional<QByteArray> {
+        const std::optional<QByteArray> output = QVAppleScript::archiveObjectByCompiling(
+            kind == CachedCompiledScripts::kCachedCompiledJavaScript ? QVAppleScript::Kind::CompileJS
+                                                                     : QVAppleScript::Kind::Compile,
+            source);
+        if (!output)
+            return std::nullopt;
+        const QVResult<QVariant> value = PlistFromData(*output);
+        if (!value || value->typeId() != QMetaType::QByteArray)
+            return std::nullopt;
+        return value->toByteArray();
+    });
     HExecuteActionListManager::InstallExecutorInterface();
     XErrorHandler::SetPreferenceHook([](const QString& key) { return QVPreferences::ReadOwnDomain(key); });
     XNotificationCenter::InstallHooks();
