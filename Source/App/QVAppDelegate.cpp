@@ -44,6 +44,7 @@
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/QVDictionary.h"
 #include "Utility/CachedCompiledScripts/CachedCompiledScripts.h"
+#include "Utility/QVShortcuts/QVShortcuts.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -192,6 +193,7 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
 
 void QVAppDelegate::applicationDidBecomeActive()
 {
+    QVShortcuts::InvalidateCache();
     showBundleMovedAlertIfNeeded();
     CheckNewVersion();
 }
