@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringList>
@@ -20,6 +19,7 @@
 #include "Utility/Files/QVGzipExtension.h"
 #include "MFramework/TesseractFile.h"
 #include "Utility/Network/HTTPGet.h"
+#include "Utility/Network/ServiceRequest.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -66,14 +66,6 @@ QString DataPath(const QString& subpath)
     return TesseractFile::DataFolder() + QLatin1Char('/') + subpath;
 }
 
-bool IsLoopbackHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress address;
-    return address.setAddress(host) && address.isLoopback();
-}
-
 // The server's address, https except on loopback; nullopt when there is none.
 std::optional<QUrl> ServerURL()
 {
@@ -82,7 +74,7 @@ std::optional<QUrl> ServerURL()
     if (base.isEmpty() || !url.isValid() || url.host().isEmpty())
         return std::nullopt;
     const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && IsLoopbackHost(url.host())))
+    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && ServiceRequest::IsLoopbackHost(url.host())))
         return std::nullopt;
     return url;
 }

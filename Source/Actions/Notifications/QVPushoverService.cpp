@@ -79,6 +79,22 @@ void CacheUpdatedSounds(const QString& token)
     QVPushover::UpdateSounds(QVUUIDString(), token);
 }
 
+// A request needs its caller's UUID, and is answered at once for a token that cannot be valid.
+bool CanAsk(const QString& uuid, const QString& token)
+{
+    if (uuid.isEmpty())
+    {
+        QVAssertText(false, "uid");
+        return false;
+    }
+    if (!ASendPushoverNotification::ValidToken(token))
+    {
+        SendValidateTokenResult(uuid, false);
+        return false;
+    }
+    return true;
+}
+
 bool IsArrayOfStrings(const nlohmann::json& value)
 {
     return value.is_array() && std::all_of(value.begin(), value.end(), [](const nlohmann::json& e) { return e.is_string(); });
@@ -127,16 +143,8 @@ QString DefaultSoundsText()
 
 void ValidateToken(const QString& uuid, const QString& token)
 {
-    if (uuid.isEmpty())
-    {
-        QVAssertText(false, "uid");
+    if (!CanAsk(uuid, token))
         return;
-    }
-    if (!ASendPushoverNotification::ValidToken(token))
-    {
-        SendValidateTokenResult(uuid, false);
-        return;
-    }
     SendToService(QStringLiteral("/1/apps/limits.json?token=") + token, "GET", {}, {},
             [uuid, token](const std::optional<nlohmann::json>& reply) {
                 const bool valid = JSONStatusFromDictionary(reply) == 1;
@@ -188,16 +196,8 @@ void ValidateUser(const QString& uuid, const QString& token, const QString& user
 
 void UpdateSounds(const QString& uuid, const QString& token)
 {
-    if (uuid.isEmpty())
-    {
-        QVAssertText(false, "uid");
+    if (!CanAsk(uuid, token))
         return;
-    }
-    if (!ASendPushoverNotification::ValidToken(token))
-    {
-        SendValidateTokenResult(uuid, false);
-        return;
-    }
     SendToService(QStringLiteral("/1/sounds.json?token=") + token, "GET", {}, {},
             [uuid](const std::optional<nlohmann::json>& reply) {
                 const bool valid = JSONStatusFromDictionary(reply) == 1;

@@ -75,6 +75,8 @@ void Request::Finish()
     if (mReply)
     {
         answer.status = mReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.reasonPhrase = mReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        answer.tooLong = mTooLong;
         const QNetworkReply::NetworkError error = mReply->error();
         if (mTooLong)
             answer.transportError = QVFormat("The reply is longer than %lld bytes", qint64(kMostReplyBytes));

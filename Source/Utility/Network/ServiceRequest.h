@@ -28,6 +28,8 @@ struct Reply
 {
     QByteArray body;
     int status = 0;                       // the HTTP status; 0 when none arrived
+    QString reasonPhrase;                 // of the status line
+    bool tooLong = false;                 // the body is left out
     std::optional<QString> transportError; // no answer, a redirect, or a reply that was too long
 };
 
