@@ -24,6 +24,7 @@
 #include "EditorFields/InsertTokenText.h"
 #include "EditorFields/QVVariablesEditor.h"
 #include "EditorFields/TokenTextEditor.h"
+#include "Feedback/FeedbackInstall.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
@@ -219,6 +220,7 @@ void InstallEditorHooks()
     EditorCommands::Command preferences;
     preferences.perform = [](QVMenuItem*) { QVPreferencesController::showPreferencesWindow(); };
     EditorCommands::Set("showPreferencesWindow:", preferences);
+    InstallFeedback();
 
     // The logger's alerts become banners (it hops to the main thread first).
     XErrorHandler::SetEditorAlertHook([](const QString& code, const QString& text) {
