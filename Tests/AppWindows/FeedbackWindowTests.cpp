@@ -3,6 +3,7 @@
 // address typed and the "remember" box.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "Defines/QVPreferences.h"
 #include "Feedback/FeedbackWindowController.h"
 #include "Feedback/QVDiagnosticsWindowController.h"
+#include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVWindow.h"
 #include "LoopbackDataServer.h"
 #include "TestSupport.h"
@@ -31,6 +33,19 @@ bool TabTo(QWidget* target, bool backwards = false)
         QTest::keyClick(focus, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
     }
     return false;
+}
+
+TEST(FeedbackWindow, LayoutsPassTheLint)
+{
+    FeedbackWindowController::InstallClasses();
+    QVDiagnosticsWindowController::InstallClasses();
+    for (const char* name : {"FeedbackWindow", "QVDiagnosticsWindow"})
+    {
+        SCOPED_TRACE(name);
+        QFile file(QStringLiteral(":/Editor/Layouts/%1.json").arg(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QVLayoutLoader::Lint(QLatin1String(name), file.readAll()).join('\n').toStdString(), "");
+    }
 }
 
 TEST(FeedbackWindow, EmailAddressesNeedALetterOrDigitAtEachEnd)
