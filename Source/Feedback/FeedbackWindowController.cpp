@@ -87,6 +87,8 @@ void FeedbackWindowController::Setup()
     mSettingUp = true;
     if (i_message)
     {
+        // Tab leaves the message for the buttons, as a keyboard user expects of a form.
+        i_message->textEdit()->setTabChangesFocus(true);
         const double saved = HTimeSaved::GetAll();
         const QString postscript =
             QVFormat(qvr::localized(QStringLiteral("FeedbackPostscript")).toUtf8().constData(),
