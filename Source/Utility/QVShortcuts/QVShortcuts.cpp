@@ -84,29 +84,64 @@ void ShortcutsLoader::Launch(const QString& script)
     task->closeWriteChannel();
 }
 
+ShortcutsFirstPhase ReadShortcutsFirstPhase(const QByteArray& output)
+{
+    ShortcutsFirstPhase first;
+    bool afterMarker = false;
+    for (const QString& line : Lines(output))
+    {
+        if (line == QVShortcuts::kMarker)
+            afterMarker = true;
+        else
+            (afterMarker ? first.folders : first.all) << line;
+    }
+    return first;
+}
+
+std::vector<QVShortcut> ReadShortcutsList(const ShortcutsFirstPhase& first, const QByteArray& folderOutput)
+{
+    std::vector<QVShortcut> foldered;
+    QSet<QString> folderedNames;
+    if (!first.folders.isEmpty())
+    {
+        qsizetype index = 0;
+        for (const QString& line : Lines(folderOutput))
+        {
+            if (line == QVShortcuts::kMarker)
+            {
+                ++index;
+                continue;
+            }
+            if (index >= first.folders.size())
+            {
+                QVAssertText(false, "i < i_folders.count");
+                break;
+            }
+            foldered.push_back(QVShortcut::shortcutWithFolder(first.folders[index], line));
+            folderedNames.insert(line);
+        }
+    }
+    std::vector<QVShortcut> list;
+    for (const QString& name : first.all)
+        if (!folderedNames.contains(name))
+            list.push_back(QVShortcut::shortcutWithFolder(QString(), name));
+    list.insert(list.end(), foldered.begin(), foldered.end());
+    return list;
+}
+
 void ShortcutsLoader::asyncNSTaskFinishedWithData(const QByteArray& output, const QByteArray&)
 {
     QVLog("Shortcuts", "QVShortcuts Got Answer %@", QString::fromUtf8(output));
     // The task goes only after its own signal has returned.
     if (i_task)
         i_task.release()->deleteLater();
-    const QStringList lines = Lines(output);
     if (i_gettingFolders)
     {
-        Complete(lines);
+        Complete(output);
         return;
     }
-    i_all.clear();
-    i_folders.clear();
-    bool afterMarker = false;
-    for (const QString& line : lines)
-    {
-        if (line == QVShortcuts::kMarker)
-            afterMarker = true;
-        else
-            (afterMarker ? i_folders : i_all) << line;
-    }
-    if (i_folders.isEmpty())
+    mFirst = ReadShortcutsFirstPhase(output);
+    if (mFirst.folders.isEmpty())
     {
         Complete({});
         return;
@@ -114,40 +149,15 @@ void ShortcutsLoader::asyncNSTaskFinishedWithData(const QByteArray& output, cons
     i_gettingFolders = true;
     const QString tool = Tool();
     QString script;
-    for (const QString& folder : i_folders)
+    for (const QString& folder : mFirst.folders)
         script += QVFormat("%@ list --folder-name %@\n", tool, qvr::shellQuotedArgument(folder)) +
                   QStringLiteral("echo QVGAPQV\n");
     Launch(script);
 }
 
-void ShortcutsLoader::Complete(const QStringList& lines)
+void ShortcutsLoader::Complete(const QByteArray& folderOutput)
 {
-    std::vector<QVShortcut> foldered;
-    QSet<QString> folderedNames;
-    if (!i_folders.isEmpty())
-    {
-        qsizetype index = 0;
-        for (const QString& line : lines)
-        {
-            if (line == QVShortcuts::kMarker)
-            {
-                ++index;
-                continue;
-            }
-            if (index >= i_folders.size())
-            {
-                QVAssertText(false, "i < i_folders.count");
-                break;
-            }
-            foldered.push_back(QVShortcut::shortcutWithFolder(i_folders[index], line));
-            folderedNames.insert(line);
-        }
-    }
-    std::vector<QVShortcut> list;
-    for (const QString& name : i_all)
-        if (!folderedNames.contains(name))
-            list.push_back(QVShortcut::shortcutWithFolder(QString(), name));
-    list.insert(list.end(), foldered.begin(), foldered.end());
+    std::vector<QVShortcut> list = ReadShortcutsList(mFirst, folderOutput);
     QVLog("Shortcuts", "QVShortcuts Update Cache %@", Describe(list));
     gCache = std::move(list);
     gLastCacheTime = Platform::Clock::Get().MediaTime();

@@ -26,6 +26,16 @@ struct QVShortcut
     bool operator==(const QVShortcut&) const = default;
 };
 
+// Reading the tool's answers: the first phase's names and folders, and the list that the
+// second phase's per-folder names (or, without folders, nothing more) complete.
+struct ShortcutsFirstPhase
+{
+    QStringList all;
+    QStringList folders;
+};
+ShortcutsFirstPhase ReadShortcutsFirstPhase(const QByteArray& output);
+std::vector<QVShortcut> ReadShortcutsList(const ShortcutsFirstPhase& first, const QByteArray& folderOutput);
+
 // One listing in progress.
 class ShortcutsLoader
 {
@@ -40,12 +50,11 @@ public:
 
 private:
     void Launch(const QString& script);
-    void Complete(const QStringList& lines);
+    void Complete(const QByteArray& folderOutput);
 
     std::unique_ptr<QProcess> i_task;
     bool i_gettingFolders = false;
-    QStringList i_folders;
-    QStringList i_all;
+    ShortcutsFirstPhase mFirst; // the Part's i_all and i_folders
 };
 
 namespace QVShortcuts
