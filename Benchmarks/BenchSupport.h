@@ -92,6 +92,17 @@ inline int QVRunBenchmarks(int& argc, char** argv)
     return 0;
 }
 
+// A command line to a bare peer that answers each with the nanoseconds its work took (first
+// word of its answer line): those nanoseconds in seconds, 0 when it does not answer.
+inline double PeerCommandSeconds(QProcess& peer, const QByteArray& command)
+{
+    peer.write(command);
+    while (!peer.canReadLine())
+        if (!peer.waitForReadyRead(60000))
+            return 0;
+    return peer.readLine().split(' ').first().toDouble() / 1e9;
+}
+
 // The usual benchmark program: the allocator tuned as the engine tunes it (unless
 // `tuneAllocator` is false), main thread recorded, a Qt application, the hooks installed, then
 // every benchmark of the program.
