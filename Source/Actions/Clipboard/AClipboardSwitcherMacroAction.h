@@ -13,7 +13,7 @@ class AClipboardSwitcherMacroAction
     : public HActionOf<AClipboardSwitcherMacroAction, HActionType::ClipboardSwitcherMacroAction>
 {
 public:
-    AClipboardSwitcherMacroAction() = default;
+    AClipboardSwitcherMacroAction() { TakeFieldDefaults(); }
     // The catalogue's named-clipboard Cut, Copy and Paste entries: no clipboard chosen yet.
     explicit AClipboardSwitcherMacroAction(ACutCopyPasteType kind) : mKind(kind) {}
     ACutCopyPasteType GetAction() const { return mKind; }
@@ -40,7 +40,7 @@ private:
     void SaveOtherKeys(QVariantMap& dictionary) const;
     void CopyOtherMembers(const AClipboardSwitcherMacroAction& from);
 
-    ACutCopyPasteType mKind = kACutCopyPastePaste;
+    ACutCopyPasteType mKind{};
     ClipboardReference mClipboard;
     CutCopyPasteWait mWait;
     static inline double sClipboardDelay = 0.2;
