@@ -53,7 +53,7 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
     static const PlistFields<ATransformImage>& Fields();
 
-    TransformImageActionType mAction = kTransformImageFlipHorizontal;
+    TransformImageActionType mAction{};
     ClipboardTarget mTarget;
-    QString mRotation = QStringLiteral("45");
+    QString mRotation;
 };
