@@ -15,7 +15,11 @@ class AClipboardSwitcherMacroAction
 public:
     AClipboardSwitcherMacroAction() { TakeFieldDefaults(); }
     // The catalogue's named-clipboard Cut, Copy and Paste entries: no clipboard chosen yet.
-    explicit AClipboardSwitcherMacroAction(ACutCopyPasteType kind) : mKind(kind) {}
+    explicit AClipboardSwitcherMacroAction(ACutCopyPasteType kind)
+    {
+        TakeFieldDefaults();
+        mKind = kind;
+    }
     ACutCopyPasteType GetAction() const { return mKind; }
     void SetAction(ACutCopyPasteType kind) { mKind = kind; }
     void UpdateToDefaultValues(bool forNewAction) override;

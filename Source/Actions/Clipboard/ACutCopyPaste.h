@@ -13,7 +13,11 @@ class ACutCopyPaste : public HActionOf<ACutCopyPaste, HActionType::CutCopyPaste>
 public:
     ACutCopyPaste() { TakeFieldDefaults(); }
     // The catalogue builds its Cut, Copy and Paste entries with this.
-    explicit ACutCopyPaste(ACutCopyPasteType kind) : mKind(kind) {}
+    explicit ACutCopyPaste(ACutCopyPasteType kind)
+    {
+        TakeFieldDefaults();
+        mKind = kind;
+    }
     QString InternalGetActionDescriptionString() const override;
     QString GetNewActionTitle() const override;
     float DoAction() override;

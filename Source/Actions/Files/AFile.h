@@ -58,7 +58,11 @@ class AFile : public HActionOf<AFile, HActionType::File>
 public:
     AFile() { TakeFieldDefaults(); }
     // A new action of the catalogue's variant for `operation`.
-    explicit AFile(FileOperationType operation) : mOperation(operation) {}
+    explicit AFile(FileOperationType operation)
+    {
+        TakeFieldDefaults();
+        mOperation = operation;
+    }
     ~AFile() override;
 
     float DoAction() override;

@@ -30,7 +30,11 @@ class ATransformImage : public HActionOf<ATransformImage, HActionType::Transform
 public:
     ATransformImage();
     // One of the catalogue's actions, one per transformation.
-    explicit ATransformImage(TransformImageActionType transformation) : mAction(transformation) {}
+    explicit ATransformImage(TransformImageActionType transformation)
+    {
+        TakeFieldDefaults();
+        mAction = transformation;
+    }
 
     QString GetNewActionTitle() const override;
     QString InternalGetActionDescriptionString() const override;
