@@ -100,7 +100,7 @@ BenchWindow& Window()
 
 qsizetype OursOnce()
 {
-    return Window().window->macrosAsXML(Window().selected).size();
+    return MacrosWindowCommands::MacrosAsXML(Window().selected).size();
 }
 
 double OursMicroseconds()

@@ -470,7 +470,7 @@ void MacroEditDetailController::updateGroupName()
         return;
     MMacro* shown = macro();
     const MMacroGroup* group = shown ? shown->GetOwningGroup() : nullptr;
-    if (!group || !i_macrosWindowController || !i_macrosWindowController->needParentMacroGroupDisplay())
+    if (!group || !i_macrosWindowController || !i_macrosWindowController->groupList().needParentMacroGroupDisplay())
     {
         i_groupNameTextField->setStringValue(QString());
         i_groupNameTextField->setHidden(true);
@@ -664,7 +664,7 @@ QObject* MacroEditDetailController::setEntryInfoForController(AddRemoveTriggerEn
         return nullptr;
     QObject* responder = row->setTrigger(*shown->GetTriggerList()[size_t(index)]);
     if (i_macrosWindowController)
-        row->updateIsMatched(i_macrosWindowController->copyOfStringSearcher());
+        row->updateIsMatched(i_macrosWindowController->macroList().copyOfStringSearcher());
     return responder;
 }
 
@@ -724,7 +724,7 @@ void MacroEditDetailController::addRemoveEntryReplaceWith(AddRemoveEntryControll
         }
         triggers[size_t(index)] = row->trigger()->Clone();
         if (i_macrosWindowController)
-            row->updateIsMatched(i_macrosWindowController->copyOfStringSearcher());
+            row->updateIsMatched(i_macrosWindowController->macroList().copyOfStringSearcher());
         // The row shows the new state already.
         rebuild = false;
     }
@@ -915,7 +915,7 @@ void MacroEditDetailController::actionViewListChange(ActionViewListController*, 
         return;
     if (i_macrosWindowController)
     {
-        StringSearcher searcher = i_macrosWindowController->copyOfStringSearcher();
+        StringSearcher searcher = i_macrosWindowController->macroList().copyOfStringSearcher();
         updateForSearchChanged(searcher);
     }
     save(undoTitle);
@@ -1056,7 +1056,7 @@ void MacroEditDetailController::actionViewListChangedActionAtIndex(ActionViewLis
         return;
     if (i_macrosWindowController && list)
     {
-        const StringSearcher searcher = i_macrosWindowController->copyOfStringSearcher();
+        const StringSearcher searcher = i_macrosWindowController->macroList().copyOfStringSearcher();
         if (!searcher.Useless())
         {
             ActionViewListItemController* row = list->controllerAtIndex(index);

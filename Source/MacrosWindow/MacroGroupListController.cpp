@@ -10,6 +10,7 @@
 #include "Macros/MMacroSmartGroup.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacrosWindowDisabledGroupHolder.h"
+#include "MacrosWindow/MacrosWindowRows.h"
 #include "Utility/Text/StringSearcher.h"
 #include "Views/MacroViewListItem.h"
 #include "Views/ViewList.h"
@@ -25,6 +26,33 @@ constexpr int32_t kVLIExcludedAndDelete = 2;
 std::shared_ptr<MacroGroupViewListItemController> GroupRowController(const ViewListItem* row)
 {
     return row ? std::dynamic_pointer_cast<MacroGroupViewListItemController>(row->controller()) : nullptr;
+}
+// Whether rows are selected and each is a group other than the default group (or, with
+// `smartGroupsToo`, a smart group); never the disabled-groups holder.
+bool EverySelectedRowIsAPlainGroup(const ViewList* list, bool smartGroupsToo)
+{
+    if (!list || list->countOfSelectedViews() == 0)
+        return false;
+    for (ViewListItem* row : list->selectedViews())
+    {
+        const auto controller = GroupRowController(row);
+        if (!controller || controller->isDisabledGroupHolder())
+            return false;
+        if (controller->isMacroSmartGroup())
+        {
+            if (smartGroupsToo)
+                continue;
+            return false;
+        }
+        if (!controller->isMacroGroup())
+        {
+            QVAssertFailed("controller.isMacroGroup");
+            return false;
+        }
+        if (controller->isDefaultMacroGroup())
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -313,4 +341,67 @@ void MacroGroupListController::getPotentiallyVisibleMacroSet(MacroSet& macros) c
     double needReload = 0;
     bool timeSensitive = false;
     getPotentiallyVisibleMacroSet(macros, needReload, timeSensitive);
+}
+
+// ---- Predicates about the selected rows ----
+
+MacroGroupListController::GroupControllers MacroGroupListController::selectedGroupControllers() const
+{
+    return MacrosWindowSelectedRows<MacroGroupViewListItemController>(i_groupsViewList);
+}
+
+bool MacroGroupListController::isSingleNormalMacroGroupSelected() const
+{
+    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
+        return false;
+    const auto controller = GroupRowController(i_groupsViewList->selectedViews().front());
+    return controller && controller->isMacroGroup();
+}
+
+bool MacroGroupListController::isGlobalMacroGroupSelected() const
+{
+    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() != 1)
+        return false;
+    const auto controller = GroupRowController(i_groupsViewList->selectedViews().front());
+    return controller && controller->isDefaultMacroGroup();
+}
+
+bool MacroGroupListController::disabledMacroGroupIsSelected() const
+{
+    return i_disabledGroupsHolder && i_disabledGroupsHolder->view() && i_disabledGroupsHolder->view()->selected();
+}
+
+bool MacroGroupListController::hasCopyUIDGroupsSelection() const
+{
+    return (i_groupsViewList && i_groupsViewList->countOfSelectedViews() > 0) || disabledMacroGroupIsSelected();
+}
+
+bool MacroGroupListController::hasDisablableGroupsSelection() const
+{
+    return EverySelectedRowIsAPlainGroup(i_groupsViewList, false);
+}
+
+bool MacroGroupListController::hasDeletableGroupsSelection() const
+{
+    return EverySelectedRowIsAPlainGroup(i_groupsViewList, true);
+}
+
+bool MacroGroupListController::needParentMacroGroupDisplay() const
+{
+    if (!i_groupsViewList || i_groupsViewList->countOfSelectedViews() == 0)
+        return true;
+    int macroGroups = 0;
+    for (ViewListItem* row : i_groupsViewList->selectedViews())
+    {
+        const auto controller = GroupRowController(row);
+        if (!controller || controller->isDisabledGroupHolder() || controller->isMacroSmartGroup())
+            return true;
+        if (!controller->isMacroGroup())
+        {
+            QVAssertFailed("controller.isMacroGroup");
+            return true;
+        }
+        ++macroGroups;
+    }
+    return macroGroups != 1;
 }

@@ -82,6 +82,20 @@ public:
     void getPotentiallyVisibleMacroSet(MacroSet& macros, double& needReload, bool& filterReloadTimeSensitive) const;
     void getPotentiallyVisibleMacroSet(MacroSet& macros) const;
 
+    // ---- The selected rows ----
+    GroupControllers selectedGroupControllers() const;
+    bool isSingleNormalMacroGroupSelected() const;
+    bool isGlobalMacroGroupSelected() const;
+    bool disabledMacroGroupIsSelected() const;
+    // Some row is selected, or the holder row.
+    bool hasCopyUIDGroupsSelection() const;
+    // Rows are selected and each is a group other than the default group; deletable also takes
+    // smart groups.
+    bool hasDisablableGroupsSelection() const;
+    bool hasDeletableGroupsSelection() const;
+    // The macro editor names a macro's group unless exactly one macro group is selected.
+    bool needParentMacroGroupDisplay() const;
+
 private:
     MacroGroupListOwner& mOwner;
     QPointer<ViewList> i_groupsViewList;

@@ -126,7 +126,7 @@ void MacroGroupViewListItemController::viewListItemDidDoubleClick()
 {
     MacrosWindowController* window = i_viewListController;
     if (window && (i_disabledGroupHolder || macroGroupEntry()))
-        window->doubleClickMacroGroup(this);
+        window->groupList().doubleClickMacroGroup(this);
 }
 
 std::optional<QString> MacroGroupViewListItemController::viewListItemAccessibilityString()

@@ -50,7 +50,7 @@ void MacrosWindowController::noteChange(const MacrosWindowChange& change)
     };
     const auto selectFromChange = [&] {
         i_canSelectName = true;
-        i_selectMacros.clear();
+        std::vector<const MMacro*> macros;
         for (const MMacroSerializedObject* object : change.SelectObjects())
         {
             const MMacro* macro = object ? object->GetAsMacro() : nullptr;
@@ -59,8 +59,9 @@ void MacrosWindowController::noteChange(const MacrosWindowChange& change)
                 QVAssertFailed("m->GetAsMacro()");
                 continue;
             }
-            i_selectMacros.insert(macro->GetUID());
+            macros.push_back(macro);
         }
+        mMacroList->setSelectMacros(macros);
     };
     switch (change.Type())
     {
@@ -72,7 +73,7 @@ void MacrosWindowController::noteChange(const MacrosWindowChange& change)
             if (count >= 2 || (count == 1 && !editState()))
                 if (window() && groupsViewList())
                     window()->makeFirstResponder(groupsViewList());
-            reloadGroups(false, std::optional<ConstEntrySet>(ConstEntrySet(change.SelectObjects().begin(),
+            mGroupList->reloadGroups(false, std::optional<ConstEntrySet>(ConstEntrySet(change.SelectObjects().begin(),
                                                                            change.SelectObjects().end())));
         }
         PostMacrosDeleted();
@@ -83,7 +84,7 @@ void MacrosWindowController::noteChange(const MacrosWindowChange& change)
             reloadGroups(true);
         else
         {
-            reloadGroups(true, std::optional<ConstEntrySet>(ConstEntrySet(change.SelectObjects().begin(),
+            mGroupList->reloadGroups(true, std::optional<ConstEntrySet>(ConstEntrySet(change.SelectObjects().begin(),
                                                                           change.SelectObjects().end())));
             if (change.Select() == kMacrosWindowChangeSelectAndEdit && count == 1)
                 setEditState(true);
@@ -102,13 +103,13 @@ void MacrosWindowController::noteChange(const MacrosWindowChange& change)
         noteObjectChange(change);
         break;
     case kMacrosWindowChangeMacrosDeleted:
-        i_selectMacros.clear();
+        mMacroList->setSelectMacros(QSet<QString>());
         if (fromHere)
         {
             selectFromChange();
             // After a deletion the next macro is selected without starting name editing.
             i_canSelectName = false;
-            focusRule(i_macrosViewList);
+            focusRule(macrosViewList());
         }
         else
             i_canSelectName = false;
@@ -116,7 +117,7 @@ void MacrosWindowController::noteChange(const MacrosWindowChange& change)
         PostMacrosDeleted();
         break;
     case kMacrosWindowChangeMacrosAdded:
-        i_selectMacros.clear();
+        mMacroList->setSelectMacros(QSet<QString>());
         i_canSelectName = true;
         if (!fromHere)
         {
@@ -129,7 +130,7 @@ void MacrosWindowController::noteChange(const MacrosWindowChange& change)
             std::vector<const MMacroSerializedObject*>(change.SelectObjects().begin(), change.SelectObjects().end()));
         if (change.Select() == kMacrosWindowChangeSelectAndEdit && count == 1)
             setEditState(true);
-        focusRule(i_macrosViewList);
+        focusRule(macrosViewList());
         // The rebuilds may have consumed the request.
         selectFromChange();
         selectionChanged();
@@ -201,8 +202,8 @@ void MacrosWindowController::noteObjectChange(const MacrosWindowChange& change)
     for (const auto& controller : groupControllers())
         if (const MMacroSerializedObject* entry = controller->macroGroupEntry(); isChanged(entry))
             controller->setMacroGroupEntry(entry);
-    if (i_macrosViewList)
-        for (ViewListItem* row : i_macrosViewList->allSubviews())
+    if (macrosViewList())
+        for (ViewListItem* row : macrosViewList()->allSubviews())
             if (const auto controller = MacrosWindowMacroRow(row))
                 if (const MMacro* macro = controller->macro(); isChanged(macro))
                     controller->setMacro(macro);

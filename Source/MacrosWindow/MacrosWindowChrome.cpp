@@ -81,120 +81,7 @@ void AdjustStatusLine(QVTextField* field, const ViewList* list, const QString& n
             field->setStringValue(shortText);
     }
 }
-// Whether rows are selected and each is a group other than the default group (or, with
-// `smartGroupsToo`, a smart group); never the disabled-groups holder.
-bool EverySelectedRowIsAPlainGroup(const ViewList* list, bool smartGroupsToo)
-{
-    if (!list || list->countOfSelectedViews() == 0)
-        return false;
-    for (ViewListItem* row : list->selectedViews())
-    {
-        const auto controller = MacrosWindowGroupRow(row);
-        if (!controller || controller->isDisabledGroupHolder())
-            return false;
-        if (controller->isMacroSmartGroup())
-        {
-            if (smartGroupsToo)
-                continue;
-            return false;
-        }
-        if (!controller->isMacroGroup())
-        {
-            QVAssertFailed("controller.isMacroGroup");
-            return false;
-        }
-        if (controller->isDefaultMacroGroup())
-            return false;
-    }
-    return true;
-}
 } // namespace
-
-// ---- Selection predicates ----
-
-bool MacrosWindowController::hasMacroSelection() const
-{
-    return i_macrosViewList && i_macrosViewList->countOfSelectedViews() > 0;
-}
-
-bool MacrosWindowController::isSingleNormalMacroGroupSelected() const
-{
-    if (!groupsViewList() || groupsViewList()->countOfSelectedViews() != 1)
-        return false;
-    const auto controller = MacrosWindowGroupRow(groupsViewList()->selectedViews().front());
-    return controller && controller->isMacroGroup();
-}
-
-bool MacrosWindowController::isGlobalMacroGroupSelected() const
-{
-    if (!groupsViewList() || groupsViewList()->countOfSelectedViews() != 1)
-        return false;
-    const auto controller = MacrosWindowGroupRow(groupsViewList()->selectedViews().front());
-    return controller && controller->isDefaultMacroGroup();
-}
-
-bool MacrosWindowController::disabledMacroGroupIsSelected() const
-{
-    return disabledGroupsHolder() && disabledGroupsHolder()->view() && disabledGroupsHolder()->view()->selected();
-}
-
-bool MacrosWindowController::filteredMacroHolderIsSelected() const
-{
-    if (!i_macrosViewList)
-        return false;
-    for (ViewListItem* row : i_macrosViewList->selectedViews())
-        if (const auto controller = MacrosWindowMacroRow(row); controller && controller->isFilteredMacroHolder())
-            return true;
-    return false;
-}
-
-bool MacrosWindowController::hasCopyUIDGroupsSelection() const
-{
-    return (groupsViewList() && groupsViewList()->countOfSelectedViews() > 0) || disabledMacroGroupIsSelected();
-}
-
-bool MacrosWindowController::hasDisablableGroupsSelection() const
-{
-    return EverySelectedRowIsAPlainGroup(groupsViewList(), false);
-}
-
-bool MacrosWindowController::hasDeletableGroupsSelection() const
-{
-    return EverySelectedRowIsAPlainGroup(groupsViewList(), true);
-}
-
-bool MacrosWindowController::needParentMacroGroupDisplay() const
-{
-    if (!groupsViewList() || groupsViewList()->countOfSelectedViews() == 0)
-        return true;
-    int macroGroups = 0;
-    for (ViewListItem* row : groupsViewList()->selectedViews())
-    {
-        const auto controller = MacrosWindowGroupRow(row);
-        if (!controller || controller->isDisabledGroupHolder() || controller->isMacroSmartGroup())
-            return true;
-        if (!controller->isMacroGroup())
-        {
-            QVAssertFailed("controller.isMacroGroup");
-            return true;
-        }
-        ++macroGroups;
-    }
-    return macroGroups != 1;
-}
-
-bool MacrosWindowController::canExportMacros() const
-{
-    return hasMacroSelection() || hasDisablableGroupsSelection();
-}
-
-bool MacrosWindowController::canRunSelectedMacro() const
-{
-    if (!i_macrosViewList || i_macrosViewList->countOfSelectedViews() != 1)
-        return false;
-    const auto controller = MacrosWindowMacroRow(i_macrosViewList->selectedViews().front());
-    return controller && controller->macro();
-}
 
 // ---- Title ----
 
@@ -222,9 +109,9 @@ void MacrosWindowController::updateWindowTitle()
         return controller && !controller->isDisabledGroupHolder() ? controller->name() : std::nullopt;
     };
     const auto singleMacroName = [this]() -> std::optional<QString> {
-        if (!i_macrosViewList || i_macrosViewList->countOfSelectedViews() != 1)
+        if (!macrosViewList() || macrosViewList()->countOfSelectedViews() != 1)
             return std::nullopt;
-        const auto controller = MacrosWindowMacroRow(i_macrosViewList->selectedViews().front());
+        const auto controller = MacrosWindowMacroRow(macrosViewList()->selectedViews().front());
         const MMacro* macro = controller ? controller->macro() : nullptr;
         return macro ? std::optional<QString>(macro->GetName()) : std::nullopt;
     };
@@ -232,7 +119,7 @@ void MacrosWindowController::updateWindowTitle()
     if (qvr::isOrOwnsFirstResponder(groupsViewList()) || qvr::isOrOwnsFirstResponder(i_groupEditDetailScrollView) ||
         qvr::isOrOwnsFirstResponder(i_smartGroupEditDetailScrollView))
         name = singleGroupName();
-    else if (qvr::isOrOwnsFirstResponder(i_macrosViewList) || qvr::isOrOwnsFirstResponder(i_macroEditDetailScrollView))
+    else if (qvr::isOrOwnsFirstResponder(macrosViewList()) || qvr::isOrOwnsFirstResponder(i_macroEditDetailScrollView))
         name = singleMacroName();
     else
         name = i_displayingGroups ? singleGroupName() : singleMacroName();
@@ -257,17 +144,16 @@ void MacrosWindowController::updateButtons()
 {
     const bool listsFree = !isActionsListVisible();
     const bool macroEditor = isMacroEditDetail();
-    SetButtonEnabled(i_shareButton, canExportMacros());
-    SetButtonEnabled(i_runSelectedMacro, canRunSelectedMacro());
-    updateTouchbarButtons();
-    SetButtonEnabled(button(QStringLiteral("enableGroupsButton")), hasDisablableGroupsSelection() && listsFree);
-    SetButtonEnabled(button(QStringLiteral("enableMacrosButton")), hasMacroSelection() && listsFree);
+    SetButtonEnabled(i_shareButton, mMacroList->hasMacroSelection() || mGroupList->hasDisablableGroupsSelection());
+    SetButtonEnabled(i_runSelectedMacro, mMacroList->singleSelectedMacro() != nullptr);
+    SetButtonEnabled(button(QStringLiteral("enableGroupsButton")), mGroupList->hasDisablableGroupsSelection() && listsFree);
+    SetButtonEnabled(button(QStringLiteral("enableMacrosButton")), mMacroList->hasMacroSelection() && listsFree);
     // The macro editor's action list, and with it a selection of actions, comes with the editor.
     SetButtonEnabled(button(QStringLiteral("enableActionsButton")), false);
     SetButtonEnabled(button(QStringLiteral("deleteActionsButton")), false);
     SetButtonEnabled(button(QStringLiteral("setTimeoutActionsButton")), false);
-    SetButtonEnabled(button(QStringLiteral("deleteGroupsButton")), hasDeletableGroupsSelection() && listsFree);
-    SetButtonEnabled(button(QStringLiteral("deleteMacrosButton")), hasMacroSelection() && listsFree);
+    SetButtonEnabled(button(QStringLiteral("deleteGroupsButton")), mGroupList->hasDeletableGroupsSelection() && listsFree);
+    SetButtonEnabled(button(QStringLiteral("deleteMacrosButton")), mMacroList->hasMacroSelection() && listsFree);
     SetButtonEnabled(button(QStringLiteral("addGroupButton")), listsFree);
     SetButtonEnabled(button(QStringLiteral("addSmartGroupButton")), listsFree);
     SetButtonEnabled(button(QStringLiteral("addMacroWizardButton")), listsFree);
@@ -295,7 +181,7 @@ void MacrosWindowController::updateButtons()
 
 void MacrosWindowController::adjustMacroStatusLine()
 {
-    AdjustStatusLine(macroStatusLine(), i_macrosViewList, QStringLiteral("macro"));
+    AdjustStatusLine(macroStatusLine(), macrosViewList(), QStringLiteral("macro"));
     AdjustStatusLine(qobject_cast<QVTextField*>(i_macroGroupStatusLine.data()), groupsViewList(),
                      QStringLiteral("macro group"));
 }

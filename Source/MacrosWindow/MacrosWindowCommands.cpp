@@ -1,20 +1,21 @@
 // The Macros window's copy-as, alias and UID commands. They turn the selection into something on
 // the clipboard without copying it as macros; only our own serialisations go there (property
 // lists from the writer, UIDs, actions made here).
+#include "MacrosWindow/MacrosWindowCommands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include <QPainter>
+#include <QTextDocument>
 
 #include "Actions/ControlFlow/AExecuteMacro.h"
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
 #include "Actions/MacroControl/AMacroGroupToggle.h"
 #include "Actions/MacroControl/AMarkMacro.h"
 #include "Actions/MacroControl/ASetMacroEnable.h"
-#include <QPainter>
-#include <QTextDocument>
-
-#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "MFramework/XClipboardDataSet.h"
@@ -31,48 +32,26 @@
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
-#include "MacrosWindow/MacrosWindowRows.h"
 #include "Platform/Clock.h"
 #include "Utility/Collections/QVCollectionExtension.h"
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Images/QVImageExtensions.h"
-#include "Views/ViewList.h"
-#include "Views/ViewListItem.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
+using Selection = MacrosCommandSelection;
+using Detail = MacrosCommandSelection::Detail;
+
 void PlaceTextInClipboard(const QString& text)
 {
     XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(text), false);
 }
-} // namespace
 
-MacrosWindowController::GroupControllers MacrosWindowController::selectedGroupControllers() const
-{
-    GroupControllers selected;
-    if (groupsViewList())
-        for (ViewListItem* row : groupsViewList()->allSubviews())
-            if (row->selected())
-                if (auto controller = MacrosWindowGroupRow(row))
-                    selected.push_back(std::move(controller));
-    return selected;
-}
 
-MacrosWindowController::MacroControllers MacrosWindowController::selectedMacroViewControllers() const
+std::optional<QString> SingleSelectedMacroUUID(const Selection& selection)
 {
-    MacroControllers selected;
-    if (i_macrosViewList)
-        for (ViewListItem* row : i_macrosViewList->allSubviews())
-            if (row->selected())
-                if (auto controller = MacrosWindowMacroRow(row))
-                    selected.push_back(std::move(controller));
-    return selected;
-}
-
-std::optional<QString> MacrosWindowController::singleSelectedMacroUUID() const
-{
-    const MacroControllers selected = selectedMacroViewControllersIncludingFiltered();
+    const auto& selected = selection.macrosIncludingFiltered;
     QVAssertMessage(selected.size() == 1, "self.selectedMacroViewControllersIncludingFiltered.count == 1");
     if (selected.size() != 1)
         return std::nullopt;
@@ -83,9 +62,9 @@ std::optional<QString> MacrosWindowController::singleSelectedMacroUUID() const
     return macro->GetUID();
 }
 
-std::optional<QString> MacrosWindowController::singleSelectedMacroGroupUUID() const
+std::optional<QString> SingleSelectedMacroGroupUUID(const Selection& selection)
 {
-    const GroupControllers selected = selectedGroupControllers();
+    const auto& selected = selection.groups;
     QVAssertMessage(selected.size() == 1, "groupsViewList().selectedViewControllers.count == 1");
     if (selected.size() != 1)
         return std::nullopt;
@@ -96,17 +75,42 @@ std::optional<QString> MacrosWindowController::singleSelectedMacroGroupUUID() co
     return macroGroup->GetUID();
 }
 
-ViewList* MacrosWindowController::theCopyUIDViewList() const
+// The list whose selection Copy UUID copies; none while the actions list is shown.
+enum class CopyUIDList
 {
-    if (isActionsListVisible())
-        return nullptr;
-    if (qvr::isOrOwnsFirstResponder(groupsViewList()) || isGroupEditDetail() ||
-        (isWebContentDetail() && i_displayingGroups))
-        return groupsViewList();
-    return i_macrosViewList;
+    kNone,
+    kGroups,
+    kMacros,
+};
+
+CopyUIDList TheCopyUIDViewList(const Selection& selection)
+{
+    if (selection.actionsListVisible)
+        return CopyUIDList::kNone;
+    if (selection.groupsHaveFocus || selection.detail == Detail::kGroup ||
+        (selection.detail == Detail::kWebContent && selection.displayingGroups))
+        return CopyUIDList::kGroups;
+    return CopyUIDList::kMacros;
 }
 
-QString MacrosWindowController::macrosAsXML(const MacroControllers& controllers) const
+bool HolderAmong(const MacroGroupListController::GroupControllers& rows)
+{
+    for (const auto& row : rows)
+        if (row->isDisabledGroupHolder())
+            return true;
+    return false;
+}
+
+template <typename Action>
+void PlaceMacroAction(const Selection& selection)
+{
+    Action action;
+    action.SetMacroUID(SingleSelectedMacroUUID(selection).value_or(QString()));
+    action.PlaceInClipboard();
+}
+} // namespace
+
+QString MacrosWindowCommands::MacrosAsXML(const MacroListController::MacroControllers& controllers)
 {
     QVariantList macros;
     for (const auto& controller : controllers)
@@ -116,7 +120,7 @@ QString MacrosWindowController::macrosAsXML(const MacroControllers& controllers)
     return qvr::toXMLString(macros);
 }
 
-QString MacrosWindowController::groupsAsXML(const GroupControllers& controllers) const
+QString MacrosWindowCommands::GroupsAsXML(const MacroGroupListController::GroupControllers& controllers)
 {
     QVariantList groups;
     for (const auto& controller : controllers)
@@ -131,45 +135,31 @@ QString MacrosWindowController::groupsAsXML(const GroupControllers& controllers)
     return qvr::toXMLString(groups);
 }
 
-namespace
+bool MacrosWindowCommands::CanCopyAsXML(const Selection& selection)
 {
-bool HolderAmong(const MacrosWindowController::GroupControllers& rows)
-{
-    for (const auto& row : rows)
-        if (row->isDisabledGroupHolder())
-            return true;
-    return false;
-}
-} // namespace
-
-bool MacrosWindowController::canCopyAsXML() const
-{
-    if (!selectedMacroViewControllers().empty())
-        return true;
-    const GroupControllers groups = selectedGroupControllers();
-    return !groups.empty() && !HolderAmong(groups);
+    return !selection.macros.empty() || (!selection.groups.empty() && !HolderAmong(selection.groups));
 }
 
-void MacrosWindowController::copyAsXML(QObject*)
+void MacrosWindowCommands::CopyAsXML(const Selection& selection)
 {
-    const GroupControllers groups = selectedGroupControllers();
+    const auto& groups = selection.groups;
     const bool groupsCopyable = !groups.empty() && !HolderAmong(groups);
-    const bool macrosSelected = !selectedMacroViewControllers().empty();
+    const bool macrosSelected = !selection.macros.empty();
     std::optional<QString> xml;
-    if (qvr::isOrOwnsFirstResponder(groupsViewList()) && groupsCopyable)
-        xml = groupsAsXML(groups);
-    else if (qvr::isOrOwnsFirstResponder(i_macrosViewList) && macrosSelected)
-        xml = macrosAsXML(selectedMacroViewControllersIncludingFiltered());
-    else if (ActionViewListController* actions = deepestActionViewListController())
+    if (selection.groupsHaveFocus && groupsCopyable)
+        xml = GroupsAsXML(groups);
+    else if (selection.macrosHaveFocus && macrosSelected)
+        xml = MacrosAsXML(selection.macrosIncludingFiltered);
+    else if (ActionViewListController* actions = selection.deepestActions)
         xml = actions->actionsAsXML();
-    else if (isMacroEditDetail())
-        xml = macrosAsXML(selectedMacroViewControllers());
-    else if (isGroupEditDetail() || isSmartGroupEditDetail())
-        xml = groupsAsXML(groups);
+    else if (selection.detail == Detail::kMacro)
+        xml = MacrosAsXML(selection.macros);
+    else if (selection.detail == Detail::kGroup || selection.detail == Detail::kSmartGroup)
+        xml = GroupsAsXML(groups);
     else if (macrosSelected)
-        xml = macrosAsXML(selectedMacroViewControllersIncludingFiltered());
+        xml = MacrosAsXML(selection.macrosIncludingFiltered);
     else if (groupsCopyable)
-        xml = groupsAsXML(groups);
+        xml = GroupsAsXML(groups);
     else
         QVAssertMessage(false, "false");
     if (!xml)
@@ -179,72 +169,62 @@ void MacrosWindowController::copyAsXML(QObject*)
         PlaceTextInClipboard(*xml);
 }
 
-bool MacrosWindowController::canCopyAsExecuteMacro() const
+bool MacrosWindowCommands::CanCopyAsMacroAction(const Selection& selection)
 {
-    return selectedMacroViewControllersIncludingFiltered().size() == 1;
+    return selection.macrosIncludingFiltered.size() == 1;
 }
 
-bool MacrosWindowController::canCopyAsToggleMacroGroup() const
+bool MacrosWindowCommands::CanCopyAsGroupAction(const Selection& selection)
 {
-    return selectedGroupControllers().size() == 1;
+    return selection.groups.size() == 1;
 }
 
-// A command that finds no single target still places its action, with an empty target: the menu
-// validation keeps it out of reach in that case.
-void MacrosWindowController::copyAsExecuteMacro(QObject*)
+void MacrosWindowCommands::CopyAsExecuteMacro(const Selection& selection)
 {
-    AExecuteMacro action;
-    action.SetMacroUID(singleSelectedMacroUUID().value_or(QString()));
-    action.PlaceInClipboard();
+    PlaceMacroAction<AExecuteMacro>(selection);
 }
 
-void MacrosWindowController::copyAsExecuteSubroutine(QObject*)
+void MacrosWindowCommands::CopyAsExecuteSubroutine(const Selection& selection)
 {
-    AExecuteSubroutine action;
-    action.SetMacroUID(singleSelectedMacroUUID().value_or(QString()));
-    action.PlaceInClipboard();
+    PlaceMacroAction<AExecuteSubroutine>(selection);
 }
 
-void MacrosWindowController::copyAsSetMacroEnabled(QObject*)
+void MacrosWindowCommands::CopyAsSetMacroEnabled(const Selection& selection)
 {
-    ASetMacroEnable action;
-    action.SetMacroUID(singleSelectedMacroUUID().value_or(QString()));
-    action.PlaceInClipboard();
+    PlaceMacroAction<ASetMacroEnable>(selection);
 }
 
-void MacrosWindowController::copyAsMarkMacro(QObject*)
+void MacrosWindowCommands::CopyAsMarkMacro(const Selection& selection)
 {
-    AMarkMacro action;
-    action.SetMacroUID(singleSelectedMacroUUID().value_or(QString()));
-    action.PlaceInClipboard();
+    PlaceMacroAction<AMarkMacro>(selection);
 }
 
-void MacrosWindowController::copyAsToggleMacroGroup(QObject*)
+void MacrosWindowCommands::CopyAsToggleMacroGroup(const Selection& selection)
 {
     AMacroGroupToggle action;
     action.SetToggleMode(kMacroGroupToggleToggle);
-    action.SetMacroGroupUID(singleSelectedMacroGroupUUID().value_or(QString()));
+    action.SetMacroGroupUID(SingleSelectedMacroGroupUUID(selection).value_or(QString()));
     action.PlaceInClipboard();
 }
 
-void MacrosWindowController::copyAsSetMacroGroupEnabled(QObject*)
+void MacrosWindowCommands::CopyAsSetMacroGroupEnabled(const Selection& selection)
 {
     ASetMacroEnable action;
-    action.SetMacroUID(singleSelectedMacroGroupUUID().value_or(QString()));
+    action.SetMacroUID(SingleSelectedMacroGroupUUID(selection).value_or(QString()));
     action.PlaceInClipboard();
 }
 
-bool MacrosWindowController::canMakeAlias() const
+bool MacrosWindowCommands::CanMakeAlias(const Selection& selection)
 {
-    return !selectedMacroViewControllers().empty() && qvr::isOrOwnsFirstResponder(i_macrosViewList);
+    return !selection.macros.empty() && selection.macrosHaveFocus;
 }
 
-void MacrosWindowController::doMakeAlias(QObject*)
+void MacrosWindowCommands::MakeAlias(const Selection& selection)
 {
     MMacroInsertion::Start();
     std::vector<MMacro*> aliases;
     const double now = Platform::Clock::Get().AbsoluteTime();
-    for (const auto& controller : selectedMacroViewControllersIncludingFiltered())
+    for (const auto& controller : selection.macrosIncludingFiltered)
     {
         const MMacro* source = controller->macro();
         MMacroGroup* group = source ? source->GetOwningGroup() : nullptr;
@@ -260,32 +240,38 @@ void MacrosWindowController::doMakeAlias(QObject*)
     MMacroInsertion::Finish(aliases);
     MacrosWindowChange::ObjectSet added(aliases.begin(), aliases.end());
     MacrosWindowInterface::NoteChange(QStringLiteral("Alias Macro"),
-                                      MacrosWindowChange(kMacrosWindowChangeMacrosAdded, this,
+                                      MacrosWindowChange(kMacrosWindowChangeMacrosAdded, selection.source,
                                                          kMacrosWindowChangeSelectAndEdit, added));
 }
 
-bool MacrosWindowController::canCopyUIDs() const
+bool MacrosWindowCommands::CanCopyUIDs(const Selection& selection)
 {
-    ViewList* list = theCopyUIDViewList();
-    if (!list)
+    switch (TheCopyUIDViewList(selection))
+    {
+    case CopyUIDList::kNone:
         return false;
-    return list == groupsViewList() ? hasCopyUIDGroupsSelection() : hasMacroSelection();
+    case CopyUIDList::kGroups:
+        return selection.hasGroupSelection;
+    case CopyUIDList::kMacros:
+        return selection.hasMacroSelection;
+    }
+    return false;
 }
 
-void MacrosWindowController::copyUIDs(QObject*)
+void MacrosWindowCommands::CopyUIDs(const Selection& selection)
 {
-    if (!canCopyUIDs())
+    if (!CanCopyUIDs(selection))
         return;
     QStringList uids;
-    if (theCopyUIDViewList() == groupsViewList())
+    if (TheCopyUIDViewList(selection) == CopyUIDList::kGroups)
     {
-        for (const auto& controller : selectedGroupControllers())
+        for (const auto& controller : selection.groups)
             if (const std::optional<QString> uid = controller->uid(); uid && !uid->isEmpty())
                 uids.append(*uid);
     }
     else
     {
-        for (const auto& controller : selectedMacroViewControllersIncludingFiltered())
+        for (const auto& controller : selection.macrosIncludingFiltered)
             if (const std::optional<QString> uid = controller->uid(); uid && !uid->isEmpty())
                 uids.append(*uid);
     }
@@ -300,23 +286,24 @@ void MacrosWindowController::copyUIDs(QObject*)
     PlaceTextInClipboard(text);
 }
 
-QString MacrosWindowController::copyAsTextPage()
+QString MacrosWindowCommands::CopyAsTextPage(MacrosWindowController& window)
 {
-    if (isWebContentDetail())
-        return currentDisplayHTML();
-    if (isMacroEditDetail() && i_macroEditDetailController && i_macroEditDetailController->canCopyActionsAsText())
+    if (window.isWebContentDetail())
+        return window.currentDisplayHTML();
+    MacroEditDetailController* editor = window.macroEditDetailController();
+    if (window.isMacroEditDetail() && editor && editor->canCopyActionsAsText())
     {
-        const QString actions = i_macroEditDetailController->htmlForCopyActionsAsText();
+        const QString actions = editor->htmlForCopyActionsAsText();
         return actions.isEmpty() ? QString() : MacrosWindowHTML::DisplayContentForDetail(actions);
     }
-    return MacrosWindowHTML::DisplayContentForDetail(htmlForDisplay());
+    return MacrosWindowHTML::DisplayContentForDetail(window.htmlForDisplay());
 }
 
 // Styled text here is the page itself and its plain text: readers that take rich text get the
 // HTML, the rest the text a reader of the page would see.
-void MacrosWindowController::copyAsText(QObject*)
+void MacrosWindowCommands::CopyAsText(MacrosWindowController& window)
 {
-    const QString page = copyAsTextPage();
+    const QString page = CopyAsTextPage(window);
     QVAssertMessage(!page.isEmpty(), "result");
     if (page.isEmpty())
         return;
@@ -329,17 +316,19 @@ void MacrosWindowController::copyAsText(QObject*)
     XClipboardHistory::PlaceInClipboard(set, false);
 }
 
-std::optional<QVImage> MacrosWindowController::getAsImage() const
+std::optional<QVImage> MacrosWindowCommands::GetAsImage(const MacrosWindowController& window)
 {
     std::optional<QVImage> image;
-    if (isMacroEditDetail() && i_macroEditDetailController && i_macroEditDetailController->canCopyActionsAsImage())
-        image = i_macroEditDetailController->actionsAsImage();
-    else if (isWebContentDetail() && i_detailWebView)
+    MacroEditDetailController* editor = window.macroEditDetailController();
+    DetailWebView* web = window.detailWebView();
+    if (window.isMacroEditDetail() && editor && editor->canCopyActionsAsImage())
+        image = editor->actionsAsImage();
+    else if (window.isWebContentDetail() && web)
     {
         // The whole page at the view's width, not only what is scrolled into view. The view's
         // own document is laid out at that width already; only another width needs a copy.
-        QTextDocument* shown = i_detailWebView->document();
-        const double width = std::max(1, i_detailWebView->viewport()->width());
+        QTextDocument* shown = web->document();
+        const double width = std::max(1, web->viewport()->width());
         std::unique_ptr<QTextDocument> copy;
         QTextDocument* page = shown;
         if (std::abs(shown->textWidth() - width) >= 0.5)
@@ -357,10 +346,10 @@ std::optional<QVImage> MacrosWindowController::getAsImage() const
     }
     else
     {
-        QVScrollView* scroll = isMacroEditDetail()        ? i_macroEditDetailScrollView.data()
-                               : isGroupEditDetail()      ? i_groupEditDetailScrollView.data()
-                               : isSmartGroupEditDetail() ? i_smartGroupEditDetailScrollView.data()
-                                                          : nullptr;
+        QVScrollView* scroll = window.isMacroEditDetail()        ? window.macroEditDetailScrollView()
+                               : window.isGroupEditDetail()      ? window.groupEditDetailScrollView()
+                               : window.isSmartGroupEditDetail() ? window.smartGroupEditDetailScrollView()
+                                                                 : nullptr;
         if (scroll && scroll->documentView())
             image = qvr::pdfImageWithSubviews(scroll->documentView());
     }
@@ -369,38 +358,37 @@ std::optional<QVImage> MacrosWindowController::getAsImage() const
     return qvr::qvr_trimBorderTo(*image, kPageImageMargin, NamedColors::editorBoxBackgroundForImage());
 }
 
-void MacrosWindowController::copyAsImage(QObject*)
+void MacrosWindowCommands::CopyAsImage(const MacrosWindowController& window)
 {
-    if (const std::optional<QVImage> image = getAsImage())
+    if (const std::optional<QVImage> image = GetAsImage(window))
         XClipboardHistory::PlaceInClipboard(XClipboardDataSet::MakeShared(*image), false);
 }
 
-bool MacrosWindowController::validateMenuItem(QObject* menuItem)
+std::optional<bool> MacrosWindowCommands::Validate(const QByteArray& action,
+                                                   const std::function<Selection()>& selection,
+                                                   std::optional<QString>& title)
 {
-    auto* item = qobject_cast<QVMenuItem*>(menuItem);
-    if (!item)
-        return true;
-    const QByteArray action = item->action();
     if (action == "doEnableSelectionAction:")
     {
-        const std::optional<QString> title = canEnableSelectionAction();
-        if (title)
-            item->setTitle(*title);
+        title = CanEnableSelection(selection());
         return title.has_value();
     }
-    static const QHash<QByteArray, std::function<bool(const MacrosWindowController&)>> kTests = {
-        {"copyUIDs:", &MacrosWindowController::canCopyUIDs},
-        {"copyAsXML:", &MacrosWindowController::canCopyAsXML},
-        {"copyAsText:", &MacrosWindowController::canCopyAsText},
-        {"copyAsImage:", &MacrosWindowController::canCopyAsImage},
-        {"copyAsExecuteMacro:", &MacrosWindowController::canCopyAsExecuteMacro},
-        {"copyAsExecuteSubroutine:", &MacrosWindowController::canCopyAsExecuteSubroutine},
-        {"copyAsSetMacroEnabled:", &MacrosWindowController::canCopyAsSetMacroEnabled},
-        {"copyAsMarkMacro:", &MacrosWindowController::canCopyAsMarkMacro},
-        {"copyAsToggleMacroGroup:", &MacrosWindowController::canCopyAsToggleMacroGroup},
-        {"copyAsSetMacroGroupEnabled:", &MacrosWindowController::canCopyAsSetMacroGroupEnabled},
-        {"doMakeAlias:", &MacrosWindowController::canMakeAlias},
+    using Test = bool (*)(const Selection&);
+    static const QHash<QByteArray, Test> kTests = {
+        {"copyUIDs:", &CanCopyUIDs},
+        {"copyAsXML:", &CanCopyAsXML},
+        {"copyAsText:", [](const Selection&) { return true; }},
+        {"copyAsImage:", [](const Selection&) { return true; }},
+        {"copyAsExecuteMacro:", &CanCopyAsMacroAction},
+        {"copyAsExecuteSubroutine:", &CanCopyAsMacroAction},
+        {"copyAsSetMacroEnabled:", &CanCopyAsMacroAction},
+        {"copyAsMarkMacro:", &CanCopyAsMacroAction},
+        {"copyAsToggleMacroGroup:", &CanCopyAsGroupAction},
+        {"copyAsSetMacroGroupEnabled:", &CanCopyAsGroupAction},
+        {"doMakeAlias:", &CanMakeAlias},
     };
     const auto test = kTests.constFind(action);
-    return test == kTests.constEnd() || (*test)(*this);
+    if (test == kTests.constEnd())
+        return std::nullopt;
+    return (*test)(selection());
 }

@@ -20,9 +20,11 @@
 #include "HIFramework/BasicColorView.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVSegmentedControl.h"
 #include "HIFramework/QVWindow.h"
+#include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/QVIconRegistry.h"
 #include "MFramework/XClipboardDataSet.h"
@@ -46,6 +48,7 @@
 #include "Platform/Clock.h"
 #include "Platform/SystemInfo.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
+#include "Utility/Images/QVImage.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Views/ViewListItem.h"
 #include "XCAF/XErrorHandler.h"
@@ -97,22 +100,9 @@ bool IsShown(const QWidget* widget)
 {
     return widget && !widget->isHidden();
 }
-} // namespace
 
-const QString MacrosWindowController::kFirstResponderChangedNotification =
-    QStringLiteral("QVkFirstRsponderChangedNotification");
-
-const QStringList& MacrosWindowController::kMacroSortArrayNames()
-{
-    static const QStringList names{QStringLiteral("Name"),         QStringLiteral("Trigger"),
-                                   QStringLiteral("Creation"),     QStringLiteral("Modification"),
-                                   QStringLiteral("Execution"),    QStringLiteral("Enabled"),
-                                   QStringLiteral("Size"),         QStringLiteral("UseCount"),
-                                   QStringLiteral("TimeSaved")};
-    return names;
-}
-
-const QStringList& MacrosWindowController::kCoalescedKeys()
+// The keys of the jobs closing the window cancels.
+const QStringList& kCoalescedKeys()
 {
     static const QStringList keys{QStringLiteral("needReload"),         QStringLiteral("checkUniversalAccess"),
                                   QStringLiteral("checkSecureInput"),   QStringLiteral("screenRecording"),
@@ -120,6 +110,10 @@ const QStringList& MacrosWindowController::kCoalescedKeys()
                                   QStringLiteral("saveSelectionState")};
     return keys;
 }
+} // namespace
+
+const QString MacrosWindowController::kFirstResponderChangedNotification =
+    QStringLiteral("QVkFirstRsponderChangedNotification");
 
 MacrosWindowController::MacrosWindowController() = default;
 
@@ -214,7 +208,7 @@ void MacrosWindowController::awakeFromNib()
         image(i_shareButton, QStyle::SP_DialogSaveButton);
     }
     mGroupList->setViewList(makeList(mGroupsScrollView, QStringLiteral("Groups")));
-    i_macrosViewList = makeList(mMacrosScrollView, QStringLiteral("Macros"));
+    mMacroList->setViewList(makeList(mMacrosScrollView, QStringLiteral("Macros")));
     if (mDetailWebViewContainer)
     {
         i_detailWebView = new DetailWebView(mDetailWebViewContainer);
@@ -262,7 +256,7 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     restoreEditStateFromSettings(settings);
     restoreSortMacrosFromSettings(settings);
     // 10, 11.
-    for (ViewList* list : {groupsViewList(), i_macrosViewList.data()})
+    for (ViewList* list : {groupsViewList(), macrosViewList()})
         if (list)
         {
             list->setForceFullWidth(true);
@@ -272,8 +266,8 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
         groupsViewList()->registerForDraggedTypes(GroupDropTypes());
     installListsDelegate();
     // The macro list follows the search as it is typed.
-    if (i_searchField)
-        connect(i_searchField, &QVTextField::textEdited, this, [this] { doSearchChangedAction(); });
+    if (QVTextField* search = searchField())
+        connect(search, &QVTextField::textEdited, this, [this] { doSearchChangedAction(); });
     // 12.
     i_splitViewController = std::make_unique<TzSplitViewController>(i_splitView, this);
     restoreSplitViewFromSettings(settings);
@@ -545,7 +539,7 @@ double MacrosWindowController::tzsplitViewIdealWidthOfSubviewAt(TzSplitView* sen
     QVAssertText(sender == i_splitView, "sender == i_splitView");
     if (column != 0)
         QVAssertText(column == 1, "index == 1");
-    ViewList* list = column == 0 ? groupsViewList() : i_macrosViewList.data();
+    ViewList* list = column == 0 ? groupsViewList() : macrosViewList();
     if (!list)
         return 0;
     double widest = 0;
@@ -605,8 +599,8 @@ QVariantMap MacrosWindowController::settingsForNewEditorWindow(bool forNewWindow
     result.insert(kMacroHistoryKey, i_macroHistoryController ? i_macroHistoryController->settings()
                                                              : mMacroHistorySettings.value_or(EmptyMacroHistory()));
     result.insert(kEditStateKey, i_editing);
-    result.insert(kSortMacrosKey, kMacroSortArrayNames().value(int(i_sortMacros), kMacroSortArrayNames().front()));
-    result.insert(kSortDisabledMacrosToBottomKey, i_sortDisabledMacrosToBottom);
+    result.insert(kSortMacrosKey, kMacroSortArrayNames().value(int(sortMacros()), kMacroSortArrayNames().front()));
+    result.insert(kSortDisabledMacrosToBottomKey, sortDisabledMacrosToBottom());
     result.insert(kShowDisabledMacroGroupsKey, showDisabledMacroGroups());
     return result;
 }
@@ -687,7 +681,8 @@ void MacrosWindowController::restoreSortMacrosFromSettings(const QVariantMap& se
         setSortMacros(indexOf(QVPreferences::Get(QVPreferences::kSortMacrosByID)));
     else if (const std::optional<QString> name = PlistString(*it))
         setSortMacros(indexOf(*name));
-    i_sortDisabledMacrosToBottom = PlistBool(settings.value(kSortDisabledMacrosToBottomKey)).value_or(false);
+    mMacroList->setSortDisabledMacrosToBottom(
+        PlistBool(settings.value(kSortDisabledMacrosToBottomKey)).value_or(false));
 }
 
 void MacrosWindowController::restoreShowDisabledMacroGroupsFromSettings(const QVariantMap& settings)
@@ -784,6 +779,11 @@ void MacrosWindowController::performCoalesced(const QString& key, double delay, 
                                    [job = std::move(job)](const std::shared_ptr<int>&) { job(); });
 }
 
+void MacrosWindowController::cancelCoalesced(const QString& key)
+{
+    PerformCoalesced::Cancel(mCoalesceTarget, key);
+}
+
 void MacrosWindowController::doSecureInputWarningAction()
 {
     ++mSecureInputWarningRequests;
@@ -873,4 +873,112 @@ std::optional<QString> FindSafeName(const QString& folder, const QString& name, 
             return candidate;
     }
     return std::nullopt;
+}
+
+MacroEditDetailController* MacrosWindowController::macroListShownEditor()
+{
+    return isMacroEditDetail() ? i_macroEditDetailController.get() : nullptr;
+}
+
+// ---- The commands on the selection ----
+
+MacrosCommandSelection MacrosWindowController::commandSelection() const
+{
+    using Selection = MacrosCommandSelection;
+    Selection selection;
+    selection.groups = mGroupList->selectedGroupControllers();
+    selection.macros = mMacroList->selectedMacroViewControllers();
+    selection.macrosIncludingFiltered = mMacroList->expandControllersArrayIncludingFiltered(selection.macros);
+    selection.hasGroupSelection = mGroupList->hasCopyUIDGroupsSelection();
+    selection.hasMacroSelection = mMacroList->hasMacroSelection();
+    selection.groupsHaveFocus = qvr::isOrOwnsFirstResponder(groupsViewList());
+    selection.macrosHaveFocus = qvr::isOrOwnsFirstResponder(macrosViewList());
+    // The first responder counts only when it is a list itself, not a field inside one.
+    QVWindow* shown = window();
+    if (auto* list = shown ? qobject_cast<ViewList*>(qvr::realFirstResponder(shown)) : nullptr)
+    {
+        const auto within = [list](ViewList* owner) { return owner && (list == owner || owner->isAncestorOf(list)); };
+        selection.focusedList = within(groupsViewList())   ? Selection::FocusedList::kGroups
+                                : within(macrosViewList()) ? Selection::FocusedList::kMacros
+                                                           : Selection::FocusedList::kOther;
+    }
+    selection.detail = isGroupEditDetail()        ? Selection::Detail::kGroup
+                       : isSmartGroupEditDetail() ? Selection::Detail::kSmartGroup
+                       : isMacroEditDetail()      ? Selection::Detail::kMacro
+                       : isWebContentDetail()     ? Selection::Detail::kWebContent
+                                                  : Selection::Detail::kNone;
+    selection.displayingGroups = i_displayingGroups;
+    selection.actionsListVisible = isActionsListVisible();
+    selection.deepestActions = deepestActionViewListController();
+    selection.bestActions = bestActionViewListController();
+    selection.source = this;
+    return selection;
+}
+
+bool MacrosWindowController::validateMenuItem(QObject* menuItem)
+{
+    auto* item = qobject_cast<QVMenuItem*>(menuItem);
+    if (!item)
+        return true;
+    std::optional<QString> title;
+    const std::optional<bool> valid =
+        MacrosWindowCommands::Validate(item->action(), [this] { return commandSelection(); }, title);
+    if (title)
+        item->setTitle(*title);
+    return valid.value_or(true);
+}
+
+void MacrosWindowController::copyAsExecuteMacro(QObject*)
+{
+    MacrosWindowCommands::CopyAsExecuteMacro(commandSelection());
+}
+
+void MacrosWindowController::copyAsExecuteSubroutine(QObject*)
+{
+    MacrosWindowCommands::CopyAsExecuteSubroutine(commandSelection());
+}
+
+void MacrosWindowController::copyAsSetMacroEnabled(QObject*)
+{
+    MacrosWindowCommands::CopyAsSetMacroEnabled(commandSelection());
+}
+
+void MacrosWindowController::copyAsMarkMacro(QObject*)
+{
+    MacrosWindowCommands::CopyAsMarkMacro(commandSelection());
+}
+
+void MacrosWindowController::copyAsToggleMacroGroup(QObject*)
+{
+    MacrosWindowCommands::CopyAsToggleMacroGroup(commandSelection());
+}
+
+void MacrosWindowController::copyAsSetMacroGroupEnabled(QObject*)
+{
+    MacrosWindowCommands::CopyAsSetMacroGroupEnabled(commandSelection());
+}
+
+std::optional<QVImage> MacrosWindowController::getAsImage() const
+{
+    return MacrosWindowCommands::GetAsImage(*this);
+}
+
+std::optional<QString> MacrosWindowController::canEnableSelectionAction() const
+{
+    return MacrosWindowCommands::CanEnableSelection(commandSelection());
+}
+
+void MacrosWindowController::doEnableActionsAction(QObject*)
+{
+    MacrosWindowCommands::EnableActions(commandSelection());
+}
+
+void MacrosWindowController::doEnableSelectionAction(QObject*)
+{
+    MacrosWindowCommands::EnableSelection(commandSelection());
+}
+
+void MacrosWindowController::doSortMacrosByModification(QObject*)
+{
+    mMacroList->doSortMacrosBy(Sort::kSortByModification);
 }

@@ -1,25 +1,25 @@
 // The Macros window's one Enable/Disable command: the first selected object decides the
 // direction, every selected object is set to it, and the title counts only those that change.
 // The enabled state is each object's own active flag; a group's flag leaves its macros' alone.
+#include "MacrosWindow/MacrosWindowCommands.h"
+
 #include <vector>
 
-#include "HIFramework/QVViewExtensions.h"
-#include "HIFramework/QVWindow.h"
-#include "HIFramework/QVWindowExtensions.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "MacrosWindow/ActionViewListController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowChange.h"
-#include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
 #include "Utility/Text/QVDisplayText.h"
-#include "Views/ViewList.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
 {
+using Selection = MacrosCommandSelection;
+using FocusedList = MacrosCommandSelection::FocusedList;
+
 struct EnableKeys
 {
     const char* enable1;
@@ -64,28 +64,20 @@ MacrosWindowChange::ObjectSet AsObjectSet(const std::vector<MMacroSerializedObje
     return MacrosWindowChange::ObjectSet(objects.begin(), objects.end());
 }
 
-std::vector<MMacroSerializedObject*> SelectedMacros(const MacrosWindowController& window)
+std::vector<MMacroSerializedObject*> SelectedMacros(const Selection& selection)
 {
     std::vector<MMacroSerializedObject*> macros;
-    for (const auto& controller : window.selectedMacroViewControllersIncludingFiltered())
+    for (const auto& controller : selection.macrosIncludingFiltered)
         if (MMacro* macro = controller->macro())
             macros.push_back(macro);
     return macros;
 }
-
-// The window's first responder when it is a list itself; a field inside a list does not count.
-ViewList* FocusedList(const MacrosWindowController& window)
-{
-    QVWindow* shown = window.window();
-    return shown ? qobject_cast<ViewList*>(qvr::realFirstResponder(shown)) : nullptr;
-}
 } // namespace
 
-std::optional<QString> MacrosWindowController::canEnableGroups() const
+std::optional<QString> MacrosWindowCommands::CanEnableGroups(const Selection& selection)
 {
-    const GroupControllers rows = selectedGroupControllers();
     std::vector<MMacroSerializedObject*> groups;
-    for (const auto& row : rows)
+    for (const auto& row : selection.groups)
     {
         MMacroGroup* group = row->macroGroup();
         if (!group || row->isDefaultMacroGroup())
@@ -95,15 +87,15 @@ std::optional<QString> MacrosWindowController::canEnableGroups() const
     return EnableTitleFor(groups, kGroupEnableKeys);
 }
 
-std::optional<QString> MacrosWindowController::canEnableMacros() const
+std::optional<QString> MacrosWindowCommands::CanEnableMacros(const Selection& selection)
 {
-    return EnableTitleFor(SelectedMacros(*this), kMacroEnableKeys);
+    return EnableTitleFor(SelectedMacros(selection), kMacroEnableKeys);
 }
 
-void MacrosWindowController::doEnableGroupsAction(QObject*)
+void MacrosWindowCommands::EnableGroups(const Selection& selection)
 {
     std::vector<MMacroSerializedObject*> groups;
-    for (const auto& row : selectedGroupControllers())
+    for (const auto& row : selection.groups)
     {
         MMacroGroup* group = row->macroGroup();
         QVAssertMessage(group, "mg");
@@ -115,43 +107,60 @@ void MacrosWindowController::doEnableGroupsAction(QObject*)
         return;
     MacrosWindowInterface::NoteChange(
         enabled ? QStringLiteral("Enable Macro Group") : QStringLiteral("Disable Macro Group"),
-        MacrosWindowChange(kMacrosWindowChangeGroupsChanged, this, AsObjectSet(groups)));
+        MacrosWindowChange(kMacrosWindowChangeGroupsChanged, selection.source, AsObjectSet(groups)));
 }
 
-void MacrosWindowController::doEnableMacrosAction(QObject*)
+void MacrosWindowCommands::EnableMacros(const Selection& selection)
 {
-    const std::vector<MMacroSerializedObject*> macros = SelectedMacros(*this);
+    const std::vector<MMacroSerializedObject*> macros = SelectedMacros(selection);
     bool enabled = false;
     if (!ToggleTogether(macros, enabled))
         return;
     MacrosWindowInterface::NoteChange(enabled ? QStringLiteral("Enable Macro") : QStringLiteral("Disable Macro"),
-                                      MacrosWindowChange(kMacrosWindowChangeMacrosChanged, this, AsObjectSet(macros)));
+                                      MacrosWindowChange(kMacrosWindowChangeMacrosChanged, selection.source, AsObjectSet(macros)));
 }
 
-std::optional<QString> MacrosWindowController::canEnableSelectionAction() const
+void MacrosWindowCommands::EnableActions(const Selection& selection)
 {
-    ViewList* list = FocusedList(*this);
-    if (!list)
+    ActionViewListController* best = selection.bestActions;
+    QVAssertMessage(best, "self.bestActionViewListController");
+    if (best)
+        best->toggleActionsEnable();
+}
+
+std::optional<QString> MacrosWindowCommands::CanEnableSelection(const Selection& selection)
+{
+    switch (selection.focusedList)
+    {
+    case FocusedList::kNone:
         return std::nullopt;
-    if (list == groupsViewList() || (groupsViewList() && groupsViewList()->isAncestorOf(list)))
-        return canEnableGroups();
-    if (list == i_macrosViewList || (i_macrosViewList && i_macrosViewList->isAncestorOf(list)))
-        return canEnableMacros();
-    if (deepestActionViewListController())
-        if (ActionViewListController* best = bestActionViewListController())
-            return best->canEnableActions();
+    case FocusedList::kGroups:
+        return CanEnableGroups(selection);
+    case FocusedList::kMacros:
+        return CanEnableMacros(selection);
+    case FocusedList::kOther:
+        break;
+    }
+    if (selection.deepestActions && selection.bestActions)
+        return selection.bestActions->canEnableActions();
     return std::nullopt;
 }
 
-void MacrosWindowController::doEnableSelectionAction(QObject* sender)
+void MacrosWindowCommands::EnableSelection(const Selection& selection)
 {
-    ViewList* list = FocusedList(*this);
-    if (!list)
+    switch (selection.focusedList)
+    {
+    case FocusedList::kNone:
         return;
-    if (list == groupsViewList() || (groupsViewList() && groupsViewList()->isAncestorOf(list)))
-        doEnableGroupsAction(sender);
-    else if (list == i_macrosViewList || (i_macrosViewList && i_macrosViewList->isAncestorOf(list)))
-        doEnableMacrosAction(sender);
-    else if (isMacroEditDetail() && bestActionViewListController())
-        doEnableActionsAction(sender);
+    case FocusedList::kGroups:
+        EnableGroups(selection);
+        return;
+    case FocusedList::kMacros:
+        EnableMacros(selection);
+        return;
+    case FocusedList::kOther:
+        break;
+    }
+    if (selection.detail == MacrosCommandSelection::Detail::kMacro && selection.bestActions)
+        EnableActions(selection);
 }

@@ -49,7 +49,7 @@ void MacrosWindowController::InstallFieldEditorHooks()
 int64_t MacrosWindowController::tutorialValueFor(const QString& condition) const
 {
     if (condition == QLatin1String("global macro group selected"))
-        return isGlobalMacroGroupSelected() ? 1 : 0;
+        return mGroupList->isGlobalMacroGroupSelected() ? 1 : 0;
     const bool editingMacro = isMacroEditDetail() && i_macroEditDetailController && i_macroEditDetailController->hasMacro();
     if (condition == QLatin1String("macro selected in edit mode"))
         return editingMacro ? 1 : 0;
@@ -105,12 +105,4 @@ void MacrosWindowController::doFirstResponderChanged()
             i_currentActionViewListController = nullptr;
     }
     updateButtons();
-}
-
-void MacrosWindowController::doEnableActionsAction(QObject*)
-{
-    ActionViewListController* best = bestActionViewListController();
-    QVAssertMessage(best, "self.bestActionViewListController");
-    if (best)
-        best->toggleActionsEnable();
 }

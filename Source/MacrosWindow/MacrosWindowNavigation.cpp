@@ -71,7 +71,7 @@ void ShowMacro(MacrosWindowController& window, const MMacro* macro, bool edit)
         if (edit)
             window.setEditState(true);
         window.setCanSelectName(true);
-        window.setSelectMacrosRequest({macro});
+        window.macroList().setSelectMacros(std::vector<const MMacro*>{macro});
         window.selectionChanged();
         return;
     }
@@ -92,7 +92,7 @@ void ShowMacro(MacrosWindowController& window, const MMacro* macro, bool edit)
     if (window.macrosViewList())
         window.macrosViewList()->setSelectedViews({});
     window.setCanSelectName(true);
-    window.setSelectMacrosRequest({macro});
+    window.macroList().setSelectMacros(std::vector<const MMacro*>{macro});
     window.setSingleSelectedGroupController(groupRow);
     if (edit)
     {
@@ -101,7 +101,7 @@ void ShowMacro(MacrosWindowController& window, const MMacro* macro, bool edit)
     }
     // The rebuild may have consumed the request, and the macro itself may be gone by now.
     if (const MMacro* again = MMacroSerializedObject::FindMacroByUID(uid))
-        window.setSelectMacrosRequest({again});
+        window.macroList().setSelectMacros(std::vector<const MMacro*>{again});
     window.selectionChanged();
 }
 } // namespace
@@ -319,14 +319,14 @@ QString MacrosWindowController::selectedObjectUID() const
         return entry ? entry->GetUID() : QString();
     };
     const auto singleMacro = [this]() -> QString {
-        if (!i_macrosViewList || i_macrosViewList->countOfSelectedViews() != 1)
+        if (!macrosViewList() || macrosViewList()->countOfSelectedViews() != 1)
             return QString();
-        const auto controller = MacrosWindowMacroRow(i_macrosViewList->selectedViews().front());
+        const auto controller = MacrosWindowMacroRow(macrosViewList()->selectedViews().front());
         const MMacro* macro = controller ? controller->macro() : nullptr;
         return macro ? macro->GetUID() : QString();
     };
     // A selected macro stands before the group that lists it.
-    if (i_macrosViewList && i_macrosViewList->countOfSelectedViews() > 0)
+    if (macrosViewList() && macrosViewList()->countOfSelectedViews() > 0)
         return singleMacro();
     return singleGroup();
 }

@@ -168,24 +168,16 @@ void MacrosWindowController::viewListDidSetSelection(ViewList* list)
     // itself.
     if (list == groupsViewList())
         reloadMacros(false);
-    else if (list == i_macrosViewList)
+    else if (list == macrosViewList())
         selectionChanged();
 }
 
 void MacrosWindowController::installListsDelegate()
 {
     mListsDelegate = std::make_shared<MacrosWindowListsDelegate>(this);
-    for (ViewList* list : {groupsViewList(), i_macrosViewList.data()})
+    for (ViewList* list : {groupsViewList(), macrosViewList()})
         if (list)
             list->setDelegate(mListsDelegate);
-}
-
-void MacrosWindowController::setSelectMacrosRequest(const std::vector<const MMacro*>& macros)
-{
-    i_selectMacros.clear();
-    for (const MMacro* macro : macros)
-        if (macro)
-            i_selectMacros.insert(macro->GetUID());
 }
 
 // ---- The decision ----
@@ -209,7 +201,7 @@ void MacrosWindowController::selectionChanged()
 
 void MacrosWindowController::selectionChangedNow()
 {
-    PerformCoalesced::Cancel(mCoalesceTarget, kDecisionKey);
+    cancelCoalesced(kDecisionKey);
     ++mSelectionRequest;
     deferredSelectionChanged();
 }
@@ -223,7 +215,7 @@ void MacrosWindowController::deferredSelectionChanged()
         if (scroll && scroll->documentView())
             scroll->documentView()->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     stopRecording();
-    if (!groupsViewList() || !i_macrosViewList)
+    if (!groupsViewList() || !macrosViewList())
         return;
     // 2. A disabled group revealed earlier and now deselected hides again.
     if (!showDisabledMacroGroups())
@@ -241,14 +233,14 @@ void MacrosWindowController::deferredSelectionChanged()
     i_singleMacroEntrySelectionUID.reset();
     const bool edit = editState();
     // 4.
-    QList<ViewListItem*> macroViews = i_macrosViewList->selectedViews();
+    QList<ViewListItem*> macroViews = macrosViewList()->selectedViews();
     bool selectingMacros = false;
-    if (!i_selectMacros.empty())
+    if (!mMacroList->selectMacros().empty())
     {
         macroViews.removeIf([this](ViewListItem* row) {
             const auto controller = MacrosWindowMacroRow(row);
             const MMacro* macro = controller ? controller->macro() : nullptr;
-            return !macro || !i_selectMacros.contains(macro->GetUID());
+            return !macro || !mMacroList->selectMacros().contains(macro->GetUID());
         });
         selectingMacros = !macroViews.isEmpty();
     }
@@ -268,7 +260,7 @@ void MacrosWindowController::deferredSelectionChanged()
     {
         if (responder == groupsViewList())
             displayGroups = true;
-        else if (responder == i_macrosViewList.data())
+        else if (responder == macrosViewList())
             displayMacros = true;
         else
             (i_displayingGroups ? displayGroups : displayMacros) = true;
@@ -295,7 +287,7 @@ void MacrosWindowController::deferredSelectionChanged()
         i_webContentDisplayUIDs = uids;
         displayDetailWebContent(html);
         if (selectingMacros && window())
-            window()->makeFirstResponder(i_macrosViewList);
+            window()->makeFirstResponder(macrosViewList());
     }
     else if (displayGroups)
     {
@@ -401,7 +393,7 @@ void MacrosWindowController::deferredSelectionChanged()
     }
     // 11.
     i_selectGroup = false;
-    i_selectMacros.clear();
+    mMacroList->setSelectMacros(QSet<QString>());
     i_canSelectName = true;
     if (i_fullyCreated)
         updateButtons();
@@ -427,7 +419,7 @@ std::optional<QString> MacrosWindowController::singleMacroSelectionUID() const
 
 QString MacrosWindowController::htmlForDisplay()
 {
-    return i_macrosViewList ? htmlForDisplayWithMacroViews(i_macrosViewList->selectedViews(), nullptr) : QString();
+    return macrosViewList() ? htmlForDisplayWithMacroViews(macrosViewList()->selectedViews(), nullptr) : QString();
 }
 
 QString MacrosWindowController::htmlForDisplayWithMacroViews(const QList<ViewListItem*>& macroViews,
@@ -496,6 +488,18 @@ QString MacrosWindowController::duplicateMacroEntrySelectionForMacroViews(const 
     return MacroInspectorController::duplicateMacroEntrySelectionForGroupUID(groupUID);
 }
 
+QStringList MacrosWindowController::selectedMacros() const
+{
+    if (!i_displayingGroups)
+        return mMacroList->selectedMacroUIDs();
+    QStringList uids;
+    if (groupsViewList())
+        for (const ViewListItem* row : groupsViewList()->selectedViews())
+            if (const auto controller = MacrosWindowGroupRow(row); controller && controller->macroGroupEntry())
+                uids.append(controller->storedUID());
+    return uids;
+}
+
 // ---- The selection-state dictionary ----
 
 QVariantMap MacrosWindowController::currentSelectionState() const
@@ -517,12 +521,12 @@ QVariantMap MacrosWindowController::currentSelectionState() const
     // The filtered-macro holder stands for the macros the search hides; expanding it comes with
     // the macro list's search.
     QVariantList macros;
-    if (i_macrosViewList)
-        for (ViewListItem* row : i_macrosViewList->selectedViews())
+    if (macrosViewList())
+        for (ViewListItem* row : macrosViewList()->selectedViews())
             if (const auto controller = MacrosWindowMacroRow(row); controller && !controller->isFilteredMacroHolder())
                 macros.append(controller->storedUID());
     state.insert(kSelectedMacroUIDsKey, macros);
-    if (responder && responder == i_macrosViewList.data())
+    if (responder && responder == macrosViewList())
         state.insert(kMacrosViewListIsFirstResponderKey, true);
     if (isMacroEditDetail())
     {
@@ -548,10 +552,10 @@ QVariantMap MacrosWindowController::currentSelectionState() const
 void MacrosWindowController::restoreSelection(const QVariantMap& state)
 {
     QVWindow* shown = window();
-    if (!shown || !groupsViewList() || !i_macrosViewList)
+    if (!shown || !groupsViewList() || !macrosViewList())
         return;
     // 1.
-    i_deferReloadMacros = true;
+    mMacroList->setDeferReloadMacros(true);
     shown->makeFirstResponder(nullptr);
     // 2.
     const auto uidsOf = [&state](const QString& key) {
@@ -576,7 +580,7 @@ void MacrosWindowController::restoreSelection(const QVariantMap& state)
     setSelectedGroupControllers(groups);
     // 3. The rebuild that the group selection asked for was held back: the macro list lists the
     // restored groups' macros now, once.
-    i_deferReloadMacros = false;
+    mMacroList->setDeferReloadMacros(false);
     reloadMacros(false);
     // 4.
     QObject* focus = nullptr;
@@ -587,14 +591,14 @@ void MacrosWindowController::restoreSelection(const QVariantMap& state)
     // 5.
     const QStringList macroUIDs = uidsOf(kSelectedMacroUIDsKey);
     QList<ViewListItem*> macroRows;
-    for (ViewListItem* row : i_macrosViewList->visibleSubviews())
+    for (ViewListItem* row : macrosViewList()->visibleSubviews())
         // The saved UIDs first: finding each row's macro costs more, and most rows are not saved.
         if (const auto controller = MacrosWindowMacroRow(row);
             controller && macroUIDs.contains(controller->storedUID()) && controller->macro())
             macroRows.append(row);
-    i_macrosViewList->setSelectedViews(macroRows);
+    macrosViewList()->setSelectedViews(macroRows);
     if (state.contains(kMacrosViewListIsFirstResponderKey))
-        focus = i_macrosViewList;
+        focus = macrosViewList();
     // 6.
     if (focus)
         shown->makeFirstResponder(focus);

@@ -154,7 +154,7 @@ bool ActionViewListItemController::Init()
     {
         CurrentRows().insert(UIDText(i_macroActionUID), weak_from_this());
         const MacrosWindowController* window = parentEditorWindow();
-        updateIsMatched(window ? window->copyOfStringSearcher() : StringSearcher(QString()));
+        updateIsMatched(window ? window->macroList().copyOfStringSearcher() : StringSearcher(QString()));
     }
     else
         EnsureTitleBar(); // drawn at once

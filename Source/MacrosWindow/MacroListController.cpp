@@ -1,6 +1,8 @@
 // The Macros window's macro list: rebuilt as a whole from the selected groups, sorted and
 // filtered by the search. Macros the search hides keep their rows (hidden), and one holder row at
 // the end stands for them; commands on the selected macros see through the holder.
+#include "MacrosWindow/MacroListController.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,6 +16,7 @@
 #include "MFramework/XIcon.h"
 #include "Macros/MMacro.h"
 #include "MacrosWindow/MacroEditDetailController.h"
+#include "MacrosWindow/MacroGroupListController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowRows.h"
 #include "MacrosWindow/MacrosWindowController.h"
@@ -50,17 +53,24 @@ const char* const kFilteredMacroHolderTemplate =
     "/for %}\n\t\t</ul>\n\t{% /if %}\n</div>\n";
 } // namespace
 
-const QString& MacrosWindowController::lastSearch()
+MacroListController::MacroListController(MacroListOwner& owner, MacroGroupListController& groups)
+    : mOwner(owner), mGroups(groups)
+{
+}
+
+MacroListController::~MacroListController() = default;
+
+const QString& MacroListController::lastSearch()
 {
     return LastSearchOfAnyWindow();
 }
 
-void MacrosWindowController::setLastSearchForTesting(const QString& text)
+void MacroListController::setLastSearchForTesting(const QString& text)
 {
     LastSearchOfAnyWindow() = text;
 }
 
-MacrosWindowController::MacroControllers MacrosWindowController::macroControllers() const
+MacroListController::MacroControllers MacroListController::macroControllers() const
 {
     MacroControllers controllers;
     if (!i_macrosViewList)
@@ -71,13 +81,14 @@ MacrosWindowController::MacroControllers MacrosWindowController::macroController
     return controllers;
 }
 
-void MacrosWindowController::reloadMacros(bool)
+void MacroListController::reloadMacros(bool)
 {
     // 1.
     if (i_deferReloadMacros || !i_macrosViewList)
         return;
     // 2.
-    PerformCoalesced::Cancel(mCoalesceTarget, QStringLiteral("needReload"));
+    MacrosWindowController* window = mOwner.macroRowsWindow();
+    window->cancelCoalesced(QStringLiteral("needReload"));
     // 3.
     checkIfSearchNeedsClearing();
     // 4.
@@ -86,10 +97,10 @@ void MacrosWindowController::reloadMacros(bool)
     StringSearcher searcher(search);
     LastSearchOfAnyWindow() = search;
     // 5.
-    MacroSet visible;
+    MacroGroupListController::MacroSet visible;
     double needReload = StringSearcher::kNextChangeNever;
     bool timeSensitive = false;
-    getPotentiallyVisibleMacroSet(visible, needReload, timeSensitive);
+    mGroups.getPotentiallyVisibleMacroSet(visible, needReload, timeSensitive);
     i_filterReloadTimeSensitive = timeSensitive || searcher.IsTimeSensitive();
     // 6.
     std::vector<MMacro*> sorted(visible.begin(), visible.end());
@@ -102,8 +113,8 @@ void MacrosWindowController::reloadMacros(bool)
     // 7.
     int64_t hidden = 0;
     bool editedMacroShown = false;
-    const MMacro* edited =
-        isMacroEditDetail() && i_macroEditDetailController ? i_macroEditDetailController->macro() : nullptr;
+    MacroEditDetailController* editor = mOwner.macroListShownEditor();
+    const MMacro* edited = editor ? editor->macro() : nullptr;
     const auto place = [&](MacroViewListItemController& controller, ViewListItem& row, const MMacro* macro)
     {
         row.setDestinationIndex(positions[macro]);
@@ -147,7 +158,7 @@ void MacrosWindowController::reloadMacros(bool)
         if (present.contains(macro))
             continue;
         auto controller =
-            MacroViewListItemController::macroViewListItemControllerWithViewListController(this, macro);
+            MacroViewListItemController::macroViewListItemControllerWithViewListController(window, macro);
         if (ViewListItem* row = controller->view())
             place(*controller, *row, macro);
     }
@@ -158,7 +169,7 @@ void MacrosWindowController::reloadMacros(bool)
         if (!i_filteredMacroHolder)
         {
             i_filteredMacroHolder = MacroViewListItemController::
-                macroViewListFilteredMacroHolderItemControllerWithViewListController(this);
+                macroViewListFilteredMacroHolderItemControllerWithViewListController(window);
             if (ViewListItem* row = i_filteredMacroHolder->view())
                 row->setDestinationIndex(kFilteredMacroHolderIndex);
         }
@@ -191,21 +202,20 @@ void MacrosWindowController::reloadMacros(bool)
     }
 
     // 12. An editor keeps a macro the search hides; only a macro that is gone takes it away.
-    if (isMacroEditDetail() && i_macroEditDetailController && i_macroEditDetailController->hasMacro() &&
-        !i_macroEditDetailController->macro())
+    if (editor && editor->hasMacro() && !editor->macro())
     {
-        hideMacroEditDetail();
+        mOwner.macroListEditedMacroGone();
     }
-    else if (searchChanged && editedMacroShown && i_macroEditDetailController)
+    else if (searchChanged && editedMacroShown && editor)
     {
         ++mSearchChangedUpdates;
-        i_macroEditDetailController->updateForSearchChanged(searcher);
+        editor->updateForSearchChanged(searcher);
     }
 
     // 13. Never animated: a rebuild may move every row.
     i_macrosViewList->swish(false, selectViews);
     // 14.
-    selectionChanged();
+    mOwner.macroListDidReload();
 
     // 15. Matching may have lowered the searcher's interval.
     const double interval = std::min(searcher.NextChange(), needReload);
@@ -214,18 +224,18 @@ void MacrosWindowController::reloadMacros(bool)
         QVAssertText(interval > 0, "needReload > 0");
         QVLog("FilterNeedReload",
               "Macros Window will reload after %f seconds to allow for StringSearher change", interval);
-        QPointer<MacrosWindowController> self(this);
-        performCoalesced(QStringLiteral("needReload"), std::max(interval, 0.0) + kMacroListScheduleSlack,
-                         [self]
-                         {
-                             if (self)
-                                 self->reloadMacros(false);
-                         });
+        QPointer<MacrosWindowController> self(window);
+        window->performCoalesced(QStringLiteral("needReload"), std::max(interval, 0.0) + kMacroListScheduleSlack,
+                                 [self]
+                                 {
+                                     if (self)
+                                         self->macroList().reloadMacros(false);
+                                 });
     }
 }
 
-MacrosWindowController::MacroControllers
-MacrosWindowController::expandControllersArrayIncludingFiltered(const MacroControllers& controllers) const
+MacroListController::MacroControllers
+MacroListController::expandControllersArrayIncludingFiltered(const MacroControllers& controllers) const
 {
     if (!i_filteredMacroHolder ||
         std::find(controllers.begin(), controllers.end(), i_filteredMacroHolder) == controllers.end())
@@ -251,35 +261,26 @@ MacrosWindowController::expandControllersArrayIncludingFiltered(const MacroContr
     return expanded;
 }
 
-MacrosWindowController::MacroControllers
-MacrosWindowController::selectedMacroViewControllersIncludingFiltered() const
+MacroListController::MacroControllers
+MacroListController::selectedMacroViewControllersIncludingFiltered() const
 {
-    MacroControllers selected;
-    if (i_macrosViewList)
-        for (ViewListItem* row : i_macrosViewList->allSubviews())
-            if (row->selected())
-                if (auto controller = MacrosWindowMacroRow(row))
-                    selected.push_back(std::move(controller));
-    return expandControllersArrayIncludingFiltered(selected);
+    return expandControllersArrayIncludingFiltered(selectedMacroViewControllers());
 }
 
-MacrosWindowController::MacroControllers
-MacrosWindowController::allMacroViewControllersIncludingFiltered() const
+MacroListController::MacroControllers MacroListController::selectedMacroViewControllers() const
+{
+    return MacrosWindowSelectedRows<MacroViewListItemController>(i_macrosViewList);
+}
+
+MacroListController::MacroControllers
+MacroListController::allMacroViewControllersIncludingFiltered() const
 {
     return expandControllersArrayIncludingFiltered(macroControllers());
 }
 
-QStringList MacrosWindowController::selectedMacros() const
+QStringList MacroListController::selectedMacroUIDs() const
 {
     QStringList uids;
-    if (i_displayingGroups)
-    {
-        if (groupsViewList())
-            for (const ViewListItem* row : groupsViewList()->selectedViews())
-                if (const auto controller = MacrosWindowGroupRow(row); controller && controller->macroGroupEntry())
-                    uids.append(controller->storedUID());
-        return uids;
-    }
     for (const auto& controller : selectedMacroViewControllersIncludingFiltered())
         if (!controller->isFilteredMacroHolder())
             if (const MMacro* macro = controller->macro())
@@ -287,7 +288,7 @@ QStringList MacrosWindowController::selectedMacros() const
     return uids;
 }
 
-QString MacrosWindowController::displayContentForFilteredMacroHolder() const
+QString MacroListController::displayContentForFilteredMacroHolder() const
 {
     // 1.
     QList<std::pair<QString, QVariant>> records;
@@ -326,7 +327,7 @@ QString MacrosWindowController::displayContentForFilteredMacroHolder() const
                                                                      {QStringLiteral("macros"), macros}});
 }
 
-void MacrosWindowController::doubleClickMacro(MacroViewListItemController* controller)
+void MacroListController::doubleClickMacro(MacroViewListItemController* controller)
 {
     if (!controller || controller->isFilteredMacroHolder() || !i_macrosViewList)
         return;
@@ -334,21 +335,29 @@ void MacrosWindowController::doubleClickMacro(MacroViewListItemController* contr
     QVLog("always", "Renaming a macro in the list is not available on this system");
 }
 
-void MacrosWindowController::setMacrosFilter(const QString& text)
+void MacroListController::setSelectMacros(const std::vector<const MMacro*>& macros)
+{
+    i_selectMacros.clear();
+    for (const MMacro* macro : macros)
+        if (macro)
+            i_selectMacros.insert(macro->GetUID());
+}
+
+void MacroListController::setMacrosFilter(const QString& text)
 {
     SearchFieldForFilter(text);
     reloadMacros(true);
 }
 
-void MacrosWindowController::setAllMacrosFilter(const QString& text)
+void MacroListController::setAllMacrosFilter(const QString& text)
 {
     SearchFieldForFilter(text);
     displayAllMacros(true);
 }
 
-void MacrosWindowController::SearchFieldForFilter(const QString& text)
+void MacroListController::SearchFieldForFilter(const QString& text)
 {
-    QVWindow* shown = window();
+    QVWindow* shown = mOwner.macroRowsWindow()->window();
     if (shown)
         shown->makeKeyAndOrderFront(nullptr);
     if (!i_searchField)
@@ -356,4 +365,29 @@ void MacrosWindowController::SearchFieldForFilter(const QString& text)
     i_searchField->setStringValue(text);
     if (shown)
         shown->makeFirstResponder(i_searchField);
+}
+
+// ---- Predicates about the selected rows ----
+
+bool MacroListController::hasMacroSelection() const
+{
+    return i_macrosViewList && i_macrosViewList->countOfSelectedViews() > 0;
+}
+
+bool MacroListController::filteredMacroHolderIsSelected() const
+{
+    if (!i_macrosViewList)
+        return false;
+    for (ViewListItem* row : i_macrosViewList->selectedViews())
+        if (const auto controller = MacrosWindowMacroRow(row); controller && controller->isFilteredMacroHolder())
+            return true;
+    return false;
+}
+
+MMacro* MacroListController::singleSelectedMacro() const
+{
+    if (!i_macrosViewList || i_macrosViewList->countOfSelectedViews() != 1)
+        return nullptr;
+    const auto controller = MacrosWindowMacroRow(i_macrosViewList->selectedViews().front());
+    return controller ? controller->macro() : nullptr;
 }

@@ -1,5 +1,7 @@
 // The Macros window's sort kinds, the re-sort of the rows in place, the two header buttons, the
 // search text and the find commands.
+#include "MacrosWindow/MacroListController.h"
+
 #include <algorithm>
 
 #include <QAbstractButton>
@@ -16,6 +18,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroSmartGroup.h"
+#include "MacrosWindow/MacroGroupListController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowController.h"
@@ -27,20 +30,6 @@
 
 namespace
 {
-// The sort kinds by value; the names are kMacroSortArrayNames' and the settings'.
-enum MacroSortKind : int64_t
-{
-    kSortByName = 0,
-    kSortByTrigger,
-    kSortByCreation,
-    kSortByModification,
-    kSortByExecution,
-    kSortByEnabled,
-    kSortBySize,
-    kSortByUseCount,
-    kSortByTimeSaved,
-};
-
 // A longer search text is cut before it is parsed: nobody types it, and parsing it would stall
 // every rebuild.
 constexpr qsizetype kMaxSearchTextLength = 10000;
@@ -88,21 +77,31 @@ void SetSortHeaderButton(QVButton* button, bool current)
 }
 } // namespace
 
-const MacrosWindowController::MacroStrictCompare MacrosWindowController::kMacroStrictCompares[8] = {
+const QStringList& MacroListController::kMacroSortArrayNames()
+{
+    static const QStringList names{QStringLiteral("Name"),         QStringLiteral("Trigger"),
+                                   QStringLiteral("Creation"),     QStringLiteral("Modification"),
+                                   QStringLiteral("Execution"),    QStringLiteral("Enabled"),
+                                   QStringLiteral("Size"),         QStringLiteral("UseCount"),
+                                   QStringLiteral("TimeSaved")};
+    return names;
+}
+
+const MacroListController::MacroStrictCompare MacroListController::kMacroStrictCompares[8] = {
     MMacro::StrictWeakCompareByTrigger,      MMacro::StrictWeakCompareByCreation,
     MMacro::StrictWeakCompareByModification, MMacro::StrictWeakCompareByExecution,
     MMacro::StrictWeakCompareByEnabled,      MMacro::StrictWeakCompareBySize,
     MMacro::StrictWeakCompareByUseCount,     MMacro::StrictWeakCompareByTimeSaved,
 };
 
-MacrosWindowController::MacroStrictCompare MacrosWindowController::StrictCompareForSortKind(int64_t kind)
+MacroListController::MacroStrictCompare MacroListController::StrictCompareForSortKind(int64_t kind)
 {
     if (kind >= kSortByTrigger && kind <= kSortByTimeSaved)
         return kMacroStrictCompares[kind - 1];
     return MMacro::StrictWeakCompareAlphabetically;
 }
 
-void MacrosWindowController::sortMacros(std::vector<MMacro*>& macros) const
+void MacroListController::sortMacros(std::vector<MMacro*>& macros) const
 {
     const MacroStrictCompare compare = StrictCompareForSortKind(i_sortMacros);
     if (compare == MMacro::StrictWeakCompareAlphabetically)
@@ -162,7 +161,7 @@ void MacrosWindowController::sortMacros(std::vector<MMacro*>& macros) const
               });
 }
 
-bool MacrosWindowController::resortMacros()
+bool MacroListController::resortMacros()
 {
     if (!i_macrosViewList)
         return false;
@@ -211,18 +210,18 @@ bool MacrosWindowController::resortMacros()
     if (!moved)
         return false;
     // 6.
-    i_macrosViewList->swish(!isActionsListVisible());
+    i_macrosViewList->swish(!mOwner.macroListActionsListVisible());
     return true;
 }
 
-void MacrosWindowController::setSortMacros(int64_t sort)
+void MacroListController::setSortMacros(int64_t sort)
 {
     i_sortMacros = sort >= 0 && sort < kMacroSortArrayNames().size() ? sort : 0;
     SetSortHeaderButton(i_sortMacrosByNameButton, i_sortMacros == kSortByName);
     SetSortHeaderButton(i_sortMacrosByTriggerButton, i_sortMacros == kSortByTrigger);
 }
 
-void MacrosWindowController::doSortMacrosBy(int64_t kind)
+void MacroListController::doSortMacrosBy(int64_t kind)
 {
     if (kind == i_sortMacros)
         return;
@@ -230,62 +229,22 @@ void MacrosWindowController::doSortMacrosBy(int64_t kind)
     reloadMacros(true);
 }
 
-void MacrosWindowController::doSortMacrosByName(QObject*)
-{
-    doSortMacrosBy(kSortByName);
-}
-
-void MacrosWindowController::doSortMacrosByTrigger(QObject*)
-{
-    doSortMacrosBy(kSortByTrigger);
-}
-
-void MacrosWindowController::doSortMacrosByCreation(QObject*)
-{
-    doSortMacrosBy(kSortByCreation);
-}
-
-void MacrosWindowController::doSortMacrosByModification(QObject*)
-{
-    doSortMacrosBy(kSortByModification);
-}
-
-void MacrosWindowController::doSortMacrosByExecution(QObject*)
-{
-    doSortMacrosBy(kSortByExecution);
-}
-
-void MacrosWindowController::doSortMacrosByEnabled(QObject*)
+void MacroListController::doSortMacrosByEnabled()
 {
     // No menu item offers this kind any more.
     QVAssertFailed("false");
     doSortMacrosBy(kSortByEnabled);
 }
 
-void MacrosWindowController::doSortMacrosBySize(QObject*)
-{
-    doSortMacrosBy(kSortBySize);
-}
-
-void MacrosWindowController::doSortMacrosByUseCount(QObject*)
-{
-    doSortMacrosBy(kSortByUseCount);
-}
-
-void MacrosWindowController::doSortMacrosByTimeSaved(QObject*)
-{
-    doSortMacrosBy(kSortByTimeSaved);
-}
-
-void MacrosWindowController::doSortDisabledMacrosToBottom(QObject*)
+void MacroListController::doSortDisabledMacrosToBottom()
 {
     i_sortDisabledMacrosToBottom = !i_sortDisabledMacrosToBottom;
     reloadMacros(true);
 }
 
-void MacrosWindowController::doResortForMacroStatsChanged()
+void MacroListController::doResortForMacroStatsChanged()
 {
-    if (!i_fullyCreated)
+    if (!mOwner.macroRowsWindow()->fullyCreated())
         return;
     if (i_sortMacros == kSortByExecution || i_sortMacros == kSortByUseCount ||
         i_sortMacros == kSortByTimeSaved)
@@ -293,22 +252,22 @@ void MacrosWindowController::doResortForMacroStatsChanged()
     // The macro inspector follows the statistics once it exists.
 }
 
-QString MacrosWindowController::searchText() const
+QString MacroListController::searchText() const
 {
     return i_searchField ? i_searchField->stringValue() : QString();
 }
 
-QString MacrosWindowController::canonicalSearchString() const
+QString MacroListController::canonicalSearchString() const
 {
     return qvr::canonicalOrderMenuGlyphs(searchText().left(kMaxSearchTextLength));
 }
 
-StringSearcher MacrosWindowController::copyOfStringSearcher() const
+StringSearcher MacroListController::copyOfStringSearcher() const
 {
     return StringSearcher(canonicalSearchString());
 }
 
-void MacrosWindowController::checkIfSearchNeedsClearing()
+void MacroListController::checkIfSearchNeedsClearing()
 {
     if (i_selectMacros.isEmpty())
         return;
@@ -328,7 +287,7 @@ void MacrosWindowController::checkIfSearchNeedsClearing()
     }
 }
 
-void MacrosWindowController::displayAllMacros(bool reload)
+void MacroListController::displayAllMacros(bool reload)
 {
     // 1. A macro list whose every row is selected already shows all it can: the group selection
     // stays (an empty list passes too, so that the first Find on it does not change groups).
@@ -341,8 +300,8 @@ void MacrosWindowController::displayAllMacros(bool reload)
     }
     // 2.
     std::shared_ptr<MacroGroupViewListItemController> allMacros;
-    GroupControllers groups;
-    for (auto& controller : groupControllers())
+    MacroGroupListController::GroupControllers groups;
+    for (auto& controller : mGroups.groupControllers())
     {
         if (const MMacroSmartGroup* smartGroup = controller->macroSmartGroup())
         {
@@ -355,24 +314,19 @@ void MacrosWindowController::displayAllMacros(bool reload)
         }
     }
     // 3.
-    hideActionsList();
+    mOwner.macroListHideActionsList();
     // 4.
     if (allMacros)
-        setSingleSelectedGroupController(allMacros);
+        mGroups.setSingleSelectedGroupController(allMacros);
     else
-        setSelectedGroupControllers(groups);
+        mGroups.setSelectedGroupControllers(groups);
     // 5. Asking for a group to select after the reload comes with the selection state.
     reloadMacros(true);
 }
 
-void MacrosWindowController::doSearchChangedAction(QObject*)
+void MacroListController::doFind()
 {
-    reloadMacros(true);
-}
-
-void MacrosWindowController::doFind(QObject*)
-{
-    QVWindow* shown = window();
+    QVWindow* shown = mOwner.macroRowsWindow()->window();
     if (!shown || !i_searchField)
         return;
     // A second Find widens the search to all macros.
@@ -381,16 +335,16 @@ void MacrosWindowController::doFind(QObject*)
     shown->makeFirstResponder(i_searchField);
 }
 
-void MacrosWindowController::doFindInAllMacros(QObject*)
+void MacroListController::doFindInAllMacros()
 {
     displayAllMacros(false);
-    if (QVWindow* shown = window(); shown && i_searchField)
+    if (QVWindow* shown = mOwner.macroRowsWindow()->window(); shown && i_searchField)
         shown->makeFirstResponder(i_searchField);
 }
 
-std::optional<QString> MacrosWindowController::getSelectionForFind() const
+std::optional<QString> MacroListController::getSelectionForFind() const
 {
-    const QVWindow* shown = window();
+    const QVWindow* shown = mOwner.macroRowsWindow()->window();
     QObject* responder = shown ? qvr::realFirstResponder(shown) : nullptr;
     if (!responder || responder == i_searchField.data())
         return std::nullopt;
@@ -412,13 +366,13 @@ std::optional<QString> MacrosWindowController::getSelectionForFind() const
     return std::nullopt;
 }
 
-bool MacrosWindowController::canDoUseSelectionForFind() const
+bool MacroListController::canDoUseSelectionForFind() const
 {
     const std::optional<QString> selection = getSelectionForFind();
     return selection && !selection->isEmpty();
 }
 
-void MacrosWindowController::doUseSelectionForFind(QObject*)
+void MacroListController::doUseSelectionForFind()
 {
     const std::optional<QString> selection = getSelectionForFind();
     if (!selection)
