@@ -9,7 +9,7 @@
 #
 # A source goes into a batch as CMake would put it there: C++ only, not generated, not marked
 # SKIP_UNITY_BUILD_INCLUSION or HEADER_FILE_ONLY, and without source properties of its own
-# (compile definitions, options or include folders), batches of UNITY_BUILD_BATCH_SIZE in the
+# (compile definitions, options or include folders), not including its own moc output, batches of UNITY_BUILD_BATCH_SIZE in the
 # target's order. Generated sources (resources) compile on their own.
 
 function(_qv_collect_targets dir out)
@@ -34,6 +34,12 @@ function(_qv_batchable target source out)
       return()
     endif()
   endforeach()
+  # AUTOMOC writes a source's own "X.moc" only for a source the target lists, and a batched
+  # source is listed only through its batch: such a source compiles on its own.
+  file(STRINGS ${source} _moc_includes REGEX "^#include \"[^\"]+\\.moc\"")
+  if(_moc_includes)
+    return()
+  endif()
   set(${out} TRUE PARENT_SCOPE)
 endfunction()
 
