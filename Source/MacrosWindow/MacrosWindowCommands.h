@@ -7,18 +7,25 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include "MacrosWindow/MacroGroupListController.h"
 #include "MacrosWindow/MacroListController.h"
 #include "MacrosWindow/MacrosWindowChange.h"
 
+class AExecuteMacro;
 class ActionViewListController;
+class MMacro;
+class MMacroGroup;
 class MacrosWindowController;
 class QVImage;
+class QVWindow;
 
 struct MacrosCommandSelection
 {
@@ -60,6 +67,21 @@ struct MacrosCommandSelection
     ActionViewListController* bestActions = nullptr;
     // The window the changes come from.
     MacrosWindowChange::Source source = nullptr;
+    // The window's sheets (the in-use alert) go on this window.
+    QVWindow* alertWindow = nullptr;
+
+    // What the add and delete commands ask of the window's lists, bound by the window: the row
+    // each list selects after the given rows are gone, the macro rows with a filtered-macro
+    // holder replaced by the rows it stands for, and selecting the default group's row alone
+    // (with the focus cleared first). Empty in a selection made without a window.
+    std::function<std::shared_ptr<MacroGroupViewListItemController>(
+        const MacroGroupListController::GroupControllers&)>
+        groupAfterDeleting;
+    std::function<std::shared_ptr<MacroViewListItemController>(const MacroListController::MacroControllers&)>
+        macroAfterDeleting;
+    std::function<MacroListController::MacroControllers(const MacroListController::MacroControllers&)> expandMacros;
+    std::function<void()> clearFocus;
+    std::function<void()> selectDefaultGroupRow;
 };
 
 namespace MacrosWindowCommands
@@ -108,6 +130,40 @@ void EnableGroups(const MacrosCommandSelection& selection);
 void EnableMacros(const MacrosCommandSelection& selection);
 void EnableActions(const MacrosCommandSelection& selection);
 void EnableSelection(const MacrosCommandSelection& selection);
+
+// ---- Adding and deleting groups and macros ----
+// Each ends in one commit that selects the new object and starts editing its name.
+void AddGroup(const MacrosCommandSelection& selection);
+void AddSmartGroup(const MacrosCommandSelection& selection);
+// Into the single selected macro group; otherwise into the default group, whose row the window
+// then selects alone.
+void AddMacro(const MacrosCommandSelection& selection);
+// Where the new-macro wizard puts its macro: the group the selection stands for, else the
+// default group.
+MMacroGroup* MacroGroupForNewMacro(const MacrosCommandSelection& selection);
+// A new macro beside `edited` in its group, named after it, and an Execute Macro action aimed at
+// it that the caller owns; nothing is committed (the caller fills the macro and commits).
+std::pair<MMacro*, std::unique_ptr<AExecuteMacro>> NewMacroForEngroup(MMacro& edited);
+
+bool CanDeleteGroups(const MacrosCommandSelection& selection);
+bool CanDeleteMacros(const MacrosCommandSelection& selection);
+// Every delete, cut and drag-away of rows ends in these. The default group and rows without an
+// entry are never deleted; a cut does not warn about macros still executed elsewhere.
+void DeleteGroupRows(const MacrosCommandSelection& selection, const MacroGroupListController::GroupControllers& rows,
+                     bool isCut);
+void DeleteMacroRows(const MacrosCommandSelection& selection, const MacroListController::MacroControllers& rows,
+                     bool isCut);
+void DeleteSelectedGroups(const MacrosCommandSelection& selection);
+void DeleteSelectedMacros(const MacrosCommandSelection& selection);
+// The number of Execute Macro and Execute Subroutine actions left aimed at the deleted macros,
+// and the macro holding the last one found; the alert when there is any.
+struct InUseReport
+{
+    int count = 0;
+    QString callerName;
+};
+InUseReport DeletedMacrosInUse(const QSet<QString>& deletedUIDs);
+void CheckDeletedMacros(const MacrosCommandSelection& selection, const QSet<QString>& deletedUIDs);
 
 // Whether the menu item sending `action` may act on the selection, which is collected only for
 // these commands; none for any other action. The Enable item also gets its title.

@@ -59,6 +59,28 @@ public:
         if (mWindow)
             mWindow->viewListDidSetSelection(list);
     }
+    std::optional<bool> viewListCanDeleteSelection(ViewList* list) override
+    {
+        if (!mWindow)
+            return false;
+        if (list == mWindow->groupsViewList())
+            return MacrosWindowCommands::CanDeleteGroups(mWindow->commandSelection());
+        if (list == mWindow->macrosViewList())
+            return MacrosWindowCommands::CanDeleteMacros(mWindow->commandSelection());
+        return false;
+    }
+    bool respondsToViewListDeleteSelection() const override { return true; }
+    void viewListDeleteSelection(ViewList* list) override
+    {
+        if (!mWindow)
+            return;
+        if (list == mWindow->groupsViewList())
+            mWindow->deleteSelectedMacroGroups();
+        else if (list == mWindow->macrosViewList())
+            mWindow->deleteSelectedMacros();
+    }
+    // Delete alone edits text; rows go with Ctrl+Delete.
+    std::optional<bool> viewListDeleteKeyRequiresCommandKey(ViewList*) override { return true; }
 
 private:
     QPointer<MacrosWindowController> mWindow;

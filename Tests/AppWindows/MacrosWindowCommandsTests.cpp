@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
+#include "Actions/ControlFlow/AExecuteMacro.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "Defines/QVPreferences.h"
@@ -18,11 +20,14 @@
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
+#include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
+#include "Macros/MMacroInsertion.h"
+#include "Macros/MMacroSmartGroup.h"
 #include "MacrosWindow/DetailWebView.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroHistoryController.h"
@@ -746,5 +751,342 @@ TEST_F(MacrosWindowCommandsTest, TheTutorialConditionsWithoutAnActionsList)
             mWindow->setSelectedGroupControllers({GroupRow(1)});
         EXPECT_EQ(mWindow->tutorialValueFor(QString::fromLatin1(test.condition)), test.expected);
     }
+}
+} // namespace
+
+namespace
+{
+// A macro in `group` that executes each of `targets` once.
+MMacro* AddCaller(MMacroGroup* group, const QString& name, std::initializer_list<int> targets)
+{
+    MMacroInsertion::Start();
+    auto caller = std::make_unique<MMacro>();
+    caller->SetName(name);
+    for (int target : targets)
+    {
+        auto execute = std::make_unique<AExecuteMacro>();
+        execute->SetMacroUID(CommandsUID(target));
+        caller->AppendAction(std::move(execute));
+    }
+    MMacro* made = caller.get();
+    group->InsertMacro(caller.release());
+    MMacroInsertion::Finish(std::set<MMacro*>{made});
+    return made;
+}
+
+QString AlertText(QVWindow* window)
+{
+    auto* alert = qobject_cast<QMessageBox*>(qvr::attachedSheet(window));
+    return alert ? alert->informativeText() : QString();
+}
+
+TEST_F(MacrosWindowCommandsTest, AddMacroNumbersUntitledNamesFromTwoAndEditsTheName)
+{
+    Open();
+    MMacroGroup* other = Macro(31)->GetOwningGroup();
+    const_cast<MMacro*>(Macro(31))->SetName(u"Untitled Macro"_qs);
+    AddCaller(other, u"Untitled Macro 2"_qs, {});
+    mWindow->reloadMacros(false);
+    SelectGroups({3});
+    mWindow->doAddMacroAction();
+
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChangeTitles.front(), u"Add Macro"_qs);
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeMacrosAdded);
+    EXPECT_EQ(mChanges.front().Select(), kMacrosWindowChangeSelectAndEdit);
+    const MMacro* added = other->FindMacroByName(u"Untitled Macro 3"_qs);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(mChanges.front().SelectObjects(), MacrosWindowChange::ObjectSet{added});
+    EXPECT_GT(added->CreationTime(), 0);
+    // The new macro is shown and its name field takes the focus (the window here is not among
+    // the open windows the commit reaches, so it is handed the record).
+    mWindow->noteChange(mChanges.front());
+    mWindow->selectionChangedNow();
+    QVTextField* name = mWindow->macroEditDetailController()->titleTextField();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] {
+        return mWindow->isMacroEditDetail() && qvr::isOrOwnsFirstResponder(name);
+    }));
+    EXPECT_EQ(mWindow->currentlyEditingMacro(), added);
+}
+
+TEST_F(MacrosWindowCommandsTest, AddMacroWithoutOneSelectedGroupGoesToTheDefaultGroup)
+{
+    Open();
+    const struct
+    {
+        const char* selection;
+        std::initializer_list<int> groups;
+    } cases[] = {
+        {"a smart group", {2}},
+        {"two groups", {1, 3}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.selection);
+        mChanges.clear();
+        SelectGroups(test.groups);
+        mWindow->doAddMacroAction();
+        ASSERT_EQ(mChanges.size(), size_t(1));
+        ASSERT_EQ(mChanges.front().SelectObjects().size(), size_t(1));
+        const MMacro* added = (*mChanges.front().SelectObjects().begin())->GetAsMacro();
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->GetOwningGroup(), MMacroDomain::Get()->GetDefaultMacroGroup());
+        const auto selected = mWindow->groupList().selectedGroupControllers();
+        ASSERT_EQ(selected.size(), size_t(1));
+        EXPECT_TRUE(selected.front()->isDefaultMacroGroup());
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, AddedGroupsAreUntitledAndEditTheirName)
+{
+    Open();
+    mWindow->doAddGroupAction();
+    mWindow->doAddSmartGroupAction();
+    ASSERT_EQ(mChanges.size(), size_t(2));
+    EXPECT_EQ(mChangeTitles, (QStringList{u"Add Group"_qs, u"Add Smart Group"_qs}));
+    EXPECT_EQ(mChanges[0].Type(), kMacrosWindowChangeGroupsAdded);
+    EXPECT_EQ(mChanges[1].Type(), kMacrosWindowChangeSmartGroupsAdded);
+    for (const auto& change : mChanges)
+    {
+        EXPECT_EQ(change.Select(), kMacrosWindowChangeSelectAndEdit);
+        EXPECT_EQ(change.SelectObjects().size(), size_t(1));
+    }
+    const auto* group = (*mChanges[0].SelectObjects().begin())->GetAsMacroGroup();
+    const auto* smart = (*mChanges[1].SelectObjects().begin())->GetAsMacroSmartGroup();
+    ASSERT_TRUE(group && smart);
+    EXPECT_EQ(group->GetName(), u"Untitled Macro Group"_qs);
+    EXPECT_EQ(smart->GetName(), u"Untitled Smart Group"_qs);
+    // A new smart group already searches for something.
+    ASSERT_EQ(smart->GetSearchStrings().size(), 1);
+    EXPECT_FALSE(smart->GetSearchStrings().front().isEmpty());
+    // The second of each kind is numbered from 2.
+    mWindow->doAddGroupAction();
+    EXPECT_EQ((*mChanges.back().SelectObjects().begin())->GetName(), u"Untitled Macro Group 2"_qs);
+    // The new group is selected and shown for renaming.
+    mWindow->noteChange(mChanges.back());
+    mWindow->selectionChangedNow();
+    EXPECT_TRUE(mWindow->isGroupEditDetail());
+}
+
+TEST_F(MacrosWindowCommandsTest, DeletingGroupsKeepsTheDefaultGroupInOneCommit)
+{
+    Open();
+    const MMacroGroup* global = MMacroDomain::Get()->GetDefaultMacroGroup();
+    mWindow->reloadGroups(false);
+    mWindow->setSelectedGroupControllers({GlobalRow(), GroupRow(1), GroupRow(3)});
+    // The default group among them makes the selection not deletable from the menu …
+    EXPECT_FALSE(MacrosWindowCommands::CanDeleteGroups(mWindow->commandSelection()));
+    // … and a deletion that names it leaves it.
+    mWindow->deleteMacroGroupViewControllers(mWindow->groupList().selectedGroupControllers(), false);
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChangeTitles.front(), u"Delete Macro Group"_qs);
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeGroupsDeleted);
+    EXPECT_EQ(MMacroSerializedObject::FindObjectByUID(CommandsUID(1)), nullptr);
+    EXPECT_EQ(MMacroSerializedObject::FindObjectByUID(CommandsUID(3)), nullptr);
+    EXPECT_EQ(MMacroSerializedObject::FindObjectByUID(CommandsUID(11)), nullptr);
+    EXPECT_EQ(MMacroDomain::Get()->GetDefaultMacroGroup(), global);
+    // Naming only the default group deletes and commits nothing.
+    mChanges.clear();
+    mWindow->deleteMacroGroupViewControllers({GlobalRow()}, false);
+    EXPECT_TRUE(mChanges.empty());
+}
+
+TEST_F(MacrosWindowCommandsTest, DeletedMacrosStillExecutedAreReportedUnlessCut)
+{
+    const struct
+    {
+        const char* what;
+        std::initializer_list<int> callerTargets;
+        bool cut;
+        QString title;
+        QString text;
+    } cases[] = {
+        {"two callers", {11, 14}, false, u"Delete Macro"_qs,
+         u"Other macros still execute the deleted macros. Their Execute Macro actions now do nothing."_qs},
+        {"one caller", {14}, false, u"Delete Macro"_qs,
+         u"The macro “Caller” still executes a deleted macro. Its Execute Macro action now does nothing."_qs},
+        {"cut", {11, 14}, true, u"Cut Macro"_qs, {}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        Open();
+        mChanges.clear();
+        mChangeTitles.clear();
+        AddCaller(Macro(31)->GetOwningGroup(), u"Caller"_qs, test.callerTargets);
+        SelectGroups({1});
+        SelectMacros({11, 14});
+        mWindow->deleteMacroViewControllers(mWindow->macroList().selectedMacroViewControllers(), test.cut);
+        ASSERT_EQ(mChanges.size(), size_t(1));
+        EXPECT_EQ(mChangeTitles.front(), test.title);
+        EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeMacrosDeleted);
+        EXPECT_EQ(Macro(11), nullptr);
+        EXPECT_EQ(Macro(14), nullptr);
+        EXPECT_EQ(AlertText(mWindow->window()), test.text);
+        if (QDialog* sheet = qvr::attachedSheet(mWindow->window()))
+            sheet->reject();
+        delete mWindow;
+        mWindow = nullptr;
+        mDomain.reset();
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, DeletingTheWholeSelectionSelectsTheNextMacro)
+{
+    Open();
+    SelectGroups({1});
+    // In list order: Backup, Calendar, Deploy, Format Date, Open Mail.
+    SelectMacros({14});
+    mWindow->deleteSelectedMacros();
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChanges.front().Select(), kMacrosWindowChangeSelect);
+    EXPECT_EQ(mChanges.front().SelectObjects(), MacrosWindowChange::ObjectSet{Macro(15)});
+    // Rows that are not the whole selection leave the selection to the receivers.
+    mChanges.clear();
+    SelectMacros({11, 15});
+    mWindow->deleteMacroViewControllers(mWindow->controllersForVisibleMacros({Macro(11)}), false);
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChanges.front().Select(), kMacrosWindowChangeSelectNone);
+    EXPECT_TRUE(mChanges.front().SelectObjects().empty());
+}
+
+TEST_F(MacrosWindowCommandsTest, TheDeleteKeyDeletesRowsOnlyWithControl)
+{
+    Open();
+    SelectGroups({1});
+    SelectMacros({14});
+    Focus(mWindow->macrosViewList());
+    QTest::keyClick(mWindow->macrosViewList(), Qt::Key_Backspace);
+    EXPECT_NE(Macro(14), nullptr);
+    EXPECT_TRUE(mChanges.empty());
+    QTest::keyClick(mWindow->macrosViewList(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(Macro(14), nullptr);
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChangeTitles.front(), u"Delete Macro"_qs);
+    // The groups list likewise, and never for the default group.
+    mChanges.clear();
+    mChangeTitles.clear();
+    mWindow->setSelectedGroupControllers({GlobalRow()});
+    Focus(mWindow->groupsViewList());
+    QTest::keyClick(mWindow->groupsViewList(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_TRUE(mChanges.empty());
+    mWindow->setSelectedGroupControllers({GroupRow(3)});
+    QTest::keyClick(mWindow->groupsViewList(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(MMacroSerializedObject::FindObjectByUID(CommandsUID(3)), nullptr);
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChangeTitles.front(), u"Delete Macro Group"_qs);
+}
+
+TEST_F(MacrosWindowCommandsTest, RenamingStartsInTheDetailEditorAndNotOnTheHolder)
+{
+    Open(false);
+    // The holder stands for the hidden group Old: a double click selects it instead.
+    MacroGroupViewListItemController* holder = mWindow->disabledGroupsHolder();
+    ASSERT_NE(holder, nullptr);
+    mWindow->editNameOfMacroGroup(holder);
+    EXPECT_FALSE(mWindow->editState());
+    mWindow->doubleClickMacroGroup(holder);
+    const auto selected = mWindow->groupList().selectedGroupControllers();
+    ASSERT_EQ(selected.size(), size_t(1));
+    EXPECT_EQ(selected.front()->storedUID(), CommandsUID(4));
+
+    mWindow->doubleClickMacroGroup(GroupRow(3).get());
+    mWindow->selectionChangedNow();
+    EXPECT_TRUE(mWindow->isGroupEditDetail());
+    EXPECT_TRUE(mWindow->editState());
+
+    SelectGroups({1});
+    mWindow->editNameOfMacro(Macro(14));
+    mWindow->selectionChangedNow();
+    QVTextField* name = mWindow->macroEditDetailController()->titleTextField();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] {
+        return mWindow->currentlyEditingMacro() == Macro(14) && qvr::isOrOwnsFirstResponder(name);
+    }));
+}
+
+TEST_F(MacrosWindowCommandsTest, ANewMacroGoesToTheGroupTheSelectionStandsFor)
+{
+    Open();
+    MacrosCommandSelection selection;
+    MMacroGroup* work = Macro(11)->GetOwningGroup();
+    MMacroGroup* global = MMacroDomain::Get()->GetDefaultMacroGroup();
+    mWindow->reloadGroups(false);
+    const auto rowOf = [&](int n) {
+        for (const auto& row : mWindow->allMacroViewControllersIncludingFiltered())
+            if (row->storedUID() == CommandsUID(n))
+                return row;
+        return std::shared_ptr<MacroViewListItemController>();
+    };
+    SelectGroups({1, 3});
+    const struct
+    {
+        const char* what;
+        bool displayingGroups;
+        std::vector<std::shared_ptr<MacroGroupViewListItemController>> groups;
+        std::vector<int> macros;
+        MMacroGroup* expected;
+    } cases[] = {
+        {"one group shown", true, {GroupRow(1)}, {}, work},
+        {"a smart group shown", true, {GroupRow(2)}, {}, global},
+        {"macros of one group", false, {}, {11, 14}, work},
+        {"macros of two groups", false, {}, {11, 31}, global},
+        {"no macro", false, {}, {}, global},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        selection.displayingGroups = test.displayingGroups;
+        selection.groups = test.groups;
+        selection.macrosIncludingFiltered.clear();
+        for (int n : test.macros)
+            selection.macrosIncludingFiltered.push_back(rowOf(n));
+        EXPECT_EQ(MacrosWindowCommands::MacroGroupForNewMacro(selection), test.expected);
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, AMacroForEngroupedActionsIsNamedAfterTheEditedMacro)
+{
+    Open();
+    MMacro* edited = const_cast<MMacro*>(Macro(14));
+    auto [first, action] = MacrosWindowCommands::NewMacroForEngroup(*edited);
+    ASSERT_TRUE(first && action);
+    EXPECT_EQ(first->GetName(), u"Deploy Subroutine"_qs);
+    EXPECT_EQ(first->GetOwningGroup(), edited->GetOwningGroup());
+    EXPECT_EQ(action->GetMacroUID(), first->GetUID());
+    auto [second, secondAction] = MacrosWindowCommands::NewMacroForEngroup(*edited);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetName(), u"Deploy Subroutine 2"_qs);
+    // Nothing is committed: the caller fills the macro and commits.
+    EXPECT_TRUE(mChanges.empty());
+}
+
+TEST_F(MacrosWindowCommandsTest, TheAddAndDeleteMenuItemsFollowTheSelection)
+{
+    Open();
+    const struct
+    {
+        std::initializer_list<int> groups;
+        std::initializer_list<int> macros;
+        QByteArray action;
+        bool enabled;
+    } cases[] = {
+        {{1}, {}, "doAddMacroAction:", true},
+        {{2}, {}, "doAddGroupAction:", true},
+        {{2}, {}, "doAddSmartGroupAction:", true},
+        {{1, 2}, {}, "doDeleteGroupsAction:", true},
+        {{1}, {}, "doDeleteMacrosAction:", false},
+        {{1}, {11}, "doDeleteMacrosAction:", true},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.action.toStdString());
+        SelectGroups(test.groups);
+        SelectMacros(test.macros);
+        QVMenuItem item(u"Item"_qs, test.action);
+        EXPECT_EQ(mWindow->validateMenuItem(&item), test.enabled);
+    }
+    mWindow->setSelectedGroupControllers({GlobalRow()});
+    QVMenuItem deleteGroups(u"Delete"_qs, "doDeleteGroupsAction:");
+    EXPECT_FALSE(mWindow->validateMenuItem(&deleteGroups));
 }
 } // namespace
