@@ -18,6 +18,7 @@
 #include "MacrosWindow/MacroGroupListController.h"
 #include "MacrosWindow/MacroListController.h"
 #include "MacrosWindow/MacrosWindowChange.h"
+#include "Platform/Pasteboard.h"
 
 class AExecuteMacro;
 class ActionViewListController;
@@ -130,6 +131,33 @@ void EnableGroups(const MacrosCommandSelection& selection);
 void EnableMacros(const MacrosCommandSelection& selection);
 void EnableActions(const MacrosCommandSelection& selection);
 void EnableSelection(const MacrosCommandSelection& selection);
+
+// ---- The pasteboard item of macros and groups (copy, cut and drags out of the two lists) ----
+// Each value is a binary property list; the item also carries the names as UTF-8 text, one line
+// each.
+namespace MacrosPasteboard
+{
+inline const QString kMacroUIDsType = QStringLiteral("com.tollmere.quavrel.macrouidsarray");
+inline const QString kMacrosType = QStringLiteral("com.tollmere.quavrel.macrosarray");
+inline const QString kMacroGroupUIDsType = QStringLiteral("com.tollmere.quavrel.macrogroupuidsarray");
+inline const QString kMacroGroupsType = QStringLiteral("com.tollmere.quavrel.macrogroupsarray");
+// What a drag out of each list offers, whatever the modifiers: the drop target narrows it.
+constexpr uint64_t kMacrosSourceOperations = 55; // copy, link, generic, move, delete
+constexpr uint64_t kGroupsSourceOperations = 37; // copy, generic, delete
+} // namespace MacrosPasteboard
+// Macro rows as they are listed (a filtered-macro holder already replaced by its rows): the
+// names, UIDs and macros, each array present even when empty. None for no rows.
+std::optional<Platform::PasteboardContents>
+MacrosPasteboardItem(const MacroListController::MacroControllers& rows);
+// Group rows: the names (the holder's too), and the UIDs and entries of the rows that have one,
+// each array only when it is not empty. None for no rows.
+std::optional<Platform::PasteboardContents>
+GroupsPasteboardItem(const MacroGroupListController::GroupControllers& rows);
+// Copy replaces the clipboard with the one item; cut copies, then deletes as a cut.
+void CopyMacroGroups(const MacroGroupListController::GroupControllers& rows);
+void CutMacroGroups(const MacrosCommandSelection& selection, const MacroGroupListController::GroupControllers& rows);
+void CopyMacros(const MacroListController::MacroControllers& rows);
+void CutMacros(const MacrosCommandSelection& selection, const MacroListController::MacroControllers& rows);
 
 // ---- Adding and deleting groups and macros ----
 // Each ends in one commit that selects the new object and starts editing its name.

@@ -278,6 +278,16 @@ public:
     {
         deleteMacroViewControllers(controllersForVisibleMacros(macros), false);
     }
+    void doCopyMacroGroups(const GroupControllers& rows) { MacrosWindowCommands::CopyMacroGroups(rows); }
+    void doCutMacroGroups(const GroupControllers& rows) { MacrosWindowCommands::CutMacroGroups(commandSelection(), rows); }
+    void doCopyVisibleMacros(const std::unordered_set<const MMacro*>& macros)
+    {
+        MacrosWindowCommands::CopyMacros(mMacroList->expandControllersArrayIncludingFiltered(controllersForVisibleMacros(macros)));
+    }
+    void doCutVisibleMacros(const std::unordered_set<const MMacro*>& macros)
+    {
+        MacrosWindowCommands::CutMacros(commandSelection(), controllersForVisibleMacros(macros));
+    }
     MMacroGroup* macroGroupForNewMacro() const { return MacrosWindowCommands::MacroGroupForNewMacro(commandSelection()); }
     bool canAddNewAction() const { return isMacroEditDetail(); }
     // Renaming starts in the detail editor of the row's object; the holder row has no name to edit.

@@ -49,6 +49,16 @@ const QString kTextFieldSelectionRangeKey = QStringLiteral("TextFieldSelectionRa
 const QString kDecisionKey = QStringLiteral("deferredSelectionChanged");
 const QString kSaveStateKey = QStringLiteral("saveSelectionState");
 
+template <typename Row>
+std::vector<std::shared_ptr<Row>> RowsOf(const ViewListControllers& controllers)
+{
+    std::vector<std::shared_ptr<Row>> rows;
+    for (const auto& controller : controllers)
+        if (auto row = std::dynamic_pointer_cast<Row>(controller))
+            rows.push_back(std::move(row));
+    return rows;
+}
+
 // The lists' selection reaches the window through this; the window may be gone first.
 class MacrosWindowListsDelegate : public ViewListProtocol
 {
@@ -79,6 +89,33 @@ public:
         else if (list == mWindow->macrosViewList())
             mWindow->deleteSelectedMacros();
     }
+    std::optional<bool> viewListCanCopySelection(ViewList* list) override
+    {
+        return mWindow && (list == mWindow->groupsViewList() || list == mWindow->macrosViewList()) &&
+               list->countOfSelectedViews() > 0;
+    }
+    std::optional<Platform::PasteboardContents>
+    viewListControllersAsPasteboardItem(ViewList* list, const ViewListControllers& controllers) override
+    {
+        if (!mWindow)
+            return std::nullopt;
+        if (list == mWindow->groupsViewList())
+            return MacrosWindowCommands::GroupsPasteboardItem(RowsOf<MacroGroupViewListItemController>(controllers));
+        if (list == mWindow->macrosViewList())
+            return MacrosWindowCommands::MacrosPasteboardItem(mWindow->macroList().expandControllersArrayIncludingFiltered(
+                RowsOf<MacroViewListItemController>(controllers)));
+        return std::nullopt;
+    }
+    std::optional<uint64_t> viewListSourceOperationMaskForLocal(ViewList* list, bool) override
+    {
+        if (mWindow && list == mWindow->macrosViewList())
+            return MacrosWindowCommands::MacrosPasteboard::kMacrosSourceOperations;
+        if (mWindow && list == mWindow->groupsViewList())
+            return MacrosWindowCommands::MacrosPasteboard::kGroupsSourceOperations;
+        return uint64_t(0);
+    }
+    // Each drop target applies its own modifier rules to everything offered.
+    std::optional<bool> viewListIgnoreModifierKeysForDraggingSession(ViewList*) override { return true; }
     // Delete alone edits text; rows go with Ctrl+Delete.
     std::optional<bool> viewListDeleteKeyRequiresCommandKey(ViewList*) override { return true; }
 

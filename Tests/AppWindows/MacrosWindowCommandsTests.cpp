@@ -1090,3 +1090,91 @@ TEST_F(MacrosWindowCommandsTest, TheAddAndDeleteMenuItemsFollowTheSelection)
     EXPECT_FALSE(mWindow->validateMenuItem(&deleteGroups));
 }
 } // namespace
+
+namespace
+{
+// The property list of one type on the clipboard; invalid when absent or unreadable.
+QVariant ClipboardPlist(Platform::MemoryPasteboard& pasteboard, const QString& type)
+{
+    const auto data = pasteboard.Read(type);
+    if (!data)
+        return {};
+    const auto plist = PlistFromData(data.value());
+    return plist ? plist.value() : QVariant();
+}
+
+TEST_F(MacrosWindowCommandsTest, CopiedMacrosCarryTheirNamesUIDsAndPropertyLists)
+{
+    Open();
+    SelectGroups({1});
+    SelectMacros({11, 14, 15});
+    Focus(mWindow->macrosViewList());
+    mWindow->macrosViewList()->copy(nullptr);
+    // In list order: Deploy, Format Date, Open Mail.
+    EXPECT_EQ(ClipboardText(), u"Deploy\nFormat Date\nOpen Mail\n"_qs);
+    EXPECT_EQ(ClipboardPlist(*mPasteboard, MacrosWindowCommands::MacrosPasteboard::kMacroUIDsType).toList(),
+              (QVariantList{CommandsUID(14), CommandsUID(15), CommandsUID(11)}));
+    const QVariantList macros = ClipboardPlist(*mPasteboard, MacrosWindowCommands::MacrosPasteboard::kMacrosType).toList();
+    ASSERT_EQ(macros.size(), 3);
+    EXPECT_EQ(macros[0].toMap().value(u"Name"_qs).toString(), u"Deploy"_qs);
+    EXPECT_EQ(macros[1].toMap().value(u"UID"_qs).toString(), CommandsUID(15));
+    // The macro as the macro file stores it: its triggers come along.
+    EXPECT_EQ(macros[1].toMap().value(u"Triggers"_qs).toList().size(), 1);
+    // Copying changes nothing.
+    EXPECT_TRUE(mChanges.empty());
+}
+
+TEST_F(MacrosWindowCommandsTest, CopiedGroupRowsCarryOnlyTheEntriesTheyHave)
+{
+    Open(false);
+    const struct
+    {
+        const char* rows;
+        bool holder;
+        int group;
+        bool arrays;
+        bool hasMacros;
+    } cases[] = {
+        {"the holder", true, 0, false, false},
+        {"a smart group", false, 2, true, false},
+        {"a group", false, 1, true, true},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.rows);
+        std::shared_ptr<MacroGroupViewListItemController> row = GroupRow(test.group);
+        if (test.holder)
+        {
+            mWindow->groupsViewList()->setSelectedViews({mWindow->disabledGroupsHolder()->view()});
+            row = mWindow->groupList().selectedGroupControllers().front();
+        }
+        ASSERT_NE(row, nullptr);
+        mWindow->doCopyMacroGroups({row});
+        EXPECT_EQ(ClipboardText(), row->name().value_or(u"-"_qs) + u"\n"_qs);
+        const QVariant groups = ClipboardPlist(*mPasteboard, MacrosWindowCommands::MacrosPasteboard::kMacroGroupsType);
+        const QVariant uids = ClipboardPlist(*mPasteboard, MacrosWindowCommands::MacrosPasteboard::kMacroGroupUIDsType);
+        EXPECT_EQ(groups.isValid(), test.arrays);
+        EXPECT_EQ(uids.isValid(), test.arrays);
+        if (test.arrays)
+        {
+            ASSERT_EQ(groups.toList().size(), 1);
+            EXPECT_EQ(groups.toList().front().toMap().contains(u"Macros"_qs), test.hasMacros);
+            EXPECT_EQ(uids.toList(), QVariantList{CommandsUID(test.group)});
+        }
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, CutMacrosLeaveTheBoardAndWarnOfNothing)
+{
+    Open();
+    AddCaller(Macro(31)->GetOwningGroup(), u"Caller"_qs, {14});
+    SelectGroups({1});
+    mWindow->doCutVisibleMacros({Macro(14)});
+    EXPECT_EQ(Macro(14), nullptr);
+    EXPECT_EQ(ClipboardText(), u"Deploy\n"_qs);
+    EXPECT_EQ(ClipboardPlist(*mPasteboard, MacrosWindowCommands::MacrosPasteboard::kMacroUIDsType).toList(),
+              QVariantList{CommandsUID(14)});
+    ASSERT_EQ(mChangeTitles, QStringList{u"Cut Macro"_qs});
+    EXPECT_EQ(qvr::attachedSheet(mWindow->window()), nullptr);
+}
+} // namespace
