@@ -10,10 +10,13 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include "MacrosWindow/MacroGroupListController.h"
 #include "MacrosWindow/MacroListController.h"
@@ -158,6 +161,37 @@ void CopyMacroGroups(const MacroGroupListController::GroupControllers& rows);
 void CutMacroGroups(const MacrosCommandSelection& selection, const MacroGroupListController::GroupControllers& rows);
 void CopyMacros(const MacroListController::MacroControllers& rows);
 void CutMacros(const MacrosCommandSelection& selection, const MacroListController::MacroControllers& rows);
+
+// ---- Paste and duplicate ----
+// The most a pasted or dropped value may hold; a larger one is not read into the model.
+constexpr qsizetype kMaximumPastedBytes = 16 * 1024 * 1024;
+// The one selected row when it is a macro group: where pasted macros go.
+MMacroGroup* PasteDestination(const MacrosCommandSelection& selection);
+enum class PasteList
+{
+    kGroups,
+    kMacros,
+};
+// What a list can paste from a clipboard offering `offered`: groups from either list, macros
+// into a paste destination. Copied actions, themes and icons belong to their own readers.
+bool CanPaste(const MacrosCommandSelection& selection, PasteList list, const QStringList& offered);
+// The paste of a list, and the one a text field of the window offers first (true: taken, so the
+// field pastes no text). The clipboard is read without holding up the window; the model changes
+// when the value has arrived, with groups ahead of macros.
+void Paste(const MacrosCommandSelection& selection);
+bool TryPaste(const MacrosCommandSelection& selection, const QStringList& offered);
+// The pasting itself, from the bytes of each type (binary or XML property lists): a value of
+// the wrong kind or too large pastes nothing; an element the model cannot load is skipped.
+// Each answers whether it committed.
+bool PasteMacroGroupArray(const MacrosCommandSelection& selection, const QByteArray& data);
+bool PasteMacros(const MacrosCommandSelection& selection, MMacroGroup& destination, const QByteArray& data);
+// Macros loaded from `array` into `destination` inside one insertion (UIDs kept while free).
+std::vector<MMacro*> InsertMacrosFromPlist(const QVariantList& array, MMacroGroup& destination);
+// Copies named with " copy" beside their originals, selected for renaming; references among the
+// duplicated macros follow their copies.
+void DuplicateMacros(const MacrosCommandSelection& selection, const std::vector<MMacro*>& macros);
+void DuplicateMacroGroups(const MacrosCommandSelection& selection, const MacroGroupListController::GroupControllers& rows);
+void DuplicateSelection(const MacrosCommandSelection& selection, PasteList list);
 
 // ---- Adding and deleting groups and macros ----
 // Each ends in one commit that selects the new object and starts editing its name.

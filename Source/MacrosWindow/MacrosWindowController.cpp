@@ -47,6 +47,7 @@
 #include "EditorKit/YellowAlert.h"
 #include "MFramework/AssistiveDevices.h"
 #include "Platform/Clock.h"
+#include "Platform/Pasteboard.h"
 #include "Platform/SystemInfo.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "Utility/Images/QVImage.h"
@@ -944,6 +945,19 @@ MacrosCommandSelection MacrosWindowController::commandSelection() const
                 mutableSelf->setSingleSelectedGroupController(row);
     };
     return selection;
+}
+
+QStringList MacrosWindowController::offeredTypes() const
+{
+    const QVResult<QStringList> types = Platform::XPasteboard::Current().Types();
+    return types ? types.value() : QStringList();
+}
+
+bool MacrosWindowController::tryPasteForView(QObject*)
+{
+    if (QVWindow* shown = window())
+        shown->makeKeyAndOrderFront(nullptr);
+    return MacrosWindowCommands::TryPaste(commandSelection(), offeredTypes());
 }
 
 MacrosWindowController::MacroControllers

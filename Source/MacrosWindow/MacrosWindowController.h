@@ -288,6 +288,19 @@ public:
     {
         MacrosWindowCommands::CutMacros(commandSelection(), controllersForVisibleMacros(macros));
     }
+    // The types the clipboard offers now.
+    QStringList offeredTypes() const;
+    // A paste into a text field of the window is offered here first: copied macros and groups
+    // are pasted as such.
+    bool tryPasteForView(QObject* view);
+    void duplicateMacros(const std::vector<MMacro*>& macros)
+    {
+        MacrosWindowCommands::DuplicateMacros(commandSelection(), macros);
+    }
+    void duplicateMacroGroups(const GroupControllers& rows)
+    {
+        MacrosWindowCommands::DuplicateMacroGroups(commandSelection(), rows);
+    }
     MMacroGroup* macroGroupForNewMacro() const { return MacrosWindowCommands::MacroGroupForNewMacro(commandSelection()); }
     bool canAddNewAction() const { return isMacroEditDetail(); }
     // Renaming starts in the detail editor of the row's object; the holder row has no name to edit.

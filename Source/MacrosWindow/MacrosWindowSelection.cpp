@@ -114,12 +114,46 @@ public:
             return MacrosWindowCommands::MacrosPasteboard::kGroupsSourceOperations;
         return uint64_t(0);
     }
+    std::optional<bool> viewListCanPasteSelection(ViewList* list) override
+    {
+        const auto kind = ListKind(list);
+        return kind && MacrosWindowCommands::CanPaste(mWindow->commandSelection(), *kind, mWindow->offeredTypes());
+    }
+    bool respondsToViewListPasteSelection() const override { return true; }
+    void viewListPasteSelection(ViewList* list) override
+    {
+        if (ListKind(list))
+            MacrosWindowCommands::Paste(mWindow->commandSelection());
+    }
+    std::optional<bool> viewListCanDuplicateSelection(ViewList* list) override
+    {
+        return ListKind(list).has_value() && list->countOfSelectedViews() > 0;
+    }
+    void viewListDuplicateSelection(ViewList* list) override
+    {
+        const auto kind = ListKind(list);
+        if (!kind || list->countOfSelectedViews() == 0)
+            return;
+        // The copies come out selected with their name ready for editing.
+        mWindow->setCanSelectName(true);
+        mWindow->setSelectMacros({});
+        MacrosWindowCommands::DuplicateSelection(mWindow->commandSelection(), *kind);
+    }
     // Each drop target applies its own modifier rules to everything offered.
     std::optional<bool> viewListIgnoreModifierKeysForDraggingSession(ViewList*) override { return true; }
     // Delete alone edits text; rows go with Ctrl+Delete.
     std::optional<bool> viewListDeleteKeyRequiresCommandKey(ViewList*) override { return true; }
 
 private:
+    std::optional<MacrosWindowCommands::PasteList> ListKind(ViewList* list) const
+    {
+        if (mWindow && list == mWindow->groupsViewList())
+            return MacrosWindowCommands::PasteList::kGroups;
+        if (mWindow && list == mWindow->macrosViewList())
+            return MacrosWindowCommands::PasteList::kMacros;
+        return std::nullopt;
+    }
+
     QPointer<MacrosWindowController> mWindow;
 };
 

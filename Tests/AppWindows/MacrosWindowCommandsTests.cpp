@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <algorithm>
+
 #include "Actions/ControlFlow/AExecuteMacro.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
@@ -1176,5 +1178,168 @@ TEST_F(MacrosWindowCommandsTest, CutMacrosLeaveTheBoardAndWarnOfNothing)
               QVariantList{CommandsUID(14)});
     ASSERT_EQ(mChangeTitles, QStringList{u"Cut Macro"_qs});
     EXPECT_EQ(qvr::attachedSheet(mWindow->window()), nullptr);
+}
+} // namespace
+
+namespace
+{
+const MMacro* OnlyMacroNamed(const MMacroGroup* group, const QString& name)
+{
+    std::vector<MMacro*> macros;
+    group->GetEveryMacro(macros);
+    const MMacro* found = nullptr;
+    for (const MMacro* macro : macros)
+        if (macro->GetName() == name)
+        {
+            EXPECT_EQ(found, nullptr) << name.toStdString();
+            found = macro;
+        }
+    return found;
+}
+
+QString ExecutedUID(const MMacro* caller)
+{
+    QVariantMap settings;
+    caller->GetActionList()->GetAction(0)->SaveToDictionary(settings);
+    return settings.value(u"MacroUID"_qs).toString();
+}
+
+TEST_F(MacrosWindowCommandsTest, ACutMacroPastedElsewhereComesBackWithItsUID)
+{
+    Open();
+    const MMacro* caller = AddCaller(Macro(31)->GetOwningGroup(), u"Caller"_qs, {14});
+    SelectGroups({1});
+    mWindow->doCutVisibleMacros({Macro(14)});
+    ASSERT_EQ(Macro(14), nullptr);
+    SelectGroups({3});
+    mChanges.clear();
+    mChangeTitles.clear();
+    ASSERT_TRUE(mWindow->groupsViewList()->canPasteSelection());
+    mWindow->groupsViewList()->paste(nullptr);
+    ASSERT_NE(Macro(14), nullptr);
+    EXPECT_EQ(Macro(14)->GetOwningGroup(), Macro(31)->GetOwningGroup());
+    EXPECT_EQ(ExecutedUID(caller), CommandsUID(14));
+    ASSERT_EQ(mChangeTitles, QStringList{u"Paste"_qs});
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeMacrosAdded);
+    EXPECT_EQ(mChanges.front().Select(), kMacrosWindowChangeSelect);
+    EXPECT_EQ(mChanges.front().SelectObjects(), MacrosWindowChange::ObjectSet{Macro(14)});
+
+    // A copy pasted into its own group gets a new UID and keeps its name.
+    mWindow->doCopyVisibleMacros({Macro(31)});
+    mWindow->groupsViewList()->paste(nullptr);
+    std::vector<MMacro*> inOther;
+    Macro(31)->GetOwningGroup()->GetEveryMacro(inOther);
+    EXPECT_EQ(std::count_if(inOther.begin(), inOther.end(), [](const MMacro* m) { return m->GetName() == u"Zulu"_qs; }), 2);
+}
+
+TEST_F(MacrosWindowCommandsTest, ADuplicatedCallerExecutesTheDuplicatedCallee)
+{
+    Open();
+    MMacroGroup* work = Macro(11)->GetOwningGroup();
+    AddCaller(work, u"Caller"_qs, {14});
+    SelectGroups({1});
+    mWindow->duplicateMacros({OnlyMacroNamed(work, u"Caller"_qs) ? const_cast<MMacro*>(OnlyMacroNamed(work, u"Caller"_qs)) : nullptr,
+                              const_cast<MMacro*>(Macro(14))});
+    const MMacro* callerCopy = OnlyMacroNamed(work, u"Caller copy"_qs);
+    const MMacro* calleeCopy = OnlyMacroNamed(work, u"Deploy copy"_qs);
+    ASSERT_TRUE(callerCopy && calleeCopy);
+    EXPECT_NE(calleeCopy->GetUID(), CommandsUID(14));
+    EXPECT_EQ(ExecutedUID(callerCopy), calleeCopy->GetUID());
+    ASSERT_EQ(mChangeTitles, QStringList{u"Duplicate 2 Macros"_qs});
+    EXPECT_EQ(mChanges.front().Select(), kMacrosWindowChangeSelectAndEdit);
+
+    // Groups are duplicated with their macros.
+    mWindow->duplicateMacroGroups({GroupRow(3), GroupRow(2)});
+    EXPECT_EQ(mChangeTitles.back(), u"Duplicate 2 Macro Groups"_qs);
+    QStringList names;
+    for (const MMacroSerializedObject* entry : mChanges.back().SelectObjects())
+        names.append(entry->GetName());
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"Mails copy"_qs, u"Other copy"_qs}));
+}
+
+TEST_F(MacrosWindowCommandsTest, MacrosPasteOnlyIntoOneSelectedGroupAndGroupsAnywhere)
+{
+    Open();
+    SelectGroups({1});
+    mWindow->doCopyVisibleMacros({Macro(14)});
+    const struct
+    {
+        const char* selection;
+        std::initializer_list<int> groups;
+    } cases[] = {
+        {"two groups", {1, 3}},
+        {"a smart group", {2}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.selection);
+        SelectGroups(test.groups);
+        EXPECT_FALSE(mWindow->groupsViewList()->canPasteSelection());
+        MacrosWindowCommands::Paste(mWindow->commandSelection());
+        EXPECT_TRUE(mChanges.empty());
+    }
+    // Groups on the board paste while a smart group is selected.
+    mWindow->doCopyMacroGroups({GroupRow(3)});
+    SelectGroups({2});
+    ASSERT_TRUE(mWindow->groupsViewList()->canPasteSelection());
+    mWindow->groupsViewList()->paste(nullptr);
+    ASSERT_EQ(mChangeTitles, QStringList{u"Paste"_qs});
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeGroupsAdded);
+    ASSERT_EQ(mChanges.front().SelectObjects().size(), size_t(1));
+    const auto* pasted = (*mChanges.front().SelectObjects().begin())->GetAsMacroGroup();
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetName(), u"Other"_qs);
+    EXPECT_NE(pasted->GetUID(), CommandsUID(3));
+    EXPECT_EQ(pasted->MacroCount(), size_t(1));
+}
+
+TEST_F(MacrosWindowCommandsTest, AFieldOfTheWindowPastesCopiedGroupsAsGroups)
+{
+    Open();
+    auto* field = new QVTextField(QRectF(0, 0, 200, 22), mWindow->window()->contentView());
+    field->show();
+    Focus(field);
+    mWindow->doCopyMacroGroups({GroupRow(3)});
+    EditorWindow::SetTryPasteForViewHook([this](QObject* view) { return mWindow->tryPasteForView(view); });
+    QTest::keyClick(field->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    EditorWindow::SetTryPasteForViewHook({});
+    EXPECT_EQ(field->stringValue(), QString());
+    ASSERT_EQ(mChangeTitles, QStringList{u"Paste"_qs});
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeGroupsAdded);
+}
+
+TEST_F(MacrosWindowCommandsTest, AClipboardValueThatDoesNotParsePastesNothing)
+{
+    Open();
+    QByteArray deep;
+    for (int i = 0; i < 600; ++i)
+        deep += "<array>";
+    for (int i = 0; i < 600; ++i)
+        deep += "</array>";
+    const QByteArray xmlDeep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + deep + "</plist>";
+    const struct
+    {
+        const char* what;
+        QString type;
+        QByteArray bytes;
+    } cases[] = {
+        {"macros that are not a property list", MacrosWindowCommands::MacrosPasteboard::kMacrosType, "bplist00garbage"},
+        {"groups nested 600 deep", MacrosWindowCommands::MacrosPasteboard::kMacroGroupsType, xmlDeep},
+        {"a dictionary instead of an array", MacrosWindowCommands::MacrosPasteboard::kMacroGroupsType,
+         PlistToData(QVariantMap{{u"Macros"_qs, QVariantList()}}).value()},
+        {"macros that do not load", MacrosWindowCommands::MacrosPasteboard::kMacrosType,
+         PlistToData(QVariantList{u"not a macro"_qs, 7}).value()},
+    };
+    SelectGroups({1});
+    const size_t before = Macro(11)->GetOwningGroup()->MacroCount();
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        ASSERT_TRUE(mPasteboard->Write({{test.type, test.bytes}}));
+        MacrosWindowCommands::Paste(mWindow->commandSelection());
+        EXPECT_TRUE(mChanges.empty());
+        EXPECT_EQ(Macro(11)->GetOwningGroup()->MacroCount(), before);
+    }
 }
 } // namespace
