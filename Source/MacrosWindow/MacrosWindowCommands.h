@@ -22,6 +22,7 @@
 #include "MacrosWindow/MacroListController.h"
 #include "MacrosWindow/MacrosWindowChange.h"
 #include "Platform/Pasteboard.h"
+#include "Views/ViewListProtocol.h"
 
 class AExecuteMacro;
 class ActionViewListController;
@@ -192,6 +193,17 @@ std::vector<MMacro*> InsertMacrosFromPlist(const QVariantList& array, MMacroGrou
 void DuplicateMacros(const MacrosCommandSelection& selection, const std::vector<MMacro*>& macros);
 void DuplicateMacroGroups(const MacrosCommandSelection& selection, const MacroGroupListController::GroupControllers& rows);
 void DuplicateSelection(const MacrosCommandSelection& selection, PasteList list);
+
+// ---- Drops on the group list ----
+// The operation a drop of `info` on a group would make with `modifiers` held: Alt alone keeps
+// only copy, Alt+Ctrl only link; our own macros move, copy or alias, macros from the library
+// copy, a URL is generic (a drag from another program offers generic with its copy).
+uint64_t DropOperation(const QVDraggingInfo& info, uint64_t modifiers);
+// The drop on `target` (the row under the pointer, which must be a macro group): `dragged` are
+// the macro rows this window's own macros list is dragging, the only macros a UID array may
+// move, copy or alias, so a foreign drag of UIDs changes nothing. True when it changed something.
+bool PerformDrop(const MacrosCommandSelection& selection, const QVDraggingInfo& info, uint64_t modifiers,
+                 MacroGroupViewListItemController* target, const MacroListController::MacroControllers& dragged);
 
 // ---- Adding and deleting groups and macros ----
 // Each ends in one commit that selects the new object and starts editing its name.

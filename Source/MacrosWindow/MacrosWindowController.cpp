@@ -79,7 +79,7 @@ const QString kEffectiveAppearanceChanged = QStringLiteral("EffectiveAppearanceC
 const QStringList& GroupDropTypes()
 {
     static const QStringList types{QStringLiteral("com.tollmere.quavrel.macrouidsarray"),
-                                   QStringLiteral("com.tollmere.quavrel.macrosarray"), QStringLiteral("public.url")};
+                                   QStringLiteral("com.tollmere.quavrel.macrosarray"), QStringLiteral("text/uri-list")};
     return types;
 }
 

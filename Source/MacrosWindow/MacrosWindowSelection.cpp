@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include "Descriptions/Macros/MacroSummaries.h"
+#include "HIFramework/QVEvent.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVTextView.h"
@@ -32,6 +33,7 @@
 #include "MacrosWindow/MacrosWindowHTML.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
+#include "Views/QVDragSession.h"
 #include "Views/ViewList.h"
 #include "Views/ViewListItem.h"
 #include "XCAF/XErrorHandler.h"
@@ -138,6 +140,31 @@ public:
         mWindow->setCanSelectName(true);
         mWindow->setSelectMacros({});
         MacrosWindowCommands::DuplicateSelection(mWindow->commandSelection(), *kind);
+    }
+    std::optional<uint64_t> viewListDraggingEntered(ViewList* list, const QVDraggingInfo& info) override
+    {
+        return viewListDraggingUpdated(list, info);
+    }
+    std::optional<uint64_t> viewListDraggingUpdated(ViewList* list, const QVDraggingInfo& info) override
+    {
+        if (!mWindow || list != mWindow->groupsViewList())
+            return uint64_t(kQVDragOperationNone);
+        return MacrosWindowCommands::DropOperation(info, QVEvent::CurrentModifierFlags());
+    }
+    bool viewListPerformDragOperation(ViewList* list, const QVDraggingInfo& info, int64_t index) override
+    {
+        if (!mWindow || list != mWindow->groupsViewList())
+            return false;
+        const QList<ViewListItem*> shown = list->visibleSubviews();
+        if (index < 0 || index >= shown.size())
+            return false;
+        const auto target = MacrosWindowGroupRow(shown.at(index));
+        // Only the rows this window's own macros list is dragging count as dragged macros.
+        MacroListController::MacroControllers dragged;
+        if (ViewList* macros = mWindow->macrosViewList(); macros && info.source == macros)
+            dragged = RowsOf<MacroViewListItemController>(macros->draggedControllers());
+        return MacrosWindowCommands::PerformDrop(mWindow->commandSelection(), info, QVEvent::CurrentModifierFlags(),
+                                                 target.get(), dragged);
     }
     // Each drop target applies its own modifier rules to everything offered.
     std::optional<bool> viewListIgnoreModifierKeysForDraggingSession(ViewList*) override { return true; }

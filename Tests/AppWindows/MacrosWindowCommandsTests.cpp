@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 
 #include <algorithm>
@@ -48,7 +50,9 @@
 #include "UITestSupport.h"
 #include "Utility/Collections/QVCollectionExtension.h"
 #include "Utility/Text/Completions.h"
+#include "Utility/Keyboard/Modifiers.h"
 #include "Views/MacroViewListItem.h"
+#include "Views/QVDragSession.h"
 #include "Views/ViewList.h"
 #include "XCAF/XPropertyList.h"
 
@@ -1341,5 +1345,112 @@ TEST_F(MacrosWindowCommandsTest, AClipboardValueThatDoesNotParsePastesNothing)
         EXPECT_TRUE(mChanges.empty());
         EXPECT_EQ(Macro(11)->GetOwningGroup()->MacroCount(), before);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, DroppingOurMacrosOnAGroupMovesCopiesOrAliasesThem)
+{
+    const struct
+    {
+        const char* modifiers;
+        uint64_t flags;
+        uint64_t operation;
+        MacrosWindowChangeType type;
+        QStringList names;
+    } cases[] = {
+        {"none", 0, kQVDragOperationMove, kMacrosWindowChangeMacrosMoved, {u"Zulu"_qs}},
+        {"Alt", kCocoaOption, kQVDragOperationCopy, kMacrosWindowChangeMacrosAdded, {u"Zulu"_qs, u"Zulu"_qs}},
+        {"Alt+Ctrl", kCocoaOption | kCocoaCommand, kQVDragOperationLink, kMacrosWindowChangeMacrosAdded,
+         {u"Zulu"_qs, u"Zulu alias"_qs}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.modifiers);
+        Open();
+        mChanges.clear();
+        mChangeTitles.clear();
+        SelectGroups({3});
+        SelectMacros({31});
+        QMimeData data;
+        const auto item = MacrosWindowCommands::MacrosPasteboardItem(mWindow->macroList().selectedMacroViewControllers());
+        ASSERT_TRUE(item);
+        for (const auto& entry : *item)
+            data.setData(entry.mimeType, entry.data);
+        QVDraggingInfo info;
+        info.data = &data;
+        info.sourceOperationMask = MacrosWindowCommands::MacrosPasteboard::kMacrosSourceOperations;
+        info.source = mWindow->macrosViewList();
+        EXPECT_EQ(MacrosWindowCommands::DropOperation(info, test.flags), test.operation);
+        // Onto its own group.
+        ASSERT_TRUE(MacrosWindowCommands::PerformDrop(mWindow->commandSelection(), info, test.flags, GroupRow(3).get(),
+                                                      mWindow->macroList().selectedMacroViewControllers()));
+        std::vector<MMacro*> macros;
+        GroupRow(3)->macroGroup()->GetEveryMacro(macros);
+        QStringList names;
+        for (const MMacro* macro : macros)
+            names.append(macro->GetName());
+        names.sort();
+        EXPECT_EQ(names, test.names);
+        EXPECT_NE(Macro(31), nullptr);
+        ASSERT_EQ(mChangeTitles, QStringList{u"Drag Macro"_qs});
+        EXPECT_EQ(mChanges.front().Type(), test.type);
+        EXPECT_EQ(mChanges.front().GetSource(), nullptr);
+        delete mWindow;
+        mWindow = nullptr;
+        mDomain.reset();
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, AForeignDragOfOurUIDsMovesNothing)
+{
+    Open();
+    QMimeData data;
+    data.setData(MacrosWindowCommands::MacrosPasteboard::kMacroUIDsType,
+                 PlistToData(QVariantList{CommandsUID(31), CommandsUID(14)}).value());
+    QVDraggingInfo info;
+    info.data = &data;
+    info.sourceOperationMask = kQVDragOperationCopy | kQVDragOperationMove;
+    EXPECT_FALSE(MacrosWindowCommands::PerformDrop(mWindow->commandSelection(), info, 0, GroupRow(1).get(), {}));
+    EXPECT_EQ(Macro(31)->GetOwningGroup(), GroupRow(3)->macroGroup());
+    EXPECT_TRUE(mChanges.empty());
+}
+
+TEST_F(MacrosWindowCommandsTest, LibraryMacrosAndFilesDropOnlyOnMacroGroups)
+{
+    Open();
+    const QString path = TestSupport::TestRoot() + u"/notes.txt"_qs;
+    ASSERT_TRUE(TestSupport::WriteFile(path, "notes"));
+    QMimeData file;
+    file.setData(u"text/uri-list"_qs, QUrl::fromLocalFile(path).toEncoded() + "\r\n");
+    QVDraggingInfo info;
+    info.data = &file;
+    // A file manager offers copy, which carries generic.
+    info.sourceOperationMask = kQVDragOperationCopy | kQVDragOperationGeneric;
+    const auto selection = mWindow->commandSelection();
+    EXPECT_FALSE(MacrosWindowCommands::PerformDrop(selection, info, 0, GroupRow(2).get(), {}));
+    EXPECT_FALSE(MacrosWindowCommands::PerformDrop(selection, info, kCocoaOption, GroupRow(1).get(), {}));
+    EXPECT_TRUE(mChanges.empty());
+    ASSERT_TRUE(MacrosWindowCommands::PerformDrop(selection, info, 0, GroupRow(1).get(), {}));
+    ASSERT_EQ(mChangeTitles, QStringList{u"Drag File"_qs});
+    const MMacro* made = (*mChanges.front().SelectObjects().begin())->GetAsMacro();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetOwningGroup(), GroupRow(1)->macroGroup());
+    EXPECT_GE(made->GetActionList()->Count(), 1);
+
+    // Macros from the library come in as copies only.
+    QMimeData library;
+    library.setData(MacrosWindowCommands::MacrosPasteboard::kMacrosType,
+                    PlistToData(QVariantList{QVariantMap{{u"Name"_qs, u"From Library"_qs},
+                                                         {u"Actions"_qs, QVariantList()},
+                                                         {u"Triggers"_qs, QVariantList()}}})
+                        .value());
+    info.data = &library;
+    info.sourceOperationMask = kQVDragOperationCopy | kQVDragOperationGeneric;
+    EXPECT_FALSE(MacrosWindowCommands::PerformDrop(selection, info, kCocoaOption | kCocoaCommand, GroupRow(3).get(), {}));
+    ASSERT_TRUE(MacrosWindowCommands::PerformDrop(selection, info, 0, GroupRow(3).get(), {}));
+    EXPECT_NE(OnlyMacroNamed(GroupRow(3)->macroGroup(), u"From Library"_qs), nullptr);
+    EXPECT_EQ(mChangeTitles.back(), u"Drag Macro"_qs);
 }
 } // namespace
