@@ -27,6 +27,12 @@ function(_qv_batchable target source out)
   if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
     return()
   endif()
+  # Batched already for another target of the same folder.
+  get_source_file_property(_batched ${source} TARGET_DIRECTORY ${target} QV_BATCHED)
+  if(_batched)
+    set(${out} TRUE PARENT_SCOPE)
+    return()
+  endif()
   foreach(_property GENERATED SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY COMPILE_DEFINITIONS
                     COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
     get_source_file_property(_value ${source} TARGET_DIRECTORY ${target} ${_property})
@@ -61,6 +67,7 @@ function(_qv_write_target_batches target)
   get_target_property(_binary_dir ${target} BINARY_DIR)
   set(_batch_dir ${_binary_dir}/Batches/${target})
   set(_kept)
+  set(_batched)
   set(_batches)
   set(_batch)
   set(_count 0)
@@ -73,6 +80,7 @@ function(_qv_write_target_batches target)
       _qv_batchable(${target} ${_path} _batchable)
     endif()
     if(_batchable)
+      list(APPEND _batched ${_path})
       file(RELATIVE_PATH _relative ${_batch_dir} ${_path})
       string(APPEND _batch "#include \"${_relative}\"\n")
       math(EXPR _count "${_count} + 1")
@@ -91,6 +99,13 @@ function(_qv_write_target_batches target)
   # CMake's order, the last batch first and then the sources outside batches, which is the order
   # of static initialisation and so of the tests in a test program.
   set_target_properties(${target} PROPERTIES SOURCES "${_batches};${_kept}" UNITY_BUILD OFF)
+  # The batched sources stay in the target, not compiled, so that AUTOMOC still reads them for the
+  # "….moc" files they include.
+  if(_batched)
+    target_sources(${target} PRIVATE ${_batched})
+    set_source_files_properties(${_batched} TARGET_DIRECTORY ${target} PROPERTIES
+                                HEADER_FILE_ONLY ON QV_BATCHED ON)
+  endif()
   # A batched source's __FILE__ is the batch folder followed by the way up to the checkout:
   # mapped, it reads "…/Source/…" as every other file's does.
   if(_index GREATER 0)

@@ -86,7 +86,7 @@ ORDERS='
 XCAF Utility Defines MFramework
 Actions/Framework Actions/Sources Recording Triggers Macros Conditions Collections Actions/Executor Actions/* Actions/StandIn
 HIFramework Themed Views StatusItem Palette Debugger ProgramSwitcher WindowSwitcher ApplicationLauncher ClipboardSwitcher Prompts
-EditorKit EditorFields ActionEditors TriggerEditors ConditionEditors CollectionEditors Preferences ThemeEditor IconChooser Tutorial Library ValueInspector MouseDisplay MacroInspector Feedback MacrosWindow App
+EditorKit EditorFields ThemeEditor ActionEditors TriggerEditors ConditionEditors CollectionEditors Preferences IconChooser Tutorial Library ValueInspector MouseDisplay MacroInspector Feedback MacrosWindow App
 '
 
 # Includes that break the folder order and stay for a reason: file, folder it includes, reason.

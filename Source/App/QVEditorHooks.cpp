@@ -27,6 +27,7 @@
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVWindow.h"
+#include "MFramework/ThemedPaletteThemes.h"
 #include "MFramework/HTimeSaved.h"
 #include "MFramework/XRecentApplicationsList.h"
 #include "Macros/MMacroPreferenceFile.h"
@@ -164,6 +165,8 @@ void InstallEditorHooks()
     HTimeSaved::SetResortHook(&MacrosWindowInterface::DoResortForMacroStatsChanged);
     // The application menus offer the recently quit applications the editor's own list keeps.
     XRecentApplicationsList::InstallRunningApplicationsHooks();
+    // The palette-style buttons and the theme editor's preview find their themes by name.
+    ThemedPaletteThemeStandard::InstallThemes();
 
     MMacroPreferenceFile::EditorHooks hooks;
     hooks.bannerSeen = &YellowAlert::Seen;

@@ -191,6 +191,38 @@ QString ThemedPaletteInfo::UID(int32_t kind)
     }
 }
 
+void ThemedPaletteInfo::Save(const ThemedPaletteInfo& info, ThemedPaletteInfoKinds kind)
+{
+    QVAssertMainThread();
+    QVAssertText(!info.mUseDefaultInstead, "!mUseDefaultInstead");
+    QVPreferences::Set(PreferenceOf(kind), info.GetPropertyList());
+    KindCache& cache = Cache();
+    const size_t index = IndexOf(kind);
+    cache.defaults[index] = info;
+    cache.read[index] = true;
+    if (!cache.changeObserver)
+        cache.changeObserver = BlockNotificationObserver::blockNotificationObserver(kThemeEditorChanged, &ThemeEditorChanged);
+    if (kind == ThemedPaletteInfoKinds::kDefault)
+        XNotificationCenter::PostNotification(QStringLiteral("QV_ThemeEditorChangedDefaultTheme"));
+    else if (kind == ThemedPaletteInfoKinds::kApplications)
+        XNotificationCenter::PostNotification(QStringLiteral("QV_ThemeEditorChangedApplicationsTheme"));
+}
+
+QString ThemedPaletteInfo::Title(int32_t kind)
+{
+    switch (kind)
+    {
+    case 1:
+        return QStringLiteral("Global");
+    case 2:
+        return QStringLiteral("Conflict");
+    case 3:
+        return QStringLiteral("Applications");
+    default:
+        return QStringLiteral("Default");
+    }
+}
+
 void ThemedPaletteInfo::ResetKindsForTesting()
 {
     KindCache& cache = Cache();

@@ -45,6 +45,13 @@ public:
     // Resolves the mark: takes the Default kind's current settings when marked.
     void UpdateForDefault();
 
+    // Stores explicit settings as the kind's preference and this process's cache of the kind, then
+    // tells the engine when the kind is one it re-applies on a notification of its own (Default,
+    // Applications); the engine hears of Global and Conflict edits from the editor's broadcast.
+    static void Save(const ThemedPaletteInfo& info, ThemedPaletteInfoKinds kind);
+    // "Global", "Conflict", "Applications"; "Default" for anything else.
+    static QString Title(int32_t kind);
+
     // The kind's UID; anything outside 1 to 3 is the Default kind's.
     static QString UID(int32_t kind);
     static QString UID(ThemedPaletteInfoKinds kind) { return UID(static_cast<int32_t>(kind)); }

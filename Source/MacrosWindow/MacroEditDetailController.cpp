@@ -50,6 +50,7 @@
 #include "Preferences/PreferencesWebServerController.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Triggers/THotKeyTrigger.h"
+#include "TriggerEditors/TriggerEditorRegistry.h"
 #include "Utility/Files/FileReference.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "Descriptions/Template/TemplateEngine.h"
@@ -758,7 +759,7 @@ QVMenuItem* MacroEditDetailController::menuItemForNewTrigger(TriggerType type, b
 
 bool MacroEditDetailController::canAddNewTriggerItemEnabled(TriggerType type)
 {
-    if (TTriggerFactory::CanAddMultipleTriggersOfThisType(type))
+    if (TriggerEditorRegistry::CanAddMultipleTriggersOfThisType(type))
         return true;
     MMacro* shown = macro();
     if (!shown)

@@ -177,6 +177,7 @@ void MacroGroupEditDetailController::setMacroGroup(const MMacroGroup* group)
     const bool isDefault = IsDefault(group);
     if (i_themeStyleButton)
     {
+        i_themeStyleButton->setController(this);
         i_themeStyleButton->setupForMacroGroup(group);
         if (ThemeEditorWindowController::isVisible())
             ThemeEditorWindowController::setMacroGroup(group, false);

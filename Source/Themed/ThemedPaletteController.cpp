@@ -1,5 +1,6 @@
 #include "Themed/ThemedPaletteController.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -18,6 +19,7 @@
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVView.h"
 #include "Macros/MMacro.h"
+#include "Macros/MMacroGroup.h"
 #include "Macros/MacroMarks.h"
 #include "Triggers/TBaseTrigger.h"
 #include "Actions/Executor/MacroPaletteItemActions.h"
@@ -228,6 +230,38 @@ void ThemedPaletteController::setTitle(const QString& title)
     mListPicture = QImage();
     if (mView)
         mView->update();
+}
+
+QSizeF ThemedPaletteController::UpdateTitle(const QString& title, const ThemedPaletteInfo& info,
+                                           const std::vector<MacroPaletteItem>& items)
+{
+    ThemedPaletteInfo explicitInfo = info;
+    explicitInfo.mUseDefaultInstead = false;
+    SetTheme(explicitInfo);
+    setTitle(qvr::stringWithoutSortingCharacters(title));
+    SetMacroPaletteItemList(items);
+    return UpdateForListView(true);
+}
+
+QSizeF ThemedPaletteController::UpdateTheme(const ThemedPaletteInfo& info)
+{
+    ThemedPaletteInfo explicitInfo = info;
+    explicitInfo.mUseDefaultInstead = false;
+    SetTheme(explicitInfo);
+    const QSizeF size = UpdateForListView(true);
+    if (mView)
+        mView->update();
+    return size;
+}
+
+QSizeF ThemedPaletteController::UpdateMacroGroup(const MMacroGroup& group)
+{
+    std::vector<MacroPaletteItem> items;
+    group.GetMacroPaletteItemList(items);
+    std::stable_sort(items.begin(), items.end(), &MacroPaletteItemActions::Less);
+    setTitle(qvr::stringWithoutSortingCharacters(group.GetName()));
+    SetMacroPaletteItemList(items);
+    return UpdateForListView(true);
 }
 
 void ThemedPaletteController::SetIcon(const std::optional<QImage>& icon)

@@ -54,6 +54,13 @@ public:
     // None: the engine's own picture.
     void SetIcon(const std::optional<QImage>& icon);
 
+    // The editor's theme preview. Each takes explicit settings (never the Default kind's mark),
+    // lays the list out again and answers the palette's size. The title loses its sorting
+    // characters; a group gives its name and its palette entries in palette order.
+    QSizeF UpdateTitle(const QString& title, const ThemedPaletteInfo& info, const std::vector<MacroPaletteItem>& items);
+    QSizeF UpdateTheme(const ThemedPaletteInfo& info);
+    QSizeF UpdateMacroGroup(const class MMacroGroup& group);
+
     // The content's size, expanded (the list) or shrunk (the icon); the drawing follows.
     QSizeF UpdateForListView(bool expanded);
     QSizeF viewSizeForIconView();

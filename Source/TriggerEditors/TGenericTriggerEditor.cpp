@@ -1,29 +1,29 @@
 #include "TriggerEditors/TGenericTriggerEditor.h"
 
-#include "Triggers/TBaseTrigger.h"
+#include "Descriptions/HBaseModelDescriptions.h"
+#include "HIFramework/QVLayoutLoader.h"
 
-TGenericTriggerEditor::TGenericTriggerEditor()
-    : mView(new QVView(QRectF(0, 0, 400, kHeight))), mText(new QVTextField(QRectF(20, 2, 360, 20)))
+std::unique_ptr<TGenericTriggerEditor> TGenericTriggerEditor::New()
 {
-    mText->setEditable(false);
-    mText->setAutoresizingMask(QVView::WidthSizable);
-    mView->setAutoresizingMask(QVView::WidthSizable);
-    mView->addSubview(mText);
+    auto pane = std::make_unique<TGenericTriggerEditor>();
+    LoadLayout(QStringLiteral("TGenericTrigger"), pane.get());
+    return pane;
 }
 
-TGenericTriggerEditor::~TGenericTriggerEditor()
+void TGenericTriggerEditor::InstallClasses()
 {
-    if (mView)
+    QVLayoutLoader::RegisterOwnerClass(TGenericTriggerEditor::staticMetaObject,
+                                       [] { return new TGenericTriggerEditor; });
+}
+
+QObject* TGenericTriggerEditor::setFieldsForGeneric()
+{
+    if (!i_trigger)
     {
-        mView->removeFromSuperview();
-        delete mView.data();
+        QVAssertFailed("thisTrigger");
+        return nullptr;
     }
-}
-
-QObject* TGenericTriggerEditor::setTrigger(const TBaseTrigger& trigger)
-{
-    mTrigger = trigger.Clone();
-    if (mText)
-        mText->setStringValue(mTrigger->GetDescription());
+    if (i_genericTriggerText)
+        i_genericTriggerText->setStringValue(TBaseTriggerDescription::EditorGenericLabel(i_trigger->GetTriggerType()));
     return nullptr;
 }

@@ -1,5 +1,5 @@
 // The pane of the trigger types that have no settings: it says what the trigger does and edits
-// nothing, so it never asks its row to save.
+// nothing, so it never asks its row to save. Built from the layout "TGenericTrigger".
 #pragma once
 
 #include <memory>
@@ -7,28 +7,28 @@
 #include <QPointer>
 
 #include "HIFramework/QVTextField.h"
-#include "HIFramework/QVView.h"
-#include "TriggerEditors/TriggerEditorProtocol.h"
+#include "TriggerEditors/TriggerEditorBase.h"
 
-class TGenericTriggerEditor : public TriggerEditorProtocol
+class TGenericTriggerEditor : public TriggerEditorOf<TBaseTrigger>
 {
+    Q_OBJECT
+    Q_PROPERTY(QVTextField* genericTriggerText MEMBER i_genericTriggerText)
 public:
-    static constexpr double kHeight = 24;
+    // The pane with its layout loaded; without a view when the layout cannot be built, so the
+    // row still holds its trigger.
+    static std::unique_ptr<TGenericTriggerEditor> New();
+    TGenericTriggerEditor() = default;
 
-    TGenericTriggerEditor();
-    ~TGenericTriggerEditor() override;
-
-    QVView* view() const override { return mView; }
-    QObject* setTrigger(const TBaseTrigger& trigger) override;
-    const TBaseTrigger* trigger() const override { return mTrigger.get(); }
     void entryWasRemoved() override {}
-    void SetupWithController(TriggerEditorRow* row) override { mRow = row; }
+    QObject* setFieldsForGeneric();
 
-    QVTextField* descriptionField() const { return mText; }
+    QVTextField* descriptionField() const { return i_genericTriggerText; }
+
+    static void InstallClasses();
+
+protected:
+    QObject* Fill() override { return setFieldsForGeneric(); }
 
 private:
-    QPointer<QVView> mView;
-    QPointer<QVTextField> mText;
-    std::unique_ptr<TBaseTrigger> mTrigger;
-    TriggerEditorRow* mRow = nullptr;
+    QPointer<QVTextField> i_genericTriggerText;
 };

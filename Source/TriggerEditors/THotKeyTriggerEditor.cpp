@@ -1,28 +1,15 @@
 #include "TriggerEditors/THotKeyTriggerEditor.h"
 
+#include <algorithm>
+
 #include "HIFramework/QVLayoutLoader.h"
-#include "HIFramework/QVViewExtensions.h"
 #include "TriggerEditors/TapCountMenus.h"
 #include "XCAF/XErrorHandler.h"
-#include "XCAF/XNotificationCenter.h"
 
 std::unique_ptr<THotKeyTriggerEditor> THotKeyTriggerEditor::New()
 {
     auto pane = std::make_unique<THotKeyTriggerEditor>();
-    if (!qvr::qvr_cachedNibNamed(QStringLiteral("THotKeyTrigger"), pane.get()) || !pane->i_view)
-        return nullptr;
-    qvr::flipAutoresizingMask(pane->i_view);
-    return pane;
-}
-
-THotKeyTriggerEditor::~THotKeyTriggerEditor()
-{
-    XNotificationCenter::RemoveEveryCocoaObserver(this);
-    if (i_view)
-    {
-        i_view->removeFromSuperview();
-        delete i_view.data();
-    }
+    return LoadLayout(QStringLiteral("THotKeyTrigger"), pane.get()) ? std::move(pane) : nullptr;
 }
 
 void THotKeyTriggerEditor::InstallClasses()
@@ -36,26 +23,6 @@ void THotKeyTriggerEditor::SetupWithController(TriggerEditorRow* row)
     i_controller = row;
     if (i_hotKeyView)
         i_hotKeyView->setTag(kHotKeyViewTag);
-}
-
-void THotKeyTriggerEditor::entryWasRemoved()
-{
-    XNotificationCenter::RemoveEveryCocoaObserver(this);
-}
-
-QObject* THotKeyTriggerEditor::setTrigger(const TBaseTrigger& trigger)
-{
-    std::unique_ptr<TBaseTrigger> clone = trigger.Clone();
-    THotKeyTrigger* hotKey = clone ? clone->GetAsHotKeyTrigger() : nullptr;
-    if (!hotKey)
-    {
-        // The row hands a pane only triggers of the type it serves.
-        QVAssertFailed("inTrigger->GetAsHotKeyTrigger()");
-        return nullptr;
-    }
-    clone.release();
-    i_trigger.reset(hotKey);
-    return setFieldsForHotKey();
 }
 
 QObject* THotKeyTriggerEditor::setFieldsForHotKey()
@@ -76,7 +43,8 @@ QObject* THotKeyTriggerEditor::setFieldsForHotKey()
         const HotKeyTriggerFireType fireType = i_trigger->GetFireType();
         if (fireType == kHotKeyTriggerFireTapped || fireType == kHotKeyTriggerFireTappedOnly)
             TapCountMenus::selectTappedPopUpButton(
-                i_hotKeyFireType, fireType == kHotKeyTriggerFireTappedOnly, int(i_trigger->GetTapCount()));
+                i_hotKeyFireType, fireType == kHotKeyTriggerFireTappedOnly,
+                int(std::min<uint32_t>(i_trigger->GetTapCount(), TapCountMenus::kMostTapsInATag)));
         else
             i_hotKeyFireType->selectItemWithTag(fireType);
     }
@@ -105,29 +73,18 @@ void THotKeyTriggerEditor::FireTypeForTag(qint64 tag, uint32_t keptTapCount, Hot
 
 void THotKeyTriggerEditor::doHotKeyChanged(QObject*)
 {
-    // Controls being filled, animated or taken down write nothing.
-    if (qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(i_view))
-        return;
-    if (!i_trigger)
-    {
-        QVAssertFailed("thisTrigger");
-        return;
-    }
-    if (i_hotKeyView)
-        i_trigger->SetKeystroke(i_hotKeyView->modifiers(), i_hotKeyView->keyCode() & 0xFFFF);
-    if (i_hotKeyFireType && i_hotKeyFireType->selectedTag() >= 0)
-    {
-        HotKeyTriggerFireType fireType;
-        uint32_t tapCount;
-        FireTypeForTag(i_hotKeyFireType->selectedTag(), i_trigger->GetTapCount(), fireType, tapCount);
-        i_trigger->SetFireType(fireType);
-        i_trigger->SetTapCount(tapCount);
-    }
-    save();
-}
-
-void THotKeyTriggerEditor::save()
-{
-    if (i_controller)
-        i_controller->triggerEditorSave(this);
+    EditTrigger(
+        [this](THotKeyTrigger& trigger)
+        {
+            if (i_hotKeyView)
+                trigger.SetKeystroke(i_hotKeyView->modifiers(), i_hotKeyView->keyCode() & 0xFFFF);
+            if (i_hotKeyFireType && i_hotKeyFireType->selectedTag() >= 0)
+            {
+                HotKeyTriggerFireType fireType;
+                uint32_t tapCount;
+                FireTypeForTag(i_hotKeyFireType->selectedTag(), trigger.GetTapCount(), fireType, tapCount);
+                trigger.SetFireType(fireType);
+                trigger.SetTapCount(tapCount);
+            }
+        });
 }

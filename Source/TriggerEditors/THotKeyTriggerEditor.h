@@ -7,19 +7,16 @@
 
 #include <memory>
 
-#include <QObject>
 #include <QPointer>
 
 #include "EditorFields/Recording/HotKeyView.h"
 #include "HIFramework/QVPopUpButton.h"
-#include "HIFramework/QVView.h"
 #include "Triggers/THotKeyTrigger.h"
-#include "TriggerEditors/TriggerEditorProtocol.h"
+#include "TriggerEditors/TriggerEditorBase.h"
 
-class THotKeyTriggerEditor : public QObject, public TriggerEditorProtocol
+class THotKeyTriggerEditor : public TriggerEditorOf<THotKeyTrigger>
 {
     Q_OBJECT
-    Q_PROPERTY(QVView* view READ view WRITE setView)
     Q_PROPERTY(HotKeyView* hotKeyView READ hotKeyView WRITE setHotKeyView)
     Q_PROPERTY(QVPopUpButton* hotKeyFireType READ hotKeyFireType WRITE setHotKeyFireType)
 public:
@@ -30,17 +27,11 @@ public:
     static std::unique_ptr<THotKeyTriggerEditor> New();
     // An owner without its layout (the layout check builds one onto it).
     THotKeyTriggerEditor() = default;
-    ~THotKeyTriggerEditor() override;
 
-    QVView* view() const override { return i_view; }
-    QObject* setTrigger(const TBaseTrigger& trigger) override;
-    const TBaseTrigger* trigger() const override { return i_trigger.get(); }
-    void entryWasRemoved() override;
     void SetupWithController(TriggerEditorRow* row) override;
 
     // Fills the controls from the pane's copy; the view that takes the focus.
     QObject* setFieldsForHotKey();
-    void save();
 
     // The action of both controls.
     Q_INVOKABLE void doHotKeyChanged(QObject* sender);
@@ -50,7 +41,6 @@ public:
     static void FireTypeForTag(qint64 tag, uint32_t keptTapCount, HotKeyTriggerFireType& fireType,
                                uint32_t& tapCount);
 
-    void setView(QVView* view) { i_view = view; }
     HotKeyView* hotKeyView() const { return i_hotKeyView; }
     void setHotKeyView(HotKeyView* view) { i_hotKeyView = view; }
     QVPopUpButton* hotKeyFireType() const { return i_hotKeyFireType; }
@@ -58,10 +48,10 @@ public:
 
     static void InstallClasses();
 
+protected:
+    QObject* Fill() override { return setFieldsForHotKey(); }
+
 private:
-    TriggerEditorRow* i_controller = nullptr;
-    std::unique_ptr<THotKeyTrigger> i_trigger;
-    QPointer<QVView> i_view;
     QPointer<HotKeyView> i_hotKeyView;
     QPointer<QVPopUpButton> i_hotKeyFireType;
 };

@@ -1,5 +1,7 @@
 #include "TriggerEditors/TapCountMenus.h"
 
+#include <algorithm>
+
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVPopUpButton.h"
@@ -49,6 +51,7 @@ void selectTappedPopUpButton(QVPopUpButton* popUp, bool only, int tapCount)
     if (!popUp)
         return;
     QVMenu* menu = popUp->menu();
+    tapCount = std::clamp(tapCount, 0, kMostTapsInATag);
     const int64_t tag = (only ? 200 : 100) + tapCount;
     QVMenuItem* item = menu->itemWithTag(tag);
     if (!item)

@@ -6,6 +6,7 @@
 #include "Triggers/TTriggerFactory.h"
 #include "TriggerEditors/TGenericTriggerEditor.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
+#include "TriggerEditors/TTypedStringTriggerEditor.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -20,8 +21,11 @@ QHash<QString, TriggerEditorRegistry::Factory>& TriggerPaneFactories()
 
 void TriggerEditorRegistry::InstallTriggerEditors()
 {
+    TGenericTriggerEditor::InstallClasses();
     THotKeyTriggerEditor::InstallClasses();
+    TTypedStringTriggerEditor::InstallClasses();
     Register(QStringLiteral("THotKeyTriggerEditor"), [] { return THotKeyTriggerEditor::New(); });
+    Register(QStringLiteral("TTypedStringTriggerEditor"), [] { return TTypedStringTriggerEditor::New(); });
 }
 
 void TriggerEditorRegistry::Register(const QString& paneClassName, Factory factory)
@@ -41,6 +45,11 @@ QString TriggerEditorRegistry::PaneClassNameFor(TriggerType type)
     return TTriggerFactory::GetTriggerFactory(type)->TriggerEditor();
 }
 
+bool TriggerEditorRegistry::CanAddMultipleTriggersOfThisType(TriggerType type)
+{
+    return !PaneClassNameFor(type).isEmpty();
+}
+
 std::unique_ptr<TriggerEditorProtocol> TriggerEditorRegistry::Create(const QString& paneClassName)
 {
     if (!paneClassName.isEmpty())
@@ -57,5 +66,5 @@ std::unique_ptr<TriggerEditorProtocol> TriggerEditorRegistry::Create(const QStri
                   paneClassName);
         }
     }
-    return std::make_unique<TGenericTriggerEditor>();
+    return TGenericTriggerEditor::New();
 }

@@ -24,6 +24,9 @@ public:
     // The pane class that edits triggers of `type`, as its factory names it; empty for the types
     // without settings.
     static QString PaneClassNameFor(TriggerType type);
+    // A type whose triggers have settings may stand more than once in a macro; one shown by the
+    // generic pane only once.
+    static bool CanAddMultipleTriggersOfThisType(TriggerType type);
     // The registered pane of that name, else the generic one.
     static std::unique_ptr<TriggerEditorProtocol> Create(const QString& paneClassName);
 };

@@ -11,10 +11,12 @@
 namespace
 {
 
+// Never destroyed: receivers that are static objects themselves (the trigger managers of a
+// process's static map) leave after a static list would have gone, and still take themselves off.
 template <typename Receiver> std::vector<Receiver*>& Receivers()
 {
-    static std::vector<Receiver*> receivers;
-    return receivers;
+    static auto* receivers = new std::vector<Receiver*>;
+    return *receivers;
 }
 
 template <typename Receiver> void Remove(Receiver* receiver)

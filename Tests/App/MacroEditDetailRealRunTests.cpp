@@ -3,9 +3,11 @@
 // client; its name typed with xdotool, its enable check box clicked, a trigger added through the
 // new-trigger menu and another removed, and the script snippet copied to the clipboard, which
 // xclip reads; an action file opened with the editor goes into the shown macro; with the engine
-// beside it, a hot key trigger added from the menu records a keystroke pressed with xdotool and
-// the engine lists the new hot key. What the editor saved is read back from the file with
-// plistlib after each step.
+// beside it, a hot key trigger added from the menu records a keystroke pressed with xdotool, the
+// engine lists the new hot key and the key pressed in another program runs the macro; a typed
+// string typed into its trigger's field fires nothing while it is typed there, and once the engine
+// has it, typing it into a Qt and a GTK program runs the macro, which deletes what was typed. What
+// the editor saved is read back from the file with plistlib after each step.
 #include <gtest/gtest.h>
 
 #include <QDBusVariant>
@@ -103,29 +105,46 @@ QString EditRunSavedHotKeys()
     return read.output.trimmed();
 }
 
-// The hot keys the engine lists for the macros of its groups over the bus, as "name key
-// code/modifiers".
-QStringList EngineListedHotKeys()
+// The entries of the engine's list of the hot keys and typed strings of the macros of its groups,
+// as it answers over the bus.
+QList<QVariantMap> EngineListedKeyTriggers()
 {
     const QDBusMessage answer =
         Platform::SessionBus().call(TestSupport::EngineBusCall(QStringLiteral("GetHotKeys"), {}), QDBus::Block, 10000);
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
         return {};
     const QVResult<QVariant> list = PlistFromData(answer.arguments().first().value<QDBusVariant>().variant().toByteArray());
-    QStringList keys;
+    QList<QVariantMap> entries;
     if (list)
         for (const QVariant& group : PlistArray(*list).value_or(QVariantList()))
             for (const QVariant& entry :
                  PlistArray(PlistDictionary(group).value_or(QVariantMap()).value(QStringLiteral("macros")))
                      .value_or(QVariantList()))
-            {
-                const QVariantMap map = PlistDictionary(entry).value_or(QVariantMap());
-                keys << QStringLiteral("%1 %2/%3")
-                            .arg(PlistString(map.value(QStringLiteral("name"))).value_or(QString()))
-                            .arg(PlistInteger(map.value(QStringLiteral("keycode"))).value_or(-1))
-                            .arg(PlistInteger(map.value(QStringLiteral("modifiers"))).value_or(-1));
-            }
+                entries << PlistDictionary(entry).value_or(QVariantMap());
+    return entries;
+}
+
+// The hot keys the engine lists, as "name key code/modifiers".
+QStringList EngineListedHotKeys()
+{
+    QStringList keys;
+    for (const QVariantMap& map : EngineListedKeyTriggers())
+        if (map.contains(QStringLiteral("keycode")))
+            keys << QStringLiteral("%1 %2/%3")
+                        .arg(PlistString(map.value(QStringLiteral("name"))).value_or(QString()))
+                        .arg(PlistInteger(map.value(QStringLiteral("keycode"))).value_or(-1))
+                        .arg(PlistInteger(map.value(QStringLiteral("modifiers"))).value_or(-1));
     return keys;
+}
+
+// The typed strings the engine has armed, as "name string".
+QStringList EngineListedTypedStrings()
+{
+    QStringList strings;
+    for (const QVariantMap& map : EngineListedKeyTriggers())
+        if (const std::optional<QString> typed = PlistString(map.value(QStringLiteral("triggerstring"))))
+            strings << PlistString(map.value(QStringLiteral("namev2"))).value_or(QString()) + u' ' + *typed;
+    return strings;
 }
 
 QString EditRunSavedMacro()
@@ -558,4 +577,72 @@ TEST_F(MacroEditDetailEngineRun, AHotKeyRecordedInANewTriggerReachesTheFileAndTh
     EXPECT_TRUE(TestSupport::RunMainLoopUntil(
         [&] { return (listed = EngineListedHotKeys()).contains(QStringLiteral("Bake Bread 38/2304")); }, 20))
         << "the engine lists " << listed.join(u" | ").toStdString();
+    // Pressed in another program, the recorded key runs the macro.
+    TestSupport::EngineMacroRuns runs;
+    TestSupport::AccessibleTestApplication other(
+        mDisplay, {QStringLiteral("--focus-field"), QStringLiteral("--window-title"), QStringLiteral("Key Receiver")});
+    ASSERT_TRUE(other.WaitUntilReady());
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                                       QStringLiteral("^Key Receiver$"), QStringLiteral("windowactivate"),
+                                       QStringLiteral("--sync")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+alt+j")}));
+    EXPECT_TRUE(runs.WaitFor(QStringLiteral("Bake Bread")));
+}
+
+TEST_F(MacroEditDetailEngineRun, ATypedStringFiresOnlyOutsideItsOwnFieldAndDeletesWhatWasTyped)
+{
+    qint64 engine = 0;
+    ASSERT_TRUE(mEditor.WaitForEngine(engine));
+    TestSupport::EngineMacroRuns runs;
+    // The trigger's field, read and typed into as a screen-reader user does.
+    ASSERT_TRUE(Click(QStringLiteral("Typed String")));
+    const std::optional<XAXUIElement> field = EditRunWaitForShown(mPid, QStringLiteral("Typed String"));
+    ASSERT_TRUE(field.has_value());
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return EditRunFieldText(*field) == QStringLiteral(";loaf"); }, 20))
+        << EditRunDescribeShown(mPid, QStringLiteral("Typed String"));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral(";;qv")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Return")}));
+    QStringList armed;
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return (armed = EngineListedTypedStrings()).contains(QStringLiteral("Bake Bread ;;qv")); }, 20))
+        << "the engine arms " << armed.join(u" | ").toStdString();
+
+    // Typed again into its own field, with the engine armed, it fires nothing and deletes nothing.
+    ASSERT_TRUE(Click(QStringLiteral("Typed String")));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral(";;qv")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(TestSupport::EngineRoundTrip());
+    EXPECT_EQ(EditRunFieldText(*field), QStringLiteral(";;qv"));
+    EXPECT_EQ(runs.Count(QStringLiteral("Bake Bread")), 0) << "the macro fired from its own field";
+
+    // Typed into another program, of either toolkit, it runs the macro, which deletes the four
+    // characters.
+    int fired = 0;
+    for (const TestSupport::AccessibleToolkit toolkit : {TestSupport::AccessibleToolkit::Qt, TestSupport::AccessibleToolkit::Gtk})
+    {
+        const QString title = QStringLiteral("Typed Receiver ") + QString::fromLatin1(TestSupport::ToolkitName(toolkit));
+        SCOPED_TRACE(title.toStdString());
+        if (toolkit == TestSupport::AccessibleToolkit::Gtk)
+        {
+            const QString problem = TestSupport::GtkTestProgramProblem();
+            if (!problem.isEmpty() && qEnvironmentVariableIsSet("QV_REQUIRE_X11"))
+                ADD_FAILURE() << problem.toStdString();
+            if (!problem.isEmpty())
+                continue;
+        }
+        TestSupport::AccessibleTestApplication other(
+            mDisplay, {QStringLiteral("--focus-field"), QStringLiteral("--window-title"), title}, toolkit);
+        ASSERT_TRUE(other.WaitUntilReady());
+        ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                                           u'^' + title + u'$', QStringLiteral("windowactivate"), QStringLiteral("--sync")}));
+        ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral("ab;;qv")}));
+        ASSERT_TRUE(runs.WaitFor(QStringLiteral("Bake Bread"), ++fired));
+        EXPECT_TRUE(other.WaitForLine(QStringLiteral("text ab;;qv")));
+        // "ab" shows once as it is typed and again once the deletes have taken the rest back.
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return other.Count(QStringLiteral("text ab")) == 2; }, 10))
+            << other.Lines().join(u'\n').toStdString();
+        other.Stop();
+    }
 }

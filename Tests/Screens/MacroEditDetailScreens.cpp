@@ -1,7 +1,11 @@
 // The macro editor of the Macros window: a macro with two triggers and five actions showing the
 // AppleScript snippet, the same macro showing the URL snippet, a macro with no trigger (the
-// add-only row), and the recording indicator.
+// add-only row), and the recording indicator; the hot-key and typed-string trigger panes, and
+// the hot key's fire-type menu with its items for four to ten taps.
 #include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -15,6 +19,9 @@
 #include "Platform/Platform.h"
 #include "ScreenRegistry.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "TriggerEditors/THotKeyTriggerEditor.h"
+#include "TriggerEditors/TTypedStringTriggerEditor.h"
+#include "TriggerEditors/TapCountMenus.h"
 #include "TriggerEditors/TriggerEditorRegistry.h"
 
 namespace
@@ -89,7 +96,78 @@ std::unique_ptr<QWidget> BuildMacroEditorWindow(int macro, int snippet, bool rec
     Platform::SetProcessRole(Platform::ProcessRole::Engine);
     return std::unique_ptr<QWidget>(window);
 }
+// The hot-key pane of a key tapped seven times over the typed-string pane of a string with
+// modifier glyphs, each filled from its trigger; the panes go with the widget.
+std::unique_ptr<QWidget> BuildTriggerPanes()
+{
+    QVLayoutLoader::InstallToolkitClasses();
+    EditorFields::InstallClasses();
+    TriggerEditorRegistry::InstallTriggerEditors();
+    auto sheet = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(sheet.get());
+    const QVariantMap hotKey{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                             {QStringLiteral("KeyCode"), qint64(40)},
+                             {QStringLiteral("Modifiers"), qint64(256 | 512 | 2048)},
+                             {QStringLiteral("FireType"), QStringLiteral("Tapped")},
+                             {QStringLiteral("TapCount"), qint64(7)}};
+    const QVariantMap typed{{QStringLiteral("MacroTriggerType"), QStringLiteral("TypedString")},
+                            {QStringLiteral("TypedString"), QStringLiteral("⌘⌥;;qv")},
+                            {QStringLiteral("Case"), QStringLiteral("Ignore")}};
+    for (const QVariantMap& trigger : {hotKey, typed})
+    {
+        std::unique_ptr<TriggerEditorProtocol> pane =
+            TriggerEditorRegistry::Create(TriggerEditorRegistry::PaneClassNameFor(
+                TBaseTrigger::CreateFromPropertyList(trigger)->GetTriggerType()));
+        pane->setTrigger(*TBaseTrigger::CreateFromPropertyList(trigger));
+        QVView* view = pane->view();
+        view->setMinimumSize(view->size());
+        layout->addWidget(view);
+        if (auto* owned = dynamic_cast<QObject*>(pane.get()))
+            owned->setParent(sheet.get());
+        pane.release();
+    }
+    return sheet;
+}
+
+// The fire-type menu with items for four to ten taps.
+std::unique_ptr<QWidget> BuildFireTypeMenu()
+{
+    QVLayoutLoader::InstallToolkitClasses();
+    EditorFields::InstallClasses();
+    TriggerEditorRegistry::InstallTriggerEditors();
+    std::unique_ptr<THotKeyTriggerEditor> pane = THotKeyTriggerEditor::New();
+    auto label = std::make_unique<QLabel>();
+    if (!pane)
+        return label;
+    const auto trigger = TBaseTrigger::CreateFromPropertyList(
+        QVariantMap{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                    {QStringLiteral("KeyCode"), qint64(40)},
+                    {QStringLiteral("Modifiers"), qint64(256)},
+                    {QStringLiteral("FireType"), QStringLiteral("TappedOnly")},
+                    {QStringLiteral("TapCount"), qint64(4)}});
+    pane->setTrigger(*trigger);
+    QVPopUpButton* popUp = pane->hotKeyFireType();
+    for (int taps = 5; taps <= 10; ++taps)
+        for (const bool only : {false, true})
+            TapCountMenus::selectTappedPopUpButton(popUp, only, taps);
+    TapCountMenus::selectTappedPopUpButton(popUp, true, 10);
+    popUp->menu()->adjustSize();
+    const QPixmap sheet = popUp->menu()->grab();
+    label->setPixmap(sheet);
+    label->resize(sheet.size());
+    return label;
+}
 } // namespace
+
+QV_REGISTER_SCREEN(TriggerPanesHotKeyTypedString, "TriggerPanes-HotKey-TypedString")
+{
+    return BuildTriggerPanes();
+}
+
+QV_REGISTER_SCREEN(TriggerPanesFireTypeMenu, "TriggerPanes-FireTypeMenu-FourToTenTaps")
+{
+    return BuildFireTypeMenu();
+}
 
 QV_REGISTER_SCREEN(MacroEditorAppleScript, "MacroEditor-TwoTriggersFiveActions-AppleScript")
 {

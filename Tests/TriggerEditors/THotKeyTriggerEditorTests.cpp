@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "../AppWindows/MacroEditWindowTest.h"
 #include "EditorFields/Recording/KeyMonitor.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
@@ -19,9 +18,10 @@
 #include "MacrosWindow/AddRemoveTriggerEntryController.h"
 #include "TestSupport.h"
 #include "Triggers/THotKeyTrigger.h"
-#include "TriggerEditors/TGenericTriggerEditor.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
+#include "TriggerEditors/TTypedStringTriggerEditor.h"
 #include "TriggerEditors/TriggerEditorRegistry.h"
+#include "TriggerPaneTest.h"
 #include "UITestSupport.h"
 #include "Utility/Keyboard/Modifiers.h"
 
@@ -29,11 +29,6 @@ using TestSupport::RunMainLoopUntil;
 
 namespace THotKeyTriggerEditorTests
 {
-QString PaneUID(int n)
-{
-    return QStringLiteral("7E1B0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
-}
-
 QVariantMap PaneHotKey(qint64 keyCode, const QString& fireType = QString(), qint64 taps = 0)
 {
     QVariantMap trigger{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
@@ -46,69 +41,16 @@ QVariantMap PaneHotKey(qint64 keyCode, const QString& fireType = QString(), qint
     return trigger;
 }
 
-class HotKeyPaneTest : public MacroEditWindowTest
+class HotKeyPaneTest : public TriggerPaneTest
 {
 protected:
-    void SetUp() override
-    {
-        KeyMonitor::ResetForTesting();
-        KeyMonitor::SetSuspendHook([](bool) {});
-        TriggerEditorRegistry::InstallTriggerEditors();
-        auto macro = [](int n, const QString& name, const QVariantList& triggers) {
-            return QVariantMap{{QStringLiteral("UID"), PaneUID(n)},
-                               {QStringLiteral("Name"), name},
-                               {QStringLiteral("Triggers"), triggers},
-                               {QStringLiteral("Actions"), QVariantList()}};
-        };
-        OpenOver(QVariantList{QVariantMap{
-            {QStringLiteral("UID"), PaneUID(1)},
-            {QStringLiteral("Name"), QStringLiteral("Work")},
-            {QStringLiteral("Macros"),
-             QVariantList{macro(101, u"None"_qs, {}), macro(102, u"Taps"_qs, {PaneHotKey(38, u"Tapped"_qs, 7)})}}}});
-    }
-    void TearDown() override
-    {
-        KeyMonitor::ResetForTesting();
-        MacroEditWindowTest::TearDown();
-    }
+    void SetUp() override { OpenWithMacros({{}, {PaneHotKey(38, u"Tapped"_qs, 7)}}); }
 
-    static MMacro* Macro(int n) { return MMacroSerializedObject::FindMacroByUID(PaneUID(n)); }
-    // The macro shown through the window's own selection, so that the window's later look at
-    // its selection keeps it shown.
-    ::testing::AssertionResult Show(int n)
+    static const THotKeyTrigger* StoredHotKey(int n) { return Stored<THotKeyTrigger>(n); }
+    THotKeyTriggerEditor* HotKeyPane(int index) const { return PaneOf<THotKeyTriggerEditor>(index); }
+    static ::testing::AssertionResult ChooseFireType(THotKeyTriggerEditor* pane, const QString& title)
     {
-        mWindow->editMacro(Macro(n));
-        auto& clock = static_cast<Platform::TestClock&>(*Platform::Clock::Current());
-        if (RunMainLoopUntil([&] {
-                clock.Advance(0.01);
-                return mWindow->isMacroEditDetail() && mPane->macro() == Macro(n);
-            }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the window never showed macro " << n;
-    }
-    static const THotKeyTrigger* StoredHotKey(int n)
-    {
-        const TTriggerList& triggers = Macro(n)->GetTriggerList();
-        return triggers.empty() ? nullptr : dynamic_cast<const THotKeyTrigger*>(triggers.front().get());
-    }
-    AddRemoveTriggerEntryController* Row(int index) const
-    {
-        return qobject_cast<AddRemoveTriggerEntryController*>(mPane->triggersController()->entryControllerAtIndex(index));
-    }
-    THotKeyTriggerEditor* HotKeyPane(int index) const
-    {
-        AddRemoveTriggerEntryController* row = Row(index);
-        return row ? dynamic_cast<THotKeyTriggerEditor*>(row->triggerEditor()) : nullptr;
-    }
-    // Opens the pop-up as a click does and chooses the item.
-    ::testing::AssertionResult ChooseFireType(THotKeyTriggerEditor* pane, const QString& title)
-    {
-        QVPopUpButton* popUp = pane->hotKeyFireType();
-        TestSupport::MenuDriver driver(popUp->menu());
-        popUp->performClick(nullptr);
-        if (!RunMainLoopUntil([&] { return popUp->menu()->isVisible(); }, 5))
-            return ::testing::AssertionFailure() << "the fire-type menu did not open";
-        return driver.Choose(title);
+        return Choose(pane->hotKeyFireType(), title);
     }
 };
 
@@ -179,7 +121,10 @@ TEST_F(HotKeyPaneTest, TheFireTypePopUpShowsAndSetsFireTypesAndTapCounts)
     };
     AddRemoveTriggerEntryController* row = Row(0);
     for (const Fill& fill : {Fill{"TappedOnly", 2, 202}, Fill{"Released", 0, 2}, Fill{"LongPressed", 0, 5},
-                             Fill{"WhileDown", 0, 1}, Fill{"Pressed", 0, 0}, Fill{"Tapped", 7, 107}})
+                             Fill{"WhileDown", 0, 1}, Fill{"Pressed", 0, 0},
+                             // Counts a tag cannot carry show as the most it can.
+                             Fill{"Tapped", 150, 199}, Fill{"TappedOnly", 4294967295, 299},
+                             Fill{"Tapped", 7, 107}})
     {
         SCOPED_TRACE(fill.fireType);
         const auto trigger = TBaseTrigger::CreateFromPropertyList(PaneHotKey(40, QString::fromUtf8(fill.fireType), fill.taps));
@@ -213,6 +158,13 @@ TEST_F(HotKeyPaneTest, TheFireTypePopUpShowsAndSetsFireTypesAndTapCounts)
         EXPECT_EQ(stored->GetTapCount(), choice.taps);
         EXPECT_EQ(stored->GetKeyCode(), 40u) << "the keystroke is written with it";
     }
+
+    // An edit after a count no tag can carry keeps the fire type and writes the most a tag can.
+    row->setTrigger(*TBaseTrigger::CreateFromPropertyList(PaneHotKey(40, u"Tapped"_qs, 150)));
+    pane->hotKeyView()->clearPressed();
+    ASSERT_NE(StoredHotKey(102), nullptr);
+    EXPECT_EQ(StoredHotKey(102)->GetFireType(), kHotKeyTriggerFireTapped);
+    EXPECT_EQ(StoredHotKey(102)->GetTapCount(), 99u);
 }
 
 TEST_F(HotKeyPaneTest, AClearedFieldStoresNoKeyAndAHiddenPaneWritesNothing)
@@ -245,7 +197,7 @@ TEST_F(HotKeyPaneTest, ATypedStringTriggerTakesThePaneAway)
     ASSERT_TRUE(typed);
     row->setTrigger(*typed);
     EXPECT_EQ(HotKeyPane(0), nullptr);
-    EXPECT_NE(dynamic_cast<TGenericTriggerEditor*>(row->triggerEditor()), nullptr);
+    EXPECT_NE(dynamic_cast<TTypedStringTriggerEditor*>(row->triggerEditor()), nullptr);
     EXPECT_TRUE(paneView.isNull()) << "the hot key pane went with its view";
 }
 
