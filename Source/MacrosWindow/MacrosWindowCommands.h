@@ -173,13 +173,18 @@ enum class PasteList
     kGroups,
     kMacros,
 };
-// What a list can paste from a clipboard offering `offered`: groups from either list, macros
-// into a paste destination. Copied actions, themes and icons belong to their own readers.
+// What a list can paste from a clipboard offering `offered`: groups, macros into a paste
+// destination, a palette theme onto selected macro groups, an icon onto the selected rows.
+// Copied actions are the action list's.
 bool CanPaste(const MacrosCommandSelection& selection, PasteList list, const QStringList& offered);
 // The paste of a list, and the one a text field of the window offers first (true: taken, so the
 // field pastes no text). The clipboard is read without holding up the window; the model changes
-// when the value has arrived, with groups ahead of macros.
-void Paste(const MacrosCommandSelection& selection);
+// when the value has arrived. Groups come ahead of macros, macros ahead of themes and icons.
+void Paste(const MacrosCommandSelection& selection, PasteList list, const QStringList& offered);
+// The theme's settings onto the group editor's group, else onto every selected macro group (a
+// commit even when there is none); an icon (our saved form, else a picture) onto the rows.
+bool PasteThemedPaletteInfo(const MacrosCommandSelection& selection, const QByteArray& data);
+bool PasteXIcon(const MacrosCommandSelection& selection, bool groups, const QString& type, const QByteArray& data);
 bool TryPaste(const MacrosCommandSelection& selection, const QStringList& offered);
 // The pasting itself, from the bytes of each type (binary or XML property lists): a value of
 // the wrong kind or too large pastes nothing; an element the model cannot load is skipped.

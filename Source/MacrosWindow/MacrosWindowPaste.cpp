@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 
+#include "EditorFields/Icons/IconChooserImageView.h"
+#include "MFramework/XIcon.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
@@ -16,6 +18,8 @@
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowCommands.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
+#include "ThemeEditor/ThemeEditorPasteboardItem.h"
+#include "Utility/Images/QVImage.h"
 #include "Utility/Text/QVDisplayText.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
@@ -70,33 +74,193 @@ MMacroGroup* MacrosWindowCommands::PasteDestination(const Selection& selection)
     return selection.groups.size() == 1 ? selection.groups.front()->macroGroup() : nullptr;
 }
 
-bool MacrosWindowCommands::CanPaste(const Selection& selection, PasteList list, const QStringList& offered)
+namespace
 {
-    if (offered.contains(Board::kMacrosType) && PasteDestination(selection))
-        return true;
-    return list == PasteList::kGroups && offered.contains(Board::kMacroGroupsType);
+const QString kThemeType = ThemeEditorPasteboardItem::kType;
+const QString kXIconType = IconChooserImageView::kXIconType;
+const QString kHasXIconType = IconChooserImageView::kHasXIconImageType;
+
+bool HasThemePastableGroups(const Selection& selection)
+{
+    const auto& rows = selection.groups;
+    return !rows.empty() && std::none_of(rows.begin(), rows.end(), [](const auto& row) {
+        return !row || row->isDisabledGroupHolder() || row->isMacroSmartGroup() || row->isDefaultMacroGroup();
+    });
 }
 
-void MacrosWindowCommands::Paste(const Selection& selection)
+bool HasIconPastableGroups(const Selection& selection)
+{
+    const auto& rows = selection.groups;
+    return !rows.empty() &&
+           std::none_of(rows.begin(), rows.end(), [](const auto& row) { return !row || row->isDisabledGroupHolder(); });
+}
+
+// What a paste of the list does with what the clipboard offers, in the order of the cases.
+enum class PasteCase
+{
+    kNothing,
+    kGroups,
+    kMacros,
+    kTheme,
+    kMacroIcons,
+    kGroupIcons,
+};
+
+PasteCase CaseFor(const Selection& selection, MacrosWindowCommands::PasteList list, const QStringList& offered)
+{
+    using List = MacrosWindowCommands::PasteList;
+    if (offered.contains(Board::kMacroGroupsType))
+        return PasteCase::kGroups;
+    if (offered.contains(Board::kMacrosType) && MacrosWindowCommands::PasteDestination(selection))
+        return PasteCase::kMacros;
+    if (list == List::kGroups && offered.contains(kThemeType) && HasThemePastableGroups(selection))
+        return PasteCase::kTheme;
+    if (list == List::kMacros && offered.contains(kHasXIconType) && !selection.macros.empty())
+        return PasteCase::kMacroIcons;
+    if (list == List::kGroups && offered.contains(kHasXIconType) && HasIconPastableGroups(selection))
+        return PasteCase::kGroupIcons;
+    return PasteCase::kNothing;
+}
+
+// The icon type to read: our own saved form, else a picture.
+QString IconTypeFor(const QStringList& offered)
+{
+    for (const QString& type : {kXIconType, QStringLiteral("image/png"), QStringLiteral("image/tiff")})
+        if (offered.contains(type))
+            return type;
+    return {};
+}
+} // namespace
+
+bool MacrosWindowCommands::CanPaste(const Selection& selection, PasteList list, const QStringList& offered)
+{
+    const bool groupsList = list == PasteList::kGroups;
+    if (offered.contains(Board::kMacrosType) && PasteDestination(selection))
+        return true;
+    if (groupsList && offered.contains(kThemeType) && HasThemePastableGroups(selection))
+        return true;
+    if (groupsList && offered.contains(Board::kMacroGroupsType))
+        return true;
+    if (!groupsList && offered.contains(kHasXIconType) && !selection.macros.empty())
+        return true;
+    return groupsList && offered.contains(kHasXIconType) && HasIconPastableGroups(selection);
+}
+
+void MacrosWindowCommands::Paste(const Selection& selection, PasteList list, const QStringList& offered)
 {
     // The record of the selection outlives this call: the window that made it may not.
-    ReadType(Board::kMacroGroupsType, [selection](std::optional<QByteArray> groups) {
-        if (groups)
-        {
-            PasteMacroGroupArray(selection, *groups);
-            return;
-        }
-        MMacroGroup* destination = PasteDestination(selection);
-        if (!destination)
-            return;
-        const QString uid = destination->GetUID();
+    switch (CaseFor(selection, list, offered))
+    {
+    case PasteCase::kNothing:
+        return;
+    case PasteCase::kGroups:
+        ReadType(Board::kMacroGroupsType, [selection](std::optional<QByteArray> groups) {
+            if (groups)
+                PasteMacroGroupArray(selection, *groups);
+        });
+        return;
+    case PasteCase::kMacros:
+    {
+        const QString uid = PasteDestination(selection)->GetUID();
         ReadType(Board::kMacrosType, [selection, uid](std::optional<QByteArray> macros) {
             // The group may have gone while the value was on its way.
             auto* group = dynamic_cast<MMacroGroup*>(MMacroSerializedObject::FindObjectByUID(uid));
             if (macros && group)
                 PasteMacros(selection, *group, *macros);
         });
-    });
+        return;
+    }
+    case PasteCase::kTheme:
+        ReadType(kThemeType, [selection](std::optional<QByteArray> theme) {
+            if (theme)
+                PasteThemedPaletteInfo(selection, *theme);
+        });
+        return;
+    case PasteCase::kMacroIcons:
+    case PasteCase::kGroupIcons:
+    {
+        const bool groups = list == PasteList::kGroups;
+        const QString type = IconTypeFor(offered);
+        if (type.isEmpty())
+            return;
+        ReadType(type, [selection, groups, type](std::optional<QByteArray> bytes) {
+            if (bytes)
+                PasteXIcon(selection, groups, type, *bytes);
+        });
+        return;
+    }
+    }
+}
+
+bool MacrosWindowCommands::PasteThemedPaletteInfo(const Selection& selection, const QByteArray& data)
+{
+    const std::optional<QVariantMap> dictionary = ThemeEditorPasteboardItem::DictionaryFromBytes(data);
+    if (!dictionary)
+        return false;
+    const ThemedPaletteInfo settings = ThemeEditorPasteboardItem::SettingsFromDictionary(*dictionary);
+    // The group editor's group alone while it is shown, else every selected macro group.
+    std::vector<MMacroGroup*> targets;
+    for (const auto& row : selection.groups)
+        if (MMacroGroup* group = row ? row->macroGroup() : nullptr)
+        {
+            targets.push_back(group);
+            if (selection.detail == MacrosCommandSelection::Detail::kGroup)
+                break;
+        }
+    MacrosWindowChange::ObjectSet changed;
+    for (MMacroGroup* group : targets)
+    {
+        group->SetPaletteStyle(settings);
+        changed.insert(group);
+    }
+    MacrosWindowInterface::NoteChange(QStringLiteral("Theme Change"),
+                                      MacrosWindowChange(kMacrosWindowChangeThemeChanged, selection.source, changed));
+    return true;
+}
+
+bool MacrosWindowCommands::PasteXIcon(const Selection& selection, bool groups, const QString& type,
+                                      const QByteArray& data)
+{
+    if (data.isEmpty() || data.size() > kMaximumPastedBytes)
+        return false;
+    XIcon icon;
+    if (type == kXIconType)
+        icon = XIcon::FromSavedData(QString::fromUtf8(data));
+    else if (const std::optional<QVImage> image = QVImage::FromEncodedData(data))
+        icon = XIcon(*image);
+    if (!icon.GetSavedData().isValid())
+        return false;
+    MacrosWindowChange::ObjectSet changed;
+    std::vector<MMacroSerializedObject*> targets;
+    if (groups)
+    {
+        for (const auto& row : selection.groups)
+        {
+            MMacroSerializedObject* entry = row && !row->isDisabledGroupHolder() ? row->macroGroupEntry() : nullptr;
+            if (!entry)
+            {
+                // Icons set so far stay, and nothing is committed.
+                QVAssertFailed("entry");
+                return false;
+            }
+            entry->SetCustomIcon(icon);
+            changed.insert(entry);
+        }
+    }
+    else
+        for (const auto& row : selection.macros)
+            if (MMacro* macro = row ? row->macro() : nullptr)
+            {
+                macro->SetCustomIcon(icon);
+                changed.insert(macro);
+            }
+    if (changed.empty())
+        return false;
+    MacrosWindowInterface::NoteChange(
+        QStringLiteral("Paste Icons"),
+        MacrosWindowChange(groups ? kMacrosWindowChangeGroupsChanged : kMacrosWindowChangeMacrosChanged,
+                           selection.source, changed));
+    return true;
 }
 
 bool MacrosWindowCommands::TryPaste(const Selection& selection, const QStringList& offered)
@@ -105,12 +269,12 @@ bool MacrosWindowCommands::TryPaste(const Selection& selection, const QStringLis
     {
         if (!PasteDestination(selection))
             return false;
-        Paste(selection);
+        Paste(selection, PasteList::kMacros, {Board::kMacrosType});
         return true;
     }
     if (offered.contains(Board::kMacroGroupsType))
     {
-        Paste(selection);
+        Paste(selection, PasteList::kGroups, {Board::kMacroGroupsType});
         return true;
     }
     return false;

@@ -124,8 +124,8 @@ public:
     bool respondsToViewListPasteSelection() const override { return true; }
     void viewListPasteSelection(ViewList* list) override
     {
-        if (ListKind(list))
-            MacrosWindowCommands::Paste(mWindow->commandSelection());
+        if (const auto kind = ListKind(list))
+            MacrosWindowCommands::Paste(mWindow->commandSelection(), *kind, mWindow->offeredTypes());
     }
     std::optional<bool> viewListCanDuplicateSelection(ViewList* list) override
     {

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QBuffer>
 #include <QMimeData>
 #include <QUrl>
 #include <QTest>
@@ -52,6 +53,8 @@
 #include "Utility/Text/Completions.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Views/MacroViewListItem.h"
+#include "ThemeEditor/ThemeEditorPasteboardItem.h"
+#include "EditorFields/Icons/IconChooserImageView.h"
 #include "Views/QVDragSession.h"
 #include "Views/ViewList.h"
 #include "XCAF/XPropertyList.h"
@@ -1280,7 +1283,7 @@ TEST_F(MacrosWindowCommandsTest, MacrosPasteOnlyIntoOneSelectedGroupAndGroupsAny
         SCOPED_TRACE(test.selection);
         SelectGroups(test.groups);
         EXPECT_FALSE(mWindow->groupsViewList()->canPasteSelection());
-        MacrosWindowCommands::Paste(mWindow->commandSelection());
+        MacrosWindowCommands::Paste(mWindow->commandSelection(), MacrosWindowCommands::PasteList::kGroups, mPasteboard->Types().value());
         EXPECT_TRUE(mChanges.empty());
     }
     // Groups on the board paste while a smart group is selected.
@@ -1341,7 +1344,7 @@ TEST_F(MacrosWindowCommandsTest, AClipboardValueThatDoesNotParsePastesNothing)
     {
         SCOPED_TRACE(test.what);
         ASSERT_TRUE(mPasteboard->Write({{test.type, test.bytes}}));
-        MacrosWindowCommands::Paste(mWindow->commandSelection());
+        MacrosWindowCommands::Paste(mWindow->commandSelection(), MacrosWindowCommands::PasteList::kGroups, mPasteboard->Types().value());
         EXPECT_TRUE(mChanges.empty());
         EXPECT_EQ(Macro(11)->GetOwningGroup()->MacroCount(), before);
     }
@@ -1452,5 +1455,63 @@ TEST_F(MacrosWindowCommandsTest, LibraryMacrosAndFilesDropOnlyOnMacroGroups)
     ASSERT_TRUE(MacrosWindowCommands::PerformDrop(selection, info, 0, GroupRow(3).get(), {}));
     EXPECT_NE(OnlyMacroNamed(GroupRow(3)->macroGroup(), u"From Library"_qs), nullptr);
     EXPECT_EQ(mChangeTitles.back(), u"Drag Macro"_qs);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, ACopiedThemePastesOntoTheSelectedMacroGroupsOnly)
+{
+    Open(false);
+    ThemedPaletteInfo theme;
+    theme.mUseDefaultInstead = false;
+    theme.mShrink = true;
+    ASSERT_TRUE(mPasteboard->Write(ThemeEditorPasteboardItem::Contents(theme, QImage())));
+    const struct
+    {
+        const char* selection;
+        std::vector<std::shared_ptr<MacroGroupViewListItemController>> rows;
+        bool can;
+    } cases[] = {
+        {"a smart group among them", {GroupRow(1), GroupRow(2)}, false},
+        {"the default group", {GlobalRow()}, false},
+        {"two groups", {GroupRow(1), GroupRow(3)}, true},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.selection);
+        mWindow->setSelectedGroupControllers(test.rows);
+        EXPECT_EQ(mWindow->groupsViewList()->canPasteSelection(), test.can);
+    }
+    mWindow->groupsViewList()->paste(nullptr);
+    ASSERT_EQ(mChangeTitles, QStringList{u"Theme Change"_qs});
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeThemeChanged);
+    EXPECT_EQ(mChanges.front().Objects().size(), size_t(2));
+    for (int n : {1, 3})
+    {
+        EXPECT_TRUE(GroupRow(n)->macroGroup()->GetPaletteStyle().mShrink);
+        EXPECT_FALSE(GroupRow(n)->macroGroup()->GetPaletteStyle().mUseDefaultInstead);
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, ACopiedIconPastesOntoTheSelectedRows)
+{
+    Open();
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    ASSERT_TRUE(mPasteboard->Write({{IconChooserImageView::kHasXIconImageType, "1"}, {u"image/png"_qs, png}}));
+    SelectGroups({1});
+    SelectMacros({11, 14});
+    ASSERT_TRUE(mWindow->macrosViewList()->canPasteSelection());
+    mWindow->macrosViewList()->paste(nullptr);
+    ASSERT_EQ(mChangeTitles, QStringList{u"Paste Icons"_qs});
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeMacrosChanged);
+    EXPECT_EQ(mChanges.front().Objects(), (MacrosWindowChange::ObjectSet{Macro(11), Macro(14)}));
+    EXPECT_TRUE(Macro(11)->GetCustomIcon().GetSavedData().isValid());
+    EXPECT_FALSE(Macro(15)->GetCustomIcon().GetSavedData().isValid());
 }
 } // namespace
