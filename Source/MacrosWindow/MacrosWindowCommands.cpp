@@ -386,6 +386,11 @@ std::optional<bool> MacrosWindowCommands::Validate(const QByteArray& action,
         {"copyAsToggleMacroGroup:", &CanCopyAsGroupAction},
         {"copyAsSetMacroGroupEnabled:", &CanCopyAsGroupAction},
         {"doMakeAlias:", &CanMakeAlias},
+        {"doAddGroupAction:", [](const Selection&) { return true; }},
+        {"doAddSmartGroupAction:", [](const Selection&) { return true; }},
+        {"doAddMacroAction:", [](const Selection&) { return true; }},
+        {"doDeleteGroupsAction:", &CanDeleteGroups},
+        {"doDeleteMacrosAction:", &CanDeleteMacros},
     };
     const auto test = kTests.constFind(action);
     if (test == kTests.constEnd())

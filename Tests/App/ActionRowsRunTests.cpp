@@ -113,11 +113,7 @@ QStringList RowsRunTitles(const QList<std::pair<QString, XAXUIElement>>& rows)
 
 ::testing::AssertionResult RowsRunXdotool(const QString& display, const QStringList& arguments)
 {
-    const TestSupport::OutsideRun run =
-        TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments);
-    if (run.exitCode != 0)
-        return ::testing::AssertionFailure() << "xdotool: " << run.output.toStdString();
-    return ::testing::AssertionSuccess();
+    return TestSupport::Xdotool(display, arguments);
 }
 
 // The editor started as a user starts it on the file at `path`, with its engine, the macro

@@ -108,6 +108,15 @@ inline OutsideRun RunOnDisplay(const QString& display, const QString& program, c
     return RunToEnd(program, arguments, environment);
 }
 
+// xdotool with `arguments` on `display`, as another X client; its output in the failure.
+inline ::testing::AssertionResult Xdotool(const QString& display, const QStringList& arguments)
+{
+    const OutsideRun run = RunOnDisplay(display, OutsideProgram("xdotool"), arguments);
+    if (run.exitCode != 0)
+        return ::testing::AssertionFailure() << "xdotool: " << run.output.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 // Every element under `element` with its title, depth first, bounded in depth and count; the
 // walk ends at the first element titled `stopAt` when one is given (each element read is a round
 // trip to the program, so a walk of a whole window takes a second and more on a busy machine).
