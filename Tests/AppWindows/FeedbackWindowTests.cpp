@@ -75,7 +75,7 @@ TEST(FeedbackWindow, SendWaitsForAnEditedMessageAndPostsWhatWasTyped)
     // The address field has the keyboard; the message holds the postscript.
     EXPECT_TRUE(controller->emailField()->lineEdit()->hasFocus());
     EXPECT_TRUE(controller->messageView()->string().contains(QStringLiteral("Quavrel ")));
-    EXPECT_FALSE(controller->emailField()->accessibleName().isEmpty());
+    EXPECT_FALSE(controller->emailField()->lineEdit()->accessibleName().isEmpty());
 
     QTest::keyClicks(controller->emailField()->lineEdit(), QStringLiteral("a@b"));
     EXPECT_FALSE(controller->sendButton()->isEnabled()) << "the message is unedited";
