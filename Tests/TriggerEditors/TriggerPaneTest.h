@@ -24,8 +24,9 @@ class TriggerPaneTest : public MacroEditWindowTest
 protected:
     static QString PaneUID(int n) { return QStringLiteral("7E1B0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')); }
 
-    // Macro 101, 102, … holds the triggers of the list's first, second, … entry.
-    void OpenWithMacros(const QList<QVariantList>& triggersOfMacros)
+    // Macro 101, 102, … holds the triggers of the list's first, second, … entry; `group` adds
+    // to the settings of their group.
+    void OpenWithMacros(const QList<QVariantList>& triggersOfMacros, const QVariantMap& group = {})
     {
         KeyMonitor::ResetForTesting();
         KeyMonitor::SetSuspendHook([](bool) {});
@@ -36,9 +37,11 @@ protected:
                                   {QStringLiteral("Name"), QStringLiteral("Macro %1").arg(101 + i)},
                                   {QStringLiteral("Triggers"), triggersOfMacros[i]},
                                   {QStringLiteral("Actions"), QVariantList()}};
-        OpenOver(QVariantList{QVariantMap{{QStringLiteral("UID"), PaneUID(1)},
-                                          {QStringLiteral("Name"), QStringLiteral("Work")},
-                                          {QStringLiteral("Macros"), macros}}});
+        QVariantMap settings = group;
+        settings.insert(QStringLiteral("UID"), PaneUID(1));
+        settings.insert(QStringLiteral("Name"), QStringLiteral("Work"));
+        settings.insert(QStringLiteral("Macros"), macros);
+        OpenOver(QVariantList{settings});
     }
     void TearDown() override
     {
