@@ -17,6 +17,7 @@
 
 #include "HIFramework/QVView.h"
 
+class ActionPaneBinder;
 class HBaseAction;
 class QVMenuItem;
 class StringSearcher;
@@ -33,6 +34,8 @@ public:
     virtual HBaseAction* safeMacroAction() const = 0;
     // The row only draws a temporary action (an image, a preview): panes start no live work.
     virtual bool isTemporaryMacroActionForImage() const = 0;
+    // The model is being replaced from a snapshot or the file: panes write nothing back.
+    virtual bool reloadInProgress() const { return false; }
     // Commits the pane's edit of the action under `undoTitle`.
     virtual void madeChange(const QString& undoTitle) = 0;
     // The pane's own warning; none clears it.
@@ -84,6 +87,9 @@ public:
     virtual void matchedChanged(const StringSearcher& /*searcher*/) {}
     // The row leaves its list or lets its action go: drop observers.
     virtual void viewListItemWillBeRemovedFromViewList() {}
+
+    // The pane's field-binding table, for a pane that has one.
+    virtual ActionPaneBinder* paneFields() { return nullptr; }
 
     // ---- The action list updater ----
     // Whether the pane itself refreshes live state on the updater's steps.

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QSet>
 
+#include "ActionEditors/EngineControl/ASetActionDelayEditor.h"
+#include "ActionEditors/EngineControl/ASetNextEngineWindowEditor.h"
+#include "ActionEditors/Shared/ScreenAreaController.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -19,7 +22,10 @@ const QString kTitleOnlyRowClassName = QStringLiteral("ActionViewListItemControl
 
 void ActionEditorRegistry::InstallActionEditors()
 {
-    // No action kind has a pane of its own yet: every row shows its title only.
+    // The sub-editors that panes embed.
+    ScreenAreaController::InstallClasses();
+    ASetActionDelayEditor::Register();
+    ASetNextEngineWindowEditor::Register();
 }
 
 void ActionEditorRegistry::Register(const QString& paneClassName, Factory factory)
@@ -30,6 +36,11 @@ void ActionEditorRegistry::Register(const QString& paneClassName, Factory factor
 void ActionEditorRegistry::Unregister(const QString& paneClassName)
 {
     ActionPaneFactories().remove(paneClassName);
+}
+
+bool ActionEditorRegistry::IsRegistered(const QString& paneClassName)
+{
+    return ActionPaneFactories().contains(paneClassName);
 }
 
 QString ActionEditorRegistry::PaneClassNameFor(const HBaseAction& action)

@@ -22,6 +22,7 @@ public:
     static void Register(const QString& paneClassName, Factory factory);
     // Tests take their panes out again.
     static void Unregister(const QString& paneClassName);
+    static bool IsRegistered(const QString& paneClassName);
     // The pane class that edits `action`, as its describer names it.
     static QString PaneClassNameFor(const HBaseAction& action);
     // The registered pane of that name; null (the title-only row) for any other name.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "ActionEditors/Shared/LintActionEditors.h"
 #include "EditorFields/Recording/KeyMonitor.h"
 #include "EditorFields/TokenTextEditor.h"
 #include "App/QVAppDelegateGURL.h"
@@ -185,6 +186,8 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
     // Developer output of the help pages' names, when the preference asks for it.
     TokenTextEditor::WriteWikiHelpData();
     CalculateEditor::WriteWikiHelpData();
+    if (QVPreferences::Get(QVPreferences::kShowDevelopMenuID))
+        LintActionEditors::Lint();
 }
 
 void QVAppDelegate::applicationDidBecomeActive()

@@ -18,6 +18,7 @@
 #include "App/QVAppDelegate.h"
 #include "EditorKit/YellowAlert.h"
 #include "Defines/QVPreferences.h"
+#include "ActionEditors/Shared/LintActionEditors.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "EditorFields/ICUDateFields.h"
 #include "EditorFields/InsertTokenText.h"
@@ -126,6 +127,7 @@ void InstallInsertMenus()
     });
     const auto represented = [](QVMenuItem* item) { return item ? item->representedObject().toString() : QString(); };
     const auto canInsert = [](QVMenuItem*) { return InsertTokenText::Can(); };
+    EditorCommands::Set("lintActionEditors:", {[](QVMenuItem*) { LintActionEditors::Lint(); }, {}, {}});
     EditorCommands::Set(
         "doInsertTokenTextMenuItem:",
         {[=](QVMenuItem* item) { InsertTokenText::Insert(represented(item), false); }, canInsert, {}});

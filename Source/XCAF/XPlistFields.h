@@ -25,6 +25,9 @@
 //     and read from the same walk (Find, FoundOnly, then Apply).
 //   - Keys that are whole sub-objects, or that need the loading context, stay hand-written
 //     beside the Load and Save calls.
+//   - Get/Set reach one listed member by key in its stored form (an enumeration by name), for
+//     editors that bind controls to keys: Set is the same type-strict load as a file's, so an
+//     editor can never store what a load would not give back.
 // Examples: APause and AMacroGroupToggle (plain keys), HBaseAction (conditional and custom
 // keys), ActionTextEither (keys used by one kind only, three spellings of one list) and the
 // activation keys of MMacroGroup.
@@ -132,6 +135,13 @@ enum class PlistWrite : uint8_t
 template <typename C>
 class PlistFields;
 
+// One value of an enumeration key and its stored name.
+struct PlistChoice
+{
+    qint64 value;
+    QString name;
+};
+
 template <typename C>
 class PlistField
 {
@@ -175,6 +185,12 @@ public:
         void (*save)(const C&, QVariantMap&, const PlistField&);
         bool (*equal)(const C&, const C&);
         void (*copy)(const C&, C&);
+        // The member in its stored form, whatever the write rule; invalid for an enumeration
+        // value outside its list.
+        QVariant (*get)(const C&, const PlistField&);
+        // The enumeration's values and names; empty for other members. Hand-made operations
+        // leave both null: Get then reads what the field saves.
+        std::vector<PlistChoice> (*choices)(const PlistField&);
     };
     // The default, in whichever slot the member's type uses.
     struct Default
@@ -330,6 +346,54 @@ public:
 
     size_t Count() const { return mFields.size(); }
 
+    // The field listed under `key`, or null.
+    const PlistField<C>* FieldFor(QStringView key) const
+    {
+        for (const PlistField<C>& field : mFields)
+            if (field.mKey == key)
+                return &field;
+        return nullptr;
+    }
+
+    // The member of `key` in its stored form; invalid for a key not listed.
+    QVariant Get(const C& object, QStringView key) const
+    {
+        const PlistField<C>* field = FieldFor(key);
+        if (!field)
+            return {};
+        if (field->mOperations.get && !field->mWriter)
+            return field->mOperations.get(object, *field);
+        // A hand-made field: what it writes (nothing where its rule leaves the key out).
+        QVariantMap written;
+        if (field->mWriter)
+            field->mWriter(object, written, field->mKey);
+        else
+            field->mOperations.save(object, written, *field);
+        return written.value(field->mKey);
+    }
+
+    // Loads `stored` into the member of `key` as a file's load would: a value of the wrong type,
+    // out of range or an unknown name gives the default. False, changing nothing, for a key not
+    // listed; false too when the member did not take `stored` as given.
+    bool Set(C& object, QStringView key, const QVariant& stored) const
+    {
+        const PlistField<C>* field = FieldFor(key);
+        if (!field)
+            return false;
+        if (field->mReader)
+            field->mReader(object, stored);
+        else
+            field->mOperations.load(object, stored, *field);
+        return PlistEqual(Get(object, key), stored);
+    }
+
+    std::vector<PlistChoice> Choices(QStringView key) const
+    {
+        const PlistField<C>* field = FieldFor(key);
+        return field && !field->mReader && field->mOperations.choices ? field->mOperations.choices(*field)
+                                                                       : std::vector<PlistChoice>();
+    }
+
 private:
     // QString's own order (UTF-16 code units), inline: every loaded object's keys meet the list's,
     // and most pairs differ in their first character.
@@ -451,7 +515,34 @@ struct Operations
     static bool Equal(const C& a, const C& b) { return a.*Member == b.*Member; }
     static void Copy(const C& from, C& to) { to.*Member = from.*Member; }
 
-    static constexpr typename Field::Operations kOperations{&Load, &Save, &Equal, &Copy};
+    static QVariant Get(const C& object, const Field& field)
+    {
+        const T& member = object.*Member;
+        if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, bool>)
+            return member;
+        else if constexpr (kIsInteger<T>)
+            return qint64(member);
+        else if constexpr (std::is_floating_point_v<T>)
+            return double(member);
+        else if (const char* name = static_cast<const PlistEnum<T>*>(field.Names())->Name(member))
+            return QString::fromLatin1(name);
+        return {};
+    }
+
+    static std::vector<PlistChoice> Choices(const Field& field)
+    {
+        std::vector<PlistChoice> choices;
+        if constexpr (std::is_enum_v<T>)
+        {
+            const auto* names = static_cast<const PlistEnum<T>*>(field.Names());
+            choices.reserve(names->Count());
+            for (size_t i = 0; i < names->Count(); ++i)
+                choices.push_back({qint64(names->ValueAt(i)), QString::fromLatin1(names->NameAt(i))});
+        }
+        return choices;
+    }
+
+    static constexpr typename Field::Operations kOperations{&Load, &Save, &Equal, &Copy, &Get, &Choices};
 };
 
 } // namespace PlistFieldsDetail

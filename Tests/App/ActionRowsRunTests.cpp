@@ -118,21 +118,10 @@ TEST(ActionRowsRun, TheRowsReadAsActionGroupsAndADoubleClickOpensTheGroup)
     ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
     ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
 
-    const QString written = TestSupport::TestRoot() + QStringLiteral("/action-rows.plist");
-    const TestSupport::OutsideRun wrote = TestSupport::RunToEnd(
-        TestSupport::OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kRowsRunWrite), written});
-    ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
-    // The engine the editor launches logs what its Log actions write.
     TestSupport::EditorOnX11 editor;
-    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
-    ASSERT_TRUE(editor.WaitUntilLaunched());
-    qint64 engine = 0;
-    ASSERT_TRUE(editor.WaitForEngine(engine));
-    const qint64 pid = editor.Process().processId();
-
-    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Rows Run")));
-    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Five Steps")));
-    ASSERT_TRUE(RowsRunXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+e")}));
+    qint64 pid = 0;
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kRowsRunWrite, QStringLiteral("Rows Run"),
+                                                      QStringLiteral("Five Steps"), pid));
 
     // Five rows, each an action group named by its title; the disabled one says so.
     QList<std::pair<QString, XAXUIElement>> rows;

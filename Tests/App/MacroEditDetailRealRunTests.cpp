@@ -303,41 +303,6 @@ double EditRunMiddleY(const XAXUIElement& element)
     return ::testing::AssertionSuccess();
 }
 
-// The frame of the editor's open menu: beside the Macros window, the one other window of the
-// program on the screen. Menus are not under the program's elements for a screen reader, so
-// their items are found by their place or chosen from the keyboard.
-std::optional<QRect> EditRunOpenMenu(const QString& display)
-{
-    const auto xdotool = [&](const QStringList& arguments) {
-        const TestSupport::OutsideRun run = TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments);
-        return run.exitCode == 0 ? run.output.trimmed() : QString();
-    };
-    std::optional<QRect> frame;
-    TestSupport::RunMainLoopUntil(
-        [&] {
-            const QString main = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                          QStringLiteral("^Quavrel Editor —")});
-            QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
-                                           QStringLiteral("quavrel-editor")})
-                                      .split(u'\n', Qt::SkipEmptyParts);
-            windows.removeAll(main);
-            if (main.isEmpty() || windows.size() != 1)
-                return false;
-            QMap<QString, int> values;
-            for (const QString& line :
-                 xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windows.first()}).split(u'\n'))
-                if (const qsizetype equals = line.indexOf(u'='); equals > 0)
-                    values.insert(line.left(equals), line.mid(equals + 1).toInt());
-            if (values.value(QStringLiteral("WIDTH")) <= 0 || values.value(QStringLiteral("HEIGHT")) <= 0)
-                return false;
-            frame = QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                          values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
-            return true;
-        },
-        20);
-    return frame;
-}
-
 // Waits until a window of the program other than the Macros window (a panel it opened) is the
 // active one, so that typed keys reach it.
 bool EditRunOtherWindowActive(const QString& display)
@@ -453,7 +418,7 @@ TEST_F(MacroEditDetailRealRun, ATriggerAddedFromTheMenuAndAnotherRemovedAreSaved
     ASSERT_TRUE(Click(QStringLiteral("New trigger")));
     // The menu opens with no item active: the first Down reaches Hot Key, the second the macro
     // palette's.
-    ASSERT_TRUE(EditRunOpenMenu(mDisplay).has_value()) << "the new-trigger menu never opened";
+    ASSERT_TRUE(TestSupport::EditorOpenMenuFrame(mDisplay).has_value()) << "the new-trigger menu never opened";
     ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
                                        QStringLiteral("Return")}));
     EXPECT_TRUE(EditRunSavedBecomes(QStringLiteral("Bake Bread|True|TypedString,MacroPalette")));
@@ -491,7 +456,7 @@ TEST_F(MacroEditDetailRealRun, ATriggerAddedFromTheMenuAndAnotherRemovedAreSaved
 TEST_F(MacroEditDetailRealRun, TheChosenScriptSnippetIsCopiedAsShown)
 {
     ASSERT_TRUE(Click(QStringLiteral("Trigger from a script")));
-    const std::optional<QRect> menu = EditRunOpenMenu(mDisplay);
+    const std::optional<QRect> menu = TestSupport::EditorOpenMenuFrame(mDisplay);
     ASSERT_TRUE(menu.has_value()) << "the snippet menu never opened";
     // The last of its ten forms, the engine's URLs: the middle of the menu's last tenth.
     ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
@@ -593,7 +558,7 @@ TEST_F(MacroEditDetailEngineRun, AHotKeyRecordedInANewTriggerReachesTheFileAndTh
     ASSERT_EQ(EditRunSavedMacro(), QStringLiteral("Bake Bread|True|TypedString"));
     // Hot Key is the menu's first item; the new row's key field takes the keyboard.
     ASSERT_TRUE(Click(QStringLiteral("New trigger")));
-    ASSERT_TRUE(EditRunOpenMenu(mDisplay).has_value()) << "the new-trigger menu never opened";
+    ASSERT_TRUE(TestSupport::EditorOpenMenuFrame(mDisplay).has_value()) << "the new-trigger menu never opened";
     const qsizetype suspended = TestSupport::EngineLogLines().filter(QStringLiteral("Keyboard triggers suspended for")).size();
     ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
     EXPECT_TRUE(EditRunSavedBecomes(QStringLiteral("Bake Bread|True|TypedString,HotKey")));

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QMap>
+#include <QRect>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,7 @@
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "StartEngine.h"
 #include "TestSupport.h"
 
 namespace TestSupport
@@ -160,6 +163,41 @@ inline ::testing::AssertionResult ClickOnElement(const QString& display, const X
     return ::testing::AssertionSuccess();
 }
 
+// The frame of the editor's open menu: beside the Macros window, the one other window of the
+// program on the screen. Menus are not under the program's elements for a screen reader, so
+// their items are found by their place or chosen from the keyboard.
+inline std::optional<QRect> EditorOpenMenuFrame(const QString& display)
+{
+    const auto xdotool = [&](const QStringList& arguments) {
+        const TestSupport::OutsideRun run = RunOnDisplay(display, OutsideProgram("xdotool"), arguments);
+        return run.exitCode == 0 ? run.output.trimmed() : QString();
+    };
+    std::optional<QRect> frame;
+    RunMainLoopUntil(
+        [&] {
+            const QString main = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                          QStringLiteral("^Quavrel Editor —")});
+            QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                                           QStringLiteral("quavrel-editor")})
+                                      .split(u'\n', Qt::SkipEmptyParts);
+            windows.removeAll(main);
+            if (main.isEmpty() || windows.size() != 1)
+                return false;
+            QMap<QString, int> values;
+            for (const QString& line :
+                 xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windows.first()}).split(u'\n'))
+                if (const qsizetype equals = line.indexOf(u'='); equals > 0)
+                    values.insert(line.left(equals), line.mid(equals + 1).toInt());
+            if (values.value(QStringLiteral("WIDTH")) <= 0 || values.value(QStringLiteral("HEIGHT")) <= 0)
+                return false;
+            frame = QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                          values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+            return true;
+        },
+        20);
+    return frame;
+}
+
 // Whether the X server `display` has a window named `name` mapped and viewable, as xwininfo sees
 // it.
 inline bool WindowViewable(const QString& display, const QString& name)
@@ -268,4 +306,33 @@ inline ::testing::AssertionResult SwitchMacroInEditorWindow(const QString& displ
         return ::testing::AssertionFailure() << "switching " << name.toStdString() << " changed nothing";
     return ::testing::AssertionSuccess();
 }
+
+// The editor started as a user starts it on the macro file that the Python `writer` (given the
+// file's path) writes, with its engine running, the macro `macro` of the group `group` chosen
+// from another X client and its actions open for editing. `pid` is the editor's.
+inline ::testing::AssertionResult OpenMacroForEditingOnX11(const QString& display, EditorOnX11& editor,
+                                                          const char* writer, const QString& group,
+                                                          const QString& macro, qint64& pid)
+{
+    const QString written = TestRoot() + QStringLiteral("/written-macros.plist");
+    const OutsideRun wrote =
+        RunToEnd(OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(writer), written});
+    if (wrote.exitCode != 0)
+        return ::testing::AssertionFailure() << "python3: " << wrote.output.toStdString();
+    if (::testing::AssertionResult started = StartEditorOnX11(editor, {.path = written}); !started)
+        return started;
+    qint64 engine = 0;
+    if (!editor.WaitUntilLaunched() || !editor.WaitForEngine(engine))
+        return ::testing::AssertionFailure() << "the editor or its engine did not start";
+    pid = editor.Process().processId();
+    for (const QString& name : {group, macro})
+        if (::testing::AssertionResult chosen = ChooseInEditorWindow(display, pid, name); !chosen)
+            return chosen;
+    const OutsideRun edit = RunOnDisplay(display, OutsideProgram("xdotool"),
+                                         {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+e")});
+    if (edit.exitCode != 0)
+        return ::testing::AssertionFailure() << "xdotool: " << edit.output.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace TestSupport

@@ -296,3 +296,50 @@ TEST(PlistFields, EqualComparesEveryListedMember)
         EXPECT_TRUE(copy == changed);
     }
 }
+
+// Editors reach one member by key in its stored form; setting is a file's load of that value.
+TEST(PlistFieldsByKey, GetAndSetEachKindInItsStoredForm)
+{
+    const struct
+    {
+        const char* key;
+        QVariant stored;   // what is set
+        bool taken;        // taken as given
+        QVariant readBack; // what Get answers afterwards
+    } cases[] = {
+        {"Enabled", false, true, false},
+        {"Enabled", qint64(1), false, true}, // not a boolean: the default
+        {"Code", qint64(12), true, qint64(12)},
+        {"Code", qint64(70000), false, qint64(0x7FFF)}, // out of the member's range
+        {"Period", 2.5, true, 2.5},
+        {"Title", QStringLiteral("Hi"), true, QStringLiteral("Hi")},
+        {"Title", QVariant(), false, QStringLiteral("Untitled")},
+        {"Shade", QStringLiteral("Blue"), true, QStringLiteral("Blue")},
+        {"Shade", QStringLiteral("Green"), false, QStringLiteral("None")}, // unknown name: the fallback
+        {"Speed", QStringLiteral("Fast"), true, QStringLiteral("Fast")},
+        // A field read and written by hand goes through its reader and writer.
+        {"Echo", false, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        PlistSample sample;
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(PlistSample::Fields().Set(sample, key, c.stored), c.taken);
+        EXPECT_TRUE(PlistEqual(PlistSample::Fields().Get(sample, key), c.readBack))
+            << PlistSample::Fields().Get(sample, key).toString().toStdString();
+    }
+
+    PlistSample sample;
+    EXPECT_FALSE(PlistSample::Fields().Get(sample, u"Missing"_qs).isValid());
+    EXPECT_FALSE(PlistSample::Fields().Set(sample, u"Missing"_qs, true));
+    // A value outside the enumeration has no stored form.
+    sample.shade = kShadeUnlisted;
+    EXPECT_FALSE(PlistSample::Fields().Get(sample, u"Shade"_qs).isValid());
+
+    const std::vector<PlistChoice> speeds = PlistSample::Fields().Choices(u"Speed"_qs);
+    ASSERT_EQ(speeds.size(), 2u);
+    EXPECT_EQ(speeds[0].value, qint64(Speed::kSlow));
+    EXPECT_EQ(speeds[0].name, u"Slow"_qs);
+    EXPECT_TRUE(PlistSample::Fields().Choices(u"Title"_qs).empty());
+}

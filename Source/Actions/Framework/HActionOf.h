@@ -47,6 +47,16 @@ public:
             self.LoadOtherKeys(dictionary);
     }
 
+    QVariant GetPlistFieldValue(const QString& key) const override { return C::Fields().Get(Self(), key); }
+    bool SetPlistFieldValue(const QString& key, const QVariant& stored) override
+    {
+        return C::Fields().Set(static_cast<C&>(*this), key, stored);
+    }
+    std::vector<PlistChoice> GetPlistFieldChoices(const QString& key) const override
+    {
+        return C::Fields().Choices(key);
+    }
+
     std::unique_ptr<HBaseAction> Clone() const override
     {
         const C& self = Self();

@@ -185,6 +185,8 @@ PlistField<HBaseAction> HBaseAction::LabelKey(const QString& key)
         },
         [](const HBaseAction& a, const HBaseAction& b) { return a.Label<Text>() == b.Label<Text>(); },
         [](const HBaseAction& from, HBaseAction& to) { to.SetLabel<Text>(from.Label<Text>()); },
+        nullptr, // read back through saving
+        nullptr,
     };
     return Field(key, PlistWrite::IfNotEmpty, operations, {});
 }

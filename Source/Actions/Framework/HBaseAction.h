@@ -100,6 +100,14 @@ public:
     virtual bool IsDisclosed() const;
     // A deep copy of the same class that keeps the identity and is not marked failed.
     virtual std::unique_ptr<HBaseAction> Clone() const = 0;
+    // The editor's access to the class's own listed keys, in their stored form (an enumeration
+    // by name): invalid for a key the class does not list. Set loads as a file's load does and
+    // answers whether the value was taken as given (an unknown name gives the default).
+    // Not SetFieldValue: some classes already use that name for a field of their own.
+    virtual QVariant GetPlistFieldValue(const QString& /*key*/) const { return {}; }
+    virtual bool SetPlistFieldValue(const QString& /*key*/, const QVariant& /*stored*/) { return false; }
+    // The values and stored names of an enumeration key; empty for any other key.
+    virtual std::vector<PlistChoice> GetPlistFieldChoices(const QString& /*key*/) const { return {}; }
     virtual bool IsA(const HBaseAction* other) const;
     // The recorder offers each newly recorded action to the last one; a merged action, or null.
     virtual std::unique_ptr<HBaseAction> Merge(const HBaseAction& next) const;

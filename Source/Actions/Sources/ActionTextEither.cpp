@@ -611,6 +611,8 @@ PlistField<ActionTextEither> ActionTextEither::RareKey(const QString& key)
         { dictionary.insert(field.Key(), either.Rare().*Text); },
         [](const ActionTextEither& a, const ActionTextEither& b) { return a.Rare().*Text == b.Rare().*Text; },
         [](const ActionTextEither& from, ActionTextEither& to) { to.SetRare<Text>(from.Rare().*Text); },
+        nullptr, // read back through saving
+        nullptr,
     };
     return Field(key, PlistWrite::Always, operations, {});
 }

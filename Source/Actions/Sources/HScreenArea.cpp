@@ -160,6 +160,11 @@ std::optional<QVImage> CaptureWindow(const DesktopWindow& window, bool includeSh
 
 } // namespace
 
+QString ScreenAreaTypeName(ScreenAreaType type)
+{
+    return kScreenAreaTypes.StoredName(type);
+}
+
 bool ScreenAreaTypeUsesIndex(ScreenAreaType type)
 {
     return type == ScreenAreaType::ScreenIndex || type == ScreenAreaType::WindowIndex;

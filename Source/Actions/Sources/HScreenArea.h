@@ -46,6 +46,8 @@ bool ScreenAreaTypeSensibleOnlyWithAtLeastThreeScreens(ScreenAreaType type);
 bool ScreenAreaTypeIsScreen(ScreenAreaType type);
 bool ScreenAreaTypeIsWindow(ScreenAreaType type);
 bool ScreenAreaTypeUsesArea(ScreenAreaType type);
+// The stored name of the kind ("ScreenAll", "Area"...).
+QString ScreenAreaTypeName(ScreenAreaType type);
 
 class HScreenArea
 {
@@ -59,6 +61,10 @@ public:
     const QString& GetWindowName() const { return mWindowName; }
     void SetWindowName(const QString& text) { mWindowName = text; }
     void SetArea(const QString& left, const QString& top, const QString& width, const QString& height);
+    void SetLeftNumber(const QString& text) { mLeft = text; }
+    void SetTopNumber(const QString& text) { mTop = text; }
+    void SetWidthNumber(const QString& text) { mWidth = text; }
+    void SetHeightNumber(const QString& text) { mHeight = text; }
     const QString& GetLeft() const { return mLeft; }
     const QString& GetTop() const { return mTop; }
     const QString& GetWidth() const { return mWidth; }

@@ -321,6 +321,11 @@ void ActionViewListItemController::IndentTitleBar()
 
 // ---- Commit ----
 
+bool ActionViewListItemController::reloadInProgress() const
+{
+    return MacrosWindowUndo::ReloadInProgress();
+}
+
 void ActionViewListItemController::madeChange(const QString& undoTitle)
 {
     // While the model is replaced from a snapshot or the file, nothing is written back.

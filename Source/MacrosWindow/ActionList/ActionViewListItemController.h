@@ -118,6 +118,7 @@ public:
     // ---- Services ----
     void madeChange() { madeChange(QStringLiteral("Action Change")); }
     void madeChange(const QString& undoTitle) override;
+    bool reloadInProgress() const override;
     void setWarning(const std::optional<QString>& warning) override;
     void updatePressHoldWarning(int pressMode) override;
     void updatePressHoldBooleanWarning(bool holds) override;

@@ -1,0 +1,123 @@
+// The field-binding table of an action pane. A pane is its layout plus a short controller whose
+// settings are one static table of ActionPaneField rows, the way a model class lists its keys in
+// PlistFields: each row binds an outlet of the pane to one of the action's listed keys (or to a
+// getter/setter pair for a sub-object or a setter with side effects) through a control kind.
+// Keys, defaults and enumeration names stay in the model: the binder reads and writes the stored
+// form through HBaseAction::GetPlistFieldValue/SetPlistFieldValue.
+//
+// Use, in a pane class P (the table and its helpers named after the pane: sources are built
+// joined, so two files' file-local names must differ):
+//   constexpr ActionPaneField kPFields[] = {
+//       {.outlet = "value", .key = "Value", .control = ActionPaneControl::Text},
+//       {.outlet = "preference", .key = "Preference", .control = ActionPaneControl::PopUpByTag},
+//       {.outlet = "horizontal", .key = "HorizontalExpression", .control = ActionPaneControl::Number,
+//        .stepper = "horizontalStepper", .visible = &P::UsesPosition},
+//   };
+//   P::P() : mFields(*this, kPFields) {}      with a member ActionPaneBinder mFields
+//   void initializeDetailView() override { mFields.initialize(); ... the pane's own behaviour }
+// Outlets are the pane's Q_PROPERTYs that its layout fills. The binder fills every control, then
+// on a user edit applies the edit guard (detail view hidden or out of a window, action gone, the
+// model being reloaded), writes, commits with the pane's undo title and runs the row's hook.
+// Rows are checked in order; a visibility predicate runs after the fill and after every edit.
+// What stays in the pane is its own behaviour: menus it builds, warnings, previews, limits.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include "EditorFields/Numbers/NumberExpressionStepperProtocol.h"
+
+class ActionEditorPane;
+class HBaseAction;
+class NumberExpressionStepperController;
+class QVControl;
+
+enum class ActionPaneControl : uint8_t
+{
+    Text,         // a text field or text view: the stored string
+    Number,       // a number-or-calculation field with an optional stepper: the stored string
+    CheckBox,     // a check box: a boolean
+    PopUpByIndex, // a pop-up whose item index (less the offset) is the value
+    PopUpByTag,   // a pop-up whose item tag (less the offset) is the value
+};
+
+struct ActionPaneField
+{
+    const char* outlet = nullptr;
+    // A key of the action's list; with get and set, the key they store under (for readers and
+    // the tests: the binder then goes through the pair).
+    const char* key = nullptr;
+    ActionPaneControl control = ActionPaneControl::Text;
+    // Pop-ups: item tag or index = value + offset.
+    int offset = 0;
+    // Number: the stepper's outlet, if any.
+    const char* stepper = nullptr;
+    // Shown only while this holds of the action.
+    bool (*visible)(const HBaseAction&) = nullptr;
+    // After the edit was written and committed.
+    void (*afterEdit)(ActionEditorPane&) = nullptr;
+    // A sub-object's value or a setter with side effects, in the stored form.
+    QVariant (*get)(const HBaseAction&) = nullptr;
+    void (*set)(HBaseAction&, const QVariant&) = nullptr;
+};
+
+class ActionPaneBinder : public QObject, public NumberExpressionStepperProtocol
+{
+    Q_OBJECT
+public:
+    ActionPaneBinder(ActionEditorPane& pane, std::span<const ActionPaneField> fields);
+    ~ActionPaneBinder() override;
+
+    // Finds the controls, takes their edits and shows the action in them; once, from the pane's
+    // initializeDetailView.
+    void initialize()
+    {
+        bind();
+        fill();
+    }
+    // The first half alone, for a pane that sets up its number fields (an expansion group)
+    // before they show a value.
+    void bind();
+    // Shows the action again in every control (its model changed from outside).
+    void fill();
+    // Shows and hides the controls by their rows' predicates.
+    void updateVisibility();
+
+    // The number controller of a Number row, for a pane's own limits and focus; null otherwise.
+    NumberExpressionStepperController* number(const char* outlet) const;
+    QVControl* control(const char* outlet) const;
+
+    std::span<const ActionPaneField> rows() const { return mFields; }
+
+    // Whether an edit may be written now.
+    bool mayEdit() const;
+
+    Q_INVOKABLE void doFieldChanged(QObject* sender);
+    void numberExpressionStepperValueChangedTo(NumberExpressionStepperController* controller,
+                                               const QString& text) override;
+
+private:
+    struct Bound
+    {
+        const ActionPaneField* field;
+        QPointer<QVControl> control;
+        std::unique_ptr<NumberExpressionStepperController> number;
+    };
+    QVariant Read(const HBaseAction& action, const ActionPaneField& field) const;
+    void Show(const HBaseAction& action, Bound& bound);
+    // The value the control now holds, in the stored form; invalid when it holds none the model
+    // knows (a tag outside the enumeration).
+    QVariant ControlValue(const HBaseAction& action, const Bound& bound) const;
+    void Edited(Bound& bound);
+
+    ActionEditorPane& mPane;
+    std::span<const ActionPaneField> mFields;
+    std::vector<Bound> mBound;
+};

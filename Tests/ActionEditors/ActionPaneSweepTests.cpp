@@ -1,0 +1,160 @@
+// Every action pane with a field-binding table, driven through its controls as a user drives
+// them: each edit of a bound control is one commit that changes its key alone, a pane opened
+// again shows what was stored, and a pane out of sight writes nothing.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+#include "ActionEditors/Shared/ActionPaneFields.h"
+#include "ActionPaneTest.h"
+#include "EditorFields/Numbers/NumberExpressionStepperController.h"
+#include "HIFramework/QVButton.h"
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVPopUpButton.h"
+#include "HIFramework/QVTextField.h"
+#include "UITestSupport.h"
+#include "XCAF/XPropertyList.h"
+
+using TestSupport::RunMainLoopUntil;
+
+namespace
+{
+// The panes with a table, each over the fixture of its action class.
+const char* const kSweptPanes[] = {"ASetActionDelay", "ASetNextEngineWindow"};
+
+QString Shown(const ActionPaneField& field, const QVControl* control)
+{
+    if (const auto* popUp = qobject_cast<const QVPopUpButton*>(control))
+        return QString::number(popUp->indexOfSelectedItem());
+    if (const auto* box = qobject_cast<const QVButton*>(control); box && field.control == ActionPaneControl::CheckBox)
+        return QString::number(box->state());
+    return control->stringValue();
+}
+
+// The key's value changed, every other key as it was.
+::testing::AssertionResult OnlyKeyChanged(const QVariantMap& before, const QVariantMap& after, const QString& key)
+{
+    if (PlistEqual(before.value(key), after.value(key)))
+        return ::testing::AssertionFailure() << key.toStdString() << " did not change";
+    QVariantMap a = before, b = after;
+    a.remove(key);
+    b.remove(key);
+    if (!PlistEqual(a, b))
+        return ::testing::AssertionFailure() << "keys other than " << key.toStdString() << " changed";
+    return ::testing::AssertionSuccess();
+}
+
+// A user's edit of the control: a digit typed at the end of a field, another item chosen from
+// a pop-up's menu, a click on a check box.
+::testing::AssertionResult EditAsUser(const ActionPaneField& field, QVControl* control)
+{
+    switch (field.control)
+    {
+    case ActionPaneControl::Text:
+    case ActionPaneControl::Number:
+    {
+        QLineEdit* edit = qobject_cast<QVTextField*>(control)->lineEdit();
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_7);
+        return ::testing::AssertionSuccess();
+    }
+    case ActionPaneControl::CheckBox:
+        QTest::mouseClick(qobject_cast<QVButton*>(control)->button(), Qt::LeftButton);
+        return ::testing::AssertionSuccess();
+    case ActionPaneControl::PopUpByIndex:
+    case ActionPaneControl::PopUpByTag:
+        break;
+    }
+    auto* popUp = qobject_cast<QVPopUpButton*>(control);
+    const QStringList titles = popUp->itemTitles();
+    const QString other = titles.at((popUp->indexOfSelectedItem() + 1) % titles.size());
+    TestSupport::MenuDriver driver(popUp->menu());
+    popUp->performClick(nullptr);
+    if (!RunMainLoopUntil([&] { return popUp->menu()->isVisible(); }, 5))
+        return ::testing::AssertionFailure() << "the menu of " << field.outlet << " did not open";
+    return driver.Choose(other);
+}
+
+class ActionPaneSweep : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ActionPaneSweep, EachBoundControlCommitsItsKeyOnceAndReopensAsStored)
+{
+    const QString name = QString::fromLatin1(GetParam());
+    auto action = ActionPaneFixture(name);
+    ASSERT_TRUE(action) << "no fixture for " << GetParam();
+    ActionPaneTestOwner owner(std::move(action));
+    ActionPaneUnderTest built = BuildActionPane(owner);
+    ASSERT_TRUE(built.pane) << "no pane for " << GetParam();
+    ActionPaneBinder* binder = built.pane->paneFields();
+    ASSERT_NE(binder, nullptr);
+    ASSERT_TRUE(TestSupport::ActivateForTest(built.window.get()));
+    EXPECT_TRUE(owner.commits.isEmpty()) << "filling the controls commits nothing";
+
+    int edited = 0;
+    // From the last row: the controls that decide what the others show come first in a table.
+    const auto rows = binder->rows();
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+    {
+        const ActionPaneField& field = *row;
+        SCOPED_TRACE(field.outlet);
+        QVControl* control = binder->control(field.outlet);
+        ASSERT_NE(control, nullptr);
+        if (control->isHiddenOrHasHiddenAncestor())
+            continue; // not used by the fixture's settings
+        const QVariantMap before = owner.plist();
+        owner.commits.clear();
+        ASSERT_TRUE(EditAsUser(field, control));
+        EXPECT_EQ(owner.commits, QStringList{u"Action Change"_qs});
+        EXPECT_TRUE(OnlyKeyChanged(before, owner.plist(), QString::fromLatin1(field.key)));
+        ++edited;
+    }
+    EXPECT_GT(edited, 0) << "the fixture shows no bound control";
+
+    // Opened again over what was stored, the pane shows the same values.
+    ActionPaneTestOwner again(owner.mAction->Clone());
+    ActionPaneUnderTest reopened = BuildActionPane(again);
+    ASSERT_TRUE(reopened.pane);
+    for (const ActionPaneField& field : binder->rows())
+    {
+        SCOPED_TRACE(field.outlet);
+        EXPECT_EQ(Shown(field, reopened.pane->paneFields()->control(field.outlet)).toStdString(),
+                  Shown(field, binder->control(field.outlet)).toStdString());
+    }
+    EXPECT_TRUE(again.commits.isEmpty());
+}
+
+TEST_P(ActionPaneSweep, APaneOutOfSightWritesNothing)
+{
+    ActionPaneTestOwner owner(ActionPaneFixture(QString::fromLatin1(GetParam())));
+    ActionPaneUnderTest built = BuildActionPane(owner);
+    ASSERT_TRUE(built.pane);
+    const QVariantMap before = owner.plist();
+    built.pane->actionDetailView()->setHidden(true);
+    ActionPaneBinder* binder = built.pane->paneFields();
+    for (const ActionPaneField& field : binder->rows())
+    {
+        SCOPED_TRACE(field.outlet);
+        QVControl* control = binder->control(field.outlet);
+        if (auto* popUp = qobject_cast<QVPopUpButton*>(control))
+            popUp->selectItemAtIndex((popUp->indexOfSelectedItem() + 1) % int(popUp->itemTitles().size()));
+        else if (auto* box = qobject_cast<QVButton*>(control))
+            box->setState(box->state() ? 0 : 1);
+        else
+            qobject_cast<QVTextField*>(control)->lineEdit()->insert(u"9"_qs);
+        // As the control reports an edit.
+        if (NumberExpressionStepperController* number = binder->number(field.outlet))
+            number->doNumberTextChanged(control);
+        else
+            control->sendAction();
+    }
+    EXPECT_TRUE(owner.commits.isEmpty());
+    EXPECT_TRUE(PlistEqual(owner.plist(), before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, ActionPaneSweep, ::testing::ValuesIn(kSweptPanes));
+} // namespace
