@@ -45,9 +45,4 @@ void HearChanges(const QObject* pane, const QObject* widget, const char* name, s
         },
         QString::fromLatin1(name));
 }
-
-void StopHearing(const QObject* pane)
-{
-    XNotificationCenter::RemoveApplicationInternalObserver(pane);
-}
 } // namespace PaneWidgets

@@ -21,8 +21,7 @@ void ShowTimeOfDay(QVDatePicker* picker, int hour, int minutes);
 std::pair<int8_t, int8_t> TimeOfDay(const QVDatePicker& picker);
 // The seven weekday bits; bits beyond them are reported and dropped.
 uint16_t WeekdayBits(uint16_t bits);
-// Runs `changed` for each in-process notification `name` whose object is `widget`, until
-// StopHearing(pane).
+// Runs `changed` for each in-process notification `name` whose object is `widget`, until the
+// pane goes or its row lets it go (the pane's base removes its observers then).
 void HearChanges(const QObject* pane, const QObject* widget, const char* name, std::function<void()> changed);
-void StopHearing(const QObject* pane);
 } // namespace PaneWidgets

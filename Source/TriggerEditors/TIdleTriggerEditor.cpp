@@ -17,20 +17,9 @@ std::unique_ptr<TIdleTriggerEditor> TIdleTriggerEditor::New()
     return pane;
 }
 
-TIdleTriggerEditor::~TIdleTriggerEditor()
-{
-    PaneWidgets::StopHearing(this);
-}
-
 void TIdleTriggerEditor::InstallClasses()
 {
     QVLayoutLoader::RegisterOwnerClass(TIdleTriggerEditor::staticMetaObject, [] { return new TIdleTriggerEditor; });
-}
-
-void TIdleTriggerEditor::entryWasRemoved()
-{
-    TriggerEditorBase::entryWasRemoved();
-    PaneWidgets::StopHearing(this);
 }
 
 QObject* TIdleTriggerEditor::setFieldsForIdle()

@@ -23,9 +23,7 @@ class TIdleTriggerEditor : public TriggerEditorOf<TIdleTrigger>
 public:
     static std::unique_ptr<TIdleTriggerEditor> New();
     TIdleTriggerEditor() = default;
-    ~TIdleTriggerEditor() override;
 
-    void entryWasRemoved() override;
     QObject* setFieldsForIdle();
     Q_INVOKABLE void doIdleChanged(QObject* sender);
 

@@ -25,21 +25,10 @@ std::unique_ptr<TPeriodicTriggerEditor> TPeriodicTriggerEditor::New()
     return pane;
 }
 
-TPeriodicTriggerEditor::~TPeriodicTriggerEditor()
-{
-    PaneWidgets::StopHearing(this);
-}
-
 void TPeriodicTriggerEditor::InstallClasses()
 {
     QVLayoutLoader::RegisterOwnerClass(TPeriodicTriggerEditor::staticMetaObject,
                                        [] { return new TPeriodicTriggerEditor; });
-}
-
-void TPeriodicTriggerEditor::entryWasRemoved()
-{
-    TriggerEditorBase::entryWasRemoved();
-    PaneWidgets::StopHearing(this);
 }
 
 QObject* TPeriodicTriggerEditor::setFieldsForPeriodic()

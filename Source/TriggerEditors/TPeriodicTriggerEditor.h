@@ -29,9 +29,7 @@ class TPeriodicTriggerEditor : public TriggerEditorOf<TPeriodicTrigger>
 public:
     static std::unique_ptr<TPeriodicTriggerEditor> New();
     TPeriodicTriggerEditor() = default;
-    ~TPeriodicTriggerEditor() override;
 
-    void entryWasRemoved() override;
     QObject* setFieldsForPeriodic();
     void doWhileLoggedInRepeatingTimeChanged();
     Q_INVOKABLE void doWhileLoggedInTimeChanged(QObject* sender);

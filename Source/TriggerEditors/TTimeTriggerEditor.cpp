@@ -17,20 +17,9 @@ std::unique_ptr<TTimeTriggerEditor> TTimeTriggerEditor::New()
     return pane;
 }
 
-TTimeTriggerEditor::~TTimeTriggerEditor()
-{
-    PaneWidgets::StopHearing(this);
-}
-
 void TTimeTriggerEditor::InstallClasses()
 {
     QVLayoutLoader::RegisterOwnerClass(TTimeTriggerEditor::staticMetaObject, [] { return new TTimeTriggerEditor; });
-}
-
-void TTimeTriggerEditor::entryWasRemoved()
-{
-    TriggerEditorBase::entryWasRemoved();
-    PaneWidgets::StopHearing(this);
 }
 
 QObject* TTimeTriggerEditor::setFieldsForAtTime()

@@ -21,9 +21,7 @@ class TTimeTriggerEditor : public TriggerEditorOf<TTimeTrigger>
 public:
     static std::unique_ptr<TTimeTriggerEditor> New();
     TTimeTriggerEditor() = default;
-    ~TTimeTriggerEditor() override;
 
-    void entryWasRemoved() override;
     QObject* setFieldsForAtTime();
     Q_INVOKABLE void doAtTimeTimeChanged(QObject* sender);
     void doAtTimeDayOfWeekChanged();

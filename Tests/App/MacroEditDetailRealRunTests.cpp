@@ -67,39 +67,42 @@ with open(sys.argv[1], "wb") as f:
     plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
 )PY";
 
-// "name|enabled|trigger types" of the macro whose UID is the second argument, as plistlib reads
-// the file.
-const char kEditRunReadMacro[] = R"PY(
+// What the readers below share: plistlib loads the file (the first argument) and finds the macro
+// whose UID is the second; each reader's lines then run for it, as `m`, indented to match.
+const char kEditRunFindMacro[] = R"PY(
 import plistlib, sys
 with open(sys.argv[1], "rb") as f:
     root = plistlib.load(f)
 for g in root["MacroGroups"]:
     for m in g.get("Macros", []):
         if m["UID"] == sys.argv[2]:
+)PY";
+
+// What `reader` prints for the macro `uid` of the saved file.
+QString EditRunReadSaved(const char* reader, const char* uid)
+{
+    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromUtf8(kEditRunFindMacro) + QString::fromUtf8(reader).mid(1),
+         MMacroPreferenceFile::MacroFilePath(), QString::fromLatin1(uid)});
+    return read.output.trimmed();
+}
+
+// "name|enabled|trigger types" of the macro whose UID is the second argument, as plistlib reads
+// the file.
+const char kEditRunReadMacro[] = R"PY(
             print("%s|%s|%s" % (m["Name"], m.get("IsActive", True),
                                 ",".join(t["MacroTriggerType"] for t in m.get("Triggers", []))))
 )PY";
 
 // The titles of the macro's actions, one line, as plistlib reads the file.
 const char kEditRunReadActions[] = R"PY(
-import plistlib, sys
-with open(sys.argv[1], "rb") as f:
-    root = plistlib.load(f)
-for g in root["MacroGroups"]:
-    for m in g.get("Macros", []):
-        if m["UID"] == sys.argv[2]:
             print("|".join(a.get("Title", "") for a in m.get("Actions", [])))
 )PY";
 
 // "key code/modifiers/fire type" of each hot key trigger of the macro, one line, as plistlib
 // reads the file.
 const char kEditRunReadHotKeys[] = R"PY(
-import plistlib, sys
-with open(sys.argv[1], "rb") as f:
-    root = plistlib.load(f)
-for g in root["MacroGroups"]:
-    for m in g.get("Macros", []):
-        if m["UID"] == sys.argv[2]:
             print(",".join("%d/%d/%s" % (t.get("KeyCode", -1), t.get("Modifiers", 0), t.get("FireType", "Pressed"))
                            for t in m.get("Triggers", []) if t["MacroTriggerType"] == "HotKey"))
 )PY";
@@ -109,12 +112,6 @@ const char kEditRunClockMacroUID[] = "0E1D7A11-0000-4000-8000-0000000006B2";
 // "Remote name/shared" and "Time hour:minutes/days" for the remote and time triggers of the
 // macro, joined with "|", as plistlib reads the file.
 const char kEditRunReadClockTriggers[] = R"PY(
-import plistlib, sys
-with open(sys.argv[1], "rb") as f:
-    root = plistlib.load(f)
-for g in root["MacroGroups"]:
-    for m in g.get("Macros", []):
-        if m["UID"] == sys.argv[2]:
             shown = []
             for t in m.get("Triggers", []):
                 if t["MacroTriggerType"] == "Remote":
@@ -126,20 +123,12 @@ for g in root["MacroGroups"]:
 
 QString EditRunSavedClockTriggers()
 {
-    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
-        TestSupport::OutsideProgram("/usr/bin/python3"),
-        {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadClockTriggers), MMacroPreferenceFile::MacroFilePath(),
-         QString::fromLatin1(kEditRunClockMacroUID)});
-    return read.output.trimmed();
+    return EditRunReadSaved(kEditRunReadClockTriggers, kEditRunClockMacroUID);
 }
 
 QString EditRunSavedHotKeys()
 {
-    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
-        TestSupport::OutsideProgram("/usr/bin/python3"),
-        {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadHotKeys), MMacroPreferenceFile::MacroFilePath(),
-         QString::fromLatin1(kEditRunMacroUID)});
-    return read.output.trimmed();
+    return EditRunReadSaved(kEditRunReadHotKeys, kEditRunMacroUID);
 }
 
 // The entries of the engine's list of the hot keys and typed strings of the macros of its groups,
@@ -186,20 +175,12 @@ QStringList EngineListedTypedStrings()
 
 QString EditRunSavedMacro()
 {
-    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
-        TestSupport::OutsideProgram("/usr/bin/python3"),
-        {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadMacro), MMacroPreferenceFile::MacroFilePath(),
-         QString::fromLatin1(kEditRunMacroUID)});
-    return read.output.trimmed();
+    return EditRunReadSaved(kEditRunReadMacro, kEditRunMacroUID);
 }
 
 QString EditRunSavedActions()
 {
-    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
-        TestSupport::OutsideProgram("/usr/bin/python3"),
-        {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadActions), MMacroPreferenceFile::MacroFilePath(),
-         QString::fromLatin1(kEditRunMacroUID)});
-    return read.output.trimmed();
+    return EditRunReadSaved(kEditRunReadActions, kEditRunMacroUID);
 }
 
 // Waits until the file holds `expected` for the macro; the editor saves a moment after a change.
