@@ -174,10 +174,38 @@ TEST_F(CallPaneTest, TheFirstParameterAddedIsNumberedOneAndSavedAtOnce)
     EXPECT_EQ(Stored<TSubroutineTrigger>(101)->GetParameters(), QStringList{u"Local Parameter Name 1"_qs});
     EXPECT_EQ(Changes(), 1);
 
-    // The callers pull-down asks for this macro's Execute Subroutine callers.
-    EXPECT_EQ(pane->macroCallerPopupMenuControllerMacroUID(nullptr), Macro(101)->GetUID());
-    EXPECT_EQ(pane->macroCallerPopupMenuControllerMatchExecuteSubroutines(nullptr), true);
-    EXPECT_EQ(pane->macroCallerPopupMenuControllerMatchExecuteMacros(nullptr), std::nullopt);
+}
+
+// The callers pull-down lists the macros that call this one through Execute Subroutine, not those
+// that run it with Execute Macro or call another subroutine.
+TEST_F(CallPaneTest, TheCallersPullDownListsOnlyExecuteSubroutineCallers)
+{
+    const auto call = [](const char* type, int macro, qint64 uid)
+    {
+        return QVariantMap{{u"MacroActionType"_qs, QString::fromLatin1(type)},
+                           {u"MacroUID"_qs, PaneUID(macro)},
+                           {u"ActionUID"_qs, uid}};
+    };
+    OpenWithMacros({{TTriggerFactory::GetTriggerFactory(kTriggerTypeSubroutine)->CreateTrigger()->CopyToPropertyList()},
+                    {},
+                    {},
+                    {}},
+                   {},
+                   {{},
+                    {call("ExecuteSubroutine", 101, 201)},
+                    {call("ExecuteMacro", 101, 301)},
+                    {call("ExecuteSubroutine", 102, 401)}});
+    ASSERT_TRUE(Show(101));
+    TSubroutineTriggerEditor* pane = PaneOf<TSubroutineTriggerEditor>(0);
+    ASSERT_NE(pane, nullptr);
+    TestSupport::MenuDriver menu(pane->subroutineCallersButton()->menu());
+    pane->subroutineCallersButton()->performClick(nullptr);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return pane->subroutineCallersButton()->menu()->isVisible(); }, 5));
+    QStringList titles;
+    for (const TestSupport::MenuDriver::Item& item : menu.Items())
+        titles << item.title;
+    menu.Close();
+    EXPECT_EQ(titles, (QStringList{u"Called By"_qs, u"Macro 102"_qs}));
 }
 
 class ClockPaneTest : public CallPaneTest
