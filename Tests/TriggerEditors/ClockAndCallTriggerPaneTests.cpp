@@ -4,7 +4,11 @@
 // what its labels say.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -15,6 +19,8 @@
 #include "LogTestSupport.h"
 #include "MFramework/XClipboardDataSet.h"
 #include "MFramework/XClipboardHistory.h"
+#include "OutsidePrograms.h"
+#include "Platform/Folders.h"
 #include "Platform/MemoryPasteboard.h"
 #include "Platform/Pasteboard.h"
 #include "Triggers/TCronTrigger.h"
@@ -156,6 +162,55 @@ TEST_F(CallPaneTest, CopyPutsTheExampleAddressOnTheClipboardAsTheUsersOwn)
     ASSERT_NE(XClipboardHistory::Get(0), nullptr);
     EXPECT_EQ(XClipboardHistory::Get(0)->PlainText(), expected);
     Platform::XPasteboard::Install(nullptr);
+}
+
+QString OpenedURLFile()
+{
+    return QDir::homePath() + QStringLiteral("/opened-url");
+}
+
+// The handler of the example address's scheme: records the arguments it was started with.
+QV_TEST_CHILD(RecordOpenedURL)
+{
+    QFile file(OpenedURLFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(arguments.join(u'\n').toUtf8());
+    return 0;
+}
+
+// Open hands the example address, and nothing else, to the user's handler of its scheme.
+TEST_F(CallPaneTest, OpenHandsTheExampleAddressToTheSchemesHandler)
+{
+    if (QStandardPaths::findExecutable(TestSupport::OutsideProgram("gio")).isEmpty())
+        GTEST_SKIP() << "gio is not installed (scripts/setup.sh installs libglib2.0-bin)";
+    const QString applications = Platform::DataHomeFolder() + QStringLiteral("/applications");
+    QDir().mkpath(applications);
+    TestSupport::WriteFile(applications + QStringLiteral("/qvtestremote.desktop"),
+                           QStringLiteral("[Desktop Entry]\nType=Application\nName=Remote\n"
+                                          "MimeType=x-scheme-handler/https;\n"
+                                          "Exec=%1 --qv-child RecordOpenedURL %u\n")
+                               .arg(QCoreApplication::applicationFilePath())
+                               .toUtf8());
+    TestSupport::WriteFile(Platform::ConfigHomeFolder() + QStringLiteral("/mimeapps.list"),
+                           "[Default Applications]\nx-scheme-handler/https=qvtestremote.desktop\n");
+    OpenWithMacros({{Remote(u"open-name"_qs, false)}});
+    ASSERT_TRUE(Show(101));
+    TRemoteTriggerEditor* pane = PaneOf<TRemoteTriggerEditor>(0);
+    ASSERT_NE(pane, nullptr);
+    QFile::remove(OpenedURLFile());
+    pane->doRemoteClicked(nullptr);
+    // gio starts the handler, a process of its own: on a busy machine that alone can take seconds.
+    QString received;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            QFile opened(OpenedURLFile());
+            received = opened.open(QIODevice::ReadOnly) ? QString::fromUtf8(opened.readAll()) : QString();
+            return !received.isEmpty();
+        },
+        40));
+    EXPECT_EQ(received, Stored<TRemoteTrigger>(101)->GetExampleURL());
 }
 
 TEST_F(CallPaneTest, TheFirstParameterAddedIsNumberedOneAndSavedAtOnce)
