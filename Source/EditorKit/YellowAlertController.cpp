@@ -1,5 +1,8 @@
 #include "EditorKit/YellowAlertController.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "EditorKit/YellowAlert.h"
 
 #include "Defines/QVOpen.h"
@@ -75,6 +78,8 @@ void YellowAlertController::MoveToWindow()
     QVWindow* window = YellowAlert::FrontmostEditorWindow();
     QVView* content = window ? window->contentView() : nullptr;
     i_currentWindow = window;
+    if (mPushedContent != content)
+        PushContent(mPushedContent, -std::exchange(mPushed, 0.0));
     if (!content)
     {
         mView->setFrameOrigin(QPointF(kOutOfSight, kOutOfSight));
@@ -91,6 +96,37 @@ void YellowAlertController::MoveToWindow()
     i_text->adjustFrameSize();
     mView->show();
     mView->raise();
+    const double room = mView->frame().height() + 2 * kInsetY;
+    PushContent(content, room - mPushed);
+    mPushedContent = content;
+    mPushed = room;
+}
+
+void YellowAlertController::PushContent(QVView* content, double by)
+{
+    if (!content || by == 0)
+        return;
+    const bool flipped = content->isFlipped();
+    for (QVView* view : content->subviews())
+    {
+        if (view == mView.data())
+            continue;
+        QRectF frame = view->frame();
+        const uint32_t mask = view->autoresizingMask();
+        if (mask & QVView::HeightSizable)
+        {
+            // Its top edge comes down; its bottom stays.
+            frame.setHeight(std::max(0.0, frame.height() - by));
+            if (flipped)
+                frame.moveTop(frame.top() + by);
+        }
+        else if (mask & (flipped ? QVView::MaxYMargin : QVView::MinYMargin))
+            // Held to the top: it moves down.
+            frame.moveTop(frame.top() + (flipped ? by : -by));
+        else
+            continue;
+        view->setFrame(frame);
+    }
 }
 
 void YellowAlertController::Close()
@@ -100,6 +136,7 @@ void YellowAlertController::Close()
 
 void YellowAlertController::Kill()
 {
+    PushContent(mPushedContent, -std::exchange(mPushed, 0.0));
     if (mView)
     {
         mView->hide();

@@ -66,6 +66,10 @@ public:
     static constexpr double kInsetY = 10;
 
 private:
+    // The banner takes its own room at the top of the content: the views beside it move down
+    // (or, stretching with the window, give up height) by `by` points, and back by its negative.
+    void PushContent(QVView* content, double by);
+
     QString i_code;
     QString i_helpURL;
     std::function<void()> i_buttonTask;
@@ -74,4 +78,6 @@ private:
     QPointer<QVButton> i_helpButton;
     QPointer<QVWindow> i_currentWindow;
     QPointer<YellowAlertBackground> mView;
+    QPointer<QVView> mPushedContent;
+    double mPushed = 0;
 };

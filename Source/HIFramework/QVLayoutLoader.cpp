@@ -2,6 +2,7 @@
 #include "HIFramework/QVMenuLoader.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -151,6 +152,11 @@ bool SetProperty(QObject* object, const QString& key, const QVariant& value)
     // A window's title is its Qt window title.
     if (key == QLatin1String("title") && qobject_cast<QVWindow*>(object))
         return object->setProperty("windowTitle", value);
+    if (key == QLatin1String("accessibleName") && qobject_cast<QVView*>(object))
+    {
+        qvr::setAccessibilityTitle(static_cast<QVView*>(object), value.toString());
+        return true;
+    }
     const int index = object->metaObject()->indexOfProperty(key.toUtf8().constData());
     if (index < 0 || !object->metaObject()->property(index).isWritable())
         return false;
@@ -182,7 +188,10 @@ struct Builder
                 problem = Where(layout.name, object->objectName(), QStringLiteral("cannot set %1").arg(property.first));
                 return false;
             }
-            ordered.emplace_back(index, &property);
+            // The name goes last, onto the control that takes the focus as the other properties
+            // made it (a button's type makes its button anew).
+            const bool name = property.first == QLatin1String("accessibleName");
+            ordered.emplace_back(name ? std::numeric_limits<int>::max() : index, &property);
         }
         std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [index, property] : ordered)

@@ -63,6 +63,9 @@ QVScrollView::QVScrollView(const QRectF& frame, QWidget* parent)
 {
     mArea->setFrameShape(QFrame::NoFrame);
     mArea->setWidgetResizable(false);
+    // The document takes the keys (a list, a pane's fields); the area around it is no stop of
+    // its own for Tab or a reader.
+    mArea->setFocusPolicy(Qt::NoFocus);
     mArea->setGeometry(rect());
     UpdateScrollers();
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
@@ -150,14 +151,18 @@ void QVTextField::setWrapsAsParagraph(bool wraps)
     if (!wraps)
     {
         const QString text = mParagraph->toPlainText();
+        mEdit->setAccessibleName(mParagraph->accessibleName());
         delete mParagraph;
         mParagraph = nullptr;
         mEdit->setText(text);
         mEdit->show();
         setFocusProxy(mEdit);
+        KeepLabelShown();
         return;
     }
     auto* paragraph = new FieldParagraphEdit(this);
+    // The name a reader hears goes with the editor the focus goes to.
+    paragraph->setAccessibleName(mEdit->accessibleName());
     paragraph->onEditingFinished = [this] { EditingEnded(); };
     mParagraph = paragraph;
     mParagraph->setFont(mEdit->font());
@@ -171,6 +176,7 @@ void QVTextField::setWrapsAsParagraph(bool wraps)
     mEdit->hide();
     mParagraph->show();
     setFocusProxy(mParagraph);
+    KeepLabelShown();
     connect(mParagraph, &QPlainTextEdit::textChanged, this, [this] {
         if (!mSettingParagraph)
             emit textEdited();
@@ -258,6 +264,8 @@ void QVTextField::setStringValue(const QString& value)
     }
     else
         mEdit->setText(value);
+    if (mLabel)
+        mLabel->setText(value);
     NoteValueSetByProgram();
 }
 
@@ -283,12 +291,63 @@ void QVTextField::setEditable(bool editable)
     mEdit->setReadOnly(!editable);
     if (mParagraph)
         mParagraph->setReadOnly(!editable);
+    UpdateLabel();
+}
+
+void QVTextField::setSelectable(bool selectable)
+{
+    mSelectable = selectable;
+    UpdateLabel();
+}
+
+void QVTextField::KeepLabelShown()
+{
+    if (!mLabel)
+        return;
+    textEditor()->hide();
+    setFocusProxy(nullptr);
+    mLabel->setWordWrap(mParagraph != nullptr);
+}
+
+void QVTextField::UpdateLabel()
+{
+    const bool label = !isEditable() && !mSelectable;
+    if (label == isLabel())
+        return;
+    if (!label)
+    {
+        delete std::exchange(mLabel, nullptr);
+        mEdit->setFocusPolicy(Qt::StrongFocus);
+        textEditor()->show();
+        setFocusProxy(textEditor());
+        return;
+    }
+    // The line edit stays, hidden, as the keeper of the value.
+    mLabel = new QLabel(this);
+    mLabel->setTextFormat(Qt::PlainText);
+    mLabel->setAlignment(mEdit->alignment());
+    mLabel->setFont(mEdit->font());
+    mLabel->setPalette(mEdit->palette());
+    mLabel->setWordWrap(mParagraph != nullptr);
+    mLabel->setGeometry(rect());
+    mLabel->setText(stringValue());
+    setFocusProxy(nullptr);
+    setFocusPolicy(Qt::NoFocus);
+    // A name given to the field before it became a label names the field, around its text.
+    if (!textEditor()->accessibleName().isEmpty())
+        setAccessibleName(textEditor()->accessibleName());
+    textEditor()->setAccessibleName(QString());
+    mEdit->setFocusPolicy(Qt::NoFocus);
+    textEditor()->hide();
+    mLabel->show();
 }
 
 void QVTextField::resizeEvent(QResizeEvent* event)
 {
     QVControl::resizeEvent(event);
     mEdit->setGeometry(rect());
+    if (mLabel)
+        mLabel->setGeometry(rect());
     if (mParagraph)
         mParagraph->setGeometry(rect());
 }
@@ -316,4 +375,11 @@ void QVTextField::setTextColor(const std::optional<QColor>& color)
     mEdit->setPalette(palette);
     if (mParagraph)
         mParagraph->setPalette(palette);
+    if (mLabel)
+    {
+        QPalette shown = mLabel->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            shown.setColor(group, QPalette::WindowText, palette.color(group, QPalette::Text));
+        mLabel->setPalette(shown);
+    }
 }

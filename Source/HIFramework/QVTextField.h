@@ -10,6 +10,7 @@
 #include "HIFramework/QVControl.h"
 #include "Utility/Text/QVRange.h"
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -18,6 +19,7 @@ class QVTextField : public QVControl
     Q_OBJECT
     Q_PROPERTY(QString placeholderString READ placeholderString WRITE setPlaceholderString)
     Q_PROPERTY(bool editable READ isEditable WRITE setEditable)
+    Q_PROPERTY(bool selectable READ isSelectable WRITE setSelectable)
 public:
     explicit QVTextField(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     ~QVTextField() override;
@@ -35,6 +37,11 @@ public:
     void setPlaceholderString(const QString& text);
     bool isEditable() const;
     void setEditable(bool editable);
+    // A field neither editable nor selectable is a label: it draws its text without a frame,
+    // from its start, and a reader meets a read-only label, no Tab stop.
+    bool isSelectable() const { return mSelectable; }
+    void setSelectable(bool selectable);
+    bool isLabel() const { return mLabel != nullptr; }
 
     QSizeF fittingSize() const override;
 
@@ -67,7 +74,12 @@ protected:
     virtual void EditingEnded() { UserChangedValue(); }
 
 private:
+    void UpdateLabel();
+    void KeepLabelShown();
+
     QLineEdit* mEdit;
+    QLabel* mLabel = nullptr;
+    bool mSelectable = true;
     QPlainTextEdit* mParagraph = nullptr;
     bool mSettingParagraph = false;
     std::optional<QColor> mTextColor;

@@ -713,3 +713,34 @@ void QVView::mouseDoubleClickEvent(QMouseEvent* event)
     else
         mousePressEvent(event);
 }
+
+namespace
+{
+// The widget the focus is passed to, when the view names one; else itself or the first of its own
+// that takes the focus and is not put away (a field's editor of another mode).
+QWidget* FocusTaker(QWidget* view)
+{
+    QWidget* taker = view;
+    while (taker->focusProxy())
+        taker = taker->focusProxy();
+    if (taker == view && view->focusPolicy() == Qt::NoFocus)
+        for (QWidget* child : view->findChildren<QWidget*>())
+            if (child->focusPolicy() != Qt::NoFocus && !child->isHidden())
+                return child;
+    return taker;
+}
+} // namespace
+
+void qvr::setAccessibilityTitle(QWidget* view, const QString& title)
+{
+    QWidget* taker = FocusTaker(view);
+    if (taker != view)
+        view->setAccessibleName(QString());
+    taker->setAccessibleName(title);
+}
+
+QString qvr::accessibilityTitle(const QWidget* view)
+{
+    const QString taken = FocusTaker(const_cast<QWidget*>(view))->accessibleName();
+    return taken.isEmpty() ? view->accessibleName() : taken;
+}

@@ -173,4 +173,12 @@ namespace qvr
 {
 // Whether a widget counts as flipped: views say so, every other widget is top-down.
 bool isFlipped(const QWidget* widget);
+
+// A reader speaks the name of the widget that takes the focus, so a view's accessibility title
+// goes there: on the view's focus proxy, else on the view when it takes the focus itself, else
+// on the first descendant that does (the button or line edit inside a control); a view that holds
+// nothing focusable keeps it (a group's name).
+void setAccessibilityTitle(QWidget* view, const QString& title);
+// The name a reader hears for the view, wherever setAccessibilityTitle put it.
+QString accessibilityTitle(const QWidget* view);
 } // namespace qvr

@@ -265,6 +265,34 @@ void QVWindow::recalculateKeyViewLoop()
         QWidget::setTabOrder(placed[i - 1].widget, placed[i].widget);
 }
 
+bool QVWindow::focusNextPrevChild(bool next)
+{
+    if (!mKeyViewOrder)
+        return QWidget::focusNextPrevChild(next);
+    const std::vector<QWidget*> order = mKeyViewOrder();
+    if (order.empty())
+        return QWidget::focusNextPrevChild(next);
+    QWidget* current = QApplication::focusWidget();
+    // The stop that holds the focus, or the one inside which it is.
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < qsizetype(order.size()) && at < 0; ++i)
+        if (current && (order[size_t(i)] == current || order[size_t(i)]->isAncestorOf(current)))
+            at = i;
+    const qsizetype count = qsizetype(order.size());
+    for (qsizetype step = 1; step <= count; ++step)
+    {
+        const qsizetype index = at < 0 ? (next ? step - 1 : count - step) : ((at + (next ? step : -step)) % count + count) % count;
+        QWidget* candidate = order[size_t(index)];
+        if (candidate != current && candidate->isVisible() && candidate->isEnabled() &&
+            (candidate->focusPolicy() & Qt::TabFocus))
+        {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void QVWindow::makeKeyAndOrderFront(QObject*)
 {
     show();

@@ -78,6 +78,12 @@ public:
     // Sets the Tab order of the window's focusable views by position: rows from the top down,
     // left to right within a row.
     void recalculateKeyViewLoop();
+    // A window whose controls change with what it shows can give its Tab order as a list,
+    // asked at each Tab that reaches the window (a widget that takes Tab itself, a text view,
+    // keeps it): Tab and Shift+Tab move to the next or previous enabled, shown control of the
+    // list, round from the end to the start. None: Qt's own order.
+    using KeyViewOrder = std::function<std::vector<QWidget*>()>;
+    void setKeyViewOrder(KeyViewOrder order) { mKeyViewOrder = std::move(order); }
 
     const FieldEditorHooks& fieldEditorHooks() const { return mFieldEditorHooks; }
     void setFieldEditorHooks(FieldEditorHooks hooks) { mFieldEditorHooks = std::move(hooks); }
@@ -95,12 +101,14 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     FieldEditorHooks mFieldEditorHooks;
+    KeyViewOrder mKeyViewOrder;
     friend class QVWindowController;
     void FocusChanged(QWidget* now);
 

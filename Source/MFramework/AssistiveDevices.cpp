@@ -1,6 +1,7 @@
 #include "MFramework/AssistiveDevices.h"
 
 #include "Defines/QVOpen.h"
+#include "Platform/Clock.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/SecurityAlert.h"
 #include "Platform/Accessibility.h"
@@ -50,6 +51,48 @@ bool AssistiveDevices::EnabledForBoth()
     const bool trusted = AskWithoutRecording();
     AskEngineToReport();
     return trusted && QVPreferences::Get(QVPreferences::kEngineHasAssistiveDevicesID);
+}
+
+void AssistiveDevices::WarnUnlessEnabledForBoth(std::function<void()> warn)
+{
+    if (!AskWithoutRecording())
+    {
+        warn();
+        return;
+    }
+    AskEngineToReport();
+    if (QVPreferences::Get(QVPreferences::kEngineHasAssistiveDevicesID))
+    {
+        QVLog("AssistiveDevices", "AssistiveDevices: the engine may read other applications");
+        return;
+    }
+    // The engine announces a report that differs from the stored one; one that stays the same
+    // comes as silence, which the wait turns into that same answer.
+    struct Question
+    {
+        std::function<void()> warn;
+        uint64_t timer = 0;
+        bool decided = false;
+    };
+    auto question = std::make_shared<Question>();
+    question->warn = std::move(warn);
+    const auto decide = [question] {
+        if (std::exchange(question->decided, true))
+            return;
+        XNotificationCenter::RemoveCocoaObserver(question.get(), QStringLiteral("QV_EngineSecurityUpdated"));
+        Platform::Clock::Get().Cancel(question->timer);
+        const bool reported = QVPreferences::Exists(QVPreferences::kEngineHasAssistiveDevicesID);
+        const bool may = QVPreferences::Get(QVPreferences::kEngineHasAssistiveDevicesID);
+        const QString answer = !reported ? QStringLiteral("has not answered")
+                               : may     ? QStringLiteral("may read other applications")
+                                         : QStringLiteral("may not read other applications");
+        QVLog("AssistiveDevices", "AssistiveDevices: the engine %@", answer);
+        if (reported && !may)
+            question->warn();
+    };
+    XNotificationCenter::AddCocoaObserver(
+        question.get(), [decide](const XNotification&) { decide(); }, QStringLiteral("QV_EngineSecurityUpdated"));
+    question->timer = Platform::Clock::Get().After(kEngineAnswerSeconds, decide);
 }
 
 void AssistiveDevices::OpenPreferencePane()

@@ -3,6 +3,8 @@
 // their elements only while it is on). Main thread.
 #pragma once
 
+#include <functional>
+
 class AssistiveDevices
 {
 public:
@@ -24,6 +26,13 @@ public:
     // Whether both the editor (its own answer, asked as Enabled asks but recording nothing) and,
     // by its last report, the engine may read other applications.
     static bool EnabledForBoth();
+    // Calls `warn` (main thread) once it is known that the editor or the engine may not read
+    // other applications: at once when the editor may not; else the engine is asked, and unless
+    // its last report was yes the decision waits for its new report (QV_EngineSecurityUpdated)
+    // or, when the report stays as it was, kEngineAnswerSeconds. An engine that has never
+    // reported has not answered, and an unanswered question warns of nothing.
+    static void WarnUnlessEnabledForBoth(std::function<void()> warn);
+    static constexpr double kEngineAnswerSeconds = 2.0;
     // Opens the desktop's accessibility settings.
     static void OpenPreferencePane();
 

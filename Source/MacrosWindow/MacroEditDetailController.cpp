@@ -156,8 +156,8 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
         scroll->setDocumentView(mView);
         // The clip view's bounds change as the document scrolls.
         if (auto* area = scroll->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
-            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                    [this] { doBoundsDidChangeNotification(); });
+            mScrollObservation = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                                         [this] { doBoundsDidChangeNotification(); });
     }
     webServerStatusChanged();
     if (i_newActionButton)
@@ -166,6 +166,7 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
     // The action list sits below the line above the actions.
     auto* actionsList = new ViewList(QRectF(20, 330, mView->frame().width() - 40, 120));
     actionsList->setAutoresizingMask(QVView::WidthSizable);
+    actionsList->setAccessibleName(QStringLiteral("Action list"));
     mView->addSubview(actionsList);
     i_actionViewListController = std::make_unique<ActionViewListController>(actionsList, this);
     i_actionViewListController->setRootController(true);
@@ -183,6 +184,7 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
 
 MacroEditDetailController::~MacroEditDetailController()
 {
+    disconnect(mScrollObservation);
     i_executeMacroCallers.reset();
     XNotificationCenter::RemoveEveryCocoaObserver(this);
     XNotificationCenter::RemoveApplicationInternalObserver(this);
@@ -523,6 +525,8 @@ void MacroEditDetailController::doActionListChangedVisible()
         return;
     const bool libraryShows = i_macrosWindowController && i_macrosWindowController->isActionsListVisible();
     i_newActionButton->setHidden(libraryShows || i_recording);
+    // Of the two tools the button opens, only the insert-by-name picker is built here.
+    i_newActionButton->setEnabled(QVPreferences::GetAutoShow() == QVPreferences::kAutoShowInsertActionByName);
 }
 
 void MacroEditDetailController::doAddActionAction(QObject*)
@@ -1235,8 +1239,8 @@ void MacroEditDetailController::importActionsFromArray(const std::optional<QVari
             QVAssertFailed("vlc");
             return;
         }
-        i_actionViewListController->importSwallowActions(loaded, ActionViewListController::kAfterSelection,
-                                                         QStringLiteral("Import Actions"));
+        i_actionViewListController->importSwallowActions(loaded,
+                                                         ActionViewListController::kActionListInsertAfterSelection);
         QVAssertText(loaded.IsEmpty(), "IsEmpty( actions )");
         QVPreferences::SetBoolean(QVPreferences::kEvaluateConditionResultsID, false);
         const QString format =

@@ -24,6 +24,9 @@ namespace
 {
 void SetButtonEnabled(QWidget* button, bool enabled)
 {
+    // A button whose command is not built yet says so by being disabled, to a reader too.
+    if (auto* plain = qobject_cast<QVButton*>(button); plain && plain->action().isEmpty())
+        enabled = false;
     if (button)
         button->setEnabled(enabled);
 }
@@ -171,6 +174,8 @@ void MacrosWindowController::updateButtons()
         SetButtonEnabled(tryButton, false);
         stopRecording();
     }
+    // Always available where it shows, once its command is built.
+    SetButtonEnabled(button(QStringLiteral("recordButton")), true);
     for (QVButton* shownOnlyInEditor : {tryButton, button(QStringLiteral("recordButton"))})
         if (shownOnlyInEditor)
             shownOnlyInEditor->setHidden(!macroEditor);

@@ -24,7 +24,7 @@
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroSmartGroup.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"

@@ -1,4 +1,5 @@
 #include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowKeyViewLoop.h"
 
 #include "MacrosWindow/ActionList/ActionViewListItemController.h"
 
@@ -205,7 +206,8 @@ void MacrosWindowController::awakeFromNib()
         image(i_runSelectedMacro, QStyle::SP_MediaPlay);
         image(mRecentMacrosControl, QStyle::SP_FileDialogDetailedView);
         image(mRecentUsedMacrosControl, QStyle::SP_BrowserReload);
-        image(i_shareButton, QStyle::SP_DialogSaveButton);
+        if (i_shareButton && i_shareButton->segmentCount() == 1)
+            i_shareButton->setImage(QIcon::fromTheme(QStringLiteral("document-send"), shown->style()->standardIcon(QStyle::SP_ArrowUp)), 0);
     }
     mGroupList->setViewList(makeList(mGroupsScrollView, QStringLiteral("Groups")));
     mMacroList->setViewList(makeList(mMacrosScrollView, QStringLiteral("Macros")));
@@ -229,6 +231,8 @@ void MacrosWindowController::Setup(const QVariantMap& settings)
     fixAccessibilityLabelForSegmentedControl(i_runSelectedMacro, QStringLiteral("Run Selected Macro"));
     fixAccessibilityLabelForSegmentedControl(mRecentMacrosControl, QStringLiteral("Recently Modified Macros"));
     fixAccessibilityLabelForSegmentedControl(mRecentUsedMacrosControl, QStringLiteral("Recently Used Macros"));
+    fixAccessibilityLabelForSegmentedControl(i_shareButton, QStringLiteral("Share"));
+    MacrosWindowKeyViewLoop::Install(shown);
     SetupRecentMacrosControllers();
     InstallFieldEditorHooks();
     // 3.

@@ -18,7 +18,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSmartGroup.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacroGroupEditDetailController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"

@@ -26,6 +26,10 @@ int gTextHeight = 0;
 int gLargeTextSize = -1;
 int gIconSize = 16;
 int gIconGap = 6;
+// The widest trigger text most macros have: the trigger column keeps this width before it
+// gives any to a long title.
+const QString kWidestCommonTrigger = QStringLiteral("⌃⌥⇧⌘F12");
+int gTriggerColumnWidth = 0;
 
 MacroViewListItem::MVColors Triple(const QVColor& background, const QVColor& enabled, const QVColor& disabled)
 {
@@ -182,6 +186,7 @@ void MacroViewListItem::updateHeightTestString()
 {
     gHaveHeightTestString = true;
     gTextHeight = int(std::ceil(QFontMetricsF(LabelFont()).height()));
+    gTriggerColumnWidth = int(MeasuredWidth(kWidestCommonTrigger));
     gLargeTextSize = LargeText::Get();
 }
 
@@ -240,8 +245,11 @@ void MacroViewListItem::updateLayoutRects()
         const int overflow = int(i_titleWidth) + g + inset + t + 5 - int(std::floor(w));
         if (overflow > 0)
         {
-            // The trigger gives up width first, down to its minimum.
-            const int minimum = std::min(LargeText::ScaleRound(66), int(std::lround(0.33 * w)));
+            // The trigger gives up width first, down to the column's (a third of the row in a
+            // narrow one).
+            if (!gHaveHeightTestString || LargeText::Get() != gLargeTextSize)
+                updateHeightTestString();
+            const int minimum = std::min(gTriggerColumnWidth, int(std::lround(0.33 * w)));
             if (minimum < t)
                 t = std::max(t - overflow, minimum);
         }

@@ -48,6 +48,7 @@ QString RowDescription(const ViewListItem* row)
 
 ViewList::ViewList(const QRectF& frame, QWidget* parent) : QVView(frame, parent)
 {
+    ViewListItem::InstallAccessibility();
     setFocusPolicy(Qt::StrongFocus);
 }
 

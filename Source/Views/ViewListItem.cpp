@@ -21,12 +21,12 @@
 
 namespace
 {
-// What the platform's accessibility asks of a row: a group with a label and title, a role
+// What the platform's accessibility asks of a row: a list item with a label and title, a role
 // description, a selected state and a press action, each answered by the row.
 class AccessibleViewListItem : public QAccessibleWidget
 {
 public:
-    explicit AccessibleViewListItem(ViewListItem* row) : QAccessibleWidget(row, QAccessible::Grouping) {}
+    explicit AccessibleViewListItem(ViewListItem* row) : QAccessibleWidget(row, QAccessible::ListItem) {}
     ViewListItem* row() const { return static_cast<ViewListItem*>(widget()); }
 
     QString text(QAccessible::Text t) const override
@@ -58,10 +58,50 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+// A list whose children are the rows it shows, in their order: hidden rows (a filtered list
+// keeps thousands) and the list's own helper views are not the reader's business. A reader asks
+// for the count before it asks for the children, so the count takes the rows afresh.
+class AccessibleViewList : public QAccessibleWidget
+{
+public:
+    explicit AccessibleViewList(ViewList* list) : QAccessibleWidget(list, QAccessible::List) {}
+    ViewList* list() const { return static_cast<ViewList*>(widget()); }
+
+    int childCount() const override
+    {
+        mRows = list()->visibleSubviews();
+        return int(mRows.size());
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= mRows.size() || mRows.at(index)->parentWidget() != list())
+            childCount();
+        return index >= 0 && index < mRows.size() ? QAccessible::queryAccessibleInterface(mRows.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        auto* row = child ? qobject_cast<ViewListItem*>(child->object()) : nullptr;
+        if (!row)
+            return -1;
+        qsizetype index = mRows.indexOf(row);
+        if (index < 0)
+        {
+            childCount();
+            index = mRows.indexOf(row);
+        }
+        return int(index);
+    }
+
+private:
+    mutable QList<ViewListItem*> mRows;
+};
+
 QAccessibleInterface* AccessibleRowFactory(const QString&, QObject* object)
 {
     if (auto* row = qobject_cast<ViewListItem*>(object))
         return new AccessibleViewListItem(row);
+    if (auto* list = qobject_cast<ViewList*>(object))
+        return new AccessibleViewList(list);
     return nullptr;
 }
 
@@ -73,6 +113,11 @@ constexpr double kMouseUpFinishDelay = 0.001;
 } // namespace
 
 ViewListItem::ViewListItem(const QRectF& frame, QWidget* parent) : QVView(frame, parent)
+{
+    InstallAccessibility();
+}
+
+void ViewListItem::InstallAccessibility()
 {
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(AccessibleRowFactory); });

@@ -83,6 +83,8 @@ public:
     int32_t mouseActionState() const { return mMouseActionState; }
 
     // ---- Accessibility: what the row's QAccessibleInterface answers ----
+    // Lists and rows are read as a list and its items from then on.
+    static void InstallAccessibility();
     bool accessibilityPerformPress();
     bool isAccessibilitySelected() const;
     std::optional<QString> accessibilityLabel() const;

@@ -354,7 +354,8 @@ TEST(MacroGroupEditorRun, TheNameAndAHotKeyActivationReachTheFile)
         return g.value(u"KeyCode").toInt() == 35 && g.value(u"Modifiers").toInt() == 256 + 2048;
     }));
     EXPECT_TRUE(RunMainLoopUntil([&] {
-        const std::optional<XAXUIElement> box = MgerShown(pid, QStringLiteral("Hot key:"));
+        // The box is named for what it switches, its title aside.
+        const std::optional<XAXUIElement> box = MgerShown(pid, QStringLiteral("Activation Hot Key On"));
         return box && box->CopyAttributeValue(QStringLiteral("AXValue")) == QVariant(qint64(1));
     }, 20)) << "the hot key checkbox stayed off";
 }

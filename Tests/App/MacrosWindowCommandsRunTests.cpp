@@ -161,9 +161,10 @@ protected:
     {
         QList<std::pair<QString, XAXUIElement>> elements;
         TestSupport::WalkElements(XAXApplicationElement(mPid), 0, elements);
-        for (qsizetype i = 0; i + 1 < elements.size(); ++i)
+        // The field itself is named.
+        for (qsizetype i = 0; i < elements.size(); ++i)
             if (elements[i].first == QLatin1String("Macro name"))
-                return elements[i + 1].second.GetAttributeValueAsString(QStringLiteral("AXValue"));
+                return elements[i].second.GetAttributeValueAsString(QStringLiteral("AXValue"));
         return {};
     }
 

@@ -171,7 +171,7 @@ TEST_F(AddRemoveApplicationControllerTest, AnEmptyListShowsTheAddRowWithoutPopup
     EXPECT_TRUE(row->addButton()->isHidden());
     EXPECT_EQ(add->geometry(), row->addButton()->geometry());
     EXPECT_EQ(add->button()->text(), u"+"_qs);
-    EXPECT_EQ(add->accessibleName(), u"Add Application"_qs);
+    EXPECT_EQ(qvr::accessibilityTitle(add), u"Add Application"_qs);
     QVMenu* menu = mList->applicationPopupButton()->menu();
     QTest::mousePress(add->button(), Qt::LeftButton);
     EXPECT_TRUE(menu->isVisible());
@@ -287,7 +287,7 @@ TEST_F(AddRemoveApplicationControllerTest, SwitchingListsKeepsTheFocusChainAndTa
         ASSERT_EQ(visible.size(), names.empty() ? 1 : qsizetype(names.size() * 2 + 1));
         qsizetype removeButtons = 0;
         for (QVButton* button : mWindow->findChildren<QVButton*>())
-            removeButtons += button->accessibleName() == u"Remove Application"_qs ? 1 : 0;
+            removeButtons += qvr::accessibilityTitle(button) == u"Remove Application"_qs ? 1 : 0;
         EXPECT_EQ(removeButtons, qsizetype(names.empty() ? 1 : names.size())) << "the dropped rows are gone";
 
         // Around the chain from the window back to it, every widget one of this window's.

@@ -160,6 +160,42 @@ TEST_F(BannerTest, SizeAndPlaceInTheWindow)
                      banner->text()->HeightForWidth(banner->text()->stringValue(), banner->text()->frame().width()));
 }
 
+TEST_F(BannerTest, TakesItsOwnRoomAtTheTopAndGivesItBack)
+{
+    // A window's content as the Macros window's is laid out (bottom-up): a bar held to the top,
+    // an area that stretches with the window, a line held to the bottom.
+    QVView* content = mFirst->contentView();
+    const double height = content->bounds().height();
+    auto* bar = new QVView(QRectF(0, height - 40, 600, 40));
+    bar->setAutoresizingMask(QVView::WidthSizable | QVView::MinYMargin);
+    auto* area = new QVView(QRectF(0, 30, 600, height - 70));
+    area->setAutoresizingMask(QVView::WidthSizable | QVView::HeightSizable);
+    auto* line = new QVView(QRectF(5, 5, 200, 20));
+    for (QVView* view : {bar, area, line})
+        content->addSubview(view);
+    const QRectF barBefore = bar->frame(), areaBefore = area->frame(), lineBefore = line->frame();
+
+    YellowAlert::DisplayAlert(QStringLiteral("Room"), false, QStringLiteral("One line"), QString(),
+                              QStringLiteral("Open Settings"), [] {});
+    YellowAlertController* banner = YellowAlert::Current();
+    ASSERT_TRUE(banner);
+    const QRectF shown = banner->view()->frame();
+    // Nothing lies under the banner: the bar sits below it, the area gave up as much height.
+    const double room = shown.height() + 2 * YellowAlertController::kInsetY;
+    EXPECT_LE(bar->frame().bottom(), shown.y());
+    EXPECT_DOUBLE_EQ(bar->frame().y(), barBefore.y() - room);
+    EXPECT_DOUBLE_EQ(area->frame().y(), areaBefore.y());
+    EXPECT_DOUBLE_EQ(area->frame().height(), areaBefore.height() - room);
+    EXPECT_EQ(line->frame(), lineBefore);
+
+    // Closed, or gone to another window, it gives the room back.
+    mFront = mSecond.get();
+    YellowAlert::EditorWindowActivated();
+    ASSERT_EQ(YellowAlert::Current(), banner);
+    EXPECT_EQ(bar->frame(), barBefore);
+    EXPECT_EQ(area->frame(), areaBefore);
+}
+
 TEST_F(BannerTest, FollowsTheEditorWindowsAndGoesWithItsWindow)
 {
     YellowAlert::DisplayAlert(QStringLiteral("FailedWritePreferences"), false, QStringLiteral("Could not save"),

@@ -139,6 +139,8 @@ TEST_F(MacroEditWebServerLineTest, TheNewActionTitleStandsOnePointHigher)
     QVButton* button = mPane->newActionButton();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->titleBaselineOffset(), 1);
+    // (Drawn as it is where its command is built.)
+    button->setEnabled(true);
     // The same button drawn with the title where the style puts it, then raised again.
     button->setTitleBaselineOffset(0);
     const QImage plain = button->button()->grab().toImage();

@@ -794,6 +794,10 @@ TEST_F(MacrosWindowDetailTest, AChangeOfAnUnknownKindOnlyUpdatesTheButtons)
     ASSERT_NE(window.controller, nullptr);
     QVButton* addGroup = window->button(u"addGroupButton"_qs);
     ASSERT_NE(addGroup, nullptr);
+    // A button without its command stays disabled whatever the buttons' update says.
+    window->noteChange(MacrosWindowChange(MacrosWindowChangeType(13)));
+    EXPECT_FALSE(addGroup->isEnabled());
+    addGroup->setAction("newMacroGroup:");
     addGroup->setEnabled(false);
     const int64_t decisions = window->selectionDecisions();
     window->noteChange(MacrosWindowChange(MacrosWindowChangeType(13)));
@@ -826,6 +830,9 @@ TEST_F(MacrosWindowDetailTest, ButtonsFollowTheSelection)
     const Window window = Open(true);
     ASSERT_NE(window.controller, nullptr);
     const auto enabled = [&](const char* outlet) { return window->button(QString::fromLatin1(outlet))->isEnabled(); };
+    // The buttons as they are once their commands are built (until then they stay disabled).
+    for (const char* outlet : {"addMacroButton", "deleteGroupsButton", "addActionsButton"})
+        window->button(QString::fromLatin1(outlet))->setAction("command:");
     const struct
     {
         const char* label;

@@ -26,6 +26,7 @@ namespace
 constexpr quint32 kEvdevK = 37;
 constexpr quint32 kEvdevF5 = 63;
 constexpr quint32 kEvdevKeypad5 = 76;
+constexpr quint32 kEvdevEscape = 1;
 
 class HotKeyFieldTest : public FieldsTest::FieldsFixture
 {
@@ -125,6 +126,42 @@ TEST_F(HotKeyFieldTest, RecordsOneKeyByTheFieldsMode)
     ASSERT_EQ(suspensions.size(), 2 * std::size(cases));
     for (size_t i = 0; i < suspensions.size(); ++i)
         EXPECT_EQ(suspensions[i], i % 2 == 0);
+}
+
+TEST_F(HotKeyFieldTest, EscapeOrARecordedKeyEndsTheRecordingAndTheFocusGoesOn)
+{
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 evdev;
+        uint16_t keyCode;
+        uint32_t modifiersAfter;
+        size_t sent;
+    };
+    const Case cases[] = {
+        // Escape alone keeps the key the field had and sends nothing.
+        {Qt::Key_Escape, Qt::NoModifier, kEvdevEscape, 40, kCarbonCommand, 0},
+        // With a modifier it is a hot key like any other.
+        {Qt::Key_Escape, Qt::ShiftModifier, kEvdevEscape, 53, kCarbonShift, 1},
+        {Qt::Key_K, Qt::NoModifier, kEvdevK, 40, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.keyCode);
+        recorder.values.clear();
+        field->setModifiers(kCarbonCommand, 40);
+        ASSERT_TRUE(StartRecording());
+        Type(c.key, c.modifiers, c.evdev);
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !KeyMonitor::IsTakingKeys(); }, 5));
+        EXPECT_EQ(field->keyCode(), c.keyCode);
+        EXPECT_EQ(field->modifiers(), c.modifiersAfter);
+        EXPECT_EQ(size_t(recorder.values.size()), c.sent);
+        // On to the next control, so that a keyboard user goes on from there.
+        EXPECT_TRUE(popUp->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == popUp)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+        window->makeFirstResponder(nullptr);
+    }
 }
 
 TEST_F(HotKeyFieldTest, KeysOutsideRecordingAreNotRecorded)
@@ -298,7 +335,11 @@ TEST_F(HotKeyFieldTest, ARefusedGrabIsTriedForTwoHundredMilliseconds)
         ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return field->isRecording(); }, 5));
         EXPECT_FALSE(KeyMonitor::IsTakingKeys());
         for (int step = 0; step < 12 && !KeyMonitor::IsTakingKeys(); ++step)
+        {
             testClock().Advance(KeyMonitor::kGrabRetryInterval);
+            // Keys are handed on from the loop's turn after the grab held.
+            QCoreApplication::processEvents();
+        }
         EXPECT_EQ(KeyMonitor::IsTakingKeys(), c.taken);
         EXPECT_EQ(tries, c.taken ? c.refusals + 1 : 11);
         EXPECT_EQ(TestSupport::LogLines().contains(QStringLiteral("Could not monitor keystrokes")), !c.taken);

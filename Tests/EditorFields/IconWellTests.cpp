@@ -205,6 +205,8 @@ TEST_F(IconWells, OneGraphemeBecomesACharacterIconAndTwoCharactersAreRefused)
 
 TEST_F(IconWells, AnUnfocusedWellFindsThePasteButChangesNothing)
 {
+    // (The window's first focus may have gone to a well, which Tab reaches.)
+    ASSERT_TRUE(window->makeFirstResponder(nullptr));
     PutText(QStringLiteral("x"));
     wells[0]->paste(nullptr);
     EXPECT_TRUE(owner.chosen.empty());

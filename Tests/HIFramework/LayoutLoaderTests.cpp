@@ -105,6 +105,60 @@ TEST_F(LayoutLoader, ObjectsAreBuiltConnectedAndWokenParentsFirstThenTheOwner)
     EXPECT_TRUE(box.isNull());
 }
 
+TEST_F(LayoutLoader, AnAccessibilityTitleNamesTheWidgetThatTakesTheFocus)
+{
+    // A check box whose type remakes its button after the name, a field, a field that only tells
+    // (a label), and a group that holds nothing focusable.
+    const auto layout = QVLayoutLoader::Parse(R"({
+      "owner": "ProbeOwner",
+      "objects": [ { "class": "AwakeProbe", "id": "box", "frame": [0, 0, 300, 100], "subviews": [
+        { "class": "QVButton", "id": "check", "frame": [0, 0, 100, 20], "accessibleName": "Enable macro",
+          "title": "Triggered by:", "buttonType": 3 },
+        { "class": "QVTextField", "id": "field", "frame": [0, 30, 100, 20], "accessibleName": "Macro name" },
+        { "class": "QVTextField", "id": "line", "frame": [0, 60, 100, 20], "accessibleName": "Status",
+          "editable": false, "selectable": false, "stringValue": "2 of 5 selected" },
+        { "class": "AwakeProbe", "id": "group", "frame": [150, 0, 100, 100], "accessibleName": "Options" }
+      ] } ]
+    })",
+                                              QStringLiteral("Names"));
+    ASSERT_TRUE(layout) << layout.error().toStdString();
+    ProbeOwner owner;
+    const auto built = QVLayoutLoader::Instantiate(**layout, &owner);
+    ASSERT_TRUE(built) << built.error().toStdString();
+    auto* check = qobject_cast<QVButton*>(built->objectsById.value("check"));
+    auto* field = qobject_cast<QVTextField*>(built->objectsById.value("field"));
+    auto* line = qobject_cast<QVTextField*>(built->objectsById.value("line"));
+    auto* group = qobject_cast<QVView*>(built->objectsById.value("group"));
+    ASSERT_TRUE(check && field && line && group);
+    const struct
+    {
+        const char* name;
+        QWidget* named;
+        QWidget* holder;
+    } cases[] = {
+        {"Enable macro", check->button(), check},
+        {"Macro name", field->lineEdit(), field},
+        // A label takes no focus: the field holds its name around its text.
+        {"Status", line, nullptr},
+        {"Options", group, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.named->accessibleName(), QString::fromUtf8(c.name));
+        if (c.holder)
+        {
+            EXPECT_TRUE(c.holder->accessibleName().isEmpty()) << "a reader would hear the name twice";
+        }
+        EXPECT_EQ(qvr::accessibilityTitle(c.holder ? c.holder : c.named), QString::fromUtf8(c.name));
+    }
+    // The field's name goes with its editor when it wraps as a paragraph.
+    field->setWrapsAsParagraph(true);
+    EXPECT_EQ(qvr::accessibilityTitle(field), QStringLiteral("Macro name"));
+    EXPECT_TRUE(line->isLabel());
+    EXPECT_FALSE(line->focusPolicy() & Qt::TabFocus);
+}
+
 TEST_F(LayoutLoader, BrokenLayoutsAreRefusedNamingTheFileAndTheObject)
 {
     struct Case

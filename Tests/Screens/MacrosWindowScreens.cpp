@@ -3,6 +3,7 @@
 // put them.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPainter>
 
 #include "EditorFields/EditorFieldClasses.h"
@@ -378,4 +379,42 @@ TEST(MacrosWindowScreens, TheColumnHeaderIsFilledWithAStrokeAlongItsBottom)
     // The stroke shows below the buttons, along the whole width.
     for (const int x : {5, header->width() / 2, header->width() - 5})
         EXPECT_EQ(image.pixelColor(x, image.height() - 1).rgb(), NamedColors::columnHeaderStroke().Resolve().rgb()) << x;
+}
+
+TEST(MacrosWindowScreens, TheLinesThatOnlyTellDrawAsLabelsFromTheirStart)
+{
+    MacrosWindowController* controller = nullptr;
+    const std::unique_ptr<QWidget> window = BuildMacrosWindow(MacrosWindowDetail::Macro, &controller);
+    ASSERT_NE(controller, nullptr);
+    window->show();
+    const QImage image = window->grab().toImage();
+    // A long notice shows from its first word, not scrolled to its end as a one-line field is.
+    const QString notice = QStringLiteral("The web server is off: turn it on in the Web Server preferences to trigger "
+                                          "this macro from a browser, and this goes on past the edge");
+    for (const char* id : {"macroGroupStatusLine", "macroStatusLine", "webServerStatus", "actionsLine"})
+    {
+        SCOPED_TRACE(id);
+        auto* field = window->findChild<QVTextField*>(QString::fromLatin1(id));
+        ASSERT_NE(field, nullptr);
+        if (field->isHidden())
+            field->show();
+        field->setStringValue(notice);
+        const QImage shown = window->grab().toImage();
+        const QRect at(field->mapTo(window.get(), QPoint(0, 0)), field->size());
+        // No frame: the field's top and bottom rows are the ground it stands on.
+        const QRgb ground = image.pixel(at.left(), at.top());
+        for (const int y : {at.top(), at.bottom()})
+            for (int x = at.left(); x < at.right(); ++x)
+                ASSERT_EQ(shown.pixel(x, y), ground) << "a frame line at " << x - at.left() << ", " << y - at.top();
+        // Ink within the first few points: the text's start.
+        bool inkAtStart = false;
+        for (int x = at.left(); x < at.left() + 6 && !inkAtStart; ++x)
+            for (int y = at.top(); y < at.bottom() && !inkAtStart; ++y)
+                inkAtStart = shown.pixel(x, y) != ground;
+        EXPECT_TRUE(inkAtStart);
+        // Read as a label, no Tab stop.
+        EXPECT_TRUE(field->isLabel());
+        EXPECT_FALSE(field->focusPolicy() & Qt::TabFocus);
+        EXPECT_FALSE(field->lineEdit()->isVisible());
+    }
 }

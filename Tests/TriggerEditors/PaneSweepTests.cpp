@@ -238,7 +238,7 @@ TEST_P(TriggerPaneSweep, EveryControlSavesOnceAndReadsBackEqual)
         EXPECT_TRUE(controls.empty()) << "the generic pane has nothing to edit";
     }
     for (const QVControl* control : controls)
-        EXPECT_FALSE(control->accessibleName().isEmpty())
+        EXPECT_FALSE(qvr::accessibilityTitle(control).isEmpty())
             << control->objectName().toStdString() << " has no name for a screen reader";
     int saves = 0;
     for (QVControl* control : controls)

@@ -77,8 +77,10 @@ TEST(MacroViewListItem, ALongTitleTakesWidthFromTheTriggerDownToItsMinimum)
         double expectTriggerWidth;
     };
     const Case cases[] = {
-        {longTrigger, 66}, // keeps the smaller of 66 and 0.33 × 300
+        // keeps the column's width, that of the widest common hot key (under 0.33 × 300)
+        {longTrigger, FullWidth(u"⌃⌥⇧⌘F12"_qs)},
         {u"⌘K"_qs, FullWidth(u"⌘K"_qs)}, // already narrower: keeps its full width
+        {u"No Trigger"_qs, FullWidth(u"No Trigger"_qs)}, // not cut short beside a long title
     };
     for (const Case& c : cases)
     {

@@ -312,7 +312,7 @@ TEST(ListAccessibility, ARowAnswersThroughItsController)
     w.Select({1}, 1);
     QAccessibleInterface* row = QAccessible::queryAccessibleInterface(w.Row(3));
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->role(), QAccessible::Grouping);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
     EXPECT_EQ(row->text(QAccessible::Name), u"Charlie"_qs);
     EXPECT_FALSE(row->state().selected);
     ASSERT_NE(row->actionInterface(), nullptr);
@@ -329,5 +329,26 @@ TEST(ListAccessibility, ARowAnswersThroughItsController)
     EXPECT_EQ(w.Row(4)->accessibilityRoleDescription(), std::nullopt);
     EXPECT_EQ(w.Row(4)->typeAheadString(), std::nullopt);
     EXPECT_FALSE(w.Row(4)->isAccessibilitySelected());
+}
+
+TEST(ListAccessibility, TheListHoldsTheRowsItShowsInTheirOrder)
+{
+    ListWindow w(kViewListMouseFive);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.list);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    const auto names = [&] {
+        QStringList shown;
+        for (int i = 0; i < list->childCount(); ++i)
+            shown << list->child(i)->text(QAccessible::Name);
+        return shown;
+    };
+    EXPECT_EQ(names(), kViewListMouseFive);
+    // A row hidden by a relayout (a search) is not the reader's; the others keep their order and
+    // their places answer back.
+    w.Relayout({0, 1, 0, 0, 0});
+    EXPECT_EQ(names(), (QStringList{u"Alpha"_qs, u"Charlie"_qs, u"Delta"_qs, u"Echo"_qs}));
+    EXPECT_EQ(list->indexOfChild(QAccessible::queryAccessibleInterface(w.Row(4))), 2);
+    EXPECT_EQ(list->indexOfChild(QAccessible::queryAccessibleInterface(w.Row(2))), -1);
 }
 } // namespace

@@ -221,8 +221,10 @@ TEST(ListRelayout, OnlyRowsNearTheVisiblePartHaveShownWidgets)
     EXPECT_EQ(w.list->viewUnderMouse(w.list->convertPointToWindow(QPointF(5, 10))), w.Row(2000));
     w.scrollView->scrollToPoint(QPointF(0, 0));
     EXPECT_EQ(QRectF(w.Row(2000)->geometry()), QRectF(0, 0, 200, 20));
-    // Selecting a far row brings it and its widget into view.
+    // Selecting a far row brings it and its widget into view (the list, the window's first focus,
+    // may have chosen it already).
     EXPECT_FALSE(w.Row(1)->isVisible());
+    w.list->setSingleSelectedView(nullptr);
     w.list->setSingleSelectedView(w.Row(1));
     EXPECT_TRUE(w.Row(1)->isVisible());
     EXPECT_EQ(QRectF(w.Row(1)->geometry()), last);

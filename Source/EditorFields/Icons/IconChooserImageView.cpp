@@ -1,5 +1,9 @@
 #include "EditorFields/Icons/IconChooserImageView.h"
 
+#include <mutex>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -16,6 +20,15 @@
 
 namespace
 {
+// A reader meets the well as the picture it is, named by its layout; it takes the focus by Tab
+// too, for the keys it answers (Delete, paste).
+QAccessibleInterface* AccessibleWellFactory(const QString&, QObject* object)
+{
+    if (auto* well = qobject_cast<IconChooserImageView*>(object))
+        return new QAccessibleWidget(well, QAccessible::Graphic);
+    return nullptr;
+}
+
 // What is read of the clipboard at most: a saved icon is a short text, a character shorter still.
 constexpr qint64 kMaximumSavedIconBytes = 1 << 20;
 constexpr qint64 kMaximumImageBytes = 64 << 20;
@@ -71,7 +84,9 @@ const QString IconChooserImageView::kHasXIconImageType = QStringLiteral("com.tol
 IconChooserImageView::IconChooserImageView(const QRectF& frame, QWidget* parent) : QVControl(frame, parent)
 {
     setObjectName(QStringLiteral("IconChooserImageView"));
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(AccessibleWellFactory); });
 }
 
 IconChooserImageView::~IconChooserImageView() = default;

@@ -137,9 +137,23 @@ void HotKeyView::clearPressed()
 
 void HotKeyView::keyMonitorGotModifiers(KeyMonitor&, uint32_t modifiers, uint16_t keyCode)
 {
-    setModifiers(modifiers, keyCode);
-    SendTheAction();
-    resignFirstResponderIfFirst();
+    // Escape alone leaves the field as it was (the pop-up still offers it as a hot key).
+    if (keyCode != kEscapeKeyCode || cleanModifiers(modifiers) != 0)
+    {
+        setModifiers(modifiers, keyCode);
+        SendTheAction();
+    }
+    LeaveAfterRecording();
+}
+
+void HotKeyView::LeaveAfterRecording()
+{
+    if (!isFirstResponder())
+        return;
+    // On to the next control, where the next Tab continues from; a window with nothing else
+    // to focus takes the focus itself.
+    if (!focusNextPrevChild(true) || isFirstResponder())
+        resignFirstResponderIfFirst();
 }
 
 void HotKeyView::noteKeyAndFirstResponder(bool keyAndFirst)
@@ -162,12 +176,17 @@ void HotKeyView::setKeyTapEnable(bool enable)
 
 bool HotKeyView::becomeFirstResponder()
 {
-    if (!mWarnedAboutAccessibility && !AssistiveDevices::EnabledForBoth())
-        PerformCoalesced::Perform<KeySelectionView>(CoalesceTarget(), QStringLiteral("warnIfAccessibilityOff"), 0.0001,
-                                                    [](const std::shared_ptr<KeySelectionView>& view) {
-                                                        static_cast<HotKeyView*>(view.get())->warnIfAccessibilityOff();
-                                                    });
-    mWarnedAboutAccessibility = true;
+    // The warning comes after the focus has settled (and, when the engine must answer first,
+    // once it has).
+    if (!std::exchange(mWarnedAboutAccessibility, true))
+        AssistiveDevices::WarnUnlessEnabledForBoth([field = QPointer<HotKeyView>(this)] {
+            if (field)
+                PerformCoalesced::Perform<KeySelectionView>(
+                    field->CoalesceTarget(), QStringLiteral("warnIfAccessibilityOff"), 0.0001,
+                    [](const std::shared_ptr<KeySelectionView>& view) {
+                        static_cast<HotKeyView*>(view.get())->warnIfAccessibilityOff();
+                    });
+        });
     return KeySelectionView::becomeFirstResponder();
 }
 

@@ -1,9 +1,11 @@
 // The recording field of a keystroke: while it is first responder in the key window and no menu
 // is open it takes the next key through a KeyMonitor, stores it (its modifiers by the field's
-// mode), sends its action and gives up the focus, so one key ends the recording. A pop-up beside
+// mode), sends its action and gives the focus to the next control, so one key ends the recording
+// and the next Tab goes on from there; Escape alone ends it keeping the key. A pop-up beside
 // it offers keys awkward to type (Tab, Return, arrows, the number pad, function keys), a submenu
 // that toggles single modifiers of the key, and an item that asks for any other key. A key that
-// reaches the field by the normal path is never recorded. Main thread only.
+// reaches the field by the normal path, or the one that brought the focus in, is never recorded.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +91,9 @@ private:
     void AddAdjustModifiers(QVMenu* menu);
     void AddAdjustModifierItem(QVMenu* menu, const QString& title, uint32_t bit);
     void SendTheAction();
+    // A recording ended by a key: the focus moves on.
+    void LeaveAfterRecording();
+    static constexpr uint16_t kEscapeKeyCode = 53;
 
     uint16_t mKeyCode = kNoKeyCode;
     uint32_t mModifiers = 0;

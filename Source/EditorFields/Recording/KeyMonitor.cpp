@@ -36,6 +36,9 @@ struct State
     uint64_t lockIndex = 0;
     bool enabled = false; // keys are wanted: the grab is held or being tried
     bool taking = false;  // the filter is installed
+    // Keys are handed on once the main loop has turned after the filter came: a key whose
+    // delivery was under way then (the Tab that moved the focus into a field) is swallowed.
+    bool armed = false;
     bool suspending = false;
     QPointer<QWindow> grabbed;
     uint64_t retryTimer = 0;
@@ -109,6 +112,14 @@ void BeginTaking()
         s.filter = new KeyFilter;
     QCoreApplication::instance()->installEventFilter(s.filter);
     s.taking = true;
+    s.armed = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [index = s.lockIndex] {
+            if (S().taking && S().lockIndex == index)
+                S().armed = true;
+        },
+        Qt::QueuedConnection);
     Suspend(true);
     s.renewTimer = Platform::Clock::Get().After(KeyMonitor::kRenewInterval, Renew);
 }
@@ -166,6 +177,7 @@ void SetKeyTapEnable(bool enable)
     {
         QCoreApplication::instance()->removeEventFilter(s.filter);
         s.taking = false;
+        s.armed = false;
     }
     if (s.grabbed)
         Grab(s.grabbed, false);
@@ -207,7 +219,7 @@ bool KeyFilter::eventFilter(QObject*, QEvent* event)
         const std::optional<QVKeyEvent> down = QVKeyEvent::FromQt(key, nullptr);
         QVLog(kCategory, "KeyMonitor EventFilter %d %lu monitors=%lu", int(event->type()),
               (unsigned long)S().lockIndex, (unsigned long)S().monitors.size());
-        if (!down || down->type() != QVEventType::KeyDown || down->keyCode() == kNoKeyCode)
+        if (!S().armed || !down || down->type() != QVEventType::KeyDown || down->keyCode() == kNoKeyCode)
             return true;
         const uint32_t modifiers =
             Modifiers::CocoaToCarbon(down->modifierFlags(), ModifiersWithoutAlpha, ModifiersWithExtras);
@@ -270,7 +282,7 @@ void KeyMonitor::Finish()
 
 bool KeyMonitor::IsTakingKeys()
 {
-    return S().taking;
+    return S().taking && S().armed;
 }
 
 bool KeyMonitor::IsSuspending()

@@ -49,7 +49,8 @@ public:
     static void Finish();
 
     // ---- State, for diagnostics and tests ----
-    // Keys are being taken (the grab is held, or the platform needs none).
+    // Keys are being taken (the grab is held, or the platform needs none) and handed on: from the
+    // turn of the main loop after the taking began.
     static bool IsTakingKeys();
     // The engine was asked to suspend its keyboard triggers and not yet to resume.
     static bool IsSuspending();
