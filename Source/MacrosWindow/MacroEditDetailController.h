@@ -26,7 +26,7 @@
 #include "EditorFields/HeightResizingTextField.h"
 #include "MacrosWindow/ActionListUpdater.h"
 #include "MacrosWindow/ActionList/ActionViewListController.h"
-#include "MacrosWindow/AddRemoveController.h"
+#include "EditorFields/Rows/AddRemoveController.h"
 #include "MacrosWindow/AddRemoveTriggerEntryController.h"
 #include "MacrosWindow/EditDetailIsRecordingView.h"
 #include "MacrosWindow/ScriptTriggerViewController.h"

@@ -7,6 +7,14 @@
 #include "TriggerEditors/TGenericTriggerEditor.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
 #include "TriggerEditors/TTypedStringTriggerEditor.h"
+#include "TriggerEditors/TSubroutineTriggerEditor.h"
+#include "TriggerEditors/TRemoteTriggerEditor.h"
+#include "TriggerEditors/TTimeTriggerEditor.h"
+#include "TriggerEditors/TPeriodicTriggerEditor.h"
+#include "TriggerEditors/TCronTriggerEditor.h"
+#include "TriggerEditors/TIdleTriggerEditor.h"
+#include "TriggerEditors/TStatusMenuTriggerEditor.h"
+#include "TriggerEditors/TGroupStatusMenuTriggerEditor.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -17,6 +25,13 @@ QHash<QString, TriggerEditorRegistry::Factory>& TriggerPaneFactories()
     return factories;
 }
 
+// A pane class that the layouts may name as their owner, made by the registry from its name.
+template <class Pane>
+void InstallPane(const char* paneClassName)
+{
+    Pane::InstallClasses();
+    TriggerEditorRegistry::Register(QString::fromLatin1(paneClassName), [] { return Pane::New(); });
+}
 } // namespace
 
 void TriggerEditorRegistry::InstallTriggerEditors()
@@ -26,6 +41,14 @@ void TriggerEditorRegistry::InstallTriggerEditors()
     TTypedStringTriggerEditor::InstallClasses();
     Register(QStringLiteral("THotKeyTriggerEditor"), [] { return THotKeyTriggerEditor::New(); });
     Register(QStringLiteral("TTypedStringTriggerEditor"), [] { return TTypedStringTriggerEditor::New(); });
+    InstallPane<TSubroutineTriggerEditor>("TSubroutineTriggerEditor");
+    InstallPane<TRemoteTriggerEditor>("TRemoteTriggerEditor");
+    InstallPane<TTimeTriggerEditor>("TTimeTriggerEditor");
+    InstallPane<TPeriodicTriggerEditor>("TPeriodicTriggerEditor");
+    InstallPane<TCronTriggerEditor>("TCronTriggerEditor");
+    InstallPane<TIdleTriggerEditor>("TIdleTriggerEditor");
+    InstallPane<TStatusMenuTriggerEditor>("TStatusMenuTriggerEditor");
+    InstallPane<TGroupStatusMenuTriggerEditor>("TGroupStatusMenuTriggerEditor");
 }
 
 void TriggerEditorRegistry::Register(const QString& paneClassName, Factory factory)

@@ -14,7 +14,7 @@
 #include <QPointer>
 
 #include "HIFramework/QVView.h"
-#include "MacrosWindow/AddRemoveEntryController.h"
+#include "EditorFields/Rows/AddRemoveEntryController.h"
 
 class AddRemoveController;
 

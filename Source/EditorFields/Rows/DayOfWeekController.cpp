@@ -1,4 +1,4 @@
-#include "MacrosWindow/DayOfWeekController.h"
+#include "EditorFields/Rows/DayOfWeekController.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,7 +10,7 @@
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVControlExtensions.h"
 #include "HIFramework/QVView.h"
-#include "MacrosWindow/WidgetButtons.h"
+#include "EditorFields/Rows/WidgetButtons.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 

@@ -11,7 +11,7 @@
 
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
-#include "MacrosWindow/AddRemoveController.h"
+#include "EditorFields/Rows/AddRemoveController.h"
 
 class AddRemoveSubroutineParameterController;
 

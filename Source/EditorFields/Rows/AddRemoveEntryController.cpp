@@ -1,4 +1,4 @@
-#include "MacrosWindow/AddRemoveEntryController.h"
+#include "EditorFields/Rows/AddRemoveEntryController.h"
 
 #include <algorithm>
 #include <vector>

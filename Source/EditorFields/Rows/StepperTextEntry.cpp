@@ -1,4 +1,4 @@
-#include "MacrosWindow/StepperTextEntry.h"
+#include "EditorFields/Rows/StepperTextEntry.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
-#include "MacrosWindow/AddRemoveSubroutineParameterController.h"
+#include "EditorFields/Rows/AddRemoveSubroutineParameterController.h"
 
 #include "HIFramework/QVWindow.h"
-#include "MacrosWindow/AddRemoveSubroutineParameterEntryController.h"
+#include "EditorFields/Rows/AddRemoveSubroutineParameterEntryController.h"
 #include "Platform/QVFormat.h"
 #include "XCAF/XErrorHandler.h"
 

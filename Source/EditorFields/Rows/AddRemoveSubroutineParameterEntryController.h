@@ -10,7 +10,7 @@
 #include "EditorFields/QVVariablesEditor.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
-#include "MacrosWindow/AddRemoveEntryController.h"
+#include "EditorFields/Rows/AddRemoveEntryController.h"
 
 class AddRemoveSubroutineParameterEntryController : public AddRemoveEntryController, public VariablePopupMenuProtocol
 {

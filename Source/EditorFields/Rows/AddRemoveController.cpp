@@ -1,4 +1,4 @@
-#include "MacrosWindow/AddRemoveController.h"
+#include "EditorFields/Rows/AddRemoveController.h"
 
 #include <cmath>
 #include <memory>

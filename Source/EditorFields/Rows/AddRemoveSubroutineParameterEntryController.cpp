@@ -1,4 +1,4 @@
-#include "MacrosWindow/AddRemoveSubroutineParameterEntryController.h"
+#include "EditorFields/Rows/AddRemoveSubroutineParameterEntryController.h"
 
 using namespace QVVariablesEditor;
 

@@ -1,4 +1,4 @@
-#include "MacrosWindow/NumberStepperController.h"
+#include "EditorFields/Rows/NumberStepperController.h"
 
 #include <QLineEdit>
 
@@ -6,7 +6,7 @@
 #include "HIFramework/QVControlExtensions.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVViewExtensions.h"
-#include "MacrosWindow/StepperTextEntry.h"
+#include "EditorFields/Rows/StepperTextEntry.h"
 #include "XCAF/XNotificationCenter.h"
 
 NumberStepperController::NumberStepperController(QVTextField* text, QVControl* stepper)

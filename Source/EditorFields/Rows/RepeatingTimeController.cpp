@@ -1,4 +1,4 @@
-#include "MacrosWindow/RepeatingTimeController.h"
+#include "EditorFields/Rows/RepeatingTimeController.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
-#include "MacrosWindow/StepperTextEntry.h"
+#include "EditorFields/Rows/StepperTextEntry.h"
 #include "XCAF/XNotificationCenter.h"
 
 namespace
