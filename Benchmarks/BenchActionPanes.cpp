@@ -22,7 +22,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "MacrosWindow/ActionList/ActionViewListItemController.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "Platform/Simulated/SimulatedDesktop.h"
 #include "Triggers/TTriggerManagerDomain.h"
 

@@ -26,10 +26,10 @@ inline void InstallMacrosWindowWorld()
 }
 
 // A macro's actions: `count` comments titled "Step 1", "Step 2" …, their UIDs 1 to `count`.
-inline QVariantList CommentActions(int count)
+inline QVariantList CommentActions(int count, int firstUID = 1)
 {
     QVariantList actions;
-    for (int i = 1; i <= count; ++i)
+    for (int i = firstUID; i < firstUID + count; ++i)
         actions.append(QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("Comment")},
                                    {QStringLiteral("Title"), QStringLiteral("Step %1").arg(i)},
                                    {QStringLiteral("Text"), QStringLiteral("text")},

@@ -36,10 +36,17 @@ inline void ReportMedians(benchmark::State& state, const std::vector<double>& ou
     state.counters["ratio"] = peerMedian > 0 ? oursMedian / peerMedian : 0;
 }
 
-// The median milliseconds a bare peer program prints when started (offscreen) with a file that
-// holds `text` and the iteration count; -1 when it did not answer.
+// The platform a bare peer runs on: X11 when this program put its widgets on a display (the
+// peer inherits DISPLAY and QT_QPA_PLATFORM), else offscreen.
+inline QString PeerPlatform()
+{
+    return qgetenv("QT_QPA_PLATFORM") == "xcb" ? QStringLiteral("xcb") : QStringLiteral("offscreen");
+}
+
+// The median milliseconds a bare peer program prints when started (on PeerPlatform) with a file
+// that holds `text`, the iteration count and `extra`; -1 when it did not answer.
 inline double PeerMedianMsWithFile(const QString& program, const QString& fileName, const QString& text,
-                                   int iterations)
+                                   int iterations, const QStringList& extra = {})
 {
     QTemporaryDir folder;
     const QString path = folder.path() + QLatin1Char('/') + fileName;
@@ -49,7 +56,7 @@ inline double PeerMedianMsWithFile(const QString& program, const QString& fileNa
     file.close();
     QProcess peer;
     peer.start(program,
-               {path, QString::number(iterations), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+               QStringList{path, QString::number(iterations)} + extra + QStringList{QStringLiteral("-platform"), PeerPlatform()});
     if (!peer.waitForFinished(120000) || peer.exitCode() != 0)
         return -1;
     return peer.readAllStandardOutput().trimmed().toDouble();
@@ -83,6 +90,17 @@ inline int QVRunBenchmarks(int& argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// A command line to a bare peer that answers each with the nanoseconds its work took (first
+// word of its answer line): those nanoseconds in seconds, 0 when it does not answer.
+inline double PeerCommandSeconds(QProcess& peer, const QByteArray& command)
+{
+    peer.write(command);
+    while (!peer.canReadLine())
+        if (!peer.waitForReadyRead(60000))
+            return 0;
+    return peer.readLine().split(' ').first().toDouble() / 1e9;
 }
 
 // The usual benchmark program: the allocator tuned as the engine tunes it (unless

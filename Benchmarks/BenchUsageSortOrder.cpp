@@ -94,12 +94,7 @@ QProcess& Peer()
 
 double PeerSeconds(const QByteArray& command)
 {
-    QProcess& peer = Peer();
-    peer.write(command);
-    while (!peer.canReadLine())
-        if (!peer.waitForReadyRead(60000))
-            return 0;
-    return peer.readLine().split(' ').first().toDouble() / 1e9;
+    return PeerCommandSeconds(Peer(), command);
 }
 
 void BM_UsageSortOrderRecord(benchmark::State& state)

@@ -97,6 +97,8 @@ Source/Utility/Images/QVImageExtensions.cpp Defines   template images draw the v
 Source/Utility/Text/FontTextMeasurer.cpp Defines   font sizes scale by the text-size setting
 Source/Utility/Tokens/QVDictionary.cpp Defines   the dictionaries share the variables database folder and UNOCASE collation
 Source/Utility/Prompts/UsageSortOrder.cpp Defines   the usage database lives in the application-support folder
+Source/Utility/CachedCompiledScripts/CachedCompiledScripts.cpp Defines   the script cache database lives in the application-support folder
+Source/Utility/QVShortcuts/QVShortcuts.cpp Defines   the shortcuts tool is a setting
 Source/Utility/Tokens/CalculationEngine.h Defines   calculations read variables in the scope of a running macro
 Source/Utility/Tokens/CalculationEngine.cpp Defines   calculations read variables from the variable store
 Source/Utility/Tokens/Calculate.cpp Defines   the Calculate interface sets and reads variables

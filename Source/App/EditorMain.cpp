@@ -24,6 +24,7 @@
 #include "App/QVEditorHooks.h"
 #include "HIFramework/QVApplication.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
+#include "Platform/CrashReports.h"
 #include "Platform/Accessibility.h"
 #include "Platform/Desktop.h"
 #include "Platform/EngineEnvironment.h"
@@ -156,6 +157,7 @@ extern "C" __attribute__((visibility("default"))) int QuavrelEditorMain(int argc
 {
     // Logged once the preferences can say whether to.
     const uint64_t entered = XStartMarks::Now();
+    Platform::InstallCrashReporter("Quavrel Editor");
     Platform::TuneAllocator();
     Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Editor);

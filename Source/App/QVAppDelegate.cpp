@@ -23,6 +23,7 @@
 #include "Defines/QVVariables.h"
 #include "MFramework/GestureMonitor.h"
 #include "MFramework/QVAppDetails.h"
+#include "EditorKit/QVDiagnostics.h"
 #include "MFramework/TesseractDownload.h"
 #include "MFramework/XIcon.h"
 #include "Macros/MMacro.h"
@@ -43,6 +44,8 @@
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Tokens/QVDictionary.h"
+#include "Utility/CachedCompiledScripts/CachedCompiledScripts.h"
+#include "Utility/QVShortcuts/QVShortcuts.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -188,10 +191,12 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
     CalculateEditor::WriteWikiHelpData();
     if (QVPreferences::Get(QVPreferences::kShowDevelopMenuID))
         LintActionEditors::Lint();
+    QVDiagnostics::CheckForNew();
 }
 
 void QVAppDelegate::applicationDidBecomeActive()
 {
+    QVShortcuts::InvalidateCache();
     showBundleMovedAlertIfNeeded();
     CheckNewVersion();
 }
@@ -460,6 +465,7 @@ void QVAppDelegate::applicationWillTerminate()
     QVDictionary::Finish();
     QVVariables::Finish();
     TesseractDownload::Finish();
+    CachedCompiledScripts::Finish();
     PerformCoalesced::Finish();
     XNotificationCenter::DumpRemainingCocoaNotifications();
 }

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QWindow>
 
+#include "Actions/Scripts/QVAppleScript.h"
 #include "ActionEditors/AOpenPrefPaneEditor.h"
 #include "Actions/ControlFlow/AExecuteSubroutine.h"
 #include "Actions/Files/AOpenPrefPane.h"
@@ -24,6 +25,7 @@
 #include "EditorFields/InsertTokenText.h"
 #include "EditorFields/QVVariablesEditor.h"
 #include "EditorFields/TokenTextEditor.h"
+#include "Feedback/FeedbackInstall.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
@@ -45,6 +47,8 @@
 #include "Preferences/QVPreferencesController.h"
 #include "ActionEditors/ActionEditorRegistry.h"
 #include "TriggerEditors/TriggerEditorRegistry.h"
+#include "Utility/CachedCompiledScripts/CachedCompiledScripts.h"
+#include "XCAF/XPropertyList.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -150,6 +154,19 @@ void InstallInsertMenus()
 
 void InstallEditorHooks()
 {
+    // Script sources are styled by the compile filter; its error answers store no styled text.
+    CachedCompiledScripts::SetCompileHook([](int kind, const QString& source) -> std::optional<QByteArray> {
+        const std::optional<QByteArray> output = QVAppleScript::archiveObjectByCompiling(
+            kind == CachedCompiledScripts::kCachedCompiledJavaScript ? QVAppleScript::Kind::CompileJS
+                                                                     : QVAppleScript::Kind::Compile,
+            source);
+        if (!output)
+            return std::nullopt;
+        const QVResult<QVariant> value = PlistFromData(*output);
+        if (!value || value->typeId() != QMetaType::QByteArray)
+            return std::nullopt;
+        return value->toByteArray();
+    });
     HExecuteActionListManager::InstallExecutorInterface();
     XErrorHandler::SetPreferenceHook([](const QString& key) { return QVPreferences::ReadOwnDomain(key); });
     XNotificationCenter::InstallHooks();
@@ -208,6 +225,7 @@ void InstallEditorHooks()
     EditorCommands::Command preferences;
     preferences.perform = [](QVMenuItem*) { QVPreferencesController::showPreferencesWindow(); };
     EditorCommands::Set("showPreferencesWindow:", preferences);
+    InstallFeedback();
 
     // The logger's alerts become banners (it hops to the main thread first).
     XErrorHandler::SetEditorAlertHook([](const QString& code, const QString& text) {

@@ -580,6 +580,15 @@ int64_t GetAutoShow()
     return Get(kAutoShowActionsID) ? kAutoShowActionsLibrary : kAutoShowNothing;
 }
 
+void SetAutoShow(int64_t choice)
+{
+    QVAssertMessage(choice >= kAutoShowActionsLibrary && choice <= kAutoShowNothing, "inAutoShow");
+    if (choice < kAutoShowActionsLibrary || choice > kAutoShowNothing)
+        return;
+    SetBoolean(kAutoShowInsertActionByNameID, choice == kAutoShowInsertActionByName);
+    SetBoolean(kAutoShowActionsID, choice == kAutoShowActionsLibrary);
+}
+
 bool GetBoolean(const PreferenceID& id, bool defaultValue)
 {
     return PlistBool(Read(id)).value_or(defaultValue);

@@ -120,6 +120,8 @@ inline constexpr int64_t kAutoShowActionsLibrary = 0;
 inline constexpr int64_t kAutoShowInsertActionByName = 1;
 inline constexpr int64_t kAutoShowNothing = 2;
 int64_t GetAutoShow();
+// Stores one of the three choices; another value is asserted and stores nothing.
+void SetAutoShow(int64_t choice);
 
 // Boolean: only a stored boolean counts.
 bool GetBoolean(const PreferenceID& id, bool defaultValue);

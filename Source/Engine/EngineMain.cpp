@@ -21,6 +21,7 @@
 #include "HIFramework/QVApplication.h"
 #include "MFramework/ApplicationURLs.h"
 #include "MFramework/QVAppDetails.h"
+#include "Platform/CrashReports.h"
 #include "Platform/Accessibility.h"
 #include "Platform/AudioDevices.h"
 #include "Platform/Desktop.h"
@@ -110,6 +111,7 @@ void OpenAtLaunch(const Request& request)
 
 int main(int argc, char** argv)
 {
+    Platform::InstallCrashReporter("Quavrel Engine");
     Platform::TuneAllocator();
     Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Engine);

@@ -1,6 +1,7 @@
 #include "HIFramework/QVDatePicker.h"
 
 #include <QDateTimeEdit>
+#include <QTimeZone>
 
 QVDatePicker::QVDatePicker(const QRectF& frame, QWidget* parent)
     : QVControl(frame, parent), mEdit(new QDateTimeEdit(this))
@@ -8,8 +9,11 @@ QVDatePicker::QVDatePicker(const QRectF& frame, QWidget* parent)
     mEdit->setGeometry(rect());
     // The editor only carries wall-clock fields; UTC has no gaps or repeats to shift them.
     mEdit->setTimeSpec(Qt::UTC);
-    // Dates before 1752 too, which Qt's editor refuses by default.
-    mEdit->setMinimumDateTime(QDateTime(QDate(1, 1, 1), QTime(0, 0)));
+    // Dates before 1752 too, which Qt's editor refuses by default. The bounds are set together
+    // and in UTC: a lone minimum in local time becomes the start of 1970 in the user's zone, and
+    // east or west of UTC that cuts hours off 1 January 1970, the day time-of-day pickers hold.
+    mEdit->setDateTimeRange(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
+                            QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
     setFocusProxy(mEdit);
     setDatePickerElements(mElements);
     connect(mEdit, &QDateTimeEdit::editingFinished, this, [this] { UserChangedValue(); });

@@ -1,15 +1,22 @@
-// The OCR language data as the editor names and chooses it. For now only the smallest part of it
-// is here: a language is shown by its code, and a new action keeps its language (or takes
-// English); the full names and the choice among the downloaded languages come with the OCR
-// language window.
+// The OCR language as the editor names and chooses it: a language value is a category, a slash
+// and a data file's name without its extension ("Languages/eng"); the default is the language
+// the user last chose when its file is there, else the first downloaded file, else the index's
+// entry for the remembered language. The menus that offer the languages are the editor's
+// (ActionEditors/Images/TesseractMenus). Main thread.
 #pragma once
 
 #include <QString>
 
+#include "MFramework/TesseractFile.h"
+
 namespace TesseractData
 {
-// The name a summary shows for a language code ("eng", "deu+fra").
+inline const QString kAppleTextRecognition = QStringLiteral("Apple Text Recognition");
+
+// The full menu title of the language's file ("Languages: English").
 QString FullNameDisplayTitleForLanguage(const QString& language);
-// The language a new OCR action reads: `language` unless `reset` or it is empty.
-QString UpdateToDefaultValues(bool reset, const QString& language);
+// `language` unless `force` or it is empty; then the default file's language when that file
+// exists, else `language` unchanged.
+QString UpdateToDefaultValues(bool force, const QString& language);
+TesseractFile DefaultTesseractFile();
 } // namespace TesseractData

@@ -6,19 +6,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
 
 #include "Defines/QVPreferences.h"
+#include "Platform/Clock.h"
 #include "Platform/Platform.h"
 #include "Platform/XDispatchQueue.h"
 #include "Utility/Files/MMD5.h"
 #include "Utility/Files/QVGzipExtension.h"
 #include "MFramework/TesseractFile.h"
 #include "Utility/Network/HTTPGet.h"
+#include "Utility/Network/ServiceRequest.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -65,14 +66,6 @@ QString DataPath(const QString& subpath)
     return TesseractFile::DataFolder() + QLatin1Char('/') + subpath;
 }
 
-bool IsLoopbackHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress address;
-    return address.setAddress(host) && address.isLoopback();
-}
-
 // The server's address, https except on loopback; nullopt when there is none.
 std::optional<QUrl> ServerURL()
 {
@@ -81,7 +74,7 @@ std::optional<QUrl> ServerURL()
     if (base.isEmpty() || !url.isValid() || url.host().isEmpty())
         return std::nullopt;
     const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && IsLoopbackHost(url.host())))
+    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && ServiceRequest::IsLoopbackHost(url.host())))
         return std::nullopt;
     return url;
 }
@@ -351,6 +344,43 @@ void CreateFolders()
         QDir().mkpath(DataPath(category));
 }
 
+bool IsEditor()
+{
+    return Platform::GetProcessRole() == Platform::ProcessRole::Editor;
+}
+
+std::shared_ptr<BlockNotificationObserver> gIndexWatcher;
+
+void EditorStart()
+{
+    LoadIndex();
+    gIndexWatcher = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_TesseractUpdateIndex"), [](const std::optional<QVariantMap>& info) {
+            const QVariant index = info ? info->value(QStringLiteral("Index")) : QVariant();
+            if (index.typeId() == QMetaType::QString)
+                SetIndexText(index.toString());
+        });
+}
+
+// Asks the engine and waits for its placeholder, which tells that the engine heard.
+void EditorDownload(const QString& language)
+{
+    QVAssertText(language != QLatin1String("Apple Text Recognition"), "![language isEqualToString:@\"Apple Text Recognition\"]");
+    XNotificationCenter::PostNotification(QStringLiteral("QV_TesseractRequestDownload"),
+                                          QVariantMap{{QStringLiteral("Language"), language}}, true);
+    const QString path = DataPath(language + kTesseractDotExtension);
+    int checks = 0;
+    while (checks < 1000)
+    {
+        ++checks;
+        if (QFileInfo::exists(path))
+            break;
+        Platform::Clock::Get().Sleep(0.001);
+    }
+    if (checks >= 900)
+        QVLog("always", "Asked the Engine to download %@, but it may not be responding (%d)", language, checks);
+}
+
 } // namespace
 
 void TesseractDownload::Start()
@@ -359,6 +389,11 @@ void TesseractDownload::Start()
     if (gStarted)
         return;
     gStarted = true;
+    if (IsEditor())
+    {
+        EditorStart();
+        return;
+    }
     {
         LoadIndex();
         // Placeholders left by an interrupted run are fetched again.
@@ -401,6 +436,11 @@ bool TesseractDownload::IsDownloadableLanguage(const QString& language)
 void TesseractDownload::Download(const QString& language)
 {
     Start();
+    if (IsEditor())
+    {
+        EditorDownload(language);
+        return;
+    }
     CreateFolders();
     // The name becomes a path: nothing may land outside the data folder.
     if (!IsDownloadableLanguage(language))
@@ -434,6 +474,13 @@ void TesseractDownload::Download(const QString& language)
 void TesseractDownload::Finish()
 {
     gFinished = true;
+    gIndexWatcher.reset();
+}
+
+QString TesseractDownload::Index()
+{
+    Start();
+    return IndexText();
 }
 
 QString TesseractDownload::IndexText()
@@ -457,6 +504,7 @@ void TesseractDownload::ResetForTesting()
     gFinished = false;
     gLoggedUnavailable = false;
     gRequestObserver.reset();
+    gIndexWatcher.reset();
     SetIndexText(QString());
     std::lock_guard lock(gStartMutex);
     gStarted = false;

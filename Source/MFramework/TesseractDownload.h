@@ -7,6 +7,11 @@
 //
 // Notifications: in, QV_TesseractRequestDownload {Language}; out, from the main thread,
 // QV_TesseractUpdateMenuTitle and QV_TesseractUpdateIndex {Index}.
+//
+// In the editor the same calls are the editor's half: Start reads the index (the data folder's,
+// else the built-in one) and follows the engine's QV_TesseractUpdateIndex; Download asks the
+// engine for a file and waits up to about a second, on the main thread, for its placeholder to
+// appear; nothing is fetched by the editor itself.
 #pragma once
 
 #include <QString>
@@ -24,6 +29,8 @@ public:
 
     // The index text as last read or downloaded.
     static QString IndexText();
+    // The same, after Start.
+    static QString Index();
     // Whether `language` may be asked for: Languages or Scripts, a slash, and a plain name.
     static bool IsDownloadableLanguage(const QString& language);
 

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 
 #include "Defines/QVPreferences.h"
+#include "MFramework/TesseractFiles.h"
+#include "Platform/Platform.h"
 #include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 
@@ -58,6 +60,17 @@ std::optional<TesseractFile> TesseractFile::tesseractFileWithCategoryLine(const 
 
 TesseractFile TesseractFile::tesseractFileWithCategoryPathname(const QString& category, const QString& pathname)
 {
+    // The editor shows sizes and names of what it may download: those come from the index.
+    if (Platform::GetProcessRole() == Platform::ProcessRole::Editor &&
+        (category == kTesseractLanguagesCategory || category == kTesseractScriptsCategory))
+    {
+        const std::shared_ptr<TesseractFiles> index = TesseractFiles::tesseractFiles();
+        const std::vector<TesseractFile>& listed =
+            category == kTesseractLanguagesCategory ? index->languages() : index->scripts();
+        for (const TesseractFile& entry : listed)
+            if (entry.pathname == pathname)
+                return entry;
+    }
     TesseractFile file;
     file.category = category;
     file.pathname = pathname;

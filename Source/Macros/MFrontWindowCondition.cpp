@@ -88,7 +88,7 @@ bool MFrontWindowCondition::IsAllowedForWindow(const std::optional<QString>& tit
     {
         // Patterns get text tokens only, so that their backslashes reach the matcher unchanged.
         const bool allTokens = mType < kFrontWindowTitleMatches;
-        text = TokenText::GetResult(mTitle, nullptr, allTokens, kYes);
+        text = TokenText::GetResult(mTitle, {.mode = allTokens ? kNormal : kTextTokensOnly, .conceal = kYes});
     }
     auto equal = [&] { return exists && title->compare(text, Qt::CaseInsensitive) == 0; };
     auto contains = [&] { return exists && title->contains(text, Qt::CaseInsensitive); };

@@ -8,7 +8,7 @@
 #include "Actions/Scripts/APlugIn.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "HIFramework/QVViewExtensions.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "Utility/Colors/NamedColors.h"
 #include "Utility/Files/QVDataExtension.h"
 #include "XCAF/XPropertyList.h"

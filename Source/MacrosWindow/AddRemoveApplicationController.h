@@ -19,7 +19,7 @@
 #include "HIFramework/QVPopUpButton.h"
 #include "MFramework/XApplicationList.h"
 #include "MacrosWindow/AddRemoveApplicationEntryController.h"
-#include "MacrosWindow/AddRemoveController.h"
+#include "EditorFields/Rows/AddRemoveController.h"
 
 class AddRemoveApplicationController;
 

@@ -12,7 +12,7 @@
 
 #include "EditorFields/Popups/ApplicationPopupMenuController.h"
 #include "MFramework/XApplicationIdentifier.h"
-#include "MacrosWindow/AddRemoveEntryController.h"
+#include "EditorFields/Rows/AddRemoveEntryController.h"
 
 class QVPopUpButton;
 

@@ -4,7 +4,7 @@
 #include "MacrosWindow/AddRemoveMenuItemEntryController.h"
 #include "MacrosWindow/AddRemovePromptForButtonEntryController.h"
 #include "MacrosWindow/AddRemovePromptForVariableEntryController.h"
-#include "MacrosWindow/AddRemoveSubroutineParameterEntryController.h"
+#include "EditorFields/Rows/AddRemoveSubroutineParameterEntryController.h"
 
 namespace AddRemoveEntryRows
 {

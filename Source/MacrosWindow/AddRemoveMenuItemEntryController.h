@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "HIFramework/QVTextField.h"
-#include "MacrosWindow/AddRemoveEntryController.h"
+#include "EditorFields/Rows/AddRemoveEntryController.h"
 
 class AddRemoveMenuItemEntryController : public AddRemoveEntryController
 {

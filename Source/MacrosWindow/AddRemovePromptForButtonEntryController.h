@@ -7,7 +7,7 @@
 
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVTextField.h"
-#include "MacrosWindow/AddRemoveEntryController.h"
+#include "EditorFields/Rows/AddRemoveEntryController.h"
 
 class AddRemovePromptForButtonEntryController : public AddRemoveEntryController
 {

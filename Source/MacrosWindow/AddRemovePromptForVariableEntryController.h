@@ -12,7 +12,7 @@
 #include "EditorFields/QVVariablesEditor.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
-#include "MacrosWindow/AddRemoveEntryController.h"
+#include "EditorFields/Rows/AddRemoveEntryController.h"
 
 class AddRemovePromptForVariableEntryController : public AddRemoveEntryController, public VariablePopupMenuProtocol
 {

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "EditorFields/ActionOnChangeTextField.h"
-#include "MacrosWindow/AddRemoveEntryController.h"
+#include "EditorFields/Rows/AddRemoveEntryController.h"
 
 class AddRemoveSmartGroupSearchEntryController : public AddRemoveEntryController
 {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "HIFramework/QVTextField.h"
-#include "MacrosWindow/AddRemoveEntryController.h"
+#include "EditorFields/Rows/AddRemoveEntryController.h"
 #include "TriggerEditors/TriggerEditorProtocol.h"
 
 class MMacro;

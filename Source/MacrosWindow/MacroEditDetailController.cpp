@@ -156,8 +156,8 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
         scroll->setDocumentView(mView);
         // The clip view's bounds change as the document scrolls.
         if (auto* area = scroll->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
-            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                    [this] { doBoundsDidChangeNotification(); });
+            mScrollObservation = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                                         [this] { doBoundsDidChangeNotification(); });
     }
     webServerStatusChanged();
     if (i_newActionButton)
@@ -184,6 +184,7 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
 
 MacroEditDetailController::~MacroEditDetailController()
 {
+    disconnect(mScrollObservation);
     i_executeMacroCallers.reset();
     XNotificationCenter::RemoveEveryCocoaObserver(this);
     XNotificationCenter::RemoveApplicationInternalObserver(this);
@@ -1238,8 +1239,8 @@ void MacroEditDetailController::importActionsFromArray(const std::optional<QVari
             QVAssertFailed("vlc");
             return;
         }
-        i_actionViewListController->importSwallowActions(loaded, ActionViewListController::kAfterSelection,
-                                                         QStringLiteral("Import Actions"));
+        i_actionViewListController->importSwallowActions(loaded,
+                                                         ActionViewListController::kActionListInsertAfterSelection);
         QVAssertText(loaded.IsEmpty(), "IsEmpty( actions )");
         QVPreferences::SetBoolean(QVPreferences::kEvaluateConditionResultsID, false);
         const QString format =

@@ -25,8 +25,8 @@
 #include "Macros/MMacro.h"
 #include "EditorFields/HeightResizingTextField.h"
 #include "MacrosWindow/ActionListUpdater.h"
-#include "MacrosWindow/ActionViewListController.h"
-#include "MacrosWindow/AddRemoveController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
+#include "EditorFields/Rows/AddRemoveController.h"
 #include "MacrosWindow/AddRemoveTriggerEntryController.h"
 #include "MacrosWindow/EditDetailIsRecordingView.h"
 #include "MacrosWindow/ScriptTriggerViewController.h"
@@ -292,5 +292,7 @@ private:
     QPointer<QVPopUpButton> mExecuteMacroCallersButton;
     std::unique_ptr<MacroCallerPopupMenuController> i_executeMacroCallers;
     std::unique_ptr<ActionViewListController> i_actionViewListController;
+    // Dropped first as the editor goes: taking its view out moves the focus, which scrolls.
+    QMetaObject::Connection mScrollObservation;
     std::unique_ptr<ActionListUpdater> i_actionListUpdater;
 };

@@ -287,13 +287,8 @@ void MacroGroupListController::setShowDisabledMacroGroups(bool show)
 
 void MacroGroupListController::doubleClickMacroGroup(MacroGroupViewListItemController* controller)
 {
-    if (!controller)
+    if (!controller || !controller->isDisabledGroupHolder())
         return;
-    if (!controller->isDisabledGroupHolder())
-    {
-        QVLog("always", "Renaming a group in the list is not available on this system");
-        return;
-    }
     // The holder's groups come out selected, each revealed by its selection.
     ConstEntrySet disabled;
     MMacroDomain::DoForEveryMacroGroup([&disabled](MMacroGroup* group) {

@@ -62,7 +62,7 @@ public:
     void setSingleSelectedGroupController(const std::shared_ptr<MacroGroupViewListItemController>& controller);
     // The macros the holder row stands for: those of every disabled group, in the domain's order.
     std::vector<MMacro*> disabledGroupHolderMacros() const;
-    // A double click on a group row; on the holder it selects every disabled group.
+    // A double click on the holder row selects every disabled group; other rows are the window's.
     void doubleClickMacroGroup(MacroGroupViewListItemController* controller);
 
     bool showDisabledMacroGroups() const { return i_showDisabledMacroGroups; }

@@ -126,7 +126,7 @@ void MacroGroupViewListItemController::viewListItemDidDoubleClick()
 {
     MacrosWindowController* window = i_viewListController;
     if (window && (i_disabledGroupHolder || macroGroupEntry()))
-        window->groupList().doubleClickMacroGroup(this);
+        window->doubleClickMacroGroup(this);
 }
 
 std::optional<QString> MacroGroupViewListItemController::viewListItemAccessibilityString()

@@ -327,14 +327,6 @@ QString MacroListController::displayContentForFilteredMacroHolder() const
                                                                      {QStringLiteral("macros"), macros}});
 }
 
-void MacroListController::doubleClickMacro(MacroViewListItemController* controller)
-{
-    if (!controller || controller->isFilteredMacroHolder() || !i_macrosViewList)
-        return;
-    i_macrosViewList->setSingleSelectedView(controller->view());
-    QVLog("always", "Renaming a macro in the list is not available on this system");
-}
-
 void MacroListController::setSelectMacros(const std::vector<const MMacro*>& macros)
 {
     i_selectMacros.clear();

@@ -107,9 +107,6 @@ public:
     MacroControllers allMacroViewControllersIncludingFiltered() const;
     // The UIDs of the selected macros, the holder expanded; rows whose macro is gone are skipped.
     QStringList selectedMacroUIDs() const;
-    // A double click on a macro row: the row alone is selected (renaming it comes with the
-    // window's commands).
-    void doubleClickMacro(MacroViewListItemController* controller);
     // The holder's page: the names and icons of the hidden macros.
     QString displayContentForFilteredMacroHolder() const;
     // The window in front with `text` in its search field, the field focused; then a rebuild,

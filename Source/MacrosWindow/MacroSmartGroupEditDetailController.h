@@ -17,7 +17,7 @@
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/Icons/IconChooserImageView.h"
 #include "HIFramework/QVView.h"
-#include "MacrosWindow/AddRemoveController.h"
+#include "EditorFields/Rows/AddRemoveController.h"
 #include "MacrosWindow/AddRemoveSmartGroupSearchEntryController.h"
 #include "Macros/MCachedMacroSerializedObject.h"
 #include "Macros/MMacroSmartGroup.h"

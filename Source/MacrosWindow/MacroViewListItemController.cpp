@@ -293,7 +293,7 @@ void MacroViewListItemController::viewListItemDidDoubleClick()
 {
     MacrosWindowController* window = i_viewListController;
     if (window && !i_filteredMacroHolder && macro())
-        window->macroList().doubleClickMacro(this);
+        window->doubleClickMacro(this);
 }
 
 void MacroViewListItemController::updateContextualMenu(QVMenu* menu, const ViewListControllers& controllers)

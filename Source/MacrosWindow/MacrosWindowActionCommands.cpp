@@ -2,7 +2,7 @@
 // by name, copies of catalogue templates, and an imported action file.
 #include "MacrosWindow/MacrosWindowController.h"
 
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/AddActionByName.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "EditorKit/MacrosWindowSelector.h"

@@ -24,7 +24,7 @@
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroInsertion.h"
 #include "Macros/MMacroSmartGroup.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
@@ -386,6 +386,11 @@ std::optional<bool> MacrosWindowCommands::Validate(const QByteArray& action,
         {"copyAsToggleMacroGroup:", &CanCopyAsGroupAction},
         {"copyAsSetMacroGroupEnabled:", &CanCopyAsGroupAction},
         {"doMakeAlias:", &CanMakeAlias},
+        {"doAddGroupAction:", [](const Selection&) { return true; }},
+        {"doAddSmartGroupAction:", [](const Selection&) { return true; }},
+        {"doAddMacroAction:", [](const Selection&) { return true; }},
+        {"doDeleteGroupsAction:", &CanDeleteGroups},
+        {"doDeleteMacrosAction:", &CanDeleteMacros},
     };
     const auto test = kTests.constFind(action);
     if (test == kTests.constEnd())

@@ -39,6 +39,7 @@
 #include "MacrosWindow/MacroGroupEditDetailController.h"
 #include "MacrosWindow/MacroHistoryController.h"
 #include "MacrosWindow/MacroSmartGroupEditDetailController.h"
+#include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemWidthProtocol.h"
 #include "MacrosWindow/MacrosWindowHTML.h"
@@ -47,6 +48,7 @@
 #include "EditorKit/YellowAlert.h"
 #include "MFramework/AssistiveDevices.h"
 #include "Platform/Clock.h"
+#include "Platform/Pasteboard.h"
 #include "Platform/SystemInfo.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
 #include "Utility/Images/QVImage.h"
@@ -78,7 +80,7 @@ const QString kEffectiveAppearanceChanged = QStringLiteral("EffectiveAppearanceC
 const QStringList& GroupDropTypes()
 {
     static const QStringList types{QStringLiteral("com.tollmere.quavrel.macrouidsarray"),
-                                   QStringLiteral("com.tollmere.quavrel.macrosarray"), QStringLiteral("public.url")};
+                                   QStringLiteral("com.tollmere.quavrel.macrosarray"), QStringLiteral("text/uri-list")};
     return types;
 }
 
@@ -916,7 +918,112 @@ MacrosCommandSelection MacrosWindowController::commandSelection() const
     selection.deepestActions = deepestActionViewListController();
     selection.bestActions = bestActionViewListController();
     selection.source = this;
+    selection.alertWindow = shown;
+    // Bound to the lists through the window, which outlives every selection it makes.
+    const MacrosWindowController* self = this;
+    selection.groupAfterDeleting = [self](const GroupControllers& rows) {
+        std::shared_ptr<MacroGroupViewListItemController> next;
+        if (ViewList* list = self->groupsViewList())
+            next = std::dynamic_pointer_cast<MacroGroupViewListItemController>(
+                list->selectControllerForDeletingControllers(ViewListControllers(rows.begin(), rows.end())));
+        return next;
+    };
+    selection.macroAfterDeleting = [self](const MacroControllers& rows) {
+        std::shared_ptr<MacroViewListItemController> next;
+        if (ViewList* list = self->macrosViewList())
+            next = std::dynamic_pointer_cast<MacroViewListItemController>(
+                list->selectControllerForDeletingControllers(ViewListControllers(rows.begin(), rows.end())));
+        return next;
+    };
+    selection.expandMacros = [self](const MacroControllers& rows) {
+        return self->mMacroList->expandControllersArrayIncludingFiltered(rows);
+    };
+    auto* mutableSelf = const_cast<MacrosWindowController*>(this);
+    selection.clearFocus = [mutableSelf] {
+        if (QVWindow* shownWindow = mutableSelf->window())
+            shownWindow->makeFirstResponder(nullptr);
+    };
+    selection.selectDefaultGroupRow = [mutableSelf] {
+        for (const auto& row : mutableSelf->groupControllers())
+            if (row.get() == mutableSelf->globalMacrosGroupController())
+                mutableSelf->setSingleSelectedGroupController(row);
+    };
     return selection;
+}
+
+QStringList MacrosWindowController::offeredTypes() const
+{
+    const QVResult<QStringList> types = Platform::XPasteboard::Current().Types();
+    return types ? types.value() : QStringList();
+}
+
+bool MacrosWindowController::tryPasteForView(QObject*)
+{
+    if (QVWindow* shown = window())
+        shown->makeKeyAndOrderFront(nullptr);
+    return MacrosWindowCommands::TryPaste(commandSelection(), offeredTypes());
+}
+
+MacrosWindowController::MacroControllers
+MacrosWindowController::controllersForVisibleMacros(const std::unordered_set<const MMacro*>& macros) const
+{
+    MacroControllers rows;
+    for (const auto& row : macroControllers())
+        if (macros.count(row->macro()))
+            rows.push_back(row);
+    QVAssertMessage(rows.size() == macros.size(), "result.count == macros.count");
+    return rows;
+}
+
+void MacrosWindowController::editNameOfMacroGroup(MacroGroupViewListItemController* row)
+{
+    if (!row || row->isDisabledGroupHolder())
+    {
+        QVAssertFailed("!controller.isDisabledGroupHolder");
+        return;
+    }
+    for (const auto& each : groupControllers())
+        if (each.get() == row)
+            setSingleSelectedGroupController(each);
+    setEditState(true);
+    // The decision shows the row's editor and puts the focus in its name.
+    i_selectGroup = true;
+    i_canSelectName = true;
+    selectionChanged();
+}
+
+void MacrosWindowController::editNameOfMacroController(MacroViewListItemController* row)
+{
+    if (!row || !row->macro())
+    {
+        QVAssertFailed("controller");
+        return;
+    }
+    if (ViewList* list = macrosViewList())
+        list->setSingleSelectedView(row->view());
+    setEditState(true);
+    i_canSelectName = true;
+    mMacroList->setSelectMacros(std::vector<const MMacro*>{row->macro()});
+    selectionChanged();
+}
+
+void MacrosWindowController::editNameOfMacro(const MMacro* macro)
+{
+    for (const auto& row : macroControllers())
+        if (row->macro() == macro && row->view() && !row->view()->isHidden())
+        {
+            editNameOfMacroController(row.get());
+            return;
+        }
+    QVAssertFailed("controller");
+}
+
+void MacrosWindowController::doubleClickMacroGroup(MacroGroupViewListItemController* row)
+{
+    if (row && row->isDisabledGroupHolder())
+        mGroupList->doubleClickMacroGroup(row);
+    else
+        editNameOfMacroGroup(row);
 }
 
 bool MacrosWindowController::validateMenuItem(QObject* menuItem)

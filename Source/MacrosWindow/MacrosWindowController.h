@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include <QCheckBox>
 #include <QMessageBox>
@@ -253,6 +254,62 @@ public:
     Q_INVOKABLE void doEnableMacrosAction(QObject* = nullptr) { MacrosWindowCommands::EnableMacros(commandSelection()); }
     Q_INVOKABLE void doEnableActionsAction(QObject* = nullptr);
     Q_INVOKABLE void doEnableSelectionAction(QObject* = nullptr);
+
+    // ---- Adding, deleting and renaming groups and macros (MacrosWindowCommands) ----
+    Q_INVOKABLE void doAddGroupAction(QObject* = nullptr) { MacrosWindowCommands::AddGroup(commandSelection()); }
+    Q_INVOKABLE void doAddSmartGroupAction(QObject* = nullptr) { MacrosWindowCommands::AddSmartGroup(commandSelection()); }
+    Q_INVOKABLE void doAddMacroAction(QObject* = nullptr) { MacrosWindowCommands::AddMacro(commandSelection()); }
+    Q_INVOKABLE void doDeleteGroupsAction(QObject* = nullptr) { deleteSelectedMacroGroups(); }
+    Q_INVOKABLE void doDeleteMacrosAction(QObject* = nullptr) { deleteSelectedMacros(); }
+    void deleteSelectedMacroGroups() { MacrosWindowCommands::DeleteSelectedGroups(commandSelection()); }
+    void deleteSelectedMacros() { MacrosWindowCommands::DeleteSelectedMacros(commandSelection()); }
+    void deleteMacroGroupViewControllers(const GroupControllers& rows, bool isCut)
+    {
+        MacrosWindowCommands::DeleteGroupRows(commandSelection(), rows, isCut);
+    }
+    void deleteMacroViewControllers(const MacroControllers& rows, bool isCut)
+    {
+        MacrosWindowCommands::DeleteMacroRows(commandSelection(), rows, isCut);
+    }
+    void doDeleteMacroGroups(const GroupControllers& rows) { deleteMacroGroupViewControllers(rows, false); }
+    // The rows of the macros list showing these macros, in list order.
+    MacroControllers controllersForVisibleMacros(const std::unordered_set<const MMacro*>& macros) const;
+    void doDeleteVisibleMacros(const std::unordered_set<const MMacro*>& macros)
+    {
+        deleteMacroViewControllers(controllersForVisibleMacros(macros), false);
+    }
+    void doCopyMacroGroups(const GroupControllers& rows) { MacrosWindowCommands::CopyMacroGroups(rows); }
+    void doCutMacroGroups(const GroupControllers& rows) { MacrosWindowCommands::CutMacroGroups(commandSelection(), rows); }
+    void doCopyVisibleMacros(const std::unordered_set<const MMacro*>& macros)
+    {
+        MacrosWindowCommands::CopyMacros(mMacroList->expandControllersArrayIncludingFiltered(controllersForVisibleMacros(macros)));
+    }
+    void doCutVisibleMacros(const std::unordered_set<const MMacro*>& macros)
+    {
+        MacrosWindowCommands::CutMacros(commandSelection(), controllersForVisibleMacros(macros));
+    }
+    // The types the clipboard offers now.
+    QStringList offeredTypes() const;
+    // A paste into a text field of the window is offered here first: copied macros and groups
+    // are pasted as such.
+    bool tryPasteForView(QObject* view);
+    void duplicateMacros(const std::vector<MMacro*>& macros)
+    {
+        MacrosWindowCommands::DuplicateMacros(commandSelection(), macros);
+    }
+    void duplicateMacroGroups(const GroupControllers& rows)
+    {
+        MacrosWindowCommands::DuplicateMacroGroups(commandSelection(), rows);
+    }
+    MMacroGroup* macroGroupForNewMacro() const { return MacrosWindowCommands::MacroGroupForNewMacro(commandSelection()); }
+    bool canAddNewAction() const { return isMacroEditDetail(); }
+    // Renaming starts in the detail editor of the row's object; the holder row has no name to edit.
+    void editNameOfMacroGroup(MacroGroupViewListItemController* row);
+    void editNameOfMacroController(MacroViewListItemController* row);
+    void editNameOfMacro(const MMacro* macro);
+    // On the holder row a double click selects every disabled group instead.
+    void doubleClickMacroGroup(MacroGroupViewListItemController* row);
+    void doubleClickMacro(MacroViewListItemController* row) { editNameOfMacroController(row); }
 
     // ---- The macro editor's action lists and the actions library ----
     ActionViewListController* rootActionViewListController() const;

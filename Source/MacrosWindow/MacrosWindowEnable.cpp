@@ -7,7 +7,7 @@
 
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroViewListItemController.h"
 #include "MacrosWindow/MacrosWindowChange.h"

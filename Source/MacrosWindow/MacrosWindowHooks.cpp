@@ -6,7 +6,7 @@
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "HIFramework/RyViewAnimation.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "Views/ViewList.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindow.h"

@@ -187,6 +187,15 @@ void MacrosWindowInterface::Start()
         return;
     // The floors below reach the front window through its editor-window side.
     EditorWindow::SetFrontHook([]() -> EditorWindow* { return FrontWindow(); });
+    // A paste into a field goes first to the field's own Macros window, else to the front one.
+    EditorWindow::SetTryPasteForViewHook([](QObject* view) {
+        MacrosWindowController* target = FrontWindow();
+        for (MacrosWindowController* window : OpenWindows())
+            if (auto* widget = qobject_cast<QWidget*>(view); widget && window->window() &&
+                                                            window->window()->isAncestorOf(widget))
+                target = window;
+        return target && target->tryPasteForView(view);
+    });
     WatchForQuit();
     // One window per saved dictionary, in the saved order (the front one first); one new window
     // when none was saved.

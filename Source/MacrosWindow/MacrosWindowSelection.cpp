@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include "Descriptions/Macros/MacroSummaries.h"
+#include "HIFramework/QVEvent.h"
 #include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVTextView.h"
@@ -18,7 +19,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroGroup.h"
 #include "Macros/MMacroSmartGroup.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacroGroupEditDetailController.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
@@ -32,6 +33,7 @@
 #include "MacrosWindow/MacrosWindowHTML.h"
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "Utility/Scheduling/PerformCoalesced.h"
+#include "Views/QVDragSession.h"
 #include "Views/ViewList.h"
 #include "Views/ViewListItem.h"
 #include "XCAF/XErrorHandler.h"
@@ -49,6 +51,16 @@ const QString kTextFieldSelectionRangeKey = QStringLiteral("TextFieldSelectionRa
 const QString kDecisionKey = QStringLiteral("deferredSelectionChanged");
 const QString kSaveStateKey = QStringLiteral("saveSelectionState");
 
+template <typename Row>
+std::vector<std::shared_ptr<Row>> RowsOf(const ViewListControllers& controllers)
+{
+    std::vector<std::shared_ptr<Row>> rows;
+    for (const auto& controller : controllers)
+        if (auto row = std::dynamic_pointer_cast<Row>(controller))
+            rows.push_back(std::move(row));
+    return rows;
+}
+
 // The lists' selection reaches the window through this; the window may be gone first.
 class MacrosWindowListsDelegate : public ViewListProtocol
 {
@@ -59,8 +71,116 @@ public:
         if (mWindow)
             mWindow->viewListDidSetSelection(list);
     }
+    std::optional<bool> viewListCanDeleteSelection(ViewList* list) override
+    {
+        if (!mWindow)
+            return false;
+        if (list == mWindow->groupsViewList())
+            return MacrosWindowCommands::CanDeleteGroups(mWindow->commandSelection());
+        if (list == mWindow->macrosViewList())
+            return MacrosWindowCommands::CanDeleteMacros(mWindow->commandSelection());
+        return false;
+    }
+    bool respondsToViewListDeleteSelection() const override { return true; }
+    void viewListDeleteSelection(ViewList* list) override
+    {
+        if (!mWindow)
+            return;
+        if (list == mWindow->groupsViewList())
+            mWindow->deleteSelectedMacroGroups();
+        else if (list == mWindow->macrosViewList())
+            mWindow->deleteSelectedMacros();
+    }
+    std::optional<bool> viewListCanCopySelection(ViewList* list) override
+    {
+        return mWindow && (list == mWindow->groupsViewList() || list == mWindow->macrosViewList()) &&
+               list->countOfSelectedViews() > 0;
+    }
+    std::optional<Platform::PasteboardContents>
+    viewListControllersAsPasteboardItem(ViewList* list, const ViewListControllers& controllers) override
+    {
+        if (!mWindow)
+            return std::nullopt;
+        if (list == mWindow->groupsViewList())
+            return MacrosWindowCommands::GroupsPasteboardItem(RowsOf<MacroGroupViewListItemController>(controllers));
+        if (list == mWindow->macrosViewList())
+            return MacrosWindowCommands::MacrosPasteboardItem(mWindow->macroList().expandControllersArrayIncludingFiltered(
+                RowsOf<MacroViewListItemController>(controllers)));
+        return std::nullopt;
+    }
+    std::optional<uint64_t> viewListSourceOperationMaskForLocal(ViewList* list, bool) override
+    {
+        if (mWindow && list == mWindow->macrosViewList())
+            return MacrosWindowCommands::MacrosPasteboard::kMacrosSourceOperations;
+        if (mWindow && list == mWindow->groupsViewList())
+            return MacrosWindowCommands::MacrosPasteboard::kGroupsSourceOperations;
+        return uint64_t(0);
+    }
+    std::optional<bool> viewListCanPasteSelection(ViewList* list) override
+    {
+        const auto kind = ListKind(list);
+        return kind && MacrosWindowCommands::CanPaste(mWindow->commandSelection(), *kind, mWindow->offeredTypes());
+    }
+    bool respondsToViewListPasteSelection() const override { return true; }
+    void viewListPasteSelection(ViewList* list) override
+    {
+        if (const auto kind = ListKind(list))
+            MacrosWindowCommands::Paste(mWindow->commandSelection(), *kind, mWindow->offeredTypes());
+    }
+    std::optional<bool> viewListCanDuplicateSelection(ViewList* list) override
+    {
+        return ListKind(list).has_value() && list->countOfSelectedViews() > 0;
+    }
+    void viewListDuplicateSelection(ViewList* list) override
+    {
+        const auto kind = ListKind(list);
+        if (!kind || list->countOfSelectedViews() == 0)
+            return;
+        // The copies come out selected with their name ready for editing.
+        mWindow->setCanSelectName(true);
+        mWindow->setSelectMacros({});
+        MacrosWindowCommands::DuplicateSelection(mWindow->commandSelection(), *kind);
+    }
+    std::optional<uint64_t> viewListDraggingEntered(ViewList* list, const QVDraggingInfo& info) override
+    {
+        return viewListDraggingUpdated(list, info);
+    }
+    std::optional<uint64_t> viewListDraggingUpdated(ViewList* list, const QVDraggingInfo& info) override
+    {
+        if (!mWindow || list != mWindow->groupsViewList())
+            return uint64_t(kQVDragOperationNone);
+        return MacrosWindowCommands::DropOperation(info, QVEvent::CurrentModifierFlags());
+    }
+    bool viewListPerformDragOperation(ViewList* list, const QVDraggingInfo& info, int64_t index) override
+    {
+        if (!mWindow || list != mWindow->groupsViewList())
+            return false;
+        const QList<ViewListItem*> shown = list->visibleSubviews();
+        if (index < 0 || index >= shown.size())
+            return false;
+        const auto target = MacrosWindowGroupRow(shown.at(index));
+        // Only the rows this window's own macros list is dragging count as dragged macros.
+        MacroListController::MacroControllers dragged;
+        if (ViewList* macros = mWindow->macrosViewList(); macros && info.source == macros)
+            dragged = RowsOf<MacroViewListItemController>(macros->draggedControllers());
+        return MacrosWindowCommands::PerformDrop(mWindow->commandSelection(), info, QVEvent::CurrentModifierFlags(),
+                                                 target.get(), dragged);
+    }
+    // Each drop target applies its own modifier rules to everything offered.
+    std::optional<bool> viewListIgnoreModifierKeysForDraggingSession(ViewList*) override { return true; }
+    // Delete alone edits text; rows go with Ctrl+Delete.
+    std::optional<bool> viewListDeleteKeyRequiresCommandKey(ViewList*) override { return true; }
 
 private:
+    std::optional<MacrosWindowCommands::PasteList> ListKind(ViewList* list) const
+    {
+        if (mWindow && list == mWindow->groupsViewList())
+            return MacrosWindowCommands::PasteList::kGroups;
+        if (mWindow && list == mWindow->macrosViewList())
+            return MacrosWindowCommands::PasteList::kMacros;
+        return std::nullopt;
+    }
+
     QPointer<MacrosWindowController> mWindow;
 };
 

@@ -3,7 +3,7 @@
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVControlExtensions.h"
 #include "HIFramework/QVView.h"
-#include "MacrosWindow/WidgetButtons.h"
+#include "EditorFields/Rows/WidgetButtons.h"
 #include "XCAF/XErrorHandler.h"
 
 void ModifiersController::awakeFromNib()

@@ -69,13 +69,39 @@ bool IsMainThread()
     return std::this_thread::get_id() == gMainThread;
 }
 
+namespace
+{
+// Threads of their own (queues, readers) hand work to the main thread until the process ends,
+// also while main() is destroying the application: one that found the application a moment
+// before would post to freed memory. The application's destruction first runs its post
+// routines, and the one below waits for a post in progress and ends further ones.
+std::mutex gApplicationMutex;
+bool gPostRoutineAdded = false;
+bool gApplicationGoing = false;
+
+void ApplicationGoing()
+{
+    std::lock_guard lock(gApplicationMutex);
+    gApplicationGoing = true;
+}
+} // namespace
+
 void RunOnMainThread(std::function<void()> work)
 {
+    std::lock_guard lock(gApplicationMutex);
+    // Work handed over as the application goes would never run.
+    if (gApplicationGoing)
+        return;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
     {
         ReportProblem("QCoreApplication::instance()", __FILE__, __LINE__);
         return;
+    }
+    if (!gPostRoutineAdded)
+    {
+        qAddPostRoutine(&ApplicationGoing);
+        gPostRoutineAdded = true;
     }
     QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }

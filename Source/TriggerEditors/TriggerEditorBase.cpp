@@ -7,6 +7,7 @@
 TriggerEditorBase::~TriggerEditorBase()
 {
     XNotificationCenter::RemoveEveryCocoaObserver(this);
+    XNotificationCenter::RemoveApplicationInternalObserver(this);
     if (i_view)
     {
         i_view->removeFromSuperview();
@@ -17,6 +18,7 @@ TriggerEditorBase::~TriggerEditorBase()
 void TriggerEditorBase::entryWasRemoved()
 {
     XNotificationCenter::RemoveEveryCocoaObserver(this);
+    XNotificationCenter::RemoveApplicationInternalObserver(this);
 }
 
 void TriggerEditorBase::save()

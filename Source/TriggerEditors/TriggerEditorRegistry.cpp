@@ -11,6 +11,14 @@
 #include "TriggerEditors/TNamedThingTriggerEditor.h"
 #include "TriggerEditors/TTypedStringTriggerEditor.h"
 #include "TriggerEditors/TWirelessNetworkTriggerEditor.h"
+#include "TriggerEditors/TSubroutineTriggerEditor.h"
+#include "TriggerEditors/TRemoteTriggerEditor.h"
+#include "TriggerEditors/TTimeTriggerEditor.h"
+#include "TriggerEditors/TPeriodicTriggerEditor.h"
+#include "TriggerEditors/TCronTriggerEditor.h"
+#include "TriggerEditors/TIdleTriggerEditor.h"
+#include "TriggerEditors/TStatusMenuTriggerEditor.h"
+#include "TriggerEditors/TGroupStatusMenuTriggerEditor.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -21,6 +29,13 @@ QHash<QString, TriggerEditorRegistry::Factory>& TriggerPaneFactories()
     return factories;
 }
 
+// A pane class that the layouts may name as their owner, made by the registry from its name.
+template <class Pane>
+void InstallPane(const char* paneClassName)
+{
+    Pane::InstallClasses();
+    TriggerEditorRegistry::Register(QString::fromLatin1(paneClassName), [] { return Pane::New(); });
+}
 } // namespace
 
 void TriggerEditorRegistry::InstallTriggerEditors()
@@ -28,18 +43,21 @@ void TriggerEditorRegistry::InstallTriggerEditors()
     TGenericTriggerEditor::InstallClasses();
     THotKeyTriggerEditor::InstallClasses();
     TTypedStringTriggerEditor::InstallClasses();
-    TUSBDeviceTriggerEditor::InstallClasses();
-    TVolumeTriggerEditor::InstallClasses();
-    TWirelessNetworkTriggerEditor::InstallClasses();
-    TFocusedWindowTriggerEditor::InstallClasses();
-    TFolderTriggerEditor::InstallClasses();
     Register(QStringLiteral("THotKeyTriggerEditor"), [] { return THotKeyTriggerEditor::New(); });
     Register(QStringLiteral("TTypedStringTriggerEditor"), [] { return TTypedStringTriggerEditor::New(); });
-    Register(QStringLiteral("TUSBDeviceTriggerEditor"), [] { return TUSBDeviceTriggerEditor::New(); });
-    Register(QStringLiteral("TVolumeTriggerEditor"), [] { return TVolumeTriggerEditor::New(); });
-    Register(QStringLiteral("TWirelessNetworkTriggerEditor"), [] { return TWirelessNetworkTriggerEditor::New(); });
-    Register(QStringLiteral("TFocusedWindowTriggerEditor"), [] { return TFocusedWindowTriggerEditor::New(); });
-    Register(QStringLiteral("TFolderTriggerEditor"), [] { return TFolderTriggerEditor::New(); });
+    InstallPane<TUSBDeviceTriggerEditor>("TUSBDeviceTriggerEditor");
+    InstallPane<TVolumeTriggerEditor>("TVolumeTriggerEditor");
+    InstallPane<TWirelessNetworkTriggerEditor>("TWirelessNetworkTriggerEditor");
+    InstallPane<TFocusedWindowTriggerEditor>("TFocusedWindowTriggerEditor");
+    InstallPane<TFolderTriggerEditor>("TFolderTriggerEditor");
+    InstallPane<TSubroutineTriggerEditor>("TSubroutineTriggerEditor");
+    InstallPane<TRemoteTriggerEditor>("TRemoteTriggerEditor");
+    InstallPane<TTimeTriggerEditor>("TTimeTriggerEditor");
+    InstallPane<TPeriodicTriggerEditor>("TPeriodicTriggerEditor");
+    InstallPane<TCronTriggerEditor>("TCronTriggerEditor");
+    InstallPane<TIdleTriggerEditor>("TIdleTriggerEditor");
+    InstallPane<TStatusMenuTriggerEditor>("TStatusMenuTriggerEditor");
+    InstallPane<TGroupStatusMenuTriggerEditor>("TGroupStatusMenuTriggerEditor");
 }
 
 void TriggerEditorRegistry::Register(const QString& paneClassName, Factory factory)

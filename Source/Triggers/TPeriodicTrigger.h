@@ -3,6 +3,8 @@
 // manager keeps it in a fire-time queue like the time-of-day trigger's.
 #pragma once
 
+#include <algorithm>
+
 #include <cstdint>
 
 #include "Triggers/TBaseTrigger.h"
@@ -30,6 +32,10 @@ public:
 
     uint16_t GetDayBits() const { return mDayBits; }
     int32_t GetRepeatTime() const { return mRepeatTime; }
+    int8_t GetStartHour() const { return mStartHour; }
+    int8_t GetStartMinute() const { return mStartMinute; }
+    int8_t GetFinishHour() const { return mFinishHour; }
+    int8_t GetFinishMinute() const { return mFinishMinute; }
     void SetWindow(int8_t startHour, int8_t startMinute, int8_t finishHour, int8_t finishMinute)
     {
         mStartHour = startHour;
@@ -37,7 +43,8 @@ public:
         mFinishHour = finishHour;
         mFinishMinute = finishMinute;
     }
-    void SetRepeatTime(int32_t seconds) { mRepeatTime = seconds > 0 ? seconds : 60; }
+    // As the editor rounded it, 0 included (the clock then repeats every minute).
+    void SetRepeatTime(int32_t seconds) { mRepeatTime = std::max(seconds, 0); }
     void SetDayBits(uint16_t bits) { mDayBits = bits & kTimeDayOfWeekMaskAll; }
 
 protected:

@@ -18,9 +18,10 @@ QVDragSession::Runner& InstalledRunner()
 Qt::DropActions QtActions(uint64_t operations)
 {
     Qt::DropActions actions;
-    if (operations & kQVDragOperationCopy)
+    // Generic travels as XdndActionCopy, as other programs take it.
+    if (operations & (kQVDragOperationCopy | kQVDragOperationGeneric))
         actions |= Qt::CopyAction;
-    if (operations & (kQVDragOperationMove | kQVDragOperationGeneric | kQVDragOperationDelete))
+    if (operations & (kQVDragOperationMove | kQVDragOperationDelete))
         actions |= Qt::MoveAction;
     if (operations & kQVDragOperationLink)
         actions |= Qt::LinkAction;

@@ -1106,9 +1106,10 @@ constexpr int64_t kHiddenDragIndex = 999999;
 
 Qt::DropAction QtActionOf(uint64_t operation)
 {
-    if (operation & kQVDragOperationCopy)
+    // Across processes a generic drop travels as a copy (XDND has no generic action).
+    if (operation & (kQVDragOperationCopy | kQVDragOperationGeneric))
         return Qt::CopyAction;
-    if (operation & (kQVDragOperationMove | kQVDragOperationGeneric))
+    if (operation & kQVDragOperationMove)
         return Qt::MoveAction;
     if (operation & kQVDragOperationLink)
         return Qt::LinkAction;
@@ -1119,7 +1120,7 @@ uint64_t OperationsOf(Qt::DropActions actions)
 {
     uint64_t operations = 0;
     if (actions & Qt::CopyAction)
-        operations |= kQVDragOperationCopy;
+        operations |= kQVDragOperationCopy | kQVDragOperationGeneric;
     if (actions & Qt::MoveAction)
         operations |= kQVDragOperationMove | kQVDragOperationGeneric;
     if (actions & Qt::LinkAction)

@@ -175,9 +175,43 @@ public:
         field.mWriter = writer;
         return field;
     }
+    // A new object starts with `value` where a stored one without the key reads the listed
+    // default (a placeholder the user is to replace, a choice older files did not have). `value`
+    // is of the member's kind: a QString for a string, an integer or enumerator for either.
+    template <typename T>
+    PlistField ForNew(const T& value) const
+    {
+        PlistField field = *this;
+        Default fresh;
+        Slot slot;
+        if constexpr (std::is_same_v<T, bool>)
+            fresh.boolean = value, slot = Slot::Boolean;
+        else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>)
+            fresh.integer = qint64(value), slot = Slot::Integer;
+        else if constexpr (std::is_floating_point_v<T>)
+            fresh.real = double(value), slot = Slot::Real;
+        else
+        {
+            static_assert(std::is_same_v<T, QString>, "ForNew takes a QString for a string member");
+            fresh.string = value, slot = Slot::String;
+        }
+        if (slot != mOperations.slot)
+            qFatal("PlistFields: the new value of %s is not of its member's kind", qPrintable(mKey));
+        field.mForNew = std::move(fresh);
+        return field;
+    }
 
     const QString& Key() const { return mKey; }
 
+    // Which slot of a Default a member's type uses.
+    enum class Slot : uint8_t
+    {
+        Boolean,
+        Integer, // integers and enumerations
+        Real,
+        String,
+    };
+    struct Default;
     // The operations of one member type, made by PlistKey.
     struct Operations
     {
@@ -189,8 +223,11 @@ public:
         // value outside its list.
         QVariant (*get)(const C&, const PlistField&);
         // The enumeration's values and names; empty for other members. Hand-made operations
-        // leave both null: Get then reads what the field saves.
+        // leave get and choices null: Get then reads what the field saves.
         std::vector<PlistChoice> (*choices)(const PlistField&);
+        // Sets the member to a default (Reset); `slot` says which of the default's slots it reads.
+        void (*assign)(C&, const Default&);
+        Slot slot;
     };
     // The default, in whichever slot the member's type uses.
     struct Default
@@ -209,6 +246,7 @@ public:
 
     PlistWrite Rule() const { return mRule; }
     const Default& DefaultValue() const { return mDefault; }
+    const Default& NewValue() const { return mForNew ? *mForNew : mDefault; }
     const void* Names() const { return mNames; }
 
 private:
@@ -218,6 +256,7 @@ private:
     PlistWrite mRule;
     Operations mOperations;
     Default mDefault;
+    std::optional<Default> mForNew;
     const void* mNames; // the PlistEnum of an enumeration member
     Predicate mLoadWhen = nullptr;
     Predicate mSaveWhen = nullptr;
@@ -320,16 +359,17 @@ public:
         }
     }
 
-    // Every listed member equal, each compared in its own type.
-    // Every listed member set to its default, as a missing key loads it (readers and conditions
-    // aside): a class states its defaults once, here, and a new object takes them from the list.
+    // Every listed member set to what a new object holds: its ForNew value, or else its listed
+    // default, which is what a missing key loads (readers and conditions aside: a reader may
+    // refuse a missing key, and a new object's members must all hold something). A class states
+    // its defaults once, here.
     void Reset(C& object) const
     {
-        static const QVariant kAbsent;
         for (const PlistField<C>& field : mFields)
-            field.mOperations.load(object, kAbsent, field);
+            field.mOperations.assign(object, field.NewValue());
     }
 
+    // Every listed member equal, each compared in its own type.
     bool Equal(const C& a, const C& b) const
     {
         for (const PlistField<C>& field : mFields)
@@ -451,9 +491,9 @@ struct Operations
                       std::is_same_v<T, QString> || std::is_enum_v<T>,
                   "PlistKey serves booleans, integers, reals, strings and enumerations");
 
-    static T DefaultOf(const Field& field)
+    static T DefaultOf(const Field& field) { return ValueOf(field.DefaultValue()); }
+    static T ValueOf(const typename Field::Default& value)
     {
-        const auto& value = field.DefaultValue();
         if constexpr (std::is_same_v<T, bool>)
             return value.boolean;
         else if constexpr (kIsInteger<T> || std::is_enum_v<T>)
@@ -514,6 +554,7 @@ struct Operations
 
     static bool Equal(const C& a, const C& b) { return a.*Member == b.*Member; }
     static void Copy(const C& from, C& to) { to.*Member = from.*Member; }
+    static void Assign(C& object, const typename Field::Default& value) { object.*Member = ValueOf(value); }
 
     static QVariant Get(const C& object, const Field& field)
     {
@@ -542,7 +583,11 @@ struct Operations
         return choices;
     }
 
-    static constexpr typename Field::Operations kOperations{&Load, &Save, &Equal, &Copy, &Get, &Choices};
+    static constexpr typename Field::Slot kSlot = std::is_same_v<T, bool> ? Field::Slot::Boolean
+                                                  : std::is_floating_point_v<T> ? Field::Slot::Real
+                                                  : std::is_same_v<T, QString>  ? Field::Slot::String
+                                                                                : Field::Slot::Integer;
+    static constexpr typename Field::Operations kOperations{&Load, &Save, &Equal, &Copy, &Get, &Choices, &Assign, kSlot};
 };
 
 } // namespace PlistFieldsDetail

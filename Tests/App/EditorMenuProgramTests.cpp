@@ -31,7 +31,10 @@
 using Platform::AccessibleElement;
 using TestSupport::OutsideProgram;
 using TestSupport::RunMainLoopUntil;
+using TestSupport::ChooseFromEditorMenu;
+using TestSupport::FindShown;
 using TestSupport::RunToEnd;
+using TestSupport::WaitForShown;
 
 namespace
 {
@@ -52,68 +55,6 @@ root = {
 with open(sys.argv[1], "wb") as f:
     plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
 )PY";
-
-// The first element under `element` whose title passes `matches` and that shows on the screen.
-std::optional<XAXUIElement> FindShown(const XAXUIElement& element, const std::function<bool(const QString&)>& matches,
-                                      int depth = 0)
-{
-    if (depth > 16)
-        return std::nullopt;
-    QSizeF size;
-    if (matches(element.GetTitle(QString()).value_or(QString())) && element.GetSize(size) && size.width() > 0 &&
-        size.height() > 0)
-        return element;
-    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
-    if (!children)
-        return std::nullopt;
-    for (const QVariant& child : *children)
-        if (child.canConvert<AccessibleElement>())
-            if (auto found = FindShown(XAXUIElement(child.value<AccessibleElement>()), matches, depth + 1))
-                return found;
-    return std::nullopt;
-}
-
-// Waits for the element titled `title` to show below `below` on the screen: the items of a menu
-// that has not opened yet are reported at the top of the screen.
-std::optional<XAXUIElement> WaitForShown(qint64 pid, const QString& title, double below = -1)
-{
-    std::optional<XAXUIElement> found;
-    RunMainLoopUntil(
-        [&] {
-            found = FindShown(XAXApplicationElement(pid), [&](const QString& text) { return text == title; });
-            QPointF position;
-            return found && found->GetPosition(position) && position.y() > below;
-        },
-        20);
-    QPointF position;
-    if (found && (!found->GetPosition(position) || position.y() <= below))
-        found.reset();
-    return found;
-}
-
-::testing::AssertionResult ChooseFromEditorMenu(qint64 pid, const QString& display, const QString& menu,
-                                                const QString& item)
-{
-    // The menu's title in the menu bar, not the window of the same name.
-    const std::optional<XAXUIElement> bar = WaitForShown(pid, QStringLiteral("Main Menu"));
-    std::optional<XAXUIElement> title;
-    if (bar)
-        title = FindShown(*bar, [&](const QString& text) { return text == menu; });
-    if (!title)
-        return ::testing::AssertionFailure() << "no menu " << menu.toStdString() << " on the screen";
-    if (auto clicked = TestSupport::ClickOnElement(display, *title); !clicked)
-        return clicked;
-
-    QPointF titlePosition;
-    QSizeF titleSize;
-    title->GetPosition(titlePosition);
-    title->GetSize(titleSize);
-    const std::optional<XAXUIElement> entry = WaitForShown(pid, item, titlePosition.y() + titleSize.height() - 1);
-    if (!entry)
-        return ::testing::AssertionFailure() << "the open menu shows no " << item.toStdString();
-
-    return TestSupport::ClickOnElement(display, *entry);
-}
 
 // The engine processes pgrep finds by their program's name.
 QList<qint64> EnginesByName()

@@ -7,11 +7,15 @@
 // engine lists the new hot key and the key pressed in another program runs the macro; a typed
 // string typed into its trigger's field fires nothing while it is typed there, and once the engine
 // has it, typing it into a Qt and a GTK program runs the macro, which deletes what was typed. What
-// the editor saved is read back from the file with plistlib after each step.
+// the editor saved is read back from the file with plistlib after each step. A remote trigger's
+// name typed too short is refused and, typed on to a valid one, saved, and its example address
+// copied for xclip to read; a time trigger's picker set from the keyboard to the next minute runs
+// the macro in the engine at that minute.
 #include <gtest/gtest.h>
 
 #include <QDBusVariant>
 #include <QMap>
+#include <QDateTime>
 #include <QRect>
 
 #include "AccessibleTestApplication.h"
@@ -26,6 +30,7 @@
 #include "RealRunSupport.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
+#include "Triggers/TRemoteTrigger.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -44,7 +49,10 @@ root = {
                            "SimulateDeletes": True}],
              "Actions": [{"MacroActionType": "Comment", "ActionUID": 601, "Title": "Knead the dough", "Text": ""}]},
             {"UID": "0E1D7A11-0000-4000-8000-0000000006B2", "Name": "Boil Eggs", "CreationDate": 788000000.0,
-             "ModificationDate": 788000000.0, "Triggers": [],
+             "ModificationDate": 788000000.0,
+             "Triggers": [{"MacroTriggerType": "Remote", "Name": "eggs-start", "Shared": False},
+                          {"MacroTriggerType": "Time", "ExecuteType": "Time", "TimeHour": 3, "TimeMinutes": 3,
+                           "WhichDays": 127}],
              "Actions": [{"MacroActionType": "Comment", "ActionUID": 602, "Title": "Fill the pot", "Text": ""}]},
          ]},
     ],
@@ -59,50 +67,68 @@ with open(sys.argv[1], "wb") as f:
     plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
 )PY";
 
-// "name|enabled|trigger types" of the macro whose UID is the second argument, as plistlib reads
-// the file.
-const char kEditRunReadMacro[] = R"PY(
+// What the readers below share: plistlib loads the file (the first argument) and finds the macro
+// whose UID is the second; each reader's lines then run for it, as `m`, indented to match.
+const char kEditRunFindMacro[] = R"PY(
 import plistlib, sys
 with open(sys.argv[1], "rb") as f:
     root = plistlib.load(f)
 for g in root["MacroGroups"]:
     for m in g.get("Macros", []):
         if m["UID"] == sys.argv[2]:
+)PY";
+
+// What `reader` prints for the macro `uid` of the saved file.
+QString EditRunReadSaved(const char* reader, const char* uid)
+{
+    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromUtf8(kEditRunFindMacro) + QString::fromUtf8(reader).mid(1),
+         MMacroPreferenceFile::MacroFilePath(), QString::fromLatin1(uid)});
+    return read.output.trimmed();
+}
+
+// "name|enabled|trigger types" of the macro whose UID is the second argument, as plistlib reads
+// the file.
+const char kEditRunReadMacro[] = R"PY(
             print("%s|%s|%s" % (m["Name"], m.get("IsActive", True),
                                 ",".join(t["MacroTriggerType"] for t in m.get("Triggers", []))))
 )PY";
 
 // The titles of the macro's actions, one line, as plistlib reads the file.
 const char kEditRunReadActions[] = R"PY(
-import plistlib, sys
-with open(sys.argv[1], "rb") as f:
-    root = plistlib.load(f)
-for g in root["MacroGroups"]:
-    for m in g.get("Macros", []):
-        if m["UID"] == sys.argv[2]:
             print("|".join(a.get("Title", "") for a in m.get("Actions", [])))
 )PY";
 
 // "key code/modifiers/fire type" of each hot key trigger of the macro, one line, as plistlib
 // reads the file.
 const char kEditRunReadHotKeys[] = R"PY(
-import plistlib, sys
-with open(sys.argv[1], "rb") as f:
-    root = plistlib.load(f)
-for g in root["MacroGroups"]:
-    for m in g.get("Macros", []):
-        if m["UID"] == sys.argv[2]:
             print(",".join("%d/%d/%s" % (t.get("KeyCode", -1), t.get("Modifiers", 0), t.get("FireType", "Pressed"))
                            for t in m.get("Triggers", []) if t["MacroTriggerType"] == "HotKey"))
 )PY";
 
+const char kEditRunClockMacroUID[] = "0E1D7A11-0000-4000-8000-0000000006B2";
+
+// "Remote name/shared" and "Time hour:minutes/days" for the remote and time triggers of the
+// macro, joined with "|", as plistlib reads the file.
+const char kEditRunReadClockTriggers[] = R"PY(
+            shown = []
+            for t in m.get("Triggers", []):
+                if t["MacroTriggerType"] == "Remote":
+                    shown.append("Remote %s/%s" % (t.get("Name"), t.get("Shared")))
+                elif t["MacroTriggerType"] == "Time":
+                    shown.append("Time %d:%02d/%d" % (t.get("TimeHour"), t.get("TimeMinutes"), t.get("WhichDays")))
+            print("|".join(shown))
+)PY";
+
+QString EditRunSavedClockTriggers()
+{
+    return EditRunReadSaved(kEditRunReadClockTriggers, kEditRunClockMacroUID);
+}
+
 QString EditRunSavedHotKeys()
 {
-    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
-        TestSupport::OutsideProgram("/usr/bin/python3"),
-        {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadHotKeys), MMacroPreferenceFile::MacroFilePath(),
-         QString::fromLatin1(kEditRunMacroUID)});
-    return read.output.trimmed();
+    return EditRunReadSaved(kEditRunReadHotKeys, kEditRunMacroUID);
 }
 
 // The entries of the engine's list of the hot keys and typed strings of the macros of its groups,
@@ -149,20 +175,12 @@ QStringList EngineListedTypedStrings()
 
 QString EditRunSavedMacro()
 {
-    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
-        TestSupport::OutsideProgram("/usr/bin/python3"),
-        {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadMacro), MMacroPreferenceFile::MacroFilePath(),
-         QString::fromLatin1(kEditRunMacroUID)});
-    return read.output.trimmed();
+    return EditRunReadSaved(kEditRunReadMacro, kEditRunMacroUID);
 }
 
 QString EditRunSavedActions()
 {
-    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
-        TestSupport::OutsideProgram("/usr/bin/python3"),
-        {QStringLiteral("-c"), QString::fromUtf8(kEditRunReadActions), MMacroPreferenceFile::MacroFilePath(),
-         QString::fromLatin1(kEditRunMacroUID)});
-    return read.output.trimmed();
+    return EditRunReadSaved(kEditRunReadActions, kEditRunMacroUID);
 }
 
 // Waits until the file holds `expected` for the macro; the editor saves a moment after a change.
@@ -610,4 +628,72 @@ TEST_F(MacroEditDetailEngineRun, ATypedStringFiresOnlyOutsideItsOwnFieldAndDelet
             << other.Lines().join(u'\n').toStdString();
         other.Stop();
     }
+}
+
+TEST_F(MacroEditDetailRealRun, ARemoteNameIsSavedOnceValidAndItsExampleAddressCopied)
+{
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(mDisplay, mPid, QStringLiteral("Boil Eggs")));
+    ASSERT_EQ(EditRunSavedClockTriggers(), QStringLiteral("Remote eggs-start/False|Time 3:03/127"));
+    ASSERT_TRUE(Click(QStringLiteral("Remote Trigger Name")));
+    // Too short: red, and the file keeps the old name.
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                       QStringLiteral("eggs")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                       QStringLiteral("--"), QStringLiteral("-boiled")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Return")}));
+    QString saved;
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] { return (saved = EditRunSavedClockTriggers()) == QStringLiteral("Remote eggs-boiled/False|Time 3:03/127"); },
+        20))
+        << saved.toStdString();
+
+    ASSERT_TRUE(Click(QStringLiteral("Copy Example URL")));
+    QString copied;
+    EXPECT_TRUE(TestSupport::RunMainLoopUntil(
+        [&] {
+            const TestSupport::OutsideRun read =
+                TestSupport::RunOnDisplay(mDisplay, TestSupport::OutsideProgram("xclip"),
+                                          {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+            copied = read.output;
+            return read.exitCode == 0 && copied.endsWith(QStringLiteral("/eggs-boiled?TriggerValue"));
+        },
+        10))
+        << copied.toStdString();
+    // The prefix, this machine's identifier, "/", the name.
+    const QString prefix = QStringLiteral("https://remote-trigger.invalid/trigger?");
+    ASSERT_TRUE(copied.startsWith(prefix)) << copied.toStdString();
+    const QString fullName = copied.mid(prefix.size()).chopped(QStringLiteral("?TriggerValue").size());
+    EXPECT_TRUE(TRemoteTrigger::IsNameValid(true, fullName)) << fullName.toStdString();
+}
+
+TEST_F(MacroEditDetailEngineRun, ATimeSetInItsPickerIsSavedAndRunsTheMacroThatMinute)
+{
+    qint64 engine = 0;
+    ASSERT_TRUE(mEditor.WaitForEngine(engine));
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(mDisplay, mPid, QStringLiteral("Boil Eggs")));
+    // The next minute, or the one after when this one is nearly over, so that the save reaches
+    // the engine before the minute starts.
+    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime atMoment = now.addSecs(now.time().second() > 40 ? 120 : 60);
+    atMoment.setTime(QTime(atMoment.time().hour(), atMoment.time().minute()));
+    const QTime at = atMoment.time();
+    ASSERT_TRUE(Click(QStringLiteral("Time of Day"), 6));
+    // The hour selected, as typing over it needs.
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Home"), QStringLiteral("shift+Right"),
+                                       QStringLiteral("shift+Right")}));
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
+                                       at.toString(QStringLiteral("HH:mm"))}));
+    TestSupport::EngineMacroRuns runs;
+    ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("key"), QStringLiteral("Return")}));
+    const QString expected = QStringLiteral("Remote eggs-start/False|Time %1:%2/127")
+                                 .arg(at.hour())
+                                 .arg(at.minute(), 2, 10, QLatin1Char('0'));
+    QString saved;
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return (saved = EditRunSavedClockTriggers()) == expected; }, 20))
+        << saved.toStdString() << " is not " << expected.toStdString();
+    // The engine's clock is the real one: the macro runs in that minute.
+    EXPECT_TRUE(runs.WaitFor(QStringLiteral("Boil Eggs"), 1, 200));
+    EXPECT_GE(QDateTime::currentDateTime(), atMoment) << "it ran before its minute";
 }

@@ -138,10 +138,7 @@ QSet<QString> MgerShownTitles(qint64 pid)
 
 ::testing::AssertionResult MgerXdotool(const QString& display, const QStringList& arguments)
 {
-    const TestSupport::OutsideRun run = TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments);
-    if (run.exitCode != 0)
-        return ::testing::AssertionFailure() << "xdotool: " << run.output.toStdString();
-    return ::testing::AssertionSuccess();
+    return TestSupport::Xdotool(display, arguments);
 }
 
 // The windows of the program the X server shows: an open menu is one of them. A screen reader

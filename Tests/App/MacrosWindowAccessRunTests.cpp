@@ -356,8 +356,7 @@ TEST_F(MacrosWindowAccessRun, TabGoesRoundEveryControlInReadingOrderAndTheHotKey
                QStringLiteral("push button|Hot Key Fire Type"), QStringLiteral("list|Action list"),
                QStringLiteral("check box|Edit")}));
     // What has no command yet is disabled, so neither a user nor a reader is told it works.
-    for (const char* name : {"New Macro Group", "New Smart Group", "Delete Groups", "New Macro",
-                             "New Macro with the Wizard", "Delete Macros", "New Action", "Try Actions", "Record"})
+    for (const char* name : {"New Macro with the Wizard", "New Action", "Try Actions", "Record"})
         EXPECT_TRUE(std::none_of(walk.begin(), walk.end(), [&](const QString& line) {
             return line.endsWith(u'|' + QString::fromUtf8(name));
         })) << name;

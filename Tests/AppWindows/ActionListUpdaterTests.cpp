@@ -19,7 +19,7 @@
 #include "MacroEditWindowTest.h"
 #include "Macros/MMacro.h"
 #include "MacrosWindow/ActionListUpdater.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "Platform/Clock.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
@@ -74,6 +74,9 @@ protected:
                                                     {u"Name"_qs, u"Live"_qs},
                                                     {u"Triggers"_qs, QVariantList()},
                                                     {u"Actions"_qs, actions}}}}}});
+        // The window's own list shows its placeholder and so has an updater of its own; only the
+        // list made here is measured.
+        mPane->viewWillHide();
         mListWindow = new QVWindow(QRectF(100, 100, 420, height));
         mScroll = new QVScrollView(QRectF(0, 0, 420, height));
         mListWindow->contentView()->addSubview(mScroll);

@@ -8,7 +8,7 @@
 #include "MacroEditWindowTest.h"
 #include "MacrosWindow/ActionList/ActionViewListItem.h"
 #include "MacrosWindow/ActionList/ActionViewListItemController.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "TestSupport.h"
 
 class ActionPaneRows : public MacroEditWindowTest

@@ -21,7 +21,7 @@
 #include "MacrosWindow/ActionList/ActionViewListItem.h"
 #include "MacrosWindow/ActionList/ActionViewListItemActionButton.h"
 #include "MacrosWindow/ActionList/ActionViewListItemController.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "TestSupport.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVWindow.h"
-#include "MacrosWindow/AddRemoveController.h"
+#include "EditorFields/Rows/AddRemoveController.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "Defines/QVPreferences.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MacroEditWindowTest.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/AddActionByName.h"
 #include "MacrosWindow/FavoriteActions.h"
 #include "MacrosWindow/NewAction.h"

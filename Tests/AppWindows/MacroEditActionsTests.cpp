@@ -17,7 +17,7 @@
 #include "Macros/MMacroDomain.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "MacrosWindow/MacrosWindowInterface.h"
@@ -158,7 +158,7 @@ TEST_F(MacroEditActionsTest, RecordedActionsArriveOnlyWhileTheWindowRecords)
     ASSERT_EQ(Titles().size(), 4);
     EXPECT_EQ(Titles().last(), u"Recorded"_qs);
     EXPECT_EQ(mList->actionsViewList()->visibleSubviews().size(), 4);
-    EXPECT_EQ(mSaved, QStringList{u"Record Action"_qs});
+    EXPECT_EQ(mSaved, QStringList{u"Add Recorded Action"_qs});
     // The insertion gave the recorded action a UID of its own.
     std::set<qint64> uids;
     for (const auto& action : *Macro()->GetActionList())

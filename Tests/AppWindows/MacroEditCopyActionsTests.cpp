@@ -19,7 +19,7 @@
 #include "HIFramework/QVWindowExtensions.h"
 #include "Macros/MMacro.h"
 #include "MacroEditWindowTest.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/AddActionByName.h"
 #include "MacrosWindow/NewAction.h"
 #include "Defines/QVPreferences.h"

@@ -9,7 +9,7 @@
 #include "Actions/Framework/HBaseAction.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MacroEditWindowTest.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "TestSupport.h"
 #include "XCAF/XPropertyList.h"
 
@@ -152,7 +152,7 @@ TEST_F(MacroEditNestedRowsTest, AnImportAfterANestedRowGoesAfterItsContainer)
     ASSERT_TRUE(mList->selectActionsWithUIDs({21}));
     HActionList imported;
     imported.AppendAction(HBaseAction::CreateFromPropertyList(NestedRowsComment(u"New"_qs, 50)));
-    mList->importSwallowActions(imported, ActionViewListController::kAfterSelection, u"Import Actions"_qs);
+    mList->importSwallowActions(imported, ActionViewListController::kActionListInsertAfterSelection);
     QStringList titles;
     for (const auto& action : *Macro()->GetActionList())
         titles << PlistString(action->CopyToPropertyList(false).value(u"Title"_qs)).value_or(QString());

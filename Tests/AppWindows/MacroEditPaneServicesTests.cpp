@@ -6,7 +6,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/AddActionByName.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "XCAF/XErrorHandler.h"

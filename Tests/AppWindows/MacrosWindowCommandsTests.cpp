@@ -6,8 +6,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QBuffer>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 
+#include <algorithm>
+
+#include "Actions/ControlFlow/AExecuteMacro.h"
 #include "Actions/Framework/HActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "Defines/QVPreferences.h"
@@ -18,11 +25,14 @@
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVWindow.h"
+#include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindowExtensions.h"
 #include "MFramework/XClipboardHistory.h"
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
+#include "Macros/MMacroInsertion.h"
+#include "Macros/MMacroSmartGroup.h"
 #include "MacrosWindow/DetailWebView.h"
 #include "MacrosWindow/MacroGroupViewListItemController.h"
 #include "MacrosWindow/MacroHistoryController.h"
@@ -41,7 +51,11 @@
 #include "UITestSupport.h"
 #include "Utility/Collections/QVCollectionExtension.h"
 #include "Utility/Text/Completions.h"
+#include "Utility/Keyboard/Modifiers.h"
 #include "Views/MacroViewListItem.h"
+#include "ThemeEditor/ThemeEditorPasteboardItem.h"
+#include "EditorFields/Icons/IconChooserImageView.h"
+#include "Views/QVDragSession.h"
 #include "Views/ViewList.h"
 #include "XCAF/XPropertyList.h"
 
@@ -746,5 +760,758 @@ TEST_F(MacrosWindowCommandsTest, TheTutorialConditionsWithoutAnActionsList)
             mWindow->setSelectedGroupControllers({GroupRow(1)});
         EXPECT_EQ(mWindow->tutorialValueFor(QString::fromLatin1(test.condition)), test.expected);
     }
+}
+} // namespace
+
+namespace
+{
+// A macro in `group` that executes each of `targets` once.
+MMacro* AddCaller(MMacroGroup* group, const QString& name, std::initializer_list<int> targets)
+{
+    MMacroInsertion::Start();
+    auto caller = std::make_unique<MMacro>();
+    caller->SetName(name);
+    for (int target : targets)
+    {
+        auto execute = std::make_unique<AExecuteMacro>();
+        execute->SetMacroUID(CommandsUID(target));
+        caller->AppendAction(std::move(execute));
+    }
+    MMacro* made = caller.get();
+    group->InsertMacro(caller.release());
+    MMacroInsertion::Finish(std::set<MMacro*>{made});
+    return made;
+}
+
+QString AlertText(QVWindow* window)
+{
+    auto* alert = qobject_cast<QMessageBox*>(qvr::attachedSheet(window));
+    return alert ? alert->informativeText() : QString();
+}
+
+TEST_F(MacrosWindowCommandsTest, AddMacroNumbersUntitledNamesFromTwoAndEditsTheName)
+{
+    Open();
+    MMacroGroup* other = Macro(31)->GetOwningGroup();
+    const_cast<MMacro*>(Macro(31))->SetName(u"Untitled Macro"_qs);
+    AddCaller(other, u"Untitled Macro 2"_qs, {});
+    mWindow->reloadMacros(false);
+    SelectGroups({3});
+    mWindow->doAddMacroAction();
+
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChangeTitles.front(), u"Add Macro"_qs);
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeMacrosAdded);
+    EXPECT_EQ(mChanges.front().Select(), kMacrosWindowChangeSelectAndEdit);
+    const MMacro* added = other->FindMacroByName(u"Untitled Macro 3"_qs);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(mChanges.front().SelectObjects(), MacrosWindowChange::ObjectSet{added});
+    EXPECT_GT(added->CreationTime(), 0);
+    // The new macro is shown and its name field takes the focus (the window here is not among
+    // the open windows the commit reaches, so it is handed the record).
+    mWindow->noteChange(mChanges.front());
+    mWindow->selectionChangedNow();
+    QVTextField* name = mWindow->macroEditDetailController()->titleTextField();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] {
+        return mWindow->isMacroEditDetail() && qvr::isOrOwnsFirstResponder(name);
+    }));
+    EXPECT_EQ(mWindow->currentlyEditingMacro(), added);
+}
+
+TEST_F(MacrosWindowCommandsTest, AddMacroWithoutOneSelectedGroupGoesToTheDefaultGroup)
+{
+    Open();
+    const struct
+    {
+        const char* selection;
+        std::initializer_list<int> groups;
+    } cases[] = {
+        {"a smart group", {2}},
+        {"two groups", {1, 3}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.selection);
+        mChanges.clear();
+        SelectGroups(test.groups);
+        mWindow->doAddMacroAction();
+        ASSERT_EQ(mChanges.size(), size_t(1));
+        ASSERT_EQ(mChanges.front().SelectObjects().size(), size_t(1));
+        const MMacro* added = (*mChanges.front().SelectObjects().begin())->GetAsMacro();
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->GetOwningGroup(), MMacroDomain::Get()->GetDefaultMacroGroup());
+        const auto selected = mWindow->groupList().selectedGroupControllers();
+        ASSERT_EQ(selected.size(), size_t(1));
+        EXPECT_TRUE(selected.front()->isDefaultMacroGroup());
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, AddedGroupsAreUntitledAndEditTheirName)
+{
+    Open();
+    mWindow->doAddGroupAction();
+    mWindow->doAddSmartGroupAction();
+    ASSERT_EQ(mChanges.size(), size_t(2));
+    EXPECT_EQ(mChangeTitles, (QStringList{u"Add Group"_qs, u"Add Smart Group"_qs}));
+    EXPECT_EQ(mChanges[0].Type(), kMacrosWindowChangeGroupsAdded);
+    EXPECT_EQ(mChanges[1].Type(), kMacrosWindowChangeSmartGroupsAdded);
+    for (const auto& change : mChanges)
+    {
+        EXPECT_EQ(change.Select(), kMacrosWindowChangeSelectAndEdit);
+        EXPECT_EQ(change.SelectObjects().size(), size_t(1));
+    }
+    const auto* group = (*mChanges[0].SelectObjects().begin())->GetAsMacroGroup();
+    const auto* smart = (*mChanges[1].SelectObjects().begin())->GetAsMacroSmartGroup();
+    ASSERT_TRUE(group && smart);
+    EXPECT_EQ(group->GetName(), u"Untitled Macro Group"_qs);
+    EXPECT_EQ(smart->GetName(), u"Untitled Smart Group"_qs);
+    // A new smart group already searches for something.
+    ASSERT_EQ(smart->GetSearchStrings().size(), 1);
+    EXPECT_FALSE(smart->GetSearchStrings().front().isEmpty());
+    // The second of each kind is numbered from 2.
+    mWindow->doAddGroupAction();
+    EXPECT_EQ((*mChanges.back().SelectObjects().begin())->GetName(), u"Untitled Macro Group 2"_qs);
+    // The new group is selected and shown for renaming.
+    mWindow->noteChange(mChanges.back());
+    mWindow->selectionChangedNow();
+    EXPECT_TRUE(mWindow->isGroupEditDetail());
+}
+
+TEST_F(MacrosWindowCommandsTest, DeletingGroupsKeepsTheDefaultGroupInOneCommit)
+{
+    Open();
+    const MMacroGroup* global = MMacroDomain::Get()->GetDefaultMacroGroup();
+    mWindow->reloadGroups(false);
+    mWindow->setSelectedGroupControllers({GlobalRow(), GroupRow(1), GroupRow(3)});
+    // The default group among them makes the selection not deletable from the menu …
+    EXPECT_FALSE(MacrosWindowCommands::CanDeleteGroups(mWindow->commandSelection()));
+    // … and a deletion that names it leaves it.
+    mWindow->deleteMacroGroupViewControllers(mWindow->groupList().selectedGroupControllers(), false);
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChangeTitles.front(), u"Delete Macro Group"_qs);
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeGroupsDeleted);
+    EXPECT_EQ(MMacroSerializedObject::FindObjectByUID(CommandsUID(1)), nullptr);
+    EXPECT_EQ(MMacroSerializedObject::FindObjectByUID(CommandsUID(3)), nullptr);
+    EXPECT_EQ(MMacroSerializedObject::FindObjectByUID(CommandsUID(11)), nullptr);
+    EXPECT_EQ(MMacroDomain::Get()->GetDefaultMacroGroup(), global);
+    // Naming only the default group deletes and commits nothing.
+    mChanges.clear();
+    mWindow->deleteMacroGroupViewControllers({GlobalRow()}, false);
+    EXPECT_TRUE(mChanges.empty());
+}
+
+TEST_F(MacrosWindowCommandsTest, DeletedMacrosStillExecutedAreReportedUnlessCut)
+{
+    const struct
+    {
+        const char* what;
+        std::initializer_list<int> callerTargets;
+        bool cut;
+        QString title;
+        QString text;
+    } cases[] = {
+        {"two callers", {11, 14}, false, u"Delete Macro"_qs,
+         u"Other macros still execute the deleted macros. Their Execute Macro actions now do nothing."_qs},
+        {"one caller", {14}, false, u"Delete Macro"_qs,
+         u"The macro “Caller” still executes a deleted macro. Its Execute Macro action now does nothing."_qs},
+        {"cut", {11, 14}, true, u"Cut Macro"_qs, {}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        Open();
+        mChanges.clear();
+        mChangeTitles.clear();
+        AddCaller(Macro(31)->GetOwningGroup(), u"Caller"_qs, test.callerTargets);
+        SelectGroups({1});
+        SelectMacros({11, 14});
+        mWindow->deleteMacroViewControllers(mWindow->macroList().selectedMacroViewControllers(), test.cut);
+        ASSERT_EQ(mChanges.size(), size_t(1));
+        EXPECT_EQ(mChangeTitles.front(), test.title);
+        EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeMacrosDeleted);
+        EXPECT_EQ(Macro(11), nullptr);
+        EXPECT_EQ(Macro(14), nullptr);
+        EXPECT_EQ(AlertText(mWindow->window()), test.text);
+        if (QDialog* sheet = qvr::attachedSheet(mWindow->window()))
+            sheet->reject();
+        delete mWindow;
+        mWindow = nullptr;
+        mDomain.reset();
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, DeletingTheWholeSelectionSelectsTheNextMacro)
+{
+    Open();
+    SelectGroups({1});
+    // In list order: Backup, Calendar, Deploy, Format Date, Open Mail.
+    SelectMacros({14});
+    mWindow->deleteSelectedMacros();
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChanges.front().Select(), kMacrosWindowChangeSelect);
+    EXPECT_EQ(mChanges.front().SelectObjects(), MacrosWindowChange::ObjectSet{Macro(15)});
+    // Rows that are not the whole selection leave the selection to the receivers.
+    mChanges.clear();
+    SelectMacros({11, 15});
+    mWindow->deleteMacroViewControllers(mWindow->controllersForVisibleMacros({Macro(11)}), false);
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChanges.front().Select(), kMacrosWindowChangeSelectNone);
+    EXPECT_TRUE(mChanges.front().SelectObjects().empty());
+}
+
+TEST_F(MacrosWindowCommandsTest, TheDeleteKeyDeletesRowsOnlyWithControl)
+{
+    Open();
+    SelectGroups({1});
+    SelectMacros({14});
+    Focus(mWindow->macrosViewList());
+    QTest::keyClick(mWindow->macrosViewList(), Qt::Key_Backspace);
+    EXPECT_NE(Macro(14), nullptr);
+    EXPECT_TRUE(mChanges.empty());
+    QTest::keyClick(mWindow->macrosViewList(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(Macro(14), nullptr);
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChangeTitles.front(), u"Delete Macro"_qs);
+    // The groups list likewise, and never for the default group.
+    mChanges.clear();
+    mChangeTitles.clear();
+    mWindow->setSelectedGroupControllers({GlobalRow()});
+    Focus(mWindow->groupsViewList());
+    QTest::keyClick(mWindow->groupsViewList(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_TRUE(mChanges.empty());
+    mWindow->setSelectedGroupControllers({GroupRow(3)});
+    QTest::keyClick(mWindow->groupsViewList(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(MMacroSerializedObject::FindObjectByUID(CommandsUID(3)), nullptr);
+    ASSERT_EQ(mChanges.size(), size_t(1));
+    EXPECT_EQ(mChangeTitles.front(), u"Delete Macro Group"_qs);
+}
+
+TEST_F(MacrosWindowCommandsTest, RenamingStartsInTheDetailEditorAndNotOnTheHolder)
+{
+    Open(false);
+    // The holder stands for the hidden group Old: a double click selects it instead.
+    MacroGroupViewListItemController* holder = mWindow->disabledGroupsHolder();
+    ASSERT_NE(holder, nullptr);
+    mWindow->editNameOfMacroGroup(holder);
+    EXPECT_FALSE(mWindow->editState());
+    mWindow->doubleClickMacroGroup(holder);
+    const auto selected = mWindow->groupList().selectedGroupControllers();
+    ASSERT_EQ(selected.size(), size_t(1));
+    EXPECT_EQ(selected.front()->storedUID(), CommandsUID(4));
+
+    mWindow->doubleClickMacroGroup(GroupRow(3).get());
+    mWindow->selectionChangedNow();
+    EXPECT_TRUE(mWindow->isGroupEditDetail());
+    EXPECT_TRUE(mWindow->editState());
+
+    SelectGroups({1});
+    mWindow->editNameOfMacro(Macro(14));
+    mWindow->selectionChangedNow();
+    QVTextField* name = mWindow->macroEditDetailController()->titleTextField();
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] {
+        return mWindow->currentlyEditingMacro() == Macro(14) && qvr::isOrOwnsFirstResponder(name);
+    }));
+}
+
+TEST_F(MacrosWindowCommandsTest, ANewMacroGoesToTheGroupTheSelectionStandsFor)
+{
+    Open();
+    MacrosCommandSelection selection;
+    MMacroGroup* work = Macro(11)->GetOwningGroup();
+    MMacroGroup* global = MMacroDomain::Get()->GetDefaultMacroGroup();
+    mWindow->reloadGroups(false);
+    const auto rowOf = [&](int n) {
+        for (const auto& row : mWindow->allMacroViewControllersIncludingFiltered())
+            if (row->storedUID() == CommandsUID(n))
+                return row;
+        return std::shared_ptr<MacroViewListItemController>();
+    };
+    SelectGroups({1, 3});
+    const struct
+    {
+        const char* what;
+        bool displayingGroups;
+        std::vector<std::shared_ptr<MacroGroupViewListItemController>> groups;
+        std::vector<int> macros;
+        MMacroGroup* expected;
+    } cases[] = {
+        {"one group shown", true, {GroupRow(1)}, {}, work},
+        {"a smart group shown", true, {GroupRow(2)}, {}, global},
+        {"macros of one group", false, {}, {11, 14}, work},
+        {"macros of two groups", false, {}, {11, 31}, global},
+        {"no macro", false, {}, {}, global},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        selection.displayingGroups = test.displayingGroups;
+        selection.groups = test.groups;
+        selection.macrosIncludingFiltered.clear();
+        for (int n : test.macros)
+            selection.macrosIncludingFiltered.push_back(rowOf(n));
+        EXPECT_EQ(MacrosWindowCommands::MacroGroupForNewMacro(selection), test.expected);
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, AMacroForEngroupedActionsIsNamedAfterTheEditedMacro)
+{
+    Open();
+    MMacro* edited = const_cast<MMacro*>(Macro(14));
+    auto [first, action] = MacrosWindowCommands::NewMacroForEngroup(*edited);
+    ASSERT_TRUE(first && action);
+    EXPECT_EQ(first->GetName(), u"Deploy Subroutine"_qs);
+    EXPECT_EQ(first->GetOwningGroup(), edited->GetOwningGroup());
+    EXPECT_EQ(action->GetMacroUID(), first->GetUID());
+    auto [second, secondAction] = MacrosWindowCommands::NewMacroForEngroup(*edited);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetName(), u"Deploy Subroutine 2"_qs);
+    // Nothing is committed: the caller fills the macro and commits.
+    EXPECT_TRUE(mChanges.empty());
+}
+
+TEST_F(MacrosWindowCommandsTest, TheAddAndDeleteMenuItemsFollowTheSelection)
+{
+    Open();
+    const struct
+    {
+        std::initializer_list<int> groups;
+        std::initializer_list<int> macros;
+        QByteArray action;
+        bool enabled;
+    } cases[] = {
+        {{1}, {}, "doAddMacroAction:", true},
+        {{2}, {}, "doAddGroupAction:", true},
+        {{2}, {}, "doAddSmartGroupAction:", true},
+        {{1, 2}, {}, "doDeleteGroupsAction:", true},
+        {{1}, {}, "doDeleteMacrosAction:", false},
+        {{1}, {11}, "doDeleteMacrosAction:", true},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.action.toStdString());
+        SelectGroups(test.groups);
+        SelectMacros(test.macros);
+        QVMenuItem item(u"Item"_qs, test.action);
+        EXPECT_EQ(mWindow->validateMenuItem(&item), test.enabled);
+    }
+    mWindow->setSelectedGroupControllers({GlobalRow()});
+    QVMenuItem deleteGroups(u"Delete"_qs, "doDeleteGroupsAction:");
+    EXPECT_FALSE(mWindow->validateMenuItem(&deleteGroups));
+}
+} // namespace
+
+namespace
+{
+// The property list of one type on the clipboard; invalid when absent or unreadable.
+QVariant ClipboardPlist(Platform::MemoryPasteboard& pasteboard, const QString& type)
+{
+    const auto data = pasteboard.Read(type);
+    if (!data)
+        return {};
+    const auto plist = PlistFromData(data.value());
+    return plist ? plist.value() : QVariant();
+}
+
+TEST_F(MacrosWindowCommandsTest, CopiedMacrosCarryTheirNamesUIDsAndPropertyLists)
+{
+    Open();
+    SelectGroups({1});
+    SelectMacros({11, 14, 15});
+    Focus(mWindow->macrosViewList());
+    mWindow->macrosViewList()->copy(nullptr);
+    // In list order: Deploy, Format Date, Open Mail.
+    EXPECT_EQ(ClipboardText(), u"Deploy\nFormat Date\nOpen Mail\n"_qs);
+    EXPECT_EQ(ClipboardPlist(*mPasteboard, MacrosWindowCommands::MacrosPasteboard::kMacroUIDsType).toList(),
+              (QVariantList{CommandsUID(14), CommandsUID(15), CommandsUID(11)}));
+    const QVariantList macros = ClipboardPlist(*mPasteboard, MacrosWindowCommands::MacrosPasteboard::kMacrosType).toList();
+    ASSERT_EQ(macros.size(), 3);
+    EXPECT_EQ(macros[0].toMap().value(u"Name"_qs).toString(), u"Deploy"_qs);
+    EXPECT_EQ(macros[1].toMap().value(u"UID"_qs).toString(), CommandsUID(15));
+    // The macro as the macro file stores it: its triggers come along.
+    EXPECT_EQ(macros[1].toMap().value(u"Triggers"_qs).toList().size(), 1);
+    // Copying changes nothing.
+    EXPECT_TRUE(mChanges.empty());
+}
+
+TEST_F(MacrosWindowCommandsTest, CopiedGroupRowsCarryOnlyTheEntriesTheyHave)
+{
+    Open(false);
+    const struct
+    {
+        const char* rows;
+        bool holder;
+        int group;
+        bool arrays;
+        bool hasMacros;
+    } cases[] = {
+        {"the holder", true, 0, false, false},
+        {"a smart group", false, 2, true, false},
+        {"a group", false, 1, true, true},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.rows);
+        std::shared_ptr<MacroGroupViewListItemController> row = GroupRow(test.group);
+        if (test.holder)
+        {
+            mWindow->groupsViewList()->setSelectedViews({mWindow->disabledGroupsHolder()->view()});
+            row = mWindow->groupList().selectedGroupControllers().front();
+        }
+        ASSERT_NE(row, nullptr);
+        mWindow->doCopyMacroGroups({row});
+        EXPECT_EQ(ClipboardText(), row->name().value_or(u"-"_qs) + u"\n"_qs);
+        const QVariant groups = ClipboardPlist(*mPasteboard, MacrosWindowCommands::MacrosPasteboard::kMacroGroupsType);
+        const QVariant uids = ClipboardPlist(*mPasteboard, MacrosWindowCommands::MacrosPasteboard::kMacroGroupUIDsType);
+        EXPECT_EQ(groups.isValid(), test.arrays);
+        EXPECT_EQ(uids.isValid(), test.arrays);
+        if (test.arrays)
+        {
+            ASSERT_EQ(groups.toList().size(), 1);
+            EXPECT_EQ(groups.toList().front().toMap().contains(u"Macros"_qs), test.hasMacros);
+            EXPECT_EQ(uids.toList(), QVariantList{CommandsUID(test.group)});
+        }
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, CutMacrosLeaveTheBoardAndWarnOfNothing)
+{
+    Open();
+    AddCaller(Macro(31)->GetOwningGroup(), u"Caller"_qs, {14});
+    SelectGroups({1});
+    mWindow->doCutVisibleMacros({Macro(14)});
+    EXPECT_EQ(Macro(14), nullptr);
+    EXPECT_EQ(ClipboardText(), u"Deploy\n"_qs);
+    EXPECT_EQ(ClipboardPlist(*mPasteboard, MacrosWindowCommands::MacrosPasteboard::kMacroUIDsType).toList(),
+              QVariantList{CommandsUID(14)});
+    ASSERT_EQ(mChangeTitles, QStringList{u"Cut Macro"_qs});
+    EXPECT_EQ(qvr::attachedSheet(mWindow->window()), nullptr);
+}
+} // namespace
+
+namespace
+{
+const MMacro* OnlyMacroNamed(const MMacroGroup* group, const QString& name)
+{
+    std::vector<MMacro*> macros;
+    group->GetEveryMacro(macros);
+    const MMacro* found = nullptr;
+    for (const MMacro* macro : macros)
+        if (macro->GetName() == name)
+        {
+            EXPECT_EQ(found, nullptr) << name.toStdString();
+            found = macro;
+        }
+    return found;
+}
+
+QString ExecutedUID(const MMacro* caller)
+{
+    QVariantMap settings;
+    caller->GetActionList()->GetAction(0)->SaveToDictionary(settings);
+    return settings.value(u"MacroUID"_qs).toString();
+}
+
+TEST_F(MacrosWindowCommandsTest, ACutMacroPastedElsewhereComesBackWithItsUID)
+{
+    Open();
+    const MMacro* caller = AddCaller(Macro(31)->GetOwningGroup(), u"Caller"_qs, {14});
+    SelectGroups({1});
+    mWindow->doCutVisibleMacros({Macro(14)});
+    ASSERT_EQ(Macro(14), nullptr);
+    SelectGroups({3});
+    mChanges.clear();
+    mChangeTitles.clear();
+    ASSERT_TRUE(mWindow->groupsViewList()->canPasteSelection());
+    mWindow->groupsViewList()->paste(nullptr);
+    ASSERT_NE(Macro(14), nullptr);
+    EXPECT_EQ(Macro(14)->GetOwningGroup(), Macro(31)->GetOwningGroup());
+    EXPECT_EQ(ExecutedUID(caller), CommandsUID(14));
+    ASSERT_EQ(mChangeTitles, QStringList{u"Paste"_qs});
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeMacrosAdded);
+    EXPECT_EQ(mChanges.front().Select(), kMacrosWindowChangeSelect);
+    EXPECT_EQ(mChanges.front().SelectObjects(), MacrosWindowChange::ObjectSet{Macro(14)});
+
+    // A copy pasted into its own group gets a new UID and keeps its name.
+    mWindow->doCopyVisibleMacros({Macro(31)});
+    mWindow->groupsViewList()->paste(nullptr);
+    std::vector<MMacro*> inOther;
+    Macro(31)->GetOwningGroup()->GetEveryMacro(inOther);
+    EXPECT_EQ(std::count_if(inOther.begin(), inOther.end(), [](const MMacro* m) { return m->GetName() == u"Zulu"_qs; }), 2);
+}
+
+TEST_F(MacrosWindowCommandsTest, ADuplicatedCallerExecutesTheDuplicatedCallee)
+{
+    Open();
+    MMacroGroup* work = Macro(11)->GetOwningGroup();
+    AddCaller(work, u"Caller"_qs, {14});
+    SelectGroups({1});
+    mWindow->duplicateMacros({OnlyMacroNamed(work, u"Caller"_qs) ? const_cast<MMacro*>(OnlyMacroNamed(work, u"Caller"_qs)) : nullptr,
+                              const_cast<MMacro*>(Macro(14))});
+    const MMacro* callerCopy = OnlyMacroNamed(work, u"Caller copy"_qs);
+    const MMacro* calleeCopy = OnlyMacroNamed(work, u"Deploy copy"_qs);
+    ASSERT_TRUE(callerCopy && calleeCopy);
+    EXPECT_NE(calleeCopy->GetUID(), CommandsUID(14));
+    EXPECT_EQ(ExecutedUID(callerCopy), calleeCopy->GetUID());
+    ASSERT_EQ(mChangeTitles, QStringList{u"Duplicate 2 Macros"_qs});
+    EXPECT_EQ(mChanges.front().Select(), kMacrosWindowChangeSelectAndEdit);
+
+    // Groups are duplicated with their macros.
+    mWindow->duplicateMacroGroups({GroupRow(3), GroupRow(2)});
+    EXPECT_EQ(mChangeTitles.back(), u"Duplicate 2 Macro Groups"_qs);
+    QStringList names;
+    for (const MMacroSerializedObject* entry : mChanges.back().SelectObjects())
+        names.append(entry->GetName());
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"Mails copy"_qs, u"Other copy"_qs}));
+}
+
+TEST_F(MacrosWindowCommandsTest, MacrosPasteOnlyIntoOneSelectedGroupAndGroupsAnywhere)
+{
+    Open();
+    SelectGroups({1});
+    mWindow->doCopyVisibleMacros({Macro(14)});
+    const struct
+    {
+        const char* selection;
+        std::initializer_list<int> groups;
+    } cases[] = {
+        {"two groups", {1, 3}},
+        {"a smart group", {2}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.selection);
+        SelectGroups(test.groups);
+        EXPECT_FALSE(mWindow->groupsViewList()->canPasteSelection());
+        MacrosWindowCommands::Paste(mWindow->commandSelection(), MacrosWindowCommands::PasteList::kGroups, mPasteboard->Types().value());
+        EXPECT_TRUE(mChanges.empty());
+    }
+    // Groups on the board paste while a smart group is selected.
+    mWindow->doCopyMacroGroups({GroupRow(3)});
+    SelectGroups({2});
+    ASSERT_TRUE(mWindow->groupsViewList()->canPasteSelection());
+    mWindow->groupsViewList()->paste(nullptr);
+    ASSERT_EQ(mChangeTitles, QStringList{u"Paste"_qs});
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeGroupsAdded);
+    ASSERT_EQ(mChanges.front().SelectObjects().size(), size_t(1));
+    const auto* pasted = (*mChanges.front().SelectObjects().begin())->GetAsMacroGroup();
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetName(), u"Other"_qs);
+    EXPECT_NE(pasted->GetUID(), CommandsUID(3));
+    EXPECT_EQ(pasted->MacroCount(), size_t(1));
+}
+
+TEST_F(MacrosWindowCommandsTest, AFieldOfTheWindowPastesCopiedGroupsAsGroups)
+{
+    Open();
+    auto* field = new QVTextField(QRectF(0, 0, 200, 22), mWindow->window()->contentView());
+    field->show();
+    Focus(field);
+    mWindow->doCopyMacroGroups({GroupRow(3)});
+    EditorWindow::SetTryPasteForViewHook([this](QObject* view) { return mWindow->tryPasteForView(view); });
+    QTest::keyClick(field->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    EditorWindow::SetTryPasteForViewHook({});
+    EXPECT_EQ(field->stringValue(), QString());
+    ASSERT_EQ(mChangeTitles, QStringList{u"Paste"_qs});
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeGroupsAdded);
+}
+
+TEST_F(MacrosWindowCommandsTest, AClipboardValueThatDoesNotParsePastesNothing)
+{
+    Open();
+    QByteArray deep;
+    for (int i = 0; i < 600; ++i)
+        deep += "<array>";
+    for (int i = 0; i < 600; ++i)
+        deep += "</array>";
+    const QByteArray xmlDeep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" + deep + "</plist>";
+    const struct
+    {
+        const char* what;
+        QString type;
+        QByteArray bytes;
+    } cases[] = {
+        {"macros that are not a property list", MacrosWindowCommands::MacrosPasteboard::kMacrosType, "bplist00garbage"},
+        {"groups nested 600 deep", MacrosWindowCommands::MacrosPasteboard::kMacroGroupsType, xmlDeep},
+        {"a dictionary instead of an array", MacrosWindowCommands::MacrosPasteboard::kMacroGroupsType,
+         PlistToData(QVariantMap{{u"Macros"_qs, QVariantList()}}).value()},
+        {"macros that do not load", MacrosWindowCommands::MacrosPasteboard::kMacrosType,
+         PlistToData(QVariantList{u"not a macro"_qs, 7}).value()},
+    };
+    SelectGroups({1});
+    const size_t before = Macro(11)->GetOwningGroup()->MacroCount();
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        ASSERT_TRUE(mPasteboard->Write({{test.type, test.bytes}}));
+        MacrosWindowCommands::Paste(mWindow->commandSelection(), MacrosWindowCommands::PasteList::kGroups, mPasteboard->Types().value());
+        EXPECT_TRUE(mChanges.empty());
+        EXPECT_EQ(Macro(11)->GetOwningGroup()->MacroCount(), before);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, DroppingOurMacrosOnAGroupMovesCopiesOrAliasesThem)
+{
+    const struct
+    {
+        const char* modifiers;
+        uint64_t flags;
+        uint64_t operation;
+        MacrosWindowChangeType type;
+        QStringList names;
+    } cases[] = {
+        {"none", 0, kQVDragOperationMove, kMacrosWindowChangeMacrosMoved, {u"Zulu"_qs}},
+        {"Alt", kCocoaOption, kQVDragOperationCopy, kMacrosWindowChangeMacrosAdded, {u"Zulu"_qs, u"Zulu"_qs}},
+        {"Alt+Ctrl", kCocoaOption | kCocoaCommand, kQVDragOperationLink, kMacrosWindowChangeMacrosAdded,
+         {u"Zulu"_qs, u"Zulu alias"_qs}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.modifiers);
+        Open();
+        mChanges.clear();
+        mChangeTitles.clear();
+        SelectGroups({3});
+        SelectMacros({31});
+        QMimeData data;
+        const auto item = MacrosWindowCommands::MacrosPasteboardItem(mWindow->macroList().selectedMacroViewControllers());
+        ASSERT_TRUE(item);
+        for (const auto& entry : *item)
+            data.setData(entry.mimeType, entry.data);
+        QVDraggingInfo info;
+        info.data = &data;
+        info.sourceOperationMask = MacrosWindowCommands::MacrosPasteboard::kMacrosSourceOperations;
+        info.source = mWindow->macrosViewList();
+        EXPECT_EQ(MacrosWindowCommands::DropOperation(info, test.flags), test.operation);
+        // Onto its own group.
+        ASSERT_TRUE(MacrosWindowCommands::PerformDrop(mWindow->commandSelection(), info, test.flags, GroupRow(3).get(),
+                                                      mWindow->macroList().selectedMacroViewControllers()));
+        std::vector<MMacro*> macros;
+        GroupRow(3)->macroGroup()->GetEveryMacro(macros);
+        QStringList names;
+        for (const MMacro* macro : macros)
+            names.append(macro->GetName());
+        names.sort();
+        EXPECT_EQ(names, test.names);
+        EXPECT_NE(Macro(31), nullptr);
+        ASSERT_EQ(mChangeTitles, QStringList{u"Drag Macro"_qs});
+        EXPECT_EQ(mChanges.front().Type(), test.type);
+        EXPECT_EQ(mChanges.front().GetSource(), nullptr);
+        delete mWindow;
+        mWindow = nullptr;
+        mDomain.reset();
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, AForeignDragOfOurUIDsMovesNothing)
+{
+    Open();
+    QMimeData data;
+    data.setData(MacrosWindowCommands::MacrosPasteboard::kMacroUIDsType,
+                 PlistToData(QVariantList{CommandsUID(31), CommandsUID(14)}).value());
+    QVDraggingInfo info;
+    info.data = &data;
+    info.sourceOperationMask = kQVDragOperationCopy | kQVDragOperationMove;
+    EXPECT_FALSE(MacrosWindowCommands::PerformDrop(mWindow->commandSelection(), info, 0, GroupRow(1).get(), {}));
+    EXPECT_EQ(Macro(31)->GetOwningGroup(), GroupRow(3)->macroGroup());
+    EXPECT_TRUE(mChanges.empty());
+}
+
+TEST_F(MacrosWindowCommandsTest, LibraryMacrosAndFilesDropOnlyOnMacroGroups)
+{
+    Open();
+    const QString path = TestSupport::TestRoot() + u"/notes.txt"_qs;
+    ASSERT_TRUE(TestSupport::WriteFile(path, "notes"));
+    QMimeData file;
+    file.setData(u"text/uri-list"_qs, QUrl::fromLocalFile(path).toEncoded() + "\r\n");
+    QVDraggingInfo info;
+    info.data = &file;
+    // A file manager offers copy, which carries generic.
+    info.sourceOperationMask = kQVDragOperationCopy | kQVDragOperationGeneric;
+    const auto selection = mWindow->commandSelection();
+    EXPECT_FALSE(MacrosWindowCommands::PerformDrop(selection, info, 0, GroupRow(2).get(), {}));
+    EXPECT_FALSE(MacrosWindowCommands::PerformDrop(selection, info, kCocoaOption, GroupRow(1).get(), {}));
+    EXPECT_TRUE(mChanges.empty());
+    ASSERT_TRUE(MacrosWindowCommands::PerformDrop(selection, info, 0, GroupRow(1).get(), {}));
+    ASSERT_EQ(mChangeTitles, QStringList{u"Drag File"_qs});
+    const MMacro* made = (*mChanges.front().SelectObjects().begin())->GetAsMacro();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetOwningGroup(), GroupRow(1)->macroGroup());
+    EXPECT_GE(made->GetActionList()->Count(), 1);
+
+    // Macros from the library come in as copies only.
+    QMimeData library;
+    library.setData(MacrosWindowCommands::MacrosPasteboard::kMacrosType,
+                    PlistToData(QVariantList{QVariantMap{{u"Name"_qs, u"From Library"_qs},
+                                                         {u"Actions"_qs, QVariantList()},
+                                                         {u"Triggers"_qs, QVariantList()}}})
+                        .value());
+    info.data = &library;
+    info.sourceOperationMask = kQVDragOperationCopy | kQVDragOperationGeneric;
+    EXPECT_FALSE(MacrosWindowCommands::PerformDrop(selection, info, kCocoaOption | kCocoaCommand, GroupRow(3).get(), {}));
+    ASSERT_TRUE(MacrosWindowCommands::PerformDrop(selection, info, 0, GroupRow(3).get(), {}));
+    EXPECT_NE(OnlyMacroNamed(GroupRow(3)->macroGroup(), u"From Library"_qs), nullptr);
+    EXPECT_EQ(mChangeTitles.back(), u"Drag Macro"_qs);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MacrosWindowCommandsTest, ACopiedThemePastesOntoTheSelectedMacroGroupsOnly)
+{
+    Open(false);
+    ThemedPaletteInfo theme;
+    theme.mUseDefaultInstead = false;
+    theme.mShrink = true;
+    ASSERT_TRUE(mPasteboard->Write(ThemeEditorPasteboardItem::Contents(theme, QImage())));
+    const struct
+    {
+        const char* selection;
+        std::vector<std::shared_ptr<MacroGroupViewListItemController>> rows;
+        bool can;
+    } cases[] = {
+        {"a smart group among them", {GroupRow(1), GroupRow(2)}, false},
+        {"the default group", {GlobalRow()}, false},
+        {"two groups", {GroupRow(1), GroupRow(3)}, true},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.selection);
+        mWindow->setSelectedGroupControllers(test.rows);
+        EXPECT_EQ(mWindow->groupsViewList()->canPasteSelection(), test.can);
+    }
+    mWindow->groupsViewList()->paste(nullptr);
+    ASSERT_EQ(mChangeTitles, QStringList{u"Theme Change"_qs});
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeThemeChanged);
+    EXPECT_EQ(mChanges.front().Objects().size(), size_t(2));
+    for (int n : {1, 3})
+    {
+        EXPECT_TRUE(GroupRow(n)->macroGroup()->GetPaletteStyle().mShrink);
+        EXPECT_FALSE(GroupRow(n)->macroGroup()->GetPaletteStyle().mUseDefaultInstead);
+    }
+}
+
+TEST_F(MacrosWindowCommandsTest, ACopiedIconPastesOntoTheSelectedRows)
+{
+    Open();
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    ASSERT_TRUE(mPasteboard->Write({{IconChooserImageView::kHasXIconImageType, "1"}, {u"image/png"_qs, png}}));
+    SelectGroups({1});
+    SelectMacros({11, 14});
+    ASSERT_TRUE(mWindow->macrosViewList()->canPasteSelection());
+    mWindow->macrosViewList()->paste(nullptr);
+    ASSERT_EQ(mChangeTitles, QStringList{u"Paste Icons"_qs});
+    EXPECT_EQ(mChanges.front().Type(), kMacrosWindowChangeMacrosChanged);
+    EXPECT_EQ(mChanges.front().Objects(), (MacrosWindowChange::ObjectSet{Macro(11), Macro(14)}));
+    EXPECT_TRUE(Macro(11)->GetCustomIcon().GetSavedData().isValid());
+    EXPECT_FALSE(Macro(15)->GetCustomIcon().GetSavedData().isValid());
 }
 } // namespace

@@ -20,7 +20,7 @@
 #include "MFramework/XClipboardHistory.h"
 #include "MacroEditWindowTest.h"
 #include "Macros/MMacro.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/MacroEditDetailController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "Platform/Clock.h"

@@ -792,16 +792,17 @@ TEST_F(MacrosWindowDetailTest, AChangeOfAnUnknownKindOnlyUpdatesTheButtons)
 {
     const Window window = Open(false);
     ASSERT_NE(window.controller, nullptr);
-    QVButton* addGroup = window->button(u"addGroupButton"_qs);
-    ASSERT_NE(addGroup, nullptr);
+    // The wizard has no command yet.
+    QVButton* wizard = window->button(u"addMacroWizardButton"_qs);
+    ASSERT_NE(wizard, nullptr);
     // A button without its command stays disabled whatever the buttons' update says.
     window->noteChange(MacrosWindowChange(MacrosWindowChangeType(13)));
-    EXPECT_FALSE(addGroup->isEnabled());
-    addGroup->setAction("newMacroGroup:");
-    addGroup->setEnabled(false);
+    EXPECT_FALSE(wizard->isEnabled());
+    wizard->setAction("doAddMacroWizardAction:");
+    wizard->setEnabled(false);
     const int64_t decisions = window->selectionDecisions();
     window->noteChange(MacrosWindowChange(MacrosWindowChangeType(13)));
-    EXPECT_TRUE(addGroup->isEnabled());
+    EXPECT_TRUE(wizard->isEnabled());
     DetailClock().Advance(0.01);
     PerformCoalesced::WaitForQueue();
     QCoreApplication::processEvents();

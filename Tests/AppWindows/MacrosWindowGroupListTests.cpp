@@ -213,11 +213,10 @@ TEST_F(MacrosWindowGroupListTest, DoubleClickingTheHolderSelectsEveryDisabledGro
     EXPECT_EQ(Selected(), (QStringList{u"Old"_qs, u"Older"_qs}));
     EXPECT_EQ(Shown(), (QStringList{u"Global Macro Group"_qs, u"Old"_qs, u"Older"_qs, u"Work"_qs,
                                     u"2 Disabled Groups (all shown)"_qs}));
-    // Another row's double click renames nothing here and changes nothing.
-    const ScopedLogPreferences log({});
+    // Another row's double click selects it alone for renaming.
     RowOf(GroupListUID(1))->viewListItemDidDoubleClick();
-    EXPECT_EQ(Selected(), (QStringList{u"Old"_qs, u"Older"_qs}));
-    EXPECT_TRUE(ScopedLogPreferences::Lines().join(u'\n').contains(u"not available on this system"_qs));
+    EXPECT_EQ(Selected(), (QStringList{u"Work"_qs}));
+    EXPECT_TRUE(mWindow->editState());
 }
 
 TEST_F(MacrosWindowGroupListTest, ASetToSelectReplacesTheSelectionAndNoSetKeepsIt)

@@ -443,18 +443,18 @@ TEST_F(MacrosWindowMacroListTest, ATimeDependentSearchRebuildsTheListWhenAMatchA
     }
 }
 
-TEST_F(MacrosWindowMacroListTest, ADoubleClickedMacroRowIsSelectedAloneAndTheHolderIgnoresIt)
+TEST_F(MacrosWindowMacroListTest, ADoubleClickedMacroRowIsSelectedAloneForRenamingAndTheHolderIgnoresIt)
 {
     ASSERT_NE(OpenWork(), nullptr);
     SelectGroups({1});
     Search(u"mail"_qs);
-    const ScopedLogPreferences log({});
     mWindow->filteredMacroHolder()->viewListItemDidDoubleClick();
     EXPECT_TRUE(mWindow->macrosViewList()->selectedViews().isEmpty());
     MacroRow(u"Mail Send"_qs)->viewListItemDidDoubleClick();
     ASSERT_EQ(mWindow->macrosViewList()->selectedViews().size(), 1);
     EXPECT_EQ(mWindow->macrosViewList()->selectedViews().front(), MacroRow(u"Mail Send"_qs)->view());
-    EXPECT_TRUE(ScopedLogPreferences::Lines().join(u'\n').contains(u"not available on this system"_qs));
+    // The row is selected for renaming.
+    EXPECT_TRUE(mWindow->editState());
     // A row whose macro is gone ignores it.
     const auto check = MacroRow(u"Mail Check"_qs);
     MMacro* macro = check->macro();

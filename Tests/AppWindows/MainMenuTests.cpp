@@ -4,6 +4,8 @@
 // items; and the commands that change preferences or post to the engine.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenuBar>
@@ -20,6 +22,7 @@
 #include "HIFramework/QVSelector.h"
 #include "HIFramework/QVWindow.h"
 #include "MacrosWindow/MacrosWindowController.h"
+#include "MacrosWindow/MacrosWindowUndo.h"
 #include "Platform/Clock.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
@@ -40,6 +43,19 @@ protected:
         QVAppDelegate::SetEngineRunsForTesting([this] { return mEngineRuns; });
         mWindow = std::make_unique<QVWindow>(QRectF(100, 100, 600, 400));
         mWindow->setMenuBar(mDelegate->newMenuBar());
+        // The parts these tests take as not installed, whatever an earlier test of the program
+        // installed (the editor's hooks install them all).
+        static const std::pair<const char*, const char*> kNotInstalled[] = {
+            {"applicationMenu", "Preferences…"}, {"windowMenu", "Icon Chooser"}, {"fileMenu", "Import Actions…"},
+            {"editMenu", "Start Editing"}, {"fileMenu", "Start Sharing Macros…"}};
+        for (const auto& [menu, title] : kNotInstalled)
+        {
+            QVMenuItem* item = Item(QString::fromLatin1(menu), QString::fromUtf8(title));
+            ASSERT_TRUE(item) << title;
+            EditorCommands::Set(item->action(), {});
+        }
+        // Nothing to undo yet, whatever an earlier test changed.
+        MacrosWindowUndo::ResetForTesting();
         ASSERT_TRUE(TestSupport::ActivateForTest(mWindow.get()));
     }
     void TearDown() override

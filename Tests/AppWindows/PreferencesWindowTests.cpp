@@ -52,7 +52,14 @@ TEST(PreferencesWindow, TheGeneralPaneChoosesTheIconSet)
     QVPreferences::Remove(QVPreferences::kStatusMenuIconID);
     QDir(StatusMenuIcon::SetsFolder()).removeRecursively();
     ASSERT_TRUE(StatusMenuIcon::SetupIncludedIconOption(StatusMenuIcon::DefaultSetName()));
-    EXPECT_FALSE(QVPreferencesController::preferencesWindow());
+    // The window opens fresh, also after an earlier test of the program left one open; a closed
+    // one is gone.
+    if (QVWindow* earlier = QVPreferencesController::preferencesWindow())
+    {
+        earlier->performClose(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_FALSE(QVPreferencesController::preferencesWindow());
     auto* pane = qobject_cast<PreferencesGeneralController*>(QVPreferencesController::showPreferencesWindow());
     ASSERT_TRUE(pane);
     ASSERT_TRUE(QVPreferencesController::preferencesWindow());

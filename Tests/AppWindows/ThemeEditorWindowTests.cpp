@@ -4,6 +4,7 @@
 // their one-selected rule and what each stores, and the window as a screen reader reads it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QLineEdit>
 #include <QTest>

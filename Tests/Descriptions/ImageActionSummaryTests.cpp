@@ -289,12 +289,15 @@ TEST(ImageActionSummary, OCRNamesItsRecogniser)
     EXPECT_TRUE(ImageBody(ocr).startsWith("\nUsing Apple Text Recognition<br />\n")) << ImageBody(ocr).toStdString();
     ocr.UpdateToDefaultValues(true);
     EXPECT_TRUE(ocr.IsAppleVision());
-    ocr.SetLanguage("deu");
-    EXPECT_TRUE(ImageBody(ocr).startsWith("\nUsing deu<br />\n")) << ImageBody(ocr).toStdString();
+    // The language's data file by its category and name, with the size still to download.
+    ocr.SetLanguage("Languages/deu");
+    EXPECT_TRUE(ImageBody(ocr).startsWith("\nUsing Languages&#58; deu &#40;download 0.0 MB&#41;<br />\n"))
+        << ImageBody(ocr).toStdString();
     ocr.UpdateToDefaultValues(false);
-    EXPECT_EQ(ocr.GetLanguage(), "deu");
+    EXPECT_EQ(ocr.GetLanguage(), "Languages/deu");
+    // With no data file downloaded there is no better default.
     ocr.UpdateToDefaultValues(true);
-    EXPECT_EQ(ocr.GetLanguage(), "eng");
+    EXPECT_EQ(ocr.GetLanguage(), "Languages/deu");
 }
 
 TEST(ImageActionSummary, FileIconShowsItsImageLine)

@@ -31,6 +31,9 @@ protected:
     {
         FieldsFixture::SetUp();
         EditorFields::InstallClasses();
+        // Each test compiles its texts afresh.
+        CachedCompiledScripts::ResetForTesting();
+        QFile::remove(CachedCompiledScripts::DatabasePath());
         XNotificationCenter::AddApplicationInternalObserver(
             this, [this](const XNotification& n) { compileResults.append(n.userInfo.value_or(QVariantMap())); },
             CachedCompiledScripts::kCompiledTextResultNotification);
@@ -96,11 +99,11 @@ TEST_F(ScriptSourceTest, TheLayoutLintsClean)
 TEST_F(ScriptSourceTest, ACompileResultIsUsedOnlyForTheCurrentTextAndLanguage)
 {
     ShowText("set x to 1");
-    // What this system's compilers answer: a failure, for the text and compiler asked.
+    // What this system's compilers answer: no styled text, for the text and compiler asked.
     ASSERT_EQ(compileResults.size(), 1);
     EXPECT_EQ(compileResults[0].value("Source").toString(), "set x to 1");
     EXPECT_TRUE(compileResults[0].value("AppleScript").toBool());
-    EXPECT_NE(compileResults[0].value("Result").toString(), "");
+    EXPECT_EQ(compileResults[0].value("Result").typeId(), QMetaType::Nullptr);
 
     struct Case
     {

@@ -343,8 +343,11 @@ TEST_F(EngineProcessTest, AnEngineWhoseBusGoesAwayQuits)
     {
         QDBusConnection watcher = QDBusConnection::connectToBus(address, QStringLiteral("own-bus"));
         ASSERT_TRUE(watcher.isConnected());
+        // The first engine a test program starts starts cold, which on a loaded two-core machine
+        // takes well over ten seconds.
         ASSERT_TRUE(TestSupport::RunMainLoopUntil(
-            [&] { return watcher.interface()->isServiceRegistered(kEngineBusName).value(); }, 10));
+            [&] { return watcher.interface()->isServiceRegistered(kEngineBusName).value(); },
+            TestSupport::kColdStartSeconds));
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("own-bus"));
     daemon.kill();

@@ -59,6 +59,10 @@ TEST(EngineWebActions, EachActionTypeRunsInTheEngine)
     ASSERT_TRUE(TestSupport::StartEngineOnFixture(engine, QStringLiteral("Engine/WebMacros.plist"),
                                                   QStringLiteral("qvtrigger://m=Web%20Selection")));
     ASSERT_TRUE(TestSupport::WaitUntilEngineServes(engine));
+    // The URL it was started with runs the selection macro, which may still be running as the
+    // engine serves: the runs below start once it has ended, or it could overwrite their word.
+    ASSERT_TRUE(RunMainLoopUntil([] { return VariableInEngineWebAction(QStringLiteral("Web Done")) == "selection"; },
+                                 TestSupport::kColdStartSeconds));
     const QString port = server.Base().section(u':', 2).section(u'/', 0, 0);
     ASSERT_TRUE(
         QVEngineBusService::Call(QStringLiteral("SetVariable"), {{kBusDirectKey, QStringLiteral("Web Port")},

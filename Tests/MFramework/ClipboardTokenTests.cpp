@@ -13,7 +13,7 @@ using namespace TokenText;
 
 QString Expand(const QString& text)
 {
-    return GetResult(text, nullptr, kNormal, kNo);
+    return GetResult(text);
 }
 
 void Copy(const QString& text)

@@ -3,6 +3,8 @@
 // exactly, also while the user still holds Shift, and a click lands where it was aimed.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QUuid>
 
 #include <linux/input-event-codes.h>
@@ -46,6 +48,33 @@ QString MixedText(int length, unsigned seed)
     }
     return text;
 }
+
+// The user's Shift, held on the shared server by another client until the object goes, also
+// when the test stops early. The sink lets go of it for the characters that need it up and
+// presses it again after them; those keys travel on the sink's own connection, which the server
+// may read after the user's release, leaving Shift down for the tests after. A reply on the
+// sink's connection comes only once the server has done all the sink sent before it, so the
+// release waits for one.
+class UserHeldShift
+{
+public:
+    explicit UserHeldShift(X11TypingWindow& window) : mWindow(window) { Fake(XCB_KEY_PRESS); }
+    ~UserHeldShift()
+    {
+        (void)Platform::InputEventSink::Current().PointerLocation();
+        Fake(XCB_KEY_RELEASE);
+    }
+    UserHeldShift(const UserHeldShift&) = delete;
+    UserHeldShift& operator=(const UserHeldShift&) = delete;
+
+private:
+    void Fake(uint8_t type)
+    {
+        xcb_test_fake_input(mWindow.Raw(), type, KEY_LEFTSHIFT + 8, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        mWindow.Sync();
+    }
+    X11TypingWindow& mWindow;
+};
 
 // Where two texts part, with some of each from there, for failure messages.
 std::string FirstDifference(const QString& expected, const QString& actual)
@@ -124,8 +153,7 @@ TEST_F(X11TypingTest, TextArrivesExactlyAlsoWithShiftHeldAndClicksLand)
     // it is, and Shift is down again afterwards. The engine has seen the Shift by the time the
     // macro starts (it came before the hot key's own key), so the test waits for that too: the
     // sink reads the server's reports without asking it at every key.
-    xcb_test_fake_input(window.Raw(), XCB_KEY_PRESS, KEY_LEFTSHIFT + 8, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    window.Sync();
+    std::optional<UserHeldShift> userShift(window);
     ASSERT_TRUE(RunMainLoopUntil([] { return Platform::InputEventSink::Current().ModifierFlags() & 0x20000; }, 5));
     const QString shifted = MixedText(300, 11);
     ASSERT_TRUE(Type(window, shifted)) << FirstDifference(shifted, window.Text());
@@ -138,9 +166,7 @@ TEST_F(X11TypingTest, TextArrivesExactlyAlsoWithShiftHeldAndClicksLand)
     EXPECT_EQ(window.Text(), shiftedRuns);
     EXPECT_TRUE(Platform::InputEventSink::Current().ModifierFlags() & 0x20000);
     InstallInputHooks();
-    xcb_test_fake_input(window.Raw(), XCB_KEY_RELEASE, KEY_LEFTSHIFT + 8, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                        0);
-    window.Sync();
+    userShift.reset();
 
     // Pasting: the text goes on the clipboard and the paste keystroke makes the window fetch it.
     const QString pasted = MixedText(3000, 5);
@@ -154,6 +180,8 @@ TEST_F(X11TypingTest, TextArrivesExactlyAlsoWithShiftHeldAndClicksLand)
         },
         10));
     EXPECT_EQ(window.Pasted(), pasted);
+    // The user's Shift, let go before, is not pressed again around the paste keystroke.
+    EXPECT_EQ(Platform::InputEventSink::Current().ModifierFlags(), 0u);
 
     const auto token = ThreadFinished::GetNewToken();
     UCGRemoteControl::PostMouse(ApplicationTarget(), mGroup, 0, {150, 120}, {150, 120}, true, 1, 0, false,

@@ -15,7 +15,7 @@
 #include "Macros/MMacro.h"
 #include "Macros/MMacroDomain.h"
 #include "MacrosWindow/ActionList/ActionViewListItem.h"
-#include "MacrosWindow/ActionViewListController.h"
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/MacrosWindowController.h"
 #include "Platform/Platform.h"
 #include "ScreenRegistry.h"

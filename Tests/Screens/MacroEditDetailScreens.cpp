@@ -1,12 +1,16 @@
 // The macro editor of the Macros window: a macro with two triggers and five actions showing the
 // AppleScript snippet, the same macro showing the URL snippet, a macro with no trigger (the
 // add-only row), and the recording indicator; the hot-key and typed-string trigger panes, and
-// the hot key's fire-type menu with its items for four to ten taps.
+// the hot key's fire-type menu with its items for four to ten taps; the subroutine, remote, time,
+// periodic, cron, idle, status-menu (with the status menu off) and group-status-menu panes, and
+// the status menu's emphasised run drawn in bold.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Defines/QVPreferences.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVPopUpButton.h"
@@ -18,8 +22,10 @@
 #include "MacrosWindow/ScriptTriggerViewController.h"
 #include "Platform/Platform.h"
 #include "ScreenRegistry.h"
+#include "Triggers/TTriggerFactory.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
+#include "TriggerEditors/TStatusMenuTriggerEditor.h"
 #include "TriggerEditors/TTypedStringTriggerEditor.h"
 #include "TriggerEditors/TapCountMenus.h"
 #include "TriggerEditors/TriggerEditorRegistry.h"
@@ -96,24 +102,16 @@ std::unique_ptr<QWidget> BuildMacroEditorWindow(int macro, int snippet, bool rec
     Platform::SetProcessRole(Platform::ProcessRole::Engine);
     return std::unique_ptr<QWidget>(window);
 }
-// The hot-key pane of a key tapped seven times over the typed-string pane of a string with
-// modifier glyphs, each filled from its trigger; the panes go with the widget.
-std::unique_ptr<QWidget> BuildTriggerPanes()
+// The panes of the triggers, one over the other, each filled from its trigger; the panes go with
+// the widget.
+std::unique_ptr<QWidget> BuildTriggerPanes(const QList<QVariantMap>& triggers)
 {
     QVLayoutLoader::InstallToolkitClasses();
     EditorFields::InstallClasses();
     TriggerEditorRegistry::InstallTriggerEditors();
     auto sheet = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(sheet.get());
-    const QVariantMap hotKey{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
-                             {QStringLiteral("KeyCode"), qint64(40)},
-                             {QStringLiteral("Modifiers"), qint64(256 | 512 | 2048)},
-                             {QStringLiteral("FireType"), QStringLiteral("Tapped")},
-                             {QStringLiteral("TapCount"), qint64(7)}};
-    const QVariantMap typed{{QStringLiteral("MacroTriggerType"), QStringLiteral("TypedString")},
-                            {QStringLiteral("TypedString"), QStringLiteral("⌘⌥;;qv")},
-                            {QStringLiteral("Case"), QStringLiteral("Ignore")}};
-    for (const QVariantMap& trigger : {hotKey, typed})
+    for (const QVariantMap& trigger : triggers)
     {
         std::unique_ptr<TriggerEditorProtocol> pane =
             TriggerEditorRegistry::Create(TriggerEditorRegistry::PaneClassNameFor(
@@ -127,6 +125,26 @@ std::unique_ptr<QWidget> BuildTriggerPanes()
         pane.release();
     }
     return sheet;
+}
+
+// The hot-key pane of a key tapped seven times over the typed-string pane of a string with
+// modifier glyphs.
+std::unique_ptr<QWidget> BuildKeyTriggerPanes()
+{
+    const QVariantMap hotKey{{QStringLiteral("MacroTriggerType"), QStringLiteral("HotKey")},
+                             {QStringLiteral("KeyCode"), qint64(40)},
+                             {QStringLiteral("Modifiers"), qint64(256 | 512 | 2048)},
+                             {QStringLiteral("FireType"), QStringLiteral("Tapped")},
+                             {QStringLiteral("TapCount"), qint64(7)}};
+    const QVariantMap typed{{QStringLiteral("MacroTriggerType"), QStringLiteral("TypedString")},
+                            {QStringLiteral("TypedString"), QStringLiteral("⌘⌥;;qv")},
+                            {QStringLiteral("Case"), QStringLiteral("Ignore")}};
+    return BuildTriggerPanes({hotKey, typed});
+}
+
+QVariantMap NewTrigger(TriggerType type)
+{
+    return TTriggerFactory::GetTriggerFactory(type)->CreateTrigger()->CopyToPropertyList();
 }
 
 // The fire-type menu with items for four to ten taps.
@@ -161,7 +179,38 @@ std::unique_ptr<QWidget> BuildFireTypeMenu()
 
 QV_REGISTER_SCREEN(TriggerPanesHotKeyTypedString, "TriggerPanes-HotKey-TypedString")
 {
-    return BuildTriggerPanes();
+    return BuildKeyTriggerPanes();
+}
+
+QV_REGISTER_SCREEN(TriggerPanesSubroutineRemoteTime, "TriggerPanes-Subroutine-Remote-Time")
+{
+    QVariantMap subroutine = NewTrigger(kTriggerTypeSubroutine);
+    subroutine.insert(QStringLiteral("Parameters"), QStringList{QStringLiteral("Local Egg Count"), QStringLiteral("Local Timer")});
+    const QVariantMap remote{{QStringLiteral("MacroTriggerType"), QStringLiteral("Remote")},
+                             {QStringLiteral("Name"), QStringLiteral("team-kitchen/boil-eggs")},
+                             {QStringLiteral("Shared"), true}};
+    QVariantMap time = NewTrigger(kTriggerTypeTime);
+    time.insert(QStringLiteral("TimeHour"), 17);
+    time.insert(QStringLiteral("TimeMinutes"), 5);
+    time.insert(QStringLiteral("WhichDays"), 0x1F);
+    return BuildTriggerPanes({subroutine, remote, time});
+}
+
+QV_REGISTER_SCREEN(TriggerPanesPeriodicCronIdle, "TriggerPanes-Periodic-Cron-Idle")
+{
+    QVariantMap cron = NewTrigger(kTriggerTypeCron);
+    cron.insert(QStringLiteral("Cron"), QStringLiteral("61 * * * *"));
+    return BuildTriggerPanes({NewTrigger(kTriggerTypePeriodic), NewTrigger(kTriggerTypeCron), cron,
+                              NewTrigger(kTriggerTypeIdle)});
+}
+
+QV_REGISTER_SCREEN(TriggerPanesStatusMenus, "TriggerPanes-StatusMenuOff-GroupStatusMenu")
+{
+    QVPreferences::SetBoolean(QVPreferences::kAlwayShowStatusItemID, false);
+    std::unique_ptr<QWidget> sheet =
+        BuildTriggerPanes({NewTrigger(kTriggerTypeStatusMenu), NewTrigger(kTriggerTypeGroupStatusMenu)});
+    QVPreferences::Remove(QVPreferences::kAlwayShowStatusItemID);
+    return sheet;
 }
 
 QV_REGISTER_SCREEN(TriggerPanesFireTypeMenu, "TriggerPanes-FireTypeMenu-FourToTenTaps")
@@ -187,4 +236,38 @@ QV_REGISTER_SCREEN(MacroEditorAddOnly, "MacroEditor-AddOnlyRow")
 QV_REGISTER_SCREEN(MacroEditorRecording, "MacroEditor-Recording")
 {
     return BuildMacroEditorWindow(101, 0, true);
+}
+
+// With the status menu off, the explanation's run of capitals is drawn lower-cased in bold: the
+// label carries more ink than the same words drawn plain.
+TEST(TriggerPaneScreens, TheStatusMenuOffRunIsDrawnInBold)
+{
+    QVLayoutLoader::InstallToolkitClasses();
+    EditorFields::InstallClasses();
+    TriggerEditorRegistry::InstallTriggerEditors();
+    QVPreferences::SetBoolean(QVPreferences::kAlwayShowStatusItemID, false);
+    std::unique_ptr<TStatusMenuTriggerEditor> pane = TStatusMenuTriggerEditor::New();
+    ASSERT_NE(pane, nullptr);
+    pane->setTrigger(*TTriggerFactory::GetTriggerFactory(kTriggerTypeStatusMenu)->CreateTrigger());
+    QVPreferences::Remove(QVPreferences::kAlwayShowStatusItemID);
+    QLabel* label = pane->statusMenuTriggerText()->label();
+    ASSERT_EQ(label->textFormat(), Qt::RichText);
+    const QString rich = label->text();
+    const qsizetype start = rich.indexOf(u"<b>");
+    const qsizetype end = rich.indexOf(u"</b>");
+    ASSERT_TRUE(start >= 0 && end > start) << rich.toStdString();
+    const auto ink = [&]
+    {
+        const QImage image = pane->view()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += image.pixelColor(x, y).lightness() < 128;
+        return dark;
+    };
+    const int bold = ink();
+    label->setText(QString(rich).remove(u"<b>"_qs).remove(u"</b>"_qs));
+    const int plain = ink();
+    EXPECT_GT(plain, 0) << "the label drew nothing";
+    EXPECT_GT(bold, plain) << "the run is not drawn in bold";
 }

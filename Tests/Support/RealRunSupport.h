@@ -110,6 +110,15 @@ inline OutsideRun RunOnDisplay(const QString& display, const QString& program, c
     return RunToEnd(program, arguments, environment);
 }
 
+// xdotool with `arguments` on `display`, as another X client; its output in the failure.
+inline ::testing::AssertionResult Xdotool(const QString& display, const QStringList& arguments)
+{
+    const OutsideRun run = RunOnDisplay(display, OutsideProgram("xdotool"), arguments);
+    if (run.exitCode != 0)
+        return ::testing::AssertionFailure() << "xdotool: " << run.output.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 // Every element under `element` with its title, depth first, bounded in depth and count; the
 // walk ends at the first element titled `stopAt` when one is given (each element read is a round
 // trip to the program, so a walk of a whole window takes a second and more on a busy machine).
@@ -307,6 +316,67 @@ inline ::testing::AssertionResult SwitchMacroInEditorWindow(const QString& displ
     if (!changed)
         return ::testing::AssertionFailure() << "switching " << name.toStdString() << " changed nothing";
     return ::testing::AssertionSuccess();
+}
+// The first element under `element` whose title passes `matches` and that shows on the screen.
+inline std::optional<XAXUIElement> FindShown(const XAXUIElement& element, const std::function<bool(const QString&)>& matches,
+                                      int depth = 0)
+{
+    if (depth > 16)
+        return std::nullopt;
+    QSizeF size;
+    if (matches(element.GetTitle(QString()).value_or(QString())) && element.GetSize(size) && size.width() > 0 &&
+        size.height() > 0)
+        return element;
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    if (!children)
+        return std::nullopt;
+    for (const QVariant& child : *children)
+        if (child.canConvert<Platform::AccessibleElement>())
+            if (auto found = FindShown(XAXUIElement(child.value<Platform::AccessibleElement>()), matches, depth + 1))
+                return found;
+    return std::nullopt;
+}
+
+// Waits for the element titled `title` to show below `below` on the screen: the items of a menu
+// that has not opened yet are reported at the top of the screen.
+inline std::optional<XAXUIElement> WaitForShown(qint64 pid, const QString& title, double below = -1)
+{
+    std::optional<XAXUIElement> found;
+    RunMainLoopUntil(
+        [&] {
+            found = FindShown(XAXApplicationElement(pid), [&](const QString& text) { return text == title; });
+            QPointF position;
+            return found && found->GetPosition(position) && position.y() > below;
+        },
+        20);
+    QPointF position;
+    if (found && (!found->GetPosition(position) || position.y() <= below))
+        found.reset();
+    return found;
+}
+
+inline ::testing::AssertionResult ChooseFromEditorMenu(qint64 pid, const QString& display, const QString& menu,
+                                                const QString& item)
+{
+    // The menu's title in the menu bar, not the window of the same name.
+    const std::optional<XAXUIElement> bar = WaitForShown(pid, QStringLiteral("Main Menu"));
+    std::optional<XAXUIElement> title;
+    if (bar)
+        title = FindShown(*bar, [&](const QString& text) { return text == menu; });
+    if (!title)
+        return ::testing::AssertionFailure() << "no menu " << menu.toStdString() << " on the screen";
+    if (auto clicked = ClickOnElement(display, *title); !clicked)
+        return clicked;
+
+    QPointF titlePosition;
+    QSizeF titleSize;
+    title->GetPosition(titlePosition);
+    title->GetSize(titleSize);
+    const std::optional<XAXUIElement> entry = WaitForShown(pid, item, titlePosition.y() + titleSize.height() - 1);
+    if (!entry)
+        return ::testing::AssertionFailure() << "the open menu shows no " << item.toStdString();
+
+    return ClickOnElement(display, *entry);
 }
 
 // The editor started as a user starts it on the macro file that the Python `writer` (given the

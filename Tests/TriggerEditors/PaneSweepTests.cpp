@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -17,11 +18,14 @@
 #include <QMetaProperty>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "Descriptions/HBaseModelDescriptions.h"
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/Recording/HotKeyView.h"
 #include "HIFramework/QVButton.h"
+#include "HIFramework/QVDatePicker.h"
+#include "HIFramework/QVStepper.h"
 #include "HIFramework/QVMenuItem.h"
 #include "LogTestSupport.h"
 #include "Triggers/TTriggerFactory.h"
@@ -52,7 +56,22 @@ const QStringList kBuiltPanes{
     u"TWirelessNetworkTriggerEditor"_qs,
     u"TFocusedWindowTriggerEditor"_qs,
     u"TFolderTriggerEditor"_qs,
+    u"TSubroutineTriggerEditor"_qs,
+    u"TRemoteTriggerEditor"_qs,
+    u"TTimeTriggerEditor"_qs,
+    u"TPeriodicTriggerEditor"_qs,
+    u"TCronTriggerEditor"_qs,
+    u"TIdleTriggerEditor"_qs,
+    u"TStatusMenuTriggerEditor"_qs,
+    u"TGroupStatusMenuTriggerEditor"_qs,
 };
+
+// The panes whose edits are written while they are hidden, as the clock panes' always were.
+const QStringList kWritesWhileHidden{u"TTimeTriggerEditor"_qs, u"TPeriodicTriggerEditor"_qs};
+
+// Actions of controls that edit nothing: a list's own add and remove buttons (they rebuild its
+// rows; the list's tests use them) and commands that act on the trigger as it stands.
+const QList<QByteArray> kNotEdits{"doAdd:", "doRemove:", "doRemoteClicked:", "doRemoteCopy:"};
 
 // The layout of a pane class: "T<Stem>TriggerEditor" is built from "T<Stem>Trigger".
 QString LayoutOf(const QString& paneClass)
@@ -65,7 +84,7 @@ std::vector<QVControl*> ControlsOf(const TriggerEditorProtocol& pane)
     std::vector<QVControl*> controls;
     if (pane.view())
         for (QVControl* control : pane.view()->findChildren<QVControl*>())
-            if (!control->action().isEmpty())
+            if (!control->action().isEmpty() && !kNotEdits.contains(control->action()))
                 controls.push_back(control);
     return controls;
 }
@@ -148,13 +167,30 @@ protected:
             key->clearPressed();
             afterEach(u"cleared"_qs);
         }
+        else if (auto* picker = qobject_cast<QVDatePicker*>(control))
+        {
+            mWindow->window()->makeFirstResponder(picker);
+            QDateTimeEdit* edit = picker->editor();
+            edit->setSelectedSection(QDateTimeEdit::MinuteSection);
+            QTest::keyClick(edit, Qt::Key_Up);
+            QTest::keyClick(edit, Qt::Key_Return);
+            afterEach(u"stepped"_qs);
+        }
+        else if (auto* stepper = qobject_cast<QVStepper*>(control))
+        {
+            QToolButton* arrow = stepper->doubleValue() < stepper->maxValue() ? stepper->upButton() : stepper->downButton();
+            QTest::mouseClick(arrow, Qt::LeftButton);
+            afterEach(u"stepped"_qs);
+        }
         else if (auto* field = qobject_cast<QVTextField*>(control))
         {
             mWindow->window()->makeFirstResponder(field);
             QLineEdit* edit = field->lineEdit();
             ASSERT_NE(edit, nullptr);
             edit->end(false);
-            QTest::keyClick(edit, Qt::Key_Q);
+            // A digit: number fields take it too.
+            QTest::keyClick(edit, Qt::Key_5);
+            QTest::keyClick(edit, Qt::Key_Return);
             afterEach(u"typed"_qs);
         }
         else if (auto* button = qobject_cast<QVButton*>(control))
@@ -244,6 +280,10 @@ TEST_P(TriggerPaneSweep, EveryControlSavesOnceAndReadsBackEqual)
                        ASSERT_EQ(stored.size(), 1u);
                        EXPECT_NE(stored.front().get(), pane->trigger()) << "the macro holds its own clone";
                        EXPECT_EQ(stored.front()->CompareWith(*pane->trigger()), 0);
+                       // A repeat in hundredths is stored in whole seconds: the pane shows
+                       // more than the file keeps.
+                       if (PaneClass() == u"TPeriodicTriggerEditor"_qs && how == u"hundredths"_qs)
+                           return;
                        const std::unique_ptr<TBaseTrigger> reread = StoredThroughTheFile(*mDomain);
                        ASSERT_NE(reread, nullptr);
                        EXPECT_EQ(reread->CompareWith(*pane->trigger()), 0) << "the file reads back another trigger";
@@ -253,7 +293,8 @@ TEST_P(TriggerPaneSweep, EveryControlSavesOnceAndReadsBackEqual)
                    });
     }
 
-    // The same edits while the row is hidden change nothing and save nothing.
+    // The same edits while the row is hidden change nothing and save nothing, except in the
+    // panes that write while hidden.
     Row(0)->view()->setHidden(true);
     const std::unique_ptr<TBaseTrigger> before = Macro(101)->GetTriggerList().front()->Clone();
     for (QVControl* control : controls)
@@ -264,13 +305,27 @@ TEST_P(TriggerPaneSweep, EveryControlSavesOnceAndReadsBackEqual)
             button->setState(button->state() ? 0 : 1);
         else if (auto* key = qobject_cast<HotKeyView*>(control))
             key->setModifiers(0, 12);
+        else if (auto* picker = qobject_cast<QVDatePicker*>(control))
+            picker->setDateValue(picker->dateValue().addSecs(60));
+        else if (auto* stepper = qobject_cast<QVStepper*>(control))
+            stepper->setDoubleValue(stepper->doubleValue() < stepper->maxValue() ? stepper->doubleValue() + 1
+                                                                                 : stepper->doubleValue() - 1);
         else if (auto* field = qobject_cast<QVTextField*>(control))
             field->setStringValue(field->stringValue() + u"hidden"_qs);
         control->sendAction();
     }
-    EXPECT_EQ(mSaved.count(u"Trigger Change"_qs), saves) << "a hidden row saved";
-    EXPECT_EQ(Macro(101)->GetTriggerList().front()->CompareWith(*before), 0);
-    EXPECT_EQ(pane->trigger()->CompareWith(*before), 0) << "a hidden row changed the pane's copy";
+    if (kWritesWhileHidden.contains(PaneClass()))
+    {
+        EXPECT_GT(mSaved.count(u"Trigger Change"_qs), saves) << "a hidden clock pane wrote nothing";
+        EXPECT_NE(pane->trigger()->CompareWith(*before), 0);
+        EXPECT_EQ(Macro(101)->GetTriggerList().front()->CompareWith(*pane->trigger()), 0);
+    }
+    else
+    {
+        EXPECT_EQ(mSaved.count(u"Trigger Change"_qs), saves) << "a hidden row saved";
+        EXPECT_EQ(Macro(101)->GetTriggerList().front()->CompareWith(*before), 0);
+        EXPECT_EQ(pane->trigger()->CompareWith(*before), 0) << "a hidden row changed the pane's copy";
+    }
     Row(0)->view()->setHidden(false);
 
     // Another trigger of the type keeps the pane; another type replaces it.

@@ -24,8 +24,10 @@ class TriggerPaneTest : public MacroEditWindowTest
 protected:
     static QString PaneUID(int n) { return QStringLiteral("7E1B0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')); }
 
-    // Macro 101, 102, … holds the triggers of the list's first, second, … entry.
-    void OpenWithMacros(const QList<QVariantList>& triggersOfMacros)
+    // Macro 101, 102, … holds the triggers of the list's first, second, … entry, and the actions
+    // of the same entry of `actionsOfMacros`; `group` adds to the settings of their group.
+    void OpenWithMacros(const QList<QVariantList>& triggersOfMacros, const QVariantMap& group = {},
+                        const QList<QVariantList>& actionsOfMacros = {})
     {
         KeyMonitor::ResetForTesting();
         KeyMonitor::SetSuspendHook([](bool) {});
@@ -35,10 +37,12 @@ protected:
             macros << QVariantMap{{QStringLiteral("UID"), PaneUID(101 + i)},
                                   {QStringLiteral("Name"), QStringLiteral("Macro %1").arg(101 + i)},
                                   {QStringLiteral("Triggers"), triggersOfMacros[i]},
-                                  {QStringLiteral("Actions"), QVariantList()}};
-        OpenOver(QVariantList{QVariantMap{{QStringLiteral("UID"), PaneUID(1)},
-                                          {QStringLiteral("Name"), QStringLiteral("Work")},
-                                          {QStringLiteral("Macros"), macros}}});
+                                  {QStringLiteral("Actions"), actionsOfMacros.value(i)}};
+        QVariantMap settings = group;
+        settings.insert(QStringLiteral("UID"), PaneUID(1));
+        settings.insert(QStringLiteral("Name"), QStringLiteral("Work"));
+        settings.insert(QStringLiteral("Macros"), macros);
+        OpenOver(QVariantList{settings});
     }
     void TearDown() override
     {

@@ -219,6 +219,50 @@ TEST(PlistFields, ResetGivesEveryMemberItsListedDefault)
     EXPECT_EQ(sample.Saved(), PlistSample().Saved());
 }
 
+namespace
+{
+// A placeholder a new object starts with, where a stored one without the key reads nothing.
+struct PlistPlaceholder
+{
+    QString name;
+    Shade shade{};
+    bool wide{};
+
+    static const PlistFields<PlistPlaceholder>& Fields()
+    {
+        static const PlistFields<PlistPlaceholder> fields{
+            PlistKey<&PlistPlaceholder::name>(QStringLiteral("Name"), QString(), PlistWrite::Always)
+                .ForNew(QStringLiteral("Name me")),
+            PlistKey<&PlistPlaceholder::shade>(QStringLiteral("Shade"), kShades).ForNew(kShadeRed),
+            PlistKey<&PlistPlaceholder::wide>(QStringLiteral("Wide"), false).ForNew(true),
+        };
+        return fields;
+    }
+};
+} // namespace
+
+// A new object takes the ForNew values; a stored one without the keys still reads the listed
+// defaults, and "if not default" is judged against those, so the new values are written.
+TEST(PlistFields, ANewObjectTakesItsForNewValuesAStoredOneTheDefaults)
+{
+    PlistPlaceholder fresh;
+    PlistPlaceholder::Fields().Reset(fresh);
+    EXPECT_EQ(fresh.name, QStringLiteral("Name me"));
+    EXPECT_EQ(fresh.shade, kShadeRed);
+    EXPECT_TRUE(fresh.wide);
+    QVariantMap saved;
+    PlistPlaceholder::Fields().Save(fresh, saved);
+    EXPECT_EQ(saved, (QVariantMap{{QStringLiteral("Name"), QStringLiteral("Name me")},
+                                  {QStringLiteral("Shade"), QStringLiteral("Red")},
+                                  {QStringLiteral("Wide"), true}}));
+
+    PlistPlaceholder stored = fresh;
+    PlistPlaceholder::Fields().Load(stored, {});
+    EXPECT_EQ(stored.name, QString());
+    EXPECT_EQ(stored.shade, kShadeNone);
+    EXPECT_FALSE(stored.wide);
+}
+
 TEST(PlistFields, AppliesKeysInListOrderAfterOneWalk)
 {
     // "Echo" sorts before "Enabled" but its reader needs "Enabled" loaded: list order decides.

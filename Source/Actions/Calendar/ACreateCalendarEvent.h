@@ -57,7 +57,7 @@ public:
         TooFarInTheFuture,
     };
 
-    ACreateCalendarEvent() = default;
+    ACreateCalendarEvent() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -100,12 +100,12 @@ private:
     float Fail(const QString& message);
 
     QString mCalendar;
-    QString mTitle = QStringLiteral("New Event");
+    QString mTitle;
     QString mLocation;
-    QString mStartDate = QStringLiteral("TIME(YEAR(),MONTH(),DAY()+1,9,0,0)-GMTOFFSET()");
-    QString mEndDate = QStringLiteral("1.5");
+    QString mStartDate;
+    QString mEndDate;
     CreateCalendarEventDurationType mDurationKind = CreateCalendarEventDurationType::Hours;
-    bool mAllDay = false;
+    bool mAllDay{};
     CreateCalendarEventRecurringType mRecurringKind = CreateCalendarEventRecurringType::None;
     QString mAlarm;
     CreateCalendarEventAlarmType mAlarmKind = CreateCalendarEventAlarmType::Minutes;

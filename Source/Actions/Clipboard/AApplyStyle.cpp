@@ -145,7 +145,10 @@ QV_DEFINE_ACTION_MAKER(AApplyStyle)
     return std::make_unique<AApplyStyle>();
 }
 
-AApplyStyle::AApplyStyle() = default;
+AApplyStyle::AApplyStyle()
+{
+    TakeFieldDefaults();
+}
 
 void AApplyStyle::SetFontCatalogueHook(FontCatalogueHook hook)
 {

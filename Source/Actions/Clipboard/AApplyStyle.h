@@ -64,8 +64,8 @@ private:
     static const PlistFields<AApplyStyle>& Fields();
 
     ClipboardTarget mTarget;
-    StringRangeType mRangeType = StringRangeType::kAll;
-    QString mFirst = QStringLiteral("2");
-    QString mSecond = QStringLiteral("4");
+    StringRangeType mRangeType{};
+    QString mFirst;
+    QString mSecond;
     QVariantMap mAttributes;
 };

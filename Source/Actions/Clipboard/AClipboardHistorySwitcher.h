@@ -8,7 +8,7 @@
 class AClipboardHistorySwitcher : public HActionOf<AClipboardHistorySwitcher, HActionType::ClipboardHistorySwitcher>
 {
 public:
-    AClipboardHistorySwitcher() = default;
+    AClipboardHistorySwitcher() { TakeFieldDefaults(); }
 
     float DoAction() override;
 
@@ -19,5 +19,5 @@ private:
     friend HActionOf;
     static const PlistFields<AClipboardHistorySwitcher>& Fields();
 
-    bool mSwitcherUnderMouse = false;
+    bool mSwitcherUnderMouse{};
 };

@@ -9,7 +9,7 @@
 class AClipboardSwitcher : public HActionOf<AClipboardSwitcher, HActionType::ClipboardSwitcherPaste>
 {
 public:
-    AClipboardSwitcher() = default;
+    AClipboardSwitcher() { TakeFieldDefaults(); }
 
     float DoAction() override;
 
@@ -20,5 +20,5 @@ private:
     friend HActionOf;
     static const PlistFields<AClipboardSwitcher>& Fields();
 
-    bool mSwitcherUnderMouse = false;
+    bool mSwitcherUnderMouse{};
 };

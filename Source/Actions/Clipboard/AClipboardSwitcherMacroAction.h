@@ -13,9 +13,13 @@ class AClipboardSwitcherMacroAction
     : public HActionOf<AClipboardSwitcherMacroAction, HActionType::ClipboardSwitcherMacroAction>
 {
 public:
-    AClipboardSwitcherMacroAction() = default;
+    AClipboardSwitcherMacroAction() { TakeFieldDefaults(); }
     // The catalogue's named-clipboard Cut, Copy and Paste entries: no clipboard chosen yet.
-    explicit AClipboardSwitcherMacroAction(ACutCopyPasteType kind) : mKind(kind) {}
+    explicit AClipboardSwitcherMacroAction(ACutCopyPasteType kind)
+    {
+        TakeFieldDefaults();
+        mKind = kind;
+    }
     ACutCopyPasteType GetAction() const { return mKind; }
     void SetAction(ACutCopyPasteType kind) { mKind = kind; }
     void UpdateToDefaultValues(bool forNewAction) override;
@@ -40,7 +44,7 @@ private:
     void SaveOtherKeys(QVariantMap& dictionary) const;
     void CopyOtherMembers(const AClipboardSwitcherMacroAction& from);
 
-    ACutCopyPasteType mKind = kACutCopyPastePaste;
+    ACutCopyPasteType mKind{};
     ClipboardReference mClipboard;
     CutCopyPasteWait mWait;
     static inline double sClipboardDelay = 0.2;

@@ -11,9 +11,13 @@
 class ACutCopyPaste : public HActionOf<ACutCopyPaste, HActionType::CutCopyPaste>
 {
 public:
-    ACutCopyPaste() = default;
+    ACutCopyPaste() { TakeFieldDefaults(); }
     // The catalogue builds its Cut, Copy and Paste entries with this.
-    explicit ACutCopyPaste(ACutCopyPasteType kind) : mKind(kind) {}
+    explicit ACutCopyPaste(ACutCopyPasteType kind)
+    {
+        TakeFieldDefaults();
+        mKind = kind;
+    }
     QString InternalGetActionDescriptionString() const override;
     QString GetNewActionTitle() const override;
     float DoAction() override;
@@ -32,7 +36,7 @@ private:
     static const PlistFields<ACutCopyPaste>& Fields();
     void CopyOtherMembers(const ACutCopyPaste& from) { mWait = from.mWait; }
 
-    ACutCopyPasteType mKind = kACutCopyPasteCopy;
+    ACutCopyPasteType mKind{};
     CutCopyPasteWait mWait;
     static inline double sClipboardDelay = 0.2;
 };

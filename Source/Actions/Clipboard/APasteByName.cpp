@@ -18,7 +18,10 @@ QV_DEFINE_ACTION_MAKER(APasteByName)
     return std::make_unique<APasteByName>();
 }
 
-APasteByName::APasteByName() : mPromptUID(QVUUIDString()) {}
+APasteByName::APasteByName() : mPromptUID(QVUUIDString())
+{
+    TakeFieldDefaults();
+}
 
 APasteByName::~APasteByName()
 {
@@ -31,7 +34,7 @@ const PlistFields<APasteByName>& APasteByName::Fields()
     static const PlistFields<APasteByName> fields{
         PlistKey<&APasteByName::mInitialSearch>(QStringLiteral("InitialSearch"), QString(), PlistWrite::IfNotEmpty),
         PlistKey<&APasteByName::mWindowWidth>(QStringLiteral("WindowWidth"), ByNameWidth::kTypes),
-        PlistKey<&APasteByName::mAllowMultiple>(QStringLiteral("AllowMultiple"), false),
+        PlistKey<&APasteByName::mAllowMultiple>(QStringLiteral("AllowMultiple"), false).ForNew(true),
         PlistKey<&APasteByName::mSort>(QStringLiteral("Sort"), true),
     };
     return fields;

@@ -42,8 +42,8 @@ private:
 
     QString mPromptUID;
     QString mInitialSearch;
-    ByNameWidth::Type mWindowWidth = ByNameWidth::kNormal;
-    bool mAllowMultiple = true;
-    bool mSort = true;
+    ByNameWidth::Type mWindowWidth{};
+    bool mAllowMultiple{};
+    bool mSort{};
     std::unique_ptr<HPasteByNameWindowController> mWindow;
 };

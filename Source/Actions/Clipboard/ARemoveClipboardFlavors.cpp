@@ -16,7 +16,10 @@ QV_DEFINE_ACTION_MAKER(ARemoveClipboardFlavors)
     return std::make_unique<ARemoveClipboardFlavors>();
 }
 
-ARemoveClipboardFlavors::ARemoveClipboardFlavors() = default;
+ARemoveClipboardFlavors::ARemoveClipboardFlavors()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ARemoveClipboardFlavors>& ARemoveClipboardFlavors::Fields()
 {

@@ -47,6 +47,6 @@ private:
 
     QString mText;
     ClipboardTarget mTarget;
-    TokenTextProcessingModeType mProcessingMode = kNormal;
-    ClipboardFlavorsRemoveMode mRemoveMode = kClipboardFlavorsRemove;
+    TokenTextProcessingModeType mProcessingMode{};
+    ClipboardFlavorsRemoveMode mRemoveMode{};
 };

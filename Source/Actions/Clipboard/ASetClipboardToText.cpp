@@ -18,7 +18,10 @@ QV_DEFINE_ACTION_MAKER(ASetClipboardToText)
     return std::make_unique<ASetClipboardToText>();
 }
 
-ASetClipboardToText::ASetClipboardToText() = default;
+ASetClipboardToText::ASetClipboardToText()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ASetClipboardToText>& ASetClipboardToText::Fields()
 {

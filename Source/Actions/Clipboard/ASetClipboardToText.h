@@ -33,6 +33,6 @@ private:
 
     StyledTextSource mText;
     ClipboardTarget mTarget;
-    bool mJustDisplay = false;
-    TokenTextProcessingModeType mProcessingMode = kNormal;
+    bool mJustDisplay{};
+    TokenTextProcessingModeType mProcessingMode{};
 };

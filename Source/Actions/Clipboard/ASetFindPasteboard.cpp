@@ -21,7 +21,10 @@ QV_DEFINE_ACTION_MAKER(ASetFindPasteboard)
     return std::make_unique<ASetFindPasteboard>();
 }
 
-ASetFindPasteboard::ASetFindPasteboard() = default;
+ASetFindPasteboard::ASetFindPasteboard()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ASetFindPasteboard>& ASetFindPasteboard::Fields()
 {

@@ -25,6 +25,7 @@ const PlistFields<ACancel>& ACancel::Fields()
         PlistKey<&ACancel::mKind>(kActionKey, kCancelActionTypes, PlistWrite::Always),
         // Loading reads it whatever the kind; only the specific-macro kind writes it.
         PlistKey<&ACancel::mInstance>(kInstanceKey, QStringLiteral(""), PlistWrite::Always)
+            .ForNew(QStringLiteral("THIS"))
             .SavedWhen([](const ACancel& cancel) { return cancel.mKind == kCancelSpecificMacro; }),
     };
     return fields;

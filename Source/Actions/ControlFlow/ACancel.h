@@ -37,7 +37,11 @@ inline constexpr PlistEnum<CancelActionType> kCancelActionTypes{kCancelActionTyp
 class ACancel : public HActionOf<ACancel, HActionType::Cancel>
 {
 public:
-    explicit ACancel(CancelActionType kind = kCancelThisMacro) : mKind(kind) {}
+    explicit ACancel(CancelActionType kind = kCancelThisMacro)
+    {
+        TakeFieldDefaults();
+        mKind = kind;
+    }
 
     QString GetActionTitle() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
@@ -58,6 +62,6 @@ private:
     friend HActionOf;
     static const PlistFields<ACancel>& Fields();
 
-    CancelActionType mKind;
-    QString mInstance = QStringLiteral("THIS");
+    CancelActionType mKind{};
+    QString mInstance;
 };

@@ -31,7 +31,10 @@ QV_DEFINE_ACTION_MAKER(AComment)
     return std::make_unique<AComment>();
 }
 
-AComment::AComment() : mTitle(DefaultTitle()), mStyledText(DefaultText()) {}
+AComment::AComment() : mStyledText(DefaultText())
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<AComment>& AComment::Fields()
 {

@@ -15,7 +15,7 @@ inline constexpr int kMaximumMacroCallDepth = 100;
 class AExecuteMacro : public HActionOf<AExecuteMacro, HActionType::ExecuteMacro>
 {
 public:
-    AExecuteMacro() = default;
+    AExecuteMacro() { TakeFieldDefaults(); }
     // For a macro dropped into an action list: a call of its subroutine when it has one, else an
     // Execute Macro aimed at the UID (which may name no macro).
     static std::unique_ptr<HBaseAction> NewExecuteMacroOrSubroutineFor(const QString& macroUID);
@@ -46,8 +46,8 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
 
     ActionTrackingIDContainer mTracking;
-    QString mMacroUID = QStringLiteral("");
-    bool mAsynchronously = false;
-    bool mUseParameter = false;
-    QString mParameter = QStringLiteral("");
+    QString mMacroUID;
+    bool mAsynchronously{};
+    bool mUseParameter{};
+    QString mParameter;
 };

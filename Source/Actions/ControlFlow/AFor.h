@@ -25,7 +25,7 @@ public:
     // running macros for more than a moment.
     static constexpr int kGatherPerPoll = 21;
 
-    AFor() = default;
+    AFor() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void UpdateForPasteOrAdd() override;
@@ -78,6 +78,6 @@ private:
     VariableContainer mVariable{QStringLiteral("VarName")};
     CCollectionList mCollections;
     HNestedActionList mActions;
-    bool mDisplayProgress = false;
+    bool mDisplayProgress{};
     bool mProgressShown = false;
 };

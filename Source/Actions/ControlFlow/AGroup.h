@@ -15,7 +15,7 @@
 class AGroup : public HActionOf<AGroup, HActionType::Group>, public HAppleScriptActionList
 {
 public:
-    AGroup() = default;
+    AGroup() { TakeFieldDefaults(); }
     void UpdateForPasteOrAdd() override;
     void UpdateToDefaultValues(bool forNewAction) override;
 
@@ -49,6 +49,6 @@ private:
     ActionTrackingIDContainer mTracking;
     QString mProgressTitle;
     HNestedActionList mActions;
-    bool mDisplayProgress = false;
+    bool mDisplayProgress{};
     bool mProgressShown = false;
 };

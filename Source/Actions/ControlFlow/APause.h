@@ -27,6 +27,8 @@ inline constexpr PlistEnum<PauseUnitType> kPauseUnits{kPauseUnitTypeNames, kPaus
 class APause : public HActionOf<APause, HActionType::Pause>
 {
 public:
+    APause() { TakeFieldDefaults(); }
+
     QStringList GetAddActionByNameExtraSearchString() const override;
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -49,6 +51,6 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
 
     double mEndTime = 0;
-    QString mTime = QStringLiteral("1.5");
-    PauseUnitType mUnit = kPauseUnitSeconds;
+    QString mTime;
+    PauseUnitType mUnit{};
 };

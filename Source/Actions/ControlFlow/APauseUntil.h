@@ -11,7 +11,7 @@
 class APauseUntil : public HActionOf<APauseUntil, HActionType::PauseUntil>
 {
 public:
-    APauseUntil() = default;
+    APauseUntil() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void UpdateToDefaultValues(bool forNewAction) override;
@@ -39,7 +39,7 @@ private:
     void SaveOtherKeys(QVariantMap& dictionary) const;
     void LoadOtherKeys(const QVariantMap& dictionary);
     void CopyOtherMembers(const APauseUntil& from) { mConditions = from.mConditions; }
-    bool mReduceCPUUsage = true;
+    bool mReduceCPUUsage{};
     CConditionList mConditions;
     double mStartTime = 0;
     double mNextTestTime = 0;

@@ -64,7 +64,10 @@ QV_DEFINE_ACTION_MAKER(APauseUntilChange)
     return std::make_unique<APauseUntilChange>();
 }
 
-APauseUntilChange::APauseUntilChange() = default;
+APauseUntilChange::APauseUntilChange()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<APauseUntilChange>& APauseUntilChange::Fields()
 {

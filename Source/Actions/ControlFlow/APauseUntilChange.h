@@ -49,7 +49,7 @@ private:
     friend HActionOf;
     static const PlistFields<APauseUntilChange>& Fields();
 
-    PauseUntilChangeActionType mChangeActionType = kPauseUntilChangeClipboard;
+    PauseUntilChangeActionType mChangeActionType{};
     std::optional<QString> mInitialState;
     double mLastCheckTime = 0;
     bool mLoggedUnreadable = false;

@@ -15,7 +15,7 @@
 class ARepeat : public HActionOf<ARepeat, HActionType::Repeat>, public HAppleScriptActionList
 {
 public:
-    ARepeat() = default;
+    ARepeat() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void UpdateForPasteOrAdd() override;
@@ -60,7 +60,7 @@ private:
     int32_t mPassCount = 0;
     QString mProgressTitle;
     HNestedActionList mActions;
-    bool mDisplayProgress = false;
+    bool mDisplayProgress{};
     bool mProgressShown = false;
-    QString mCountExpression = QStringLiteral("1");
+    QString mCountExpression;
 };

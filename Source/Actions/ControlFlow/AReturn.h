@@ -12,7 +12,7 @@
 class AReturn : public HActionOf<AReturn, HActionType::Return>
 {
 public:
-    AReturn() = default;
+    AReturn() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
@@ -29,5 +29,5 @@ private:
     // Throws XException when the text is missing.
     void LoadOtherKeys(const QVariantMap& dictionary);
 
-    QString mText = QStringLiteral("Result");
+    QString mText;
 };

@@ -23,7 +23,8 @@ const PlistFields<ASemaphore>& ASemaphore::Fields()
     static const PlistFields<ASemaphore> fields{
         PlistKey<&ASemaphore::mKind>(kSemaphoreActionKey, kSemaphoreActions, PlistWrite::Always),
         // A stored action without a name has the empty one, unlike a new action.
-        PlistKey<&ASemaphore::mName>(kSemaphoreNameKey, QStringLiteral(""), PlistWrite::Always),
+        PlistKey<&ASemaphore::mName>(kSemaphoreNameKey, QStringLiteral(""), PlistWrite::Always)
+            .ForNew(QStringLiteral("Semaphore Name")),
     };
     return fields;
 }

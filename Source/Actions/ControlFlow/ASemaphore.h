@@ -26,7 +26,7 @@ inline constexpr PlistEnum<SemaphoreAction> kSemaphoreActions{kSemaphoreActionNa
 class ASemaphore : public HActionOf<ASemaphore, HActionType::Semaphore>
 {
 public:
-    ASemaphore() = default;
+    ASemaphore() { TakeFieldDefaults(); }
 
     QString GetActionTitle() const override;
     QString InternalGetActionDescriptionString() const override;
@@ -48,7 +48,7 @@ private:
     friend HActionOf;
     static const PlistFields<ASemaphore>& Fields();
 
-    SemaphoreAction mKind = kSemaphoreLock;
-    QString mName = QStringLiteral("Semaphore Name");
+    SemaphoreAction mKind{};
+    QString mName;
     QString mExpandedName;
 };

@@ -12,7 +12,7 @@
 class AThrow : public HActionOf<AThrow, HActionType::Throw>
 {
 public:
-    AThrow() = default;
+    AThrow() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -30,5 +30,5 @@ private:
     // Throws XException when the text is missing.
     void LoadOtherKeys(const QVariantMap& dictionary);
 
-    QString mText = QStringLiteral("%ActionResult%");
+    QString mText;
 };

@@ -22,8 +22,9 @@ class AApplicationsPaletteToggle
 {
 public:
     explicit AApplicationsPaletteToggle(ApplicationsPaletteActionType action = kApplicationsPaletteShow)
-        : mAction(action)
     {
+        TakeFieldDefaults();
+        mAction = action;
     }
 
     QString GetActionTitle() const override;
@@ -36,5 +37,5 @@ private:
     friend HActionOf;
     static const PlistFields<AApplicationsPaletteToggle>& Fields();
 
-    ApplicationsPaletteActionType mAction;
+    ApplicationsPaletteActionType mAction{};
 };

@@ -23,7 +23,11 @@ inline constexpr PlistEnum<ConcealActionType> kConcealActionTypes{kConcealAction
 class AConcealMacroPalettes : public HActionOf<AConcealMacroPalettes, HActionType::ConcealMacroPalettes>
 {
 public:
-    explicit AConcealMacroPalettes(ConcealActionType action = kConcealActionConceal) : mAction(action) {}
+    explicit AConcealMacroPalettes(ConcealActionType action = kConcealActionConceal)
+    {
+        TakeFieldDefaults();
+        mAction = action;
+    }
 
     QString GetActionTitle() const override;
 
@@ -35,5 +39,5 @@ private:
     friend HActionOf;
     static const PlistFields<AConcealMacroPalettes>& Fields();
 
-    ConcealActionType mAction;
+    ConcealActionType mAction{};
 };

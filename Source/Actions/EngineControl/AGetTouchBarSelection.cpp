@@ -39,7 +39,8 @@ AGetTouchBarSelectionInfo::~AGetTouchBarSelectionInfo()
 const PlistFields<AGetTouchBarSelection>& AGetTouchBarSelection::Fields()
 {
     static const PlistFields<AGetTouchBarSelection> fields{
-        PlistKey<&AGetTouchBarSelection::mButtons>(kButtonsKey, QStringLiteral("none"), PlistWrite::Always),
+        PlistKey<&AGetTouchBarSelection::mButtons>(kButtonsKey, QStringLiteral("none"), PlistWrite::Always)
+            .ForNew(QStringLiteral("One|Two|Three")),
         PlistKey<&AGetTouchBarSelection::mProcessingMode>(QStringLiteral("ProcessingMode"),
                                                           kTokenTextProcessingModes),
         PlistKey<&AGetTouchBarSelection::mDisplayKind>(kDisplayKindKey, kDisplayResultsKinds,

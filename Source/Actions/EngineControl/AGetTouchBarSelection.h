@@ -29,7 +29,7 @@ public:
 class AGetTouchBarSelection : public HActionOf<AGetTouchBarSelection, HActionType::GetTouchBarSelection>
 {
 public:
-    AGetTouchBarSelection() = default;
+    AGetTouchBarSelection() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -53,9 +53,9 @@ private:
     static const PlistFields<AGetTouchBarSelection>& Fields();
     std::unique_ptr<InsertText> DisposeOfResult(const QString& result);
 
-    QString mButtons = QStringLiteral("One|Two|Three");
-    TokenTextProcessingModeType mProcessingMode = kNormal;
-    DisplayResultsKind mDisplayKind = kDisplayResultsVariable;
-    QString mVariable = QStringLiteral("VarName");
-    QString mSaveToPath = QStringLiteral("");
+    QString mButtons;
+    TokenTextProcessingModeType mProcessingMode{};
+    DisplayResultsKind mDisplayKind{};
+    QString mVariable;
+    QString mSaveToPath;
 };

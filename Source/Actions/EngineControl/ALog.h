@@ -11,7 +11,7 @@
 class ALog : public HActionOf<ALog, HActionType::Log>
 {
 public:
-    ALog() = default;
+    ALog() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -27,5 +27,5 @@ private:
     // Throws XException when the text is missing.
     void LoadOtherKeys(const QVariantMap& dictionary);
 
-    QString mText = QStringLiteral("Message");
+    QString mText;
 };

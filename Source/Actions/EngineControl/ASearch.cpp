@@ -29,7 +29,10 @@ QV_DEFINE_ACTION_MAKER(ASearch)
     return std::make_unique<ASearch>();
 }
 
-ASearch::ASearch() : mTitle(DefaultTitle()), mURL(DefaultURL()), mDefault(QStringLiteral("")) {}
+ASearch::ASearch()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ASearch>& ASearch::Fields()
 {

@@ -12,7 +12,7 @@
 class ASendMessageToEditor : public HActionOf<ASendMessageToEditor, HActionType::SendMessageToEditor>
 {
 public:
-    ASendMessageToEditor() = default;
+    ASendMessageToEditor() { TakeFieldDefaults(); }
     // The editor's own: an answer the engine sends back for the request `uid`.
     ASendMessageToEditor(const QString& uid, const QString& result) : mMessageUID(uid), mMessageResult(result) {}
 
@@ -36,6 +36,6 @@ private:
     friend HActionOf;
     static const PlistFields<ASendMessageToEditor>& Fields();
 
-    QString mMessageUID = QStringLiteral("");
-    QString mMessageResult = QStringLiteral("");
+    QString mMessageUID;
+    QString mMessageResult;
 };

@@ -27,7 +27,7 @@ class ASetActionDelay : public HActionOf<ASetActionDelay, HActionType::SetAction
                         public VariableTransformationAction
 {
 public:
-    ASetActionDelay() = default;
+    ASetActionDelay() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
 
@@ -52,8 +52,8 @@ private:
     // Throws XException "good" without a known Preference.
     void LoadOtherKeys(const QVariantMap& dictionary);
 
-    HDelayPreference::Delay mDelay = HDelayPreference::SimulateKeystrokeNormalKey;
-    QString mValue = QStringLiteral("0.02");
-    bool mReset = false;
-    bool mPermanent = false;
+    HDelayPreference::Delay mDelay{};
+    QString mValue;
+    bool mReset{};
+    bool mPermanent{};
 };

@@ -16,7 +16,7 @@
 class AShowPaletteOfMacros : public HActionOf<AShowPaletteOfMacros, HActionType::ShowPaletteOfMacros>
 {
 public:
-    AShowPaletteOfMacros() = default;
+    AShowPaletteOfMacros() { TakeFieldDefaults(); }
 
     QString GetActionTitle() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -44,7 +44,7 @@ private:
     void CopyOtherMembers(const AShowPaletteOfMacros& from);
 
     MacrosAllowed mMacrosAllowed;
-    bool mIncludeInTouchBar = false;
+    bool mIncludeInTouchBar{};
     // The palette's saved appearance; empty: the default palette settings.
     QVariantMap mTheme;
     uint32_t mPaletteNumber = 0;

@@ -56,9 +56,13 @@ QVResult<void> RemoveItem(const QString& path, bool recursive);
 class AFile : public HActionOf<AFile, HActionType::File>
 {
 public:
-    AFile() = default;
+    AFile() { TakeFieldDefaults(); }
     // A new action of the catalogue's variant for `operation`.
-    explicit AFile(FileOperationType operation) : mOperation(operation) {}
+    explicit AFile(FileOperationType operation)
+    {
+        TakeFieldDefaults();
+        mOperation = operation;
+    }
     ~AFile() override;
 
     float DoAction() override;
@@ -90,7 +94,7 @@ private:
     // Main thread, token pending: the outcome of the background work.
     void RecordOutcome(const std::optional<QString>& failure, const std::optional<QString>& created);
 
-    FileOperationType mOperation = kFileOperationDuplicate;
+    FileOperationType mOperation{};
     QString mSource;
     QString mDestination;
     VariableContainer mOutput{QStringLiteral("VarName")};

@@ -19,7 +19,7 @@ class AGetFileAttribute : public HActionOf<AGetFileAttribute, HActionType::GetFi
                           public VariableTransformationAction
 {
 public:
-    AGetFileAttribute() = default;
+    AGetFileAttribute() { TakeFieldDefaults(); }
 
     float DoAction() override;
     QString InternalGetActionDescriptionString() const override;

@@ -11,7 +11,7 @@
 class ANewFolder : public HActionOf<ANewFolder, HActionType::NewFolder>
 {
 public:
-    ANewFolder() = default;
+    ANewFolder() { TakeFieldDefaults(); }
 
     float DoAction() override;
     QString InternalGetActionDescriptionString() const override;
@@ -26,5 +26,5 @@ private:
     static const PlistFields<ANewFolder>& Fields();
 
     QString mDestination;
-    bool mCreateIntermediate = false;
+    bool mCreateIntermediate{};
 };

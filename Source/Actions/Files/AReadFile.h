@@ -29,7 +29,7 @@ inline constexpr PlistEnum<ReadFileDestinationType> kReadFileDestinationTypes{kR
 class AReadFile : public HActionOf<AReadFile, HActionType::ReadFile>
 {
 public:
-    AReadFile() = default;
+    AReadFile() { TakeFieldDefaults(); }
 
     float DoAction() override;
     QString InternalGetActionDescriptionString() const override;
@@ -54,7 +54,7 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
     void CopyOtherMembers(const AReadFile& from);
 
-    ReadFileDestinationType mDestination = kReadFileDestinationClipboard;
+    ReadFileDestinationType mDestination{};
     ClipboardReference mClipboard;
     VariableContainer mVariable{QStringLiteral("VarName")};
     QString mSource;

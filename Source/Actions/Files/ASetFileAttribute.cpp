@@ -18,7 +18,8 @@ const PlistFields<ASetFileAttribute>& ASetFileAttribute::Fields()
 {
     static const PlistFields<ASetFileAttribute> fields{
         PlistKey<&ASetFileAttribute::mPath>(QStringLiteral("Path"), QString(""), PlistWrite::Always),
-        PlistKey<&ASetFileAttribute::mValue>(QStringLiteral("Text"), QString(""), PlistWrite::Always),
+        PlistKey<&ASetFileAttribute::mValue>(QStringLiteral("Text"), QString(""), PlistWrite::Always)
+            .ForNew(QStringLiteral("NOW()")),
     };
     return fields;
 }

@@ -18,7 +18,7 @@ class ASetFileAttribute : public HActionOf<ASetFileAttribute, HActionType::SetFi
                           public VariableTransformationAction
 {
 public:
-    ASetFileAttribute() = default;
+    ASetFileAttribute() { TakeFieldDefaults(); }
 
     float DoAction() override;
     QString InternalGetActionDescriptionString() const override;
@@ -46,5 +46,5 @@ private:
 
     FileAttributeType mAttribute = kFileAttributeModificationDate;
     QString mPath;
-    QString mValue = QStringLiteral("NOW()");
+    QString mValue;
 };

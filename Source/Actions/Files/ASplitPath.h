@@ -32,7 +32,7 @@ private:
 class ASplitPath : public HActionOf<ASplitPath, HActionType::SplitPath>
 {
 public:
-    ASplitPath() = default;
+    ASplitPath() { TakeFieldDefaults(); }
 
     float DoAction() override;
     QString InternalGetActionDescriptionString() const override;
@@ -62,5 +62,5 @@ private:
     VariableContainer mFileName;
     VariableContainer mBaseName;
     VariableContainer mExtension;
-    bool mAbbreviateWithTilde = false;
+    bool mAbbreviateWithTilde{};
 };

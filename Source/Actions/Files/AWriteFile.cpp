@@ -550,8 +550,10 @@ bool AWriteFile::ClearDestination(const QString& path)
 }
 
 AWriteFile::AWriteFile(bool appendText)
-    : mSource(appendText ? kWriteFileSourceText : kWriteFileSourceClipboard), mAppend(appendText)
+    : mSource(appendText ? kWriteFileSourceText : kWriteFileSourceClipboard)
 {
+    TakeFieldDefaults();
+    mAppend = appendText;
 }
 
 void AWriteFile::SetSource(WriteFileSourceType source)

@@ -99,7 +99,7 @@ QVResult<PendingItem> WriteTemporaryRTFDPackage(const QString& path, const QVSty
 class AWriteFile : public HActionOf<AWriteFile, HActionType::WriteFile>
 {
 public:
-    AWriteFile() = default;
+    AWriteFile() { TakeFieldDefaults(); }
     // The catalogue's two variants: write a typed text, appending, or write the clipboard.
     explicit AWriteFile(bool appendText);
 
@@ -160,6 +160,6 @@ private:
     QString mDestination;
     WriteFileFormatType mFormat = kWriteFileFormatPlainText;
     WriteFileEncodingType mEncoding = kWriteFileEncodingUTF8;
-    bool mAppend = false;
-    TokenTextProcessingModeType mProcessingMode = kNormal;
+    bool mAppend{};
+    TokenTextProcessingModeType mProcessingMode{};
 };

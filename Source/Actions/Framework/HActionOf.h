@@ -13,7 +13,9 @@
 //   void CopyOtherMembers(const C& from)                those sub-objects, for Clone
 // A clone is a new C with the base settings and the listed fields copied: state the action
 // keeps while it runs is not a field and starts afresh. C's constructor calls
-// TakeFieldDefaults() rather than repeating the listed defaults in member initialisers.
+// TakeFieldDefaults() rather than repeating the listed defaults in member initialisers; where a
+// new action starts otherwise than a stored one without the key reads, the field says so
+// (ForNew).
 #pragma once
 
 #include <memory>
@@ -68,11 +70,13 @@ public:
         return copy;
     }
 
+    // Every listed member takes the default its field states, as a dictionary without the key
+    // loads it. C's constructor calls it, so that the field list is the one place a default is
+    // written; a test calls it on a new action to compare the two.
+    void TakeFieldDefaults() { C::Fields().Reset(static_cast<C&>(*this)); }
+
 protected:
     HActionOf() = default;
-    // For C's constructor: every listed member takes the default its field states, so that the
-    // field list is the one place a default is written.
-    void TakeFieldDefaults() { C::Fields().Reset(static_cast<C&>(*this)); }
     // For classes that extend a written class (tests script them): copies the base settings
     // only; the class copies its own members.
     HActionOf(const HActionOf& other) = default;

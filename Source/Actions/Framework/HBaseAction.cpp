@@ -187,6 +187,8 @@ PlistField<HBaseAction> HBaseAction::LabelKey(const QString& key)
         [](const HBaseAction& from, HBaseAction& to) { to.SetLabel<Text>(from.Label<Text>()); },
         nullptr, // read back through saving
         nullptr,
+        [](HBaseAction& action, const Field::Default& value) { action.SetLabel<Text>(value.string); },
+        Field::Slot::String,
     };
     return Field(key, PlistWrite::IfNotEmpty, operations, {});
 }

@@ -350,12 +350,31 @@ private:
     static inline bool sActionUIDRegistryInUse = false;
 };
 
+// Sets every listed field of `action`, made as a Class, to what a new one holds, for a class
+// that lists its fields (HActionOf); false for a class that does not.
+template <typename Class>
+bool TakeFieldDefaultsOf([[maybe_unused]] HBaseAction& action)
+{
+    if constexpr (requires(Class& written) { written.TakeFieldDefaults(); })
+    {
+        dynamic_cast<Class&>(action).TakeFieldDefaults();
+        return true;
+    }
+    else
+        return false;
+}
+
 // The maker of a written class, declared for each type whose binding in HActionTypes.def is
 // Class. `kind` is the table's kind for classes that serve several types. Beside it the maker
-// names its source file, which a test compares with the family folder of the class's row.
+// names its source file, which a test compares with the family folder of the class's row, and
+// gives a made action its field defaults, which a test compares with a new action's.
 #define QV_DEFINE_ACTION_MAKER(Class)                                                                        \
     const char* ActionSourceFile_##Class()                                                                   \
     {                                                                                                        \
         return __FILE__;                                                                                     \
+    }                                                                                                        \
+    bool ActionTakeFieldDefaults_##Class(HBaseAction& action)                                                \
+    {                                                                                                        \
+        return TakeFieldDefaultsOf<Class>(action);                                                           \
     }                                                                                                        \
     std::unique_ptr<HBaseAction> MakeAction_##Class(int32_t kind)

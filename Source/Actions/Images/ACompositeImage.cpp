@@ -28,7 +28,10 @@ QV_DEFINE_ACTION_MAKER(ACompositeImage)
     return std::make_unique<ACompositeImage>();
 }
 
-ACompositeImage::ACompositeImage() = default;
+ACompositeImage::ACompositeImage()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ACompositeImage>& ACompositeImage::Fields()
 {

@@ -48,11 +48,11 @@ private:
     static const PlistFields<ACompositeImage>& Fields();
 
     ClipboardTarget mTarget;
-    QString mLeft = QStringLiteral("100");
-    QString mTop = QStringLiteral("100");
-    QString mWidth = QStringLiteral("0");
-    QString mHeight = QStringLiteral("0");
+    QString mLeft;
+    QString mTop;
+    QString mWidth;
+    QString mHeight;
     StyledTextSource mText;
     ClipboardTarget mSource;
-    bool mUseText = false;
+    bool mUseText{};
 };

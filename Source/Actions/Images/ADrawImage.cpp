@@ -26,7 +26,10 @@ QV_DEFINE_ACTION_MAKER(ADrawImage)
     return std::make_unique<ADrawImage>();
 }
 
-ADrawImage::ADrawImage() = default;
+ADrawImage::ADrawImage()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ADrawImage>& ADrawImage::Fields()
 {

@@ -66,14 +66,14 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
     static const PlistFields<ADrawImage>& Fields();
 
-    DrawImageActionType mKind = kDrawImageLine;
+    DrawImageActionType mKind{};
     ClipboardTarget mTarget;
-    QString mLeft = QStringLiteral("100");
-    QString mTop = QStringLiteral("100");
-    QString mWidth = QStringLiteral("200");
-    QString mHeight = QStringLiteral("200");
+    QString mLeft;
+    QString mTop;
+    QString mWidth;
+    QString mHeight;
     QColor mFill = QColor(0, 0, 0, 0);
     QColor mStroke = QColor(255, 0, 0);
-    QString mThickness = QStringLiteral("5");
-    QString mCorner = QStringLiteral("0");
+    QString mThickness;
+    QString mCorner;
 };

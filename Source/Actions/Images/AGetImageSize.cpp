@@ -26,7 +26,10 @@ QV_DEFINE_ACTION_MAKER(AGetImageSize)
     return std::make_unique<AGetImageSize>();
 }
 
-AGetImageSize::AGetImageSize() = default;
+AGetImageSize::AGetImageSize()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<AGetImageSize>& AGetImageSize::Fields()
 {

@@ -56,7 +56,7 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
     static const PlistFields<AGetImageSize>& Fields();
 
-    SizeAttributeType mAttribute = kSizeAttributePixelSize;
+    SizeAttributeType mAttribute{};
     ClipboardTarget mTarget;
     VariableContainer mVariable{QStringLiteral("VarName")};
 };

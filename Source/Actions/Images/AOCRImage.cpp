@@ -19,15 +19,14 @@ QV_DEFINE_ACTION_MAKER(AOCRImage)
 
 AOCRImage::AOCRImage()
 {
+    TakeFieldDefaults();
     mImageSource.SetType(ActionImageSourceType::SystemClipboard);
 }
 
 const PlistFields<AOCRImage>& AOCRImage::Fields()
 {
     static const PlistFields<AOCRImage> fields{
-        PlistKey<&AOCRImage::mLanguage>(QStringLiteral("Language"), QString(), PlistWrite::Always)
-            .ReadWith([](AOCRImage& action, const QVariant& value)
-                      { action.mLanguage = PlistString(value).value_or(DefaultLanguage()); }),
+        PlistKey<&AOCRImage::mLanguage>(QStringLiteral("Language"), DefaultLanguage(), PlistWrite::Always),
     };
     return fields;
 }

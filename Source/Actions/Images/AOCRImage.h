@@ -56,6 +56,6 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
 
     ActionImageSource mImageSource;
-    QString mLanguage = DefaultLanguage();
+    QString mLanguage;
     ::DisplayResults::Data mDisplay{kDisplayResultsVariable};
 };

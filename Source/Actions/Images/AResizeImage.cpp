@@ -27,7 +27,10 @@ QV_DEFINE_ACTION_MAKER(AResizeImage)
     return std::make_unique<AResizeImage>();
 }
 
-AResizeImage::AResizeImage() = default;
+AResizeImage::AResizeImage()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<AResizeImage>& AResizeImage::Fields()
 {

@@ -74,8 +74,8 @@ private:
 
     ResizeImageActionType mAction = kResizeImageResizeTo;
     ClipboardTarget mTarget;
-    QString mLeft = QStringLiteral("100");
-    QString mTop = QStringLiteral("100");
-    QString mWidth = QStringLiteral("100");
-    QString mHeight = QStringLiteral("100");
+    QString mLeft;
+    QString mTop;
+    QString mWidth;
+    QString mHeight;
 };

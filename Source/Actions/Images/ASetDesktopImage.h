@@ -31,7 +31,7 @@ inline constexpr PlistEnum<DesktopScalingType> kDesktopScalingTypes{kDesktopScal
 class ASetDesktopImage : public HActionOf<ASetDesktopImage, HActionType::SetDesktopImage>
 {
 public:
-    ASetDesktopImage() = default;
+    ASetDesktopImage() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
@@ -74,7 +74,7 @@ private:
     QVResult<void> SetRootPicture(const QString& path, const std::vector<QRectF>& screens) const;
 
     DesktopScalingType mScaling = DesktopScalingType::FillScreen;
-    QString mPath = QStringLiteral("");
+    QString mPath;
     HScreenArea mArea;
     std::optional<QColor> mBackgroundColor;
 };

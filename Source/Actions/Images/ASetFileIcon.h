@@ -15,7 +15,7 @@
 class ASetFileIcon : public HActionOf<ASetFileIcon, HActionType::SetFileIcon>
 {
 public:
-    ASetFileIcon() = default;
+    ASetFileIcon() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -38,6 +38,6 @@ private:
     void SaveOtherKeys(QVariantMap& dictionary) const { mImageSource.SaveToDictionary(dictionary); }
     void LoadOtherKeys(const QVariantMap& dictionary) { mImageSource.InitializeFromDictionary(dictionary); }
 
-    QString mPath = QStringLiteral("");
+    QString mPath;
     ActionImageSource mImageSource;
 };

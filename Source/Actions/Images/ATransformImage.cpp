@@ -58,7 +58,10 @@ QV_DEFINE_ACTION_MAKER(ATransformImage)
     return std::make_unique<ATransformImage>();
 }
 
-ATransformImage::ATransformImage() = default;
+ATransformImage::ATransformImage()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ATransformImage>& ATransformImage::Fields()
 {

@@ -30,7 +30,11 @@ class ATransformImage : public HActionOf<ATransformImage, HActionType::Transform
 public:
     ATransformImage();
     // One of the catalogue's actions, one per transformation.
-    explicit ATransformImage(TransformImageActionType transformation) : mAction(transformation) {}
+    explicit ATransformImage(TransformImageActionType transformation)
+    {
+        TakeFieldDefaults();
+        mAction = transformation;
+    }
 
     QString GetNewActionTitle() const override;
     QString InternalGetActionDescriptionString() const override;
@@ -53,7 +57,7 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
     static const PlistFields<ATransformImage>& Fields();
 
-    TransformImageActionType mAction = kTransformImageFlipHorizontal;
+    TransformImageActionType mAction{};
     ClipboardTarget mTarget;
-    QString mRotation = QStringLiteral("45");
+    QString mRotation;
 };

@@ -22,7 +22,7 @@ enum AlreadyActivatedActionType : int32_t
 class AActivateApplication : public HActionOf<AActivateApplication, HActionType::ActivateApplication>
 {
 public:
-    AActivateApplication() = default;
+    AActivateApplication() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void UpdateToDefaultValues(bool forNewAction) override;
@@ -48,9 +48,9 @@ private:
     void CopyOtherMembers(const AActivateApplication& from) { mApplication = from.mApplication; }
 
     XApplicationIdentifier mApplication;
-    bool mReopenWindows = false;
-    bool mAllWindows = true;
-    AlreadyActivatedActionType mAlreadyActivated = kAlreadyActivatedNormal;
+    bool mReopenWindows{};
+    bool mAllWindows{};
+    AlreadyActivatedActionType mAlreadyActivated{};
     // 0 finished, 1 waiting for it to become active, 2 waiting for it to leave the front.
     int mActionState = 0;
 };

@@ -13,7 +13,7 @@
 class AApplicationLauncher : public HActionOf<AApplicationLauncher, HActionType::ApplicationLauncher>
 {
 public:
-    AApplicationLauncher() = default;
+    AApplicationLauncher() { TakeFieldDefaults(); }
 
     float DoAction() override;
 
@@ -38,10 +38,10 @@ private:
 
     QUuid mUUID = QUuid::createUuid();
     QColor mColour = SwitcherActionSettings::DefaultColour(70);
-    bool mSwitcherUnderMouse = false;
-    bool mHideOthers = false;
-    uint16_t mApplicationMask = 15;
-    bool mExcludeRunning = false;
+    bool mSwitcherUnderMouse{};
+    bool mHideOthers{};
+    uint16_t mApplicationMask{};
+    bool mExcludeRunning{};
     XApplicationList mIncludedApplications;
     XApplicationList mExcludedApplications;
 };

@@ -24,7 +24,8 @@ const PlistFields<AApplyModifiersToApplication>& AApplyModifiersToApplication::F
     static const PlistFields<AApplyModifiersToApplication> fields{
         // A new action takes the trigger's value; a saved one without the key has no glyphs.
         PlistKey<&AApplyModifiersToApplication::mModifiers>(QStringLiteral("Modifiers"), QString(),
-                                                             PlistWrite::Always),
+                                                             PlistWrite::Always)
+            .ForNew(QStringLiteral("%TriggerValue%")),
         PlistKey<&AApplyModifiersToApplication::mHideOthersWhenSwitching>(QStringLiteral("HideOthersWhenSwitching"),
                                                                           false, PlistWrite::IfNotDefault),
     };

@@ -14,7 +14,7 @@ class AApplyModifiersToApplication
       public VariableTransformationAction
 {
 public:
-    AApplyModifiersToApplication() = default;
+    AApplyModifiersToApplication() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void UpdateToDefaultValues(bool forNewAction) override;
@@ -37,8 +37,8 @@ private:
     void CopyOtherMembers(const AApplyModifiersToApplication& from) { mApplication = from.mApplication; }
 
     XApplicationIdentifier mApplication;
-    QString mModifiers = QStringLiteral("%TriggerValue%");
-    bool mHideOthersWhenSwitching = false;
+    QString mModifiers;
+    bool mHideOthersWhenSwitching{};
     ApplyModifiersToApplicationResult mResult = kApplyModifiersActivate;
     // The folder handler when the file was revealed, found once rather than on every poll.
     XApplicationIdentifier mFolderHandler;

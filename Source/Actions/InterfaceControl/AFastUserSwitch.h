@@ -12,7 +12,7 @@
 class AFastUserSwitch : public HActionOf<AFastUserSwitch, HActionType::FastUserSwitch>
 {
 public:
-    AFastUserSwitch() = default;
+    AFastUserSwitch() { TakeFieldDefaults(); }
     ~AFastUserSwitch() override;
 
     QString InternalGetActionDescriptionString() const override;

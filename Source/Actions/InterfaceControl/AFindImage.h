@@ -35,7 +35,7 @@ inline constexpr const char* kFindImageSelectionTypeNames[] = {"Unique", "Best",
 class AFindImage : public HActionOf<AFindImage, HActionType::FindImage>
 {
 public:
-    AFindImage() = default;
+    AFindImage() { TakeFieldDefaults(); }
     // Takes the settings; never the search in flight.
     AFindImage(const AFindImage& other);
     AFindImage& operator=(const AFindImage&) = delete;
@@ -98,12 +98,12 @@ private:
                          const std::vector<MatchImage::ResultEntry>& matches);
 
     ActionImageSource mImageSource;
-    uint32_t mFuzz = 15;
+    uint32_t mFuzz{};
     AFindImageSelectionType mSelection = AFindImageSelectionType::Unique;
     VariableContainer mVariable{QStringLiteral("VarName")};
-    bool mDisplayMatches = false;
+    bool mDisplayMatches{};
     HScreenArea mArea;
-    bool mWaitForImage = false;
+    bool mWaitForImage{};
 
     std::optional<QVImage> mNeedle;
     VariableInstanceInformation mInstance;

@@ -18,7 +18,10 @@ enum EHideApplicationsActionType : int32_t
 class AHideApplications : public HActionOf<AHideApplications, HActionType::HideAll>
 {
 public:
-    explicit AHideApplications(EHideApplicationsActionType kind = kHideApplicationsAll) : mKind(kind) {}
+    explicit AHideApplications(EHideApplicationsActionType kind = kHideApplicationsAll) : mKind(kind)
+    {
+        TakeFieldDefaults();
+    }
 
     HActionType GetActionType() const override
     {
@@ -42,6 +45,6 @@ private:
     }
 
     EHideApplicationsActionType mKind;
-    bool mHonorExcluded = true;
+    bool mHonorExcluded{};
     std::optional<QVRRunningApplication> mHiddenApplication;
 };

@@ -11,7 +11,7 @@
 class ALastApplication : public HActionOf<ALastApplication, HActionType::SwitchToLastApplication>
 {
 public:
-    ALastApplication() = default;
+    ALastApplication() { TakeFieldDefaults(); }
 
     float DoAction() override;
     bool IsActionCompleted() override;
@@ -24,7 +24,7 @@ private:
     friend HActionOf;
     static const PlistFields<ALastApplication>& Fields();
 
-    bool mReopenWindows = false;
-    bool mAllWindows = true;
+    bool mReopenWindows{};
+    bool mAllWindows{};
     std::optional<QVRRunningApplication> mTarget;
 };

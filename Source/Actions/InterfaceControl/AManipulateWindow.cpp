@@ -291,8 +291,10 @@ float AManipulateWindow::DoAction()
     std::function<bool(const std::optional<QString>&)> titleMatches;
     if (nameTarget)
     {
-        name = TokenText::GetResult(mWindowName, &credit,
-                                    mTargeting == kManipulateWindowWindowNameMatching ? kTextTokensOnly : kNormal, kNo);
+        name = TokenText::GetResult(
+            mWindowName,
+            {.mode = mTargeting == kManipulateWindowWindowNameMatching ? kTextTokensOnly : kNormal,
+             .timeSaved = &credit});
         if (mTargeting == kManipulateWindowNamedWindow)
             titleMatches = [&](const std::optional<QString>& title) { return WindowTitleIsCaseInsensitiveEqual(title, name); };
         else if (mTargeting == kManipulateWindowWindowNameContaining)

@@ -55,7 +55,7 @@ enum class MouseDragType : int32_t
 class AMouseMoveAndClick : public HActionOf<AMouseMoveAndClick, HActionType::MouseMoveAndClick>
 {
 public:
-    AMouseMoveAndClick() = default;
+    AMouseMoveAndClick() { TakeFieldDefaults(); }
     ~AMouseMoveAndClick() override;
 
     using HActionOf::SaveToDictionary;
@@ -145,23 +145,23 @@ private:
                          const std::vector<MatchImage::ResultEntry>& matches);
     void PostMouseStep();
 
-    int32_t mClickCount = 1;
-    uint32_t mButton = 0;
-    MouseRelativeType mRelative = MouseRelativeType::Window;
-    MouseRelativeCornerType mCorner = MouseRelativeCornerType::TopLeft;
-    QString mHorizontal = QStringLiteral("0");
-    QString mVertical = QStringLiteral("0");
-    uint32_t mModifiers = 0;
-    MouseDragType mDrag = MouseDragType::None;
-    QString mDragHorizontal = QStringLiteral("0");
-    QString mDragVertical = QStringLiteral("0");
-    bool mRestoreMouseLocation = false;
+    int32_t mClickCount{};
+    uint32_t mButton{};
+    MouseRelativeType mRelative{};
+    MouseRelativeCornerType mCorner{};
+    QString mHorizontal;
+    QString mVertical;
+    uint32_t mModifiers{};
+    MouseDragType mDrag{};
+    QString mDragHorizontal;
+    QString mDragVertical;
+    bool mRestoreMouseLocation{};
     ActionImageSource mImageSource;
-    AFindImageSelectionType mSelection = AFindImageSelectionType::Unique;
-    uint32_t mFuzz = 15;
-    bool mDisplayMatches = false;
+    AFindImageSelectionType mSelection{};
+    uint32_t mFuzz{};
+    bool mDisplayMatches{};
     HScreenArea mArea;
-    bool mWaitForImage = false;
+    bool mWaitForImage{};
     std::optional<QVariantMap> mRecordedDetails;
 
     // While it runs.

@@ -22,7 +22,7 @@ enum ProgramSwitcherWindowType : int32_t
 class AProgramSwitcher : public HActionOf<AProgramSwitcher, HActionType::ProgramSwitcher>
 {
 public:
-    AProgramSwitcher() = default;
+    AProgramSwitcher() { TakeFieldDefaults(); }
 
     float DoAction() override;
 
@@ -48,12 +48,12 @@ private:
     void CopyOtherMembers(const AProgramSwitcher& from);
 
     QUuid mUUID = QUuid::createUuid();
-    PSApplicationSortOrderType mSortOrder = kPSApplicationSortByUse;
-    ProgramSwitcherWindowType mWindowType = kProgramSwitcherIconGrid;
+    PSApplicationSortOrderType mSortOrder{};
+    ProgramSwitcherWindowType mWindowType{};
     QColor mColour = SwitcherActionSettings::DefaultColour(50);
-    int16_t mIconSize = 64;
-    bool mSwitcherUnderMouse = false;
-    bool mHideOthers = false;
-    bool mMouseRollover = true;
+    int16_t mIconSize{};
+    bool mSwitcherUnderMouse{};
+    bool mHideOthers{};
+    bool mMouseRollover{};
     XApplicationList mIncludedApplications;
 };

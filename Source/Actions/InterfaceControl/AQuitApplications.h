@@ -15,7 +15,10 @@ enum EQuitApplicationsActionType : int32_t
 class AQuitApplications : public HActionOf<AQuitApplications, HActionType::QuitAll>
 {
 public:
-    explicit AQuitApplications(EQuitApplicationsActionType kind = kQuitApplicationsAll) : mKind(kind) {}
+    explicit AQuitApplications(EQuitApplicationsActionType kind = kQuitApplicationsAll) : mKind(kind)
+    {
+        TakeFieldDefaults();
+    }
 
     HActionType GetActionType() const override
     {
@@ -32,5 +35,5 @@ private:
     void CopyOtherMembers(const AQuitApplications& from) { mKind = from.mKind; }
 
     EQuitApplicationsActionType mKind;
-    bool mHonorExcluded = true;
+    bool mHonorExcluded{};
 };

@@ -25,7 +25,7 @@ enum QuitApplicationKind : int32_t
 class AQuitSpecificApplication : public HActionOf<AQuitSpecificApplication, HActionType::QuitSpecificApp>
 {
 public:
-    AQuitSpecificApplication() = default;
+    AQuitSpecificApplication() { TakeFieldDefaults(); }
     ~AQuitSpecificApplication() override;
 
     QString GetActionTitle() const override;
@@ -58,7 +58,7 @@ private:
     void StartObservingRelaunch();
     void StopObservingRelaunch();
 
-    QuitApplicationKind mQuitKind = kQuitKindQuit;
+    QuitApplicationKind mQuitKind{};
     ApplicationTarget mTarget;
     XApplicationIdentifier mQuitApplication;
     std::optional<QVRRunningApplication> mQuitInstance;

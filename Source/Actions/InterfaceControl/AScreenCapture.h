@@ -12,7 +12,7 @@
 class AScreenCapture : public HActionOf<AScreenCapture, HActionType::ScreenCapture>
 {
 public:
-    AScreenCapture() = default;
+    AScreenCapture() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -40,7 +40,7 @@ private:
     HScreenArea mArea;
     // A window on X11 comes from its own Composite pixmap, which holds no shadow: kept for the
     // file and handed on, it changes nothing there.
-    bool mIncludeShadows = true;
-    bool mAlwaysNominalResolution = false;
+    bool mIncludeShadows{};
+    bool mAlwaysNominalResolution{};
     ClipboardTarget mDestination;
 };

@@ -22,7 +22,7 @@ enum class ScrollWheelDirection : int32_t
 class AScrollWheelEvent : public HActionOf<AScrollWheelEvent, HActionType::ScrollWheelEvent>
 {
 public:
-    AScrollWheelEvent() = default;
+    AScrollWheelEvent() { TakeFieldDefaults(); }
     ~AScrollWheelEvent() override;
 
     QString InternalGetActionDescriptionString() const override;
@@ -43,7 +43,7 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
     void CopyOtherMembers(const AScrollWheelEvent& from);
 
-    QString mAmount = QStringLiteral("60");
-    ScrollWheelDirection mDirection = ScrollWheelDirection::Up;
+    QString mAmount;
+    ScrollWheelDirection mDirection{};
     ThreadFinishedActionToken mToken;
 };

@@ -9,7 +9,7 @@
 class ASetKeyboardLayout : public HActionOf<ASetKeyboardLayout, HActionType::SetKeyboardLayout>
 {
 public:
-    ASetKeyboardLayout() = default;
+    ASetKeyboardLayout() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     XIcon GetActionDescriptionXIcon() const override;

@@ -21,7 +21,7 @@ class ASimulateKeystroke : public HActionOf<ASimulateKeystroke, HActionType::Sim
 public:
     static constexpr uint16_t kNoKey = 0x7fff;
 
-    ASimulateKeystroke() = default;
+    ASimulateKeystroke() { TakeFieldDefaults(); }
     ~ASimulateKeystroke() override;
 
     QString InternalGetActionDescriptionString() const override;
@@ -56,10 +56,10 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
     void CopyOtherMembers(const ASimulateKeystroke& from);
 
-    uint16_t mKeyCode = 36;
-    uint32_t mModifiers = 0;
-    RemoteControlPress mPress = PressAndRelease;
-    bool mReleaseAll = false;
+    uint16_t mKeyCode{};
+    uint32_t mModifiers{};
+    RemoteControlPress mPress{};
+    bool mReleaseAll{};
     ApplicationTarget mTarget;
     ThreadFinishedActionToken mToken;
 };

@@ -12,7 +12,7 @@
 class ASimulateModifiers : public HActionOf<ASimulateModifiers, HActionType::SimulateModifiers>
 {
 public:
-    ASimulateModifiers() = default;
+    ASimulateModifiers() { TakeFieldDefaults(); }
     ~ASimulateModifiers() override;
 
     QString InternalGetActionDescriptionString() const override;
@@ -31,7 +31,7 @@ private:
     static const PlistFields<ASimulateModifiers>& Fields();
     void CopyOtherMembers(const ASimulateModifiers& from);
 
-    uint32_t mModifiers = 0x800;
-    RemoteControlPress mPress = PressAndRelease;
+    uint32_t mModifiers{};
+    RemoteControlPress mPress{};
     ThreadFinishedActionToken mToken;
 };

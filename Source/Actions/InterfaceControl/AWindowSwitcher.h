@@ -12,7 +12,7 @@
 class AWindowSwitcher : public HActionOf<AWindowSwitcher, HActionType::WindowSwitcher>
 {
 public:
-    AWindowSwitcher() = default;
+    AWindowSwitcher() { TakeFieldDefaults(); }
 
     float DoAction() override;
 
@@ -37,7 +37,7 @@ private:
 
     QUuid mUUID = QUuid::createUuid();
     QColor mColour = SwitcherActionSettings::DefaultColour(70);
-    bool mSwitcherUnderMouse = false;
-    bool mMouseRollover = true;
-    bool mSortAlphabetically = false;
+    bool mSwitcherUnderMouse{};
+    bool mMouseRollover{};
+    bool mSortAlphabetically{};
 };

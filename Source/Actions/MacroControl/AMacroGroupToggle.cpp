@@ -26,7 +26,11 @@ std::unique_ptr<HBaseAction> HBaseAction::CreateGroupToggleAction(const QString&
     return toggle;
 }
 
-AMacroGroupToggle::AMacroGroupToggle(MacroGroupToggleMode mode) : mToggleMode(mode) {}
+AMacroGroupToggle::AMacroGroupToggle(MacroGroupToggleMode mode)
+{
+    TakeFieldDefaults();
+    mToggleMode = mode;
+}
 
 const PlistFields<AMacroGroupToggle>& AMacroGroupToggle::Fields()
 {

@@ -52,5 +52,5 @@ private:
 
     QString mMacroGroupUID;
     MacroGroupToggleMode mToggleMode;
-    bool mDisplayToggle = true;
+    bool mDisplayToggle{};
 };

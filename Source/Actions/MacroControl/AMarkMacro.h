@@ -22,7 +22,7 @@ inline constexpr PlistEnum<MarkMacroActionType> kMarkMacroActionTypes{kMarkMacro
 class AMarkMacro : public HActionOf<AMarkMacro, HActionType::MarkMacro>
 {
 public:
-    AMarkMacro() = default;
+    AMarkMacro() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     XIcon GetActionDescriptionXIconSeenMacros(HMacroSeenSet& seen) const override;
@@ -43,5 +43,5 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
 
     QString mMacroUID;
-    MarkMacroActionType mMarkAction = kMarkMacroMark;
+    MarkMacroActionType mMarkAction{};
 };

@@ -22,7 +22,7 @@ inline constexpr PlistEnum<SetMacroEnableTargetType> kSetMacroEnableTargetTypes{
 class ASetMacroEnable : public HActionOf<ASetMacroEnable, HActionType::SetMacroEnable>
 {
 public:
-    ASetMacroEnable() = default;
+    ASetMacroEnable() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
@@ -41,6 +41,6 @@ private:
     // Throws XException without a string MacroUID.
     void LoadOtherKeys(const QVariantMap& dictionary);
 
-    SetMacroEnableTargetType mAction = kSetMacroEnableEnable;
+    SetMacroEnableTargetType mAction{};
     QString mMacroUID;
 };

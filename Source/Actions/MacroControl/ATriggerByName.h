@@ -14,7 +14,7 @@
 class ATriggerByName : public HActionOf<ATriggerByName, HActionType::TriggerByName>
 {
 public:
-    ATriggerByName() = default;
+    ATriggerByName() { TakeFieldDefaults(); }
 
     void AddMatchStrings(StringSearchee& searchee) const override;
 

@@ -11,7 +11,7 @@
 class ATriggerMacroByHotKey : public HActionOf<ATriggerMacroByHotKey, HActionType::TriggerMacroByHotKey>
 {
 public:
-    ATriggerMacroByHotKey() = default;
+    ATriggerMacroByHotKey() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
 
@@ -34,6 +34,6 @@ private:
     // Throws XException unless Modifiers and then KeyCode are numbers in range.
     void LoadOtherKeys(const QVariantMap& dictionary);
 
-    uint16_t mKeyCode = 36; // Return
-    uint32_t mModifiers = 0;
+    uint16_t mKeyCode{};
+    uint32_t mModifiers{};
 };

@@ -57,7 +57,8 @@ const PlistFields<AMailSendMessage>& AMailSendMessage::Fields()
         PlistKey<&AMailSendMessage::mAttachment>(QStringLiteral("Attachment"), QStringLiteral(""),
                                                  PlistWrite::Always),
         // A new action has "none"; a file without the key reads as empty.
-        PlistKey<&AMailSendMessage::mSignature>(QStringLiteral("Signature"), QStringLiteral(""), PlistWrite::Always),
+        PlistKey<&AMailSendMessage::mSignature>(QStringLiteral("Signature"), QStringLiteral(""), PlistWrite::Always)
+            .ForNew(QStringLiteral("none")),
     };
     return fields;
 }

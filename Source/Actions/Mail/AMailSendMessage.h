@@ -28,7 +28,7 @@ inline constexpr PlistEnum<SendMailOperationType> kSendMailOperationTypes{kSendM
 class AMailSendMessage : public HActionOf<AMailSendMessage, HActionType::MailSendMessage>
 {
 public:
-    AMailSendMessage() = default;
+    AMailSendMessage() { TakeFieldDefaults(); }
 
     // The sender addresses of the mail accounts that the editor offers. There are no Mail
     // accounts here: none, and the first call logs so once; nothing is started.
@@ -74,8 +74,8 @@ private:
     friend HActionOf;
     static const PlistFields<AMailSendMessage>& Fields();
 
-    SendMailOperationType mOperation = SendMailOperationType::New;
-    bool mSendNow = false;
+    SendMailOperationType mOperation{};
+    bool mSendNow{};
     QString mTo;
     QString mCc;
     QString mBcc;
@@ -85,5 +85,5 @@ private:
     QString mContent;
     QString mAttachment;
     // Kept and saved only: what a signature should do is not settled.
-    QString mSignature = QStringLiteral("none");
+    QString mSignature;
 };

@@ -13,7 +13,7 @@ class ASendSMS : public HActionOf<ASendSMS, HActionType::SendSMS>
 public:
     static const QString kNotAvailable; // "Sending messages is not available on this system"
 
-    ASendSMS() = default;
+    ASendSMS() { TakeFieldDefaults(); }
 
     // The names of the user's chats and correspondents that the editor offers. There is no
     // Messages application here: the names stay empty and the first call logs so once; no
@@ -39,5 +39,5 @@ private:
 
     QString mTo;
     QString mContent;
-    bool mSendiMessage = false;
+    bool mSendiMessage{};
 };

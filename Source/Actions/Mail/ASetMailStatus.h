@@ -33,7 +33,7 @@ class ASetMailStatus : public HActionOf<ASetMailStatus, HActionType::SetMailStat
 public:
     static const QString kNotAvailable; // "Set Mail Status failed, mail is not available on this system"
 
-    ASetMailStatus() = default;
+    ASetMailStatus() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -70,5 +70,5 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
 
     MailCommand mCommand = MailCommand::Flagged;
-    QString mValue = QStringLiteral("1");
+    QString mValue;
 };

@@ -24,7 +24,8 @@ const PlistFields<AMuteAudioDevice>& AMuteAudioDevice::Fields()
 {
     static const PlistFields<AMuteAudioDevice> fields{
         // A stored action without a device names none (it is found by nothing).
-        PlistKey<&AMuteAudioDevice::mDevice>(QStringLiteral("Device"), QString(), PlistWrite::Always),
+        PlistKey<&AMuteAudioDevice::mDevice>(QStringLiteral("Device"), QString(), PlistWrite::Always)
+            .ForNew(kOutputDeviceUID),
         PlistKey<&AMuteAudioDevice::mMute>(kMuteAudioDeviceMuteKey, kAudioDeviceMuteTypes, PlistWrite::Always),
     };
     return fields;

@@ -11,6 +11,8 @@ inline constexpr PlistEnum<AudioDeviceMuteType> kAudioDeviceMuteTypes{kAudioDevi
 class AMuteAudioDevice : public HActionOf<AMuteAudioDevice, HActionType::MuteAudioDevice>
 {
 public:
+    AMuteAudioDevice() { TakeFieldDefaults(); }
+
     static const QString kOutputDeviceUID;        // "OUTPUTDEVICE"
     static const QString kSoundEffectsDeviceUID;  // "SOUNDEFFECTSDEVICE"
 
@@ -32,6 +34,6 @@ private:
     static const PlistFields<AMuteAudioDevice>& Fields();
     void LoadOtherKeys(const QVariantMap& dictionary);
 
-    AudioDeviceMuteType mMute = kAudioDeviceToggle;
-    QString mDevice = kOutputDeviceUID;
+    AudioDeviceMuteType mMute{};
+    QString mDevice;
 };

@@ -25,7 +25,8 @@ const PlistFields<APlaySound>& APlaySound::Fields()
 {
     static const PlistFields<APlaySound> fields{
         // A stored action without a path beeps; a new one starts with a sound file.
-        PlistKey<&APlaySound::mPath>(QStringLiteral("Path"), kBeepPath, PlistWrite::Always),
+        PlistKey<&APlaySound::mPath>(QStringLiteral("Path"), kBeepPath, PlistWrite::Always)
+            .ForNew(kDefaultPath),
         PlistKey<&APlaySound::mVolume>(QStringLiteral("Volume"), 100u),
         PlistKey<&APlaySound::mDeviceID>(QStringLiteral("DeviceID"), kSoundEffectsDeviceUID, PlistWrite::Always),
         PlistKey<&APlaySound::mAsynchronously>(QStringLiteral("Asynchronously"), false),

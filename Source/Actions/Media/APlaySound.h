@@ -21,7 +21,7 @@ public:
     static const QString kDefaultDeviceUID;       // "DEFAULT"
     static const QString kSoundEffectsDeviceUID;  // "SOUNDEFFECTS"
 
-    APlaySound() = default;
+    APlaySound() { TakeFieldDefaults(); }
     ~APlaySound() override;
 
     // A sound that is no longer a plain file becomes the beep, forced or not.
@@ -46,10 +46,10 @@ private:
     static const PlistFields<APlaySound>& Fields();
     void ReleaseSound();
 
-    QString mPath = kDefaultPath;
-    QString mDeviceID = kSoundEffectsDeviceUID;
-    uint32_t mVolume = 100;
-    bool mAsynchronously = false;
+    QString mPath;
+    QString mDeviceID;
+    uint32_t mVolume{};
+    bool mAsynchronously{};
     // The sound this run holds (never copied: a clone starts with none).
     std::shared_ptr<QVSound> mSound;
 };

@@ -61,8 +61,10 @@ QV_DEFINE_ACTION_MAKER(AQuickTimePlayerControl)
     return std::make_unique<AQuickTimePlayerControl>();
 }
 
-AQuickTimePlayerControl::AQuickTimePlayerControl(QuickTimePlayerControlCommand command) : mCommand(command)
+AQuickTimePlayerControl::AQuickTimePlayerControl(QuickTimePlayerControlCommand command)
 {
+    TakeFieldDefaults();
+    mCommand = command;
     if (command == kQuickTimeStepForward || command == kQuickTimeStepBackward)
         mArgument = QStringLiteral("100");
     else if (command == kQuickTimeSetVolume)

@@ -45,7 +45,7 @@ public:
 
     // The localized text of the command's description key, or of its new-action title key.
     static QString ActionDescriptionString(QuickTimePlayerControlCommand command, bool newActionTitle);
-    AQuickTimePlayerControl() = default;
+    AQuickTimePlayerControl() { TakeFieldDefaults(); }
     // The catalogue's action of one command, with the argument that command starts from.
     explicit AQuickTimePlayerControl(QuickTimePlayerControlCommand command);
     // The movie player's volume rules: up from nothing goes to a tenth, near the top to full;
@@ -63,7 +63,7 @@ private:
     static const PlistFields<AQuickTimePlayerControl>& Fields();
     void LoadOtherKeys(const QVariantMap& dictionary);
 
-    QuickTimePlayerControlCommand mCommand = kQuickTimePlayPause;
+    QuickTimePlayerControlCommand mCommand{};
     QString mArgument;
     MediaPlayerCommand mPlayer;
 };

@@ -85,11 +85,13 @@ QV_DEFINE_ACTION_MAKER(ASendMIDIMessage)
 
 ASendMIDIMessage::ASendMIDIMessage()
 {
+    TakeFieldDefaults();
     MIDISender::Start();
 }
 
 ASendMIDIMessage::ASendMIDIMessage(MIDIMessageType type) : ASendMIDIMessage()
 {
+    TakeFieldDefaults();
     mType = type;
     mChannel = QStringLiteral("1");
     mNote = QStringLiteral("60");

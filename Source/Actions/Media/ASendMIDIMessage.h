@@ -64,7 +64,7 @@ private:
     void SendPacket();
     void SendChannelMessage();
 
-    MIDIMessageType mType = kMIDIMessageNoteOn;
+    MIDIMessageType mType{};
     QString mChannel = QStringLiteral("1");
     QString mNote = QStringLiteral("60");
     QString mValue = QStringLiteral("63");

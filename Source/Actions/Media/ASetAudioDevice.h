@@ -12,6 +12,8 @@ inline constexpr PlistEnum<AudioDeviceDirectionType> kAudioDeviceDirectionTypes{
 class ASetAudioDevice : public HActionOf<ASetAudioDevice, HActionType::SetAudioDevice>
 {
 public:
+    ASetAudioDevice() { TakeFieldDefaults(); }
+
     QString InternalGetActionDescriptionString() const override;
     QString GetNewActionTitle() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -30,6 +32,6 @@ private:
     static const PlistFields<ASetAudioDevice>& Fields();
     void LoadOtherKeys(const QVariantMap& dictionary);
 
-    AudioDeviceDirectionType mDirection = kAudioDeviceDirectionOutput;
+    AudioDeviceDirectionType mDirection{};
     QString mDevice;
 };

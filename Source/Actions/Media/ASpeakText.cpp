@@ -24,7 +24,10 @@ QV_DEFINE_ACTION_MAKER(ASpeakText)
     return std::make_unique<ASpeakText>();
 }
 
-ASpeakText::ASpeakText() : mText(qvr::localized(QStringLiteral("kSpeakTextDefault"))) {}
+ASpeakText::ASpeakText()
+{
+    TakeFieldDefaults();
+}
 
 ASpeakText::~ASpeakText()
 {
@@ -34,7 +37,8 @@ ASpeakText::~ASpeakText()
 const PlistFields<ASpeakText>& ASpeakText::Fields()
 {
     static const PlistFields<ASpeakText> fields{
-        PlistKey<&ASpeakText::mText>(kSpeakTextKey, QString(), PlistWrite::Always),
+        PlistKey<&ASpeakText::mText>(kSpeakTextKey, QString(), PlistWrite::Always)
+            .ForNew(qvr::localized(QStringLiteral("kSpeakTextDefault"))),
         PlistKey<&ASpeakText::mVoice>(QStringLiteral("Voice"), QString(), PlistWrite::Always),
         PlistKey<&ASpeakText::mRate>(QStringLiteral("Rate"), kSpeakRateTypes, PlistWrite::Always),
         PlistKey<&ASpeakText::mVolume>(QStringLiteral("Volume"), 100u),

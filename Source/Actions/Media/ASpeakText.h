@@ -59,8 +59,8 @@ private:
 
     QString mText;
     QString mVoice;
-    SpeakRateType mRate = kSpeakRateDefault;
-    uint32_t mVolume = 100;
+    SpeakRateType mRate{};
+    uint32_t mVolume{};
     // What this run is speaking, and when it started (event time).
     std::shared_ptr<Platform::SpeechUtterance> mSpeech;
     double mStartTime = 0;

@@ -11,6 +11,8 @@
 class ASystemVolume : public HActionOf<ASystemVolume, HActionType::SystemVolume>
 {
 public:
+    ASystemVolume() { TakeFieldDefaults(); }
+
     QString InternalGetActionDescriptionString() const override;
     float DoAction() override;
     bool IsActionCompleted() override;
@@ -23,6 +25,6 @@ private:
     friend HActionOf;
     static const PlistFields<ASystemVolume>& Fields();
 
-    uint32_t mVolume = 50;
+    uint32_t mVolume{};
     ThreadFinishedActionToken mToken;
 };

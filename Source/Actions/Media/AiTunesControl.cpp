@@ -100,8 +100,10 @@ QV_DEFINE_ACTION_MAKER(AiTunesControl)
     return std::make_unique<AiTunesControl>();
 }
 
-AiTunesControl::AiTunesControl(iTunesControlCommand command) : mCommand(command)
+AiTunesControl::AiTunesControl(iTunesControlCommand command)
 {
+    TakeFieldDefaults();
+    mCommand = command;
     switch (command)
     {
     case kiTunesPlayNamedTrack:

@@ -67,7 +67,7 @@ public:
     bool IsActionCompleted() override;
     void ActionAborted() override;
 
-    AiTunesControl() = default;
+    AiTunesControl() { TakeFieldDefaults(); }
     // The catalogue's action of one command, with the argument that command starts from.
     explicit AiTunesControl(iTunesControlCommand command);
 
@@ -84,7 +84,7 @@ private:
     static const PlistFields<AiTunesControl>& Fields();
     void LoadOtherKeys(const QVariantMap& dictionary);
 
-    iTunesControlCommand mCommand = kiTunesPlayPause;
+    iTunesControlCommand mCommand{};
     QString mArgument;
     MediaPlayerCommand mPlayer;
 };

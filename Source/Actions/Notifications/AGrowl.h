@@ -13,7 +13,7 @@
 class AGrowl : public HActionOf<AGrowl, HActionType::Growl>
 {
 public:
-    AGrowl() = default;
+    AGrowl() { TakeFieldDefaults(); }
 
     void SaveToDictionary(QVariantMap& dictionary) const override;
     HBaseAction* CleanActionAfterInitialization(const QVariantMap& dictionary) override;

@@ -28,7 +28,10 @@ QV_DEFINE_ACTION_MAKER(ANotification)
     return std::make_unique<ANotification>();
 }
 
-ANotification::ANotification() : mTitle(DefaultTitle()), mSubtitle(DefaultSubtitle()), mText(DefaultText()) {}
+ANotification::ANotification()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ANotification>& ANotification::Fields()
 {

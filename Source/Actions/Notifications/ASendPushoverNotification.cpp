@@ -65,7 +65,10 @@ QV_DEFINE_ACTION_MAKER(ASendPushoverNotification)
     return std::make_unique<ASendPushoverNotification>();
 }
 
-ASendPushoverNotification::ASendPushoverNotification() : mSoundTitle(QStringLiteral("User Default")) {}
+ASendPushoverNotification::ASendPushoverNotification()
+{
+    TakeFieldDefaults();
+}
 
 ASendPushoverNotification::~ASendPushoverNotification()
 {
@@ -84,7 +87,8 @@ const PlistFields<ASendPushoverNotification>& ASendPushoverNotification::Fields(
         PlistKey<&A::mURL>(QStringLiteral("URL"), QString(), PlistWrite::Always),
         PlistKey<&A::mURLTitle>(QStringLiteral("URLTitle"), QString(), PlistWrite::Always),
         PlistKey<&A::mSound>(QStringLiteral("Sound"), QString(), PlistWrite::Always),
-        PlistKey<&A::mSoundTitle>(QStringLiteral("SoundTitle"), QString(), PlistWrite::Always),
+        PlistKey<&A::mSoundTitle>(QStringLiteral("SoundTitle"), QString(), PlistWrite::Always)
+            .ForNew(QStringLiteral("User Default")),
     };
     return fields;
 }

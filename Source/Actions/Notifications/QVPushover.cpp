@@ -2,16 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 #include "Actions/Notifications/ASendPushoverNotification.h"
 #include "Defines/QVPreferences.h"
 #include "Platform/Clock.h"
 #include "Platform/QVFormat.h"
+#include "Utility/Network/ServiceRequest.h"
 #include "Utility/Scheduling/ThreadDataHolder.h"
 #include "Utility/Tokens/QVJSON.h"
 #include "Utility/Tokens/TokenText.h"
@@ -38,37 +35,16 @@ QString Expand(const QString& text)
     return TokenText::GetResult(text);
 }
 
-bool IsLoopback(const QUrl& url)
-{
-    const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 // The messages endpoint of the configured service, or the reason there is none.
 QVResult<QUrl> Endpoint()
 {
-    QString address = QVPreferences::Get(QVPreferences::kPushoverAPIAddressID).trimmed();
-    if (address.isEmpty())
+    if (QVPreferences::Get(QVPreferences::kPushoverAPIAddressID).trimmed().isEmpty())
         return QVResult<QUrl>::Failure(QStringLiteral("The push message service address is not set"));
-    while (address.endsWith(u'/'))
-        address.chop(1);
-    const QUrl url(address + QStringLiteral("/1/messages.json"), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() ||
-        !(scheme == QLatin1String("https") || (scheme == QLatin1String("http") && IsLoopback(url))))
+    const QVResult<QUrl> url = ServiceRequest::ServiceURL(QVPreferences::Get(QVPreferences::kPushoverAPIAddressID),
+                                                          QStringLiteral("/1/messages.json"));
+    if (!url)
         return QVResult<QUrl>::Failure(QStringLiteral("Push messages need an https address"));
     return url;
-}
-
-// Errors that QNetworkReply raises for an HTTP status: the reply's body is still the answer.
-bool IsStatusError(QNetworkReply::NetworkError error)
-{
-    const int code = int(error);
-    return (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError) ||
-           (code >= QNetworkReply::ProtocolInvalidOperationError && code <= QNetworkReply::UnknownServerError);
 }
 
 // Secrets keep only their last 4 characters in the log.
@@ -98,30 +74,29 @@ Request::~Request()
 void Request::Abort()
 {
     mToken = 0;
-    QNetworkReply* reply = mReply;
-    QNetworkAccessManager* session = mSession;
-    mReply = nullptr;
-    mSession = nullptr;
-    if (reply)
-    {
-        // Only our own connections (made with the reply as their context): the reply's link to
-        // the network thread must stay, or the abort would not reach the connection there.
-        QObject::disconnect(reply, nullptr, reply, nullptr);
-        if (reply->isRunning())
-            reply->abort();
-        reply->deleteLater();
-    }
-    // The session goes with its authentication cache: nothing is kept between requests.
-    if (session)
-        session->deleteLater();
+    if (const std::shared_ptr<ServiceRequest::Request> request = std::exchange(mRequest, nullptr))
+        request->Abort();
 }
 
-void Request::Finish(const QByteArray& data, const QString& transportError)
+void Request::Finish(const ServiceRequest::Reply& answer)
 {
     const unsigned long long token = mToken;
-    Abort();
+    mToken = 0;
+    mRequest.reset();
     if (token == 0)
         return;
+    QString transportError;
+    QByteArray data = answer.body;
+    if (answer.tooLong)
+    {
+        QVLog("Pushover", "Pushover reply is longer than %lld bytes", qint64(ServiceRequest::kMostReplyBytes));
+        transportError = kFailed;
+        data.clear();
+    }
+    else if (answer.status >= 300 && answer.status < 400)
+        transportError = QVFormat("HTTP status %d %@", answer.status, answer.reasonPhrase).trimmed();
+    else if (answer.transportError)
+        transportError = *answer.transportError;
     const QString text = QString::fromUtf8(data);
     QVLog("Pushover", "Pushover received json is %@", text);
     std::optional<nlohmann::json> reply;
@@ -224,49 +199,13 @@ std::shared_ptr<Request> SendPushover(unsigned long long token, const ASendPusho
 
     std::shared_ptr<Request> request(new Request);
     request->mToken = token;
-    // A session of its own, without a cookie jar or cache, dropped when the request ends.
-    request->mSession = new QNetworkAccessManager;
-    request->mSession->setCookieJar(nullptr);
-    QNetworkRequest post(*endpoint);
-    post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    post.setHeader(QNetworkRequest::ContentLengthHeader, QByteArray::number(json.size()));
-    post.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    post.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    post.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    post.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    post.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    post.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    QNetworkReply* reply = request->mSession->post(post, json);
-    request->mReply = reply;
-
-    // The request's own raw pointer is safe in these: Abort disconnects them before it goes.
-    Request* raw = request.get();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [raw, reply] {
-        raw->mData += reply->read(kMostReplyBytes + 1 - raw->mData.size());
-        if (raw->mData.size() > kMostReplyBytes)
-        {
-            QVLog("Pushover", "Pushover reply is longer than %lld bytes", qint64(kMostReplyBytes));
-            raw->Finish(QByteArray(), kFailed);
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [raw, reply] {
-        raw->mData += reply->read(kMostReplyBytes + 1 - raw->mData.size());
-        if (raw->mData.size() > kMostReplyBytes)
-        {
-            raw->Finish(QByteArray(), kFailed);
-            return;
-        }
-        QString transportError;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QNetworkReply::NetworkError error = reply->error();
-        if (error != QNetworkReply::NoError && !(status != 0 && IsStatusError(error)))
-            transportError = reply->errorString();
-        else if (status >= 300 && status < 400)
-            transportError = QVFormat("HTTP status %d %@", status,
-                                      reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
-                                 .trimmed();
-        raw->Finish(raw->mData, transportError);
-    });
+    // The completion holds the request weakly: dropping the last holder ends it.
+    std::weak_ptr<Request> weak = request;
+    request->mRequest = ServiceRequest::Send(*endpoint, "POST", json, "application/json",
+                                             [weak](const ServiceRequest::Reply& reply) {
+                                                 if (const std::shared_ptr<Request> held = weak.lock())
+                                                     held->Finish(reply);
+                                             });
     return request;
 }
 

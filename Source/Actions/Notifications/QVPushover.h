@@ -14,13 +14,14 @@
 #include <QString>
 
 class ASendPushoverNotification;
-class QNetworkAccessManager;
-class QNetworkReply;
+namespace ServiceRequest
+{
+class Request;
+struct Reply;
+} // namespace ServiceRequest
 
 namespace QVPushover
 {
-
-inline constexpr qsizetype kMostReplyBytes = 64 * 1024;
 
 // One request under way. Abort (or destroying the last holder) ends it without an answer.
 class Request
@@ -32,12 +33,10 @@ public:
 private:
     friend std::shared_ptr<Request> SendPushover(unsigned long long, const ASendPushoverNotification&);
     Request() = default;
-    void Finish(const QByteArray& data, const QString& transportError);
+    void Finish(const ServiceRequest::Reply& reply);
 
     unsigned long long mToken = 0;
-    QNetworkAccessManager* mSession = nullptr;
-    QNetworkReply* mReply = nullptr;
-    QByteArray mData;
+    std::shared_ptr<ServiceRequest::Request> mRequest;
 };
 
 // Builds and sends the request of `action` and finishes `token` with its outcome. Null when

@@ -15,7 +15,7 @@ class HAlertWindowController;
 class AAlert : public HActionOf<AAlert, HActionType::Alert>
 {
 public:
-    AAlert() = default;
+    AAlert() { TakeFieldDefaults(); }
 
     void UpdateToDefaultValues(bool forNewAction) override;
     QString InternalGetActionDescriptionString() const override;

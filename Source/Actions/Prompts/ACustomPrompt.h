@@ -16,7 +16,7 @@
 class ACustomPrompt : public HActionOf<ACustomPrompt, HActionType::CustomPrompt>
 {
 public:
-    ACustomPrompt() = default;
+    ACustomPrompt() { TakeFieldDefaults(); }
 
     float DoAction() override;
     bool IsActionCompleted() override;
@@ -61,14 +61,14 @@ private:
     }
     void DropWindow();
 
-    bool mUseText = true;
+    bool mUseText{};
     QString mText;
     QString mPath;
-    bool mFloating = true;
-    bool mAsynchronously = false;
-    bool mResizable = false;
-    bool mHasTitle = true;
-    bool mTransparent = false;
+    bool mFloating{};
+    bool mAsynchronously{};
+    bool mResizable{};
+    bool mHasTitle{};
+    bool mTransparent{};
     ActionObjectContainer mWindow;
     HCustomPromptController* mPrompt = nullptr;
 };

@@ -10,7 +10,7 @@
 class ADisplayProgress : public HActionOf<ADisplayProgress, HActionType::DisplayProgress>
 {
 public:
-    ADisplayProgress() = default;
+    ADisplayProgress() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -26,6 +26,6 @@ private:
     friend HActionOf;
     static const PlistFields<ADisplayProgress>& Fields();
 
-    QString mTitle = QStringLiteral("Quavrel Progress");
-    QString mProgress = QStringLiteral("50");
+    QString mTitle;
+    QString mProgress;
 };

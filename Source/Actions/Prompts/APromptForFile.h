@@ -14,7 +14,7 @@
 class APromptForFile : public HActionOf<APromptForFile, HActionType::PromptForFile>
 {
 public:
-    APromptForFile() = default;
+    APromptForFile() { TakeFieldDefaults(); }
 
     float DoAction() override;
     bool IsActionCompleted() override;
@@ -47,7 +47,7 @@ private:
     void CopyOtherMembers(const APromptForFile& from) { mVariable = from.mVariable; }
     void DropPanel();
 
-    PromptForFileType mFileType = PromptForFileType::File;
+    PromptForFileType mFileType{};
     VariableContainer mVariable{QStringLiteral("VarName")};
     QString mParameter;
     QString mWindowTitle;

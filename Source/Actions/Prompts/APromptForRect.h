@@ -25,7 +25,7 @@ inline constexpr PlistEnum<PromptForRectType> kPromptForRectTypes{kPromptForRect
 class APromptForRect : public HActionOf<APromptForRect, HActionType::PromptForRect>
 {
 public:
-    APromptForRect() = default;
+    APromptForRect() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -66,7 +66,7 @@ private:
     }
     void DropPicker();
 
-    PromptForRectType mInputType = PromptForRectType::Rect;
+    PromptForRectType mInputType{};
     VariableContainer mVariable{QStringLiteral("VarName")};
     bool mPreserveNegative = false;
     QString mResolvedVariable;

@@ -26,7 +26,8 @@ QV_DEFINE_ACTION_MAKER(APromptForSnippet)
 const PlistFields<APromptForSnippet>& APromptForSnippet::Fields()
 {
     static const PlistFields<APromptForSnippet> fields{
-        PlistKey<&APromptForSnippet::mTitle>(QStringLiteral("Title"), QStringLiteral(""), PlistWrite::Always),
+        PlistKey<&APromptForSnippet::mTitle>(QStringLiteral("Title"), QStringLiteral(""), PlistWrite::Always)
+            .ForNew(QStringLiteral("Fill in the Snippet Fields")),
         PlistKey<&APromptForSnippet::mText>(QStringLiteral("Text"), QStringLiteral(""), PlistWrite::Always),
         PlistKey<&APromptForSnippet::mProcessingMode>(QStringLiteral("ProcessingMode"), kTokenTextProcessingModes),
     };

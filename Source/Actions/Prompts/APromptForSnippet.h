@@ -38,7 +38,7 @@ private:
 class APromptForSnippet : public HActionOf<APromptForSnippet, HActionType::PromptForSnippet>
 {
 public:
-    APromptForSnippet() = default;
+    APromptForSnippet() { TakeFieldDefaults(); }
 
     void AddMatchStrings(StringSearchee& searchee) const override;
     void UpdateToDefaultValues(bool forNewAction) override;
@@ -75,8 +75,8 @@ private:
     void SaveOtherKeys(QVariantMap& dictionary) const;
     void CopyOtherMembers(const APromptForSnippet& from) { mDisplay = from.mDisplay; }
 
-    QString mTitle = QStringLiteral("Fill in the Snippet Fields");
+    QString mTitle;
     QString mText;
-    TokenTextProcessingModeType mProcessingMode = kNormal;
+    TokenTextProcessingModeType mProcessingMode{};
     DisplayResults::Data mDisplay{kDisplayResultsPasting};
 };

@@ -22,7 +22,7 @@ class HPromptForUserInputController;
 class APromptForUserInput : public HActionOf<APromptForUserInput, HActionType::PromptForUserInput>
 {
 public:
-    APromptForUserInput() = default;
+    APromptForUserInput() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -57,8 +57,8 @@ private:
     }
     HPromptForUserInputController* Prompt() const;
 
-    QString mTitle = QStringLiteral("Untitled");
-    QString mPrompt = QStringLiteral("Please enter the details for these variables.");
+    QString mTitle;
+    QString mPrompt;
     QVariantList mVariables;
     // The names of the list, held so that the editor counts them as used.
     std::vector<VariableContainer> mVariableNames;

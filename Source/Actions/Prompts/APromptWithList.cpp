@@ -18,7 +18,10 @@ QV_DEFINE_ACTION_MAKER(APromptWithList)
     return std::make_unique<APromptWithList>();
 }
 
-APromptWithList::APromptWithList() : mPromptUID(QVUUIDString()) {}
+APromptWithList::APromptWithList() : mPromptUID(QVUUIDString())
+{
+    TakeFieldDefaults();
+}
 
 APromptWithList::~APromptWithList()
 {

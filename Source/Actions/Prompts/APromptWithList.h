@@ -39,11 +39,11 @@ public:
 
     QString mWindowTitle;
     QString mInitialSearch;
-    ByNameWidth::Type mWidth = ByNameWidth::kNormal;
-    bool mAllowMultiple = false;
-    bool mSort = true;
-    bool mAlwaysShowAllEntries = false;
-    bool mTrimLines = true;
+    ByNameWidth::Type mWidth{};
+    bool mAllowMultiple{};
+    bool mSort{};
+    bool mAlwaysShowAllEntries{};
+    bool mTrimLines{};
 
 private:
     friend HActionOf;

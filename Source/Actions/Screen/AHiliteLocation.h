@@ -18,7 +18,7 @@ inline constexpr PlistEnum<HHiliteStyle> kHiliteLocationStyleTypes{kHiliteLocati
 class AHiliteLocation : public HActionOf<AHiliteLocation, HActionType::HiliteLocation>
 {
 public:
-    AHiliteLocation() = default;
+    AHiliteLocation() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     QStringList GetAddActionByNameExtraSearchString() const override;
@@ -43,12 +43,12 @@ private:
     friend HActionOf;
     static const PlistFields<AHiliteLocation>& Fields();
 
-    HHiliteStyle mStyle = HHiliteStyle::Target;
-    QString mLeft = QStringLiteral("MOUSEX()");
-    QString mTop = QStringLiteral("MOUSEY()");
-    QString mWidth = QStringLiteral("100");
-    QString mHeight = QStringLiteral("100");
-    bool mAnimate = true;
-    QString mDisplayTime = QStringLiteral("5");
+    HHiliteStyle mStyle{};
+    QString mLeft;
+    QString mTop;
+    QString mWidth;
+    QString mHeight;
+    bool mAnimate{};
+    QString mDisplayTime;
     std::unique_ptr<HHiliteController> mController;
 };

@@ -17,7 +17,8 @@ QV_DEFINE_ACTION_MAKER(ASetScreenResolution)
 const PlistFields<ASetScreenResolution>& ASetScreenResolution::Fields()
 {
     static const PlistFields<ASetScreenResolution> fields{
-        PlistKey<&ASetScreenResolution::mScreen>(QStringLiteral("Screen"), QString(""), PlistWrite::Always),
+        PlistKey<&ASetScreenResolution::mScreen>(QStringLiteral("Screen"), QString(""), PlistWrite::Always)
+            .ForNew(QStringLiteral("SCREENINDEX(Main)")),
         PlistKey<&ASetScreenResolution::mResolution>(QStringLiteral("Resolution"), QString(""), PlistWrite::Always),
     };
     return fields;

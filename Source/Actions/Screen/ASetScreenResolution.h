@@ -10,7 +10,7 @@
 class ASetScreenResolution : public HActionOf<ASetScreenResolution, HActionType::SetScreenResolution>
 {
 public:
-    ASetScreenResolution() = default;
+    ASetScreenResolution() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -25,6 +25,6 @@ private:
     friend HActionOf;
     static const PlistFields<ASetScreenResolution>& Fields();
 
-    QString mScreen = QStringLiteral("SCREENINDEX(Main)");
-    QString mResolution = QStringLiteral("");
+    QString mScreen;
+    QString mResolution;
 };

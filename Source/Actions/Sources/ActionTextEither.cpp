@@ -613,6 +613,8 @@ PlistField<ActionTextEither> ActionTextEither::RareKey(const QString& key)
         [](const ActionTextEither& from, ActionTextEither& to) { to.SetRare<Text>(from.Rare().*Text); },
         nullptr, // read back through saving
         nullptr,
+        [](ActionTextEither& either, const Field::Default& value) { either.SetRare<Text>(value.string); },
+        Field::Slot::String,
     };
     return Field(key, PlistWrite::Always, operations, {});
 }

@@ -77,7 +77,8 @@ bool WindowTitleIsMatchedByRegex(const QString& title, const QString& pattern)
 // backslashes stay as written).
 QString ExpandWindowName(const QString& name, bool textTokensOnly, float* timeSaved)
 {
-    return TokenText::GetResult(name, timeSaved, !textTokensOnly, kNo);
+    return TokenText::GetResult(name,
+                                {.mode = textTokensOnly ? kTextTokensOnly : kNormal, .timeSaved = timeSaved});
 }
 
 double RoundHalfAway(double value)

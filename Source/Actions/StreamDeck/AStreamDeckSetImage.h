@@ -32,7 +32,7 @@ inline constexpr PlistEnum<StreamDeckSetImageFromType> kStreamDeckSetImageFromTy
 class AStreamDeckSetImage : public HActionOf<AStreamDeckSetImage, HActionType::StreamDeckSetImage>
 {
 public:
-    AStreamDeckSetImage() = default;
+    AStreamDeckSetImage() { TakeFieldDefaults(); }
 
     void UpdateToDefaultValues(bool forNewAction) override;
     QString InternalGetActionDescriptionString() const override;
@@ -67,7 +67,7 @@ private:
     // The picture to send, or the failure.
     QVResult<std::optional<QVImage>> SourcePicture() const;
 
-    QString mButtonID = QStringLiteral("R1C1");
+    QString mButtonID;
     StreamDeckSetImageFromType mFrom = StreamDeckSetImageFromType::ThisMacro;
     QString mMacroUID = QStringLiteral("");
     ClipboardTarget mClipboard;

@@ -12,7 +12,7 @@ class AStreamDeckSetTitle : public HActionOf<AStreamDeckSetTitle, HActionType::S
                             public VariableTransformationAction
 {
 public:
-    AStreamDeckSetTitle() = default;
+    AStreamDeckSetTitle() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     float DoAction() override;
@@ -32,7 +32,7 @@ private:
     friend HActionOf;
     static const PlistFields<AStreamDeckSetTitle>& Fields();
 
-    QString mButtonID = QStringLiteral("R1C1");
-    QString mTitle = QStringLiteral("");
-    TokenTextProcessingModeType mProcessingMode = kNormal;
+    QString mButtonID;
+    QString mTitle;
+    TokenTextProcessingModeType mProcessingMode{};
 };

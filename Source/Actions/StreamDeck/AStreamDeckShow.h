@@ -9,7 +9,7 @@
 class AStreamDeckShow : public HActionOf<AStreamDeckShow, HActionType::StreamDeckShow>
 {
 public:
-    AStreamDeckShow() = default;
+    AStreamDeckShow() { TakeFieldDefaults(); }
 
     QString GetActionTitle() const override;
     QString InternalGetActionDescriptionString() const override;
@@ -25,6 +25,6 @@ private:
     friend HActionOf;
     static const PlistFields<AStreamDeckShow>& Fields();
 
-    QString mButtonID = QStringLiteral("R1C1");
-    bool mAlert = false;
+    QString mButtonID;
+    bool mAlert{};
 };

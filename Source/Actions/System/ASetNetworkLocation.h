@@ -9,6 +9,8 @@
 class ASetNetworkLocation : public HActionOf<ASetNetworkLocation, HActionType::SetNetworkLocation>
 {
 public:
+    ASetNetworkLocation() { TakeFieldDefaults(); }
+
     // A new action, or one without a name, starts from the current location.
     void UpdateToDefaultValues(bool forNewAction) override;
     QString InternalGetActionDescriptionString() const override;

@@ -41,6 +41,8 @@ extern const PlistEnum<SimulateHardwareKey> kSimulateHardwareKeys;
 class ASimulateHardwareKey : public HActionOf<ASimulateHardwareKey, HActionType::SimulateHardwareKey>
 {
 public:
+    ASimulateHardwareKey() { TakeFieldDefaults(); }
+
     QString InternalGetActionDescriptionString() const override;
     float DoAction() override;
 
@@ -62,7 +64,7 @@ private:
     friend HActionOf;
     static const PlistFields<ASimulateHardwareKey>& Fields();
 
-    uint32_t mModifiers = 0;
-    SimulateHardwareKey mKey = kHardwareKeyPLAY;
-    RemoteControlPress mPress = PressAndRelease;
+    uint32_t mModifiers{};
+    SimulateHardwareKey mKey{};
+    RemoteControlPress mPress{};
 };

@@ -45,7 +45,7 @@ extern const PlistEnum<SystemActionType> kSystemActionTypes;
 class ASystemAction : public HActionOf<ASystemAction, HActionType::SystemAction>
 {
 public:
-    ASystemAction() = default;
+    ASystemAction() { TakeFieldDefaults(); }
     ~ASystemAction() override;
 
     QString GetActionTitle() const override;
@@ -67,6 +67,6 @@ private:
     // Takes a fresh token for an operation that is waited for.
     unsigned long long StartToken();
 
-    SystemActionType mType = kSystemActionSystemBeep;
+    SystemActionType mType{};
     ThreadFinishedActionToken mToken;
 };

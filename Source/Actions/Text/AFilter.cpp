@@ -15,7 +15,10 @@ QV_DEFINE_ACTION_MAKER(AFilter)
     return std::make_unique<AFilter>();
 }
 
-AFilter::AFilter() = default;
+AFilter::AFilter()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<AFilter>& AFilter::Fields()
 {

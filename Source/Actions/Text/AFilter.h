@@ -49,5 +49,5 @@ private:
 
     ActionTextSource mSource;
     ActionTextDestination mDestination;
-    FilterText::Action mFilter = FilterText::Action::Capitalize;
+    FilterText::Action mFilter{};
 };

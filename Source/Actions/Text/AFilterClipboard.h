@@ -9,6 +9,8 @@
 class AFilterClipboard : public HActionOf<AFilterClipboard, HActionType::FilterClipboard>
 {
 public:
+    AFilterClipboard() { TakeFieldDefaults(); }
+
     float DoAction() override { return 0; }
     HBaseAction* CleanActionAfterInitialization(const QVariantMap& dictionary) override;
 
@@ -19,6 +21,6 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
     void CopyOtherMembers(const AFilterClipboard& from) { mTarget = from.mTarget; }
 
-    FilterText::Action mFilter = FilterText::Action::RemoveStyles;
+    FilterText::Action mFilter{};
     ClipboardTarget mTarget;
 };

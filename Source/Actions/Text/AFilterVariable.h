@@ -10,6 +10,8 @@
 class AFilterVariable : public HActionOf<AFilterVariable, HActionType::FilterVariable>
 {
 public:
+    AFilterVariable() { TakeFieldDefaults(); }
+
     float DoAction() override { return 0; }
     HBaseAction* CleanActionAfterInitialization(const QVariantMap& dictionary) override;
     void UpdateToDefaultValues(bool forNewAction) override;
@@ -19,6 +21,6 @@ private:
     friend HActionOf;
     static const PlistFields<AFilterVariable>& Fields();
 
-    QString mVariable = QStringLiteral("VarName");
-    FilterText::Action mFilter = FilterText::Action::Capitalize;
+    QString mVariable;
+    FilterText::Action mFilter{};
 };

@@ -12,6 +12,8 @@
 class ASearchClipboard : public HActionOf<ASearchClipboard, HActionType::SearchClipboard>
 {
 public:
+    ASearchClipboard() { TakeFieldDefaults(); }
+
     float DoAction() override { return 0; }
     HBaseAction* CleanActionAfterInitialization(const QVariantMap& dictionary) override;
 
@@ -26,7 +28,7 @@ private:
         mTarget = from.mTarget;
     }
 
-    SearchVariableActionType mSearchType = kSearchVariableIgnoreCaseRegEx;
+    SearchVariableActionType mSearchType{};
     QString mSearch;
     QStringList mCaptures{QString("")};
     ClipboardTarget mTarget;

@@ -69,7 +69,10 @@ QV_DEFINE_ACTION_MAKER(ASearchRegEx)
     return std::make_unique<ASearchRegEx>();
 }
 
-ASearchRegEx::ASearchRegEx() = default;
+ASearchRegEx::ASearchRegEx()
+{
+    TakeFieldDefaults();
+}
 
 void ASearchRegEx::SaveCaptures(QVariantMap& dictionary, const QStringList& captures)
 {

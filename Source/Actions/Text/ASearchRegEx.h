@@ -78,7 +78,7 @@ private:
     void CopyOtherMembers(const ASearchRegEx& from);
 
     ActionTextSource mSource;
-    SearchVariableActionType mSearchType = kSearchVariableIgnoreCaseRegEx;
+    SearchVariableActionType mSearchType{};
     QString mSearch;
     QStringList mCaptures{QString("")};
 };

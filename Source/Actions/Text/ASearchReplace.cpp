@@ -291,7 +291,10 @@ QV_DEFINE_ACTION_MAKER(ASearchReplace)
 // ---------------------------------------------------------------------------------------------
 // The action
 
-ASearchReplace::ASearchReplace() = default;
+ASearchReplace::ASearchReplace()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ASearchReplace>& ASearchReplace::Fields()
 {

@@ -141,9 +141,9 @@ private:
     void CopyOtherMembers(const ASearchReplace& from);
 
     ActionTextSource mSource;
-    SearchReplaceActionType mSearchType = kSearchReplaceIgnoreCaseString;
+    SearchReplaceActionType mSearchType{};
     QString mSearch;
     QString mReplace;
     ActionTextDestination mDestination;
-    SearchReplaceWhichType mWhich = kSearchReplaceAll;
+    SearchReplaceWhichType mWhich{};
 };

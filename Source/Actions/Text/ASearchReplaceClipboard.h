@@ -11,6 +11,8 @@
 class ASearchReplaceClipboard : public HActionOf<ASearchReplaceClipboard, HActionType::SearchReplaceClipboard>
 {
 public:
+    ASearchReplaceClipboard() { TakeFieldDefaults(); }
+
     float DoAction() override { return 0; }
     HBaseAction* CleanActionAfterInitialization(const QVariantMap& dictionary) override;
 
@@ -21,7 +23,7 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
     void CopyOtherMembers(const ASearchReplaceClipboard& from) { mTarget = from.mTarget; }
 
-    SearchReplaceActionType mSearchType = kSearchReplaceIgnoreCaseString;
+    SearchReplaceActionType mSearchType{};
     QString mSearch;
     QString mReplace;
     ClipboardTarget mTarget;

@@ -10,6 +10,8 @@
 class ASearchReplaceVariable : public HActionOf<ASearchReplaceVariable, HActionType::SearchReplaceVariable>
 {
 public:
+    ASearchReplaceVariable() { TakeFieldDefaults(); }
+
     float DoAction() override { return 0; }
     HBaseAction* CleanActionAfterInitialization(const QVariantMap& dictionary) override;
 
@@ -17,8 +19,8 @@ private:
     friend HActionOf;
     static const PlistFields<ASearchReplaceVariable>& Fields();
 
-    SearchReplaceActionType mSearchType = kSearchReplaceIgnoreCaseString;
-    QString mVariable = QStringLiteral("VarName");
+    SearchReplaceActionType mSearchType{};
+    QString mVariable;
     QString mSearch;
     QString mReplace;
 };

@@ -11,6 +11,8 @@
 class ASearchVariable : public HActionOf<ASearchVariable, HActionType::SearchVariable>
 {
 public:
+    ASearchVariable() { TakeFieldDefaults(); }
+
     float DoAction() override { return 0; }
     HBaseAction* CleanActionAfterInitialization(const QVariantMap& dictionary) override;
 
@@ -21,8 +23,8 @@ private:
     void LoadOtherKeys(const QVariantMap& dictionary);
     void CopyOtherMembers(const ASearchVariable& from) { mCaptures = from.mCaptures; }
 
-    SearchVariableActionType mSearchType = kSearchVariableIgnoreCaseRegEx;
-    QString mVariable = QStringLiteral("VarName");
+    SearchVariableActionType mSearchType{};
+    QString mVariable;
     QString mSearch;
     QStringList mCaptures{QString("")};
 };

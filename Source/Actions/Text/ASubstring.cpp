@@ -18,7 +18,10 @@ QV_DEFINE_ACTION_MAKER(ASubstring)
     return std::make_unique<ASubstring>();
 }
 
-ASubstring::ASubstring() = default;
+ASubstring::ASubstring()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ASubstring>& ASubstring::Fields()
 {

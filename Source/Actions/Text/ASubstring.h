@@ -46,8 +46,8 @@ private:
 
     ActionTextSource mSource;
     ActionTextDestination mDestination;
-    StringRangeType mRangeType = StringRangeType::kRange;
-    bool mDelete = false;
-    QString mFirst = QStringLiteral("2");
-    QString mSecond = QStringLiteral("4");
+    StringRangeType mRangeType{};
+    bool mDelete{};
+    QString mFirst;
+    QString mSecond;
 };

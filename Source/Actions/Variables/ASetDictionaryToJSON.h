@@ -16,7 +16,7 @@ class ASetDictionaryToJSON : public HActionOf<ASetDictionaryToJSON, HActionType:
                              public VariableTransformationAction
 {
 public:
-    ASetDictionaryToJSON() = default;
+    ASetDictionaryToJSON() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -39,9 +39,9 @@ private:
     friend HActionOf;
     static const PlistFields<ASetDictionaryToJSON>& Fields();
 
-    QString mDictionary = QStringLiteral("DictionaryName");
+    QString mDictionary;
     QString mText;
-    TokenTextProcessingModeType mProcessingMode = kNormal;
-    QVJSON::OutputFormat mOutputFormat = QVJSON::kCompact;
-    bool mReplaceAllKeys = true;
+    TokenTextProcessingModeType mProcessingMode{};
+    QVJSON::OutputFormat mOutputFormat{};
+    bool mReplaceAllKeys{};
 };

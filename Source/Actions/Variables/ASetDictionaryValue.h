@@ -12,7 +12,7 @@
 class ASetDictionaryValue : public HActionOf<ASetDictionaryValue, HActionType::SetDictionaryValue>
 {
 public:
-    ASetDictionaryValue() = default;
+    ASetDictionaryValue() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -32,8 +32,8 @@ private:
     friend HActionOf;
     static const PlistFields<ASetDictionaryValue>& Fields();
 
-    QString mDictionary = QStringLiteral("DictionaryName");
-    QString mKey = QStringLiteral("Key");
-    QString mValue = QStringLiteral("Value");
-    TokenTextProcessingModeType mProcessingMode = kNormal;
+    QString mDictionary;
+    QString mKey;
+    QString mValue;
+    TokenTextProcessingModeType mProcessingMode{};
 };

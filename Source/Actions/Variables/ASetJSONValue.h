@@ -16,7 +16,7 @@ class ASetJSONValue : public HActionOf<ASetJSONValue, HActionType::SetJSONValue>
                       public VariableTransformationAction
 {
 public:
-    ASetJSONValue() = default;
+    ASetJSONValue() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -37,8 +37,8 @@ private:
     friend HActionOf;
     static const PlistFields<ASetJSONValue>& Fields();
 
-    QString mTarget = QStringLiteral("VariableName.field{field}[1]");
+    QString mTarget;
     QString mText;
-    TokenTextProcessingModeType mProcessingMode = kNormal;
-    QVJSON::OutputFormat mOutputFormat = QVJSON::kCompact;
+    TokenTextProcessingModeType mProcessingMode{};
+    QVJSON::OutputFormat mOutputFormat{};
 };

@@ -23,7 +23,10 @@ QV_DEFINE_ACTION_MAKER(ASetVariableToKeychainPassword)
     return std::make_unique<ASetVariableToKeychainPassword>();
 }
 
-ASetVariableToKeychainPassword::ASetVariableToKeychainPassword() = default;
+ASetVariableToKeychainPassword::ASetVariableToKeychainPassword()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ASetVariableToKeychainPassword>& ASetVariableToKeychainPassword::Fields()
 {

@@ -50,8 +50,8 @@ private:
     static const PlistFields<ASetVariableToKeychainPassword>& Fields();
 
     VariableContainer mVariable{QStringLiteral("VarName")};
-    QString mPasswordName = QStringLiteral("Password Name");
-    QString mPasswordAccount = QStringLiteral("%UserLoginID%");
+    QString mPasswordName;
+    QString mPasswordAccount;
     ThreadFinishedActionToken mToken;
     VariableInstanceInformation mInstance;
     // What the store answered, waiting for the executor's next poll.

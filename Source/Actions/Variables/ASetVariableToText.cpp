@@ -86,7 +86,10 @@ ASetVariableToText::Target ASetVariableToText::ParseVariable(const QString& ente
     return target;
 }
 
-ASetVariableToText::ASetVariableToText() = default;
+ASetVariableToText::ASetVariableToText()
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<ASetVariableToText>& ASetVariableToText::Fields()
 {

@@ -84,6 +84,6 @@ private:
 
     VariableContainer mVariable{QStringLiteral("VarName")};
     QString mText;
-    TokenTextProcessingModeType mProcessingMode = kNormal;
-    SetVariableToTextWhereType mWhere = kSetVariableToTextSet;
+    TokenTextProcessingModeType mProcessingMode{};
+    SetVariableToTextWhereType mWhere{};
 };

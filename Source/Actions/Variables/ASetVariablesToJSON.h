@@ -16,7 +16,7 @@ class ASetVariablesToJSON : public HActionOf<ASetVariablesToJSON, HActionType::S
                             public VariableTransformationAction
 {
 public:
-    ASetVariablesToJSON() = default;
+    ASetVariablesToJSON() { TakeFieldDefaults(); }
 
     QString InternalGetActionDescriptionString() const override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -40,9 +40,9 @@ private:
     friend HActionOf;
     static const PlistFields<ASetVariablesToJSON>& Fields();
 
-    QString mPrefix = QStringLiteral("JSON");
+    QString mPrefix;
     QString mText;
-    TokenTextProcessingModeType mProcessingMode = kNormal;
-    QVJSON::OutputFormat mOutputFormat = QVJSON::kCompact;
-    bool mReplaceAllKeys = false;
+    TokenTextProcessingModeType mProcessingMode{};
+    QVJSON::OutputFormat mOutputFormat{};
+    bool mReplaceAllKeys{};
 };

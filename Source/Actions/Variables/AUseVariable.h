@@ -44,6 +44,8 @@ inline constexpr PlistEnum<UseVariableActionType> kUseVariableActionTypes{kUseVa
 class AUseVariable : public HActionOf<AUseVariable, HActionType::UseVariable>
 {
 public:
+    AUseVariable() { TakeFieldDefaults(); }
+
     QString InternalGetActionDescriptionString() const override;
     void UpdateToDefaultValues(bool forNewAction) override;
     void AddMatchStrings(StringSearchee& searchee) const override;
@@ -68,7 +70,7 @@ private:
     void SetApplicationByName();
     void SetSystemVolume();
 
-    UseVariableActionType mAction = kSetMouse;
+    UseVariableActionType mAction{};
     VariableContainer mVariable{QStringLiteral("Variable")};
     ThreadFinishedActionToken mMouseToken;
     ThreadFinishedActionToken mVolumeToken;

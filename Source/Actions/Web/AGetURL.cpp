@@ -174,7 +174,10 @@ QV_DEFINE_ACTION_MAKER(AGetURL)
     return std::make_unique<AGetURL>();
 }
 
-AGetURL::AGetURL() : mURL(GetURLDefaultURL(false)) {}
+AGetURL::AGetURL() : mURL(GetURLDefaultURL(false))
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<AGetURL>& AGetURL::Fields()
 {

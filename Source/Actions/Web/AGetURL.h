@@ -120,7 +120,7 @@ private:
 
     bool mRemoteTrigger = false;
     QString mURL;
-    TokenTextProcessingModeType mProcessingMode = kNormal;
+    TokenTextProcessingModeType mProcessingMode{};
     QString mParameter;
     ParameterProcessingModeType mParameterProcessing = kParameterProcessingSome;
     DisplayResults::Data mDisplay{kDisplayResultsVariable};

@@ -12,7 +12,7 @@ inline const QString kOpen1PasswordViewFakeURL = QStringLiteral("VIEW");
 class AOpen1Password : public HActionOf<AOpen1Password, HActionType::Open1Password>
 {
 public:
-    AOpen1Password() = default;
+    AOpen1Password() { TakeFieldDefaults(); }
 
     float DoAction() override;
     QString InternalGetActionDescriptionString() const override;

@@ -41,7 +41,10 @@ QV_DEFINE_ACTION_MAKER(AOpenURL)
     return std::make_unique<AOpenURL>();
 }
 
-AOpenURL::AOpenURL() : mURL(qvr::localized(QStringLiteral("qvDefaultOpenURLValue"))) {}
+AOpenURL::AOpenURL() : mURL(qvr::localized(QStringLiteral("qvDefaultOpenURLValue")))
+{
+    TakeFieldDefaults();
+}
 
 const PlistFields<AOpenURL>& AOpenURL::Fields()
 {

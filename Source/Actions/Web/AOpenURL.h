@@ -58,8 +58,8 @@ private:
     QString mURL;
     bool mDefaultApplication = true;
     XApplicationIdentifier mApplication;
-    TokenTextProcessingModeType mProcessingMode = kNormal;
-    bool mOpenInBackground = false;
+    TokenTextProcessingModeType mProcessingMode{};
+    bool mOpenInBackground{};
     double mStart = 0;
     double mDelay = 0.25;
     QString mExpanded;

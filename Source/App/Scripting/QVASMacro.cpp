@@ -428,7 +428,7 @@ MMacroGroup* QVASMacroDestinationOf(const QVASSpecifier::Location& location)
     else if (std::dynamic_pointer_cast<QVASMacroGroup>(location.container))
         destination = location.container;
     if (const auto group = std::dynamic_pointer_cast<QVASMacroGroup>(destination))
-        return group->macroGroup();
+        return group->modelGroup();
     return nullptr;
 }
 

@@ -1,68 +1,30 @@
 #include "App/Scripting/QVASMacroGroup.h"
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
-#include "App/Scripting/QVASApplication.h"
 #include "App/Scripting/QVASMacro.h"
-#include "App/Scripting/QVASUtilities.h"
 #include "Macros/MMacro.h"
-#include "Macros/MMacroDomain.h"
 #include "Macros/MMacroGroup.h"
-#include "Macros/MMacroInsertion.h"
-#include "MacrosWindow/MacrosWindowAppleScript.h"
 #include "MFramework/QVScriptCommand.h"
 #include "Platform/Platform.h"
 #include "XCAF/XErrorHandler.h"
-
-namespace
-{
-const QString kGroupUpdateTitle = QStringLiteral("AppleScript Update Macro Group");
-const QString kGroupAddTitle = QStringLiteral("AppleScript Add Macro Groups");
-} // namespace
 
 QVASMacroGroup::QVASMacroGroup()
 {
     QVLog("AppleScriptAll", "Made %@", description());
 }
 
-QVASMacroGroup::QVASMacroGroup(const MMacroGroup& group) : QVASGroupObject(group.GetName(), group.GetUID()) {}
-
 QString QVASMacroGroup::description() const
 {
     return QVFormat("<QVASMacroGroup named %@ with UID %@>", name(), uniqueID());
 }
 
-MMacroGroup* QVASMacroGroup::macroGroup() const
+std::optional<QVariant> QVASMacroGroup::ownValueForProperty(const QString& key, const MMacroGroup* group)
 {
-    return MMacroSerializedObject::FindMacroGroupByUID(uniqueID());
-}
-
-void QVASMacroGroup::madeChange(const std::function<void(MMacroGroup&)>& block)
-{
-    QVAssertMainThread();
-    if (!hasContainer())
-        return;
-    MMacroGroup* group = macroGroup();
-    if (!group)
-    {
-        XErrorBeep("Could not find Macro Group for AppleScript Update");
-        return;
-    }
-    block(*group);
-    QVASApplication::Commit(kGroupUpdateTitle, MacrosWindowChange(kMacrosWindowChangeGroupsChanged, group));
-}
-
-std::optional<QVariant> QVASMacroGroup::valueForProperty(const QString& key)
-{
-    const MMacroGroup* group = hasContainer() ? macroGroup() : nullptr;
     const auto xml = [&](const std::optional<QString>& field, QString (MMacroGroup::*getter)() const) {
         return QVariant(group ? (group->*getter)() : field.value_or(QString()));
     };
-    if (key == QLatin1String("name"))
-        return QVariant(group ? group->GetName() : name());
-    if (key == QLatin1String("uniqueID"))
-        return QVariant(uniqueID());
     if (key == QLatin1String("enabled"))
         return QVariant(group ? group->IsActive() : mEnabled);
     if (key == QLatin1String("disabledOnThisMac"))
@@ -75,34 +37,17 @@ std::optional<QVariant> QVASMacroGroup::valueForProperty(const QString& key)
         return xml(mActivationXml, &MMacroGroup::GetActivationXML);
     if (key == QLatin1String("displayInMenuBarXml"))
         return xml(mDisplayInMenuBarXml, &MMacroGroup::GetDisplayInMenuBarXML);
-    if (key == QLatin1String("xml"))
-        return QVariant(group ? group->GetXML() : QString());
     if (key == QLatin1String("groupXml"))
         return QVariant(group ? group->GetGroupXML() : QString());
     if (key == QLatin1String("size"))
         return QVariant(qint64(group ? group->GetSize() : 0));
-    if (key == QLatin1String("creationDate"))
-        return DetachedDate(mCreationDate, group ? std::optional<double>(group->CreationTime()) : std::nullopt);
-    if (key == QLatin1String("modificationDate"))
-        return DetachedDate(mModificationDate,
-                         group ? std::optional<double>(group->GetModificationTime()) : std::nullopt);
-    if (key == QLatin1String("selected"))
-        return QVariant(group && MacrosWindowAppleScript::IsSelected(uniqueID()));
     return std::nullopt;
 }
 
-bool QVASMacroGroup::setValueForProperty(const QString& key, const QVariant& value)
+bool QVASMacroGroup::setOwnValueForProperty(const QString& key, const QVariant& value)
 {
     const bool isText = value.typeId() == QMetaType::QString;
     const bool isBool = value.typeId() == QMetaType::Bool;
-    if (key == QLatin1String("name"))
-    {
-        if (!isText)
-            return ReportCannotEvaluate();
-        setName(value.toString());
-        madeChange([text = value.toString()](MMacroGroup& group) { group.SetName(text); });
-        return true;
-    }
     if (key == QLatin1String("enabled") || key == QLatin1String("disabledOnThisMac"))
     {
         if (!isBool)
@@ -144,67 +89,32 @@ bool QVASMacroGroup::setValueForProperty(const QString& key, const QVariant& val
     return false;
 }
 
-void QVASMacroGroup::insertYourself()
+void QVASMacroGroup::applyDetachedSettings(MMacroGroup& group) const
 {
-    MMacroDomain* domain = MMacroDomain::Get();
-    if (!domain)
-        return;
-    MMacroInsertion::Start();
-    auto group = std::make_unique<MMacroGroup>(QVariantMap{{QStringLiteral("Macros"), QVariantList()}});
-    group->SetName(name());
-    // Dates read while detached are not the group's: it is made now.
-    group->SetTimesIfNotSet();
-    group->SetIsActive(mEnabled);
-    group->SetDisabledForThisMac(mDisabledOnThisMac);
+    group.SetIsActive(mEnabled);
+    group.SetDisabledForThisMac(mDisabledOnThisMac);
     if (mAvailableApplicationXml)
-        group->SetAvailableApplicationXML(*mAvailableApplicationXml);
+        group.SetAvailableApplicationXML(*mAvailableApplicationXml);
     if (mAvailableWindowXml)
-        group->SetAvailableWindowXML(*mAvailableWindowXml);
+        group.SetAvailableWindowXML(*mAvailableWindowXml);
     if (mActivationXml)
-        group->SetActivationXML(*mActivationXml);
+        group.SetActivationXML(*mActivationXml);
     if (mDisplayInMenuBarXml)
-        group->SetDisplayInMenuBarXML(*mDisplayInMenuBarXml);
-    if (!MMacroSerializedObject::FindObjectByUID(uniqueID()))
-        group->SetUID(uniqueID());
-    else
-        setUniqueID(group->GetUID());
-    MMacroGroup* inserted = group.get();
-    domain->InsertMacroGroup(std::move(group));
-    MMacroInsertion::Finish(std::set<MMacroSerializedObject*>{inserted});
-    QVASApplication::Commit(kGroupAddTitle, MacrosWindowChange(kMacrosWindowChangeGroupsAdded, inserted));
-    mMacros.reset();
+        group.SetDisplayInMenuBarXML(*mDisplayInMenuBarXml);
 }
 
-void QVASMacroGroup::removeYourself()
+void QVASMacroGroup::collectMacros(const MMacroGroup& group, QVASObjectList& objects)
 {
-    MMacroGroup* group = macroGroup();
-    MMacroDomain* domain = MMacroDomain::Get();
-    if (!group || !domain)
-        return;
-    // The domain refuses the default group; the step is committed all the same.
-    domain->DeleteMacroGroupEntry(group);
-    QVASApplication::Commit(QStringLiteral("AppleScript Delete Macro Group"),
-                            MacrosWindowChange(kMacrosWindowChangeGroupsDeleted));
-}
-
-void QVASMacroGroup::lazySetupMacros()
-{
-    if (mMacros)
-        return;
-    mMacros.emplace();
-    const MMacroGroup* group = macroGroup();
-    if (!group)
-        return;
     std::vector<MMacro*> macros;
-    group->GetEveryMacro(macros);
+    group.GetEveryMacro(macros);
     std::stable_sort(macros.begin(), macros.end(),
                      [](const MMacro* a, const MMacro* b) { return MMacro::CompareAlphabetically(a, b) < 0; });
-    mMacros->reserve(macros.size());
+    objects.reserve(macros.size());
     for (const MMacro* macro : macros)
     {
         auto object = std::make_shared<QVASMacro>(*macro);
         object->attachToGroup(self());
-        mMacros->push_back(std::move(object));
+        objects.push_back(std::move(object));
     }
 }
 
@@ -240,37 +150,4 @@ bool QVASMacroGroup::removeElementAtIndex(const QString& key, qint64 index)
     mMacros->erase(mMacros->begin() + index);
     static_cast<QVASMacro*>(macro.get())->removeYourself();
     return true;
-}
-
-QVariant QVASMacroGroup::handleDuplicate(const QVASObjectList& receivers,
-                                         const std::optional<QVASSpecifier::Location>& location)
-{
-    MMacroDomain* domain = MMacroDomain::Get();
-    if (location)
-    {
-        qvr::qvr_returnScriptError(QVScriptCommand::kGenericError,
-                                   QStringLiteral("cannot specify destination for duplicating macro groups"));
-        return QVariant();
-    }
-    if (!domain)
-        return QVariant();
-    MMacroInsertion::Start();
-    std::vector<MMacroGroup*> copies;
-    for (const QVASObjectPtr& receiver : receivers)
-    {
-        const MMacroGroup* group = static_cast<QVASMacroGroup*>(receiver.get())->macroGroup();
-        QVAssertText(group, "group");
-        if (!group)
-            continue;
-        std::unique_ptr<MMacroGroup> copy = group->Clone(CloneFor::kInsertion);
-        copies.push_back(copy.get());
-        domain->InsertMacroGroup(std::move(copy));
-    }
-    MMacroInsertion::Finish(std::set<MMacroSerializedObject*>(copies.begin(), copies.end()));
-    QVASApplication::Commit(kGroupAddTitle, MacrosWindowChange(kMacrosWindowChangeGroupsAdded));
-    QVariantList specifiers;
-    for (const MMacroGroup* copy : copies)
-        if (const QVASObjectPtr object = QVASApplication::Shared()->valueInMacroGroupsWithUniqueID(copy->GetUID()))
-            specifiers.append(QVASSpecifier::ReplySpecifier(*object));
-    return specifiers;
 }

@@ -1,41 +1,29 @@
-// The scripting object of a smart group (a saved search over macros). Its "macros" are the
-// macro groups' own macro objects that the search matches, built once per object. Main thread
-// only.
+// The scripting object of a smart group (a saved search over macros). Detached it keeps its
+// search strings until it is inserted; its "macros" are the macro groups' own macro objects that
+// the search matches, built once per object. Main thread only.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include <QStringList>
 
-#include "App/Scripting/QVASGroupObject.h"
+#include "App/Scripting/QVASModelGroup.h"
 
 class MMacroSmartGroup;
 
-class QVASSmartGroup : public QVASGroupObject
+class QVASSmartGroup : public QVASModelGroup<MMacroSmartGroup>
 {
 public:
     QVASSmartGroup();
-    explicit QVASSmartGroup(const MMacroSmartGroup& smartGroup);
+    using QVASModelGroup::QVASModelGroup;
 
-    QString classKey() const override { return QStringLiteral("smartGroup"); }
     QString description() const override;
-    MMacroSmartGroup* smartGroup() const;
-
-    std::optional<QVariant> valueForProperty(const QString& key) override;
-    bool setValueForProperty(const QString& key, const QVariant& value) override;
-    bool insertElement(const QString& key, const QVASObjectPtr& object) override;
-    bool removeElementAtIndex(const QString& key, qint64 index) override;
-    QVariant handleDuplicate(const QVASObjectList& receivers,
-                             const std::optional<QVASSpecifier::Location>& location) override;
-
-    void insertYourself() override;
-    void removeYourself() override;
-    void madeChange(const std::function<void(MMacroSmartGroup&)>& block);
 
 private:
-    bool HasModelGroup() const override { return smartGroup() != nullptr; }
-    void lazySetupMacros() override;
+    std::optional<QVariant> ownValueForProperty(const QString& key, const MMacroSmartGroup* group) override;
+    bool setOwnValueForProperty(const QString& key, const QVariant& value) override;
+    void applyDetachedSettings(MMacroSmartGroup& group) const override;
+    void collectMacros(const MMacroSmartGroup& group, QVASObjectList& macros) override;
 
     QStringList mSearchStrings;
 };

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QHash>
 #include <QObject>
@@ -29,6 +30,7 @@
 #include "Views/ViewListProtocol.h"
 
 class ActionViewListController;
+class HActionList;
 class HBaseAction;
 class MacrosWindowController;
 class StringSearcher;
@@ -42,6 +44,16 @@ public:
     virtual ~ActionViewListItemProtcol() = default;
     // The row changed its action: the holder reports it to its owner under `undoTitle`.
     virtual void actionDidChange(ActionViewListItemController* row, const QString& undoTitle) = 0;
+    // The row's index in the holder, or -1.
+    virtual int64_t indexOfController(const ActionViewListItemController* /*row*/) const { return -1; }
+    // Moves every action of `actions` into the holder at `position` (an index, or -2, -3, -4).
+    virtual void pasteSwallowActions(HActionList& /*actions*/, int64_t /*position*/) {}
+    virtual void importSwallowActions(HActionList& /*actions*/, int64_t /*position*/) {}
+    // Deletes the rows' actions and puts those of `actions` (when it has any) in their place.
+    virtual void replaceActionControllers(const std::vector<ActionViewListItemController*>& /*rows*/,
+                                          HActionList* /*actions*/, const QString& /*undoTitle*/)
+    {
+    }
     // Opens or closes every shown row of the holder, as one change.
     virtual void setAllDisclosed(bool /*disclosed*/) {}
     // The holder is a macro's own list, and `row` is its last shown row.

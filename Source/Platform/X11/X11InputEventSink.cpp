@@ -231,6 +231,18 @@ void X11InputEventSink::HandleEvent(const xcb_generic_event_t& event)
             mOwnRowsSeen = mOwnRowChanges.front().rows;
             mOwnRowChanges.pop_front();
         }
+        // A key has one state for every client: a row our keys hold that an event made after
+        // all our changes shows up was let go by someone else (the user's Shift we pressed again
+        // after a character), and our keys of it are up. Kept down, the next keystroke would let
+        // it go and press it again for nobody.
+        if (const uint8_t letGo = mOwnRowChanges.empty() ? uint8_t(mOwnRowsSeen & ~state.baseMods) : 0)
+        {
+            for (int row = 0; row < 8; ++row)
+                if (letGo & (1u << row))
+                    for (const uint8_t keyCode : mRows[row])
+                        mOwnDown[keyCode / 8] &= uint8_t(~(1u << (keyCode % 8)));
+            mOwnRowsSeen &= uint8_t(~letGo);
+        }
         mForeignMods = state.baseMods & ~mOwnRowsSeen;
         if (state.changed & XCB_XKB_STATE_PART_GROUP_STATE)
             mStale = true;

@@ -1195,32 +1195,20 @@ float Process(QVStyledText& text, TokenTextProcessingModeType mode, ConcealPassw
     return Process(text, mode == kNormal, conceal, context);
 }
 
-QString GetResult(const QString& text, float* timeSaved, bool allTokens, ConcealPasswords conceal,
-                  const QVariantMap* context)
-{
-    QVStyledText styled = QVStyledText::FromPlain(text);
-    styled.setOnlyWantPlainText(true);
-    const float saved = Process(styled, allTokens, conceal, context);
-    if (timeSaved)
-        *timeSaved = saved;
-    return styled.String();
-}
-
 QString GetResult(const QString& text, const GetResultOptions& options)
 {
-    return GetResult(text, options.timeSaved, options.mode, options.conceal, options.context);
-}
-
-QString GetResult(const QString& text, float* timeSaved, TokenTextProcessingModeType mode,
-                  ConcealPasswords conceal, const QVariantMap* context)
-{
-    if (mode == kNothing)
+    if (options.mode == kNothing)
     {
-        if (timeSaved)
-            *timeSaved = 0;
+        if (options.timeSaved)
+            *options.timeSaved = 0;
         return text;
     }
-    return GetResult(text, timeSaved, mode == kNormal, conceal, context);
+    QVStyledText styled = QVStyledText::FromPlain(text);
+    styled.setOnlyWantPlainText(true);
+    const float saved = Process(styled, options.mode == kNormal, options.conceal, options.context);
+    if (options.timeSaved)
+        *options.timeSaved = saved;
+    return styled.String();
 }
 
 const QString& SnippetAskRegex()

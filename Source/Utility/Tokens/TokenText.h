@@ -78,11 +78,6 @@ struct GetResultOptions
 };
 // `TokenText::GetResult(text)`, or `GetResult(text, {.conceal = kYes, .timeSaved = &saved})`.
 QString GetResult(const QString& text, const GetResultOptions& options = {});
-// The same with every option given in turn.
-QString GetResult(const QString& text, float* timeSaved, bool allTokens, ConcealPasswords conceal,
-                  const QVariantMap* context = nullptr);
-QString GetResult(const QString& text, float* timeSaved, TokenTextProcessingModeType mode,
-                  ConcealPasswords conceal, const QVariantMap* context = nullptr);
 
 // kNormal is not written; a missing, mistyped or unknown name reads as kNormal.
 void SaveProcessingModeToDictionary(QVariantMap& dictionary, TokenTextProcessingModeType mode,

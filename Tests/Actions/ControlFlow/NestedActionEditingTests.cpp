@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "Actions/ActionTestSupport.h"
 #include "Actions/ControlFlow/AExecuteMacro.h"
 #include "Actions/ControlFlow/AFor.h"
@@ -24,7 +27,9 @@
 #include "Conditions/CVariableCondition.h"
 #include "Defines/QVVariables.h"
 #include "LogTestSupport.h"
+#include "MFramework/TesseractFile.h"
 #include "Macros/MMacroInsertion.h"
+#include "TestSupport.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -259,12 +264,19 @@ TEST(NestedActionEditing, NewContainersBringWhatTheyHoldToTheUsersDefaults)
     byVariable.UpdateToDefaultValues(true);
     EXPECT_EQ(byVariable.GetSource().GetVariableName(), "Chosen Variable");
 
+    // A new OCR condition takes the downloaded default language; without one it keeps its own.
     COCRCondition ocr;
-    ocr.SetLanguage(QStringLiteral("deu"));
+    ocr.SetLanguage(QStringLiteral("Languages/deu"));
     ocr.UpdateToDefaultValues(false);
-    EXPECT_EQ(ocr.GetLanguage(), "deu");
+    EXPECT_EQ(ocr.GetLanguage(), "Languages/deu");
     ocr.UpdateToDefaultValues(true);
-    EXPECT_EQ(ocr.GetLanguage(), "eng");
+    EXPECT_EQ(ocr.GetLanguage(), "Languages/deu");
+    const TesseractFile english = TesseractFile::tesseractFileWithLanguage(QStringLiteral("Languages/eng"));
+    QDir().mkpath(english.parentPath());
+    ASSERT_TRUE(TestSupport::WriteFile(english.fullPath(), "data"));
+    ocr.UpdateToDefaultValues(true);
+    EXPECT_EQ(ocr.GetLanguage(), "Languages/eng");
+    QFile::remove(english.fullPath());
 }
 } // namespace
 

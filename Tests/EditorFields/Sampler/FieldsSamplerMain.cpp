@@ -84,7 +84,7 @@
 #include "MFramework/CSClipboardDomain.h"
 #include "Macros/MMacroDomain.h"
 #include "MacrosWindow/MacroSelectionController.h"
-#include "MacrosWindow/RepeatingTimeController.h"
+#include "EditorFields/Rows/RepeatingTimeController.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "XCAF/XPropertyList.h"
 #include "MFramework/FindButton.h"
