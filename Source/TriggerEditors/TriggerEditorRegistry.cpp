@@ -4,9 +4,13 @@
 #include <QSet>
 
 #include "Triggers/TTriggerFactory.h"
+#include "TriggerEditors/TFocusedWindowTriggerEditor.h"
+#include "TriggerEditors/TFolderTriggerEditor.h"
 #include "TriggerEditors/TGenericTriggerEditor.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
+#include "TriggerEditors/TNamedThingTriggerEditor.h"
 #include "TriggerEditors/TTypedStringTriggerEditor.h"
+#include "TriggerEditors/TWirelessNetworkTriggerEditor.h"
 #include "TriggerEditors/TSubroutineTriggerEditor.h"
 #include "TriggerEditors/TRemoteTriggerEditor.h"
 #include "TriggerEditors/TTimeTriggerEditor.h"
@@ -41,6 +45,11 @@ void TriggerEditorRegistry::InstallTriggerEditors()
     TTypedStringTriggerEditor::InstallClasses();
     Register(QStringLiteral("THotKeyTriggerEditor"), [] { return THotKeyTriggerEditor::New(); });
     Register(QStringLiteral("TTypedStringTriggerEditor"), [] { return TTypedStringTriggerEditor::New(); });
+    InstallPane<TUSBDeviceTriggerEditor>("TUSBDeviceTriggerEditor");
+    InstallPane<TVolumeTriggerEditor>("TVolumeTriggerEditor");
+    InstallPane<TWirelessNetworkTriggerEditor>("TWirelessNetworkTriggerEditor");
+    InstallPane<TFocusedWindowTriggerEditor>("TFocusedWindowTriggerEditor");
+    InstallPane<TFolderTriggerEditor>("TFolderTriggerEditor");
     InstallPane<TSubroutineTriggerEditor>("TSubroutineTriggerEditor");
     InstallPane<TRemoteTriggerEditor>("TRemoteTriggerEditor");
     InstallPane<TTimeTriggerEditor>("TTimeTriggerEditor");

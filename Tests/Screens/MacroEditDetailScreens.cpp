@@ -3,7 +3,8 @@
 // add-only row), and the recording indicator; the hot-key and typed-string trigger panes, and
 // the hot key's fire-type menu with its items for four to ten taps; the subroutine, remote, time,
 // periodic, cron, idle, status-menu (with the status menu off) and group-status-menu panes, and
-// the status menu's emphasised run drawn in bold.
+// the status menu's emphasised run drawn in bold; the USB device, volume, Wi-Fi network,
+// focused-window and folder panes.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -22,8 +23,13 @@
 #include "MacrosWindow/ScriptTriggerViewController.h"
 #include "Platform/Platform.h"
 #include "ScreenRegistry.h"
+#include "Triggers/TFocusedWindowTrigger.h"
+#include "Triggers/TFolderTrigger.h"
 #include "Triggers/TTriggerFactory.h"
 #include "Triggers/TTriggerManagerDomain.h"
+#include "Triggers/TUSBDeviceTrigger.h"
+#include "Triggers/TVolumeTrigger.h"
+#include "Triggers/TWirelessNetworkTrigger.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
 #include "TriggerEditors/TStatusMenuTriggerEditor.h"
 #include "TriggerEditors/TTypedStringTriggerEditor.h"
@@ -270,4 +276,27 @@ TEST(TriggerPaneScreens, TheStatusMenuOffRunIsDrawnInBold)
     const int plain = ink();
     EXPECT_GT(plain, 0) << "the label drew nothing";
     EXPECT_GT(bold, plain) << "the run is not drawn in bold";
+}
+
+// A USB device named by part of its name, a volume of any name, a Wi-Fi network by name (its
+// remembered-networks pull-down beside the field), the focused window's title, and a folder
+// whose path holds a token kept as typed.
+QV_REGISTER_SCREEN(TriggerPanesDevicesAndPlaces, "TriggerPanes-USB-Volume-WiFi-FocusedWindow-Folder")
+{
+    TUSBDeviceTrigger usb;
+    usb.mTargetType = TNamedThingTrigger::kTargetContaining;
+    usb.mName = QStringLiteral("DataTraveler");
+    TVolumeTrigger volume;
+    volume.mTargetType = TNamedThingTrigger::kTargetAny;
+    volume.mAppears = false;
+    TWirelessNetworkTrigger wifi;
+    wifi.mName = QStringLiteral("Café Guest");
+    wifi.mConnected = false;
+    TFocusedWindowTrigger window;
+    window.SetChangeType(kFocusedWindowsTitleChanged);
+    TFolderTrigger folder;
+    folder.GetInterest().SetPath(QStringLiteral("~/In %Variable%Client%"));
+    folder.GetInterest().mObserve = kDirectoryMonitorObserveBoth;
+    return BuildTriggerPanes({usb.CopyToPropertyList(), volume.CopyToPropertyList(), wifi.CopyToPropertyList(),
+                              window.CopyToPropertyList(), folder.CopyToPropertyList()});
 }

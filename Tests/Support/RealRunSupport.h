@@ -18,7 +18,9 @@
 
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
+#include "AccessibleTestApplication.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
+#include "PrivateXServer.h"
 #include "StartEngine.h"
 #include "TestSupport.h"
 
@@ -404,5 +406,43 @@ inline ::testing::AssertionResult OpenMacroForEditingOnX11(const QString& displa
         return ::testing::AssertionFailure() << "xdotool: " << edit.output.toStdString();
     return ::testing::AssertionSuccess();
 }
+
+// Whether a test's round for `toolkit` cannot run: the GTK test program cannot start (a failure is
+// added where X11 is required). The Qt program always can.
+inline bool ToolkitUnavailable(AccessibleToolkit toolkit)
+{
+    if (toolkit != AccessibleToolkit::Gtk)
+        return false;
+    const QString problem = GtkTestProgramProblem();
+    if (!problem.isEmpty() && qEnvironmentVariableIsSet("QV_REQUIRE_X11"))
+        ADD_FAILURE() << problem.toStdString();
+    return !problem.isEmpty();
+}
+
+// A real run read by a screen reader: the private X server with its window manager, and libatspi
+// on the accessibility bus with the desktop's accessibility switch on; skipped (failed where X11
+// is required) where those cannot run. Derived fixtures call SetUp first and stop on a skip or
+// failure.
+class ScreenReaderRealRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QV_REQUIRE_ACCESSIBILITY_BUS();
+        QV_PRIVATE_X_SERVER(display, true);
+        mDisplay = display;
+        mAccessibility = std::make_unique<ScreenReaderAccessibility>();
+        ASSERT_TRUE(*mAccessibility) << "libatspi could not reach the accessibility bus";
+        ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+    }
+    void TearDown() override
+    {
+        if (mAccessibility)
+            mAccessibility->Stop();
+    }
+
+    QString mDisplay;
+    std::unique_ptr<ScreenReaderAccessibility> mAccessibility;
+};
 
 } // namespace TestSupport

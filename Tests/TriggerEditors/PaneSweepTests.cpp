@@ -9,12 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateTimeEdit>
-#include <QToolButton>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "Descriptions/HBaseModelDescriptions.h"
 #include "EditorFields/ActionOnChangeTextField.h"
@@ -47,6 +51,11 @@ static_assert(std::size(kPaneOfType) == kTriggerTypeCount);
 const QStringList kBuiltPanes{
     u"THotKeyTriggerEditor"_qs,
     u"TTypedStringTriggerEditor"_qs,
+    u"TUSBDeviceTriggerEditor"_qs,
+    u"TVolumeTriggerEditor"_qs,
+    u"TWirelessNetworkTriggerEditor"_qs,
+    u"TFocusedWindowTriggerEditor"_qs,
+    u"TFolderTriggerEditor"_qs,
     u"TSubroutineTriggerEditor"_qs,
     u"TRemoteTriggerEditor"_qs,
     u"TTimeTriggerEditor"_qs,
@@ -106,10 +115,17 @@ qsizetype AssertionsSoFar()
 class TriggerPaneSweep : public TriggerPaneTest, public ::testing::WithParamInterface<int>
 {
 protected:
-    void SetUp() override { OpenWithMacros({{}}); }
+    void SetUp() override
+    {
+        QDir(mChoices.path()).mkpath(u"One"_qs);
+        QDir(mChoices.path()).mkpath(u"Two"_qs);
+        OpenWithMacros({{}});
+    }
     TriggerType Type() const { return TriggerType(GetParam()); }
     QString PaneClass() const { return QString::fromUtf8(kPaneOfType[GetParam()]); }
     TriggerEditorProtocol* Pane() const { return Row(0) ? Row(0)->triggerEditor() : nullptr; }
+    // The folders a chooser's panel offers.
+    QTemporaryDir mChoices;
 
     // The macro as the file holds it once written as a binary property list and read back.
     static std::unique_ptr<TBaseTrigger> StoredThroughTheFile(const MMacroDomain& domain)
@@ -182,6 +198,17 @@ protected:
             for (int i = 0; i < 2; ++i)
             {
                 QTest::mouseClick(button->button(), Qt::LeftButton);
+                // A chooser's button opens its panel: the user picks one of two folders in turn.
+                if (auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                {
+                    panel->setDirectory(mChoices.path());
+                    auto* name = panel->findChild<QLineEdit*>(u"fileNameEdit"_qs);
+                    ASSERT_NE(name, nullptr);
+                    name->setText(i == 0 ? u"One"_qs : u"Two"_qs);
+                    QTest::keyClick(name, Qt::Key_Return);
+                    ASSERT_TRUE(RunMainLoopUntil([&] { return !panel->isVisible(); }));
+                    TestSupport::RunPendingEvents();
+                }
                 afterEach(u"clicked"_qs);
             }
         }

@@ -108,6 +108,7 @@ void FileReferenceButtonController::doFileAction(QObject*)
     auto* panel = new QVOpenPanel();
     mPanel = panel;
     panel->setCanChooseDirectories(i_delegate && i_delegate->fileReferenceButtonCanChooseDirectory(this));
+    panel->setCanChooseFiles(!i_delegate || i_delegate->fileReferenceButtonCanChooseFiles(this));
     QPointer<FileReferenceButtonController> self(this);
     panel->setShouldEnableURL([self](const QString& path)
                               { return self && self->panelShouldEnableURL(path); });

@@ -39,6 +39,8 @@ public:
     virtual void fileReferenceButtonSetPath(FileReferenceButtonController* controller,
                                             const QString& path) = 0;
     virtual bool fileReferenceButtonCanChooseDirectory(FileReferenceButtonController* controller) = 0;
+    // Qt's panel chooses files or folders, not both: an owner that wants a folder alone says no.
+    virtual bool fileReferenceButtonCanChooseFiles(FileReferenceButtonController*) { return true; }
     virtual bool fileReferenceButtonShouldShowFilename(FileReferenceButtonController* controller,
                                                        const QString& path) = 0;
 };

@@ -25,6 +25,7 @@ public:
         ++interfaceReads;
         return QStringList{QStringLiteral("wlan0")};
     }
+    QVResult<QStringList> RememberedSSIDs() override { return remembered; }
     int Watch(std::function<void()> changed) override
     {
         mWatchers[++mNextToken] = std::move(changed);
@@ -55,6 +56,8 @@ public:
     }
 
     int interfaceReads = 0;
+    // The names of the saved profiles.
+    QStringList remembered;
 
 private:
     std::mutex mMutex;
