@@ -75,7 +75,7 @@ QColor At(const QImage& image, QPointF point)
     return image.pixelColor(point.toPoint());
 }
 
-bool Near(const QColor& a, const QColor& b, int within = 24)
+bool NearOnSheet(const QColor& a, const QColor& b, int within = 24)
 {
     return std::abs(a.red() - b.red()) <= within && std::abs(a.green() - b.green()) <= within &&
            std::abs(a.blue() - b.blue()) <= within;
@@ -99,23 +99,23 @@ TEST(EngineOverlaySheet, HighlightFiguresAreStrokedWithThePenDotWhileTracing)
     const QColor stroke = NamedColors::highlightStroke().Resolve();
     const QColor white(Qt::white);
     // Rectangle at 30 %: the right side down, a fifth of the bottom, the pen dot at its end.
-    EXPECT_TRUE(Near(At(image, {110, 35}), stroke));
-    EXPECT_TRUE(Near(At(image, {100, 60}), stroke));
-    EXPECT_TRUE(Near(At(image, {50, 60}), white));
-    EXPECT_TRUE(Near(At(image, {10, 35}), white));
+    EXPECT_TRUE(NearOnSheet(At(image, {110, 35}), stroke));
+    EXPECT_TRUE(NearOnSheet(At(image, {100, 60}), stroke));
+    EXPECT_TRUE(NearOnSheet(At(image, {50, 60}), white));
+    EXPECT_TRUE(NearOnSheet(At(image, {10, 35}), white));
     // The dot is wider than the line: 5 points off the line it is still the stroke colour.
-    EXPECT_TRUE(Near(At(image, {90, 65}), stroke));
-    EXPECT_TRUE(Near(At(image, {100, 65}), white));
+    EXPECT_TRUE(NearOnSheet(At(image, {90, 65}), stroke));
+    EXPECT_TRUE(NearOnSheet(At(image, {100, 65}), white));
     // Whole rectangle: every side, no dot.
     const int whole = kCellWidth;
     for (QPointF p : {QPointF(110, 35), QPointF(60, 60), QPointF(10, 35), QPointF(60, 10)})
-        EXPECT_TRUE(Near(At(image, p + QPointF(whole, 0)), stroke)) << p.x() << "," << p.y();
+        EXPECT_TRUE(NearOnSheet(At(image, p + QPointF(whole, 0)), stroke)) << p.x() << "," << p.y();
     // Three rings at 0.5: outer ring complete (its left end), the inner not begun.
     const double x2 = 4 * kCellWidth;
-    EXPECT_TRUE(Near(At(image, {x2 + 10, 35}), stroke));
-    EXPECT_TRUE(Near(At(image, {x2 + 60 + 25, 35}), white));
+    EXPECT_TRUE(NearOnSheet(At(image, {x2 + 10, 35}), stroke));
+    EXPECT_TRUE(NearOnSheet(At(image, {x2 + 60 + 25, 35}), white));
     // The whole three rings have the inner one there.
-    EXPECT_TRUE(Near(At(image, {x2 + kCellWidth + 60 + 25, 35}), stroke));
+    EXPECT_TRUE(NearOnSheet(At(image, {x2 + kCellWidth + 60 + 25, 35}), stroke));
 }
 
 TEST(EngineOverlaySheet, ArrowsPointTheirWayInTheirColours)
@@ -124,17 +124,17 @@ TEST(EngineOverlaySheet, ArrowsPointTheirWayInTheirColours)
     const QImage image = sheet.grab().toImage();
     const QColor completed = NamedColors::gestureLineCompleted().Resolve();
     const QColor zapped = NamedColors::gestureLineCompletedZapped().Resolve();
-    const auto drawn = [&](QPointF p) { return !Near(At(image, p), Qt::white, 8); };
+    const auto drawn = [&](QPointF p) { return !NearOnSheet(At(image, p), Qt::white, 8); };
     // The slightly rising stroke redrawn level at its midpoint's height (95), its head at the end,
     // wider than the shaft and filled in the completed colour.
     EXPECT_TRUE(drawn({70, 95}) || drawn({70, 94}));
     EXPECT_FALSE(drawn({70, 97}));
     EXPECT_TRUE(drawn({104, 96}));
-    EXPECT_TRUE(Near(At(image, {114, 95}), completed, 40));
+    EXPECT_TRUE(NearOnSheet(At(image, {114, 95}), completed, 40));
     // The downward arrow's head is at its bottom: wider than the shaft near the end only.
     EXPECT_TRUE(drawn({198, 124}));
     EXPECT_FALSE(drawn({198, 40}));
     // The zapped arrow in the zapped colour, not the completed one.
     EXPECT_TRUE(drawn({320, 80}) || drawn({320, 79}) || drawn({319, 80}));
-    EXPECT_TRUE(Near(At(image, {376, 23}), zapped, 40));
+    EXPECT_TRUE(NearOnSheet(At(image, {376, 23}), zapped, 40));
 }
