@@ -122,16 +122,7 @@ struct RowsRunEditor
 {
     ::testing::AssertionResult Open(const QString& display, const QString& path, const QString& macro)
     {
-        if (::testing::AssertionResult started = TestSupport::StartEditorOnX11(editor, {.path = path}); !started)
-            return started;
-        qint64 engine = 0;
-        if (!editor.WaitUntilLaunched() || !editor.WaitForEngine(engine))
-            return ::testing::AssertionFailure() << "the editor or its engine did not come up";
-        pid = editor.Process().processId();
-        if (!TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Rows Run")) ||
-            !TestSupport::ChooseInEditorWindow(display, pid, macro))
-            return ::testing::AssertionFailure() << "the macro could not be chosen";
-        return RowsRunXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+e")});
+        return TestSupport::OpenWrittenMacroForEditingOnX11(display, editor, path, QStringLiteral("Rows Run"), macro, pid);
     }
 
     TestSupport::EditorOnX11 editor;

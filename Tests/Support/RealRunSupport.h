@@ -379,19 +379,14 @@ inline ::testing::AssertionResult ChooseFromEditorMenu(qint64 pid, const QString
     return ClickOnElement(display, *entry);
 }
 
-// The editor started as a user starts it on the macro file that the Python `writer` (given the
-// file's path) writes, with its engine running, the macro `macro` of the group `group` chosen
-// from another X client and its actions open for editing. `pid` is the editor's.
-inline ::testing::AssertionResult OpenMacroForEditingOnX11(const QString& display, EditorOnX11& editor,
-                                                          const char* writer, const QString& group,
-                                                          const QString& macro, qint64& pid)
+// The editor started as a user starts it on the macro file at `path`, with its engine running, the
+// macro `macro` of the group `group` chosen from another X client and its actions open for
+// editing. `pid` is the editor's.
+inline ::testing::AssertionResult OpenWrittenMacroForEditingOnX11(const QString& display, EditorOnX11& editor,
+                                                                 const QString& path, const QString& group,
+                                                                 const QString& macro, qint64& pid)
 {
-    const QString written = TestRoot() + QStringLiteral("/written-macros.plist");
-    const OutsideRun wrote =
-        RunToEnd(OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(writer), written});
-    if (wrote.exitCode != 0)
-        return ::testing::AssertionFailure() << "python3: " << wrote.output.toStdString();
-    if (::testing::AssertionResult started = StartEditorOnX11(editor, {.path = written}); !started)
+    if (::testing::AssertionResult started = StartEditorOnX11(editor, {.path = path}); !started)
         return started;
     qint64 engine = 0;
     if (!editor.WaitUntilLaunched() || !editor.WaitForEngine(engine))
@@ -405,6 +400,19 @@ inline ::testing::AssertionResult OpenMacroForEditingOnX11(const QString& displa
     if (edit.exitCode != 0)
         return ::testing::AssertionFailure() << "xdotool: " << edit.output.toStdString();
     return ::testing::AssertionSuccess();
+}
+
+// The same, on the macro file that the Python `writer` (given the file's path) writes.
+inline ::testing::AssertionResult OpenMacroForEditingOnX11(const QString& display, EditorOnX11& editor,
+                                                          const char* writer, const QString& group,
+                                                          const QString& macro, qint64& pid)
+{
+    const QString written = TestRoot() + QStringLiteral("/written-macros.plist");
+    const OutsideRun wrote =
+        RunToEnd(OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(writer), written});
+    if (wrote.exitCode != 0)
+        return ::testing::AssertionFailure() << "python3: " << wrote.output.toStdString();
+    return OpenWrittenMacroForEditingOnX11(display, editor, written, group, macro, pid);
 }
 
 // Whether a test's round for `toolkit` cannot run: the GTK test program cannot start (a failure is
