@@ -54,6 +54,8 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
     {
     case ActionPaneControl::Text:
     case ActionPaneControl::Number:
+    case ActionPaneControl::FilePath:
+    case ActionPaneControl::FileSavePath:
     {
         QLineEdit* edit = qobject_cast<QVTextField*>(control)->lineEdit();
         edit->setFocus();
