@@ -1,0 +1,63 @@
+#include "ActionEditors/Files/ANewFolderEditor.h"
+
+#include "ActionEditors/ActionEditorRegistry.h"
+#include "Actions/Files/ANewFolder.h"
+#include "EditorFields/Files/FileReferenceFieldController.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVMenuItem.h"
+#include "XCAF/XErrorHandler.h"
+
+namespace
+{
+constexpr ActionPaneField kNewFolderFields[] = {
+    {.outlet = "destination", .key = "Destination", .control = ActionPaneControl::FileSavePath,
+     .button = "destinationButton"},
+};
+} // namespace
+
+void ANewFolderEditor::Register()
+{
+    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new ANewFolderEditor; });
+    ActionEditorRegistry::Register(QStringLiteral("ANewFolderEditor"), [] { return std::make_unique<ANewFolderEditor>(); });
+}
+
+ANewFolderEditor::ANewFolderEditor() : mFields(*this, kNewFolderFields) {}
+
+ANewFolderEditor::~ANewFolderEditor() = default;
+
+ANewFolder* ANewFolderEditor::thisMacroAction() const
+{
+    HBaseAction* action = macroAction();
+    if (action && action->GetActionType() != HActionType::NewFolder)
+    {
+        QVAssertFailed("thisMacroAction");
+        return nullptr;
+    }
+    return static_cast<ANewFolder*>(action);
+}
+
+std::vector<QVMenuItem*> ANewFolderEditor::actionMenuExtraItemsJustGear(bool)
+{
+    const ANewFolder* action = thisMacroAction();
+    if (!action)
+        return {};
+    auto* item = new QVMenuItem(QStringLiteral("Create Intermediate"), QByteArrayLiteral("doCreateIntermediate:"));
+    item->setTarget(this);
+    item->setState(action->GetCreateIntermediate() ? QVMenuItem::OnState : QVMenuItem::OffState);
+    return {item};
+}
+
+void ANewFolderEditor::doCreateIntermediate(QObject*)
+{
+    if (ANewFolder* action = thisMacroAction())
+    {
+        action->SetCreateIntermediate(!action->GetCreateIntermediate());
+        madeChange();
+    }
+}
+
+QObject* ANewFolderEditor::detailDisclosedFirstResponder()
+{
+    FileReferenceFieldController* destination = mFields.filePath("destination");
+    return destination ? destination->desiredFirstResponder() : nullptr;
+}
