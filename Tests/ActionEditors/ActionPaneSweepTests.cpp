@@ -22,7 +22,9 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 // The panes with a table, each over the fixture of its action class.
-const char* const kSweptPanes[] = {"ASetActionDelay", "ASetNextEngineWindow"};
+const char* const kSweptPanes[] = {"ASetActionDelay",   "ASetNextEngineWindow", "AFile",         "AReadFile",
+                                   "AWriteFile",        "ANewFolder",           "AGetFileAttribute", "ASetFileAttribute",
+                                   "ASplitPath",        "ASetFileIcon",         "AOpen1File"};
 
 QString Shown(const ActionPaneField& field, const QVControl* control)
 {

@@ -238,6 +238,9 @@ void AWriteFileEditor::initializeDetailView()
     {
         i_formatMenu->setTarget(this);
         i_formatMenu->setAction(QByteArrayLiteral("doFormatChanged:"));
+        // The pane enables the formats the source and the append flag allow.
+        if (i_formatMenu->menu())
+            i_formatMenu->menu()->setAutoenablesItems(false);
     }
     selectFormat(action->GetFormat());
     if (i_namedClipboardPopupMenu)
