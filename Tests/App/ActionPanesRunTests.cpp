@@ -2,9 +2,12 @@
 // them: the editor started on a macro file Python's plistlib writes, both panes opened from
 // another X client, their fields found over AT-SPI by the names a screen reader reads, a delay
 // typed and its kind chosen from the menu, the saved file read back with plistlib, and the engine
-// running the saved macro with that delay between its actions.
+// running the saved macro with that delay between its actions. The Write File pane the same way:
+// its source chosen from its menu, a text typed, the file chosen in the save panel (its name field
+// filled over AT-SPI), the format the path's extension gives saved, and the engine writing the file.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTime>
@@ -244,4 +247,189 @@ TEST(ActionPanesRun, ADelayTypedAndChosenInItsPaneIsSavedAndRunByTheEngine)
     {
         EXPECT_GE(*second - *first, 500) << "half a second before each action between the two logs";
     }
+}
+
+namespace
+{
+const char kWriteFileRunWrite[] = R"PY(
+import plistlib, sys
+actions = [
+    {"MacroActionType": "WriteFile", "ActionUID": 971, "Source": "Clipboard",
+     "Destination": "", "Format": "RTF", "Format2": "RTF", "Encoding": "UTF8", "Append": False,
+     "IsDisclosed": False},
+    {"MacroActionType": "Log", "ActionUID": 972, "Text": "Greeting written"},
+]
+root = {
+    "MacroGroups": [
+        {"UID": "0E1D7A11-0000-4000-8000-000000000971", "Name": "Global Macro Group", "CreationDate": 788000000.0,
+         "Macros": []},
+        {"UID": "0E1D7A11-0000-4000-8000-000000000972", "Name": "Files Run", "CreationDate": 788000000.0,
+         "Macros": [{"UID": "0E1D7A11-0000-4000-8000-0000000009E1", "Name": "Write Greeting",
+                     "CreationDate": 788000000.0, "ModificationDate": 788000000.0, "Triggers": [],
+                     "Actions": actions}]},
+    ],
+    "FavoriteActions": [],
+    "MacroDefaultsVersion": 102,
+    "MacroPreferencesVersion": 102,
+    "PreferenceSavedDate": "2026_12_01",
+    "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F971",
+    "Version": "1.0",
+}
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
+)PY";
+
+// The Write File action as plistlib reads the saved file.
+const char kWriteFileRunRead[] = R"PY(
+import json, plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        if m["Name"] == "Write Greeting":
+            a = m["Actions"][0]
+            print(json.dumps({k: a.get(k) for k in ("Source", "Text", "Destination", "Format2", "Format")}))
+)PY";
+
+QJsonObject WriteFileRunSaved()
+{
+    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromUtf8(kWriteFileRunRead), MMacroPreferenceFile::MacroFilePath()});
+    return read.exitCode == 0 ? QJsonDocument::fromJson(read.output.toUtf8()).object() : QJsonObject();
+}
+
+// The titles of the program's elements, for a failure's message.
+void WriteFileRunTitles(const XAXUIElement& element, QStringList& titles, int depth = 0)
+{
+    if (depth > 26 || titles.size() > 400)
+        return;
+    if (const QString title = element.GetTitle(QString()).value_or(QString()); !title.isEmpty())
+        titles << title;
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    if (children)
+        for (const QVariant& child : *children)
+            if (child.canConvert<Platform::AccessibleElement>())
+                WriteFileRunTitles(XAXUIElement(child.value<Platform::AccessibleElement>()), titles, depth + 1);
+}
+
+void WriteFileRunTitled(const XAXUIElement& element, const QString& title, QList<XAXUIElement>& found, int depth = 0)
+{
+    if (depth > 26)
+        return;
+    if (element.GetTitle(QString()).value_or(QString()) == title)
+        found << element;
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    if (children)
+        for (const QVariant& child : *children)
+            if (child.canConvert<Platform::AccessibleElement>())
+                WriteFileRunTitled(XAXUIElement(child.value<Platform::AccessibleElement>()), title, found, depth + 1);
+}
+
+QString WriteFileRunShown(qint64 pid)
+{
+    QStringList titles;
+    WriteFileRunTitles(XAXApplicationElement(pid), titles);
+    return titles.join(u'|');
+}
+
+// Clicks the item `index` of the `count` equal items of the menu that has just opened.
+::testing::AssertionResult WriteFileRunChooseItem(const QString& display, int index, int count)
+{
+    const std::optional<QRect> menu = TestSupport::EditorOpenMenuFrame(display);
+    if (!menu)
+        return ::testing::AssertionFailure() << "the menu never opened";
+    return PanesRunXdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                     QString::number(menu->center().x()),
+                                     QString::number(menu->top() + menu->height() * (2 * index + 1) / (2 * count)),
+                                     QStringLiteral("click"), QStringLiteral("1")});
+}
+} // namespace
+
+TEST(ActionPanesRun, AWriteFilePaneFilledByAUserWritesItsTextWhenTheEngineRunsIt)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    TestSupport::EditorOnX11 editor;
+    qint64 pid = 0;
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kWriteFileRunWrite, QStringLiteral("Files Run"),
+                                                      QStringLiteral("Write Greeting"), pid));
+    std::optional<XAXUIElement> row;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("File"))).has_value(); }, 30));
+    ASSERT_TRUE(PanesRunDoubleClick(display, *row));
+
+    // The pane reads as its named controls.
+    std::optional<XAXUIElement> source;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (source = PanesRunElement(pid, QStringLiteral("Source"))).has_value(); }, 30))
+        << WriteFileRunShown(pid).toStdString();
+    for (const char* name : {"File to Write", "Choose File to Write", "Format", "Encoding"})
+        EXPECT_TRUE(PanesRunElement(pid, QString::fromLatin1(name)).has_value()) << name;
+
+    // Write Text is the fifth of the source menu's twelve items.
+    QPointF place;
+    QSizeF extent;
+    ASSERT_TRUE(PanesRunSettled(*source, place, extent));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *source));
+    ASSERT_TRUE(WriteFileRunChooseItem(display, 4, 12));
+    std::optional<XAXUIElement> text;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (text = PanesRunElement(pid, QStringLiteral("Text to Write"))).has_value(); }, 30))
+        << "the text box never showed";
+    ASSERT_TRUE(PanesRunSettled(*text, place, extent));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *text));
+    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("type"), QStringLiteral("hello")}));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return WriteFileRunSaved().value(QStringLiteral("Text")) == QStringLiteral("hello"); }, 30));
+
+    // The save panel: its name field filled over AT-SPI, then its Save button pressed.
+    const std::optional<XAXUIElement> choose = PanesRunElement(pid, QStringLiteral("Choose File to Write"));
+    ASSERT_TRUE(choose);
+    ASSERT_TRUE(PanesRunSettled(*choose, place, extent));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *choose));
+    // The label and the field it names share their title: the field is the one that takes a value.
+    const QString target = TestSupport::TestRoot() + QStringLiteral("/out.txt");
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            QList<XAXUIElement> named;
+            WriteFileRunTitled(XAXApplicationElement(pid), QStringLiteral("File name:"), named);
+            for (const XAXUIElement& element : named)
+                if (Platform::Accessibility::Current().SetAttributeValue(element.Element(), QStringLiteral("AXValue"),
+                                                                         target) == 0)
+                    return true;
+            return false;
+        },
+        30))
+        << "the save panel never showed a name field that takes the path";
+    std::optional<XAXUIElement> save;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (save = PanesRunElement(pid, QStringLiteral("Save"))).has_value(); }, 30));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *save));
+
+    // The path's extension chose plain text over the RTF the action had.
+    QJsonObject saved;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            saved = WriteFileRunSaved();
+            return saved.value(QStringLiteral("Destination")).toString().endsWith(QStringLiteral("/out.txt")) &&
+                   saved.value(QStringLiteral("Format2")) == QStringLiteral("PlainText");
+        },
+        30))
+        << QJsonDocument(saved).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_EQ(saved.value(QStringLiteral("Source")), QStringLiteral("Text"));
+    EXPECT_EQ(saved.value(QStringLiteral("Format")), QStringLiteral("PlainText"));
+
+    // The engine reloads the saved file and writes the text.
+    const TestSupport::OutsideRun ran = TestSupport::RunToEnd(
+        TestSupport::EngineProgram(), {QStringLiteral("--open-url"), QStringLiteral("qvtrigger://macro=Write%20Greeting")});
+    EXPECT_EQ(ran.exitCode, 0) << ran.output.toStdString();
+    QByteArray written;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            QFile file(target);
+            written = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return written == "hello";
+        },
+        30))
+        << "the file holds \"" << written.toStdString() << "\"; " << TestSupport::EngineLogLines().join(u'|').toStdString();
 }
