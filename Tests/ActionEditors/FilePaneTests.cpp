@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -577,4 +579,57 @@ TEST(FilePanes, ALocalFileDroppedOnTheChooseButtonIsStoredAndOtherURLsAreRefused
     EXPECT_TRUE(drop(QUrl::fromLocalFile(dropped)));
     EXPECT_EQ(PlistString(owner.plist().value(u"Source"_qs)), std::optional<QString>(dropped));
     EXPECT_EQ(owner.commits, QStringList{u"Action Change"_qs});
+}
+
+TEST(FilePanes, EveryFocusableControlIsNamedAndTheKeyboardFillsThePane)
+{
+    const char* const fixtures[] = {"AFile",      "AReadFile",         "AWriteFile",        "ANewFolder",
+                                    "AGetFileAttribute", "ASetFileAttribute", "ASplitPath", "ASetFileIcon", "AOpen1File"};
+    std::vector<std::unique_ptr<HBaseAction>> actions;
+    for (const char* fixture : fixtures)
+        actions.push_back(ActionPaneFixture(QString::fromLatin1(fixture)));
+    actions.push_back(FilePaneAction({{u"MacroActionType"_qs, u"OpenFinderSelection"_qs}, {u"ActionUID"_qs, qint64(9209)}}));
+    for (std::unique_ptr<HBaseAction>& action : actions)
+    {
+        ASSERT_TRUE(action);
+        SCOPED_TRACE(PlistString(action->CopyToPropertyList().value(u"MacroActionType"_qs)).value_or(QString()).toStdString());
+        ActionPaneTestOwner owner(std::move(action));
+        ActionPaneUnderTest built = BuildActionPane(owner);
+        ASSERT_TRUE(built.pane);
+        ASSERT_TRUE(TestSupport::ActivateForTest(built.window.get()));
+        QStringList unnamed;
+        for (QWidget* widget : built.window->findChildren<QWidget*>())
+        {
+            if (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(built.window.get()))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible || accessible->text(QAccessible::Name).isEmpty())
+                unnamed << QString::fromLatin1(widget->metaObject()->className());
+        }
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u' ').toStdString();
+        EXPECT_NE(built.pane->detailDisclosedFirstResponder(), nullptr) << "the pane gives the keyboard somewhere";
+    }
+
+    // Split Path from the keyboard alone: the path field has the keys when the pane opens, Tab
+    // moves on to the first variable.
+    ActionPaneTestOwner owner(ActionPaneFixture(u"ASplitPath"_qs));
+    ActionPaneUnderTest built = BuildActionPane(owner);
+    ASSERT_TRUE(built.pane);
+    ASSERT_TRUE(TestSupport::ActivateForTest(built.window.get()));
+    auto* first = qobject_cast<QVTextField*>(built.pane->detailDisclosedFirstResponder());
+    ASSERT_NE(first, nullptr);
+    built.window->makeFirstResponder(first);
+    ASSERT_TRUE(RunMainLoopUntil([&] { return QApplication::focusWidget() == first->lineEdit(); }, 5));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), u"/srv/a.b"_qs);
+    auto* parent = FilePaneOutlet<QVTextField>(*built.pane, "parent");
+    for (int i = 0; i < 10 && QApplication::focusWidget() != parent->lineEdit(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), parent->lineEdit());
+    QTest::keyClick(parent->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(parent->lineEdit(), u"Where"_qs);
+    const QVariantMap plist = owner.plist();
+    EXPECT_EQ(PlistString(plist.value(u"Path"_qs)), std::optional<QString>(u"/srv/a.b"_qs));
+    EXPECT_EQ(PlistString(plist.value(u"Parent"_qs)), std::optional<QString>(u"Where"_qs));
+    EXPECT_EQ(FilePaneOutlet<QVTextView>(*built.pane, "extensionResult")->string(), u"b"_qs);
 }

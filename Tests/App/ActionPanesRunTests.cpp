@@ -433,3 +433,105 @@ TEST(ActionPanesRun, AWriteFilePaneFilledByAUserWritesItsTextWhenTheEngineRunsIt
         30))
         << "the file holds \"" << written.toStdString() << "\"; " << TestSupport::EngineLogLines().join(u'|').toStdString();
 }
+
+namespace
+{
+const char kFilePanesRunWrite[] = R"PY(
+import plistlib, sys
+def a(uid, kind, **keys):
+    keys.update({"MacroActionType": kind, "ActionUID": uid, "IsDisclosed": True})
+    return keys
+actions = [
+    a(983, "NewFolder", Destination=""),
+    a(981, "File", Operation="Move", Source="~/Desktop/report.txt", Destination="~/Documents"),
+    a(982, "ReadFile", Destination="Variable", Variable="Contents", Source="~/Desktop/notes.txt"),
+    a(984, "GetFileAttribute", Attribute="FileSize", Path="~/Desktop/report.txt", Variable="Size"),
+    a(985, "SetFileAttribute", Attribute="Comment", Path="~/Desktop/report.txt", Text="checked"),
+    a(986, "SplitPath", Path="/srv/report.final.txt", Parent="Folder", FileName="Name", BaseName="Base",
+      Extension="Ext"),
+    a(987, "SetFileIcon", Path="~/Desktop/report.txt"),
+    a(988, "Open1File", Path="~/Desktop/report.txt", IsDefaultApplication=True),
+    a(989, "OpenFinderSelection"),
+]
+root = {
+    "MacroGroups": [
+        {"UID": "0E1D7A11-0000-4000-8000-000000000981", "Name": "Global Macro Group", "CreationDate": 788000000.0,
+         "Macros": []},
+        {"UID": "0E1D7A11-0000-4000-8000-000000000982", "Name": "Files Panes", "CreationDate": 788000000.0,
+         "Macros": [{"UID": "0E1D7A11-0000-4000-8000-0000000009F1", "Name": "Every File Pane",
+                     "CreationDate": 788000000.0, "ModificationDate": 788000000.0, "Triggers": [],
+                     "Actions": actions}]},
+    ],
+    "FavoriteActions": [],
+    "MacroDefaultsVersion": 102,
+    "MacroPreferencesVersion": 102,
+    "PreferenceSavedDate": "2026_12_01",
+    "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F981",
+    "Version": "1.0",
+}
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
+)PY";
+
+const char kFilePanesRunRead[] = R"PY(
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        if m["Name"] == "Every File Pane":
+            print(m["Actions"][0].get("Destination", ""))
+)PY";
+} // namespace
+
+TEST(ActionPanesRun, EveryFilePaneReadsAsItsNamedControlsAndTakesTypedPaths)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    TestSupport::EditorOnX11 editor;
+    qint64 pid = 0;
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kFilePanesRunWrite, QStringLiteral("Files Panes"),
+                                                      QStringLiteral("Every File Pane"), pid));
+    // The panes open with their rows; each reads as the controls it shows.
+    const QStringList names{"Operation", "Item Path", "Choose Item", "Destination Path", "File to Read",
+                            "Destination", "Variable", "Folder to Create", "Choose Folder to Create", "Attribute",
+                            "File", "Choose File", "Value", "Insert Token", "Path", "Parent Variable",
+                            "Extension Variable", "Extension Now", "Item to Open", "Application"};
+    QStringList missing;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            QStringList titles;
+            WriteFileRunTitles(XAXApplicationElement(pid), titles);
+            missing.clear();
+            for (const QString& name : names)
+                if (!titles.contains(name))
+                    missing << name;
+            return missing.isEmpty();
+        },
+        30))
+        << "not read: " << missing.join(u", "_qs).toStdString();
+
+    // A folder path typed into the New Folder pane, the first and so on the screen, is saved.
+    const std::optional<XAXUIElement> folder = PanesRunElement(pid, QStringLiteral("Folder to Create"));
+    ASSERT_TRUE(folder);
+    QPointF place;
+    QSizeF extent;
+    ASSERT_TRUE(PanesRunSettled(*folder, place, extent));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *folder));
+    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("type"), QStringLiteral("/srv/made")}));
+    QString saved;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            const TestSupport::OutsideRun read = TestSupport::RunToEnd(
+                TestSupport::OutsideProgram("/usr/bin/python3"),
+                {QStringLiteral("-c"), QString::fromUtf8(kFilePanesRunRead), MMacroPreferenceFile::MacroFilePath()});
+            saved = read.output.trimmed();
+            return saved == QStringLiteral("/srv/made");
+        },
+        30))
+        << "saved \"" << saved.toStdString() << "\"";
+}
