@@ -7,6 +7,8 @@
 // filled over AT-SPI), the format the path's extension gives saved, and the engine writing the file.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,7 +29,29 @@ namespace
 {
 using TestSupport::RunMainLoopUntil;
 
-const char kPanesRunWrite[] = R"PY(
+// The macro file around the Python writer's `actions`: the group `group` holding the one macro
+// `macro`, their identifiers made from `number`, written where the writer is told.
+const char kPanesRunFile[] = R"PY(
+uid = lambda n: "0E1D7A11-0000-4000-8000-%012X" % n
+root = {
+    "MacroGroups": [
+        {"UID": uid(number), "Name": "Global Macro Group", "CreationDate": 788000000.0, "Macros": []},
+        {"UID": uid(number + 1), "Name": group, "CreationDate": 788000000.0,
+         "Macros": [{"UID": uid(number + 2), "Name": macro, "CreationDate": 788000000.0,
+                     "ModificationDate": 788000000.0, "Triggers": [], "Actions": actions}]},
+    ],
+    "FavoriteActions": [],
+    "MacroDefaultsVersion": 102,
+    "MacroPreferencesVersion": 102,
+    "PreferenceSavedDate": "2026_12_01",
+    "PreferenceSaveUUID": uid(number + 3),
+    "Version": "1.0",
+}
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
+)PY";
+
+const std::string kPanesRunWrite = std::string{R"PY(
 import plistlib, sys
 def log(uid, text):
     return {"MacroActionType": "Log", "ActionUID": uid, "Text": text + " %ICUDateTime%HH:mm:ss.SSS%"}
@@ -42,25 +66,8 @@ actions = [
     {"MacroActionType": "Pause", "ActionUID": 964, "Time": "0", "TimeOutAbortsMacro": True},
     log(965, "Delay B"),
 ]
-root = {
-    "MacroGroups": [
-        {"UID": "0E1D7A11-0000-4000-8000-000000000961", "Name": "Global Macro Group", "CreationDate": 788000000.0,
-         "Macros": []},
-        {"UID": "0E1D7A11-0000-4000-8000-000000000962", "Name": "Panes Run", "CreationDate": 788000000.0,
-         "Macros": [{"UID": "0E1D7A11-0000-4000-8000-0000000009D1", "Name": "Delayed Steps",
-                     "CreationDate": 788000000.0, "ModificationDate": 788000000.0, "Triggers": [],
-                     "Actions": actions}]},
-    ],
-    "FavoriteActions": [],
-    "MacroDefaultsVersion": 102,
-    "MacroPreferencesVersion": 102,
-    "PreferenceSavedDate": "2026_12_01",
-    "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F961",
-    "Version": "1.0",
-}
-with open(sys.argv[1], "wb") as f:
-    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
-)PY";
+group, macro, number = "Panes Run", "Delayed Steps", 961
+)PY"} + kPanesRunFile;
 
 // The Set Action Delay action as plistlib reads the saved file.
 const char kPanesRunRead[] = R"PY(
@@ -179,7 +186,7 @@ TEST(ActionPanesRun, ADelayTypedAndChosenInItsPaneIsSavedAndRunByTheEngine)
 
     TestSupport::EditorOnX11 editor;
     qint64 pid = 0;
-    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kPanesRunWrite, QStringLiteral("Panes Run"),
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kPanesRunWrite.c_str(), QStringLiteral("Panes Run"),
                                                       QStringLiteral("Delayed Steps"), pid));
 
     // Both panes open on a double-click on their rows, and read as their labelled fields.
@@ -251,7 +258,7 @@ TEST(ActionPanesRun, ADelayTypedAndChosenInItsPaneIsSavedAndRunByTheEngine)
 
 namespace
 {
-const char kWriteFileRunWrite[] = R"PY(
+const std::string kWriteFileRunWrite = std::string{R"PY(
 import plistlib, sys
 actions = [
     {"MacroActionType": "WriteFile", "ActionUID": 971, "Source": "Clipboard",
@@ -259,25 +266,8 @@ actions = [
      "IsDisclosed": False},
     {"MacroActionType": "Log", "ActionUID": 972, "Text": "Greeting written"},
 ]
-root = {
-    "MacroGroups": [
-        {"UID": "0E1D7A11-0000-4000-8000-000000000971", "Name": "Global Macro Group", "CreationDate": 788000000.0,
-         "Macros": []},
-        {"UID": "0E1D7A11-0000-4000-8000-000000000972", "Name": "Files Run", "CreationDate": 788000000.0,
-         "Macros": [{"UID": "0E1D7A11-0000-4000-8000-0000000009E1", "Name": "Write Greeting",
-                     "CreationDate": 788000000.0, "ModificationDate": 788000000.0, "Triggers": [],
-                     "Actions": actions}]},
-    ],
-    "FavoriteActions": [],
-    "MacroDefaultsVersion": 102,
-    "MacroPreferencesVersion": 102,
-    "PreferenceSavedDate": "2026_12_01",
-    "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F971",
-    "Version": "1.0",
-}
-with open(sys.argv[1], "wb") as f:
-    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
-)PY";
+group, macro, number = "Files Run", "Write Greeting", 971
+)PY"} + kPanesRunFile;
 
 // The Write File action as plistlib reads the saved file.
 const char kWriteFileRunRead[] = R"PY(
@@ -356,7 +346,7 @@ TEST(ActionPanesRun, AWriteFilePaneFilledByAUserWritesItsTextWhenTheEngineRunsIt
 
     TestSupport::EditorOnX11 editor;
     qint64 pid = 0;
-    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kWriteFileRunWrite, QStringLiteral("Files Run"),
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kWriteFileRunWrite.c_str(), QStringLiteral("Files Run"),
                                                       QStringLiteral("Write Greeting"), pid));
     std::optional<XAXUIElement> row;
     ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("File"))).has_value(); }, 30));
@@ -436,7 +426,7 @@ TEST(ActionPanesRun, AWriteFilePaneFilledByAUserWritesItsTextWhenTheEngineRunsIt
 
 namespace
 {
-const char kFilePanesRunWrite[] = R"PY(
+const std::string kFilePanesRunWrite = std::string{R"PY(
 import plistlib, sys
 def a(uid, kind, **keys):
     keys.update({"MacroActionType": kind, "ActionUID": uid, "IsDisclosed": True})
@@ -453,25 +443,8 @@ actions = [
     a(988, "Open1File", Path="~/Desktop/report.txt", IsDefaultApplication=True),
     a(989, "OpenFinderSelection"),
 ]
-root = {
-    "MacroGroups": [
-        {"UID": "0E1D7A11-0000-4000-8000-000000000981", "Name": "Global Macro Group", "CreationDate": 788000000.0,
-         "Macros": []},
-        {"UID": "0E1D7A11-0000-4000-8000-000000000982", "Name": "Files Panes", "CreationDate": 788000000.0,
-         "Macros": [{"UID": "0E1D7A11-0000-4000-8000-0000000009F1", "Name": "Every File Pane",
-                     "CreationDate": 788000000.0, "ModificationDate": 788000000.0, "Triggers": [],
-                     "Actions": actions}]},
-    ],
-    "FavoriteActions": [],
-    "MacroDefaultsVersion": 102,
-    "MacroPreferencesVersion": 102,
-    "PreferenceSavedDate": "2026_12_01",
-    "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F981",
-    "Version": "1.0",
-}
-with open(sys.argv[1], "wb") as f:
-    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
-)PY";
+group, macro, number = "Files Panes", "Every File Pane", 981
+)PY"} + kPanesRunFile;
 
 const char kFilePanesRunRead[] = R"PY(
 import plistlib, sys
@@ -494,7 +467,7 @@ TEST(ActionPanesRun, EveryFilePaneReadsAsItsNamedControlsAndTakesTypedPaths)
 
     TestSupport::EditorOnX11 editor;
     qint64 pid = 0;
-    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kFilePanesRunWrite, QStringLiteral("Files Panes"),
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kFilePanesRunWrite.c_str(), QStringLiteral("Files Panes"),
                                                       QStringLiteral("Every File Pane"), pid));
     // The panes open with their rows; each reads as the controls it shows.
     const QStringList names{"Operation", "Item Path", "Choose Item", "Destination Path", "File to Read",

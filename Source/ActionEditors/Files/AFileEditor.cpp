@@ -33,8 +33,7 @@ bool FileOperationFocusIn(const QWidget* field)
 
 void AFileEditor::Register()
 {
-    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new AFileEditor; });
-    ActionEditorRegistry::Register(QStringLiteral("AFileEditor"), [] { return std::make_unique<AFileEditor>(); });
+    FilePaneSupport::RegisterPane<AFileEditor>();
 }
 
 AFileEditor::AFileEditor() : mFields(*this, kFileOperationFields) {}
@@ -43,13 +42,7 @@ AFileEditor::~AFileEditor() = default;
 
 AFile* AFileEditor::thisMacroAction() const
 {
-    HBaseAction* action = macroAction();
-    if (action && action->GetActionType() != HActionType::File)
-    {
-        QVAssertFailed("thisMacroAction");
-        return nullptr;
-    }
-    return static_cast<AFile*>(action);
+    return FilePaneSupport::PaneAction<AFile>(*this, HActionType::File);
 }
 
 QString AFileEditor::DestinationPlaceholder(int32_t operation)

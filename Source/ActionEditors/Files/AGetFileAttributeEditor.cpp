@@ -38,9 +38,7 @@ constexpr ActionPaneField kGetFileAttributeFields[] = {
 
 void AGetFileAttributeEditor::Register()
 {
-    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new AGetFileAttributeEditor; });
-    ActionEditorRegistry::Register(QStringLiteral("AGetFileAttributeEditor"),
-                                   [] { return std::make_unique<AGetFileAttributeEditor>(); });
+    FilePaneSupport::RegisterPane<AGetFileAttributeEditor>();
 }
 
 const std::vector<FileAttributeType>& AGetFileAttributeEditor::MenuItems()
@@ -60,13 +58,7 @@ AGetFileAttributeEditor::~AGetFileAttributeEditor()
 
 AGetFileAttribute* AGetFileAttributeEditor::thisMacroAction() const
 {
-    HBaseAction* action = macroAction();
-    if (action && action->GetActionType() != HActionType::GetFileAttribute)
-    {
-        QVAssertFailed("thisMacroAction");
-        return nullptr;
-    }
-    return static_cast<AGetFileAttribute*>(action);
+    return FilePaneSupport::PaneAction<AGetFileAttribute>(*this, HActionType::GetFileAttribute);
 }
 
 void AGetFileAttributeEditor::initializeDetailView()

@@ -1,6 +1,7 @@
 #include "ActionEditors/Files/ANewFolderEditor.h"
 
 #include "ActionEditors/ActionEditorRegistry.h"
+#include "ActionEditors/Files/FilePaneSupport.h"
 #include "Actions/Files/ANewFolder.h"
 #include "EditorFields/Files/FileReferenceFieldController.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -17,8 +18,7 @@ constexpr ActionPaneField kNewFolderFields[] = {
 
 void ANewFolderEditor::Register()
 {
-    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new ANewFolderEditor; });
-    ActionEditorRegistry::Register(QStringLiteral("ANewFolderEditor"), [] { return std::make_unique<ANewFolderEditor>(); });
+    FilePaneSupport::RegisterPane<ANewFolderEditor>();
 }
 
 ANewFolderEditor::ANewFolderEditor() : mFields(*this, kNewFolderFields) {}
@@ -27,13 +27,7 @@ ANewFolderEditor::~ANewFolderEditor() = default;
 
 ANewFolder* ANewFolderEditor::thisMacroAction() const
 {
-    HBaseAction* action = macroAction();
-    if (action && action->GetActionType() != HActionType::NewFolder)
-    {
-        QVAssertFailed("thisMacroAction");
-        return nullptr;
-    }
-    return static_cast<ANewFolder*>(action);
+    return FilePaneSupport::PaneAction<ANewFolder>(*this, HActionType::NewFolder);
 }
 
 std::vector<QVMenuItem*> ANewFolderEditor::actionMenuExtraItemsJustGear(bool)

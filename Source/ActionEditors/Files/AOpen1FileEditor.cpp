@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "ActionEditors/ActionEditorRegistry.h"
+#include "ActionEditors/Files/FilePaneSupport.h"
 #include "Actions/Files/AOpen1File.h"
 #include "EditorFields/Files/FileReferenceFieldController.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -39,8 +40,7 @@ constexpr ActionPaneField kOpen1FileFields[] = {
 
 void AOpen1FileEditor::Register()
 {
-    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new AOpen1FileEditor; });
-    ActionEditorRegistry::Register(QStringLiteral("AOpen1FileEditor"), [] { return std::make_unique<AOpen1FileEditor>(); });
+    FilePaneSupport::RegisterPane<AOpen1FileEditor>();
 }
 
 std::optional<QString> AOpen1FileEditor::WarningFor(const QString& path, bool defaultApplication)
@@ -75,13 +75,7 @@ AOpen1FileEditor::~AOpen1FileEditor()
 
 AOpen1File* AOpen1FileEditor::thisMacroAction() const
 {
-    HBaseAction* action = macroAction();
-    if (action && action->GetActionType() != HActionType::Open1File)
-    {
-        QVAssertFailed("thisMacroAction");
-        return nullptr;
-    }
-    return static_cast<AOpen1File*>(action);
+    return FilePaneSupport::PaneAction<AOpen1File>(*this, HActionType::Open1File);
 }
 
 void AOpen1FileEditor::initializeDetailView()

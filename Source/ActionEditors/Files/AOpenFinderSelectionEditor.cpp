@@ -1,6 +1,7 @@
 #include "ActionEditors/Files/AOpenFinderSelectionEditor.h"
 
 #include "ActionEditors/ActionEditorRegistry.h"
+#include "ActionEditors/Files/FilePaneSupport.h"
 #include "Actions/Files/AOpenFinderSelection.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVViewExtensions.h"
@@ -8,9 +9,7 @@
 
 void AOpenFinderSelectionEditor::Register()
 {
-    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new AOpenFinderSelectionEditor; });
-    ActionEditorRegistry::Register(QStringLiteral("AOpenFinderSelectionEditor"),
-                                   [] { return std::make_unique<AOpenFinderSelectionEditor>(); });
+    FilePaneSupport::RegisterPane<AOpenFinderSelectionEditor>();
 }
 
 AOpenFinderSelectionEditor::AOpenFinderSelectionEditor() = default;
@@ -23,13 +22,7 @@ AOpenFinderSelectionEditor::~AOpenFinderSelectionEditor()
 
 AOpenFinderSelection* AOpenFinderSelectionEditor::thisMacroAction() const
 {
-    HBaseAction* action = macroAction();
-    if (action && action->GetActionType() != HActionType::OpenFinderSelection)
-    {
-        QVAssertFailed("thisMacroAction");
-        return nullptr;
-    }
-    return static_cast<AOpenFinderSelection*>(action);
+    return FilePaneSupport::PaneAction<AOpenFinderSelection>(*this, HActionType::OpenFinderSelection);
 }
 
 bool AOpenFinderSelectionEditor::MayEdit() const

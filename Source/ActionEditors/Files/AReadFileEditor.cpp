@@ -37,8 +37,7 @@ constexpr ActionPaneField kReadFileFields[] = {
 
 void AReadFileEditor::Register()
 {
-    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new AReadFileEditor; });
-    ActionEditorRegistry::Register(QStringLiteral("AReadFileEditor"), [] { return std::make_unique<AReadFileEditor>(); });
+    FilePaneSupport::RegisterPane<AReadFileEditor>();
 }
 
 AReadFileEditor::AReadFileEditor() : mFields(*this, kReadFileFields) {}
@@ -51,13 +50,7 @@ AReadFileEditor::~AReadFileEditor()
 
 AReadFile* AReadFileEditor::thisMacroAction() const
 {
-    HBaseAction* action = macroAction();
-    if (action && action->GetActionType() != HActionType::ReadFile)
-    {
-        QVAssertFailed("thisMacroAction");
-        return nullptr;
-    }
-    return static_cast<AReadFile*>(action);
+    return FilePaneSupport::PaneAction<AReadFile>(*this, HActionType::ReadFile);
 }
 
 void AReadFileEditor::initializeDetailView()

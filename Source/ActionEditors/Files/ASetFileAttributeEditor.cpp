@@ -1,6 +1,7 @@
 #include "ActionEditors/Files/ASetFileAttributeEditor.h"
 
 #include "ActionEditors/ActionEditorRegistry.h"
+#include "ActionEditors/Files/FilePaneSupport.h"
 #include "Actions/Files/ASetFileAttribute.h"
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/Files/FileAttributesEditor.h"
@@ -36,9 +37,7 @@ constexpr ActionPaneField kSetFileAttributeFields[] = {
 
 void ASetFileAttributeEditor::Register()
 {
-    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new ASetFileAttributeEditor; });
-    ActionEditorRegistry::Register(QStringLiteral("ASetFileAttributeEditor"),
-                                   [] { return std::make_unique<ASetFileAttributeEditor>(); });
+    FilePaneSupport::RegisterPane<ASetFileAttributeEditor>();
 }
 
 const std::vector<FileAttributeType>& ASetFileAttributeEditor::MenuItems()
@@ -72,13 +71,7 @@ ASetFileAttributeEditor::~ASetFileAttributeEditor()
 
 ASetFileAttribute* ASetFileAttributeEditor::thisMacroAction() const
 {
-    HBaseAction* action = macroAction();
-    if (action && action->GetActionType() != HActionType::SetFileAttribute)
-    {
-        QVAssertFailed("thisMacroAction");
-        return nullptr;
-    }
-    return static_cast<ASetFileAttribute*>(action);
+    return FilePaneSupport::PaneAction<ASetFileAttribute>(*this, HActionType::SetFileAttribute);
 }
 
 void ASetFileAttributeEditor::initializeDetailView()

@@ -1,6 +1,7 @@
 #include "ActionEditors/Files/ASetFileIconEditor.h"
 
 #include "ActionEditors/ActionEditorRegistry.h"
+#include "ActionEditors/Files/FilePaneSupport.h"
 #include "EditorFields/Files/FileReferenceFieldController.h"
 #include "HIFramework/QVLayoutLoader.h"
 
@@ -15,9 +16,7 @@ constexpr ActionPaneField kSetFileIconFields[] = {
 
 void ASetFileIconEditor::Register()
 {
-    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new ASetFileIconEditor; });
-    ActionEditorRegistry::Register(QStringLiteral("ASetFileIconEditor"),
-                                   [] { return std::make_unique<ASetFileIconEditor>(); });
+    FilePaneSupport::RegisterPane<ASetFileIconEditor>();
 }
 
 ASetFileIconEditor::ASetFileIconEditor() : mFields(*this, kSetFileIconFields) {}

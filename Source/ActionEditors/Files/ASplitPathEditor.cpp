@@ -1,6 +1,7 @@
 #include "ActionEditors/Files/ASplitPathEditor.h"
 
 #include "ActionEditors/ActionEditorRegistry.h"
+#include "ActionEditors/Files/FilePaneSupport.h"
 #include "Actions/Files/ASplitPath.h"
 #include "EditorFields/Files/FileReferenceFieldController.h"
 #include "HIFramework/QVLayoutLoader.h"
@@ -73,8 +74,7 @@ constexpr ActionPaneField kSplitPathFields[] = {
 
 void ASplitPathEditor::Register()
 {
-    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new ASplitPathEditor; });
-    ActionEditorRegistry::Register(QStringLiteral("ASplitPathEditor"), [] { return std::make_unique<ASplitPathEditor>(); });
+    FilePaneSupport::RegisterPane<ASplitPathEditor>();
 }
 
 ASplitPathEditor::ASplitPathEditor() : mFields(*this, kSplitPathFields) {}
@@ -83,13 +83,7 @@ ASplitPathEditor::~ASplitPathEditor() = default;
 
 ASplitPath* ASplitPathEditor::thisMacroAction() const
 {
-    HBaseAction* action = macroAction();
-    if (action && action->GetActionType() != HActionType::SplitPath)
-    {
-        QVAssertFailed("thisMacroAction");
-        return nullptr;
-    }
-    return static_cast<ASplitPath*>(action);
+    return FilePaneSupport::PaneAction<ASplitPath>(*this, HActionType::SplitPath);
 }
 
 void ASplitPathEditor::initializeDetailView()

@@ -98,8 +98,7 @@ bool IsASCIIAlphanumeric(const QString& text)
 
 void AWriteFileEditor::Register()
 {
-    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new AWriteFileEditor; });
-    ActionEditorRegistry::Register(QStringLiteral("AWriteFileEditor"), [] { return std::make_unique<AWriteFileEditor>(); });
+    FilePaneSupport::RegisterPane<AWriteFileEditor>();
 }
 
 AWriteFileEditor::AWriteFileEditor() : mFields(*this, kWriteFileFields) {}
@@ -114,13 +113,7 @@ AWriteFileEditor::~AWriteFileEditor()
 
 AWriteFile* AWriteFileEditor::thisMacroAction() const
 {
-    HBaseAction* action = macroAction();
-    if (action && action->GetActionType() != HActionType::WriteFile)
-    {
-        QVAssertFailed("thisMacroAction");
-        return nullptr;
-    }
-    return static_cast<AWriteFile*>(action);
+    return FilePaneSupport::PaneAction<AWriteFile>(*this, HActionType::WriteFile);
 }
 
 std::optional<std::pair<QString, QString>> AWriteFileEditor::ExtensionsOfFormat(WriteFileFormatType format)
