@@ -336,18 +336,27 @@ QString WriteFileRunShown(qint64 pid)
 }
 } // namespace
 
-TEST(ActionPanesRun, AWriteFilePaneFilledByAUserWritesItsTextWhenTheEngineRunsIt)
+namespace
 {
-    QV_REQUIRE_ACCESSIBILITY_BUS();
-    QV_PRIVATE_X_SERVER(display, true);
-    TestSupport::ScreenReaderAccessibility accessibility;
-    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
-    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+// The editor started as a user starts it on a written macro file, with that macro open for
+// editing, read by a screen reader.
+class FilePanesRun : public TestSupport::ScreenReaderRealRun
+{
+protected:
+    ::testing::AssertionResult Open(const std::string& writer, const QString& group, const QString& macro)
+    {
+        return TestSupport::OpenMacroForEditingOnX11(mDisplay, editor, writer.c_str(), group, macro, pid);
+    }
 
     TestSupport::EditorOnX11 editor;
     qint64 pid = 0;
-    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kWriteFileRunWrite.c_str(), QStringLiteral("Files Run"),
-                                                      QStringLiteral("Write Greeting"), pid));
+};
+} // namespace
+
+TEST_F(FilePanesRun, AWriteFilePaneFilledByAUserWritesItsTextWhenTheEngineRunsIt)
+{
+    ASSERT_TRUE(Open(kWriteFileRunWrite, u"Files Run"_qs, u"Write Greeting"_qs));
+    const QString& display = mDisplay;
     std::optional<XAXUIElement> row;
     ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("File"))).has_value(); }, 30));
     ASSERT_TRUE(PanesRunDoubleClick(display, *row));
@@ -457,18 +466,10 @@ for g in root["MacroGroups"]:
 )PY";
 } // namespace
 
-TEST(ActionPanesRun, EveryFilePaneReadsAsItsNamedControlsAndTakesTypedPaths)
+TEST_F(FilePanesRun, EveryFilePaneReadsAsItsNamedControlsAndTakesTypedPaths)
 {
-    QV_REQUIRE_ACCESSIBILITY_BUS();
-    QV_PRIVATE_X_SERVER(display, true);
-    TestSupport::ScreenReaderAccessibility accessibility;
-    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
-    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
-
-    TestSupport::EditorOnX11 editor;
-    qint64 pid = 0;
-    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kFilePanesRunWrite.c_str(), QStringLiteral("Files Panes"),
-                                                      QStringLiteral("Every File Pane"), pid));
+    ASSERT_TRUE(Open(kFilePanesRunWrite, u"Files Panes"_qs, u"Every File Pane"_qs));
+    const QString& display = mDisplay;
     // The panes open with their rows; each reads as the controls it shows.
     const QStringList names{"Operation", "Item Path", "Choose Item", "Destination Path", "File to Read",
                             "Destination", "Variable", "Folder to Create", "Choose Folder to Create", "Attribute",
