@@ -633,3 +633,67 @@ TEST(FilePanes, EveryFocusableControlIsNamedAndTheKeyboardFillsThePane)
     EXPECT_EQ(PlistString(plist.value(u"Parent"_qs)), std::optional<QString>(u"Where"_qs));
     EXPECT_EQ(FilePaneOutlet<QVTextView>(*built.pane, "extensionResult")->string(), u"b"_qs);
 }
+
+TEST(FilePanes, TheGearOffersEachPaneItsOwnToggles)
+{
+    // New Folder: one toggle, inverted and committed.
+    ActionPaneTestOwner folder(ActionPaneFixture(u"ANewFolder"_qs));
+    ActionPaneUnderTest built = BuildActionPane(folder);
+    ASSERT_TRUE(built.pane);
+    ASSERT_TRUE(TestSupport::ActivateForTest(built.window.get()));
+    for (const bool expected : {true, false})
+    {
+        std::vector<QVMenuItem*> items = built.pane->actionMenuExtraItemsJustGear(false);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0]->title(), u"Create Intermediate"_qs);
+        EXPECT_EQ(items[0]->state(), expected ? QVMenuItem::OffState : QVMenuItem::OnState);
+        items[0]->trigger();
+        EXPECT_EQ(PlistBool(folder.plist().value(u"CreateIntermediate"_qs)).value_or(false), expected);
+        for (QVMenuItem* item : items)
+            delete item;
+    }
+    EXPECT_EQ(folder.commits.size(), 2);
+
+    // Write File: the processing modes while it writes its own text, nothing otherwise.
+    WritePane text({{u"Source"_qs, u"Text"_qs}, {u"Format"_qs, u"PlainText"_qs}, {u"Destination"_qs, u"/tmp/x.txt"_qs}});
+    ASSERT_TRUE(text.built.pane);
+    std::vector<QVMenuItem*> gear = text.built.pane->actionMenuExtraItemsJustGear(true);
+    EXPECT_EQ(gear.size(), 1u);
+    for (QVMenuItem* item : gear)
+        delete item;
+    gear = text.built.pane->actionMenuExtraItemsJustGear(false);
+    EXPECT_GE(gear.size(), 2u);
+    for (QVMenuItem* item : gear)
+        delete item;
+    ASSERT_TRUE(FilePaneChoose(text.source(), u"Write System Clipboard"_qs));
+    EXPECT_TRUE(text.built.pane->actionMenuExtraItemsJustGear(true).empty());
+}
+
+TEST(FilePanes, TheReadPaneShowsTheRowOfItsDestination)
+{
+    ActionPaneTestOwner owner(ActionPaneFixture(u"AReadFile"_qs));
+    ActionPaneUnderTest built = BuildActionPane(owner);
+    ASSERT_TRUE(built.pane);
+    ASSERT_TRUE(TestSupport::ActivateForTest(built.window.get()));
+    auto* destination = FilePaneOutlet<QVPopUpButton>(*built.pane, "destinationMenu");
+    auto* variable = FilePaneOutlet<QVView>(*built.pane, "variableView");
+    auto* named = FilePaneOutlet<QVView>(*built.pane, "namedClipboardPopupMenu");
+    const struct
+    {
+        const char* title;
+        const char* stored;
+        bool variableShown, namedShown;
+    } cases[] = {
+        {"Variable", "Variable", true, false},
+        {"Named Clipboard", "NamedClipboard", false, true},
+        {"Trigger Clipboard", "TriggerClipboard", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(FilePaneChoose(destination, QString::fromLatin1(c.title)));
+        EXPECT_EQ(PlistString(owner.plist().value(u"Destination"_qs)), std::optional<QString>(QString::fromLatin1(c.stored)));
+        EXPECT_EQ(variable->isHidden(), !c.variableShown);
+        EXPECT_EQ(named->isHidden(), !c.namedShown);
+    }
+}
