@@ -1,7 +1,10 @@
-// Opening the Set Action Delay pane of an action row until it is painted: the row's first
-// disclosure builds the pane from its layout and fills it. Beside a bare Qt program
-// (Peers/BareActionPane.cpp, a process of its own in the same run) that builds the same controls
-// in code (three combo boxes, a line edit and a read-only text box) and paints them.
+// Opening an action row's pane until it is painted: the row's first disclosure builds the pane
+// from its layout and fills it. Each beside a bare Qt program (a process of its own in the same
+// run) that builds the same controls in code and paints them: the Set Action Delay pane beside
+// Peers/BareActionPane.cpp (three combo boxes, a line edit and a read-only text box), the Write
+// File pane writing a typed text beside Peers/BareWriteFilePane.cpp (its source, format and
+// encoding combo boxes, the text box with its token button, the path field with its button and
+// their labels).
 //   Benchmarks/BenchActionPanes   (offscreen platform)
 // Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's).
 #include "BenchEditorMain.h"
@@ -39,14 +42,12 @@ public:
     void actionViewListChange(ActionViewListController*, const QString&) override {}
 };
 
-void OpenTheSetActionDelayPaneUntilPainted(benchmark::State& state)
+// The row of `action`, disclosed until painted, beside the bare `peer` given `peerText`.
+void OpenThePaneUntilPainted(benchmark::State& state, const QVariantMap& delay, const QString& peer,
+                             const QString& peerText)
 {
     InstallMacrosWindowWorld();
     ActionEditorRegistry::InstallActionEditors();
-    const QVariantMap delay{{QStringLiteral("MacroActionType"), QStringLiteral("SetActionDelay")},
-                            {QStringLiteral("ActionUID"), qint64(1)},
-                            {QStringLiteral("Preference"), QStringLiteral("InterAction")},
-                            {QStringLiteral("Value"), QStringLiteral("0.5")}};
     const auto macro = [](int n, const QVariantList& list) {
         return QVariantMap{{QStringLiteral("UID"), BenchPanesUID(n)},
                            {QStringLiteral("Name"), QStringLiteral("Macro %1").arg(n)},
@@ -109,13 +110,37 @@ void OpenTheSetActionDelayPaneUntilPainted(benchmark::State& state)
     TTriggerManagerDomain::Terminate();
     Platform::XDesktop::Install(nullptr);
     const double ours = Median(times);
-    const double peer = PeerMedianMsWithFile(QStringLiteral(QV_BARE_ACTION_PANE), QStringLiteral("value.txt"),
-                                             QStringLiteral("0.5"), int(times.size()));
+    const double peerMs = PeerMedianMsWithFile(peer, QStringLiteral("value.txt"), peerText, int(times.size()));
     state.counters["ours_median_ms"] = ours;
-    state.counters["peer_median_ms"] = peer;
-    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    state.counters["peer_median_ms"] = peerMs;
+    state.counters["ratio"] = peerMs > 0 ? ours / peerMs : 0;
+}
+
+void OpenTheSetActionDelayPaneUntilPainted(benchmark::State& state)
+{
+    OpenThePaneUntilPainted(state,
+                            {{QStringLiteral("MacroActionType"), QStringLiteral("SetActionDelay")},
+                             {QStringLiteral("ActionUID"), qint64(1)},
+                             {QStringLiteral("Preference"), QStringLiteral("InterAction")},
+                             {QStringLiteral("Value"), QStringLiteral("0.5")}},
+                            QStringLiteral(QV_BARE_ACTION_PANE), QStringLiteral("0.5"));
 }
 BENCHMARK(OpenTheSetActionDelayPaneUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+void OpenTheWriteFilePaneUntilPainted(benchmark::State& state)
+{
+    OpenThePaneUntilPainted(state,
+                            {{QStringLiteral("MacroActionType"), QStringLiteral("WriteFile")},
+                             {QStringLiteral("ActionUID"), qint64(1)},
+                             {QStringLiteral("Source"), QStringLiteral("Text")},
+                             {QStringLiteral("Text"), QStringLiteral("hello")},
+                             {QStringLiteral("Destination"), QStringLiteral("~/Desktop/out.txt")},
+                             {QStringLiteral("Format"), QStringLiteral("PlainText")},
+                             {QStringLiteral("Format2"), QStringLiteral("PlainText")},
+                             {QStringLiteral("Encoding"), QStringLiteral("UTF8")}},
+                            QStringLiteral(QV_BARE_WRITE_FILE_PANE), QStringLiteral("hello"));
+}
+BENCHMARK(OpenTheWriteFilePaneUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 } // namespace
 
 int main(int argc, char** argv)

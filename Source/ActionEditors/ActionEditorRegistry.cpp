@@ -5,6 +5,7 @@
 
 #include "ActionEditors/EngineControl/ASetActionDelayEditor.h"
 #include "ActionEditors/EngineControl/ASetNextEngineWindowEditor.h"
+#include "ActionEditors/Files/FilePaneSupport.h"
 #include "ActionEditors/Shared/ScreenAreaController.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "XCAF/XErrorHandler.h"
@@ -26,6 +27,7 @@ void ActionEditorRegistry::InstallActionEditors()
     ScreenAreaController::InstallClasses();
     ASetActionDelayEditor::Register();
     ASetNextEngineWindowEditor::Register();
+    FilePaneSupport::RegisterFilePanes();
 }
 
 void ActionEditorRegistry::Register(const QString& paneClassName, Factory factory)

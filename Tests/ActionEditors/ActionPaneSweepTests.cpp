@@ -22,7 +22,9 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 // The panes with a table, each over the fixture of its action class.
-const char* const kSweptPanes[] = {"ASetActionDelay", "ASetNextEngineWindow"};
+const char* const kSweptPanes[] = {"ASetActionDelay",   "ASetNextEngineWindow", "AFile",         "AReadFile",
+                                   "AWriteFile",        "ANewFolder",           "AGetFileAttribute", "ASetFileAttribute",
+                                   "ASplitPath",        "ASetFileIcon",         "AOpen1File"};
 
 QString Shown(const ActionPaneField& field, const QVControl* control)
 {
@@ -54,6 +56,8 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
     {
     case ActionPaneControl::Text:
     case ActionPaneControl::Number:
+    case ActionPaneControl::FilePath:
+    case ActionPaneControl::FileSavePath:
     {
         QLineEdit* edit = qobject_cast<QVTextField*>(control)->lineEdit();
         edit->setFocus();

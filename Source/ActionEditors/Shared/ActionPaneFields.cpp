@@ -2,6 +2,8 @@
 
 #include "ActionEditors/ActionEditorPane.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "EditorFields/Files/FileReferenceButtonController.h"
+#include "EditorFields/Files/FileReferenceSaveButtonController.h"
 #include "EditorFields/Numbers/NumberExpressionStepperController.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVControl.h"
@@ -44,8 +46,14 @@ ActionPaneBinder::ActionPaneBinder(ActionEditorPane& pane, std::span<const Actio
 ActionPaneBinder::~ActionPaneBinder()
 {
     for (Bound& bound : mBound)
+    {
         if (bound.number)
             bound.number->setDelegate(nullptr);
+        if (auto* open = qobject_cast<FileReferenceButtonController*>(bound.path.get()))
+            open->setDelegate(nullptr);
+        else if (auto* save = qobject_cast<FileReferenceSaveButtonController*>(bound.path.get()))
+            save->setDelegate(nullptr);
+    }
 }
 
 void ActionPaneBinder::bind()
@@ -63,10 +71,16 @@ void ActionPaneBinder::bind()
             QVAssertFailed("control");
             continue;
         }
-        Bound bound{&field, control, nullptr};
+        Bound bound{&field, control, nullptr, nullptr};
+        auto* text = qobject_cast<QVTextField*>(control);
+        auto* button = qobject_cast<QVButton*>(PaneOutlet(mPane, field.button));
         if (field.control == ActionPaneControl::Number)
             bound.number = std::make_unique<NumberExpressionStepperController>(
-                this, qobject_cast<QVTextField*>(control), qobject_cast<QVControl*>(PaneOutlet(mPane, field.stepper)));
+                this, text, qobject_cast<QVControl*>(PaneOutlet(mPane, field.stepper)));
+        else if (field.control == ActionPaneControl::FilePath)
+            bound.path = std::make_unique<FileReferenceButtonController>(this, text, button);
+        else if (field.control == ActionPaneControl::FileSavePath)
+            bound.path = std::make_unique<FileReferenceSaveButtonController>(this, text, button);
         else
         {
             control->setTarget(this);
@@ -98,6 +112,8 @@ void ActionPaneBinder::updateVisibility()
         const bool hide = !bound.field->visible(*action);
         if (bound.number)
             bound.number->setPartsHidden(hide);
+        else if (bound.path)
+            bound.path->setHidden(hide);
         else if (bound.control)
             bound.control->setHidden(hide);
     }
@@ -116,6 +132,14 @@ QVControl* ActionPaneBinder::control(const char* outlet) const
     for (const Bound& bound : mBound)
         if (qstrcmp(bound.field->outlet, outlet) == 0)
             return bound.control;
+    return nullptr;
+}
+
+FileReferenceFieldController* ActionPaneBinder::filePath(const char* outlet) const
+{
+    for (const Bound& bound : mBound)
+        if (qstrcmp(bound.field->outlet, outlet) == 0)
+            return bound.path.get();
     return nullptr;
 }
 
@@ -146,6 +170,11 @@ void ActionPaneBinder::Show(const HBaseAction& action, Bound& bound)
         break;
     case ActionPaneControl::Number:
         bound.number->setNumberValue(PlistString(stored).value_or(QString()));
+        break;
+    case ActionPaneControl::FilePath:
+    case ActionPaneControl::FileSavePath:
+        // Shown as stored: a path is only ever text here.
+        bound.path->setPath(PlistString(stored).value_or(QString()));
         break;
     case ActionPaneControl::CheckBox:
         if (auto* box = qobject_cast<QVButton*>(bound.control.data()))
@@ -180,6 +209,8 @@ QVariant ActionPaneBinder::ControlValue(const HBaseAction& action, const Bound& 
     {
     case ActionPaneControl::Text:
     case ActionPaneControl::Number:
+    case ActionPaneControl::FilePath:
+    case ActionPaneControl::FileSavePath:
         // Never a missing value: an empty field stores "".
         return bound.control->stringValue();
     case ActionPaneControl::CheckBox:
@@ -232,6 +263,48 @@ void ActionPaneBinder::numberExpressionStepperValueChangedTo(NumberExpressionSte
             Edited(bound);
             return;
         }
+}
+
+ActionPaneBinder::Bound* ActionPaneBinder::BoundOf(const QObject* pathController)
+{
+    for (Bound& bound : mBound)
+        if (bound.path && bound.path.get() == pathController)
+            return &bound;
+    return nullptr;
+}
+
+ActionPaneFiles ActionPaneBinder::FilesOf(const QObject* pathController)
+{
+    const Bound* bound = BoundOf(pathController);
+    return bound ? bound->field->files : ActionPaneFiles::FilesAndFolders;
+}
+
+void ActionPaneBinder::fileReferenceButtonSetPath(FileReferenceButtonController* controller, const QString&)
+{
+    // The field already shows the path, typed or chosen.
+    if (Bound* bound = BoundOf(controller))
+        Edited(*bound);
+}
+
+void ActionPaneBinder::fileReferenceButtonSetPath(FileReferenceSaveButtonController* controller, const QString&)
+{
+    if (Bound* bound = BoundOf(controller))
+        Edited(*bound);
+}
+
+bool ActionPaneBinder::fileReferenceButtonCanChooseDirectory(FileReferenceButtonController* controller)
+{
+    return FilesOf(controller) != ActionPaneFiles::Files;
+}
+
+bool ActionPaneBinder::fileReferenceButtonCanChooseFiles(FileReferenceButtonController* controller)
+{
+    return FilesOf(controller) != ActionPaneFiles::Folders;
+}
+
+bool ActionPaneBinder::fileReferenceButtonShouldShowFilename(FileReferenceButtonController* controller, const QString&)
+{
+    return FilesOf(controller) != ActionPaneFiles::Folders;
 }
 
 void ActionPaneBinder::Edited(Bound& bound)

@@ -12,6 +12,7 @@
 //       {.outlet = "preference", .key = "Preference", .control = ActionPaneControl::PopUpByTag},
 //       {.outlet = "horizontal", .key = "HorizontalExpression", .control = ActionPaneControl::Number,
 //        .stepper = "horizontalStepper", .visible = &P::UsesPosition},
+//       {.outlet = "path", .key = "Path", .control = ActionPaneControl::FilePath, .button = "pathButton"},
 //   };
 //   P::P() : mFields(*this, kPFields) {}      with a member ActionPaneBinder mFields
 //   void initializeDetailView() override { mFields.initialize(); ... the pane's own behaviour }
@@ -32,9 +33,11 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "EditorFields/Files/FileReferenceProtocols.h"
 #include "EditorFields/Numbers/NumberExpressionStepperProtocol.h"
 
 class ActionEditorPane;
+class FileReferenceFieldController;
 class HBaseAction;
 class NumberExpressionStepperController;
 class QVControl;
@@ -46,6 +49,16 @@ enum class ActionPaneControl : uint8_t
     CheckBox,     // a check box: a boolean
     PopUpByIndex, // a pop-up whose item index (less the offset) is the value
     PopUpByTag,   // a pop-up whose item tag (less the offset) is the value
+    FilePath,     // a path field with its choose button, for an item that is read: the stored string
+    FileSavePath, // a path field with its choose button, for an item that is written
+};
+
+// What the open panel of a FilePath row offers (and what a drop on its button may bring).
+enum class ActionPaneFiles : uint8_t
+{
+    FilesAndFolders,
+    Files,
+    Folders,
 };
 
 struct ActionPaneField
@@ -59,6 +72,9 @@ struct ActionPaneField
     int offset = 0;
     // Number: the stepper's outlet, if any.
     const char* stepper = nullptr;
+    // FilePath, FileSavePath: the choose button's outlet; FilePath: what it chooses.
+    const char* button = nullptr;
+    ActionPaneFiles files = ActionPaneFiles::FilesAndFolders;
     // Shown only while this holds of the action.
     bool (*visible)(const HBaseAction&) = nullptr;
     // After the edit was written and committed.
@@ -68,7 +84,10 @@ struct ActionPaneField
     void (*set)(HBaseAction&, const QVariant&) = nullptr;
 };
 
-class ActionPaneBinder : public QObject, public NumberExpressionStepperProtocol
+class ActionPaneBinder : public QObject,
+                         public NumberExpressionStepperProtocol,
+                         public FileReferenceButtonDelegate,
+                         public FileReferenceSaveButtonDelegate
 {
     Q_OBJECT
 public:
@@ -93,6 +112,8 @@ public:
     // The number controller of a Number row, for a pane's own limits and focus; null otherwise.
     NumberExpressionStepperController* number(const char* outlet) const;
     QVControl* control(const char* outlet) const;
+    // The path controller of a FilePath or FileSavePath row, for focus; null otherwise.
+    FileReferenceFieldController* filePath(const char* outlet) const;
 
     std::span<const ActionPaneField> rows() const { return mFields; }
 
@@ -102,6 +123,11 @@ public:
     Q_INVOKABLE void doFieldChanged(QObject* sender);
     void numberExpressionStepperValueChangedTo(NumberExpressionStepperController* controller,
                                                const QString& text) override;
+    void fileReferenceButtonSetPath(FileReferenceButtonController* controller, const QString& path) override;
+    bool fileReferenceButtonCanChooseDirectory(FileReferenceButtonController* controller) override;
+    bool fileReferenceButtonCanChooseFiles(FileReferenceButtonController* controller) override;
+    bool fileReferenceButtonShouldShowFilename(FileReferenceButtonController* controller, const QString& path) override;
+    void fileReferenceButtonSetPath(FileReferenceSaveButtonController* controller, const QString& path) override;
 
 private:
     struct Bound
@@ -109,7 +135,10 @@ private:
         const ActionPaneField* field;
         QPointer<QVControl> control;
         std::unique_ptr<NumberExpressionStepperController> number;
+        std::unique_ptr<FileReferenceFieldController> path;
     };
+    Bound* BoundOf(const QObject* pathController);
+    ActionPaneFiles FilesOf(const QObject* pathController);
     QVariant Read(const HBaseAction& action, const ActionPaneField& field) const;
     void Show(const HBaseAction& action, Bound& bound);
     // The value the control now holds, in the stored form; invalid when it holds none the model
