@@ -1680,26 +1680,32 @@ void ViewList::cleanupAfterAnimation()
     }
     if (anyHidden)
         setSelectedViews(kept);
+    std::vector<std::shared_ptr<ViewListItemProtocol>> controllers;
+    controllers.reserve(removed.size());
     for (ViewListItem* row : removed)
     {
         if (mSelectionAncor == row)
             mSelectionAncor = nullptr;
-        const auto controller = row->controller();
+        // Held across the removal: the list may be the controller's only owner.
+        controllers.push_back(row->controller());
         row->mRowHidden = true;
         row->hide();
-        try
-        {
-            row->removeFromSuperview();
-        }
-        catch (const std::exception& exception)
-        {
-            QVLog("always", "cleanupAfterAnimation  removeFromSuperview NSException %@",
-                  QString::fromUtf8(exception.what()));
-        }
-        catch (...)
-        {
-            QVLog("always", "cleanupAfterAnimation  removeFromSuperview exception");
-        }
+    }
+    try
+    {
+        ViewListItem::removeFromSuperviews(removed);
+    }
+    catch (const std::exception& exception)
+    {
+        QVLog("always", "cleanupAfterAnimation  removeFromSuperview NSException %@",
+              QString::fromUtf8(exception.what()));
+    }
+    catch (...)
+    {
+        QVLog("always", "cleanupAfterAnimation  removeFromSuperview exception");
+    }
+    for (const auto& controller : controllers)
+    {
         QVAssertText(controller, "cleanupAfterAnimation: row without a controller");
         if (controller)
         {
