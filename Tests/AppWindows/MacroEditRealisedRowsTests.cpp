@@ -44,7 +44,11 @@ protected:
                           QVariantMap{{QStringLiteral("UID"), RealisedUID(102)},
                                       {QStringLiteral("Name"), QStringLiteral("Empty")},
                                       {QStringLiteral("Triggers"), QVariantList()},
-                                      {QStringLiteral("Actions"), QVariantList()}}}}}});
+                                      {QStringLiteral("Actions"), QVariantList()}},
+                          QVariantMap{{QStringLiteral("UID"), RealisedUID(103)},
+                                      {QStringLiteral("Name"), QStringLiteral("Single")},
+                                      {QStringLiteral("Triggers"), QVariantList()},
+                                      {QStringLiteral("Actions"), QVariantList{actions.first()}}}}}}});
         mList = mPane->rootActionViewListController();
         ASSERT_NE(mList, nullptr);
     }
@@ -65,6 +69,13 @@ protected:
 
     ActionViewListController* mList = nullptr;
 };
+
+TEST_F(MacroEditRealisedRowsTest, AMacroOfOneActionShowsItsRow)
+{
+    mPane->setMacro(MMacroSerializedObject::FindMacroByUID(RealisedUID(103)));
+    ASSERT_EQ(mList->rows().size(), size_t(1));
+    EXPECT_TRUE(Titled(0));
+}
 
 TEST_F(MacroEditRealisedRowsTest, ChosenMacroShowsTitledRowsInSightAndMakesTheRestWhenScrolledTo)
 {
