@@ -29,16 +29,12 @@ void TriggerEditorBase::save()
 
 void TriggerEditorBase::Edit(const std::function<void()>& write, WhenHidden whenHidden)
 {
-    if (whenHidden == WhenHidden::Ignore && qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(i_view))
-        return;
-    WillEdit();
-    if (!trigger())
-    {
-        QVAssertFailed("thisTrigger");
-        return;
-    }
-    write();
-    save();
+    PaneEdit::Run(i_view, whenHidden,
+                  {.willEdit = [this] { WillEdit(); },
+                   .hasObject = [this] { return trigger() != nullptr; },
+                   .missing = "thisTrigger",
+                   .write = write,
+                   .save = [this] { save(); }});
 }
 
 bool TriggerEditorBase::LoadLayout(const QString& name, TriggerEditorBase* pane)

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "EditorKit/PaneEdit.h"
 #include "HIFramework/QVView.h"
 #include "Triggers/TBaseTrigger.h"
 #include "TriggerEditors/TriggerEditorProtocol.h"
@@ -34,11 +35,7 @@ public:
 
 protected:
     // Whether an edit runs while the pane's view is hidden or out of its window.
-    enum class WhenHidden
-    {
-        Ignore,
-        Write,
-    };
+    using WhenHidden = PaneEdit::WhenHidden;
     // The four steps of an edit: ignored while hidden (unless `whenHidden` says otherwise), then
     // the pane's announcement, then nothing without a trigger, else `write` and the save.
     void Edit(const std::function<void()>& write, WhenHidden whenHidden = WhenHidden::Ignore);
