@@ -33,6 +33,9 @@ public:
     // Hands the pane to its row, which stores a clone of the pane's copy; nothing without a row.
     void save();
 
+    // Builds the layout `name` onto `pane`; false when it cannot.
+    static bool LoadLayout(const QString& name, ConditionEditorBase* pane);
+
 protected:
     using WhenHidden = PaneEdit::WhenHidden;
     // The four steps of an edit: ignored while hidden (unless `whenHidden` says otherwise),
@@ -40,9 +43,6 @@ protected:
     void Edit(const std::function<void()>& write, WhenHidden whenHidden = WhenHidden::Ignore);
     // The first two steps alone, for a handler that only looks (a menu about to open).
     bool MayEdit();
-
-    // Builds the layout `name` onto `pane`; false when it cannot.
-    static bool LoadLayout(const QString& name, ConditionEditorBase* pane);
 
     QPointer<QObject> i_controller;
     QPointer<QVView> i_view;

@@ -12,6 +12,7 @@
 #include "ConditionEditors/CScriptConditionEditor.h"
 #include "ConditionEditors/CTextConditionEditor.h"
 #include "ConditionEditors/CVariableConditionEditor.h"
+#include "ConditionEditors/InputConditionEditors.h"
 #include "Conditions/CBaseCondition.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -42,6 +43,12 @@ void ConditionEditorRegistry::InstallConditionEditors()
     InstallConditionPane<CLocationConditionEditor>("CLocationConditionEditor");
     InstallConditionPane<CCalculationConditionEditor>("CCalculationConditionEditor");
     InstallConditionPane<CScriptConditionEditor>("CScriptConditionEditor");
+    InstallConditionPane<CPathConditionEditor>("CPathConditionEditor");
+    InstallConditionPane<CDiskConditionEditor>("CDiskConditionEditor");
+    InstallConditionPane<CTypedStringConditionEditor>("CTypedStringConditionEditor");
+    InstallConditionPane<CMouseButtonConditionEditor>("CMouseButtonConditionEditor");
+    InstallConditionPane<CKeyConditionEditor>("CKeyConditionEditor");
+    InstallConditionPane<CUSBDeviceConditionEditor>("CUSBDeviceConditionEditor");
 }
 
 void ConditionEditorRegistry::Register(const QString& paneClassName, Factory factory)

@@ -13,6 +13,7 @@
 
 #include "ConditionEditors/CGenericConditionEditor.h"
 #include "EditorFields/ActionOnChangeTextView.h"
+#include "EditorFields/Recording/HotKeyView.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenuItem.h"
@@ -29,6 +30,9 @@ const QStringList kBuiltPanes{
     u"CClipboardConditionEditor"_qs,    u"CEnvironmentVariableConditionEditor"_qs,
     u"CActionResultConditionEditor"_qs, u"CLocationConditionEditor"_qs,
     u"CCalculationConditionEditor"_qs,  u"CScriptConditionEditor"_qs,
+    u"CPathConditionEditor"_qs,         u"CDiskConditionEditor"_qs,
+    u"CTypedStringConditionEditor"_qs,  u"CMouseButtonConditionEditor"_qs,
+    u"CKeyConditionEditor"_qs,          u"CUSBDeviceConditionEditor"_qs,
 };
 
 // The controls a user edits: those with an action, the comparison pop-ups (their items carry
@@ -56,6 +60,8 @@ QStringList ShownValues(const ConditionEditorProtocol& pane)
             value = popUp->selectedItem() ? popUp->selectedItem()->title() : QString();
         else if (const auto* text = qobject_cast<const ActionOnChangeTextView*>(view))
             value = text->actionStringValue();
+        else if (const auto* key = qobject_cast<const HotKeyView*>(view))
+            value = QString::number(key->keyCode());
         else if (const auto* control = qobject_cast<const QVControl*>(view))
             value = control->objectValue().toString();
         shown << view->objectName() + u'=' + value + (view->isHidden() ? u" hidden"_qs : QString());
@@ -110,6 +116,15 @@ protected:
             mWindow->makeFirstResponder(text);
             text->textEdit()->moveCursor(QTextCursor::End);
             QTest::keyClick(text->textEdit(), Qt::Key_5);
+            CheckSaved(before);
+        }
+        else if (auto* key = qobject_cast<HotKeyView*>(view))
+        {
+            // What a recording ends with (the recording itself is the key field's own test):
+            // the key taken, the action sent.
+            const int before = mRow.saves;
+            key->setKeyCode(key->keyCode() == 122 ? 120 : 122);
+            key->sendAction();
             CheckSaved(before);
         }
         else if (auto* stepper = qobject_cast<QVStepper*>(view))
