@@ -4,9 +4,11 @@
 #include <QSet>
 
 #include "ConditionEditors/CActionResultConditionEditor.h"
+#include "ConditionEditors/CApplicationConditionEditor.h"
 #include "ConditionEditors/CCalculationConditionEditor.h"
 #include "ConditionEditors/CClipboardConditionEditor.h"
 #include "ConditionEditors/CEnvironmentVariableConditionEditor.h"
+#include "ConditionEditors/CFileAttributeConditionEditor.h"
 #include "ConditionEditors/CGenericConditionEditor.h"
 #include "ConditionEditors/CLocationConditionEditor.h"
 #include "ConditionEditors/CScriptConditionEditor.h"
@@ -49,6 +51,8 @@ void ConditionEditorRegistry::InstallConditionEditors()
     InstallConditionPane<CMouseButtonConditionEditor>("CMouseButtonConditionEditor");
     InstallConditionPane<CKeyConditionEditor>("CKeyConditionEditor");
     InstallConditionPane<CUSBDeviceConditionEditor>("CUSBDeviceConditionEditor");
+    InstallConditionPane<CFileAttributeConditionEditor>("CFileAttributeConditionEditor");
+    InstallConditionPane<CApplicationConditionEditor>("CApplicationConditionEditor");
 }
 
 void ConditionEditorRegistry::Register(const QString& paneClassName, Factory factory)

@@ -6,9 +6,14 @@
 // what was read shows the same. The same edits while the row is hidden save nothing.
 #include "ConditionPaneTest.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "ConditionEditors/CGenericConditionEditor.h"
@@ -26,13 +31,14 @@ namespace ConditionPaneSweepTests
 {
 // The panes built so far; the other types show the generic pane until theirs are.
 const QStringList kBuiltPanes{
-    u"CTextConditionEditor"_qs,         u"CVariableConditionEditor"_qs,
-    u"CClipboardConditionEditor"_qs,    u"CEnvironmentVariableConditionEditor"_qs,
-    u"CActionResultConditionEditor"_qs, u"CLocationConditionEditor"_qs,
-    u"CCalculationConditionEditor"_qs,  u"CScriptConditionEditor"_qs,
-    u"CPathConditionEditor"_qs,         u"CDiskConditionEditor"_qs,
-    u"CTypedStringConditionEditor"_qs,  u"CMouseButtonConditionEditor"_qs,
-    u"CKeyConditionEditor"_qs,          u"CUSBDeviceConditionEditor"_qs,
+    u"CTextConditionEditor"_qs,          u"CVariableConditionEditor"_qs,
+    u"CClipboardConditionEditor"_qs,     u"CEnvironmentVariableConditionEditor"_qs,
+    u"CActionResultConditionEditor"_qs,  u"CLocationConditionEditor"_qs,
+    u"CCalculationConditionEditor"_qs,   u"CScriptConditionEditor"_qs,
+    u"CPathConditionEditor"_qs,          u"CDiskConditionEditor"_qs,
+    u"CTypedStringConditionEditor"_qs,   u"CMouseButtonConditionEditor"_qs,
+    u"CKeyConditionEditor"_qs,           u"CUSBDeviceConditionEditor"_qs,
+    u"CFileAttributeConditionEditor"_qs, u"CApplicationConditionEditor"_qs,
 };
 
 // The controls a user edits: those with an action, the comparison pop-ups (their items carry
@@ -44,7 +50,7 @@ std::vector<QVView*> ControlsOf(const ConditionEditorProtocol& pane)
     {
         auto* control = qobject_cast<QVControl*>(view);
         if ((control && !control->action().isEmpty()) || view->objectName() == u"conditionType"_qs ||
-            qobject_cast<ActionOnChangeTextView*>(view))
+            view->objectName() == u"attribute"_qs || qobject_cast<ActionOnChangeTextView*>(view))
             controls.push_back(view);
     }
     return controls;
@@ -72,6 +78,8 @@ QStringList ShownValues(const ConditionEditorProtocol& pane)
 class ConditionPaneSweep : public ConditionPaneTest, public ::testing::WithParamInterface<int>
 {
 protected:
+    // The folders a chooser's panel offers.
+    QTemporaryDir mChoices;
     std::unique_ptr<CBaseCondition> ThroughTheFile(const CBaseCondition& condition) const
     {
         return CBaseCondition::CreateFromPropertyList(QVariant(condition.CopyToPropertyList()));
@@ -141,8 +149,27 @@ protected:
         }
         else if (qobject_cast<QVButton*>(view) && view->objectName() == u"fileButton"_qs)
         {
-            // The script file chooser's panel: its own tests use it; the path field beside it
-            // is swept.
+            // The script file chooser's panel offers script files only: its own tests use it;
+            // the path field beside it is swept.
+        }
+        else if (auto* button = qobject_cast<QVButton*>(view))
+        {
+            // A chooser's button opens its panel: the user picks a file.
+            const int before = mRow.saves;
+            QFile chosen(mChoices.filePath(u"one.txt"_qs));
+            ASSERT_TRUE(chosen.open(QIODevice::WriteOnly));
+            chosen.close();
+            QTest::mouseClick(button->button(), Qt::LeftButton);
+            auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(panel, nullptr) << "no panel opened";
+            panel->setDirectory(mChoices.path());
+            auto* name = panel->findChild<QLineEdit*>(u"fileNameEdit"_qs);
+            ASSERT_NE(name, nullptr);
+            name->setText(u"one.txt"_qs);
+            QTest::keyClick(name, Qt::Key_Return);
+            ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return !panel->isVisible(); }));
+            TestSupport::RunPendingEvents();
+            CheckSaved(before);
         }
         else
             ADD_FAILURE() << "the sweep cannot use a " << view->metaObject()->className();
