@@ -14,6 +14,7 @@
 #include "ConditionEditors/CScriptConditionEditor.h"
 #include "ConditionEditors/CTextConditionEditor.h"
 #include "ConditionEditors/CVariableConditionEditor.h"
+#include "ConditionEditors/CWirelessNetworkConditionEditor.h"
 #include "ConditionEditors/InputConditionEditors.h"
 #include "Conditions/CBaseCondition.h"
 #include "XCAF/XErrorHandler.h"
@@ -53,6 +54,7 @@ void ConditionEditorRegistry::InstallConditionEditors()
     InstallConditionPane<CUSBDeviceConditionEditor>("CUSBDeviceConditionEditor");
     InstallConditionPane<CFileAttributeConditionEditor>("CFileAttributeConditionEditor");
     InstallConditionPane<CApplicationConditionEditor>("CApplicationConditionEditor");
+    InstallConditionPane<CWirelessNetworkConditionEditor>("CWirelessNetworkConditionEditor");
 }
 
 void ConditionEditorRegistry::Register(const QString& paneClassName, Factory factory)

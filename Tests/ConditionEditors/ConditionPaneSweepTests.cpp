@@ -31,14 +31,23 @@ namespace ConditionPaneSweepTests
 {
 // The panes built so far; the other types show the generic pane until theirs are.
 const QStringList kBuiltPanes{
-    u"CTextConditionEditor"_qs,          u"CVariableConditionEditor"_qs,
-    u"CClipboardConditionEditor"_qs,     u"CEnvironmentVariableConditionEditor"_qs,
-    u"CActionResultConditionEditor"_qs,  u"CLocationConditionEditor"_qs,
-    u"CCalculationConditionEditor"_qs,   u"CScriptConditionEditor"_qs,
-    u"CPathConditionEditor"_qs,          u"CDiskConditionEditor"_qs,
-    u"CTypedStringConditionEditor"_qs,   u"CMouseButtonConditionEditor"_qs,
-    u"CKeyConditionEditor"_qs,           u"CUSBDeviceConditionEditor"_qs,
-    u"CFileAttributeConditionEditor"_qs, u"CApplicationConditionEditor"_qs,
+    u"CTextConditionEditor"_qs,
+    u"CVariableConditionEditor"_qs,
+    u"CClipboardConditionEditor"_qs,
+    u"CEnvironmentVariableConditionEditor"_qs,
+    u"CActionResultConditionEditor"_qs,
+    u"CLocationConditionEditor"_qs,
+    u"CCalculationConditionEditor"_qs,
+    u"CScriptConditionEditor"_qs,
+    u"CPathConditionEditor"_qs,
+    u"CDiskConditionEditor"_qs,
+    u"CTypedStringConditionEditor"_qs,
+    u"CMouseButtonConditionEditor"_qs,
+    u"CKeyConditionEditor"_qs,
+    u"CUSBDeviceConditionEditor"_qs,
+    u"CFileAttributeConditionEditor"_qs,
+    u"CApplicationConditionEditor"_qs,
+    u"CWirelessNetworkConditionEditor"_qs,
 };
 
 // The controls a user edits: those with an action, the comparison pop-ups (their items carry
