@@ -11,6 +11,7 @@
 #include "ConditionEditors/CFileAttributeConditionEditor.h"
 #include "ConditionEditors/CGenericConditionEditor.h"
 #include "ConditionEditors/CLocationConditionEditor.h"
+#include "ConditionEditors/CModifiersConditionEditor.h"
 #include "ConditionEditors/CScriptConditionEditor.h"
 #include "ConditionEditors/CTextConditionEditor.h"
 #include "ConditionEditors/CVariableConditionEditor.h"
@@ -55,6 +56,7 @@ void ConditionEditorRegistry::InstallConditionEditors()
     InstallConditionPane<CFileAttributeConditionEditor>("CFileAttributeConditionEditor");
     InstallConditionPane<CApplicationConditionEditor>("CApplicationConditionEditor");
     InstallConditionPane<CWirelessNetworkConditionEditor>("CWirelessNetworkConditionEditor");
+    InstallConditionPane<CModifiersConditionEditor>("CModifiersConditionEditor");
 }
 
 void ConditionEditorRegistry::Register(const QString& paneClassName, Factory factory)

@@ -48,6 +48,7 @@ const QStringList kBuiltPanes{
     u"CFileAttributeConditionEditor"_qs,
     u"CApplicationConditionEditor"_qs,
     u"CWirelessNetworkConditionEditor"_qs,
+    u"CModifiersConditionEditor"_qs,
 };
 
 // The controls a user edits: those with an action, the comparison pop-ups (their items carry
@@ -77,6 +78,8 @@ QStringList ShownValues(const ConditionEditorProtocol& pane)
             value = text->actionStringValue();
         else if (const auto* key = qobject_cast<const HotKeyView*>(view))
             value = QString::number(key->keyCode());
+        else if (const auto* box = qobject_cast<const QVButton*>(view))
+            value = QString::number(box->state());
         else if (const auto* control = qobject_cast<const QVControl*>(view))
             value = control->objectValue().toString();
         shown << view->objectName() + u'=' + value + (view->isHidden() ? u" hidden"_qs : QString());
@@ -160,6 +163,15 @@ protected:
         {
             // The script file chooser's panel offers script files only: its own tests use it;
             // the path field beside it is swept.
+        }
+        else if (auto* box = qobject_cast<QVButton*>(view); box && box->buttonType() == QVButton::Switch)
+        {
+            for (int i = 0; i < 2; ++i)
+            {
+                const int before = mRow.saves;
+                QTest::mouseClick(box->button(), Qt::LeftButton);
+                CheckSaved(before);
+            }
         }
         else if (auto* button = qobject_cast<QVButton*>(view))
         {

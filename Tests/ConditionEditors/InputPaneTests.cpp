@@ -3,7 +3,9 @@
 // waits for it.
 #include "ConditionPaneTest.h"
 
+#include "ConditionEditors/CModifiersConditionEditor.h"
 #include "ConditionEditors/InputConditionEditors.h"
+#include "HIFramework/QVButton.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "XCAF/XNotificationCenter.h"
 
@@ -106,5 +108,58 @@ TEST_F(InputPanes, AUSBDeviceTeachesItsNameOnlyWhileTheUserWaitsForIt)
     pane->notificationsUSBDeviceChange(QVariantMap{{u"Name"_qs, u"Hidden"_qs}});
     EXPECT_EQ(mRow.saves, 1);
     EXPECT_EQ(Stored<CUSBDeviceCondition>()->mDeviceName, learned);
+}
+} // namespace InputPaneTests
+
+namespace InputPaneTests
+{
+class ModifiersPane : public ConditionPaneTest
+{
+protected:
+    // Clicks the box of `bit` in the row as a user does.
+    static void Click(ModifiersController* row, uint32_t bit)
+    {
+        for (QVButton* box : row->buttonViews())
+            if (uint32_t(box->tag()) == bit)
+                QTest::mouseClick(box->button(), Qt::LeftButton);
+    }
+};
+
+TEST_F(ModifiersPane, AModifierIsNeverRequiredBothDownAndUp)
+{
+    constexpr uint32_t command = 0x100, shift = 0x200, option = 0x800;
+    CModifiersCondition modifiers;
+    modifiers.mModifiersDown = 0;
+    modifiers.mModifiersUp = command | option;
+    auto* pane = Open<CModifiersConditionEditor>(modifiers);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(mFocus, nullptr);
+    struct Case
+    {
+        const char* what;
+        bool downRow;
+        uint32_t bit;
+        uint32_t down;
+        uint32_t up;
+    };
+    const Case cases[] = {
+        {"command on in the down row: off in the up row", true, command, command, option},
+        {"shift on in the down row: the up row keeps option", true, shift, command | shift, option},
+        {"option on in the down row", true, option, command | shift | option, 0},
+        {"command on in the up row: off in the down row", false, command, shift | option, command},
+        {"shift off in the down row: only its own row", true, shift, option, command},
+    };
+    int saves = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Click(c.downRow ? pane->downController() : pane->upController(), c.bit);
+        EXPECT_EQ(mRow.saves, ++saves) << "one save for both masks";
+        ASSERT_NE(Stored<CModifiersCondition>(), nullptr);
+        EXPECT_EQ(Stored<CModifiersCondition>()->mModifiersDown, c.down);
+        EXPECT_EQ(Stored<CModifiersCondition>()->mModifiersUp, c.up);
+        EXPECT_EQ(pane->downController()->modifierBits(), c.down);
+        EXPECT_EQ(pane->upController()->modifierBits(), c.up);
+    }
 }
 } // namespace InputPaneTests
