@@ -137,3 +137,55 @@ TEST(ConditionPanesScreens, TheCalculationIsDrawnInTheErrorColourOnlyFromTheErro
         EXPECT_EQ(Shows(image, error), c.showsError);
     }
 }
+
+QV_REGISTER_SCREEN(ConditionPanesFiles, "ConditionPanes-FileAttribute-Path-Disk-Application")
+{
+    std::vector<std::unique_ptr<CBaseCondition>> conditions;
+    conditions.push_back(
+        Condition(ConditionType::FileAttribute,
+                  {{QStringLiteral("FileAttribute"), QStringLiteral("FileSize")},
+                   {QStringLiteral("FileAttrtibuteConditionType"), QStringLiteral("GreaterThan")},
+                   {QStringLiteral("ConditionValue"), QStringLiteral("1024*1024")},
+                   {QStringLiteral("Path"), QStringLiteral("~/Downloads/report.pdf")}}));
+    conditions.push_back(Condition(ConditionType::Path,
+                                   {{QStringLiteral("Path"), QStringLiteral("~/Documents")},
+                                    {QStringLiteral("PathConditionType"), QStringLiteral("FolderExists")}}));
+    conditions.push_back(Condition(
+        ConditionType::Disk, {{QStringLiteral("DiskTitle"), QStringLiteral("Backup")},
+                              {QStringLiteral("DiskConditionSelectionType"), QStringLiteral("Contains")},
+                              {QStringLiteral("DiskConditionType"), QStringLiteral("DoesNotExist")}}));
+    return BuildConditionPanes(conditions);
+}
+
+QV_REGISTER_SCREEN(ConditionPanesInput, "ConditionPanes-Key-Modifiers-MouseButton-TypedString-USB")
+{
+    std::vector<std::unique_ptr<CBaseCondition>> conditions;
+    conditions.push_back(
+        Condition(ConditionType::Key, {{QStringLiteral("KeyCode"), qint64(98)},
+                                       {QStringLiteral("KeyConditionType"), QStringLiteral("Up")}}));
+    conditions.push_back(
+        Condition(ConditionType::Modifiers, {{QStringLiteral("ModifiersDown"), qint64(0x100 | 0x800)},
+                                             {QStringLiteral("ModifiersUp"), qint64(0x200)}}));
+    conditions.push_back(Condition(ConditionType::MouseButton, {{QStringLiteral("Button"), qint64(1)},
+                                                                {QStringLiteral("Pressed"), false}}));
+    conditions.push_back(Condition(ConditionType::TypedString,
+                                   {{QStringLiteral("TrippedCaseBehaviour"), QStringLiteral("Uppercase")}}));
+    conditions.push_back(
+        Condition(ConditionType::USBDevice,
+                  {{QStringLiteral("USBDeviceConditionName"), QStringLiteral("Keyboard")},
+                   {QStringLiteral("USBDeviceConditionSelectionType"), QStringLiteral("Matches")}}));
+    return BuildConditionPanes(conditions);
+}
+
+QV_REGISTER_SCREEN(ConditionPanesWirelessNetwork, "ConditionPanes-WirelessNetwork-Full-Compact")
+{
+    std::vector<std::unique_ptr<CBaseCondition>> conditions;
+    conditions.push_back(
+        Condition(ConditionType::WirelessNetwork,
+                  {{QStringLiteral("WirelessNetworkConditionName"), QStringLiteral("Office")},
+                   {QStringLiteral("WirelessNetworkMatchType"), QStringLiteral("NameContains")},
+                   {QStringLiteral("WirelessNetworkConditionType"), QStringLiteral("IsNotConnected")}}));
+    conditions.push_back(Condition(ConditionType::WirelessNetwork,
+                                   {{QStringLiteral("WirelessNetworkMatchType"), QStringLiteral("Any")}}));
+    return BuildConditionPanes(conditions);
+}
