@@ -1,24 +1,8 @@
 #include "ConditionEditors/ConditionEditorBase.h"
 
-#include "HIFramework/QVLayoutLoader.h"
-#include "HIFramework/QVViewExtensions.h"
-#include "XCAF/XNotificationCenter.h"
-
-ConditionEditorBase::~ConditionEditorBase()
-{
-    XNotificationCenter::RemoveEveryCocoaObserver(this);
-    XNotificationCenter::RemoveApplicationInternalObserver(this);
-    if (i_view)
-    {
-        i_view->removeFromSuperview();
-        delete i_view.data();
-    }
-}
-
 void ConditionEditorBase::entryWasRemoved()
 {
-    XNotificationCenter::RemoveEveryCocoaObserver(this);
-    XNotificationCenter::RemoveApplicationInternalObserver(this);
+    RemoveObservers();
 }
 
 void ConditionEditorBase::save()
@@ -45,12 +29,4 @@ bool ConditionEditorBase::MayEdit()
                           .missing = "thisCondition",
                           .write = {},
                           .save = {}});
-}
-
-bool ConditionEditorBase::LoadLayout(const QString& name, ConditionEditorBase* pane)
-{
-    if (!qvr::qvr_cachedNibNamed(name, pane) || !pane->i_view)
-        return false;
-    qvr::flipAutoresizingMask(pane->i_view);
-    return true;
 }

@@ -13,28 +13,22 @@
 
 #include "ConditionEditors/ConditionEditorProtocol.h"
 #include "Conditions/CBaseCondition.h"
+#include "EditorKit/EditorPane.h"
 #include "EditorKit/PaneEdit.h"
 #include "HIFramework/QVView.h"
 #include "XCAF/XErrorHandler.h"
 
-class ConditionEditorBase : public QObject, public ConditionEditorProtocol
+class ConditionEditorBase : public EditorPane, public ConditionEditorProtocol
 {
     Q_OBJECT
-    Q_PROPERTY(QVView* view READ view WRITE setView)
 public:
-    ~ConditionEditorBase() override;
-
     QVView* view() const override { return i_view; }
-    void setView(QVView* view) { i_view = view; }
     void SetupWithController(QObject* row) override { i_controller = row; }
     void entryWasRemoved() override;
     QObject* controller() const { return i_controller; }
 
     // Hands the pane to its row, which stores a clone of the pane's copy; nothing without a row.
     void save();
-
-    // Builds the layout `name` onto `pane`; false when it cannot.
-    static bool LoadLayout(const QString& name, ConditionEditorBase* pane);
 
 protected:
     using WhenHidden = PaneEdit::WhenHidden;
@@ -45,7 +39,6 @@ protected:
     bool MayEdit();
 
     QPointer<QObject> i_controller;
-    QPointer<QVView> i_view;
 };
 
 template <class ConditionClass> class ConditionEditorOf : public ConditionEditorBase

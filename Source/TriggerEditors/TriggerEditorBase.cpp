@@ -1,24 +1,8 @@
 #include "TriggerEditors/TriggerEditorBase.h"
 
-#include "HIFramework/QVLayoutLoader.h"
-#include "HIFramework/QVViewExtensions.h"
-#include "XCAF/XNotificationCenter.h"
-
-TriggerEditorBase::~TriggerEditorBase()
-{
-    XNotificationCenter::RemoveEveryCocoaObserver(this);
-    XNotificationCenter::RemoveApplicationInternalObserver(this);
-    if (i_view)
-    {
-        i_view->removeFromSuperview();
-        delete i_view.data();
-    }
-}
-
 void TriggerEditorBase::entryWasRemoved()
 {
-    XNotificationCenter::RemoveEveryCocoaObserver(this);
-    XNotificationCenter::RemoveApplicationInternalObserver(this);
+    RemoveObservers();
 }
 
 void TriggerEditorBase::save()
@@ -35,12 +19,4 @@ void TriggerEditorBase::Edit(const std::function<void()>& write, WhenHidden when
                    .missing = "thisTrigger",
                    .write = write,
                    .save = [this] { save(); }});
-}
-
-bool TriggerEditorBase::LoadLayout(const QString& name, TriggerEditorBase* pane)
-{
-    if (!qvr::qvr_cachedNibNamed(name, pane) || !pane->i_view)
-        return false;
-    qvr::flipAutoresizingMask(pane->i_view);
-    return true;
 }
