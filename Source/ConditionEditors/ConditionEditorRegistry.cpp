@@ -11,6 +11,7 @@
 #include "ConditionEditors/CFileAttributeConditionEditor.h"
 #include "ConditionEditors/CGenericConditionEditor.h"
 #include "ConditionEditors/CLocationConditionEditor.h"
+#include "ConditionEditors/CMacroConditionEditor.h"
 #include "ConditionEditors/CModifiersConditionEditor.h"
 #include "ConditionEditors/CScriptConditionEditor.h"
 #include "ConditionEditors/CTextConditionEditor.h"
@@ -57,6 +58,7 @@ void ConditionEditorRegistry::InstallConditionEditors()
     InstallConditionPane<CApplicationConditionEditor>("CApplicationConditionEditor");
     InstallConditionPane<CWirelessNetworkConditionEditor>("CWirelessNetworkConditionEditor");
     InstallConditionPane<CModifiersConditionEditor>("CModifiersConditionEditor");
+    InstallConditionPane<CMacroConditionEditor>("CMacroConditionEditor");
 }
 
 void ConditionEditorRegistry::Register(const QString& paneClassName, Factory factory)

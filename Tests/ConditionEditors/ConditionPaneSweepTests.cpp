@@ -49,6 +49,7 @@ const QStringList kBuiltPanes{
     u"CApplicationConditionEditor"_qs,
     u"CWirelessNetworkConditionEditor"_qs,
     u"CModifiersConditionEditor"_qs,
+    u"CMacroConditionEditor"_qs,
 };
 
 // The controls a user edits: those with an action, the comparison pop-ups (their items carry

@@ -22,6 +22,7 @@
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVWindow.h"
 #include "LogTestSupport.h"
+#include "MacrosWindow/MacroSelectionController.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
 #include "Utility/CachedCompiledScripts/CachedCompiledScripts.h"
@@ -56,6 +57,8 @@ protected:
         // The script cache opens its database in each test's own folder.
         CachedCompiledScripts::ResetForTesting();
         ConditionEditorRegistry::InstallConditionEditors();
+        // The macro pane's selector comes from the Macros window, as the editor installs it.
+        MacroSelectionController::InstallConditionPaneSelector();
         mWindow = std::make_unique<QVWindow>(QRectF(100, 100, 560, 260));
     }
     void TearDown() override

@@ -4,6 +4,8 @@
 
 #include "ConditionEditors/CApplicationConditionEditor.h"
 #include "ConditionEditors/CFileAttributeConditionEditor.h"
+#include "ConditionEditors/CMacroConditionEditor.h"
+#include "Macros/MMacroGroup.h"
 
 using namespace ConditionPaneTesting;
 
@@ -71,5 +73,52 @@ TEST_F(FileAndApplicationPanes, TheApplicationMenuOffersNoFrontApplication)
     EXPECT_EQ(Stored<CApplicationCondition>()->mKind, CApplicationCondition::kRunning);
     EXPECT_EQ(Stored<CApplicationCondition>()->mApplication.StrictCompareWithSame(application.mApplication),
               0);
+}
+} // namespace FileAndApplicationPaneTests
+
+namespace FileAndApplicationPaneTests
+{
+TEST_F(FileAndApplicationPanes, AGroupIsNeverTestedForExecuting)
+{
+    const QString groupUID = u"5B1A0000-0000-4000-8000-0000000000E1"_qs;
+    const QString macroUID = u"5B1A0000-0000-4000-8000-0000000000E2"_qs;
+    MMacroGroup group(
+        QVariantMap{{u"Name"_qs, u"Tools"_qs},
+                    {u"UID"_qs, groupUID},
+                    {u"Macros"_qs, QVariantList{QVariantMap{{u"Name"_qs, u"M"_qs},
+                                                            {u"UID"_qs, macroUID},
+                                                            {u"Triggers"_qs, QVariantList{}},
+                                                            {u"Actions"_qs, QVariantList{}}}}}});
+    CMacroCondition macro;
+    macro.mUID = macroUID;
+    macro.mKind = CMacroCondition::kIsExecuting;
+    auto* pane = Open<CMacroConditionEditor>(macro);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(mFocus, nullptr);
+    const auto enabled = [&]
+    {
+        QList<bool> states;
+        for (QVMenuItem* item : pane->statePopup()->menu()->items())
+            states << item->isEnabled();
+        return states;
+    };
+    const QList<bool> all{true, true, true, true, true, true};
+    const QList<bool> notExecuting{true, true, true, true, false, false};
+    EXPECT_EQ(enabled(), all);
+    EXPECT_EQ(pane->statePopup()->indexOfSelectedItem(), int(CMacroCondition::kIsExecuting));
+
+    pane->macroSelectionControllerSetMacroUID(groupUID);
+    EXPECT_EQ(mRow.saves, 1) << "one save";
+    ASSERT_NE(Stored<CMacroCondition>(), nullptr);
+    EXPECT_EQ(Stored<CMacroCondition>()->mUID, groupUID);
+    EXPECT_EQ(Stored<CMacroCondition>()->mKind, CMacroCondition::kIsEnabled);
+    EXPECT_EQ(pane->statePopup()->indexOfSelectedItem(), int(CMacroCondition::kIsEnabled));
+    EXPECT_EQ(enabled(), notExecuting);
+
+    ASSERT_TRUE(Choose(pane->statePopup(), pane->statePopup()->itemTitles().value(2)));
+    pane->macroSelectionControllerSetMacroUID(macroUID);
+    EXPECT_EQ(enabled(), all);
+    EXPECT_EQ(Stored<CMacroCondition>()->mKind, CMacroCondition::kIsActive) << "the kind stays";
+    EXPECT_EQ(mRow.saves, 3);
 }
 } // namespace FileAndApplicationPaneTests
