@@ -14,8 +14,11 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
+#include <QWindow>
 
 #include "ConditionEditors/CCalculationConditionEditor.h"
+#include "ConditionEditors/CWirelessNetworkConditionEditor.h"
 #include "ConditionEditors/ConditionEditorRegistry.h"
 #include "Conditions/CCalculationCondition.h"
 #include "EditorFields/EditorFieldClasses.h"
@@ -25,6 +28,7 @@
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVWindow.h"
+#include "Platform/Clock.h"
 #include "QVBuiltPaths.h"
 
 namespace
@@ -120,6 +124,72 @@ void CalculationCheckPerKeystroke(benchmark::State& state)
     state.counters["characters"] = double(expression.size());
 }
 BENCHMARK(CalculationCheckPerKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+// The wireless network pane from its compact to its full form: the selection changed, the
+// batch of fades and the slide run under the test clock (so the frames take no real time), then
+// the window is drawn. Beside a bare widget group of the same size resized in one step
+// (Peers/BareWidgetGroupResize.cpp); goal ≤ 2× the peer and under 40 ms.
+void WirelessNetworkPaneGrowsToItsFullForm(benchmark::State& state)
+{
+    QVLayoutLoader::InstallToolkitClasses();
+    EditorFields::InstallClasses();
+    ConditionEditorRegistry::InstallConditionEditors();
+    const std::shared_ptr<Platform::Clock> realClock = Platform::Clock::Current();
+    Platform::Clock::Install(std::make_shared<Platform::TestClock>());
+    CWirelessNetworkCondition condition;
+    condition.mMatchType = kWirelessNetworkMatchAny;
+    auto pane = CWirelessNetworkConditionEditor::New();
+    if (!pane)
+    {
+        Platform::Clock::Install(realClock);
+        state.SkipWithError("the pane did not load");
+        return;
+    }
+    QVWindow window(QRectF(0, 0, 520, 120));
+    window.contentView()->addSubview(pane->view());
+    pane->SetupWithController(nullptr);
+    window.show();
+    for (int i = 0; i < 1000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    pane->setCondition(&condition);
+    QImage canvas(520, 120, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    for (auto _ : state)
+    {
+        // Untimed: back to the compact form.
+        pane->selectionPopup()->selectItemWithTag(CWirelessNetworkConditionEditor::kAnyConnectedTag);
+        pane->doWirelessNetworkChanged(pane->selectionPopup());
+        QElapsedTimer timer;
+        timer.start();
+        pane->selectionPopup()->selectItemWithTag(CWirelessNetworkConditionEditor::kNamedTagBase + 1);
+        pane->doWirelessNetworkChanged(pane->selectionPopup());
+        window.render(&canvas);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    const int compact = CWirelessNetworkConditionEditor::CompactHeight();
+    const int full = CWirelessNetworkConditionEditor::FullHeight();
+    pane.reset();
+    Platform::Clock::Install(realClock);
+    QProcess peer;
+    peer.start(QString::fromUtf8(QV_BARE_WIDGET_GROUP_RESIZE),
+               {QString::number(times.size()), QString::number(compact), QString::number(full),
+                QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    double peerMs = -1;
+    if (peer.waitForFinished(60000) && peer.exitCode() == 0)
+        peerMs = peer.readAllStandardOutput().trimmed().toDouble();
+    const double ours = Median(times);
+    state.counters["ours_median_ms"] = ours;
+    state.counters["peer_median_ms"] = peerMs;
+    state.counters["ratio"] = peerMs > 0 ? ours / peerMs : 0;
+    state.counters["compact"] = compact;
+    state.counters["full"] = full;
+}
+BENCHMARK(WirelessNetworkPaneGrowsToItsFullForm)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(50);
 } // namespace
 
 int main(int argc, char** argv)
