@@ -98,6 +98,15 @@ TEST_F(InputPanes, AUSBDeviceTeachesItsNameOnlyWhileTheUserWaitsForIt)
     EXPECT_EQ(pane->nameField()->lineEdit()->selectedText(), learned);
     EXPECT_EQ(pane->selectionPopup()->indexOfSelectedItem(), 0);
 
+    // Another window in front: the pane's window is not the key window, nothing.
+    {
+        QVWindow other(QRectF(300, 300, 200, 100));
+        other.show();
+        ASSERT_TRUE(TestSupport::ActivateForTest(&other));
+        pane->notificationsUSBDeviceChange(QVariantMap{{u"Name"_qs, u"Behind"_qs}});
+        EXPECT_EQ(mRow.saves, 1);
+    }
+    ASSERT_TRUE(TestSupport::ActivateForTest(mWindow.get()));
     // The focus in another control of the pane: nothing.
     mWindow->makeFirstResponder(pane->selectionPopup());
     pane->notificationsUSBDeviceChange(QVariantMap{{u"Name"_qs, u"Elsewhere"_qs}});
