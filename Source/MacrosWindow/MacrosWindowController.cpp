@@ -1,4 +1,6 @@
 #include "MacrosWindow/MacrosWindowController.h"
+
+#include "MacrosWindow/MacroSelectionController.h"
 #include "MacrosWindow/MacrosWindowKeyViewLoop.h"
 
 #include "MacrosWindow/ActionList/ActionViewListItemController.h"
@@ -141,6 +143,7 @@ void MacrosWindowController::InstallClasses()
         return;
     installed = true;
     ActionViewListItemController::InstallClasses();
+    MacroSelectionController::InstallConditionPaneSelector();
     QVLayoutLoader::RegisterClass<TzSplitView>();
     QVLayoutLoader::RegisterClass<BackgroundSplitView>();
     QVLayoutLoader::RegisterClass<ColumnHeaderView>();
