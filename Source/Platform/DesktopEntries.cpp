@@ -65,7 +65,9 @@ QString Unescape(const QString& value)
     return result;
 }
 
-QString ResolveProgram(const QString& program)
+} // namespace
+
+QString ResolveExecProgram(const QString& program)
 {
     if (program.isEmpty())
         return {};
@@ -75,6 +77,50 @@ QString ResolveProgram(const QString& program)
     const QString canonical = QFileInfo(found).canonicalFilePath();
     return canonical.isEmpty() ? found : canonical;
 }
+
+QString UnescapeDesktopValue(const QString& value)
+{
+    return Unescape(value);
+}
+
+std::optional<QHash<QString, QString>> ReadDesktopEntryGroup(const QString& path, qint64 maximumBytes)
+{
+    QFile file(path);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maximumBytes || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Read one byte past the limit, so a file that grew since the look is refused too.
+    const QByteArray bytes = file.read(maximumBytes + 1);
+    if (bytes.size() > maximumBytes)
+        return std::nullopt;
+    QHash<QString, QString> keys;
+    bool inEntry = false;
+    bool found = false;
+    for (const QByteArray& raw : bytes.split('\n'))
+    {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'['))
+        {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            found = found || inEntry;
+            continue;
+        }
+        if (!inEntry || line.startsWith(u'#'))
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        if (!keys.contains(key))
+            keys.insert(key, line.mid(equals + 1).trimmed());
+    }
+    if (!found)
+        return std::nullopt;
+    return keys;
+}
+
+namespace
+{
 
 // Reads the entry from `fd` (owned from here on).
 std::optional<DesktopEntry> ReadEntry(int fd, const QString& id)
@@ -128,7 +174,7 @@ std::optional<DesktopEntry> ReadEntry(int fd, const QString& id)
     }
     if (!words.isEmpty())
     {
-        entry.program = ResolveProgram(words.takeFirst());
+        entry.program = ResolveExecProgram(words.takeFirst());
         entry.arguments = words;
     }
     return entry;
@@ -247,6 +293,22 @@ QList<QStringList> ExpandExec(const QString& exec, const QStringList& items, con
             commands << command;
     }
     return commands;
+}
+
+QString QuoteExecWord(const QString& word)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : word)
+    {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted += u'"';
+    // The value's own escapes: each backslash doubled, then a literal "%" as "%%".
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    quoted.replace(QLatin1String("%"), QLatin1String("%%"));
+    return quoted;
 }
 
 QStringList SplitExec(const QString& exec)
