@@ -693,6 +693,16 @@ void Set(const PreferenceID& id, const QVariantMap& value)
     Write(id, value);
 }
 
+std::optional<QVariantList> GetArray(const PreferenceID& id)
+{
+    return PlistArray(Read(id));
+}
+
+void Set(const PreferenceID& id, const QVariantList& value)
+{
+    Set(id, QVariant(value));
+}
+
 void SetSeveral(const std::vector<std::pair<PreferenceID, QVariant>>& values)
 {
     WriteSeveral(values);
