@@ -209,6 +209,16 @@ inline std::optional<QRect> EditorOpenMenuFrame(const QString& display)
     return frame;
 }
 
+// How many windows of the process `pid` are mapped and viewable, as xdotool finds them: an open
+// menu is one more.
+inline int ShownWindowCount(const QString& display, qint64 pid)
+{
+    const OutsideRun found = RunOnDisplay(display, OutsideProgram("xdotool"),
+                                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), QString::number(pid)});
+    return int(found.output.split(u'\n', Qt::SkipEmptyParts).size());
+}
+
 // Whether the X server `display` has a window named `name` mapped and viewable, as xwininfo sees
 // it.
 inline bool WindowViewable(const QString& display, const QString& name)
