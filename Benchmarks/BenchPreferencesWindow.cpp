@@ -9,6 +9,7 @@
 //   Benchmarks/BenchPreferencesWindow
 // Time: ours (mean). Counters: ours_median_ms, peer_median_ms, ratio (of the medians),
 // ours_cold_ms (the first showing, the layouts read).
+#include "BenchGuiXServer.h"
 #include "BenchMapWatcher.h"
 #include "BenchSupport.h"
 
@@ -17,11 +18,9 @@
 #include <QApplication>
 #include <QProcess>
 
-#include "Engine/QVInstallHooks.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "Platform/Platform.h"
 #include "Preferences/QVPreferencesController.h"
-#include "PrivateXServer.h"
 #include "QVBuiltPaths.h"
 
 namespace
@@ -90,21 +89,7 @@ BENCHMARK(MenuCommandUntilThePreferencesWindowIsMapped)->Unit(benchmark::kMillis
 int main(int argc, char** argv)
 {
     QVBenchmarkHome home;
-    Platform::RecordMainThread();
     Platform::SetProcessRole(Platform::ProcessRole::Editor);
-    const QString display = TestSupport::PrivateXServer::Display(false);
-    if (display.isEmpty())
-    {
-        fprintf(stderr, "no private X server: %s\n", qPrintable(TestSupport::PrivateXServer::Problem()));
-        return 1;
-    }
-    qputenv("DISPLAY", display.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        status = QVRunBenchmarks(argc, argv);
-    }
-    TestSupport::PrivateXServer::Stop();
-    return status;
+    QString display;
+    return QVWidgetBenchmarkMainOnPrivateXServer(argc, argv, display);
 }

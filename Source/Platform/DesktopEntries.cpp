@@ -83,16 +83,11 @@ QString UnescapeDesktopValue(const QString& value)
     return Unescape(value);
 }
 
-std::optional<QHash<QString, QString>> ReadDesktopEntryGroup(const QString& path, qint64 maximumBytes)
+namespace
 {
-    QFile file(path);
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maximumBytes || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Read one byte past the limit, so a file that grew since the look is refused too.
-    const QByteArray bytes = file.read(maximumBytes + 1);
-    if (bytes.size() > maximumBytes)
-        return std::nullopt;
+// The keys of the [Desktop Entry] group of a file's bytes as written; none without that group.
+std::optional<QHash<QString, QString>> ParseEntryGroup(const QByteArray& bytes)
+{
     QHash<QString, QString> keys;
     bool inEntry = false;
     bool found = false;
@@ -118,6 +113,20 @@ std::optional<QHash<QString, QString>> ReadDesktopEntryGroup(const QString& path
         return std::nullopt;
     return keys;
 }
+} // namespace
+
+std::optional<QHash<QString, QString>> ReadDesktopEntryGroup(const QString& path, qint64 maximumBytes)
+{
+    QFile file(path);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maximumBytes || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Read one byte past the limit, so a file that grew since the look is refused too.
+    const QByteArray bytes = file.read(maximumBytes + 1);
+    if (bytes.size() > maximumBytes)
+        return std::nullopt;
+    return ParseEntryGroup(bytes);
+}
 
 namespace
 {
@@ -131,38 +140,17 @@ std::optional<DesktopEntry> ReadEntry(int fd, const QString& id)
         ::close(fd);
         return std::nullopt;
     }
+    const std::optional<QHash<QString, QString>> keys = ParseEntryGroup(file.readAll());
+    // Hidden: the user deleted it.
+    if (!keys || keys->value(QStringLiteral("Type")) != QLatin1String("Application") ||
+        keys->value(QStringLiteral("Hidden")) == QLatin1String("true"))
+        return std::nullopt;
     DesktopEntry entry;
     entry.id = id;
-    bool inEntry = false;
-    bool application = false;
-    QString exec;
-    while (!file.atEnd())
-    {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'['))
-        {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inEntry || line.startsWith(u'#'))
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Type"))
-            application = value == QLatin1String("Application");
-        else if (key == QLatin1String("Name"))
-            entry.name = Unescape(value);
-        else if (key == QLatin1String("StartupWMClass"))
-            entry.startupWMClass = Unescape(value);
-        else if (key == QLatin1String("Exec"))
-            exec = value;
-        else if (key == QLatin1String("Hidden") && value == QLatin1String("true"))
-            return std::nullopt; // the user deleted it
-    }
-    if (!application || entry.name.isEmpty())
+    entry.name = Unescape(keys->value(QStringLiteral("Name")));
+    entry.startupWMClass = Unescape(keys->value(QStringLiteral("StartupWMClass")));
+    const QString exec = keys->value(QStringLiteral("Exec"));
+    if (entry.name.isEmpty())
         return std::nullopt;
     QStringList words = SplitExec(exec);
     // "env NAME=value program …" starts the program.
