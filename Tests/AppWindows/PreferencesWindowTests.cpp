@@ -20,6 +20,7 @@
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVWindow.h"
+#include "LogTestSupport.h"
 #include "MFramework/DaemonLoginStatus.h"
 #include "Platform/Clock.h"
 #include "Preferences/PreferencesGeneralController.h"
@@ -386,6 +387,18 @@ TEST_F(GeneralPaneTest, TheIconSetPopUpOffersTheSetsAndStoresTheChoice)
         << "only the images move in";
     EXPECT_TRUE(RunMainLoopUntil([&] { return SetTitles(popUp) == QStringList{QStringLiteral("Stripes")}; }, 10));
     QVPreferences::Remove(QVPreferences::kStatusMenuIconID);
+}
+
+TEST_F(GeneralPaneTest, TheMakersPagesNeedItsAddress)
+{
+    QVPreferences::Remove(QVPreferences::kMakerWebAddressID);
+    ScopedLogPreferences logging({});
+    mPane->doMore(nullptr);
+    EXPECT_EQ(ScopedLogPreferences::Lines().filter(QStringLiteral("The maker's web address is not set")).size(), 1);
+    // The same text again is folded into the log's repeat line.
+    mPane->doGetMoreStatusMenuIcons(nullptr);
+    // The icon pop-up is back on the chosen set after its fixed item was chosen.
+    EXPECT_EQ(mPane->statusMenuIcon()->selectedTag(), 0);
 }
 
 TEST(StatusMenuIconImport, RefusesWhatIsNoSet)
