@@ -56,7 +56,10 @@ std::optional<LoginItem> ReadItem(const QString& path, bool user, const QString&
     item.displayName = Platform::UnescapeDesktopValue(keys->value(QStringLiteral("Name")));
     item.namesEngine = item.displayName.contains(kEngineName);
     const QStringList words = Platform::SplitExec(keys->value(QStringLiteral("Exec")));
-    const QString program = words.isEmpty() ? QString() : Platform::ResolveExecProgram(words.front());
+    // A program named without a folder is looked for along the PATH only for entries that name
+    // the engine: the desktop's own entries are many, and none of them is ours.
+    const bool resolve = !words.isEmpty() && (item.namesEngine || words.front().contains(u'/'));
+    const QString program = resolve ? Platform::ResolveExecProgram(words.front()) : QString();
     const bool hidden = keys->value(QStringLiteral("Hidden")) == QLatin1String("true");
     const bool disabled = keys->value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false");
     item.good = !engine.isEmpty() && program == engine && !hidden && !disabled;
