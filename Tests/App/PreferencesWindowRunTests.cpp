@@ -40,43 +40,6 @@ with open(sys.argv[1], "wb") as f:
     plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
 )PY";
 
-// The Preferences window as a reader walks it: a line per focusable element that shows,
-// "role|name".
-const char kPrefsRunWalk[] = R"PY(
-import sys, gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
-pid = int(sys.argv[1])
-desktop = Atspi.get_desktop(0)
-window = None
-for i in range(desktop.get_child_count()):
-    app = desktop.get_child_at_index(i)
-    if app is None or app.get_process_id() != pid:
-        continue
-    for j in range(app.get_child_count()):
-        frame = app.get_child_at_index(j)
-        if frame is not None and (frame.get_name() or "").startswith("Preferences"):
-            window = frame
-if window is None:
-    print("no window")
-    sys.exit(1)
-S = Atspi.StateType
-def walk(node, depth):
-    if depth > 30:
-        return
-    states = node.get_state_set()
-    if depth > 0 and not states.contains(S.SHOWING):
-        return
-    if states.contains(S.FOCUSABLE):
-        print("%s|%s%s" % (node.get_role_name(), (node.get_name() or "").replace("|", "/"),
-                           "|focused" if states.contains(S.FOCUSED) else ""))
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            walk(child, depth + 1)
-walk(window, 0)
-)PY";
-
 const char kPrefsRunReadEngineDomain[] = R"PY(
 import plistlib, sys
 try:
@@ -85,6 +48,21 @@ try:
 except FileNotFoundError:
     print("")
 )PY";
+
+// The focusable controls of the Preferences window that show, as a reader meets them:
+// "role|name", with "|focused" after the one that has the keys.
+QStringList PrefsRunControls(qint64 pid)
+{
+    QStringList controls;
+    for (const QString& line : TestSupport::PythonLines(TestSupport::kScreenReaderWindowWalk,
+                                                        {QString::number(pid), QStringLiteral("Preferences")}))
+    {
+        const QStringList parts = line.split(u'|');
+        if (parts.size() == 6 && parts[3].contains(u'F') && parts[3].contains(u'S'))
+            controls << parts[1] + u'|' + parts[2] + (parts[3].contains(u'X') ? QStringLiteral("|focused") : QString());
+    }
+    return controls;
+}
 
 ::testing::AssertionResult PrefsRunKeys(const QString& display, const QStringList& keys)
 {
@@ -134,7 +112,7 @@ TEST(PreferencesWindowRun, TheGeneralPaneFromTheKeyboardReachesTheAutostartEntry
                              QStringLiteral("check box|Applications Palette"), QStringLiteral("check box|Report Updates"),
                              QStringLiteral("push button|More Preferences")};
     EXPECT_TRUE(RunMainLoopUntil([&] {
-        controls = TestSupport::PythonLines(kPrefsRunWalk, {QString::number(pid)});
+        controls = PrefsRunControls(pid);
         controls.replaceInStrings(QStringLiteral("|focused"), QString());
         return std::all_of(wanted.begin(), wanted.end(), [&](const QString& w) { return controls.contains(w); });
     }, 20)) << controls.join(u'\n').toStdString();
@@ -173,7 +151,7 @@ TEST(PreferencesWindowRun, TheGeneralPaneFromTheKeyboardReachesTheAutostartEntry
     ASSERT_TRUE(PrefsRunKeys(display, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")}));
     ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::ShownWindowCount(display, pid) > closed; }, 20))
         << "the status menu pop-up never opened: "
-        << TestSupport::PythonLines(kPrefsRunWalk, {QString::number(pid)}).filter(QStringLiteral("|focused")).join(u' ').toStdString();
+        << PrefsRunControls(pid).filter(QStringLiteral("|focused")).join(u' ').toStdString();
     ASSERT_TRUE(PrefsRunKeys(display, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
     const QString engineDomain = QVPreferences::DomainFilePath(QString::fromLatin1(QVPreferences::kEngineDomain));
     QStringList stored;
