@@ -31,7 +31,8 @@ std::unique_ptr<QWidget> PreferencesGeneralPicture(bool dark)
     QVAppearance::DesktopAppearanceChanged(false);
     auto label = std::make_unique<QLabel>();
     label->setPixmap(pixmap);
-    label->adjustSize();
+    // Its own size: adjusting would hold a top-level label to two thirds of the screen's width.
+    label->resize(pixmap.size());
     return label;
 }
 } // namespace
