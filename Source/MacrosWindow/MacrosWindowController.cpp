@@ -808,6 +808,13 @@ void MacrosWindowController::forceShowAccessibilityWarning(QObject*)
                               [] { AssistiveDevices::OpenPreferencePane(); });
 }
 
+void MacrosWindowController::forceShowTranslocationWarning(QObject*)
+{
+    YellowAlert::DisplayAlert(QStringLiteral("Translocation"), true,
+                              qvr::localized(QStringLiteral("TranslocationWarningMessage")), QString(),
+                              YellowAlert::kTranslocation, QString(), {});
+}
+
 void MacrosWindowController::ObserveFirstResponder()
 {
     // The first responder as the focus: a change inside this window is posted on the main loop.
