@@ -66,7 +66,8 @@ void ActionPaneBinder::bind()
         Bound bound{&field, control, nullptr};
         if (field.control == ActionPaneControl::Number)
             bound.number = std::make_unique<NumberExpressionStepperController>(
-                this, qobject_cast<QVTextField*>(control), qobject_cast<QVControl*>(PaneOutlet(mPane, field.stepper)));
+                this, qobject_cast<QVTextField*>(control), qobject_cast<QVControl*>(PaneOutlet(mPane, field.stepper)),
+                qobject_cast<QVTextField*>(PaneOutlet(mPane, field.prefix)));
         else
         {
             control->setTarget(this);
