@@ -21,6 +21,15 @@ void StyledTextSource::SetPlainText(const std::optional<QString>& text)
     mPlainText = text.value_or(QString());
 }
 
+void StyledTextSource::SetStyledText(const std::optional<QVStyledText>& text)
+{
+    if (!text)
+        QVAssertFailed("inText");
+    mUseStyledText = true;
+    mPlainText.reset();
+    mStyledText = text.value_or(QVStyledText());
+}
+
 QString StyledTextSource::GetString() const
 {
     if (mUseStyledText && mStyledText)
