@@ -7,6 +7,13 @@
 #include "ActionEditors/EngineControl/ASetNextEngineWindowEditor.h"
 #include "ActionEditors/Shared/ActionTextSourceController.h"
 #include "ActionEditors/Shared/ScreenAreaController.h"
+#include "ActionEditors/Text/AApplyTextFactoryEditor.h"
+#include "ActionEditors/Text/AFilterEditor.h"
+#include "ActionEditors/Text/AInsertTextEditor.h"
+#include "ActionEditors/Text/APasteByNameEditor.h"
+#include "ActionEditors/Text/ASearchRegExEditor.h"
+#include "ActionEditors/Text/ASearchReplaceEditor.h"
+#include "ActionEditors/Text/ASubstringEditor.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -28,6 +35,13 @@ void ActionEditorRegistry::InstallActionEditors()
     ActionTextSourceController::InstallClasses();
     ASetActionDelayEditor::Register();
     ASetNextEngineWindowEditor::Register();
+    AInsertTextEditor::Register();
+    ASearchReplaceEditor::Register();
+    AApplyTextFactoryEditor::Register();
+    APasteByNameEditor::Register();
+    ASearchRegExEditor::Register();
+    ASubstringEditor::Register();
+    AFilterEditor::Register();
 }
 
 void ActionEditorRegistry::Register(const QString& paneClassName, Factory factory)
