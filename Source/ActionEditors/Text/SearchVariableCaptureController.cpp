@@ -101,8 +101,7 @@ void SearchVariableCaptureEntryController::SetMessage(const QString& message, bo
 
 void SearchVariableCaptureEntryController::setResult(const QString& value)
 {
-    const qsizetype end = value.indexOf(u'\n');
-    SetMessage(qvr::qvr_summaryText(end < 0 ? value : value.left(end), kResultLength), false);
+    SetMessage(qvr::qvr_summaryText(value, kResultLength), false);
 }
 
 void SearchVariableCaptureEntryController::setResultIsNotAvailable(const QString& message)

@@ -64,7 +64,7 @@ public:
     void setVariable(const QString& name);
     QVTextField* variableField() const { return mVariable; }
     QString result() const;
-    // The first line of the value, cut to its 50-character summary.
+    // The value's summary: its first line, at most 50 characters.
     void setResult(const QString& value);
     void setResultIsNotAvailable(const QString& message);
     void setResultIsPasswordVariable();
