@@ -68,7 +68,10 @@ QString SearchVariableCaptureEntryController::label() const
 void SearchVariableCaptureEntryController::setLabel(const QString& label)
 {
     if (mLabel)
+    {
         mLabel->setStringValue(label);
+        mLabel->setAccessibleName(label);
+    }
     // A screen reader names each row's controls by the row.
     const QString row = label.endsWith(u':') ? label.chopped(1) : label;
     if (mVariable)
