@@ -79,79 +79,6 @@ QJsonObject PanesRunSaved()
     return read.exitCode == 0 ? QJsonDocument::fromJson(read.output.toUtf8()).object() : QJsonObject();
 }
 
-::testing::AssertionResult PanesRunXdotool(const QString& display, const QStringList& arguments)
-{
-    const TestSupport::OutsideRun run =
-        TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments);
-    if (run.exitCode != 0)
-        return ::testing::AssertionFailure() << "xdotool: " << run.output.toStdString();
-    return ::testing::AssertionSuccess();
-}
-
-// The row whose title contains `text`, described as an action group.
-std::optional<XAXUIElement> PanesRunRow(qint64 pid, const QString& text)
-{
-    QList<std::pair<QString, XAXUIElement>> elements;
-    TestSupport::WalkElements(XAXApplicationElement(pid), 0, elements);
-    for (const auto& [title, element] : elements)
-        if (title.contains(text) &&
-            element.GetAttributeValueAsString(QStringLiteral("AXDescription")) == QStringLiteral("Action Group"))
-            return element;
-    return std::nullopt;
-}
-
-// Where the element is once the list has stopped moving it (a pane opening slides the rows
-// below it).
-bool PanesRunSettled(const XAXUIElement& element, QPointF& position, QSizeF& size)
-{
-    std::optional<QPointF> last;
-    return TestSupport::RunMainLoopUntil(
-        [&] {
-            if (!element.GetPosition(position) || !element.GetSize(size))
-                return false;
-            const bool same = last && *last == position;
-            last = position;
-            return same;
-        },
-        10);
-}
-
-::testing::AssertionResult PanesRunDoubleClick(const QString& display, const XAXUIElement& element)
-{
-    QPointF position;
-    QSizeF size;
-    if (!PanesRunSettled(element, position, size))
-        return ::testing::AssertionFailure() << "the row has no place on the screen";
-    return PanesRunXdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                     QString::number(int(position.x() + size.width() / 2)),
-                                     QString::number(int(position.y() + 10)), QStringLiteral("click"),
-                                     QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                                     QStringLiteral("80"), QStringLiteral("1")});
-}
-
-// The element titled `title` anywhere in the program, the panes inside the action rows included
-// (they sit deeper than the shared walk goes).
-std::optional<XAXUIElement> PanesRunFind(const XAXUIElement& element, const QString& title, int depth = 0)
-{
-    if (depth > 26)
-        return std::nullopt;
-    if (element.GetTitle(QString()).value_or(QString()) == title)
-        return element;
-    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
-    if (!children)
-        return std::nullopt;
-    for (const QVariant& child : *children)
-        if (child.canConvert<Platform::AccessibleElement>())
-            if (auto found = PanesRunFind(XAXUIElement(child.value<Platform::AccessibleElement>()), title, depth + 1))
-                return found;
-    return std::nullopt;
-}
-
-std::optional<XAXUIElement> PanesRunElement(qint64 pid, const QString& title)
-{
-    return PanesRunFind(XAXApplicationElement(pid), title);
-}
-
 // The time the engine's log line starting `prefix` carries, in milliseconds of the day.
 std::optional<int> PanesRunLoggedTime(const QString& prefix)
 {
@@ -181,41 +108,41 @@ TEST(ActionPanesRun, ADelayTypedAndChosenInItsPaneIsSavedAndRunByTheEngine)
 
     // Both panes open on a double-click on their rows, and read as their labelled fields.
     std::optional<XAXUIElement> row;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("Window"))).has_value(); }, 30));
-    ASSERT_TRUE(PanesRunDoubleClick(display, *row));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return PanesRunElement(pid, QStringLiteral("Window action")).has_value(); }, 30));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = TestSupport::ActionRowTitled(pid, QStringLiteral("Window"))).has_value(); }, 30));
+    ASSERT_TRUE(TestSupport::DoubleClickElement(display, *row));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitledDeep(pid, QStringLiteral("Window action")).has_value(); }, 30));
     for (const char* name : {"Horizontal", "Vertical", "Width", "Height"})
-        EXPECT_TRUE(PanesRunElement(pid, QString::fromLatin1(name)).has_value()) << name;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("Delay"))).has_value(); }, 30));
-    ASSERT_TRUE(PanesRunDoubleClick(display, *row));
+        EXPECT_TRUE(TestSupport::ElementTitledDeep(pid, QString::fromLatin1(name)).has_value()) << name;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = TestSupport::ActionRowTitled(pid, QStringLiteral("Delay"))).has_value(); }, 30));
+    ASSERT_TRUE(TestSupport::DoubleClickElement(display, *row));
     std::optional<XAXUIElement> value;
     ASSERT_TRUE(RunMainLoopUntil(
-        [&] { return (value = PanesRunElement(pid, QStringLiteral("Delay in seconds"))).has_value(); }, 30));
+        [&] { return (value = TestSupport::ElementTitledDeep(pid, QStringLiteral("Delay in seconds"))).has_value(); }, 30));
     for (const char* name : {"Set or reset", "Delay", "For how long"})
-        EXPECT_TRUE(PanesRunElement(pid, QString::fromLatin1(name)).has_value()) << name;
+        EXPECT_TRUE(TestSupport::ElementTitledDeep(pid, QString::fromLatin1(name)).has_value()) << name;
 
     // Between Actions chosen from the kind menu, then 0.5 typed: a kind chosen takes its own
     // value, so the value is typed for the kind it belongs to. Menus are not among a program's
     // elements for a screen reader: the menu's first item, Between Actions, is clicked by its
     // place, the top eighth of the menu's eight.
-    const std::optional<XAXUIElement> kinds = PanesRunElement(pid, QStringLiteral("Delay"));
+    const std::optional<XAXUIElement> kinds = TestSupport::ElementTitledDeep(pid, QStringLiteral("Delay"));
     ASSERT_TRUE(kinds);
     QPointF place;
     QSizeF extent;
-    ASSERT_TRUE(PanesRunSettled(*kinds, place, extent));
+    ASSERT_TRUE(TestSupport::ElementSettled(*kinds, place, extent));
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *kinds));
     const std::optional<QRect> menu = TestSupport::EditorOpenMenuFrame(display);
     ASSERT_TRUE(menu.has_value()) << "the kind menu never opened";
-    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+    ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
                                           QString::number(menu->center().x()),
                                           QString::number(menu->top() + menu->height() / 16), QStringLiteral("click"),
                                           QStringLiteral("1")}));
     ASSERT_TRUE(RunMainLoopUntil([&] { return !TestSupport::EditorOpenMenuFrame(display).has_value() ||
                                               PanesRunSaved().value(QStringLiteral("preference")) == QStringLiteral("InterAction"); }, 30));
-    ASSERT_TRUE(PanesRunSettled(*value, place, extent));
+    ASSERT_TRUE(TestSupport::ElementSettled(*value, place, extent));
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *value));
-    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
-    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("type"), QStringLiteral("0.5")}));
+    ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("type"), QStringLiteral("0.5")}));
 
     QJsonObject saved;
     EXPECT_TRUE(RunMainLoopUntil(

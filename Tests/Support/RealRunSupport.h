@@ -317,6 +317,71 @@ inline ::testing::AssertionResult SwitchMacroInEditorWindow(const QString& displ
         return ::testing::AssertionFailure() << "switching " << name.toStdString() << " changed nothing";
     return ::testing::AssertionSuccess();
 }
+// The action row of the macro editor whose title contains `text`, described as an action group.
+inline std::optional<XAXUIElement> ActionRowTitled(qint64 pid, const QString& text)
+{
+    QList<std::pair<QString, XAXUIElement>> elements;
+    WalkElements(XAXApplicationElement(pid), 0, elements);
+    for (const auto& [title, element] : elements)
+        if (title.contains(text) &&
+            element.GetAttributeValueAsString(QStringLiteral("AXDescription")) == QStringLiteral("Action Group"))
+            return element;
+    return std::nullopt;
+}
+
+// Where the element is once the list has stopped moving it (a pane opening slides the rows
+// below it).
+inline bool ElementSettled(const XAXUIElement& element, QPointF& position, QSizeF& size)
+{
+    std::optional<QPointF> last;
+    return RunMainLoopUntil(
+        [&] {
+            if (!element.GetPosition(position) || !element.GetSize(size))
+                return false;
+            const bool same = last && *last == position;
+            last = position;
+            return same;
+        },
+        10);
+}
+
+// A double-click near the top of the settled element (an action row opens its pane so).
+inline ::testing::AssertionResult DoubleClickElement(const QString& display, const XAXUIElement& element)
+{
+    QPointF position;
+    QSizeF size;
+    if (!ElementSettled(element, position, size))
+        return ::testing::AssertionFailure() << "the element has no place on the screen";
+    return Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                               QString::number(int(position.x() + size.width() / 2)),
+                               QString::number(int(position.y() + 10)), QStringLiteral("click"),
+                               QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                               QStringLiteral("80"), QStringLiteral("1")});
+}
+
+// The element titled `title` anywhere in the program, the panes inside the action rows included
+// (they sit deeper than WalkElements goes).
+inline std::optional<XAXUIElement> ElementTitledBelow(const XAXUIElement& element, const QString& title, int depth = 0)
+{
+    if (depth > 26)
+        return std::nullopt;
+    if (element.GetTitle(QString()).value_or(QString()) == title)
+        return element;
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    if (!children)
+        return std::nullopt;
+    for (const QVariant& child : *children)
+        if (child.canConvert<Platform::AccessibleElement>())
+            if (auto found = ElementTitledBelow(XAXUIElement(child.value<Platform::AccessibleElement>()), title, depth + 1))
+                return found;
+    return std::nullopt;
+}
+
+inline std::optional<XAXUIElement> ElementTitledDeep(qint64 pid, const QString& title)
+{
+    return ElementTitledBelow(XAXApplicationElement(pid), title);
+}
+
 // The first element under `element` whose title passes `matches` and that shows on the screen.
 inline std::optional<XAXUIElement> FindShown(const XAXUIElement& element, const std::function<bool(const QString&)>& matches,
                                       int depth = 0)
