@@ -1,5 +1,7 @@
 #include "ActionEditors/Shared/ActionTextSourceController.h"
 
+#include <algorithm>
+
 #include "Defines/QVFileTypes.h"
 #include "Defines/QVVariables.h"
 #include "EditorFields/Files/FileReferenceButtonController.h"
@@ -98,6 +100,8 @@ ActionTextSourceController::Create(ActionTextSourceProtocol* source, ActionTextD
         RyViewAnimation::setHeightBySlidingToHeight(int(controller->mView->frame().height()), holder, false);
         holder->addSubview(controller->mView);
         controller->mView->setFrame(holder->bounds());
+        // A holder already on screen shows what is added to it only when told.
+        controller->mView->show();
     }
     return controller;
 }
@@ -229,6 +233,31 @@ bool ActionTextSourceController::SetupWithDelegate(const QString& label, const A
     return true;
 }
 
+void ActionTextSourceController::LayoutKindRow()
+{
+    // The kind menu follows the label, and the kind's own controls follow the menu, keeping
+    // their right edges.
+    constexpr double gap = 6;
+    double left = sourceMenu->frame().x();
+    if (labelTextField)
+        left = labelTextField->stringValue().isEmpty() ? labelTextField->frame().x()
+                                                       : labelTextField->frame().right() + gap;
+    QRectF menu = sourceMenu->frame();
+    menu.moveLeft(left);
+    sourceMenu->setFrame(menu);
+    const double fieldsLeft = menu.right() + gap;
+    for (QVView* field : {static_cast<QVView*>(variableTextField.data()), static_cast<QVView*>(environmentVariableTextField.data()),
+                          static_cast<QVView*>(calculationTextField.data()), static_cast<QVView*>(mFilePathTextField.data())})
+    {
+        QRectF frame = field->frame();
+        frame.setLeft(std::min(fieldsLeft, frame.right() - 60));
+        field->setFrame(frame);
+    }
+    QRectF clipboard = mNamedClipboardPopUp->frame();
+    clipboard.moveLeft(fieldsLeft);
+    mNamedClipboardPopUp->setFrame(clipboard);
+}
+
 FileReferenceControllerProtocol* ActionTextSourceController::usedFileReferenceButtonController() const
 {
     if (mIsDestination)
@@ -270,6 +299,7 @@ void ActionTextSourceController::updateVisiblesForSourceType(ActionTextSourceTyp
     const bool hideText = kind != kText;
     // 2., 3.
     sourceMenu->resizePopUpButtonHorizontallyToFit();
+    LayoutKindRow();
     const QRectF band = textContainerContainer->frame();
     const int height = int(hideText ? band.y() : band.y() + band.height());
     // 4. The kind's own controls and the control it would focus.

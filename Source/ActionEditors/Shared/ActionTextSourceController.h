@@ -142,6 +142,7 @@ private:
     bool SourceEverValid();
     void Name(const QString& label);
     void updateVisiblesForSourceType(ActionTextSourceType kind, bool forceFirstResponder);
+    void LayoutKindRow();
     void madeChange(const ActionTextEither& value);
     // The fresh value of `kind` with its field from its control.
     ActionTextEither FreshValue(ActionTextSourceType kind) const;
