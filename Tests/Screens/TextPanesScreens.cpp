@@ -1,6 +1,5 @@
-// The text action panes built from their layouts over fixture actions, the text source chooser
-// in every kind of each role, and the error colour of an environment-variable name that no
-// shell would take.
+// The text source chooser in every kind of each role, and the error colour of an
+// environment-variable name that no shell would take.
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -8,47 +7,18 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "../ActionEditors/ActionPaneTest.h"
+#include "ActionEditors/ActionEditorRegistry.h"
 #include "ActionEditors/Shared/ActionTextSourceController.h"
+#include "EditorFields/EditorFieldClasses.h"
+#include "HIFramework/QVLayoutLoader.h"
+#include "HIFramework/QVWindow.h"
 #include "ScreenRegistry.h"
+#include "TestSupport.h"
 #include "UITestSupport.h"
 #include "Utility/Colors/NamedColors.h"
 
 namespace
 {
-class TextPaneScreenKeeper : public QObject
-{
-public:
-    std::unique_ptr<ActionPaneTestOwner> owner;
-    std::unique_ptr<ActionEditorPane> pane;
-};
-
-std::unique_ptr<QWidget> TextPaneScreen(const QString& fixture, const QString& title)
-{
-    auto keeper = std::make_unique<TextPaneScreenKeeper>();
-    keeper->owner = std::make_unique<ActionPaneTestOwner>(ActionPaneFixture(fixture));
-    ActionPaneUnderTest built = BuildActionPane(*keeper->owner);
-    if (!built.pane)
-        return nullptr;
-    built.window->setWindowTitle(title);
-    keeper->pane = std::move(built.pane);
-    keeper.release()->setParent(built.window.get());
-    return std::move(built.window);
-}
-
-const bool kTextPaneScreensRegistered = [] {
-    const std::pair<const char*, const char*> panes[] = {
-        {"AInsertText", "Insert Text"},       {"ASearchReplace", "Search and Replace"},
-        {"AApplyTextFactory", "Apply Text Factory"}, {"APasteByName", "Paste by Name"},
-        {"ASearchRegEx", "Search using Regular Expression"}, {"ASubstring", "Substring"},
-        {"AFilter", "Filter"},
-    };
-    for (const auto& [fixture, title] : panes)
-        Screens::Register(u"ActionPane"_qs + QString::fromLatin1(fixture).mid(1),
-                          [fixture, title] { return TextPaneScreen(QString::fromLatin1(fixture), QString::fromLatin1(title)); });
-    return true;
-}();
-
 // A window holding one chooser; the owner offers Nothing and same-as-source.
 class TextSourceScreenWindow : public QVWindow, public ActionTextSourceProtocol, public ActionTextDestinationProtocol
 {

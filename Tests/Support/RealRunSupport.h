@@ -359,47 +359,42 @@ inline ::testing::AssertionResult DoubleClickElement(const QString& display, con
                                QStringLiteral("80"), QStringLiteral("1")});
 }
 
-// The element titled `title` anywhere in the program, the panes inside the action rows included
-// (they sit deeper than WalkElements goes).
-inline std::optional<XAXUIElement> ElementTitledBelow(const XAXUIElement& element, const QString& title, int depth = 0)
+
+// The first element under `element`, at most `maxDepth` below it, whose title passes `matches`
+// and, with `shown`, that shows on the screen.
+inline std::optional<XAXUIElement> FindElementBelow(const XAXUIElement& element,
+                                                    const std::function<bool(const QString&)>& matches, bool shown,
+                                                    int maxDepth, int depth = 0)
 {
-    if (depth > 26)
+    if (depth > maxDepth)
         return std::nullopt;
-    if (element.GetTitle(QString()).value_or(QString()) == title)
+    QSizeF size;
+    if (matches(element.GetTitle(QString()).value_or(QString())) &&
+        (!shown || (element.GetSize(size) && size.width() > 0 && size.height() > 0)))
         return element;
     const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
     if (!children)
         return std::nullopt;
     for (const QVariant& child : *children)
         if (child.canConvert<Platform::AccessibleElement>())
-            if (auto found = ElementTitledBelow(XAXUIElement(child.value<Platform::AccessibleElement>()), title, depth + 1))
+            if (auto found = FindElementBelow(XAXUIElement(child.value<Platform::AccessibleElement>()), matches, shown,
+                                              maxDepth, depth + 1))
                 return found;
     return std::nullopt;
-}
-
-inline std::optional<XAXUIElement> ElementTitledDeep(qint64 pid, const QString& title)
-{
-    return ElementTitledBelow(XAXApplicationElement(pid), title);
 }
 
 // The first element under `element` whose title passes `matches` and that shows on the screen.
 inline std::optional<XAXUIElement> FindShown(const XAXUIElement& element, const std::function<bool(const QString&)>& matches,
                                       int depth = 0)
 {
-    if (depth > 16)
-        return std::nullopt;
-    QSizeF size;
-    if (matches(element.GetTitle(QString()).value_or(QString())) && element.GetSize(size) && size.width() > 0 &&
-        size.height() > 0)
-        return element;
-    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
-    if (!children)
-        return std::nullopt;
-    for (const QVariant& child : *children)
-        if (child.canConvert<Platform::AccessibleElement>())
-            if (auto found = FindShown(XAXUIElement(child.value<Platform::AccessibleElement>()), matches, depth + 1))
-                return found;
-    return std::nullopt;
+    return FindElementBelow(element, matches, true, 16, depth);
+}
+
+// The element titled `title` anywhere in the program, the panes inside the action rows included
+// (they sit deeper than WalkElements goes).
+inline std::optional<XAXUIElement> ElementTitledDeep(qint64 pid, const QString& title)
+{
+    return FindElementBelow(XAXApplicationElement(pid), [&](const QString& text) { return text == title; }, false, 26);
 }
 
 // Waits for the element titled `title` to show below `below` on the screen: the items of a menu
