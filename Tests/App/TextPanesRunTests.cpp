@@ -2,9 +2,9 @@
 // macro file Python's plistlib writes, the Insert Text, Search and Replace and Search using
 // Regular Expression panes opened from another X client, read over AT-SPI by the names a
 // screen reader reads (the capture rows "All:", "1:", "2:" among them), typed into with xdotool,
-// the saved file read back with plistlib, and the engine running the saved macro: it types into
-// the accessible test program, and its variables, read over the engine's bus with gdbus, hold
-// the replaced and the captured texts.
+// the saved file read back with plistlib, and the engine running the saved macros: it types into
+// the accessible test programs (Qt, then GTK), and its variables, read over the engine's bus
+// with gdbus, hold the replaced and the captured texts.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -237,4 +237,17 @@ TEST(TextPanesRun, PanesTypedIntoAreSavedAndTheEngineRunsWhatTheySay)
             << run.variable << ": " << value.toStdString();
     }
     EXPECT_TRUE(other.WaitForLine(u"text hello"_qs, 30)) << other.Lines().join(u'|').toStdString();
+
+    // The typing reaches a GTK program in front as well.
+    other.Stop();
+    if (TestSupport::ToolkitUnavailable(TestSupport::AccessibleToolkit::Gtk))
+        return;
+    TestSupport::AccessibleTestApplication gtk(display, {u"--focus-field"_qs, u"--window-title"_qs, u"Typed Into GTK"_qs},
+                                               TestSupport::AccessibleToolkit::Gtk);
+    ASSERT_TRUE(gtk.WaitUntilReady());
+    ASSERT_TRUE(RunMainLoopUntil([&] { return TestSupport::WindowViewable(display, u"Typed Into GTK"_qs); }, 20));
+    const TestSupport::OutsideRun typed = TestSupport::RunToEnd(
+        TestSupport::EngineProgram(), {u"--open-url"_qs, u"qvtrigger://macro=Type%20Steps"_qs});
+    EXPECT_EQ(typed.exitCode, 0) << typed.output.toStdString();
+    EXPECT_TRUE(gtk.WaitForLine(u"text hello"_qs, 30)) << gtk.Lines().join(u'|').toStdString();
 }
