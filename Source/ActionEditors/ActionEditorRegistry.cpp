@@ -6,7 +6,15 @@
 #include "ActionEditors/EngineControl/ASetActionDelayEditor.h"
 #include "ActionEditors/EngineControl/ASetNextEngineWindowEditor.h"
 #include "ActionEditors/Files/FilePaneSupport.h"
+#include "ActionEditors/Shared/ActionTextSourceController.h"
 #include "ActionEditors/Shared/ScreenAreaController.h"
+#include "ActionEditors/Text/AApplyTextFactoryEditor.h"
+#include "ActionEditors/Text/AFilterEditor.h"
+#include "ActionEditors/Text/AInsertTextEditor.h"
+#include "ActionEditors/Text/APasteByNameEditor.h"
+#include "ActionEditors/Text/ASearchRegExEditor.h"
+#include "ActionEditors/Text/ASearchReplaceEditor.h"
+#include "ActionEditors/Text/ASubstringEditor.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -25,9 +33,17 @@ void ActionEditorRegistry::InstallActionEditors()
 {
     // The sub-editors that panes embed.
     ScreenAreaController::InstallClasses();
+    ActionTextSourceController::InstallClasses();
     ASetActionDelayEditor::Register();
     ASetNextEngineWindowEditor::Register();
     FilePaneSupport::RegisterFilePanes();
+    AInsertTextEditor::Register();
+    ASearchReplaceEditor::Register();
+    AApplyTextFactoryEditor::Register();
+    APasteByNameEditor::Register();
+    ASearchRegExEditor::Register();
+    ASubstringEditor::Register();
+    AFilterEditor::Register();
 }
 
 void ActionEditorRegistry::Register(const QString& paneClassName, Factory factory)

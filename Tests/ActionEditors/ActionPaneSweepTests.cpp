@@ -22,9 +22,10 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 // The panes with a table, each over the fixture of its action class.
-const char* const kSweptPanes[] = {"ASetActionDelay",   "ASetNextEngineWindow", "AFile",         "AReadFile",
-                                   "AWriteFile",        "ANewFolder",           "AGetFileAttribute", "ASetFileAttribute",
-                                   "ASplitPath",        "ASetFileIcon",         "AOpen1File"};
+const char* const kSweptPanes[] = {"ASetActionDelay", "ASetNextEngineWindow", "AFile",        "AReadFile",
+                                   "AWriteFile",      "ANewFolder",           "AGetFileAttribute", "ASetFileAttribute",
+                                   "ASplitPath",      "ASetFileIcon",         "AOpen1File",   "AInsertText",
+                                   "ASearchReplace",  "APasteByName",         "ASearchRegEx", "ASubstring"};
 
 QString Shown(const ActionPaneField& field, const QVControl* control)
 {

@@ -89,79 +89,6 @@ QJsonObject PanesRunSaved()
     return read.exitCode == 0 ? QJsonDocument::fromJson(read.output.toUtf8()).object() : QJsonObject();
 }
 
-::testing::AssertionResult PanesRunXdotool(const QString& display, const QStringList& arguments)
-{
-    const TestSupport::OutsideRun run =
-        TestSupport::RunOnDisplay(display, TestSupport::OutsideProgram("xdotool"), arguments);
-    if (run.exitCode != 0)
-        return ::testing::AssertionFailure() << "xdotool: " << run.output.toStdString();
-    return ::testing::AssertionSuccess();
-}
-
-// The row whose title contains `text`, described as an action group.
-std::optional<XAXUIElement> PanesRunRow(qint64 pid, const QString& text)
-{
-    QList<std::pair<QString, XAXUIElement>> elements;
-    TestSupport::WalkElements(XAXApplicationElement(pid), 0, elements);
-    for (const auto& [title, element] : elements)
-        if (title.contains(text) &&
-            element.GetAttributeValueAsString(QStringLiteral("AXDescription")) == QStringLiteral("Action Group"))
-            return element;
-    return std::nullopt;
-}
-
-// Where the element is once the list has stopped moving it (a pane opening slides the rows
-// below it).
-bool PanesRunSettled(const XAXUIElement& element, QPointF& position, QSizeF& size)
-{
-    std::optional<QPointF> last;
-    return TestSupport::RunMainLoopUntil(
-        [&] {
-            if (!element.GetPosition(position) || !element.GetSize(size))
-                return false;
-            const bool same = last && *last == position;
-            last = position;
-            return same;
-        },
-        10);
-}
-
-::testing::AssertionResult PanesRunDoubleClick(const QString& display, const XAXUIElement& element)
-{
-    QPointF position;
-    QSizeF size;
-    if (!PanesRunSettled(element, position, size))
-        return ::testing::AssertionFailure() << "the row has no place on the screen";
-    return PanesRunXdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                     QString::number(int(position.x() + size.width() / 2)),
-                                     QString::number(int(position.y() + 10)), QStringLiteral("click"),
-                                     QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                                     QStringLiteral("80"), QStringLiteral("1")});
-}
-
-// The element titled `title` anywhere in the program, the panes inside the action rows included
-// (they sit deeper than the shared walk goes).
-std::optional<XAXUIElement> PanesRunFind(const XAXUIElement& element, const QString& title, int depth = 0)
-{
-    if (depth > 26)
-        return std::nullopt;
-    if (element.GetTitle(QString()).value_or(QString()) == title)
-        return element;
-    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
-    if (!children)
-        return std::nullopt;
-    for (const QVariant& child : *children)
-        if (child.canConvert<Platform::AccessibleElement>())
-            if (auto found = PanesRunFind(XAXUIElement(child.value<Platform::AccessibleElement>()), title, depth + 1))
-                return found;
-    return std::nullopt;
-}
-
-std::optional<XAXUIElement> PanesRunElement(qint64 pid, const QString& title)
-{
-    return PanesRunFind(XAXApplicationElement(pid), title);
-}
-
 // The time the engine's log line starting `prefix` carries, in milliseconds of the day.
 std::optional<int> PanesRunLoggedTime(const QString& prefix)
 {
@@ -191,41 +118,41 @@ TEST(ActionPanesRun, ADelayTypedAndChosenInItsPaneIsSavedAndRunByTheEngine)
 
     // Both panes open on a double-click on their rows, and read as their labelled fields.
     std::optional<XAXUIElement> row;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("Window"))).has_value(); }, 30));
-    ASSERT_TRUE(PanesRunDoubleClick(display, *row));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return PanesRunElement(pid, QStringLiteral("Window action")).has_value(); }, 30));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = TestSupport::ActionRowTitled(pid, QStringLiteral("Window"))).has_value(); }, 30));
+    ASSERT_TRUE(TestSupport::DoubleClickElement(display, *row));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitledDeep(pid, QStringLiteral("Window action")).has_value(); }, 30));
     for (const char* name : {"Horizontal", "Vertical", "Width", "Height"})
-        EXPECT_TRUE(PanesRunElement(pid, QString::fromLatin1(name)).has_value()) << name;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("Delay"))).has_value(); }, 30));
-    ASSERT_TRUE(PanesRunDoubleClick(display, *row));
+        EXPECT_TRUE(TestSupport::ElementTitledDeep(pid, QString::fromLatin1(name)).has_value()) << name;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = TestSupport::ActionRowTitled(pid, QStringLiteral("Delay"))).has_value(); }, 30));
+    ASSERT_TRUE(TestSupport::DoubleClickElement(display, *row));
     std::optional<XAXUIElement> value;
     ASSERT_TRUE(RunMainLoopUntil(
-        [&] { return (value = PanesRunElement(pid, QStringLiteral("Delay in seconds"))).has_value(); }, 30));
+        [&] { return (value = TestSupport::ElementTitledDeep(pid, QStringLiteral("Delay in seconds"))).has_value(); }, 30));
     for (const char* name : {"Set or reset", "Delay", "For how long"})
-        EXPECT_TRUE(PanesRunElement(pid, QString::fromLatin1(name)).has_value()) << name;
+        EXPECT_TRUE(TestSupport::ElementTitledDeep(pid, QString::fromLatin1(name)).has_value()) << name;
 
     // Between Actions chosen from the kind menu, then 0.5 typed: a kind chosen takes its own
     // value, so the value is typed for the kind it belongs to. Menus are not among a program's
     // elements for a screen reader: the menu's first item, Between Actions, is clicked by its
     // place, the top eighth of the menu's eight.
-    const std::optional<XAXUIElement> kinds = PanesRunElement(pid, QStringLiteral("Delay"));
+    const std::optional<XAXUIElement> kinds = TestSupport::ElementTitledDeep(pid, QStringLiteral("Delay"));
     ASSERT_TRUE(kinds);
     QPointF place;
     QSizeF extent;
-    ASSERT_TRUE(PanesRunSettled(*kinds, place, extent));
+    ASSERT_TRUE(TestSupport::ElementSettled(*kinds, place, extent));
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *kinds));
     const std::optional<QRect> menu = TestSupport::EditorOpenMenuFrame(display);
     ASSERT_TRUE(menu.has_value()) << "the kind menu never opened";
-    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+    ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
                                           QString::number(menu->center().x()),
                                           QString::number(menu->top() + menu->height() / 16), QStringLiteral("click"),
                                           QStringLiteral("1")}));
     ASSERT_TRUE(RunMainLoopUntil([&] { return !TestSupport::EditorOpenMenuFrame(display).has_value() ||
                                               PanesRunSaved().value(QStringLiteral("preference")) == QStringLiteral("InterAction"); }, 30));
-    ASSERT_TRUE(PanesRunSettled(*value, place, extent));
+    ASSERT_TRUE(TestSupport::ElementSettled(*value, place, extent));
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *value));
-    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
-    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("type"), QStringLiteral("0.5")}));
+    ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("type"), QStringLiteral("0.5")}));
 
     QJsonObject saved;
     EXPECT_TRUE(RunMainLoopUntil(
@@ -329,7 +256,7 @@ QString WriteFileRunShown(qint64 pid)
     const std::optional<QRect> menu = TestSupport::EditorOpenMenuFrame(display);
     if (!menu)
         return ::testing::AssertionFailure() << "the menu never opened";
-    return PanesRunXdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+    return TestSupport::Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
                                      QString::number(menu->center().x()),
                                      QString::number(menu->top() + menu->height() * (2 * index + 1) / (2 * count)),
                                      QStringLiteral("click"), QStringLiteral("1")});
@@ -358,34 +285,34 @@ TEST_F(FilePanesRun, AWriteFilePaneFilledByAUserWritesItsTextWhenTheEngineRunsIt
     ASSERT_TRUE(Open(kWriteFileRunWrite, u"Files Run"_qs, u"Write Greeting"_qs));
     const QString& display = mDisplay;
     std::optional<XAXUIElement> row;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("File"))).has_value(); }, 30));
-    ASSERT_TRUE(PanesRunDoubleClick(display, *row));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = TestSupport::ActionRowTitled(pid, QStringLiteral("File"))).has_value(); }, 30));
+    ASSERT_TRUE(TestSupport::DoubleClickElement(display, *row));
 
     // The pane reads as its named controls.
     std::optional<XAXUIElement> source;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (source = PanesRunElement(pid, QStringLiteral("Source"))).has_value(); }, 30))
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (source = TestSupport::ElementTitledDeep(pid, QStringLiteral("Source"))).has_value(); }, 30))
         << WriteFileRunShown(pid).toStdString();
     for (const char* name : {"File to Write", "Choose File to Write", "Format", "Encoding"})
-        EXPECT_TRUE(PanesRunElement(pid, QString::fromLatin1(name)).has_value()) << name;
+        EXPECT_TRUE(TestSupport::ElementTitledDeep(pid, QString::fromLatin1(name)).has_value()) << name;
 
     // Write Text is the fifth of the source menu's twelve items.
     QPointF place;
     QSizeF extent;
-    ASSERT_TRUE(PanesRunSettled(*source, place, extent));
+    ASSERT_TRUE(TestSupport::ElementSettled(*source, place, extent));
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *source));
     ASSERT_TRUE(WriteFileRunChooseItem(display, 4, 12));
     std::optional<XAXUIElement> text;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (text = PanesRunElement(pid, QStringLiteral("Text to Write"))).has_value(); }, 30))
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (text = TestSupport::ElementTitledDeep(pid, QStringLiteral("Text to Write"))).has_value(); }, 30))
         << "the text box never showed";
-    ASSERT_TRUE(PanesRunSettled(*text, place, extent));
+    ASSERT_TRUE(TestSupport::ElementSettled(*text, place, extent));
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *text));
-    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("type"), QStringLiteral("hello")}));
+    ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("type"), QStringLiteral("hello")}));
     EXPECT_TRUE(RunMainLoopUntil([&] { return WriteFileRunSaved().value(QStringLiteral("Text")) == QStringLiteral("hello"); }, 30));
 
     // The save panel: its name field filled over AT-SPI, then its Save button pressed.
-    const std::optional<XAXUIElement> choose = PanesRunElement(pid, QStringLiteral("Choose File to Write"));
+    const std::optional<XAXUIElement> choose = TestSupport::ElementTitledDeep(pid, QStringLiteral("Choose File to Write"));
     ASSERT_TRUE(choose);
-    ASSERT_TRUE(PanesRunSettled(*choose, place, extent));
+    ASSERT_TRUE(TestSupport::ElementSettled(*choose, place, extent));
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *choose));
     // The label and the field it names share their title: the field is the one that takes a value.
     const QString target = TestSupport::TestRoot() + QStringLiteral("/out.txt");
@@ -402,7 +329,7 @@ TEST_F(FilePanesRun, AWriteFilePaneFilledByAUserWritesItsTextWhenTheEngineRunsIt
         30))
         << "the save panel never showed a name field that takes the path";
     std::optional<XAXUIElement> save;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (save = PanesRunElement(pid, QStringLiteral("Save"))).has_value(); }, 30));
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (save = TestSupport::ElementTitledDeep(pid, QStringLiteral("Save"))).has_value(); }, 30));
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *save));
 
     // The path's extension chose plain text over the RTF the action had.
@@ -490,13 +417,13 @@ TEST_F(FilePanesRun, EveryFilePaneReadsAsItsNamedControlsAndTakesTypedPaths)
         << "not read: " << missing.join(u", "_qs).toStdString();
 
     // A folder path typed into the New Folder pane, the first and so on the screen, is saved.
-    const std::optional<XAXUIElement> folder = PanesRunElement(pid, QStringLiteral("Folder to Create"));
+    const std::optional<XAXUIElement> folder = TestSupport::ElementTitledDeep(pid, QStringLiteral("Folder to Create"));
     ASSERT_TRUE(folder);
     QPointF place;
     QSizeF extent;
-    ASSERT_TRUE(PanesRunSettled(*folder, place, extent));
+    ASSERT_TRUE(TestSupport::ElementSettled(*folder, place, extent));
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *folder));
-    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("type"), QStringLiteral("/srv/made")}));
+    ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("type"), QStringLiteral("/srv/made")}));
     QString saved;
     EXPECT_TRUE(RunMainLoopUntil(
         [&] {

@@ -1,6 +1,6 @@
 // The action panes built from their layouts over fixture actions: Set Action Delay with a
-// calculation, Set Next Engine Window moving and resizing; and the screen area sub-editor in
-// one kind of each set of fields.
+// calculation, Set Next Engine Window moving and resizing, the text action panes; and the
+// screen area sub-editor in one kind of each set of fields.
 #include <memory>
 
 #include "../ActionEditors/ActionPaneTest.h"
@@ -40,6 +40,24 @@ QV_REGISTER_SCREEN(ActionPaneSetNextEngineWindow, "ActionPaneSetNextEngineWindow
 {
     return ActionPaneScreen(QStringLiteral("ASetNextEngineWindow"), QStringLiteral("Set Next Engine Window"));
 }
+
+// The text action panes, each over its fixture.
+static const bool kTextActionPaneScreensRegistered = [] {
+    const std::pair<const char*, const char*> panes[] = {
+        {"AInsertText", "Insert Text"},
+        {"ASearchReplace", "Search and Replace"},
+        {"AApplyTextFactory", "Apply Text Factory"},
+        {"APasteByName", "Paste by Name"},
+        {"ASearchRegEx", "Search using Regular Expression"},
+        {"ASubstring", "Substring"},
+        {"AFilter", "Filter"},
+    };
+    for (const auto& [fixture, title] : panes)
+        Screens::Register(u"ActionPane"_qs + QString::fromLatin1(fixture).mid(1), [fixture, title] {
+            return ActionPaneScreen(QString::fromLatin1(fixture), QString::fromLatin1(title));
+        });
+    return true;
+}();
 
 namespace
 {

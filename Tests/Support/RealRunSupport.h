@@ -374,24 +374,84 @@ inline ::testing::AssertionResult SwitchMacroInEditorWindow(const QString& displ
         return ::testing::AssertionFailure() << "switching " << name.toStdString() << " changed nothing";
     return ::testing::AssertionSuccess();
 }
-// The first element under `element` whose title passes `matches` and that shows on the screen.
-inline std::optional<XAXUIElement> FindShown(const XAXUIElement& element, const std::function<bool(const QString&)>& matches,
-                                      int depth = 0)
+// The action row of the macro editor whose title contains `text`, described as an action group.
+inline std::optional<XAXUIElement> ActionRowTitled(qint64 pid, const QString& text)
 {
-    if (depth > 16)
+    QList<std::pair<QString, XAXUIElement>> elements;
+    WalkElements(XAXApplicationElement(pid), 0, elements);
+    for (const auto& [title, element] : elements)
+        if (title.contains(text) &&
+            element.GetAttributeValueAsString(QStringLiteral("AXDescription")) == QStringLiteral("Action Group"))
+            return element;
+    return std::nullopt;
+}
+
+// Where the element is once the list has stopped moving it (a pane opening slides the rows
+// below it).
+inline bool ElementSettled(const XAXUIElement& element, QPointF& position, QSizeF& size)
+{
+    std::optional<QPointF> last;
+    return RunMainLoopUntil(
+        [&] {
+            if (!element.GetPosition(position) || !element.GetSize(size))
+                return false;
+            const bool same = last && *last == position;
+            last = position;
+            return same;
+        },
+        10);
+}
+
+// A double-click near the top of the settled element (an action row opens its pane so).
+inline ::testing::AssertionResult DoubleClickElement(const QString& display, const XAXUIElement& element)
+{
+    QPointF position;
+    QSizeF size;
+    if (!ElementSettled(element, position, size))
+        return ::testing::AssertionFailure() << "the element has no place on the screen";
+    return Xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                               QString::number(int(position.x() + size.width() / 2)),
+                               QString::number(int(position.y() + 10)), QStringLiteral("click"),
+                               QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                               QStringLiteral("80"), QStringLiteral("1")});
+}
+
+
+// The first element under `element`, at most `maxDepth` below it, whose title passes `matches`
+// and, with `shown`, that shows on the screen.
+inline std::optional<XAXUIElement> FindElementBelow(const XAXUIElement& element,
+                                                    const std::function<bool(const QString&)>& matches, bool shown,
+                                                    int maxDepth, int depth = 0)
+{
+    if (depth > maxDepth)
         return std::nullopt;
     QSizeF size;
-    if (matches(element.GetTitle(QString()).value_or(QString())) && element.GetSize(size) && size.width() > 0 &&
-        size.height() > 0)
+    if (matches(element.GetTitle(QString()).value_or(QString())) &&
+        (!shown || (element.GetSize(size) && size.width() > 0 && size.height() > 0)))
         return element;
     const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
     if (!children)
         return std::nullopt;
     for (const QVariant& child : *children)
         if (child.canConvert<Platform::AccessibleElement>())
-            if (auto found = FindShown(XAXUIElement(child.value<Platform::AccessibleElement>()), matches, depth + 1))
+            if (auto found = FindElementBelow(XAXUIElement(child.value<Platform::AccessibleElement>()), matches, shown,
+                                              maxDepth, depth + 1))
                 return found;
     return std::nullopt;
+}
+
+// The first element under `element` whose title passes `matches` and that shows on the screen.
+inline std::optional<XAXUIElement> FindShown(const XAXUIElement& element, const std::function<bool(const QString&)>& matches,
+                                      int depth = 0)
+{
+    return FindElementBelow(element, matches, true, 16, depth);
+}
+
+// The element titled `title` anywhere in the program, the panes inside the action rows included
+// (they sit deeper than WalkElements goes).
+inline std::optional<XAXUIElement> ElementTitledDeep(qint64 pid, const QString& title)
+{
+    return FindElementBelow(XAXApplicationElement(pid), [&](const QString& text) { return text == title; }, false, 26);
 }
 
 // Waits for the element titled `title` to show below `below` on the screen: the items of a menu

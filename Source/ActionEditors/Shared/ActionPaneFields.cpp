@@ -76,7 +76,8 @@ void ActionPaneBinder::bind()
         auto* button = qobject_cast<QVButton*>(PaneOutlet(mPane, field.button));
         if (field.control == ActionPaneControl::Number)
             bound.number = std::make_unique<NumberExpressionStepperController>(
-                this, text, qobject_cast<QVControl*>(PaneOutlet(mPane, field.stepper)));
+                this, text, qobject_cast<QVControl*>(PaneOutlet(mPane, field.stepper)),
+                qobject_cast<QVTextField*>(PaneOutlet(mPane, field.prefix)));
         else if (field.control == ActionPaneControl::FilePath)
             bound.path = std::make_unique<FileReferenceButtonController>(this, text, button);
         else if (field.control == ActionPaneControl::FileSavePath)

@@ -82,6 +82,8 @@ struct ActionPaneField
     // A sub-object's value or a setter with side effects, in the stored form.
     QVariant (*get)(const HBaseAction&) = nullptr;
     void (*set)(HBaseAction&, const QVariant&) = nullptr;
+    // Number: the outlet of the label before the field that shows its arrow prefix, if any.
+    const char* prefix = nullptr;
 };
 
 class ActionPaneBinder : public QObject,

@@ -29,6 +29,9 @@ public:
     const QString& GetInitialSearch() const { return mInitialSearch; }
     ByNameWidth::Type GetWindowWidth() const { return mWindowWidth; }
     bool GetSort() const { return mSort; }
+    void SetWindowWidth(ByNameWidth::Type width) { mWindowWidth = width; }
+    void SetAllowMultiple(bool allow) { mAllowMultiple = allow; }
+    void SetSort(bool sort) { mSort = sort; }
     // A pasted or duplicated action gets a window of its own.
     void UpdateForPasteOrAdd() override;
     void RenewPromptUID();

@@ -1,6 +1,7 @@
 #include "Actions/Sources/ActionTextEither.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -111,8 +112,24 @@ std::optional<QString> ReadTextFile(const QString& path)
 
 // A preview reads at most the limit: UTF-8 when the bytes are, else the encoding ICU detects,
 // else ISO Latin 1; a file cut short says so after its text.
+// A clipboard's text as a preview shows it: its first kPreviewFileLimit characters, plain once cut.
+ActionTextResult CutPreviewClipboard(ActionTextResult result)
+{
+    constexpr qsizetype limit = ActionTextEither::kPreviewFileLimit;
+    if (result.text && result.text->size() > limit)
+    {
+        result.text = result.text->left(limit);
+        result.alwaysText = *result.text;
+        result.attributedText = QVStyledText::FromPlain(*result.text);
+    }
+    return result;
+}
+
 std::optional<QString> ReadPreviewTextFile(const QString& path)
 {
+    // A pipe or a device would block the editor, or never end.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -324,14 +341,14 @@ ActionTextResult ActionTextEither::SafeGetSourceResult(bool wantsPlain) const
         result = QStringLiteral("ActionTextEither::GetSourceResult on Destination with Source Setting");
         break;
     case Kind::kClipboard:
-        result = ResultFromClipboard(XClipboardHistory::Copy(0), wantsPlain);
+        result = CutPreviewClipboard(ResultFromClipboard(XClipboardHistory::Copy(0), wantsPlain));
         break;
     case Kind::kNamedClipboard:
     {
         ClipboardReference reference(mClipboard);
         reference.UpdateClipboardReference(false);
         const auto clip = reference.GetOrCreateClipboardDataSet();
-        result = ResultFromClipboard(clip ? clip->GetClipboardDataSet() : nullptr, wantsPlain);
+        result = CutPreviewClipboard(ResultFromClipboard(clip ? clip->GetClipboardDataSet() : nullptr, wantsPlain));
         break;
     }
     case Kind::kTriggerClipboard:

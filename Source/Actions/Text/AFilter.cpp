@@ -69,6 +69,24 @@ QString AFilter::GetTransformationResult(float* credit, QString* message) const
     return FilterText::GetResult(mFilter, mSource.GetSourceResult(true).alwaysText, credit);
 }
 
+std::optional<QString> AFilter::GetTransformationResult(CalculateError* error, float* credit, QString* message) const
+{
+    if (error)
+        *error = CalculateError();
+    if (message)
+        message->clear();
+    if (mSource.AvailableInEditor() != ActionTextEither::EditorAvailability::kAvailable)
+        return std::nullopt;
+    return FilterText::GetResult(mFilter, mSource.SafeGetSourceResult(true).alwaysText, credit);
+}
+
+QString AFilter::GetVariableValue() const
+{
+    if (mSource.AvailableInEditor() != ActionTextEither::EditorAvailability::kAvailable)
+        return qvr::localized(QStringLiteral("kNotAvailableInEditor"));
+    return mSource.SafeGetSourceResult(true).alwaysText;
+}
+
 QString AFilter::InternalGetActionDescriptionString() const
 {
     return QVFormat(qvr::localized(QStringLiteral("qvFilterActionName")),

@@ -25,8 +25,12 @@ public:
     // The filter applied to the source's plain text; `credit` receives its seconds and
     // `message` is cleared.
     QString GetTransformationResult(float* credit, QString* message) const;
-    std::optional<QString> GetVariable() const { return std::nullopt; }
-    QString GetVariableValue() const override { return QString(); }
+    // The editor's preview: the filter on the source read the editor's safe way; none when the
+    // editor cannot read it.
+    std::optional<QString> GetTransformationResult(CalculateError* error, float* credit,
+                                                   QString* message) const override;
+    std::optional<QString> GetVariable() const override { return std::nullopt; }
+    QString GetVariableValue() const override;
 
     FilterText::Action GetFilter() const { return mFilter; }
     void SetFilter(FilterText::Action filter) { mFilter = filter; }

@@ -68,6 +68,7 @@ public:
     void SetAction(InsertTextActionType action) { mAction = action; }
     const StyledTextSource& GetText() const { return mText; }
     void SetPlainText(const QString& text) { mText.SetPlainText(text); }
+    void SetStyledText(const QVStyledText& text) { mText.SetStyledText(text); }
     TokenTextProcessingModeType GetProcessingMode() const { return mProcessingMode; }
     const ApplicationTarget& GetTarget() const { return mTarget; }
     void SetTarget(const ApplicationTarget& target) { mTarget = target; }

@@ -335,7 +335,12 @@ float ASearchReplace::TryAction(std::optional<QVStyledText>& result, QString& me
     const QString search =
         TokenText::GetResult(mSearch, {.mode = regex ? kTextTokensOnly : kNormal, .timeSaved = &credit});
 
-    const ActionTextResult source = mSource.GetSourceResult(mDestination.WantsPlainText(mSource.GetSourceType()));
+    const bool wantsPlain = mDestination.WantsPlainText(mSource.GetSourceType());
+    // The editor reads only what it may: no trigger clipboard, environment or password, and
+    // files and clipboards in part.
+    if (forEditor && mSource.AvailableInEditor() != ActionTextEither::EditorAvailability::kAvailable)
+        return credit;
+    const ActionTextResult source = forEditor ? mSource.SafeGetSourceResult(wantsPlain) : mSource.GetSourceResult(wantsPlain);
     if (!source.text || !source.attributedText)
     {
         if (!forEditor)
@@ -413,9 +418,29 @@ QString ASearchReplace::GetTransformationResult(float* credit, QString* message)
     return result ? result->String() : QString();
 }
 
+std::optional<QString> ASearchReplace::GetTransformationResult(CalculateError* error, float* credit,
+                                                               QString* message) const
+{
+    if (error)
+        *error = CalculateError();
+    std::optional<QVStyledText> result;
+    QString failure;
+    const float saved = TryAction(result, failure, true);
+    if (credit)
+        *credit = saved;
+    if (message)
+        *message = failure;
+    if (!result)
+        return std::nullopt;
+    return result->String();
+}
+
 QString ASearchReplace::GetVariableValue() const
 {
-    const ActionTextResult source = mSource.GetSourceResult(mDestination.WantsPlainText(mSource.GetSourceType()));
+    // Shown in the editor beside the result: read the editor's safe way.
+    if (mSource.AvailableInEditor() != ActionTextEither::EditorAvailability::kAvailable)
+        return qvr::localized(QStringLiteral("kNotAvailableInEditor"));
+    const ActionTextResult source = mSource.SafeGetSourceResult(mDestination.WantsPlainText(mSource.GetSourceType()));
     return source.text ? *source.text : QString();
 }
 

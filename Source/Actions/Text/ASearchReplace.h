@@ -65,7 +65,11 @@ public:
     float TryAction(std::optional<QVStyledText>& result, QString& message, bool forEditor = false) const;
     // TryAction's result as plain text (null without one).
     QString GetTransformationResult(float* credit, QString* message) const;
-    std::optional<QString> GetVariable() const { return std::nullopt; }
+    // The editor's preview: the replacement on the source read the editor's safe way; none
+    // when the editor cannot read it or the search fails.
+    std::optional<QString> GetTransformationResult(CalculateError* error, float* credit,
+                                                   QString* message) const override;
+    std::optional<QString> GetVariable() const override { return std::nullopt; }
     // The source's current text, read as the destination asks; null when it cannot be read.
     QString GetVariableValue() const override;
 

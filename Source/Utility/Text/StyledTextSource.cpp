@@ -21,11 +21,13 @@ void StyledTextSource::SetPlainText(const std::optional<QString>& text)
     mPlainText = text.value_or(QString());
 }
 
-void StyledTextSource::SetStyledText(const QVStyledText& text)
+void StyledTextSource::SetStyledText(const std::optional<QVStyledText>& text)
 {
+    if (!text)
+        QVAssertFailed("inText");
     mUseStyledText = true;
-    mStyledText = text.Copy();
     mPlainText.reset();
+    mStyledText = text ? text->Copy() : QVStyledText();
 }
 
 QString StyledTextSource::GetString() const
