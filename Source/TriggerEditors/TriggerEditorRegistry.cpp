@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "Triggers/TTriggerFactory.h"
+#include "TriggerEditors/TApplicationTriggerEditor.h"
 #include "TriggerEditors/TFocusedWindowTriggerEditor.h"
 #include "TriggerEditors/TFolderTriggerEditor.h"
 #include "TriggerEditors/TGenericTriggerEditor.h"
@@ -48,6 +49,7 @@ void TriggerEditorRegistry::InstallTriggerEditors()
     InstallPane<TUSBDeviceTriggerEditor>("TUSBDeviceTriggerEditor");
     InstallPane<TVolumeTriggerEditor>("TVolumeTriggerEditor");
     InstallPane<TWirelessNetworkTriggerEditor>("TWirelessNetworkTriggerEditor");
+    InstallPane<TApplicationTriggerEditor>("TApplicationTriggerEditor");
     InstallPane<TFocusedWindowTriggerEditor>("TFocusedWindowTriggerEditor");
     InstallPane<TFolderTriggerEditor>("TFolderTriggerEditor");
     InstallPane<TSubroutineTriggerEditor>("TSubroutineTriggerEditor");

@@ -54,6 +54,7 @@ const QStringList kBuiltPanes{
     u"TUSBDeviceTriggerEditor"_qs,
     u"TVolumeTriggerEditor"_qs,
     u"TWirelessNetworkTriggerEditor"_qs,
+    u"TApplicationTriggerEditor"_qs,
     u"TFocusedWindowTriggerEditor"_qs,
     u"TFolderTriggerEditor"_qs,
     u"TSubroutineTriggerEditor"_qs,
@@ -66,12 +67,15 @@ const QStringList kBuiltPanes{
     u"TGroupStatusMenuTriggerEditor"_qs,
 };
 
-// The panes whose edits are written while they are hidden, as the clock panes' always were.
-const QStringList kWritesWhileHidden{u"TTimeTriggerEditor"_qs, u"TPeriodicTriggerEditor"_qs};
+// The panes whose edits are written while they are hidden, as the clock panes' always were; the
+// application pane writes its repeat interval so.
+const QStringList kWritesWhileHidden{u"TTimeTriggerEditor"_qs, u"TPeriodicTriggerEditor"_qs,
+                                     u"TApplicationTriggerEditor"_qs};
 
 // Actions of controls that edit nothing: a list's own add and remove buttons (they rebuild its
 // rows; the list's tests use them) and commands that act on the trigger as it stands.
-const QList<QByteArray> kNotEdits{"doAdd:", "doRemove:", "doRemoteClicked:", "doRemoteCopy:"};
+const QList<QByteArray> kNotEdits{"doAdd:", "doRemove:", "doRemoteClicked:", "doRemoteCopy:",
+                                   "doApplicationWarning:"};
 
 // The layout of a pane class: "T<Stem>TriggerEditor" is built from "T<Stem>Trigger".
 QString LayoutOf(const QString& paneClass)
@@ -155,9 +159,13 @@ protected:
             // changes the selection.
             const QStringList titles = popUp->itemTitles();
             const int selected = std::max(popUp->indexOfSelectedItem(), 0);
+            const QList<QAction*> items = popUp->menu()->actions();
             for (int step = 1; step <= titles.size(); ++step)
             {
-                const QString& title = titles[(selected + step) % titles.size()];
+                const qsizetype index = (selected + step) % titles.size();
+                if (items[index]->isSeparator())
+                    continue;
+                const QString& title = titles[index];
                 ASSERT_TRUE(Choose(popUp, title));
                 afterEach(title);
             }
@@ -317,7 +325,11 @@ TEST_P(TriggerPaneSweep, EveryControlSavesOnceAndReadsBackEqual)
     if (kWritesWhileHidden.contains(PaneClass()))
     {
         EXPECT_GT(mSaved.count(u"Trigger Change"_qs), saves) << "a hidden clock pane wrote nothing";
-        EXPECT_NE(pane->trigger()->CompareWith(*before), 0);
+        // An application trigger compares its interval only while it repeats.
+        if (PaneClass() != u"TApplicationTriggerEditor"_qs)
+        {
+            EXPECT_NE(pane->trigger()->CompareWith(*before), 0);
+        }
         EXPECT_EQ(Macro(101)->GetTriggerList().front()->CompareWith(*pane->trigger()), 0);
     }
     else
