@@ -219,17 +219,23 @@ void TApplicationTriggerEditor::doApplicationRepeatingTimeChanged()
         WhenHidden::Write);
 }
 
-void TApplicationTriggerEditor::doApplicationWarning(QObject*)
+QMessageBox* TApplicationTriggerEditor::NewWarningAlert(QWidget* parent)
 {
-    QVWindow* window = i_view ? i_view->qvWindow() : nullptr;
     auto* alert = new QMessageBox(QMessageBox::Warning, QString(), qvr::localized(QStringLiteral("TriggerWarningTitle")),
-                                  QMessageBox::NoButton, window);
+                                  QMessageBox::NoButton, parent);
     alert->setObjectName(QStringLiteral("ApplicationTriggerWarning"));
     alert->setInformativeText(QString::fromUtf8(kWarningText));
     alert->addButton(qvr::localized(QStringLiteral("qvOKButton")), QMessageBox::AcceptRole);
     const QIcon icon = qvr::iconForRegistryEntry(QVIconRegistry::kAlertCaution);
     if (!icon.isNull())
         alert->setIconPixmap(icon.pixmap(64, 64));
+    return alert;
+}
+
+void TApplicationTriggerEditor::doApplicationWarning(QObject*)
+{
+    QVWindow* window = i_view ? i_view->qvWindow() : nullptr;
+    QMessageBox* alert = NewWarningAlert(window);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     mWarningAlert = alert;
     qvr::qvr_safeBeginSheetModalForWindow(alert, window, [](int) {});

@@ -61,6 +61,8 @@ public:
         return i_applicationRepeatingTimeController.get();
     }
     QVButton* applicationWarningButton() const { return i_applicationWarningButton; }
+    // The warning's alert, not yet shown: the caution icon, the title and the explanation.
+    static QMessageBox* NewWarningAlert(QWidget* parent);
     // The warning's alert while it shows (tests).
     QMessageBox* warningAlert() const { return mWarningAlert; }
 

@@ -23,6 +23,7 @@
 #include "MacrosWindow/ScriptTriggerViewController.h"
 #include "Platform/Platform.h"
 #include "ScreenRegistry.h"
+#include "Triggers/TApplicationTrigger.h"
 #include "Triggers/TFocusedWindowTrigger.h"
 #include "Triggers/TFolderTrigger.h"
 #include "Triggers/TTriggerFactory.h"
@@ -30,6 +31,7 @@
 #include "Triggers/TUSBDeviceTrigger.h"
 #include "Triggers/TVolumeTrigger.h"
 #include "Triggers/TWirelessNetworkTrigger.h"
+#include "TriggerEditors/TApplicationTriggerEditor.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
 #include "TriggerEditors/TStatusMenuTriggerEditor.h"
 #include "TriggerEditors/TTypedStringTriggerEditor.h"
@@ -299,4 +301,26 @@ QV_REGISTER_SCREEN(TriggerPanesDevicesAndPlaces, "TriggerPanes-USB-Volume-WiFi-F
     folder.GetInterest().mObserve = kDirectoryMonitorObserveBoth;
     return BuildTriggerPanes({usb.CopyToPropertyList(), volume.CopyToPropertyList(), wifi.CopyToPropertyList(),
                               window.CopyToPropertyList(), folder.CopyToPropertyList()});
+}
+
+// Any application as it activates (the repeat interval slid away), and one application while it
+// runs, every 5 seconds.
+QV_REGISTER_SCREEN(TriggerPanesApplication, "TriggerPanes-Application")
+{
+    TApplicationTrigger any;
+    TApplicationTrigger running;
+    ApplicationTarget one;
+    one.SetKind(kApplicationTargetSpecific);
+    one.SetTargetApplication(XApplicationIdentifier(QStringLiteral("/bin/sh")));
+    running.SetTarget(one);
+    running.SetFireType(kApplicationTriggerFireWhileRunning);
+    running.SetRepeatTime(5);
+    return BuildTriggerPanes({any.CopyToPropertyList(), running.CopyToPropertyList()});
+}
+
+// The alert the application pane's warning button opens.
+QV_REGISTER_SCREEN(TriggerPanesApplicationWarning, "TriggerPanes-ApplicationWarningAlert")
+{
+    QVLayoutLoader::InstallToolkitClasses();
+    return std::unique_ptr<QWidget>(TApplicationTriggerEditor::NewWarningAlert(nullptr));
 }
