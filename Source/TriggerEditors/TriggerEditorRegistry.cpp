@@ -8,6 +8,8 @@
 #include "TriggerEditors/TFocusedWindowTriggerEditor.h"
 #include "TriggerEditors/TFolderTriggerEditor.h"
 #include "TriggerEditors/TGenericTriggerEditor.h"
+#include "TriggerEditors/TGestureTriggerEditor.h"
+#include "TriggerEditors/THIDTriggerEditor.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
 #include "TriggerEditors/TNamedThingTriggerEditor.h"
 #include "TriggerEditors/TTypedStringTriggerEditor.h"
@@ -50,6 +52,8 @@ void TriggerEditorRegistry::InstallTriggerEditors()
     InstallPane<TVolumeTriggerEditor>("TVolumeTriggerEditor");
     InstallPane<TWirelessNetworkTriggerEditor>("TWirelessNetworkTriggerEditor");
     InstallPane<TApplicationTriggerEditor>("TApplicationTriggerEditor");
+    InstallPane<THIDTriggerEditor>("THIDTriggerEditor");
+    InstallPane<TGestureTriggerEditor>("TGestureTriggerEditor");
     InstallPane<TFocusedWindowTriggerEditor>("TFocusedWindowTriggerEditor");
     InstallPane<TFolderTriggerEditor>("TFolderTriggerEditor");
     InstallPane<TSubroutineTriggerEditor>("TSubroutineTriggerEditor");

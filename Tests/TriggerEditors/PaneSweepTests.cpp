@@ -28,6 +28,7 @@
 #include "HIFramework/QVStepper.h"
 #include "HIFramework/QVMenuItem.h"
 #include "LogTestSupport.h"
+#include "Triggers/TGestureTrigger.h"
 #include "Triggers/TTriggerFactory.h"
 #include "TriggerEditors/TGenericTriggerEditor.h"
 #include "TriggerEditors/TriggerEditorBase.h"
@@ -55,6 +56,8 @@ const QStringList kBuiltPanes{
     u"TVolumeTriggerEditor"_qs,
     u"TWirelessNetworkTriggerEditor"_qs,
     u"TApplicationTriggerEditor"_qs,
+    u"THIDTriggerEditor"_qs,
+    u"TGestureTriggerEditor"_qs,
     u"TFocusedWindowTriggerEditor"_qs,
     u"TFolderTriggerEditor"_qs,
     u"TSubroutineTriggerEditor"_qs,
@@ -170,7 +173,7 @@ protected:
                 afterEach(title);
             }
         }
-        else if (auto* key = qobject_cast<HotKeyView*>(control))
+        else if (auto* key = qobject_cast<KeySelectionView*>(control))
         {
             key->clearPressed();
             afterEach(u"cleared"_qs);
@@ -291,6 +294,12 @@ TEST_P(TriggerPaneSweep, EveryControlSavesOnceAndReadsBackEqual)
                        // A repeat in hundredths is stored in whole seconds: the pane shows
                        // more than the file keeps.
                        if (PaneClass() == u"TPeriodicTriggerEditor"_qs && how == u"hundredths"_qs)
+                           return;
+                       // A mouse requirement chosen before a button is read back with the
+                       // lowest button: the file keeps no "no button" for it.
+                       if (const auto* gesture = dynamic_cast<const TGestureTrigger*>(pane->trigger());
+                           gesture && TGestureTrigger::UsesButton(gesture->GetGestureRequirement()) &&
+                           gesture->GetButton() == 0)
                            return;
                        const std::unique_ptr<TBaseTrigger> reread = StoredThroughTheFile(*mDomain);
                        ASSERT_NE(reread, nullptr);
