@@ -11,10 +11,10 @@
 #include <QPointer>
 
 #include "EditorFields/Recording/GestureView.h"
+#include "EditorFields/Rows/ModifiersController.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVView.h"
-#include "MacrosWindow/ModifiersController.h"
 #include "Triggers/TGestureTrigger.h"
 #include "TriggerEditors/TriggerEditorBase.h"
 

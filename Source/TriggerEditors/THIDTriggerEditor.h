@@ -10,10 +10,10 @@
 #include <QPointer>
 
 #include "EditorFields/Recording/HIDView.h"
+#include "EditorFields/Rows/ModifiersController.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVView.h"
-#include "MacrosWindow/ModifiersController.h"
 #include "Triggers/THIDTrigger.h"
 #include "TriggerEditors/TriggerEditorBase.h"
 
