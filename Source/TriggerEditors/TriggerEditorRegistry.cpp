@@ -10,6 +10,7 @@
 #include "TriggerEditors/TGenericTriggerEditor.h"
 #include "TriggerEditors/TGestureTriggerEditor.h"
 #include "TriggerEditors/THIDTriggerEditor.h"
+#include "TriggerEditors/TMIDITriggerEditor.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
 #include "TriggerEditors/TNamedThingTriggerEditor.h"
 #include "TriggerEditors/TTypedStringTriggerEditor.h"
@@ -53,6 +54,7 @@ void TriggerEditorRegistry::InstallTriggerEditors()
     InstallPane<TWirelessNetworkTriggerEditor>("TWirelessNetworkTriggerEditor");
     InstallPane<TApplicationTriggerEditor>("TApplicationTriggerEditor");
     InstallPane<THIDTriggerEditor>("THIDTriggerEditor");
+    InstallPane<TMIDITriggerEditor>("TMIDITriggerEditor");
     InstallPane<TGestureTriggerEditor>("TGestureTriggerEditor");
     InstallPane<TFocusedWindowTriggerEditor>("TFocusedWindowTriggerEditor");
     InstallPane<TFolderTriggerEditor>("TFolderTriggerEditor");

@@ -57,6 +57,7 @@ const QStringList kBuiltPanes{
     u"TWirelessNetworkTriggerEditor"_qs,
     u"TApplicationTriggerEditor"_qs,
     u"THIDTriggerEditor"_qs,
+    u"TMIDITriggerEditor"_qs,
     u"TGestureTriggerEditor"_qs,
     u"TFocusedWindowTriggerEditor"_qs,
     u"TFolderTriggerEditor"_qs,
@@ -96,12 +97,24 @@ std::vector<QVControl*> ControlsOf(const TriggerEditorProtocol& pane)
     return controls;
 }
 
+// Whether the control shows within its pane (a control its pane hides for the trigger's kind
+// keeps a choice the file need not hold).
+bool ShownInPane(const QWidget* control, const QWidget* pane)
+{
+    for (const QWidget* widget = control; widget && widget != pane; widget = widget->parentWidget())
+        if (widget->isHidden())
+            return false;
+    return true;
+}
+
 // What each control of a pane shows.
 QStringList ShownValues(const TriggerEditorProtocol& pane)
 {
     QStringList shown;
     for (const QVControl* control : ControlsOf(pane))
     {
+        if (!ShownInPane(control, pane.view()))
+            continue;
         QString value = control->objectValue().toString();
         if (const auto* popUp = qobject_cast<const QVPopUpButton*>(control))
             value = QString::number(popUp->selectedTag());
@@ -159,8 +172,11 @@ protected:
         if (auto* popUp = qobject_cast<QVPopUpButton*>(control))
         {
             // From the item after the selected one round to it again, so that each choice
-            // changes the selection.
+            // changes the selection. A pop-up that offers one item until it opens (a list of
+            // sources) has no other choice to make here.
             const QStringList titles = popUp->itemTitles();
+            if (titles.size() < 2)
+                return;
             const int selected = std::max(popUp->indexOfSelectedItem(), 0);
             const QList<QAction*> items = popUp->menu()->actions();
             for (int step = 1; step <= titles.size(); ++step)
@@ -198,9 +214,15 @@ protected:
             mWindow->window()->makeFirstResponder(field);
             QLineEdit* edit = field->lineEdit();
             ASSERT_NE(edit, nullptr);
-            edit->end(false);
-            // A digit: number fields take it too.
-            QTest::keyClick(edit, Qt::Key_5);
+            // A digit: number fields take it too. A number is replaced by another one digit
+            // long, so that it stays within a byte's range.
+            bool number = false;
+            const int value = edit->text().toInt(&number);
+            if (number)
+                edit->selectAll();
+            else
+                edit->end(false);
+            QTest::keyClick(edit, number && value == 5 ? Qt::Key_4 : Qt::Key_5);
             QTest::keyClick(edit, Qt::Key_Return);
             afterEach(u"typed"_qs);
         }
