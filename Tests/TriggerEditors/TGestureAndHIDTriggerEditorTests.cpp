@@ -12,6 +12,7 @@
 #include "TriggerEditors/TGestureTriggerEditor.h"
 #include "TriggerEditors/THIDTriggerEditor.h"
 #include "TriggerPaneTest.h"
+#include "XCAF/XPropertyList.h"
 
 namespace TGestureAndHIDTriggerEditorTests
 {
@@ -98,6 +99,14 @@ TEST_F(RecordedPaneTest, AGestureDrawnOrClearedAndTheButtonPopUpAdjustTheRequire
     EXPECT_EQ(saved->GetButton(), 3);
     EXPECT_EQ(pane->gestureView()->gesture(), QString());
     EXPECT_EQ(Changes(), 2);
+    // The cleared trigger survives the file: it holds an empty gesture text, not none.
+    const QVResult<QByteArray> data = PlistToData(QVariant(saved->CopyToPropertyList()), PlistFormat::Binary);
+    ASSERT_TRUE(data);
+    const QVResult<QVariant> read = PlistFromData(*data);
+    ASSERT_TRUE(read);
+    const std::unique_ptr<TBaseTrigger> reread = TBaseTrigger::CreateFromPropertyList(*read);
+    ASSERT_NE(reread, nullptr) << "a cleared gesture trigger is lost on the next load";
+    EXPECT_EQ(reread->CompareWith(*saved), 0);
 
     // No button: a mouse requirement falls back to what remains.
     for (const auto& [macro, after] : {std::pair{102, R::kNothing}, std::pair{103, R::kUseModifiers}})
