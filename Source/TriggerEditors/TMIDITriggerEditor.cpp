@@ -27,16 +27,16 @@ public:
     void performNoteWithDevice(const QString&, uint32_t channel, uint32_t note, uint32_t velocity) override
     {
         mHeard = {};
-        mHeard.isNote = true, mHeard.channel = channel, mHeard.number = note, mHeard.value = velocity;
+        mHeard.isNote = true, mHeard.channel = channel, mHeard.note = note, mHeard.velocity = velocity;
     }
     void performControlChangeWithDevice(const QString&, uint32_t channel, uint32_t controller, uint32_t value) override
     {
         mHeard = {};
-        mHeard.isControlChange = true, mHeard.channel = channel, mHeard.number = controller, mHeard.value = value;
+        mHeard.isCC = true, mHeard.channel = channel, mHeard.note = controller, mHeard.velocity = value;
     }
     void performPacketWithDevice(const QString& device, const QByteArray& packet) override
     {
-        TMIDITriggerEditor::Heard heard = mHeard;
+        MIDINote heard = mHeard;
         mHeard = {};
         heard.device = device;
         heard.packet = packet;
@@ -46,7 +46,7 @@ public:
 
 private:
     QPointer<TMIDITriggerEditor> mPane;
-    TMIDITriggerEditor::Heard mHeard;
+    MIDINote mHeard;
 };
 
 void SelectTag(QVPopUpButton* popUp, qint64 tag)
@@ -87,7 +87,7 @@ void TMIDITriggerEditor::InstallClasses()
 void TMIDITriggerEditor::WindowEnded()
 {
     mWindowOpen = false;
-    if (std::optional<Heard> pending = std::exchange(mPending, std::nullopt))
+    if (std::optional<MIDINote> pending = std::exchange(mPending, std::nullopt))
     {
         mWindowOpen = true;
         mCoalesce->Arm(kCoalesceMilliseconds / 1000.0, -1);
@@ -332,7 +332,7 @@ bool TMIDITriggerEditor::Owns(Number number) const
     return mNumbers[number] && qvr::isOrOwnsFirstResponder(mNumbers[number]->textField());
 }
 
-void TMIDITriggerEditor::Hear(const Heard& message)
+void TMIDITriggerEditor::Hear(const MIDINote& message)
 {
     // Recording only; a sweep of a controller keeps the main loop free: the first message of a
     // burst goes in at once, then the last one of each window.
@@ -349,14 +349,14 @@ void TMIDITriggerEditor::Hear(const Heard& message)
     Apply(message);
 }
 
-void TMIDITriggerEditor::Apply(const Heard& message)
+void TMIDITriggerEditor::Apply(const MIDINote& message)
 {
     if (!i_trigger || !i_MIDIAllowRecording || i_MIDIAllowRecording->state() == 0)
         return;
     if (message.isNote)
-        performNoteWithDevice(message.device, message.channel, message.number, message.value);
-    if (message.isControlChange)
-        performControlChangeWithDevice(message.device, message.channel, message.number, message.value);
+        performNoteWithDevice(message.device, message.channel, message.note, message.velocity);
+    if (message.isCC)
+        performControlChangeWithDevice(message.device, message.channel, message.note, message.velocity);
     performPacketWithDevice(message.device, message.packet);
 }
 

@@ -26,6 +26,7 @@
 #include "Triggers/TMIDITrigger.h"
 #include "TriggerEditors/TriggerEditorBase.h"
 #include "Utility/Devices/MIDIMonitor.h"
+#include "Utility/Devices/MIDINote.h"
 
 class TMIDITriggerEditor : public TriggerEditorOf<TMIDITrigger>
 {
@@ -94,19 +95,9 @@ public:
     void performNoteWithDevice(const QString& device, uint32_t channel, uint32_t note, uint32_t velocity);
     void performControlChangeWithDevice(const QString& device, uint32_t channel, uint32_t controller, uint32_t value);
     void performPacketWithDevice(const QString& device, const QByteArray& packet);
-    // One whole message as the monitor reported it: the note or control change, if any, and the
-    // packet; coalesced while recording.
-    struct Heard
-    {
-        QString device;
-        bool isNote = false;
-        bool isControlChange = false;
-        uint32_t channel = 0;
-        uint32_t number = 0;
-        uint32_t value = 0;
-        QByteArray packet;
-    };
-    void Hear(const Heard& message);
+    // One whole message as the monitor reported it (the note or control change, if any, and the
+    // packet); coalesced while recording.
+    void Hear(const MIDINote& message);
 
     NumberStepperController* numberController(Number number) const { return mNumbers[number].get(); }
     QVPopUpButton* MIDIKind() const { return i_MIDIKind; }
@@ -128,7 +119,7 @@ protected:
     QObject* Fill() override { return setFieldsForMIDI(); }
 
 private:
-    void Apply(const Heard& message);
+    void Apply(const MIDINote& message);
     bool Owns(Number number) const;
     // Moves every view of the pane to keep its distance from the top and grows the pane (and
     // the row around it) by `delta`, at once.
@@ -170,5 +161,5 @@ private:
     // Coalescing: a message that arrived inside the window waits for its end.
     std::unique_ptr<Platform::ClockTimer> mCoalesce;
     bool mWindowOpen = false;
-    std::optional<Heard> mPending;
+    std::optional<MIDINote> mPending;
 };
