@@ -6,8 +6,9 @@
 // teaching the name, and the same notice ignored while another program (Qt, then GTK) is in
 // front; an application trigger made to repeat while a test program (Qt, then GTK) runs, the
 // interval typed into the field the choice focuses, and the engine running the macro every few
-// seconds once the program starts. What the editor saved is read back from the file with
-// plistlib after each step.
+// seconds once the program starts; the MIDI, device key and gesture panes read by a screen reader
+// and driven from the keyboard. What the editor saved is read back from the file with plistlib
+// after each step.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -28,6 +29,8 @@
 #include "TestSupport.h"
 #include "Triggers/TApplicationTrigger.h"
 #include "Triggers/TFolderTrigger.h"
+#include "Triggers/TGestureTrigger.h"
+#include "Triggers/TMIDITrigger.h"
 #include "Triggers/TUSBDeviceTrigger.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -109,6 +112,18 @@ protected:
             application.SetRepeatTime(7);
             macros << DevRunMacro(3 + int(toolkit), RepeatingMacro(toolkit), application.CopyToPropertyList());
         }
+        // The panes that learn from the input, for a screen reader and the keyboard.
+        TGestureTrigger gesture;
+        gesture.SetGesture(u"←↑"_qs);
+        gesture.SetRequirement(GestureRequirement::kNothing, 0, 0);
+        QVariantMap pad{{u"MacroTriggerType"_qs, u"HID"_qs},        {u"ElementName"_qs, u"Pad Button 3"_qs},
+                        {u"ElementShortName"_qs, u"Button 3"_qs},   {u"ElementVendorID"_qs, qint64(0x1234)},
+                        {u"ElementProductID"_qs, qint64(0x5678)},   {u"ElementDeviceUsagePage"_qs, qint64(1)},
+                        {u"ElementDeviceUsage"_qs, qint64(5)},      {u"ElementUsagePage"_qs, qint64(9)},
+                        {u"ElementUsage"_qs, qint64(3)},            {u"ElementCookie"_qs, qint64(0x122)},
+                        {u"ElementValue"_qs, qint64(1)},            {u"UseModifiers"_qs, false}};
+        macros << DevRunMacro(5, u"Play Note"_qs, TMIDITrigger().CopyToPropertyList())
+               << DevRunMacro(6, u"Press Pad"_qs, pad) << DevRunMacro(7, u"Draw Sign"_qs, gesture.CopyToPropertyList());
         TUSBDeviceTrigger usb;
         usb.mTargetType = TNamedThingTrigger::kTargetContaining;
         usb.mName = u"Old"_qs;
@@ -289,5 +304,50 @@ TEST_F(DeviceTriggerPaneRun, ARepeatChosenFromTheKeyboardRunsTheMacroWhileThePro
         EXPECT_TRUE(runs.WaitFor(macro, 2, 20)) << QJsonDocument(DevRunSaved(macro)).toJson().toStdString();
         program.Stop();
     }
+}
+
+TEST_F(DeviceTriggerPaneRun, TheLearningPanesAreNamedForAScreenReaderAndWorkFromTheKeyboard)
+{
+    const struct
+    {
+        const char* macro;
+        QStringList controls;
+    } panes[] = {
+        {"Play Note",
+         {u"MIDI Device"_qs, u"MIDI Channel"_qs, u"Learn the Next MIDI Message"_qs, u"MIDI Message Kind"_qs,
+          u"MIDI Note or Controller"_qs, u"MIDI Note Fire Type"_qs}},
+        {"Press Pad",
+         {u"Pad Button 3"_qs, u"Device Key Fire Type"_qs, u"With Any Modifiers"_qs, u"With These Modifiers"_qs,
+          u"Device Key Option"_qs}},
+        {"Draw Sign",
+         {u"←↑"_qs, u"Gesture Requirement"_qs, u"Gesture Shift Key"_qs, u"Gesture Mouse Button"_qs,
+          u"Allow Reverse Gesture"_qs}},
+    };
+    for (const auto& pane : panes)
+    {
+        SCOPED_TRACE(pane.macro);
+        ASSERT_TRUE(TestSupport::ChooseInEditorWindow(mDisplay, mPid, QString::fromUtf8(pane.macro)));
+        for (const QString& control : pane.controls)
+            EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::ElementTitled(mPid, control).has_value(); }, 20))
+                << control.toStdString() << " has no name a screen reader reads";
+    }
+
+    // The packet layout chosen from the keyboard takes the focus into its first range field.
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(mDisplay, mPid, u"Play Note"_qs));
+    // "Packet" is the third item.
+    ASSERT_TRUE(ChooseFromKeyboard(u"MIDI Message Kind"_qs, 3));
+    EXPECT_TRUE(DevRunSavedUntil(u"Play Note"_qs, [](const QJsonObject& t) { return t.value(u"Kind").toString() == u"Packet"_qs; }));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return Focused(u"MIDI Minimum Length"_qs); }, 20));
+
+    // A modifier box clicked: these modifiers, Option among them; Space on the box takes it off.
+    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(mDisplay, mPid, u"Press Pad"_qs));
+    ASSERT_TRUE(Click(u"Device Key Option"_qs));
+    EXPECT_TRUE(DevRunSavedUntil(u"Press Pad"_qs, [](const QJsonObject& t) {
+        return t.value(u"UseModifiers").toBool() && t.value(u"Modifiers").toInt() == 0x800;
+    }));
+    ASSERT_TRUE(DevRunXdotool(mDisplay, {u"key"_qs, u"space"_qs}));
+    EXPECT_TRUE(DevRunSavedUntil(u"Press Pad"_qs, [](const QJsonObject& t) {
+        return t.value(u"UseModifiers").toBool() && t.value(u"Modifiers").toInt() == 0;
+    }));
 }
 } // namespace DeviceTriggerPaneRunTests
