@@ -4,9 +4,13 @@
 #include <QSet>
 
 #include "Triggers/TTriggerFactory.h"
+#include "TriggerEditors/TApplicationTriggerEditor.h"
 #include "TriggerEditors/TFocusedWindowTriggerEditor.h"
 #include "TriggerEditors/TFolderTriggerEditor.h"
 #include "TriggerEditors/TGenericTriggerEditor.h"
+#include "TriggerEditors/TGestureTriggerEditor.h"
+#include "TriggerEditors/THIDTriggerEditor.h"
+#include "TriggerEditors/TMIDITriggerEditor.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
 #include "TriggerEditors/TNamedThingTriggerEditor.h"
 #include "TriggerEditors/TTypedStringTriggerEditor.h"
@@ -48,6 +52,10 @@ void TriggerEditorRegistry::InstallTriggerEditors()
     InstallPane<TUSBDeviceTriggerEditor>("TUSBDeviceTriggerEditor");
     InstallPane<TVolumeTriggerEditor>("TVolumeTriggerEditor");
     InstallPane<TWirelessNetworkTriggerEditor>("TWirelessNetworkTriggerEditor");
+    InstallPane<TApplicationTriggerEditor>("TApplicationTriggerEditor");
+    InstallPane<THIDTriggerEditor>("THIDTriggerEditor");
+    InstallPane<TMIDITriggerEditor>("TMIDITriggerEditor");
+    InstallPane<TGestureTriggerEditor>("TGestureTriggerEditor");
     InstallPane<TFocusedWindowTriggerEditor>("TFocusedWindowTriggerEditor");
     InstallPane<TFolderTriggerEditor>("TFolderTriggerEditor");
     InstallPane<TSubroutineTriggerEditor>("TSubroutineTriggerEditor");

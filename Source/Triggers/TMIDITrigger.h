@@ -97,6 +97,18 @@ public:
     bool GetAllowRecording() const { return mAllowRecording; }
     // A control change compared with a number needs the number; a change of any size does not.
     bool NeedsValue() const;
+    uint32_t GetChannel() const { return mChannel; }
+    uint32_t GetNote() const { return mNote; }
+    uint32_t GetCCValue() const { return mCCValue; }
+    MIDITriggerFireType GetFireType() const { return mFireType; }
+    MIDITriggerCCFireType GetCCFireType() const { return mCCFireType; }
+    uint32_t GetByte1Lo() const { return mByte1Lo; }
+    uint32_t GetByte1Hi() const { return mByte1Hi; }
+    uint32_t GetByte2Lo() const { return mByte2Lo; }
+    uint32_t GetByte2Hi() const { return mByte2Hi; }
+    uint32_t GetMinLength() const { return mMinLength; }
+    uint32_t GetMaxLength() const { return mMaxLength; }
+    const QString& GetPacketMatch() const { return mPacketMatch; }
     void SetDevice(const QString& device) { mDevice = device; }
     void SetChannel(uint32_t channel) { mChannel = channel; }
     void SetNote(uint32_t note) { mNote = note; }

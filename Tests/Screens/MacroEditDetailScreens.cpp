@@ -23,13 +23,17 @@
 #include "MacrosWindow/ScriptTriggerViewController.h"
 #include "Platform/Platform.h"
 #include "ScreenRegistry.h"
+#include "Triggers/TApplicationTrigger.h"
 #include "Triggers/TFocusedWindowTrigger.h"
+#include "Triggers/TGestureTrigger.h"
+#include "Triggers/TMIDITrigger.h"
 #include "Triggers/TFolderTrigger.h"
 #include "Triggers/TTriggerFactory.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "Triggers/TUSBDeviceTrigger.h"
 #include "Triggers/TVolumeTrigger.h"
 #include "Triggers/TWirelessNetworkTrigger.h"
+#include "TriggerEditors/TApplicationTriggerEditor.h"
 #include "TriggerEditors/THotKeyTriggerEditor.h"
 #include "TriggerEditors/TStatusMenuTriggerEditor.h"
 #include "TriggerEditors/TTypedStringTriggerEditor.h"
@@ -299,4 +303,60 @@ QV_REGISTER_SCREEN(TriggerPanesDevicesAndPlaces, "TriggerPanes-USB-Volume-WiFi-F
     folder.GetInterest().mObserve = kDirectoryMonitorObserveBoth;
     return BuildTriggerPanes({usb.CopyToPropertyList(), volume.CopyToPropertyList(), wifi.CopyToPropertyList(),
                               window.CopyToPropertyList(), folder.CopyToPropertyList()});
+}
+
+// Any application as it activates (the repeat interval slid away), and one application while it
+// runs, every 5 seconds.
+QV_REGISTER_SCREEN(TriggerPanesApplication, "TriggerPanes-Application")
+{
+    TApplicationTrigger any;
+    TApplicationTrigger running;
+    ApplicationTarget one;
+    one.SetKind(kApplicationTargetSpecific);
+    one.SetTargetApplication(XApplicationIdentifier(QStringLiteral("/bin/sh")));
+    running.SetTarget(one);
+    running.SetFireType(kApplicationTriggerFireWhileRunning);
+    running.SetRepeatTime(5);
+    return BuildTriggerPanes({any.CopyToPropertyList(), running.CopyToPropertyList()});
+}
+
+// The alert the application pane's warning button opens.
+QV_REGISTER_SCREEN(TriggerPanesApplicationWarning, "TriggerPanes-ApplicationWarningAlert")
+{
+    QVLayoutLoader::InstallToolkitClasses();
+    return std::unique_ptr<QWidget>(TApplicationTriggerEditor::NewWarningAlert(nullptr));
+}
+
+// A MIDI note on channel 3, a control change compared with a value, and a packet's ranges and
+// pattern: the three layouts of the MIDI pane.
+QV_REGISTER_SCREEN(TriggerPanesMIDI, "TriggerPanes-MIDI-Note-ControlChange-Packet")
+{
+    TMIDITrigger note;
+    note.SetChannel(3);
+    note.SetNote(60);
+    note.SetDevice(QStringLiteral("Alpha Keys"));
+    TMIDITrigger control;
+    control.SetKind(MIDITriggerKindType::kControlChange);
+    control.SetCCFireType(MIDITriggerCCFireType::kGreaterThanOrEqual);
+    control.SetNote(7);
+    control.SetCCValue(64);
+    TMIDITrigger packet;
+    packet.SetKind(MIDITriggerKindType::kPacket);
+    packet.SetLengthRange(1, 1);
+    packet.SetByte1Range(248, 248);
+    packet.SetPacketMatch(QStringLiteral("^F8$"));
+    return BuildTriggerPanes({note.CopyToPropertyList(), control.CopyToPropertyList(), packet.CopyToPropertyList()});
+}
+
+// A one-stroke gesture that needs nothing held, drawn as unusable, over one drawn with Option
+// and the right button.
+QV_REGISTER_SCREEN(TriggerPanesGesture, "TriggerPanes-Gesture-Useless-And-Usable")
+{
+    TGestureTrigger useless;
+    useless.SetGesture(QStringLiteral("R"));
+    useless.SetRequirement(GestureRequirement::kNothing, 0, 0);
+    TGestureTrigger usable;
+    usable.SetGesture(QStringLiteral("RDL"));
+    usable.SetRequirement(GestureRequirement::kUseModifiersAndMouse, 0x800, 3);
+    return BuildTriggerPanes({useless.CopyToPropertyList(), usable.CopyToPropertyList()});
 }

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QFileInfo>
 
 #include "OutsidePrograms.h"
 #include "TestSupport.h"
@@ -34,6 +35,13 @@ QString GtkTestProgramProblem()
         return QStringLiteral("the GTK test program cannot start: /usr/bin/python3 lacks GTK 3 "
                               "(python3-gi, gir1.2-gtk-3.0)");
     return {};
+}
+
+QString AccessibleTestExecutable(AccessibleToolkit toolkit)
+{
+    return QFileInfo(toolkit == AccessibleToolkit::Gtk ? OutsideProgram("/usr/bin/python3")
+                                                       : QStringLiteral(QV_ACCESSIBLE_TEST_APP))
+        .canonicalFilePath();
 }
 
 AccessibleTestApplication::AccessibleTestApplication(const QString& display, const QStringList& arguments,

@@ -23,6 +23,9 @@ enum class AccessibleToolkit
     Gtk,
 };
 const char* ToolkitName(AccessibleToolkit toolkit);
+// The executable the program's process runs, links resolved: the Qt program's own, or the Python
+// interpreter that runs the GTK one.
+QString AccessibleTestExecutable(AccessibleToolkit toolkit);
 // Why the GTK program cannot start here (its Python binding or GTK 3 is missing); empty when it can.
 QString GtkTestProgramProblem();
 

@@ -28,6 +28,8 @@
 #include "HIFramework/QVStepper.h"
 #include "HIFramework/QVMenuItem.h"
 #include "LogTestSupport.h"
+#include "Triggers/TGestureTrigger.h"
+#include "Triggers/TMIDITrigger.h"
 #include "Triggers/TTriggerFactory.h"
 #include "TriggerEditors/TGenericTriggerEditor.h"
 #include "TriggerEditors/TriggerEditorBase.h"
@@ -54,6 +56,10 @@ const QStringList kBuiltPanes{
     u"TUSBDeviceTriggerEditor"_qs,
     u"TVolumeTriggerEditor"_qs,
     u"TWirelessNetworkTriggerEditor"_qs,
+    u"TApplicationTriggerEditor"_qs,
+    u"THIDTriggerEditor"_qs,
+    u"TMIDITriggerEditor"_qs,
+    u"TGestureTriggerEditor"_qs,
     u"TFocusedWindowTriggerEditor"_qs,
     u"TFolderTriggerEditor"_qs,
     u"TSubroutineTriggerEditor"_qs,
@@ -66,12 +72,15 @@ const QStringList kBuiltPanes{
     u"TGroupStatusMenuTriggerEditor"_qs,
 };
 
-// The panes whose edits are written while they are hidden, as the clock panes' always were.
-const QStringList kWritesWhileHidden{u"TTimeTriggerEditor"_qs, u"TPeriodicTriggerEditor"_qs};
+// The panes whose edits are written while they are hidden, as the clock panes' always were; the
+// application pane writes its repeat interval so.
+const QStringList kWritesWhileHidden{u"TTimeTriggerEditor"_qs, u"TPeriodicTriggerEditor"_qs,
+                                     u"TApplicationTriggerEditor"_qs};
 
 // Actions of controls that edit nothing: a list's own add and remove buttons (they rebuild its
 // rows; the list's tests use them) and commands that act on the trigger as it stands.
-const QList<QByteArray> kNotEdits{"doAdd:", "doRemove:", "doRemoteClicked:", "doRemoteCopy:"};
+const QList<QByteArray> kNotEdits{"doAdd:", "doRemove:", "doRemoteClicked:", "doRemoteCopy:",
+                                   "doApplicationWarning:"};
 
 // The layout of a pane class: "T<Stem>TriggerEditor" is built from "T<Stem>Trigger".
 QString LayoutOf(const QString& paneClass)
@@ -89,12 +98,24 @@ std::vector<QVControl*> ControlsOf(const TriggerEditorProtocol& pane)
     return controls;
 }
 
+// Whether the control shows within its pane (a control its pane hides for the trigger's kind
+// keeps a choice the file need not hold).
+bool ShownInPane(const QWidget* control, const QWidget* pane)
+{
+    for (const QWidget* widget = control; widget && widget != pane; widget = widget->parentWidget())
+        if (widget->isHidden())
+            return false;
+    return true;
+}
+
 // What each control of a pane shows.
 QStringList ShownValues(const TriggerEditorProtocol& pane)
 {
     QStringList shown;
     for (const QVControl* control : ControlsOf(pane))
     {
+        if (!ShownInPane(control, pane.view()))
+            continue;
         QString value = control->objectValue().toString();
         if (const auto* popUp = qobject_cast<const QVPopUpButton*>(control))
             value = QString::number(popUp->selectedTag());
@@ -152,17 +173,24 @@ protected:
         if (auto* popUp = qobject_cast<QVPopUpButton*>(control))
         {
             // From the item after the selected one round to it again, so that each choice
-            // changes the selection.
+            // changes the selection. A pop-up that offers one item until it opens (a list of
+            // sources) has no other choice to make here.
             const QStringList titles = popUp->itemTitles();
+            if (titles.size() < 2)
+                return;
             const int selected = std::max(popUp->indexOfSelectedItem(), 0);
+            const QList<QAction*> items = popUp->menu()->actions();
             for (int step = 1; step <= titles.size(); ++step)
             {
-                const QString& title = titles[(selected + step) % titles.size()];
+                const qsizetype index = (selected + step) % titles.size();
+                if (items[index]->isSeparator())
+                    continue;
+                const QString& title = titles[index];
                 ASSERT_TRUE(Choose(popUp, title));
                 afterEach(title);
             }
         }
-        else if (auto* key = qobject_cast<HotKeyView*>(control))
+        else if (auto* key = qobject_cast<KeySelectionView*>(control))
         {
             key->clearPressed();
             afterEach(u"cleared"_qs);
@@ -187,9 +215,15 @@ protected:
             mWindow->window()->makeFirstResponder(field);
             QLineEdit* edit = field->lineEdit();
             ASSERT_NE(edit, nullptr);
-            edit->end(false);
-            // A digit: number fields take it too.
-            QTest::keyClick(edit, Qt::Key_5);
+            // A digit: number fields take it too. A number is replaced by another one digit
+            // long, so that it stays within a byte's range.
+            bool number = false;
+            const int value = edit->text().toInt(&number);
+            if (number)
+                edit->selectAll();
+            else
+                edit->end(false);
+            QTest::keyClick(edit, number && value == 5 ? Qt::Key_4 : Qt::Key_5);
             QTest::keyClick(edit, Qt::Key_Return);
             afterEach(u"typed"_qs);
         }
@@ -284,6 +318,17 @@ TEST_P(TriggerPaneSweep, EveryControlSavesOnceAndReadsBackEqual)
                        // more than the file keeps.
                        if (PaneClass() == u"TPeriodicTriggerEditor"_qs && how == u"hundredths"_qs)
                            return;
+                       // A mouse requirement chosen before a button is read back with the
+                       // lowest button: the file keeps no "no button" for it.
+                       if (const auto* gesture = dynamic_cast<const TGestureTrigger*>(pane->trigger());
+                           gesture && TGestureTrigger::UsesButton(gesture->GetGestureRequirement()) &&
+                           gesture->GetButton() == 0)
+                           return;
+                       // A packet trigger compares its note number, which the file keeps only
+                       // for notes and control changes.
+                       if (const auto* midi = dynamic_cast<const TMIDITrigger*>(pane->trigger());
+                           midi && midi->GetKind() == MIDITriggerKindType::kPacket && midi->GetNote() != 0)
+                           return;
                        const std::unique_ptr<TBaseTrigger> reread = StoredThroughTheFile(*mDomain);
                        ASSERT_NE(reread, nullptr);
                        EXPECT_EQ(reread->CompareWith(*pane->trigger()), 0) << "the file reads back another trigger";
@@ -317,7 +362,11 @@ TEST_P(TriggerPaneSweep, EveryControlSavesOnceAndReadsBackEqual)
     if (kWritesWhileHidden.contains(PaneClass()))
     {
         EXPECT_GT(mSaved.count(u"Trigger Change"_qs), saves) << "a hidden clock pane wrote nothing";
-        EXPECT_NE(pane->trigger()->CompareWith(*before), 0);
+        // An application trigger compares its interval only while it repeats.
+        if (PaneClass() != u"TApplicationTriggerEditor"_qs)
+        {
+            EXPECT_NE(pane->trigger()->CompareWith(*before), 0);
+        }
         EXPECT_EQ(Macro(101)->GetTriggerList().front()->CompareWith(*pane->trigger()), 0);
     }
     else
