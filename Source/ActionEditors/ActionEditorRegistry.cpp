@@ -5,6 +5,7 @@
 
 #include "ActionEditors/EngineControl/ASetActionDelayEditor.h"
 #include "ActionEditors/EngineControl/ASetNextEngineWindowEditor.h"
+#include "ActionEditors/Shared/ActionImageSourceController.h"
 #include "ActionEditors/Shared/ScreenAreaController.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "XCAF/XErrorHandler.h"
@@ -24,6 +25,7 @@ void ActionEditorRegistry::InstallActionEditors()
 {
     // The sub-editors that panes embed.
     ScreenAreaController::InstallClasses();
+    ActionImageSourceController::InstallClasses();
     ASetActionDelayEditor::Register();
     ASetNextEngineWindowEditor::Register();
 }
