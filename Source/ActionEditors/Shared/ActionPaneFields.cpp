@@ -50,6 +50,8 @@ ActionPaneBinder::~ActionPaneBinder()
 
 void ActionPaneBinder::bind()
 {
+    for (Bound& bound : mBound)
+        delete bound.tokens.data();
     mBound.clear();
     mBound.reserve(mFields.size());
     for (const ActionPaneField& field : mFields)
@@ -63,7 +65,7 @@ void ActionPaneBinder::bind()
             QVAssertFailed("control");
             continue;
         }
-        Bound bound{&field, control, nullptr};
+        Bound bound{&field, control, nullptr, nullptr};
         if (field.control == ActionPaneControl::Number)
             bound.number = std::make_unique<NumberExpressionStepperController>(
                 this, qobject_cast<QVTextField*>(control), qobject_cast<QVControl*>(PaneOutlet(mPane, field.stepper)));
@@ -72,6 +74,8 @@ void ActionPaneBinder::bind()
             control->setTarget(this);
             control->setAction(QByteArrayLiteral("doFieldChanged:"));
         }
+        if (auto* tokens = qobject_cast<QVPopUpButton*>(PaneOutlet(mPane, field.tokenMenu)))
+            bound.tokens = new InsertTokenPopupMenuController(tokens, control, this, this);
         mBound.push_back(std::move(bound));
     }
 }
@@ -228,6 +232,16 @@ void ActionPaneBinder::numberExpressionStepperValueChangedTo(NumberExpressionSte
 {
     for (Bound& bound : mBound)
         if (bound.number.get() == controller)
+        {
+            Edited(bound);
+            return;
+        }
+}
+
+void ActionPaneBinder::insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController* controller, QWidget*)
+{
+    for (Bound& bound : mBound)
+        if (bound.tokens == controller)
         {
             Edited(bound);
             return;

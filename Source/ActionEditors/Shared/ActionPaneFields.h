@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "EditorFields/InsertTokenPopupMenuController.h"
 #include "EditorFields/Numbers/NumberExpressionStepperProtocol.h"
 
 class ActionEditorPane;
@@ -59,6 +60,9 @@ struct ActionPaneField
     int offset = 0;
     // Number: the stepper's outlet, if any.
     const char* stepper = nullptr;
+    // Text and Number: the outlet of the field's own Insert Token pull-down, if any; a token
+    // inserted is an edit of the field.
+    const char* tokenMenu = nullptr;
     // Shown only while this holds of the action.
     bool (*visible)(const HBaseAction&) = nullptr;
     // After the edit was written and committed.
@@ -68,7 +72,7 @@ struct ActionPaneField
     void (*set)(HBaseAction&, const QVariant&) = nullptr;
 };
 
-class ActionPaneBinder : public QObject, public NumberExpressionStepperProtocol
+class ActionPaneBinder : public QObject, public NumberExpressionStepperProtocol, public InsertTokenPopupMenuProtocol
 {
     Q_OBJECT
 public:
@@ -102,6 +106,7 @@ public:
     Q_INVOKABLE void doFieldChanged(QObject* sender);
     void numberExpressionStepperValueChangedTo(NumberExpressionStepperController* controller,
                                                const QString& text) override;
+    void insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController* controller, QWidget* text) override;
 
 private:
     struct Bound
@@ -109,6 +114,7 @@ private:
         const ActionPaneField* field;
         QPointer<QVControl> control;
         std::unique_ptr<NumberExpressionStepperController> number;
+        QPointer<InsertTokenPopupMenuController> tokens;
     };
     QVariant Read(const HBaseAction& action, const ActionPaneField& field) const;
     void Show(const HBaseAction& action, Bound& bound);
