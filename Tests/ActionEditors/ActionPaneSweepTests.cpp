@@ -54,6 +54,7 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
     {
     case ActionPaneControl::Text:
     case ActionPaneControl::Number:
+    case ActionPaneControl::VariableName:
     {
         QLineEdit* edit = qobject_cast<QVTextField*>(control)->lineEdit();
         edit->setFocus();

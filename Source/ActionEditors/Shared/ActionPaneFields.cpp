@@ -13,6 +13,20 @@
 
 namespace
 {
+// The name a VariableName row's field holds, colouring it; none when it holds no usable name.
+std::optional<QString> PaneVariableName(const ActionPaneField& field, QVControl* control, bool userEdit)
+{
+    auto* text = qobject_cast<QVTextField*>(control);
+    if (!text)
+        return std::nullopt;
+    using namespace QVVariablesEditor;
+    return SetVariableFieldColor(text, field.variableOptions & kPaneVariableAllowIndex ? kColorAllowIndex : kColorDisallowIndex,
+                                 field.variableOptions & kPaneVariableAllowTextTokens ? kColorAllowTextTokens
+                                                                                      : kColorDisallowTextTokens,
+                                 userEdit ? kColorSetLastSelected : kColorDontSetLastSelected,
+                                 field.variableOptions & kPaneVariableAllowEmpty ? kColorAllowEmpty : kColorDisallowEmpty);
+}
+
 QObject* PaneOutlet(const QObject& pane, const char* name)
 {
     return name ? pane.property(name).value<QObject*>() : nullptr;
@@ -51,7 +65,10 @@ ActionPaneBinder::~ActionPaneBinder()
 void ActionPaneBinder::bind()
 {
     for (Bound& bound : mBound)
+    {
         delete bound.tokens.data();
+        delete bound.variables.data();
+    }
     mBound.clear();
     mBound.reserve(mFields.size());
     for (const ActionPaneField& field : mFields)
@@ -65,7 +82,7 @@ void ActionPaneBinder::bind()
             QVAssertFailed("control");
             continue;
         }
-        Bound bound{&field, control, nullptr, nullptr};
+        Bound bound{&field, control, nullptr, nullptr, nullptr};
         if (field.control == ActionPaneControl::Number)
             bound.number = std::make_unique<NumberExpressionStepperController>(
                 this, qobject_cast<QVTextField*>(control), qobject_cast<QVControl*>(PaneOutlet(mPane, field.stepper)));
@@ -76,6 +93,9 @@ void ActionPaneBinder::bind()
         }
         if (auto* tokens = qobject_cast<QVPopUpButton*>(PaneOutlet(mPane, field.tokenMenu)))
             bound.tokens = new InsertTokenPopupMenuController(tokens, control, this, this);
+        if (auto* variables = qobject_cast<QVPopUpButton*>(PaneOutlet(mPane, field.variableMenu)))
+            bound.variables =
+                new VariablePopupMenuController(variables, qobject_cast<QVTextField*>(control), this, this);
         mBound.push_back(std::move(bound));
     }
 }
@@ -148,6 +168,13 @@ void ActionPaneBinder::Show(const HBaseAction& action, Bound& bound)
         if (bound.control)
             bound.control->setStringValue(PlistString(stored).value_or(QString()));
         break;
+    case ActionPaneControl::VariableName:
+        if (bound.control)
+        {
+            bound.control->setStringValue(PlistString(stored).value_or(QString()));
+            PaneVariableName(field, bound.control, false);
+        }
+        break;
     case ActionPaneControl::Number:
         bound.number->setNumberValue(PlistString(stored).value_or(QString()));
         break;
@@ -186,6 +213,11 @@ QVariant ActionPaneBinder::ControlValue(const HBaseAction& action, const Bound& 
     case ActionPaneControl::Number:
         // Never a missing value: an empty field stores "".
         return bound.control->stringValue();
+    case ActionPaneControl::VariableName:
+        // An invalid name only colours the field.
+        if (const std::optional<QString> name = PaneVariableName(field, bound.control, true))
+            return *name;
+        return {};
     case ActionPaneControl::CheckBox:
         if (auto* box = qobject_cast<QVButton*>(bound.control.data()))
             return box->state() != 0;
@@ -242,6 +274,16 @@ void ActionPaneBinder::insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMe
 {
     for (Bound& bound : mBound)
         if (bound.tokens == controller)
+        {
+            Edited(bound);
+            return;
+        }
+}
+
+void ActionPaneBinder::variablePopupMenuDidSetVariable(VariablePopupMenuController* controller)
+{
+    for (Bound& bound : mBound)
+        if (bound.variables == controller)
         {
             Edited(bound);
             return;

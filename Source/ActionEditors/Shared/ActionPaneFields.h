@@ -34,6 +34,7 @@
 
 #include "EditorFields/InsertTokenPopupMenuController.h"
 #include "EditorFields/Numbers/NumberExpressionStepperProtocol.h"
+#include "EditorFields/QVVariablesEditor.h"
 
 class ActionEditorPane;
 class HBaseAction;
@@ -47,6 +48,16 @@ enum class ActionPaneControl : uint8_t
     CheckBox,     // a check box: a boolean
     PopUpByIndex, // a pop-up whose item index (less the offset) is the value
     PopUpByTag,   // a pop-up whose item tag (less the offset) is the value
+    VariableName, // a variable-name field, coloured by whether it names a variable: the name,
+                  // stored only when the field holds one
+};
+
+// What a VariableName row's field takes besides a plain name.
+enum ActionPaneVariableOptions : uint8_t
+{
+    kPaneVariableAllowIndex = 1,      // "List[2]"
+    kPaneVariableAllowTextTokens = 2, // a name made of tokens
+    kPaneVariableAllowEmpty = 4,      // no name at all
 };
 
 struct ActionPaneField
@@ -63,6 +74,10 @@ struct ActionPaneField
     // Text and Number: the outlet of the field's own Insert Token pull-down, if any; a token
     // inserted is an edit of the field.
     const char* tokenMenu = nullptr;
+    // VariableName: ActionPaneVariableOptions, and the outlet of the variable pop-up beside the
+    // field, if any (a variable chosen there is an edit of the field).
+    uint8_t variableOptions = 0;
+    const char* variableMenu = nullptr;
     // Shown only while this holds of the action.
     bool (*visible)(const HBaseAction&) = nullptr;
     // After the edit was written and committed.
@@ -72,7 +87,9 @@ struct ActionPaneField
     void (*set)(HBaseAction&, const QVariant&) = nullptr;
 };
 
-class ActionPaneBinder : public QObject, public NumberExpressionStepperProtocol, public InsertTokenPopupMenuProtocol
+class ActionPaneBinder : public QObject, public NumberExpressionStepperProtocol,
+                         public InsertTokenPopupMenuProtocol,
+                         public VariablePopupMenuProtocol
 {
     Q_OBJECT
 public:
@@ -107,6 +124,7 @@ public:
     void numberExpressionStepperValueChangedTo(NumberExpressionStepperController* controller,
                                                const QString& text) override;
     void insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController* controller, QWidget* text) override;
+    void variablePopupMenuDidSetVariable(VariablePopupMenuController* controller) override;
 
 private:
     struct Bound
@@ -115,6 +133,7 @@ private:
         QPointer<QVControl> control;
         std::unique_ptr<NumberExpressionStepperController> number;
         QPointer<InsertTokenPopupMenuController> tokens;
+        QPointer<VariablePopupMenuController> variables;
     };
     QVariant Read(const HBaseAction& action, const ActionPaneField& field) const;
     void Show(const HBaseAction& action, Bound& bound);
