@@ -65,6 +65,22 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
     case ActionPaneControl::CheckBox:
         QTest::mouseClick(qobject_cast<QVButton*>(control)->button(), Qt::LeftButton);
         return ::testing::AssertionSuccess();
+    case ActionPaneControl::NamedClipboard:
+    {
+        // Another clipboard than the one shown, never a new one.
+        auto* popUp = qobject_cast<QVPopUpButton*>(control);
+        const QString shown = popUp->titleOfSelectedItem();
+        TestSupport::MenuDriver driver(popUp->menu());
+        popUp->performClick(nullptr);
+        if (!RunMainLoopUntil([&] { return popUp->menu()->isVisible(); }, 5))
+            return ::testing::AssertionFailure() << "the menu of " << field.outlet << " did not open";
+        for (const TestSupport::MenuDriver::Item& item : driver.Items())
+            if (item.enabled && !item.separator && !item.submenu && item.title != shown &&
+                !item.title.startsWith(u"New"_qs))
+                return driver.Choose(item.title);
+        driver.Close();
+        return ::testing::AssertionFailure() << "the menu of " << field.outlet << " offers no other clipboard";
+    }
     case ActionPaneControl::PopUpByIndex:
     case ActionPaneControl::PopUpByTag:
         break;
@@ -77,6 +93,30 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
     if (!RunMainLoopUntil([&] { return popUp->menu()->isVisible(); }, 5))
         return ::testing::AssertionFailure() << "the menu of " << field.outlet << " did not open";
     return driver.Choose(other);
+}
+
+// A token chosen from the field's own token menu: the first item of its last submenu.
+::testing::AssertionResult InsertTokenAsUser(QVPopUpButton* tokens)
+{
+    TestSupport::MenuDriver driver(tokens->menu());
+    if (auto opened = driver.Open(); !opened)
+        return opened;
+    std::optional<QString> category;
+    for (const TestSupport::MenuDriver::Item& item : driver.Items())
+        if (item.submenu && item.enabled)
+            category = item.title;
+    QVMenu* submenu = category ? driver.OpenSubmenu(*category) : nullptr;
+    if (!submenu)
+    {
+        driver.Close();
+        return ::testing::AssertionFailure() << "the token menu has no category";
+    }
+    TestSupport::MenuDriver inner(submenu);
+    for (const TestSupport::MenuDriver::Item& item : inner.Items())
+        if (item.enabled && !item.separator && !item.submenu && !item.title.isEmpty())
+            return inner.Choose(item.title);
+    driver.Close();
+    return ::testing::AssertionFailure() << "the category " << category->toStdString() << " offers no token";
 }
 
 class ActionPaneSweep : public ::testing::TestWithParam<const char*>
@@ -113,6 +153,16 @@ TEST_P(ActionPaneSweep, EachBoundControlCommitsItsKeyOnceAndReopensAsStored)
         EXPECT_EQ(owner.commits, QStringList{u"Action Change"_qs});
         EXPECT_TRUE(OnlyKeyChanged(before, owner.plist(), QString::fromLatin1(field.key)));
         ++edited;
+        if (field.tokenMenu)
+        {
+            auto* tokens = built.pane->property(field.tokenMenu).value<QVPopUpButton*>();
+            ASSERT_NE(tokens, nullptr);
+            const QVariantMap beforeToken = owner.plist();
+            owner.commits.clear();
+            ASSERT_TRUE(InsertTokenAsUser(tokens));
+            EXPECT_EQ(owner.commits, QStringList{u"Action Change"_qs});
+            EXPECT_TRUE(OnlyKeyChanged(beforeToken, owner.plist(), QString::fromLatin1(field.key)));
+        }
     }
     EXPECT_GT(edited, 0) << "the fixture shows no bound control";
 

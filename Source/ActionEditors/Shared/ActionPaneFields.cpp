@@ -68,6 +68,7 @@ void ActionPaneBinder::bind()
     {
         delete bound.tokens.data();
         delete bound.variables.data();
+        delete bound.clipboards.data();
     }
     mBound.clear();
     mBound.reserve(mFields.size());
@@ -82,10 +83,13 @@ void ActionPaneBinder::bind()
             QVAssertFailed("control");
             continue;
         }
-        Bound bound{&field, control, nullptr, nullptr, nullptr};
+        Bound bound{&field, control, nullptr, nullptr, nullptr, nullptr};
         if (field.control == ActionPaneControl::Number)
             bound.number = std::make_unique<NumberExpressionStepperController>(
                 this, qobject_cast<QVTextField*>(control), qobject_cast<QVControl*>(PaneOutlet(mPane, field.stepper)));
+        else if (field.control == ActionPaneControl::NamedClipboard)
+            // Its items go to the controller, which reports the choice.
+            bound.clipboards = new NamedClipboardPopupMenuController(qobject_cast<QVPopUpButton*>(control), this, this);
         else
         {
             control->setTarget(this);
@@ -168,6 +172,10 @@ void ActionPaneBinder::Show(const HBaseAction& action, Bound& bound)
         if (bound.control)
             bound.control->setStringValue(PlistString(stored).value_or(QString()));
         break;
+    case ActionPaneControl::NamedClipboard:
+        if (bound.clipboards)
+            bound.clipboards->setNamedClipboardUID(PlistString(stored).value_or(QString()));
+        break;
     case ActionPaneControl::VariableName:
         if (bound.control)
         {
@@ -213,6 +221,10 @@ QVariant ActionPaneBinder::ControlValue(const HBaseAction& action, const Bound& 
     case ActionPaneControl::Number:
         // Never a missing value: an empty field stores "".
         return bound.control->stringValue();
+    case ActionPaneControl::NamedClipboard:
+        if (bound.clipboards)
+            return bound.clipboards->namedClipboardUID();
+        return {};
     case ActionPaneControl::VariableName:
         // An invalid name only colours the field.
         if (const std::optional<QString> name = PaneVariableName(field, bound.control, true))
@@ -288,6 +300,43 @@ void ActionPaneBinder::variablePopupMenuDidSetVariable(VariablePopupMenuControll
             Edited(bound);
             return;
         }
+}
+
+bool ActionPaneBinder::namedClipboardPopupMenuDisplay(NamedClipboardPopupMenuController* popup, int32_t display)
+{
+    for (const Bound& bound : mBound)
+        if (bound.clipboards == popup)
+            switch (display)
+            {
+            case kDisplayScreen:
+                return bound.field->clipboards & kPaneClipboardScreen;
+            case kDisplaySystemClipboard:
+                return bound.field->clipboards & kPaneClipboardSystem;
+            case kDisplayTriggerClipboard:
+                return bound.field->clipboards & kPaneClipboardTrigger;
+            default:
+                return false;
+            }
+    return false;
+}
+
+void ActionPaneBinder::namedClipboardPopupMenuSelectNamedClipboard(NamedClipboardPopupMenuController* popup,
+                                                                   const QString&)
+{
+    for (Bound& bound : mBound)
+        if (bound.clipboards == popup)
+        {
+            Edited(bound);
+            return;
+        }
+}
+
+NamedClipboardPopupMenuController* ActionPaneBinder::clipboards(const char* outlet) const
+{
+    for (const Bound& bound : mBound)
+        if (qstrcmp(bound.field->outlet, outlet) == 0)
+            return bound.clipboards;
+    return nullptr;
 }
 
 void ActionPaneBinder::Edited(Bound& bound)

@@ -34,6 +34,7 @@
 
 #include "EditorFields/InsertTokenPopupMenuController.h"
 #include "EditorFields/Numbers/NumberExpressionStepperProtocol.h"
+#include "EditorFields/Popups/NamedClipboardPopupMenuController.h"
 #include "EditorFields/QVVariablesEditor.h"
 
 class ActionEditorPane;
@@ -50,6 +51,15 @@ enum class ActionPaneControl : uint8_t
     PopUpByTag,   // a pop-up whose item tag (less the offset) is the value
     VariableName, // a variable-name field, coloured by whether it names a variable: the name,
                   // stored only when the field holds one
+    NamedClipboard, // a clipboard pop-up: the chosen clipboard's UID
+};
+
+// What a NamedClipboard row's pop-up offers besides the named clipboards.
+enum ActionPaneClipboards : uint8_t
+{
+    kPaneClipboardScreen = 1,
+    kPaneClipboardSystem = 2,
+    kPaneClipboardTrigger = 4,
 };
 
 // What a VariableName row's field takes besides a plain name.
@@ -78,6 +88,9 @@ struct ActionPaneField
     // field, if any (a variable chosen there is an edit of the field).
     uint8_t variableOptions = 0;
     const char* variableMenu = nullptr;
+    // NamedClipboard: which of the screen, the system and the trigger clipboard the pop-up
+    // offers besides the named clipboards (ActionPaneClipboards).
+    uint8_t clipboards = 0;
     // Shown only while this holds of the action.
     bool (*visible)(const HBaseAction&) = nullptr;
     // After the edit was written and committed.
@@ -89,7 +102,8 @@ struct ActionPaneField
 
 class ActionPaneBinder : public QObject, public NumberExpressionStepperProtocol,
                          public InsertTokenPopupMenuProtocol,
-                         public VariablePopupMenuProtocol
+                         public VariablePopupMenuProtocol,
+                         public NamedClipboardPopupMenuProtocol
 {
     Q_OBJECT
 public:
@@ -125,6 +139,11 @@ public:
                                                const QString& text) override;
     void insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController* controller, QWidget* text) override;
     void variablePopupMenuDidSetVariable(VariablePopupMenuController* controller) override;
+    bool namedClipboardPopupMenuDisplay(NamedClipboardPopupMenuController* popup, int32_t display) override;
+    void namedClipboardPopupMenuSelectNamedClipboard(NamedClipboardPopupMenuController* popup,
+                                                     const QString& uid) override;
+    // The clipboard pop-up's controller of a NamedClipboard row; null otherwise.
+    NamedClipboardPopupMenuController* clipboards(const char* outlet) const;
 
 private:
     struct Bound
@@ -134,6 +153,7 @@ private:
         std::unique_ptr<NumberExpressionStepperController> number;
         QPointer<InsertTokenPopupMenuController> tokens;
         QPointer<VariablePopupMenuController> variables;
+        QPointer<NamedClipboardPopupMenuController> clipboards;
     };
     QVariant Read(const HBaseAction& action, const ActionPaneField& field) const;
     void Show(const HBaseAction& action, Bound& bound);
