@@ -7,6 +7,8 @@
 #include "ActionEditors/EngineControl/ASetNextEngineWindowEditor.h"
 #include "ActionEditors/Shared/ActionImageSourceController.h"
 #include "ActionEditors/Shared/ScreenAreaController.h"
+#include "ActionEditors/Variables/ASetKeychainPasswordToTextEditor.h"
+#include "ActionEditors/Variables/ASetVariableToKeychainPasswordEditor.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -28,6 +30,8 @@ void ActionEditorRegistry::InstallActionEditors()
     ActionImageSourceController::InstallClasses();
     ASetActionDelayEditor::Register();
     ASetNextEngineWindowEditor::Register();
+    ASetKeychainPasswordToTextEditor::Register();
+    ASetVariableToKeychainPasswordEditor::Register();
 }
 
 void ActionEditorRegistry::Register(const QString& paneClassName, Factory factory)

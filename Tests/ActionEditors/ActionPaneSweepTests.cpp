@@ -22,7 +22,8 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 // The panes with a table, each over the fixture of its action class.
-const char* const kSweptPanes[] = {"ASetActionDelay", "ASetNextEngineWindow"};
+const char* const kSweptPanes[] = {"ASetActionDelay", "ASetNextEngineWindow", "ASetKeychainPasswordToText",
+                                   "ASetVariableToKeychainPassword"};
 
 QString Shown(const ActionPaneField& field, const QVControl* control)
 {
