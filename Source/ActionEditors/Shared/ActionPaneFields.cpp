@@ -1,5 +1,7 @@
 #include "ActionEditors/Shared/ActionPaneFields.h"
 
+#include <algorithm>
+
 #include "ActionEditors/ActionEditorPane.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "EditorFields/Numbers/NumberExpressionStepperController.h"
@@ -8,6 +10,8 @@
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVViewExtensions.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XPropertyList.h"
 
@@ -57,6 +61,7 @@ ActionPaneBinder::ActionPaneBinder(ActionEditorPane& pane, std::span<const Actio
 
 ActionPaneBinder::~ActionPaneBinder()
 {
+    stopObserving();
     for (Bound& bound : mBound)
         if (bound.number)
             bound.number->setDelegate(nullptr);
@@ -129,6 +134,31 @@ void ActionPaneBinder::updateVisibility()
         else if (bound.control)
             bound.control->setHidden(hide);
     }
+}
+
+void ActionPaneBinder::StartObserving()
+{
+    if (mObserving || !mPane.owner() || mPane.owner()->isTemporaryMacroActionForImage())
+        return;
+    if (std::none_of(mBound.begin(), mBound.end(), [](const Bound& bound) { return bound.clipboards; }))
+        return;
+    mObserving = true;
+    XNotificationCenter::AddApplicationInternalObserver(
+        this,
+        [this](const XNotification&) {
+            for (Bound& bound : mBound)
+                if (bound.clipboards)
+                    bound.clipboards->updateTitle();
+        },
+        kQVClipDataChangedNotification);
+}
+
+void ActionPaneBinder::stopObserving()
+{
+    if (!mObserving)
+        return;
+    mObserving = false;
+    XNotificationCenter::RemoveApplicationInternalObserver(this);
 }
 
 NumberExpressionStepperController* ActionPaneBinder::number(const char* outlet) const

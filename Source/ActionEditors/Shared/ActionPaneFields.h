@@ -116,6 +116,7 @@ public:
     {
         bind();
         fill();
+        StartObserving();
     }
     // The first half alone, for a pane that sets up its number fields (an expansion group)
     // before they show a value.
@@ -124,6 +125,10 @@ public:
     void fill();
     // Shows and hides the controls by their rows' predicates.
     void updateVisibility();
+    // Clipboard pop-ups keep their titles as named clipboards come, go and are renamed, from
+    // initialize until this (the pane leaves its list) or the binder's end; a pane that only
+    // draws an image of its action observes nothing.
+    void stopObserving();
 
     // The number controller of a Number row, for a pane's own limits and focus; null otherwise.
     NumberExpressionStepperController* number(const char* outlet) const;
@@ -162,7 +167,10 @@ private:
     QVariant ControlValue(const HBaseAction& action, const Bound& bound) const;
     void Edited(Bound& bound);
 
+    void StartObserving();
+
     ActionEditorPane& mPane;
     std::span<const ActionPaneField> mFields;
+    bool mObserving = false;
     std::vector<Bound> mBound;
 };
