@@ -33,7 +33,7 @@ ActionImageSourceController::ActionImageSourceController() = default;
 
 ActionImageSourceController::~ActionImageSourceController()
 {
-    XNotificationCenter::RemoveApplicationInternalObserver(this);
+    stopObserving();
     // The placeholder is ours while it is out of the view.
     if (i_screenAreaPlaceholder && !i_screenAreaPlaceholder->parent())
         delete i_screenAreaPlaceholder.data();
@@ -43,13 +43,14 @@ ActionImageSourceController::~ActionImageSourceController()
 
 std::unique_ptr<ActionImageSourceController> ActionImageSourceController::Setup(ActionImageSourceProtocol* delegate,
                                                                                 QVView* container,
-                                                                                const ActionImageSource& source)
+                                                                                const ActionImageSource& source,
+                                                                                bool observe)
 {
     QVAssertText(delegate, "delegate");
     QVAssertText(container, "view");
     auto controller = std::make_unique<ActionImageSourceController>();
     if (!qvr::qvr_cachedNibNamed(QStringLiteral("ActionImageSourceView"), controller.get()) || !controller->mView ||
-        !controller->SetupWithDelegate(delegate, container, source))
+        !controller->SetupWithDelegate(delegate, container, source, observe))
     {
         QVAssertFailed("controller");
         return nullptr;
@@ -58,7 +59,7 @@ std::unique_ptr<ActionImageSourceController> ActionImageSourceController::Setup(
 }
 
 bool ActionImageSourceController::SetupWithDelegate(ActionImageSourceProtocol* delegate, QVView* container,
-                                                    const ActionImageSource& source)
+                                                    const ActionImageSource& source, bool observe)
 {
     if (!i_sourceMenu || !i_screenAreaPlaceholder || !i_namedClipboardPopUp || !i_filePath || !i_fileButton ||
         !i_imageWell || !i_iconView)
@@ -82,7 +83,8 @@ bool ActionImageSourceController::SetupWithDelegate(ActionImageSourceProtocol* d
     i_screenAreaPlaceholder->removeFromSuperview();
 
     setSource(source);
-    XNotificationCenter::AddApplicationInternalObserver(
+    if (observe)
+        XNotificationCenter::AddApplicationInternalObserver(
         this,
         [this](const XNotification&) {
             if (i_namedClipboard)
@@ -97,6 +99,11 @@ bool ActionImageSourceController::SetupWithDelegate(ActionImageSourceProtocol* d
         container->addSubview(mView);
     }
     return true;
+}
+
+void ActionImageSourceController::stopObserving()
+{
+    XNotificationCenter::RemoveApplicationInternalObserver(this);
 }
 
 void ActionImageSourceController::setSource(const ActionImageSource& source)

@@ -57,8 +57,11 @@ class ActionImageSourceController : public QObject,
 public:
     static void InstallClasses();
     // Builds a sub-editor of `source` inside `container`; null when its layout cannot be built.
+    // It keeps the named clipboard pop-up's title current unless `observe` is off (a pane that
+    // only draws an image of its action) or until stopObserving.
     static std::unique_ptr<ActionImageSourceController> Setup(ActionImageSourceProtocol* delegate, QVView* container,
-                                                              const ActionImageSource& source);
+                                                              const ActionImageSource& source, bool observe = true);
+    void stopObserving();
     ActionImageSourceController();
     ~ActionImageSourceController() override;
 
@@ -105,7 +108,8 @@ public:
     IconClickWhere getClickWhere();
 
 private:
-    bool SetupWithDelegate(ActionImageSourceProtocol* delegate, QVView* container, const ActionImageSource& source);
+    bool SetupWithDelegate(ActionImageSourceProtocol* delegate, QVView* container, const ActionImageSource& source,
+                           bool observe);
     // A fresh source of `type` holding what that kind's control shows.
     ActionImageSource SourceFromControls(ActionImageSourceType type) const;
     void madeChange(const ActionImageSource& source);
