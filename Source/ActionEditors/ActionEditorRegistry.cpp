@@ -3,6 +3,10 @@
 #include <QHash>
 #include <QSet>
 
+#include "ActionEditors/Clipboard/ACopyClipboardEditor.h"
+#include "ActionEditors/Clipboard/ADeletePastClipboardEditor.h"
+#include "ActionEditors/Clipboard/ASetClipboardToFileReferenceEditor.h"
+#include "ActionEditors/Clipboard/ASetClipboardToImageEditor.h"
 #include "ActionEditors/EngineControl/ASetActionDelayEditor.h"
 #include "ActionEditors/EngineControl/ASetNextEngineWindowEditor.h"
 #include "ActionEditors/Shared/ActionImageSourceController.h"
@@ -31,6 +35,10 @@ void ActionEditorRegistry::InstallActionEditors()
     ASetActionDelayEditor::Register();
     ASetNextEngineWindowEditor::Register();
     ASetKeychainPasswordToTextEditor::Register();
+    ACopyClipboardEditor::Register();
+    ADeletePastClipboardEditor::Register();
+    ASetClipboardToFileReferenceEditor::Register();
+    ASetClipboardToImageEditor::Register();
     ASetVariableToKeychainPasswordEditor::Register();
 }
 

@@ -14,6 +14,8 @@
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
+#include "MFramework/CSClipboardDomain.h"
+#include "XCAF/XNotificationCenter.h"
 #include "UITestSupport.h"
 #include "XCAF/XPropertyList.h"
 
@@ -22,11 +24,20 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 // The panes with a table, each over the fixture of its action class.
-const char* const kSweptPanes[] = {"ASetActionDelay", "ASetNextEngineWindow", "ASetKeychainPasswordToText",
-                                   "ASetVariableToKeychainPassword"};
+const char* const kSweptPanes[] = {"ASetActionDelay",
+                                   "ASetNextEngineWindow",
+                                   "ASetKeychainPasswordToText",
+                                   "ASetVariableToKeychainPassword",
+                                   "ACopyClipboard",
+                                   "ADeletePastClipboard",
+                                   "ASetClipboardToImage",
+                                   "ASetClipboardToFileReference"};
 
 QString Shown(const ActionPaneField& field, const QVControl* control)
 {
+    if (const auto* popUp = qobject_cast<const QVPopUpButton*>(control);
+        popUp && field.control == ActionPaneControl::NamedClipboard)
+        return popUp->titleOfSelectedItem();
     if (const auto* popUp = qobject_cast<const QVPopUpButton*>(control))
         return QString::number(popUp->indexOfSelectedItem());
     if (const auto* box = qobject_cast<const QVButton*>(control); box && field.control == ActionPaneControl::CheckBox)
@@ -34,14 +45,24 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
     return control->stringValue();
 }
 
-// The key's value changed, every other key as it was.
-::testing::AssertionResult OnlyKeyChanged(const QVariantMap& before, const QVariantMap& after, const QString& key)
+// The key's value changed, every other key as it was; for a clipboard, whose keys share a
+// prefix, the keys that begin with it.
+::testing::AssertionResult OnlyKeyChanged(const QVariantMap& before, const QVariantMap& after,
+                                          const ActionPaneField& field)
 {
-    if (PlistEqual(before.value(key), after.value(key)))
+    const QString key = QString::fromLatin1(field.key);
+    const auto ours = [&](const QString& name) {
+        return field.control == ActionPaneControl::NamedClipboard ? name.startsWith(key) : name == key;
+    };
+    QVariantMap a = before, b = after, mineBefore, mineAfter;
+    for (const QString& name : before.keys())
+        if (ours(name))
+            mineBefore.insert(name, a.take(name));
+    for (const QString& name : after.keys())
+        if (ours(name))
+            mineAfter.insert(name, b.take(name));
+    if (PlistEqual(mineBefore, mineAfter))
         return ::testing::AssertionFailure() << key.toStdString() << " did not change";
-    QVariantMap a = before, b = after;
-    a.remove(key);
-    b.remove(key);
     if (!PlistEqual(a, b))
         return ::testing::AssertionFailure() << "keys other than " << key.toStdString() << " changed";
     return ::testing::AssertionSuccess();
@@ -152,7 +173,7 @@ TEST_P(ActionPaneSweep, EachBoundControlCommitsItsKeyOnceAndReopensAsStored)
         owner.commits.clear();
         ASSERT_TRUE(EditAsUser(field, control));
         EXPECT_EQ(owner.commits, QStringList{u"Action Change"_qs});
-        EXPECT_TRUE(OnlyKeyChanged(before, owner.plist(), QString::fromLatin1(field.key)));
+        EXPECT_TRUE(OnlyKeyChanged(before, owner.plist(), field));
         ++edited;
         if (field.tokenMenu)
         {
@@ -162,7 +183,7 @@ TEST_P(ActionPaneSweep, EachBoundControlCommitsItsKeyOnceAndReopensAsStored)
             owner.commits.clear();
             ASSERT_TRUE(InsertTokenAsUser(tokens));
             EXPECT_EQ(owner.commits, QStringList{u"Action Change"_qs});
-            EXPECT_TRUE(OnlyKeyChanged(beforeToken, owner.plist(), QString::fromLatin1(field.key)));
+            EXPECT_TRUE(OnlyKeyChanged(beforeToken, owner.plist(), field));
         }
     }
     EXPECT_GT(edited, 0) << "the fixture shows no bound control";
@@ -209,4 +230,58 @@ TEST_P(ActionPaneSweep, APaneOutOfSightWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Panes, ActionPaneSweep, ::testing::ValuesIn(kSweptPanes));
+
+// The panes that keep clipboard titles current, each with one of its clipboard pop-ups.
+struct ObservingPane
+{
+    const char* fixture;
+    const char* popUp;
+};
+const ObservingPane kObservingPanes[] = {
+    {"ACopyClipboard", "sourceNamedClipboard"},
+    {"ASetClipboardToImage", "targetNamedClipboard"},
+    {"ASetClipboardToFileReference", "targetNamedClipboard"},
+};
+
+class ActionPaneObservers : public ::testing::TestWithParam<ObservingPane>
+{
+protected:
+    // Whether the pop-up took its title again when the named clipboards changed.
+    static bool Refreshed(ActionEditorPane& pane, const char* outlet)
+    {
+        auto* popUp = pane.property(outlet).value<QVPopUpButton*>();
+        popUp->setItemTitles({u"stale"_qs});
+        XNotificationCenter::PostApplicationInternalNotification(kQVClipDataChangedNotification);
+        return popUp->titleOfSelectedItem() != u"stale"_qs;
+    }
+};
+
+class ImageOnlyOwner : public ActionPaneTestOwner
+{
+public:
+    using ActionPaneTestOwner::ActionPaneTestOwner;
+    bool isTemporaryMacroActionForImage() const override { return true; }
+};
+
+TEST_P(ActionPaneObservers, OnlyALivePaneInItsListObservesAndNoCallbackOutlivesIt)
+{
+    ActionPaneTestOwner owner(ActionPaneFixture(QString::fromLatin1(GetParam().fixture)));
+    ActionPaneUnderTest built = BuildActionPane(owner);
+    ASSERT_TRUE(built.pane);
+    EXPECT_TRUE(Refreshed(*built.pane, GetParam().popUp)) << "a live pane follows the clipboards";
+    built.pane->viewListItemWillBeRemovedFromViewList();
+    EXPECT_FALSE(Refreshed(*built.pane, GetParam().popUp)) << "a removed pane hears nothing";
+    built.pane.reset();
+    // Nobody is left to reach.
+    XNotificationCenter::PostApplicationInternalNotification(kQVClipDataChangedNotification);
+
+    ImageOnlyOwner imageOnly(ActionPaneFixture(QString::fromLatin1(GetParam().fixture)));
+    ActionPaneUnderTest image = BuildActionPane(imageOnly);
+    ASSERT_TRUE(image.pane);
+    EXPECT_FALSE(Refreshed(*image.pane, GetParam().popUp)) << "a pane drawn as an image starts no observer";
+    EXPECT_TRUE(owner.commits.isEmpty());
+    EXPECT_TRUE(imageOnly.commits.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, ActionPaneObservers, ::testing::ValuesIn(kObservingPanes));
 } // namespace
