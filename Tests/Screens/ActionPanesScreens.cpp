@@ -1,5 +1,5 @@
 // The action panes built from their layouts over fixture actions: Set Action Delay with a
-// calculation, Set Next Engine Window moving and resizing; the screen area sub-editor in one kind
+// calculation, Set Next Engine Window moving and resizing, the keychain and clipboard panes; the screen area sub-editor in one kind
 // of each set of fields, and the image source sub-editor in each of its kinds.
 #include <memory>
 
@@ -40,6 +40,36 @@ QV_REGISTER_SCREEN(ActionPaneSetActionDelay, "ActionPaneSetActionDelay")
 QV_REGISTER_SCREEN(ActionPaneSetNextEngineWindow, "ActionPaneSetNextEngineWindow")
 {
     return ActionPaneScreen(QStringLiteral("ASetNextEngineWindow"), QStringLiteral("Set Next Engine Window"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneSetKeychainPasswordToText, "ActionPaneSetKeychainPasswordToText")
+{
+    return ActionPaneScreen(QStringLiteral("ASetKeychainPasswordToText"), QStringLiteral("Set Keychain Password to Text"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneSetVariableToKeychainPassword, "ActionPaneSetVariableToKeychainPassword")
+{
+    return ActionPaneScreen(QStringLiteral("ASetVariableToKeychainPassword"), QStringLiteral("Set Variable to Keychain Password"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneCopyClipboard, "ActionPaneCopyClipboard")
+{
+    return ActionPaneScreen(QStringLiteral("ACopyClipboard"), QStringLiteral("Copy Clipboard"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneDeletePastClipboard, "ActionPaneDeletePastClipboard")
+{
+    return ActionPaneScreen(QStringLiteral("ADeletePastClipboard"), QStringLiteral("Delete Past Clipboard"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneSetClipboardToImage, "ActionPaneSetClipboardToImage")
+{
+    return ActionPaneScreen(QStringLiteral("ASetClipboardToImage"), QStringLiteral("Set Clipboard to Image"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneSetClipboardToFileReference, "ActionPaneSetClipboardToFileReference")
+{
+    return ActionPaneScreen(QStringLiteral("ASetClipboardToFileReference"), QStringLiteral("Set Clipboard to File Reference"));
 }
 
 namespace

@@ -97,6 +97,8 @@ bool ActionImageSourceController::SetupWithDelegate(ActionImageSourceProtocol* d
         RyViewAnimation::setHeightBySlidingToHeight(int(mView->frame().height()), container, false);
         mView->setFrame(container->bounds());
         container->addSubview(mView);
+        // A view added to a shown container shows only when told.
+        mView->show();
     }
     return true;
 }

@@ -63,6 +63,8 @@ void ImageViewWithQuickLook::setEditable(bool editable)
 {
     i_editable = editable;
     setAcceptDrops(editable);
+    // A well that takes pictures is reached by Tab too, so that the keyboard alone pastes.
+    setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void ImageViewWithQuickLook::TakeImage(const QVImage& image)
