@@ -2,9 +2,11 @@
 // them: the editor started on a macro file Python's plistlib writes, both panes opened from
 // another X client, their fields found over AT-SPI by the names a screen reader reads, a delay
 // typed and its kind chosen from the menu, the saved file read back with plistlib, and the engine
-// running the saved macro with that delay between its actions.
+// running the saved macro with that delay between its actions; and the keychain and clipboard
+// image panes, pictures pasted into the image well from a Qt and a GTK program.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTime>
@@ -244,4 +246,151 @@ TEST(ActionPanesRun, ADelayTypedAndChosenInItsPaneIsSavedAndRunByTheEngine)
     {
         EXPECT_GE(*second - *first, 500) << "half a second before each action between the two logs";
     }
+}
+
+namespace
+{
+const char kClipboardPanesRunWrite[] = R"PY(
+import plistlib, sys
+actions = [
+    {"MacroActionType": "SetKeychainPasswordToText", "ActionUID": 971, "PasswordName": "Mail",
+     "PasswordAccount": "bob", "Text": "pw", "IsDisclosed": False},
+    {"MacroActionType": "SetClipboardToImage", "ActionUID": 972, "IsDisclosed": False},
+    {"MacroActionType": "Pause", "ActionUID": 973, "Time": "0", "TimeOutAbortsMacro": True},
+]
+root = {
+    "MacroGroups": [
+        {"UID": "0E1D7A11-0000-4000-8000-000000000971", "Name": "Global Macro Group", "CreationDate": 788000000.0,
+         "Macros": []},
+        {"UID": "0E1D7A11-0000-4000-8000-000000000972", "Name": "Clipboard Panes Run", "CreationDate": 788000000.0,
+         "Macros": [{"UID": "0E1D7A11-0000-4000-8000-0000000009E1", "Name": "Clipboard Steps",
+                     "CreationDate": 788000000.0, "ModificationDate": 788000000.0, "Triggers": [],
+                     "Actions": actions}]},
+    ],
+    "FavoriteActions": [],
+    "MacroDefaultsVersion": 102,
+    "MacroPreferencesVersion": 102,
+    "PreferenceSavedDate": "2026_12_01",
+    "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F971",
+    "Version": "1.0",
+}
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
+)PY";
+
+// The keychain account and the pasted picture's width (from its PNG header) as plistlib reads
+// the saved file.
+const char kClipboardPanesRunRead[] = R"PY(
+import json, plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        if m["Name"] == "Clipboard Steps":
+            keychain, image = m["Actions"][0], m["Actions"][1]
+            data = image.get("Image", b"")
+            width = int.from_bytes(data[16:20], "big") if data[:8] == b"\x89PNG\r\n\x1a\n" else 0
+            print(json.dumps({"account": keychain.get("PasswordAccount"), "name": keychain.get("PasswordName"),
+                              "width": width}))
+)PY";
+
+QJsonObject ClipboardPanesRunSaved()
+{
+    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromUtf8(kClipboardPanesRunRead), MMacroPreferenceFile::MacroFilePath()});
+    return read.exitCode == 0 ? QJsonDocument::fromJson(read.output.toUtf8()).object() : QJsonObject();
+}
+} // namespace
+
+// The keychain pane's account typed and the clipboard image pane's well given a picture copied by
+// a Qt program and then by a GTK program, each pasted from the keyboard; the saved file read back
+// with plistlib, and the engine putting the picture on the clipboard.
+TEST(ActionPanesRun, AKeychainAccountTypedAndPicturesPastedFromOtherProgramsAreSaved)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    TestSupport::EditorOnX11 editor;
+    qint64 pid = 0;
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kClipboardPanesRunWrite,
+                                                      QStringLiteral("Clipboard Panes Run"),
+                                                      QStringLiteral("Clipboard Steps"), pid));
+    // Room for both panes open at once, so that every control is on the screen.
+    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("Clipboard Steps"),
+                                          QStringLiteral("windowsize"), QStringLiteral("--sync"), QStringLiteral("1400"),
+                                          QStringLiteral("1000")}));
+
+    std::optional<XAXUIElement> row;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("Keychain"))).has_value(); }, 30));
+    ASSERT_TRUE(PanesRunDoubleClick(display, *row));
+    std::optional<XAXUIElement> account;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (account = PanesRunElement(pid, QStringLiteral("Account"))).has_value(); },
+                                 30));
+    for (const char* name : {"Password name", "Password text", "Insert token into account"})
+        EXPECT_TRUE(PanesRunElement(pid, QString::fromLatin1(name)).has_value()) << name;
+    QPointF place;
+    QSizeF extent;
+    ASSERT_TRUE(PanesRunSettled(*account, place, extent));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *account));
+    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("type"), QStringLiteral("carol")}));
+    QJsonObject saved;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return (saved = ClipboardPanesRunSaved()).value(QStringLiteral("account")) == QStringLiteral("carol"); }, 30))
+        << QJsonDocument(saved).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_EQ(saved.value(QStringLiteral("name")).toString(), QStringLiteral("Mail"));
+
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("to Image"))).has_value(); }, 30));
+    ASSERT_TRUE(PanesRunDoubleClick(display, *row));
+    const QString wellName = QStringLiteral("Image, paste or drop a picture here");
+    std::optional<XAXUIElement> well;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (well = PanesRunElement(pid, wellName)).has_value(); }, 30));
+    EXPECT_TRUE(PanesRunElement(pid, QStringLiteral("Image source")).has_value());
+    EXPECT_TRUE(PanesRunElement(pid, QStringLiteral("Clipboard to set")).has_value());
+
+    int side = 6;
+    for (const TestSupport::AccessibleToolkit toolkit : {TestSupport::AccessibleToolkit::Qt, TestSupport::AccessibleToolkit::Gtk})
+    {
+        SCOPED_TRACE(TestSupport::ToolkitName(toolkit));
+        if (TestSupport::ToolkitUnavailable(toolkit))
+            continue;
+        ++side;
+        const QString picture = TestSupport::TestRoot() + QStringLiteral("/picture-%1.png").arg(side);
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(picture, "PNG"));
+        TestSupport::AccessibleTestApplication copier(display, {QStringLiteral("--copy-image"), picture}, toolkit);
+        ASSERT_TRUE(copier.WaitForLine(QStringLiteral("copied %1x%1").arg(side), 20));
+        // By the keyboard alone: Tab from the account field until the well holds the focus.
+        const auto wellFocused = [&] { return well->CopyAttributeValueAsBoolean(u"AXFocused"_qs).value_or(false); };
+        for (int tab = 0; tab < 24 && !wellFocused(); ++tab)
+        {
+            ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")}));
+            RunMainLoopUntil(wellFocused, 1);
+        }
+        ASSERT_TRUE(wellFocused()) << "Tab never reached the image well";
+        ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")}));
+        EXPECT_TRUE(RunMainLoopUntil(
+            [&] { return (saved = ClipboardPanesRunSaved()).value(QStringLiteral("width")).toInt() == side; }, 30))
+            << QJsonDocument(saved).toJson(QJsonDocument::Compact).toStdString();
+        copier.Stop();
+    }
+
+    // The engine reloaded the saved file and puts the pasted picture on the clipboard.
+    const TestSupport::OutsideRun ran = TestSupport::RunToEnd(
+        TestSupport::EngineProgram(), {QStringLiteral("--open-url"), QStringLiteral("qvtrigger://macro=Clipboard%20Steps")});
+    EXPECT_EQ(ran.exitCode, 0) << ran.output.toStdString();
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            const TestSupport::OutsideRun targets = TestSupport::RunOnDisplay(
+                display, TestSupport::OutsideProgram("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                 QStringLiteral("TARGETS")});
+            return targets.exitCode == 0 && targets.output.contains(QStringLiteral("image/png"));
+        },
+        30));
 }

@@ -102,6 +102,18 @@ bool ImageViewWithQuickLook::validateMenuItem(QVMenuItem* item)
     return i_editable && item && item->action() == "paste:" && OfferedImageType(ClipboardImageTypes());
 }
 
+bool ImageViewWithQuickLook::event(QEvent* event)
+{
+    // The paste key belongs to the focused well before any window shortcut.
+    if (event->type() == QEvent::ShortcutOverride && i_editable &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+    {
+        event->accept();
+        return true;
+    }
+    return QVImageView::event(event);
+}
+
 void ImageViewWithQuickLook::keyPressEvent(QKeyEvent* event)
 {
     if (i_editable && event->matches(QKeySequence::Paste))
