@@ -1,7 +1,8 @@
-// Opening the Set Action Delay pane of an action row until it is painted: the row's first
-// disclosure builds the pane from its layout and fills it. Beside a bare Qt program
+// Opening an action row's pane until it is painted: the row's first disclosure builds the pane
+// from its layout and fills it. Set Action Delay, and Set Clipboard to Image with its image
+// source sub-editor (a pasted picture shown). Each beside a bare Qt program
 // (Peers/BareActionPane.cpp, a process of its own in the same run) that builds the same controls
-// in code (three combo boxes, a line edit and a read-only text box) and paints them.
+// in code and paints them.
 //   Benchmarks/BenchActionPanes   (offscreen platform)
 // Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's).
 #include "BenchEditorMain.h"
@@ -9,6 +10,7 @@
 #include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -39,14 +41,11 @@ public:
     void actionViewListChange(ActionViewListController*, const QString&) override {}
 };
 
-void OpenTheSetActionDelayPaneUntilPainted(benchmark::State& state)
+// The row of `action` disclosed, timed until painted; the peer is run with `peerMode`.
+void OpenThePaneUntilPainted(benchmark::State& state, const QVariantMap& action, const QStringList& peerMode)
 {
     InstallMacrosWindowWorld();
     ActionEditorRegistry::InstallActionEditors();
-    const QVariantMap delay{{QStringLiteral("MacroActionType"), QStringLiteral("SetActionDelay")},
-                            {QStringLiteral("ActionUID"), qint64(1)},
-                            {QStringLiteral("Preference"), QStringLiteral("InterAction")},
-                            {QStringLiteral("Value"), QStringLiteral("0.5")}};
     const auto macro = [](int n, const QVariantList& list) {
         return QVariantMap{{QStringLiteral("UID"), BenchPanesUID(n)},
                            {QStringLiteral("Name"), QStringLiteral("Macro %1").arg(n)},
@@ -59,7 +58,7 @@ void OpenTheSetActionDelayPaneUntilPainted(benchmark::State& state)
                      QVariantList{QVariantMap{{QStringLiteral("UID"), BenchPanesUID(1)},
                                               {QStringLiteral("Name"), QStringLiteral("Work")},
                                               {QStringLiteral("Macros"),
-                                               QVariantList{macro(101, {delay}), macro(102, {})}}}}}},
+                                               QVariantList{macro(101, {action}), macro(102, {})}}}}}},
         std::nullopt);
     MMacro* withPane = MMacroSerializedObject::FindMacroByUID(BenchPanesUID(101));
     MMacro* empty = MMacroSerializedObject::FindMacroByUID(BenchPanesUID(102));
@@ -110,12 +109,37 @@ void OpenTheSetActionDelayPaneUntilPainted(benchmark::State& state)
     Platform::XDesktop::Install(nullptr);
     const double ours = Median(times);
     const double peer = PeerMedianMsWithFile(QStringLiteral(QV_BARE_ACTION_PANE), QStringLiteral("value.txt"),
-                                             QStringLiteral("0.5"), int(times.size()));
+                                             QStringLiteral("0.5"), int(times.size()), peerMode);
     state.counters["ours_median_ms"] = ours;
     state.counters["peer_median_ms"] = peer;
     state.counters["ratio"] = peer > 0 ? ours / peer : 0;
 }
+void OpenTheSetActionDelayPaneUntilPainted(benchmark::State& state)
+{
+    OpenThePaneUntilPainted(state,
+                            QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("SetActionDelay")},
+                                        {QStringLiteral("ActionUID"), qint64(1)},
+                                        {QStringLiteral("Preference"), QStringLiteral("InterAction")},
+                                        {QStringLiteral("Value"), QStringLiteral("0.5")}},
+                            {});
+}
 BENCHMARK(OpenTheSetActionDelayPaneUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+void OpenTheSetClipboardToImagePaneUntilPainted(benchmark::State& state)
+{
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(QColor(40, 120, 220));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    OpenThePaneUntilPainted(state,
+                            QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("SetClipboardToImage")},
+                                        {QStringLiteral("ActionUID"), qint64(1)},
+                                        {QStringLiteral("Image"), png}},
+                            {QStringLiteral("image")});
+}
+BENCHMARK(OpenTheSetClipboardToImagePaneUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 } // namespace
 
 int main(int argc, char** argv)
