@@ -26,6 +26,34 @@ namespace
 {
 using TestSupport::RunMainLoopUntil;
 
+// Writes the macro file of one run: its actions, group, macro and a serial for the UIDs come
+// first (the run's own part), then this.
+const char kPanesRunFile[] = R"PY(
+def uid(n):
+    return "0E1D7A11-0000-4000-8000-%012d" % n
+root = {
+    "MacroGroups": [
+        {"UID": uid(serial), "Name": "Global Macro Group", "CreationDate": 788000000.0, "Macros": []},
+        {"UID": uid(serial + 1), "Name": group, "CreationDate": 788000000.0,
+         "Macros": [{"UID": uid(serial + 2), "Name": macro, "CreationDate": 788000000.0,
+                     "ModificationDate": 788000000.0, "Triggers": [], "Actions": actions}]},
+    ],
+    "FavoriteActions": [],
+    "MacroDefaultsVersion": 102,
+    "MacroPreferencesVersion": 102,
+    "PreferenceSavedDate": "2026_12_01",
+    "PreferenceSaveUUID": uid(serial + 3),
+    "Version": "1.0",
+}
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
+)PY";
+
+std::string PanesRunWriter(const char* run)
+{
+    return std::string(run) + kPanesRunFile;
+}
+
 const char kPanesRunWrite[] = R"PY(
 import plistlib, sys
 def log(uid, text):
@@ -41,25 +69,8 @@ actions = [
     {"MacroActionType": "Pause", "ActionUID": 964, "Time": "0", "TimeOutAbortsMacro": True},
     log(965, "Delay B"),
 ]
-root = {
-    "MacroGroups": [
-        {"UID": "0E1D7A11-0000-4000-8000-000000000961", "Name": "Global Macro Group", "CreationDate": 788000000.0,
-         "Macros": []},
-        {"UID": "0E1D7A11-0000-4000-8000-000000000962", "Name": "Panes Run", "CreationDate": 788000000.0,
-         "Macros": [{"UID": "0E1D7A11-0000-4000-8000-0000000009D1", "Name": "Delayed Steps",
-                     "CreationDate": 788000000.0, "ModificationDate": 788000000.0, "Triggers": [],
-                     "Actions": actions}]},
-    ],
-    "FavoriteActions": [],
-    "MacroDefaultsVersion": 102,
-    "MacroPreferencesVersion": 102,
-    "PreferenceSavedDate": "2026_12_01",
-    "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F961",
-    "Version": "1.0",
-}
-with open(sys.argv[1], "wb") as f:
-    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
-)PY";
+)PY"
+                              "group, macro, serial = 'Panes Run', 'Delayed Steps', 961\n";
 
 // The Set Action Delay action as plistlib reads the saved file.
 const char kPanesRunRead[] = R"PY(
@@ -178,7 +189,7 @@ TEST(ActionPanesRun, ADelayTypedAndChosenInItsPaneIsSavedAndRunByTheEngine)
 
     TestSupport::EditorOnX11 editor;
     qint64 pid = 0;
-    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kPanesRunWrite, QStringLiteral("Panes Run"),
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, PanesRunWriter(kPanesRunWrite).c_str(), QStringLiteral("Panes Run"),
                                                       QStringLiteral("Delayed Steps"), pid));
 
     // Both panes open on a double-click on their rows, and read as their labelled fields.
@@ -258,25 +269,8 @@ actions = [
     {"MacroActionType": "SetClipboardToImage", "ActionUID": 972, "IsDisclosed": False},
     {"MacroActionType": "Pause", "ActionUID": 973, "Time": "0", "TimeOutAbortsMacro": True},
 ]
-root = {
-    "MacroGroups": [
-        {"UID": "0E1D7A11-0000-4000-8000-000000000971", "Name": "Global Macro Group", "CreationDate": 788000000.0,
-         "Macros": []},
-        {"UID": "0E1D7A11-0000-4000-8000-000000000972", "Name": "Clipboard Panes Run", "CreationDate": 788000000.0,
-         "Macros": [{"UID": "0E1D7A11-0000-4000-8000-0000000009E1", "Name": "Clipboard Steps",
-                     "CreationDate": 788000000.0, "ModificationDate": 788000000.0, "Triggers": [],
-                     "Actions": actions}]},
-    ],
-    "FavoriteActions": [],
-    "MacroDefaultsVersion": 102,
-    "MacroPreferencesVersion": 102,
-    "PreferenceSavedDate": "2026_12_01",
-    "PreferenceSaveUUID": "0E1D7A11-0000-4000-8000-00000000F971",
-    "Version": "1.0",
-}
-with open(sys.argv[1], "wb") as f:
-    plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
-)PY";
+)PY"
+                                       "group, macro, serial = 'Clipboard Panes Run', 'Clipboard Steps', 971\n";
 
 // The keychain account and the pasted picture's width (from its PNG header) as plistlib reads
 // the saved file.
@@ -316,7 +310,7 @@ TEST(ActionPanesRun, AKeychainAccountTypedAndPicturesPastedFromOtherProgramsAreS
 
     TestSupport::EditorOnX11 editor;
     qint64 pid = 0;
-    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kClipboardPanesRunWrite,
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, PanesRunWriter(kClipboardPanesRunWrite).c_str(),
                                                       QStringLiteral("Clipboard Panes Run"),
                                                       QStringLiteral("Clipboard Steps"), pid));
     // Room for both panes open at once, so that every control is on the screen.
