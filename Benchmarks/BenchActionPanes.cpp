@@ -55,10 +55,10 @@ void OpenThePaneUntilPainted(benchmark::State& state, const QVariantMap& action,
     auto domain = std::make_unique<MMacroDomain>();
     domain->LoadFromPropertyList(
         QVariantMap{{QStringLiteral("MacroGroups"),
-                     QVariantList{QVariantMap{{QStringLiteral("UID"), BenchPanesUID(1)},
-                                              {QStringLiteral("Name"), QStringLiteral("Work")},
-                                              {QStringLiteral("Macros"),
-                                               QVariantList{macro(101, {action}), macro(102, {})}}}}}},
+                     QVariantList{QVariantMap{
+                         {QStringLiteral("UID"), BenchPanesUID(1)},
+                         {QStringLiteral("Name"), QStringLiteral("Work")},
+                         {QStringLiteral("Macros"), QVariantList{macro(101, {action}), macro(102, {})}}}}}},
         std::nullopt);
     MMacro* withPane = MMacroSerializedObject::FindMacroByUID(BenchPanesUID(101));
     MMacro* empty = MMacroSerializedObject::FindMacroByUID(BenchPanesUID(102));
@@ -133,13 +133,17 @@ void OpenTheSetClipboardToImagePaneUntilPainted(benchmark::State& state)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
-    OpenThePaneUntilPainted(state,
-                            QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("SetClipboardToImage")},
-                                        {QStringLiteral("ActionUID"), qint64(1)},
-                                        {QStringLiteral("Image"), png}},
-                            {QStringLiteral("image")});
+    OpenThePaneUntilPainted(
+        state,
+        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("SetClipboardToImage")},
+                    {QStringLiteral("ActionUID"), qint64(1)},
+                    {QStringLiteral("Image"), png}},
+        {QStringLiteral("image")});
 }
-BENCHMARK(OpenTheSetClipboardToImagePaneUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(OpenTheSetClipboardToImagePaneUntilPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
 } // namespace
 
 int main(int argc, char** argv)

@@ -14,14 +14,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
-#include <QLabel>
-#include <QPixmap>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <QWidget>
 

@@ -228,13 +228,16 @@ private:
         }
         const QSizeF outer = container->frame().size();
         const QSizeF scrolled = scroll->frame().size();
-        if (std::abs(outer.width() - scrolled.width()) > kTolerance || std::abs(outer.height() - scrolled.height()) > kTolerance)
-            Error(container, FrameOf(container),
-                  QString::asprintf("ScrollContainerWithFocusRing frame != NSScrollView frame (%f,%f != %f,%f)",
-                                    outer.width(), outer.height(), scrolled.width(), scrolled.height()));
+        if (std::abs(outer.width() - scrolled.width()) > kTolerance ||
+            std::abs(outer.height() - scrolled.height()) > kTolerance)
+            Error(
+                container, FrameOf(container),
+                QString::asprintf("ScrollContainerWithFocusRing frame != NSScrollView frame (%f,%f != %f,%f)",
+                                  outer.width(), outer.height(), scrolled.width(), scrolled.height()));
         if (!scroll->documentView() || !Inherits(scroll->documentView(), "ActionOnChangeTextView"))
             Error(container, FrameOf(container),
-                  QStringLiteral("ScrollContainerWithFocusRing NSClipView does not contain a single ActionOnChangeTextView"));
+                  QStringLiteral("ScrollContainerWithFocusRing NSClipView does not contain a single "
+                                 "ActionOnChangeTextView"));
     }
 
     void Structure(QVView* parent)

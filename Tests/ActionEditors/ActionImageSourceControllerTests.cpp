@@ -30,7 +30,8 @@ namespace ActionImageSourceControllerTests
 class ImageSourceDelegate : public ActionImageSourceProtocol
 {
 public:
-    void actionImageSourceControllerSetSource(ActionImageSourceController*, const ActionImageSource& source) override
+    void actionImageSourceControllerSetSource(ActionImageSourceController*,
+                                              const ActionImageSource& source) override
     {
         reported.push_back(source);
     }
@@ -40,7 +41,8 @@ public:
 class ClickPointDelegate : public ImageSourceDelegate
 {
 public:
-    std::optional<IconClickWhere> actionImageSourceControllerGetClickWhere(ActionImageSourceController*) override
+    std::optional<IconClickWhere>
+    actionImageSourceControllerGetClickWhere(ActionImageSourceController*) override
     {
         return IconClickWhere{3, 1.5f, -2.0f};
     }
@@ -92,8 +94,8 @@ protected:
     {
         if (TestSupport::RunMainLoopUntil([&] { return controller->view()->frame().height() == height; }, 5))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "height " << controller->view()->frame().height() << ", not "
-                                             << height;
+        return ::testing::AssertionFailure()
+               << "height " << controller->view()->frame().height() << ", not " << height;
     }
     double SourceMenuBottom() const
     {
@@ -149,14 +151,17 @@ TEST_F(ActionImageSourceTest, EachKindShowsItsControlAndTheViewEndsBelowIt)
         const ActionImageSource& reported = delegate.reported.back();
         EXPECT_EQ(reported.GetType(), c.type);
         // Only the kind's own value goes with the source.
-        EXPECT_EQ(reported.GetPath(), c.type == ActionImageSourceType::File ? u"~/Pictures/a.png"_qs : QString());
+        EXPECT_EQ(reported.GetPath(),
+                  c.type == ActionImageSourceType::File ? u"~/Pictures/a.png"_qs : QString());
         EXPECT_EQ(!controller->imageWell()->isHidden(), c.well);
         EXPECT_EQ(!controller->iconView()->isHidden(), c.icon);
         EXPECT_EQ(!controller->namedClipboardPopUp()->isHidden(), c.clipboard);
         EXPECT_EQ(!controller->fileReferenceButtonController()->isHidden(), c.file);
-        EXPECT_EQ(controller->screenAreaPlaceholder()->parent() != nullptr, c.type == ActionImageSourceType::Screen);
+        EXPECT_EQ(controller->screenAreaPlaceholder()->parent() != nullptr,
+                  c.type == ActionImageSourceType::Screen);
         const QVView* placeholder = controller->screenAreaPlaceholder();
-        EXPECT_TRUE(HeightBecomes(c.height ? c.height : placeholder->frame().y() + placeholder->frame().height()));
+        EXPECT_TRUE(
+            HeightBecomes(c.height ? c.height : placeholder->frame().y() + placeholder->frame().height()));
     }
 }
 
@@ -178,7 +183,8 @@ TEST_F(ActionImageSourceTest, TheScreenAreaAppearsBelowThePopUpFocusedAndKeepsIt
     EXPECT_TRUE(HeightBecomes(SourceMenuBottom() + 60));
 
     // An edit of the area reports a screen source with it; away and back, the area is still there.
-    controller->screenAreaController()->promptForRectGetButtonControllerGotRect(nullptr, QRectF(5, 6, 70, 80));
+    controller->screenAreaController()->promptForRectGetButtonControllerGotRect(nullptr,
+                                                                                QRectF(5, 6, 70, 80));
     ASSERT_FALSE(delegate.reported.empty());
     EXPECT_EQ(delegate.reported.back().GetType(), ActionImageSourceType::Screen);
     EXPECT_EQ(delegate.reported.back().GetScreenArea().GetWidth(), u"70"_qs);
@@ -259,11 +265,15 @@ TEST_F(ActionImageSourceTest, TheWellTakesPastedPicturesWithinTheBoundAndNothing
     } cases[] = {
         {"png", {{u"image/png"_qs, png}}, true},
         {"tiff", {{u"image/tiff"_qs, EncodedPicture("TIFF")}}, true},
-        {"png preferred over tiff", {{u"image/tiff"_qs, QByteArray("not a picture")}, {u"image/png"_qs, png}}, true},
+        {"png preferred over tiff",
+         {{u"image/tiff"_qs, QByteArray("not a picture")}, {u"image/png"_qs, png}},
+         true},
         {"text", {{u"text/plain"_qs, QByteArray("hello")}}, false},
         {"jpeg", {{u"image/jpeg"_qs, EncodedPicture("JPEG")}}, false},
         {"damaged png", {{u"image/png"_qs, png.left(20)}}, false},
-        {"over 64 MiB", {{u"image/png"_qs, png + QByteArray(ImageViewWithQuickLook::kMaximumImageBytes, '\0')}}, false},
+        {"over 64 MiB",
+         {{u"image/png"_qs, png + QByteArray(ImageViewWithQuickLook::kMaximumImageBytes, '\0')}},
+         false},
     };
     for (const auto& c : cases)
     {

@@ -15,8 +15,8 @@
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
 #include "MFramework/CSClipboardDomain.h"
-#include "XCAF/XNotificationCenter.h"
 #include "UITestSupport.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
 using TestSupport::RunMainLoopUntil;
@@ -24,14 +24,9 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 // The panes with a table, each over the fixture of its action class.
-const char* const kSweptPanes[] = {"ASetActionDelay",
-                                   "ASetNextEngineWindow",
-                                   "ASetKeychainPasswordToText",
-                                   "ASetVariableToKeychainPassword",
-                                   "ACopyClipboard",
-                                   "ADeletePastClipboard",
-                                   "ASetClipboardToImage",
-                                   "ASetClipboardToFileReference"};
+const char* const kSweptPanes[] = {
+    "ASetActionDelay", "ASetNextEngineWindow", "ASetKeychainPasswordToText", "ASetVariableToKeychainPassword",
+    "ACopyClipboard",  "ADeletePastClipboard", "ASetClipboardToImage",       "ASetClipboardToFileReference"};
 
 QString Shown(const ActionPaneField& field, const QVControl* control)
 {
@@ -51,9 +46,8 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
                                           const ActionPaneField& field)
 {
     const QString key = QString::fromLatin1(field.key);
-    const auto ours = [&](const QString& name) {
-        return field.control == ActionPaneControl::NamedClipboard ? name.startsWith(key) : name == key;
-    };
+    const auto ours = [&](const QString& name)
+    { return field.control == ActionPaneControl::NamedClipboard ? name.startsWith(key) : name == key; };
     QVariantMap a = before, b = after, mineBefore, mineAfter;
     for (const QString& name : before.keys())
         if (ours(name))
@@ -101,7 +95,8 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
                 !item.title.startsWith(u"New"_qs))
                 return driver.Choose(item.title);
         driver.Close();
-        return ::testing::AssertionFailure() << "the menu of " << field.outlet << " offers no other clipboard";
+        return ::testing::AssertionFailure()
+               << "the menu of " << field.outlet << " offers no other clipboard";
     }
     case ActionPaneControl::PopUpByIndex:
     case ActionPaneControl::PopUpByTag:

@@ -25,7 +25,7 @@ TEST(KeychainPanes, AVariableNameThatIsNoVariablesLeavesTheStoredOneAlone)
         const char* stored;
         std::optional<bool> error; // the field in the error colour
     } cases[] = {
-        {"List[2]", "Mail Password", true}, // no index here
+        {"List[2]", "Mail Password", true},  // no index here
         {"", "Mail Password", std::nullopt}, // nor no name
         {"Account Password", "Account Password", false},
         {"%Variable%Which%", "%Variable%Which%", std::nullopt}, // a token may name it

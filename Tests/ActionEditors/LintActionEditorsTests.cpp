@@ -6,17 +6,17 @@
 
 #include "ActionEditors/ActionEditorRegistry.h"
 #include "ActionEditors/Shared/LintActionEditors.h"
-#include "EditorFields/EditorFieldClasses.h"
 #include "EditorFields/ActionOnChangeTextView.h"
+#include "EditorFields/EditorFieldClasses.h"
 #include "EditorFields/InlinePopUpButton.h"
 #include "EditorKit/PaneLayoutCheck.h"
 #include "HIFramework/FlippedView.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVScrollView.h"
-#include "HIFramework/ScrollContainerWithFocusRing.h"
 #include "HIFramework/QVStepper.h"
 #include "HIFramework/QVTextField.h"
+#include "HIFramework/ScrollContainerWithFocusRing.h"
 
 namespace
 {
@@ -87,10 +87,12 @@ QStringList Departures(const std::vector<Control>& controls, double height = 68)
             else
             {
                 const double narrower = control.type == Control::ContainerOfNarrowScroll ? 10 : 0;
-                auto* scroll = new QVScrollView(QRectF(0, 0, control.frame.width() - narrower, control.frame.height()));
+                auto* scroll =
+                    new QVScrollView(QRectF(0, 0, control.frame.width() - narrower, control.frame.height()));
                 container->addSubview(scroll);
                 if (control.type == Control::ContainerOfTextView)
-                    scroll->setDocumentView(new ActionOnChangeTextView(QRectF(QPointF(), control.frame.size())));
+                    scroll->setDocumentView(
+                        new ActionOnChangeTextView(QRectF(QPointF(), control.frame.size())));
                 else
                     scroll->setDocumentView(new QVView(QRectF(QPointF(), control.frame.size())));
             }
@@ -130,11 +132,15 @@ TEST(LintActionEditors, DeparturesOfSmallPanes)
         QStringList expected;
     } cases[] = {
         {"a first line at its distances",
-         {{Control::Label, {17, 34, 60, 17}}, {Control::Inline, {80, 35, 100, 17}}, {Control::Field, {190, 31, 80, 22}}},
+         {{Control::Label, {17, 34, 60, 17}},
+          {Control::Inline, {80, 35, 100, 17}},
+          {Control::Field, {190, 31, 80, 22}}},
          68,
          {}},
         // The second top value is named first, then the top distance, then the measure.
-        {"a stepper two points low", {{Control::Stepper, {100, 30, 15, 27}}}, 69,
+        {"a stepper two points low",
+         {{Control::Stepper, {100, 30, 15, 27}}},
+         69,
          {u"QVStepper CheckTops failed not 30 (28) [30]"_qs}},
         {"a label two points right",
          {{Control::Label, {19, 34, 60, 17}}},

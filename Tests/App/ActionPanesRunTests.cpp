@@ -189,7 +189,8 @@ TEST(ActionPanesRun, ADelayTypedAndChosenInItsPaneIsSavedAndRunByTheEngine)
 
     TestSupport::EditorOnX11 editor;
     qint64 pid = 0;
-    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, PanesRunWriter(kPanesRunWrite).c_str(), QStringLiteral("Panes Run"),
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, PanesRunWriter(kPanesRunWrite).c_str(),
+                                                      QStringLiteral("Panes Run"),
                                                       QStringLiteral("Delayed Steps"), pid));
 
     // Both panes open on a double-click on their rows, and read as their labelled fields.
@@ -261,7 +262,8 @@ TEST(ActionPanesRun, ADelayTypedAndChosenInItsPaneIsSavedAndRunByTheEngine)
 
 namespace
 {
-const char kClipboardPanesRunWrite[] = R"PY(
+const char kClipboardPanesRunWrite[] =
+    R"PY(
 import plistlib, sys
 actions = [
     {"MacroActionType": "SetKeychainPasswordToText", "ActionUID": 971, "PasswordName": "Mail",
@@ -270,7 +272,7 @@ actions = [
     {"MacroActionType": "Pause", "ActionUID": 973, "Time": "0", "TimeOutAbortsMacro": True},
 ]
 )PY"
-                                       "group, macro, serial = 'Clipboard Panes Run', 'Clipboard Steps', 971\n";
+    "group, macro, serial = 'Clipboard Panes Run', 'Clipboard Steps', 971\n";
 
 // The keychain account and the pasted picture's width (from its PNG header) as plistlib reads
 // the saved file.
@@ -290,9 +292,10 @@ for g in root["MacroGroups"]:
 
 QJsonObject ClipboardPanesRunSaved()
 {
-    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
-        TestSupport::OutsideProgram("/usr/bin/python3"),
-        {QStringLiteral("-c"), QString::fromUtf8(kClipboardPanesRunRead), MMacroPreferenceFile::MacroFilePath()});
+    const TestSupport::OutsideRun read =
+        TestSupport::RunToEnd(TestSupport::OutsideProgram("/usr/bin/python3"),
+                              {QStringLiteral("-c"), QString::fromUtf8(kClipboardPanesRunRead),
+                               MMacroPreferenceFile::MacroFilePath()});
     return read.exitCode == 0 ? QJsonDocument::fromJson(read.output.toUtf8()).object() : QJsonObject();
 }
 } // namespace
@@ -310,35 +313,43 @@ TEST(ActionPanesRun, AKeychainAccountTypedAndPicturesPastedFromOtherProgramsAreS
 
     TestSupport::EditorOnX11 editor;
     qint64 pid = 0;
-    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, PanesRunWriter(kClipboardPanesRunWrite).c_str(),
-                                                      QStringLiteral("Clipboard Panes Run"),
-                                                      QStringLiteral("Clipboard Steps"), pid));
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(
+        display, editor, PanesRunWriter(kClipboardPanesRunWrite).c_str(),
+        QStringLiteral("Clipboard Panes Run"), QStringLiteral("Clipboard Steps"), pid));
     // Room for both panes open at once, so that every control is on the screen.
-    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("Clipboard Steps"),
-                                          QStringLiteral("windowsize"), QStringLiteral("--sync"), QStringLiteral("1400"),
-                                          QStringLiteral("1000")}));
+    ASSERT_TRUE(
+        PanesRunXdotool(display, {QStringLiteral("search"), QStringLiteral("--name"),
+                                  QStringLiteral("Clipboard Steps"), QStringLiteral("windowsize"),
+                                  QStringLiteral("--sync"), QStringLiteral("1400"), QStringLiteral("1000")}));
 
     std::optional<XAXUIElement> row;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("Keychain"))).has_value(); }, 30));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (row = PanesRunRow(pid, QStringLiteral("Keychain"))).has_value(); }, 30));
     ASSERT_TRUE(PanesRunDoubleClick(display, *row));
     std::optional<XAXUIElement> account;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (account = PanesRunElement(pid, QStringLiteral("Account"))).has_value(); },
-                                 30));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (account = PanesRunElement(pid, QStringLiteral("Account"))).has_value(); }, 30));
     for (const char* name : {"Password name", "Password text", "Insert token into account"})
         EXPECT_TRUE(PanesRunElement(pid, QString::fromLatin1(name)).has_value()) << name;
     QPointF place;
     QSizeF extent;
     ASSERT_TRUE(PanesRunSettled(*account, place, extent));
     ASSERT_TRUE(TestSupport::ClickOnElement(display, *account));
-    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(PanesRunXdotool(
+        display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
     ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("type"), QStringLiteral("carol")}));
     QJsonObject saved;
     EXPECT_TRUE(RunMainLoopUntil(
-        [&] { return (saved = ClipboardPanesRunSaved()).value(QStringLiteral("account")) == QStringLiteral("carol"); }, 30))
+        [&] {
+            return (saved = ClipboardPanesRunSaved()).value(QStringLiteral("account")) ==
+                   QStringLiteral("carol");
+        },
+        30))
         << QJsonDocument(saved).toJson(QJsonDocument::Compact).toStdString();
     EXPECT_EQ(saved.value(QStringLiteral("name")).toString(), QStringLiteral("Mail"));
 
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("to Image"))).has_value(); }, 30));
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (row = PanesRunRow(pid, QStringLiteral("to Image"))).has_value(); }, 30));
     ASSERT_TRUE(PanesRunDoubleClick(display, *row));
     const QString wellName = QStringLiteral("Image, paste or drop a picture here");
     std::optional<XAXUIElement> well;
@@ -347,7 +358,8 @@ TEST(ActionPanesRun, AKeychainAccountTypedAndPicturesPastedFromOtherProgramsAreS
     EXPECT_TRUE(PanesRunElement(pid, QStringLiteral("Clipboard to set")).has_value());
 
     int side = 6;
-    for (const TestSupport::AccessibleToolkit toolkit : {TestSupport::AccessibleToolkit::Qt, TestSupport::AccessibleToolkit::Gtk})
+    for (const TestSupport::AccessibleToolkit toolkit :
+         {TestSupport::AccessibleToolkit::Qt, TestSupport::AccessibleToolkit::Gtk})
     {
         SCOPED_TRACE(TestSupport::ToolkitName(toolkit));
         if (TestSupport::ToolkitUnavailable(toolkit))
@@ -357,33 +369,39 @@ TEST(ActionPanesRun, AKeychainAccountTypedAndPicturesPastedFromOtherProgramsAreS
         QImage image(side, side, QImage::Format_ARGB32);
         image.fill(Qt::darkGreen);
         ASSERT_TRUE(image.save(picture, "PNG"));
-        TestSupport::AccessibleTestApplication copier(display, {QStringLiteral("--copy-image"), picture}, toolkit);
+        TestSupport::AccessibleTestApplication copier(display, {QStringLiteral("--copy-image"), picture},
+                                                      toolkit);
         ASSERT_TRUE(copier.WaitForLine(QStringLiteral("copied %1x%1").arg(side), 20));
         // By the keyboard alone: Tab from the account field until the well holds the focus.
-        const auto wellFocused = [&] { return well->CopyAttributeValueAsBoolean(u"AXFocused"_qs).value_or(false); };
+        const auto wellFocused = [&]
+        { return well->CopyAttributeValueAsBoolean(u"AXFocused"_qs).value_or(false); };
         for (int tab = 0; tab < 24 && !wellFocused(); ++tab)
         {
             ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")}));
             RunMainLoopUntil(wellFocused, 1);
         }
         ASSERT_TRUE(wellFocused()) << "Tab never reached the image well";
-        ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")}));
+        ASSERT_TRUE(PanesRunXdotool(
+            display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")}));
         EXPECT_TRUE(RunMainLoopUntil(
-            [&] { return (saved = ClipboardPanesRunSaved()).value(QStringLiteral("width")).toInt() == side; }, 30))
+            [&] { return (saved = ClipboardPanesRunSaved()).value(QStringLiteral("width")).toInt() == side; },
+            30))
             << QJsonDocument(saved).toJson(QJsonDocument::Compact).toStdString();
         copier.Stop();
     }
 
     // The engine reloaded the saved file and puts the pasted picture on the clipboard.
     const TestSupport::OutsideRun ran = TestSupport::RunToEnd(
-        TestSupport::EngineProgram(), {QStringLiteral("--open-url"), QStringLiteral("qvtrigger://macro=Clipboard%20Steps")});
+        TestSupport::EngineProgram(),
+        {QStringLiteral("--open-url"), QStringLiteral("qvtrigger://macro=Clipboard%20Steps")});
     EXPECT_EQ(ran.exitCode, 0) << ran.output.toStdString();
     EXPECT_TRUE(RunMainLoopUntil(
-        [&] {
+        [&]
+        {
             const TestSupport::OutsideRun targets = TestSupport::RunOnDisplay(
                 display, TestSupport::OutsideProgram("xclip"),
-                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                 QStringLiteral("TARGETS")});
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                 QStringLiteral("-t"), QStringLiteral("TARGETS")});
             return targets.exitCode == 0 && targets.output.contains(QStringLiteral("image/png"));
         },
         30));

@@ -1,6 +1,6 @@
 // The action panes built from their layouts over fixture actions: Set Action Delay with a
-// calculation, Set Next Engine Window moving and resizing, the keychain and clipboard panes; the screen area sub-editor in one kind
-// of each set of fields, and the image source sub-editor in each of its kinds.
+// calculation, Set Next Engine Window moving and resizing, the keychain and clipboard panes; the screen area
+// sub-editor in one kind of each set of fields, and the image source sub-editor in each of its kinds.
 #include <memory>
 
 #include "../ActionEditors/ActionPaneTest.h"
@@ -44,12 +44,14 @@ QV_REGISTER_SCREEN(ActionPaneSetNextEngineWindow, "ActionPaneSetNextEngineWindow
 
 QV_REGISTER_SCREEN(ActionPaneSetKeychainPasswordToText, "ActionPaneSetKeychainPasswordToText")
 {
-    return ActionPaneScreen(QStringLiteral("ASetKeychainPasswordToText"), QStringLiteral("Set Keychain Password to Text"));
+    return ActionPaneScreen(QStringLiteral("ASetKeychainPasswordToText"),
+                            QStringLiteral("Set Keychain Password to Text"));
 }
 
 QV_REGISTER_SCREEN(ActionPaneSetVariableToKeychainPassword, "ActionPaneSetVariableToKeychainPassword")
 {
-    return ActionPaneScreen(QStringLiteral("ASetVariableToKeychainPassword"), QStringLiteral("Set Variable to Keychain Password"));
+    return ActionPaneScreen(QStringLiteral("ASetVariableToKeychainPassword"),
+                            QStringLiteral("Set Variable to Keychain Password"));
 }
 
 QV_REGISTER_SCREEN(ActionPaneCopyClipboard, "ActionPaneCopyClipboard")
@@ -69,7 +71,8 @@ QV_REGISTER_SCREEN(ActionPaneSetClipboardToImage, "ActionPaneSetClipboardToImage
 
 QV_REGISTER_SCREEN(ActionPaneSetClipboardToFileReference, "ActionPaneSetClipboardToFileReference")
 {
-    return ActionPaneScreen(QStringLiteral("ASetClipboardToFileReference"), QStringLiteral("Set Clipboard to File Reference"));
+    return ActionPaneScreen(QStringLiteral("ASetClipboardToFileReference"),
+                            QStringLiteral("Set Clipboard to File Reference"));
 }
 
 namespace
@@ -128,7 +131,9 @@ class ImageSourceScreenWindow : public QVWindow, public ActionImageSourceProtoco
 {
 public:
     using QVWindow::QVWindow;
-    void actionImageSourceControllerSetSource(ActionImageSourceController*, const ActionImageSource&) override {}
+    void actionImageSourceControllerSetSource(ActionImageSourceController*, const ActionImageSource&) override
+    {
+    }
     std::unique_ptr<ActionImageSourceController> editor;
 };
 

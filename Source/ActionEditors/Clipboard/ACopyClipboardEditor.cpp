@@ -9,11 +9,17 @@ namespace
 {
 // The keys of a clipboard target all begin with its prefix.
 constexpr ActionPaneField kCopyClipboardFields[] = {
-    {.outlet = "sourceNamedClipboard", .key = "Source", .control = ActionPaneControl::NamedClipboard,
-     .clipboards = kClipboardPaneClipboards, .get = &GetPaneClipboardTarget<ACopyClipboard, &ACopyClipboard::GetSource>,
+    {.outlet = "sourceNamedClipboard",
+     .key = "Source",
+     .control = ActionPaneControl::NamedClipboard,
+     .clipboards = kClipboardPaneClipboards,
+     .get = &GetPaneClipboardTarget<ACopyClipboard, &ACopyClipboard::GetSource>,
      .set = &SetPaneClipboardTarget<ACopyClipboard, &ACopyClipboard::GetSource, &ACopyClipboard::SetSource>},
-    {.outlet = "destinationNamedClipboard", .key = "Target", .control = ActionPaneControl::NamedClipboard,
-     .clipboards = kClipboardPaneClipboards, .get = &GetPaneClipboardTarget<ACopyClipboard, &ACopyClipboard::GetTarget>,
+    {.outlet = "destinationNamedClipboard",
+     .key = "Target",
+     .control = ActionPaneControl::NamedClipboard,
+     .clipboards = kClipboardPaneClipboards,
+     .get = &GetPaneClipboardTarget<ACopyClipboard, &ACopyClipboard::GetTarget>,
      .set = &SetPaneClipboardTarget<ACopyClipboard, &ACopyClipboard::GetTarget, &ACopyClipboard::SetTarget>},
 };
 } // namespace

@@ -20,8 +20,12 @@ void SetPastClipboard(HBaseAction& action, const QVariant& value)
 }
 
 constexpr ActionPaneField kDeletePastClipboardFields[] = {
-    {.outlet = "pastClipboard", .key = "PastExpression", .control = ActionPaneControl::Number,
-     .stepper = "pastClipboardStepper", .get = &GetPastClipboard, .set = &SetPastClipboard},
+    {.outlet = "pastClipboard",
+     .key = "PastExpression",
+     .control = ActionPaneControl::Number,
+     .stepper = "pastClipboardStepper",
+     .get = &GetPastClipboard,
+     .set = &SetPastClipboard},
 };
 } // namespace
 

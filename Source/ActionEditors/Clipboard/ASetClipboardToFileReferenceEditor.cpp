@@ -8,7 +8,9 @@
 namespace
 {
 constexpr ActionPaneField kSetClipboardToFileReferenceFields[] = {
-    {.outlet = "targetNamedClipboard", .key = "Target", .control = ActionPaneControl::NamedClipboard,
+    {.outlet = "targetNamedClipboard",
+     .key = "Target",
+     .control = ActionPaneControl::NamedClipboard,
      .clipboards = kClipboardPaneClipboards,
      .get = &GetPaneClipboardTarget<ASetClipboardToFileReference, &ASetClipboardToFileReference::GetTarget>,
      .set = &SetPaneClipboardTarget<ASetClipboardToFileReference, &ASetClipboardToFileReference::GetTarget,
@@ -18,7 +20,8 @@ constexpr ActionPaneField kSetClipboardToFileReferenceFields[] = {
 
 void ASetClipboardToFileReferenceEditor::Register()
 {
-    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new ASetClipboardToFileReferenceEditor; });
+    QVLayoutLoader::RegisterOwnerClass(staticMetaObject,
+                                       [] { return new ASetClipboardToFileReferenceEditor; });
     ActionEditorRegistry::Register(QStringLiteral("ASetClipboardToFileReferenceEditor"),
                                    [] { return std::make_unique<ASetClipboardToFileReferenceEditor>(); });
 }
@@ -42,7 +45,8 @@ void ASetClipboardToFileReferenceEditor::initializeDetailView()
         i_pathFileReferenceController->setParent(this);
     }
     if (i_pathFileReferenceController)
-        i_pathFileReferenceController->setPath(static_cast<const ASetClipboardToFileReference&>(*action).GetPath());
+        i_pathFileReferenceController->setPath(
+            static_cast<const ASetClipboardToFileReference&>(*action).GetPath());
 }
 
 QObject* ASetClipboardToFileReferenceEditor::detailDisclosedFirstResponder()

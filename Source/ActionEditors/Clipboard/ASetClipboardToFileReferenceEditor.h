@@ -22,7 +22,10 @@ public:
     ASetClipboardToFileReferenceEditor();
     ~ASetClipboardToFileReferenceEditor() override;
 
-    std::optional<QString> detailNibName() const override { return QStringLiteral("ASetClipboardToFileReference"); }
+    std::optional<QString> detailNibName() const override
+    {
+        return QStringLiteral("ASetClipboardToFileReference");
+    }
     void initializeDetailView() override;
     QObject* detailDisclosedFirstResponder() override;
     void viewListItemWillBeRemovedFromViewList() override { mFields.stopObserving(); }

@@ -8,7 +8,9 @@
 namespace
 {
 constexpr ActionPaneField kSetClipboardToImageFields[] = {
-    {.outlet = "targetNamedClipboard", .key = "Target", .control = ActionPaneControl::NamedClipboard,
+    {.outlet = "targetNamedClipboard",
+     .key = "Target",
+     .control = ActionPaneControl::NamedClipboard,
      .clipboards = kClipboardPaneClipboards,
      .get = &GetPaneClipboardTarget<ASetClipboardToImage, &ASetClipboardToImage::GetTarget>,
      .set = &SetPaneClipboardTarget<ASetClipboardToImage, &ASetClipboardToImage::GetTarget,

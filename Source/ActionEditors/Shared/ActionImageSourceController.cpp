@@ -41,16 +41,15 @@ ActionImageSourceController::~ActionImageSourceController()
         delete mView.data();
 }
 
-std::unique_ptr<ActionImageSourceController> ActionImageSourceController::Setup(ActionImageSourceProtocol* delegate,
-                                                                                QVView* container,
-                                                                                const ActionImageSource& source,
-                                                                                bool observe)
+std::unique_ptr<ActionImageSourceController>
+ActionImageSourceController::Setup(ActionImageSourceProtocol* delegate, QVView* container,
+                                   const ActionImageSource& source, bool observe)
 {
     QVAssertText(delegate, "delegate");
     QVAssertText(container, "view");
     auto controller = std::make_unique<ActionImageSourceController>();
-    if (!qvr::qvr_cachedNibNamed(QStringLiteral("ActionImageSourceView"), controller.get()) || !controller->mView ||
-        !controller->SetupWithDelegate(delegate, container, source, observe))
+    if (!qvr::qvr_cachedNibNamed(QStringLiteral("ActionImageSourceView"), controller.get()) ||
+        !controller->mView || !controller->SetupWithDelegate(delegate, container, source, observe))
     {
         QVAssertFailed("controller");
         return nullptr;
@@ -77,7 +76,8 @@ bool ActionImageSourceController::SetupWithDelegate(ActionImageSourceProtocol* d
     i_fileReference = new FileReferenceButtonController(this, i_filePath, i_fileButton);
     i_fileReference->setParent(this);
 
-    i_screenAreaController = ScreenAreaController::Setup(this, i_screenAreaPlaceholder, source.GetScreenArea());
+    i_screenAreaController =
+        ScreenAreaController::Setup(this, i_screenAreaPlaceholder, source.GetScreenArea());
     if (!i_screenAreaController)
         return false;
     i_screenAreaPlaceholder->removeFromSuperview();
@@ -85,12 +85,13 @@ bool ActionImageSourceController::SetupWithDelegate(ActionImageSourceProtocol* d
     setSource(source);
     if (observe)
         XNotificationCenter::AddApplicationInternalObserver(
-        this,
-        [this](const XNotification&) {
-            if (i_namedClipboard)
-                i_namedClipboard->updateTitle();
-        },
-        kQVClipDataChangedNotification);
+            this,
+            [this](const XNotification&)
+            {
+                if (i_namedClipboard)
+                    i_namedClipboard->updateTitle();
+            },
+            kQVClipDataChangedNotification);
 
     if (container)
     {
@@ -127,7 +128,8 @@ void ActionImageSourceController::updateImage(const ActionImageSource& source)
         i_iconView->setIcon(source.GetIcon(), source.GetIcon().Defined());
 }
 
-void ActionImageSourceController::updateVisiblesForSourceType(ActionImageSourceType type, bool forceFirstResponder)
+void ActionImageSourceController::updateVisiblesForSourceType(ActionImageSourceType type,
+                                                              bool forceFirstResponder)
 {
     i_namedClipboardPopUp->setHidden(type != ActionImageSourceType::NamedClipboard);
     const bool fileWasHidden = i_fileReference->isHidden();
@@ -162,7 +164,8 @@ void ActionImageSourceController::updateVisiblesForSourceType(ActionImageSourceT
     case ActionImageSourceType::Screen:
         if (!i_screenAreaPlaceholder->parent())
         {
-            i_screenAreaPlaceholder->setFrame(QRectF(0, ImageSourceBottomOf(i_sourceMenu), mView->bounds().width(),
+            i_screenAreaPlaceholder->setFrame(QRectF(0, ImageSourceBottomOf(i_sourceMenu),
+                                                     mView->bounds().width(),
                                                      i_screenAreaPlaceholder->bounds().height()));
             mView->addSubview(i_screenAreaPlaceholder);
             i_screenAreaPlaceholder->show();
@@ -185,7 +188,8 @@ void ActionImageSourceController::updateVisiblesForSourceType(ActionImageSourceT
 
 QObject* ActionImageSourceController::desiredFirstResponder() const
 {
-    return i_fileReference && !i_fileReference->isHidden() ? i_fileReference->desiredFirstResponder() : nullptr;
+    return i_fileReference && !i_fileReference->isHidden() ? i_fileReference->desiredFirstResponder()
+                                                           : nullptr;
 }
 
 ActionImageSource ActionImageSourceController::SourceFromControls(ActionImageSourceType type) const
@@ -256,8 +260,8 @@ bool ActionImageSourceController::namedClipboardPopupMenuDisplay(NamedClipboardP
     return false;
 }
 
-void ActionImageSourceController::namedClipboardPopupMenuSelectNamedClipboard(NamedClipboardPopupMenuController*,
-                                                                              const QString&)
+void ActionImageSourceController::namedClipboardPopupMenuSelectNamedClipboard(
+    NamedClipboardPopupMenuController*, const QString&)
 {
     madeChange(SourceFromControls(ActionImageSourceType::NamedClipboard));
 }
@@ -286,7 +290,8 @@ void ActionImageSourceController::screenAreaControllerSetScreenArea(ScreenAreaCo
 IconClickWhere ActionImageSourceController::getClickWhere()
 {
     if (i_delegate)
-        if (const std::optional<IconClickWhere> where = i_delegate->actionImageSourceControllerGetClickWhere(this))
+        if (const std::optional<IconClickWhere> where =
+                i_delegate->actionImageSourceControllerGetClickWhere(this))
             return *where;
     return IconClickWhere{};
 }

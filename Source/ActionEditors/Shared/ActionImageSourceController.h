@@ -32,7 +32,8 @@ public:
     virtual void actionImageSourceControllerSetSource(ActionImageSourceController* controller,
                                                       const ActionImageSource& source) = 0;
     // Where the preview marks the click point on the shown image; none when the owner has none.
-    virtual std::optional<IconClickWhere> actionImageSourceControllerGetClickWhere(ActionImageSourceController*)
+    virtual std::optional<IconClickWhere>
+    actionImageSourceControllerGetClickWhere(ActionImageSourceController*)
     {
         return std::nullopt;
     }
@@ -59,8 +60,10 @@ public:
     // Builds a sub-editor of `source` inside `container`; null when its layout cannot be built.
     // It keeps the named clipboard pop-up's title current unless `observe` is off (a pane that
     // only draws an image of its action) or until stopObserving.
-    static std::unique_ptr<ActionImageSourceController> Setup(ActionImageSourceProtocol* delegate, QVView* container,
-                                                              const ActionImageSource& source, bool observe = true);
+    static std::unique_ptr<ActionImageSourceController> Setup(ActionImageSourceProtocol* delegate,
+                                                              QVView* container,
+                                                              const ActionImageSource& source,
+                                                              bool observe = true);
     void stopObserving();
     ActionImageSourceController();
     ~ActionImageSourceController() override;
@@ -92,7 +95,8 @@ public:
     bool fileReferenceButtonCanChooseDirectory(FileReferenceButtonController* controller) override;
     bool fileReferenceButtonShouldShowFilename(FileReferenceButtonController* controller,
                                                const QString& path) override;
-    void screenAreaControllerSetScreenArea(ScreenAreaController* controller, const HScreenArea& area) override;
+    void screenAreaControllerSetScreenArea(ScreenAreaController* controller,
+                                           const HScreenArea& area) override;
     void iconChooserImageViewChooseXIcon(IconChooserImageView* well, const XIcon& icon) override;
     bool respondsToDoubleClick() const override { return true; }
     void iconChooserImageViewDidDoubleClick(IconChooserImageView* well) override;
@@ -108,8 +112,8 @@ public:
     IconClickWhere getClickWhere();
 
 private:
-    bool SetupWithDelegate(ActionImageSourceProtocol* delegate, QVView* container, const ActionImageSource& source,
-                           bool observe);
+    bool SetupWithDelegate(ActionImageSourceProtocol* delegate, QVView* container,
+                           const ActionImageSource& source, bool observe);
     // A fresh source of `type` holding what that kind's control shows.
     ActionImageSource SourceFromControls(ActionImageSourceType type) const;
     void madeChange(const ActionImageSource& source);

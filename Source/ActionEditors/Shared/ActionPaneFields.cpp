@@ -11,8 +11,8 @@
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "MFramework/CSClipboardDomain.h"
-#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
@@ -24,11 +24,12 @@ std::optional<QString> PaneVariableName(const ActionPaneField& field, QVControl*
     if (!text)
         return std::nullopt;
     using namespace QVVariablesEditor;
-    return SetVariableFieldColor(text, field.variableOptions & kPaneVariableAllowIndex ? kColorAllowIndex : kColorDisallowIndex,
-                                 field.variableOptions & kPaneVariableAllowTextTokens ? kColorAllowTextTokens
-                                                                                      : kColorDisallowTextTokens,
-                                 userEdit ? kColorSetLastSelected : kColorDontSetLastSelected,
-                                 field.variableOptions & kPaneVariableAllowEmpty ? kColorAllowEmpty : kColorDisallowEmpty);
+    return SetVariableFieldColor(
+        text, field.variableOptions & kPaneVariableAllowIndex ? kColorAllowIndex : kColorDisallowIndex,
+        field.variableOptions & kPaneVariableAllowTextTokens ? kColorAllowTextTokens
+                                                             : kColorDisallowTextTokens,
+        userEdit ? kColorSetLastSelected : kColorDontSetLastSelected,
+        field.variableOptions & kPaneVariableAllowEmpty ? kColorAllowEmpty : kColorDisallowEmpty);
 }
 
 QObject* PaneOutlet(const QObject& pane, const char* name)
@@ -94,7 +95,8 @@ void ActionPaneBinder::bind()
                 this, qobject_cast<QVTextField*>(control), qobject_cast<QVControl*>(PaneOutlet(mPane, field.stepper)));
         else if (field.control == ActionPaneControl::NamedClipboard)
             // Its items go to the controller, which reports the choice.
-            bound.clipboards = new NamedClipboardPopupMenuController(qobject_cast<QVPopUpButton*>(control), this, this);
+            bound.clipboards =
+                new NamedClipboardPopupMenuController(qobject_cast<QVPopUpButton*>(control), this, this);
         else
         {
             control->setTarget(this);
@@ -145,7 +147,8 @@ void ActionPaneBinder::StartObserving()
     mObserving = true;
     XNotificationCenter::AddApplicationInternalObserver(
         this,
-        [this](const XNotification&) {
+        [this](const XNotification&)
+        {
             for (Bound& bound : mBound)
                 if (bound.clipboards)
                     bound.clipboards->updateTitle();
@@ -312,7 +315,8 @@ void ActionPaneBinder::numberExpressionStepperValueChangedTo(NumberExpressionSte
         }
 }
 
-void ActionPaneBinder::insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController* controller, QWidget*)
+void ActionPaneBinder::insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController* controller,
+                                                              QWidget*)
 {
     for (Bound& bound : mBound)
         if (bound.tokens == controller)
@@ -332,7 +336,8 @@ void ActionPaneBinder::variablePopupMenuDidSetVariable(VariablePopupMenuControll
         }
 }
 
-bool ActionPaneBinder::namedClipboardPopupMenuDisplay(NamedClipboardPopupMenuController* popup, int32_t display)
+bool ActionPaneBinder::namedClipboardPopupMenuDisplay(NamedClipboardPopupMenuController* popup,
+                                                      int32_t display)
 {
     for (const Bound& bound : mBound)
         if (bound.clipboards == popup)

@@ -44,13 +44,13 @@ class QVControl;
 
 enum class ActionPaneControl : uint8_t
 {
-    Text,         // a text field or text view: the stored string
-    Number,       // a number-or-calculation field with an optional stepper: the stored string
-    CheckBox,     // a check box: a boolean
-    PopUpByIndex, // a pop-up whose item index (less the offset) is the value
-    PopUpByTag,   // a pop-up whose item tag (less the offset) is the value
-    VariableName, // a variable-name field, coloured by whether it names a variable: the name,
-                  // stored only when the field holds one
+    Text,           // a text field or text view: the stored string
+    Number,         // a number-or-calculation field with an optional stepper: the stored string
+    CheckBox,       // a check box: a boolean
+    PopUpByIndex,   // a pop-up whose item index (less the offset) is the value
+    PopUpByTag,     // a pop-up whose item tag (less the offset) is the value
+    VariableName,   // a variable-name field, coloured by whether it names a variable: the name,
+                    // stored only when the field holds one
     NamedClipboard, // a clipboard pop-up: the chosen clipboard's UID
 };
 
@@ -100,7 +100,8 @@ struct ActionPaneField
     void (*set)(HBaseAction&, const QVariant&) = nullptr;
 };
 
-class ActionPaneBinder : public QObject, public NumberExpressionStepperProtocol,
+class ActionPaneBinder : public QObject,
+                         public NumberExpressionStepperProtocol,
                          public InsertTokenPopupMenuProtocol,
                          public VariablePopupMenuProtocol,
                          public NamedClipboardPopupMenuProtocol
@@ -142,7 +143,8 @@ public:
     Q_INVOKABLE void doFieldChanged(QObject* sender);
     void numberExpressionStepperValueChangedTo(NumberExpressionStepperController* controller,
                                                const QString& text) override;
-    void insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController* controller, QWidget* text) override;
+    void insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController* controller,
+                                                QWidget* text) override;
     void variablePopupMenuDidSetVariable(VariablePopupMenuController* controller) override;
     bool namedClipboardPopupMenuDisplay(NamedClipboardPopupMenuController* popup, int32_t display) override;
     void namedClipboardPopupMenuSelectNamedClipboard(NamedClipboardPopupMenuController* popup,

@@ -20,7 +20,8 @@ void ASetKeychainPasswordToTextEditor::Register()
                                    [] { return std::make_unique<ASetKeychainPasswordToTextEditor>(); });
 }
 
-ASetKeychainPasswordToTextEditor::ASetKeychainPasswordToTextEditor() : mFields(*this, kSetKeychainPasswordToTextFields)
+ASetKeychainPasswordToTextEditor::ASetKeychainPasswordToTextEditor()
+    : mFields(*this, kSetKeychainPasswordToTextFields)
 {
 }
 

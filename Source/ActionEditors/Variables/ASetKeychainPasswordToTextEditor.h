@@ -24,7 +24,10 @@ public:
     ASetKeychainPasswordToTextEditor();
     ~ASetKeychainPasswordToTextEditor() override;
 
-    std::optional<QString> detailNibName() const override { return QStringLiteral("ASetKeychainPasswordToText"); }
+    std::optional<QString> detailNibName() const override
+    {
+        return QStringLiteral("ASetKeychainPasswordToText");
+    }
     void initializeDetailView() override;
     QObject* detailDisclosedFirstResponder() override { return i_passwordName; }
     ActionPaneBinder* paneFields() override { return &mFields; }

@@ -14,13 +14,18 @@ QVariant GetKeychainVariable(const HBaseAction& action)
 
 void SetKeychainVariable(HBaseAction& action, const QVariant& value)
 {
-    static_cast<ASetVariableToKeychainPassword&>(action).SetVariableText(PlistString(value).value_or(QString()));
+    static_cast<ASetVariableToKeychainPassword&>(action).SetVariableText(
+        PlistString(value).value_or(QString()));
 }
 
 constexpr ActionPaneField kSetVariableToKeychainPasswordFields[] = {
     // A token may name the variable; an index or no name at all may not.
-    {.outlet = "variable", .key = "Variable", .control = ActionPaneControl::VariableName,
-     .variableOptions = kPaneVariableAllowTextTokens, .variableMenu = "variables", .get = &GetKeychainVariable,
+    {.outlet = "variable",
+     .key = "Variable",
+     .control = ActionPaneControl::VariableName,
+     .variableOptions = kPaneVariableAllowTextTokens,
+     .variableMenu = "variables",
+     .get = &GetKeychainVariable,
      .set = &SetKeychainVariable},
     {.outlet = "passwordName", .key = "PasswordName", .tokenMenu = "passwordNameTokens"},
     {.outlet = "passwordAccount", .key = "PasswordAccount", .tokenMenu = "passwordAccountTokens"},
@@ -29,7 +34,8 @@ constexpr ActionPaneField kSetVariableToKeychainPasswordFields[] = {
 
 void ASetVariableToKeychainPasswordEditor::Register()
 {
-    QVLayoutLoader::RegisterOwnerClass(staticMetaObject, [] { return new ASetVariableToKeychainPasswordEditor; });
+    QVLayoutLoader::RegisterOwnerClass(staticMetaObject,
+                                       [] { return new ASetVariableToKeychainPasswordEditor; });
     ActionEditorRegistry::Register(QStringLiteral("ASetVariableToKeychainPasswordEditor"),
                                    [] { return std::make_unique<ASetVariableToKeychainPasswordEditor>(); });
 }

@@ -24,7 +24,10 @@ public:
     ASetVariableToKeychainPasswordEditor();
     ~ASetVariableToKeychainPasswordEditor() override;
 
-    std::optional<QString> detailNibName() const override { return QStringLiteral("ASetVariableToKeychainPassword"); }
+    std::optional<QString> detailNibName() const override
+    {
+        return QStringLiteral("ASetVariableToKeychainPassword");
+    }
     void initializeDetailView() override;
     QObject* detailDisclosedFirstResponder() override { return i_variable; }
     ActionPaneBinder* paneFields() override { return &mFields; }

@@ -37,7 +37,8 @@ const QStringList& ImageViewWithQuickLook::AcceptedImageTypes()
     return types;
 }
 
-std::optional<QVImage> ImageViewWithQuickLook::DecodeAcceptedImage(const QString& type, const QByteArray& bytes)
+std::optional<QVImage> ImageViewWithQuickLook::DecodeAcceptedImage(const QString& type,
+                                                                   const QByteArray& bytes)
 {
     if (!AcceptedImageTypes().contains(type) || bytes.isEmpty() || bytes.size() > kMaximumImageBytes)
         return std::nullopt;
@@ -46,7 +47,8 @@ std::optional<QVImage> ImageViewWithQuickLook::DecodeAcceptedImage(const QString
     // before decoding.
     QBuffer buffer;
     buffer.setData(bytes);
-    QImageReader reader(&buffer, type == QLatin1String("image/png") ? QByteArrayLiteral("png") : QByteArrayLiteral("tiff"));
+    QImageReader reader(&buffer, type == QLatin1String("image/png") ? QByteArrayLiteral("png")
+                                                                    : QByteArrayLiteral("tiff"));
     if (reader.read().isNull())
         return std::nullopt;
     return QVImage::FromEncodedData(bytes);
@@ -81,7 +83,8 @@ bool ImageViewWithQuickLook::pasteImage()
     if (!type)
         return false;
     bool tooLarge = false;
-    const QVResult<QByteArray> bytes = Platform::XPasteboard::Current().ReadAtMost(*type, kMaximumImageBytes, tooLarge);
+    const QVResult<QByteArray> bytes =
+        Platform::XPasteboard::Current().ReadAtMost(*type, kMaximumImageBytes, tooLarge);
     if (!bytes || tooLarge)
         return false;
     const std::optional<QVImage> image = DecodeAcceptedImage(*type, *bytes);
@@ -143,8 +146,10 @@ void ImageViewWithQuickLook::dragMoveEvent(QDragMoveEvent* event)
 
 void ImageViewWithQuickLook::dropEvent(QDropEvent* event)
 {
-    const std::optional<QString> type = i_editable ? OfferedImageType(event->mimeData()->formats()) : std::nullopt;
-    const std::optional<QVImage> image = type ? DecodeAcceptedImage(*type, event->mimeData()->data(*type)) : std::nullopt;
+    const std::optional<QString> type =
+        i_editable ? OfferedImageType(event->mimeData()->formats()) : std::nullopt;
+    const std::optional<QVImage> image =
+        type ? DecodeAcceptedImage(*type, event->mimeData()->data(*type)) : std::nullopt;
     if (!image)
     {
         event->ignore();

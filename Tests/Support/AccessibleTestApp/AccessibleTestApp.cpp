@@ -11,7 +11,8 @@
 //
 // Also "later enabled" when the button "Later" becomes enabled (2 s after "Format > Arm Later"),
 // "dialog open" / "dialog closed" around the modal dialog of "Format > Settings…", "spin <value>"
-// for the spin box "Count", "menu shown Actions" and "menu hidden Actions" when the menu of the button "Actions" opens and closes.
+// for the spin box "Count", "menu shown Actions" and "menu hidden Actions" when the menu of the button
+// "Actions" opens and closes.
 //
 // Arguments: --buttons N adds N more buttons ("Button 1" ... "Button N") in rows of 20, for
 // walks over a big window; --window-title T names the window (default "Accessible Test");
@@ -112,7 +113,8 @@ int main(int argc, char** argv)
                   : QStringLiteral("pasted nothing"));
         return saved ? 0 : 1;
     }
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--copy-image")); at > 0 && at + 1 < arguments.size())
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--copy-image"));
+        at > 0 && at + 1 < arguments.size())
     {
         const QImage picture(arguments[at + 1]);
         if (picture.isNull())
