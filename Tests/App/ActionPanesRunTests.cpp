@@ -372,15 +372,27 @@ TEST(ActionPanesRun, AKeychainAccountTypedAndPicturesPastedFromOtherProgramsAreS
         TestSupport::AccessibleTestApplication copier(display, {QStringLiteral("--copy-image"), picture},
                                                       toolkit);
         ASSERT_TRUE(copier.WaitForLine(QStringLiteral("copied %1x%1").arg(side), 20));
-        // By the keyboard alone: Tab from the account field until the well holds the focus.
         const auto wellFocused = [&]
         { return well->CopyAttributeValueAsBoolean(u"AXFocused"_qs).value_or(false); };
-        for (int tab = 0; tab < 24 && !wellFocused(); ++tab)
+        if (toolkit == TestSupport::AccessibleToolkit::Qt)
         {
-            ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")}));
-            RunMainLoopUntil(wellFocused, 1);
+            // By the keyboard alone: Tab from the account field until the well holds the focus.
+            for (int tab = 0; tab < 24 && !wellFocused(); ++tab)
+            {
+                ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")}));
+                RunMainLoopUntil(wellFocused, 1);
+            }
+            ASSERT_TRUE(wellFocused()) << "Tab never reached the image well";
         }
-        ASSERT_TRUE(wellFocused()) << "Tab never reached the image well";
+        else
+        {
+            // By the mouse: the focus elsewhere first, then a click on the well takes it.
+            ASSERT_TRUE(TestSupport::ClickOnElement(display, *account));
+            ASSERT_TRUE(RunMainLoopUntil([&] { return !wellFocused(); }, 10));
+            ASSERT_TRUE(PanesRunSettled(*well, place, extent));
+            ASSERT_TRUE(TestSupport::ClickOnElement(display, *well));
+            ASSERT_TRUE(RunMainLoopUntil(wellFocused, 10)) << "a click did not focus the image well";
+        }
         ASSERT_TRUE(PanesRunXdotool(
             display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")}));
         EXPECT_TRUE(RunMainLoopUntil(

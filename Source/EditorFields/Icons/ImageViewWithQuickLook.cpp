@@ -9,6 +9,7 @@
 #include "EditorFields/Icons/QuickLookToggle.h"
 #include "HIFramework/QVEvent.h"
 #include "HIFramework/QVMenuItem.h"
+#include "HIFramework/QVWindow.h"
 #include "HIFramework/QuickLookController.h"
 #include "Platform/Pasteboard.h"
 #include "XCAF/XErrorHandler.h"
@@ -189,6 +190,17 @@ bool ImageViewWithQuickLook::resignFirstResponder()
 {
     QuickLookToggle::LostFocus(i_quickLookWasOpen, i_closeQuickLook);
     return QVImageView::resignFirstResponder();
+}
+
+void ImageViewWithQuickLook::mouseDown(const QVMouseEvent& event)
+{
+    if (!i_editable)
+    {
+        QVImageView::mouseDown(event);
+        return;
+    }
+    if (QVWindow* window = qvWindow())
+        window->makeFirstResponder(this);
 }
 
 void ImageViewWithQuickLook::keyDown(const QVKeyEvent& event)

@@ -54,6 +54,8 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     void keyDown(const QVKeyEvent& event) override;
+    // An editable well takes the focus on a click, so that a paste follows.
+    void mouseDown(const QVMouseEvent& event) override;
 
 protected:
     bool event(QEvent* event) override;
