@@ -13,6 +13,7 @@
 #include "ActionEditors/Shared/ScreenAreaController.h"
 #include "ActionEditors/Variables/ASetKeychainPasswordToTextEditor.h"
 #include "ActionEditors/Variables/ASetVariableToKeychainPasswordEditor.h"
+#include "ActionEditors/Variables/AUseVariableEditor.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -40,6 +41,7 @@ void ActionEditorRegistry::InstallActionEditors()
     ASetClipboardToFileReferenceEditor::Register();
     ASetClipboardToImageEditor::Register();
     ASetVariableToKeychainPasswordEditor::Register();
+    AUseVariableEditor::Register();
 }
 
 void ActionEditorRegistry::Register(const QString& paneClassName, Factory factory)

@@ -25,8 +25,16 @@ namespace
 {
 // The panes with a table, each over the fixture of its action class.
 const char* const kSweptPanes[] = {
-    "ASetActionDelay", "ASetNextEngineWindow", "ASetKeychainPasswordToText", "ASetVariableToKeychainPassword",
-    "ACopyClipboard",  "ADeletePastClipboard", "ASetClipboardToImage",       "ASetClipboardToFileReference"};
+    "ASetActionDelay",
+    "ASetNextEngineWindow",
+    "ASetKeychainPasswordToText",
+    "ASetVariableToKeychainPassword",
+    "AUseVariable",
+    "ACopyClipboard",
+    "ADeletePastClipboard",
+    "ASetClipboardToImage",
+    "ASetClipboardToFileReference",
+};
 
 QString Shown(const ActionPaneField& field, const QVControl* control)
 {

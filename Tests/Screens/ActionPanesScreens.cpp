@@ -1,5 +1,5 @@
 // The action panes built from their layouts over fixture actions: Set Action Delay with a
-// calculation, Set Next Engine Window moving and resizing, the keychain and clipboard panes; the screen area
+// calculation, Set Next Engine Window moving and resizing, the keychain, Use Variable and clipboard panes; the screen area
 // sub-editor in one kind of each set of fields, and the image source sub-editor in each of its kinds.
 #include <memory>
 
@@ -52,6 +52,11 @@ QV_REGISTER_SCREEN(ActionPaneSetVariableToKeychainPassword, "ActionPaneSetVariab
 {
     return ActionPaneScreen(QStringLiteral("ASetVariableToKeychainPassword"),
                             QStringLiteral("Set Variable to Keychain Password"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneUseVariable, "ActionPaneUseVariable")
+{
+    return ActionPaneScreen(QStringLiteral("AUseVariable"), QStringLiteral("Use Variable"));
 }
 
 QV_REGISTER_SCREEN(ActionPaneCopyClipboard, "ActionPaneCopyClipboard")
