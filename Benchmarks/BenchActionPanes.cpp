@@ -1,8 +1,11 @@
 // Opening an action row's pane until it is painted: the row's first disclosure builds the pane
-// from its layout and fills it. Set Action Delay, and Set Clipboard to Image with its image
-// source sub-editor (a pasted picture shown). Each beside a bare Qt program
-// (Peers/BareActionPane.cpp, a process of its own in the same run) that builds the same controls
-// in code and paints them.
+// from its layout and fills it. Each beside a bare Qt program (a process of its own in the same
+// run) that builds the same controls in code and paints them: the Set Action Delay pane beside
+// Peers/BareActionPane.cpp (three combo boxes, a line edit and a read-only text box), the Write
+// File pane writing a typed text beside Peers/BareWriteFilePane.cpp (its source, format and
+// encoding combo boxes, the text box with its token button, the path field with its button and
+// their labels), and the Set Clipboard to Image pane with its image source sub-editor (a pasted
+// picture shown) beside Peers/BareActionPane.cpp in its "image" mode.
 //   Benchmarks/BenchActionPanes   (offscreen platform)
 // Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's).
 #include "BenchEditorMain.h"
@@ -41,8 +44,9 @@ public:
     void actionViewListChange(ActionViewListController*, const QString&) override {}
 };
 
-// The row of `action` disclosed, timed until painted; the peer is run with `peerMode`.
-void OpenThePaneUntilPainted(benchmark::State& state, const QVariantMap& action, const QStringList& peerMode)
+// The row of `action`, disclosed until painted, beside the bare `peer` given `peerText`.
+void OpenThePaneUntilPainted(benchmark::State& state, const QVariantMap& delay, const QString& peer,
+                             const QString& peerText, const QStringList& peerMode = {})
 {
     InstallMacrosWindowWorld();
     ActionEditorRegistry::InstallActionEditors();
@@ -55,10 +59,10 @@ void OpenThePaneUntilPainted(benchmark::State& state, const QVariantMap& action,
     auto domain = std::make_unique<MMacroDomain>();
     domain->LoadFromPropertyList(
         QVariantMap{{QStringLiteral("MacroGroups"),
-                     QVariantList{QVariantMap{
-                         {QStringLiteral("UID"), BenchPanesUID(1)},
-                         {QStringLiteral("Name"), QStringLiteral("Work")},
-                         {QStringLiteral("Macros"), QVariantList{macro(101, {action}), macro(102, {})}}}}}},
+                     QVariantList{QVariantMap{{QStringLiteral("UID"), BenchPanesUID(1)},
+                                              {QStringLiteral("Name"), QStringLiteral("Work")},
+                                              {QStringLiteral("Macros"),
+                                               QVariantList{macro(101, {delay}), macro(102, {})}}}}}},
         std::nullopt);
     MMacro* withPane = MMacroSerializedObject::FindMacroByUID(BenchPanesUID(101));
     MMacro* empty = MMacroSerializedObject::FindMacroByUID(BenchPanesUID(102));
@@ -108,22 +112,37 @@ void OpenThePaneUntilPainted(benchmark::State& state, const QVariantMap& action,
     TTriggerManagerDomain::Terminate();
     Platform::XDesktop::Install(nullptr);
     const double ours = Median(times);
-    const double peer = PeerMedianMsWithFile(QStringLiteral(QV_BARE_ACTION_PANE), QStringLiteral("value.txt"),
-                                             QStringLiteral("0.5"), int(times.size()), peerMode);
+    const double peerMs = PeerMedianMsWithFile(peer, QStringLiteral("value.txt"), peerText, int(times.size()), peerMode);
     state.counters["ours_median_ms"] = ours;
-    state.counters["peer_median_ms"] = peer;
-    state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+    state.counters["peer_median_ms"] = peerMs;
+    state.counters["ratio"] = peerMs > 0 ? ours / peerMs : 0;
 }
+
 void OpenTheSetActionDelayPaneUntilPainted(benchmark::State& state)
 {
     OpenThePaneUntilPainted(state,
-                            QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("SetActionDelay")},
-                                        {QStringLiteral("ActionUID"), qint64(1)},
-                                        {QStringLiteral("Preference"), QStringLiteral("InterAction")},
-                                        {QStringLiteral("Value"), QStringLiteral("0.5")}},
-                            {});
+                            {{QStringLiteral("MacroActionType"), QStringLiteral("SetActionDelay")},
+                             {QStringLiteral("ActionUID"), qint64(1)},
+                             {QStringLiteral("Preference"), QStringLiteral("InterAction")},
+                             {QStringLiteral("Value"), QStringLiteral("0.5")}},
+                            QStringLiteral(QV_BARE_ACTION_PANE), QStringLiteral("0.5"));
 }
 BENCHMARK(OpenTheSetActionDelayPaneUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+void OpenTheWriteFilePaneUntilPainted(benchmark::State& state)
+{
+    OpenThePaneUntilPainted(state,
+                            {{QStringLiteral("MacroActionType"), QStringLiteral("WriteFile")},
+                             {QStringLiteral("ActionUID"), qint64(1)},
+                             {QStringLiteral("Source"), QStringLiteral("Text")},
+                             {QStringLiteral("Text"), QStringLiteral("hello")},
+                             {QStringLiteral("Destination"), QStringLiteral("~/Desktop/out.txt")},
+                             {QStringLiteral("Format"), QStringLiteral("PlainText")},
+                             {QStringLiteral("Format2"), QStringLiteral("PlainText")},
+                             {QStringLiteral("Encoding"), QStringLiteral("UTF8")}},
+                            QStringLiteral(QV_BARE_WRITE_FILE_PANE), QStringLiteral("hello"));
+}
+BENCHMARK(OpenTheWriteFilePaneUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 void OpenTheSetClipboardToImagePaneUntilPainted(benchmark::State& state)
 {
@@ -133,17 +152,13 @@ void OpenTheSetClipboardToImagePaneUntilPainted(benchmark::State& state)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
-    OpenThePaneUntilPainted(
-        state,
-        QVariantMap{{QStringLiteral("MacroActionType"), QStringLiteral("SetClipboardToImage")},
-                    {QStringLiteral("ActionUID"), qint64(1)},
-                    {QStringLiteral("Image"), png}},
-        {QStringLiteral("image")});
+    OpenThePaneUntilPainted(state,
+                            {{QStringLiteral("MacroActionType"), QStringLiteral("SetClipboardToImage")},
+                             {QStringLiteral("ActionUID"), qint64(1)},
+                             {QStringLiteral("Image"), png}},
+                            QStringLiteral(QV_BARE_ACTION_PANE), QStringLiteral("0.5"), {QStringLiteral("image")});
 }
-BENCHMARK(OpenTheSetClipboardToImagePaneUntilPainted)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(30);
+BENCHMARK(OpenTheSetClipboardToImagePaneUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 } // namespace
 
 int main(int argc, char** argv)

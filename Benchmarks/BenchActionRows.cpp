@@ -140,17 +140,33 @@ void SelectAMacroOf200ActionsUntilItsRowsArePainted(benchmark::State& state)
         state.SkipWithError("the macros did not load");
         return;
     }
-    RowsListWindow shown;
-    QImage canvas(600, 800, QImage::Format_ARGB32_Premultiplied);
+    // The Macros window's own selection path: the edit pane given the macro, as choosing it in
+    // the macro list does, and the action list's scroll view drawn.
+    QWidget* drawn = rows.list()->enclosingScrollView();
+    QVWindow* window = rows.window ? rows.window->window() : nullptr;
+    if (window)
+    {
+        window->show();
+        for (int i = 0; i < 1000 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    if (!drawn || !window)
+    {
+        state.SkipWithError("the action list is not in a scroll view");
+        return;
+    }
+    QImage canvas(drawn->size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> times;
     for (auto _ : state)
     {
         // Untimed: another macro first, so each round builds the rows afresh.
-        shown.controller->setActions(rows.small->GetActionList());
+        rows.pane->setMacro(rows.small);
+        QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        shown.controller->setActions(rows.large->GetActionList());
-        shown.window.render(&canvas);
+        rows.pane->setMacro(rows.large);
+        QCoreApplication::processEvents();
+        drawn->render(&canvas);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000);
         times.push_back(ms);
@@ -160,9 +176,10 @@ void SelectAMacroOf200ActionsUntilItsRowsArePainted(benchmark::State& state)
         titles << action->GetActionDescriptionString();
     // The rows whose title bars the list made: those it showed.
     size_t built = 0;
-    for (const auto& row : shown.controller->rows())
+    const auto& shownRows = rows.pane->rootActionViewListController()->rows();
+    for (const auto& row : shownRows)
         built += row->titleBarLoaded() ? 1 : 0;
-    if (shown.controller->rows().size() != 200 || built == 0)
+    if (shownRows.size() != 200 || built == 0)
     {
         state.SkipWithError("the list did not show the 200 actions");
         return;

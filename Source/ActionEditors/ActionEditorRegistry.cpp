@@ -9,6 +9,7 @@
 #include "ActionEditors/Clipboard/ASetClipboardToImageEditor.h"
 #include "ActionEditors/EngineControl/ASetActionDelayEditor.h"
 #include "ActionEditors/EngineControl/ASetNextEngineWindowEditor.h"
+#include "ActionEditors/Files/FilePaneSupport.h"
 #include "ActionEditors/Shared/ActionImageSourceController.h"
 #include "ActionEditors/Shared/ScreenAreaController.h"
 #include "ActionEditors/Variables/ASetKeychainPasswordToTextEditor.h"
@@ -42,6 +43,7 @@ void ActionEditorRegistry::InstallActionEditors()
     ASetClipboardToImageEditor::Register();
     ASetVariableToKeychainPasswordEditor::Register();
     AUseVariableEditor::Register();
+    FilePaneSupport::RegisterFilePanes();
 }
 
 void ActionEditorRegistry::Register(const QString& paneClassName, Factory factory)

@@ -21,6 +21,7 @@
 #include "Defines/QVPreferences.h"
 #include "Defines/QVUserNotifications.h"
 #include "Defines/QVVariables.h"
+#include "MFramework/DaemonLoginStatus.h"
 #include "MFramework/GestureMonitor.h"
 #include "MFramework/QVAppDetails.h"
 #include "EditorKit/QVDiagnostics.h"
@@ -186,6 +187,9 @@ void QVAppDelegate::applicationDidFinishLaunching(uint64_t modifierFlags)
         QVUserNotifications::Notify(QStringLiteral("Quit Quavrel Engine"), text);
         QVLog("always", "%@", text);
     }
+    // The engine among the programs started at login: repaired when it is there more than once
+    // or wrongly.
+    DaemonLoginStatus::EnsureCorrectDaemonLoginStatus();
     // Developer output of the help pages' names, when the preference asks for it.
     TokenTextEditor::WriteWikiHelpData();
     CalculateEditor::WriteWikiHelpData();

@@ -47,6 +47,7 @@
 #include "Preferences/QVPreferencesController.h"
 #include "ActionEditors/ActionEditorRegistry.h"
 #include "TriggerEditors/TriggerEditorRegistry.h"
+#include "ConditionEditors/ConditionEditorRegistry.h"
 #include "Utility/CachedCompiledScripts/CachedCompiledScripts.h"
 #include "XCAF/XPropertyList.h"
 #include "XCAF/XErrorHandler.h"
@@ -178,6 +179,7 @@ void InstallEditorHooks()
     ScrollViewWithScrollWheel::Start();
     EditorFields::InstallClasses();
     TriggerEditorRegistry::InstallTriggerEditors();
+    ConditionEditorRegistry::InstallConditionEditors();
     ActionEditorRegistry::InstallActionEditors();
     // Each load of the macro file gives the favourite actions afresh.
     FavoriteActions::Install();

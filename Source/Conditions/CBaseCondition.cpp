@@ -1,5 +1,7 @@
 #include "Conditions/CBaseCondition.h"
 
+#include <iterator>
+
 #include "Defines/QVPreferences.h"
 #include "Defines/QVWikiHelpData.h"
 
@@ -134,6 +136,19 @@ QString CBaseCondition::TitleText(const char* prefix) const
 QString CBaseCondition::GetConditionEditorDescription() const
 {
     return TitleText("ce");
+}
+
+QString CBaseCondition::ConditionEditorFor(ConditionType type)
+{
+    static const char* const kPaneClasses[] = {
+#define QV_CONDITION_TYPE(Name, Class, ...) #Class "Editor",
+#include "Conditions/CConditionTypes.def"
+#undef QV_CONDITION_TYPE
+    };
+    static_assert(std::size(kPaneClasses) == size_t(kConditionTypeCount));
+    if (!ConditionTypeIsValid(int32_t(type)))
+        return QString();
+    return QString::fromLatin1(kPaneClasses[int32_t(type)]);
 }
 
 QString CBaseCondition::GetConditionTypeDescription() const

@@ -62,6 +62,10 @@ public:
     virtual bool ConditionTrue(ConditionExecutionSlot& slot);
 
     virtual QString GetConditionEditorDescription() const;
+    // The class of the editor's pane for the condition's type: the condition class's name with
+    // "Editor" after it; empty for a number outside the table.
+    QString ConditionEditor() const { return ConditionEditorFor(GetConditionType()); }
+    static QString ConditionEditorFor(ConditionType type);
     virtual QString GetConditionTypeDescription() const;
     virtual QString GetConditionTypeSortDescription() const { return GetConditionTypeDescription(); }
     virtual QString GetDescription() const = 0;

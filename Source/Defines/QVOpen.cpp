@@ -5,6 +5,7 @@
 
 #include "Defines/QVPreferences.h"
 #include "Platform/FileOpener.h"
+#include "Platform/QVFormat.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -125,6 +126,17 @@ void qvOpenKeyedURL(const QString& key)
     const QString text = localized(key);
     if (text == key)
         QVAssertFailed("urls");
+    qvOpenURL(text);
+}
+
+void qvOpenSettingsURL(const QString& key, const QString& what)
+{
+    const QString text = localized(key);
+    if (text.trimmed().isEmpty() || text == key)
+    {
+        XErrorHandler::Alert(QVFormat("Settings for %@ are not available on this system", what));
+        return;
+    }
     qvOpenURL(text);
 }
 

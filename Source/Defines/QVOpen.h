@@ -44,4 +44,7 @@ void qvOpen(const QUrl& url);
 void qvOpenURL(const QString& text);
 // Opens the URL kept in the localization tables under the key `key`.
 void qvOpenKeyedURL(const QString& key);
+// Opens the page of the desktop's settings kept under the key `key`; where the desktop has none
+// (the key's text empty), the banner "Settings for `what` are not available on this system".
+void qvOpenSettingsURL(const QString& key, const QString& what);
 } // namespace qvr

@@ -693,6 +693,16 @@ void Set(const PreferenceID& id, const QVariantMap& value)
     Write(id, value);
 }
 
+std::optional<QVariantList> GetArray(const PreferenceID& id)
+{
+    return PlistArray(Read(id));
+}
+
+void Set(const PreferenceID& id, const QVariantList& value)
+{
+    Set(id, QVariant(value));
+}
+
 void SetSeveral(const std::vector<std::pair<PreferenceID, QVariant>>& values)
 {
     WriteSeveral(values);
@@ -749,13 +759,45 @@ QString FilePath(const QString& subfolder, const QString& fileName)
     return folder + QLatin1Char('/') + fileName;
 }
 
+namespace
+{
+// The user's documents folder: XDG_DOCUMENTS_DIR (from the environment, else from the user's
+// user-dirs.dirs, "$HOME/…" expanded), else ~/Documents. Only absolute values count.
+QString DocumentsFolder()
+{
+    const QString home = Platform::HomeFolder();
+    QString value = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
+    if (value.isEmpty())
+    {
+        QFile dirs(Platform::ConfigHomeFolder() + QStringLiteral("/user-dirs.dirs"));
+        if (dirs.size() <= 64 * 1024 && dirs.open(QIODevice::ReadOnly))
+            for (const QByteArray& raw : dirs.readAll().split('\n'))
+            {
+                const QString line = QString::fromUtf8(raw).trimmed();
+                if (!line.startsWith(QLatin1String("XDG_DOCUMENTS_DIR=")))
+                    continue;
+                value = line.mid(int(qstrlen("XDG_DOCUMENTS_DIR=")));
+                if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+                    value = value.mid(1, value.size() - 2);
+            }
+    }
+    if (value.startsWith(QLatin1String("$HOME")))
+        value = home + value.mid(5);
+    if (!value.startsWith(u'/') || value.contains(QLatin1String("/../")) || value.endsWith(QLatin1String("/..")))
+        value = home + QStringLiteral("/Documents");
+    while (value.size() > 1 && value.endsWith(u'/'))
+        value.chop(1);
+    return value;
+}
+} // namespace
+
 void WriteWikiHelpData(const QString& fileName, const QString& text)
 {
     // The names are the callers' own; one that would leave the folder is no help file.
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName == QLatin1String("..") ||
         fileName == QLatin1String("."))
         return;
-    const QString documents = Platform::HomeFolder() + QStringLiteral("/Documents");
+    const QString documents = DocumentsFolder();
     const QString folder = documents + QStringLiteral("/Quavrel Wiki Help Data");
     ::mkdir(QFile::encodeName(documents).constData(), 0700);
     ::mkdir(QFile::encodeName(folder).constData(), 0700);

@@ -150,6 +150,9 @@ void Get(const PreferenceID& id, RGBAColor* outValue, RGBAColor defaultValue);
 
 std::optional<QVariantMap> GetDictionary(const PreferenceID& id);
 void Set(const PreferenceID& id, const QVariantMap& value);
+// The stored array; none when missing or not an array.
+std::optional<QVariantList> GetArray(const PreferenceID& id);
+void Set(const PreferenceID& id, const QVariantList& value);
 // Stores each value as Set would (text as QString, numbers as qint64), with one write of each
 // domain's file for all of them; later entries for the same key win.
 void SetSeveral(const std::vector<std::pair<PreferenceID, QVariant>>& values);

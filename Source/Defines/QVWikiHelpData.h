@@ -6,7 +6,8 @@
 
 namespace QVPreferences
 {
-// `text` as UTF-8, written atomically, under `fileName` in the folder
-// "~/Documents/Quavrel Wiki Help Data" (made when missing); failures are ignored.
+// `text` as UTF-8, written atomically, under `fileName` in the folder "Quavrel Wiki Help Data"
+// of the user's documents folder (XDG_DOCUMENTS_DIR, else ~/Documents; made when missing);
+// failures are ignored.
 void WriteWikiHelpData(const QString& fileName, const QString& text);
 } // namespace QVPreferences

@@ -17,6 +17,7 @@ namespace qvr
 namespace
 {
 constexpr char kStyleProperty[] = "qvDisplayResultStyle";
+constexpr char kFormatsProperty[] = "qvTextFormats";
 
 void ApplyFormat(QLineEdit* edit, const DisplayResultStyle& style)
 {
@@ -43,6 +44,31 @@ void setTextFormats(QLineEdit* edit, const QList<QTextLayout::FormatRange>& rang
                                                        range.format));
     QInputMethodEvent event(QString(), attributes);
     QCoreApplication::sendEvent(edit, &event);
+    edit->setProperty(kFormatsProperty, QVariant::fromValue(ranges));
+}
+
+QList<QTextLayout::FormatRange> textFormats(const QLineEdit* edit)
+{
+    return edit->property(kFormatsProperty).value<QList<QTextLayout::FormatRange>>();
+}
+
+void setErrorColours(QLineEdit* edit, qsizetype errorStart, const QColor& errorColor, qsizetype length)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    QTextLayout::FormatRange normal;
+    normal.start = 0;
+    normal.length = int(errorStart);
+    normal.format.setForeground(NamedColors::textNormal().Resolve());
+    ranges.append(normal);
+    if (errorStart < length)
+    {
+        QTextLayout::FormatRange failing;
+        failing.start = int(errorStart);
+        failing.length = int(length - errorStart);
+        failing.format.setForeground(errorColor);
+        ranges.append(failing);
+    }
+    setTextFormats(edit, ranges);
 }
 
 QColor DisplayResultColor(CalculateErrorType errorState)

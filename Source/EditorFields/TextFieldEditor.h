@@ -37,6 +37,11 @@ inline void setDisplayResult(QVTextField* field, const QString& result, Calculat
 // Colours ranges of a line edit's text (character indexes), replacing the ranges given before;
 // an empty list takes them all away. The caret stays where it is.
 void setTextFormats(QLineEdit* edit, const QList<QTextLayout::FormatRange>& ranges);
+// The ranges last given to setTextFormats.
+QList<QTextLayout::FormatRange> textFormats(const QLineEdit* edit);
+// A calculation's colouring: characters before `errorStart` in the normal text colour, the rest
+// of the `length` characters in `errorColor` (none when `errorStart` is `length`).
+void setErrorColours(QLineEdit* edit, qsizetype errorStart, const QColor& errorColor, qsizetype length);
 // The colour of a result in that error state (dull: the colour of a result without error).
 QColor DisplayResultColor(CalculateErrorType errorState);
 

@@ -27,6 +27,8 @@ public:
     virtual void addNewActionFromTemplateActions(const std::shared_ptr<HActionList>& templates,
                                                  int64_t position) = 0;
     virtual void forceShowAccessibilityWarning(QObject* sender) = 0;
+    // Shows the warning that the editor or the engine runs from a moved, read-only copy.
+    virtual void forceShowTranslocationWarning(QObject* sender) = 0;
     virtual void toggleEvaluateConditionResultsWithSheet() = 0;
 
     // The front editor window; null while there is none (by default: before the Macros windows

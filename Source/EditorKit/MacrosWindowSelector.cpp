@@ -81,6 +81,12 @@ void MacrosWindowSelector::forceShowAccessibilityWarning(QObject* sender) const
         resolved->forceShowAccessibilityWarning(sender);
 }
 
+void MacrosWindowSelector::forceShowTranslocationWarning(QObject* sender) const
+{
+    if (EditorWindow* resolved = controller())
+        resolved->forceShowTranslocationWarning(sender);
+}
+
 void MacrosWindowSelector::toggleEvaluateConditionResultsWithSheet() const
 {
     if (EditorWindow* resolved = controller())

@@ -49,6 +49,8 @@ public:
     void addNewActionFromTemplateActions(const std::shared_ptr<HActionList>& templates, int64_t position) const;
     // Shows the window's accessibility warning now; `sender` is the control that asks.
     void forceShowAccessibilityWarning(QObject* sender) const;
+    // Shows the window's warning that the editor or engine runs from a moved copy.
+    void forceShowTranslocationWarning(QObject* sender) const;
     // Turns the live condition results on or off for the editor.
     void toggleEvaluateConditionResultsWithSheet() const;
 

@@ -449,6 +449,42 @@ void QVView::removeFromSuperview()
     setParent(nullptr);
 }
 
+void QVView::removeFromSuperviews(const std::vector<QVView*>& views)
+{
+    if (views.size() < 2)
+    {
+        for (QVView* view : views)
+            view->removeFromSuperview();
+        return;
+    }
+    // A widget leaving its window has Qt walk the window's whole focus chain to take its own part
+    // out, so taking a hundred rows out of a long list one by one walked it a hundred times. They
+    // leave together instead: into a hidden holder in the same window (no walk), the holder out
+    // of the window (one walk), then each out of the holder (walks of the holder's short chain).
+    QWidget* superview = nullptr;
+    for (QVView* view : views)
+    {
+        if (QVWindow* window = view->qvWindow(); window && window->firstResponder() == view)
+            window->makeFirstResponder(nullptr);
+        if (!superview)
+            superview = view->parentWidget();
+    }
+    if (!superview)
+    {
+        for (QVView* view : views)
+            view->setParent(nullptr);
+        return;
+    }
+    auto* holder = new QWidget(superview);
+    holder->hide();
+    for (QVView* view : views)
+        view->setParent(holder);
+    holder->setParent(nullptr);
+    for (QVView* view : views)
+        view->setParent(nullptr);
+    delete holder;
+}
+
 QVWindow* QVView::qvWindow() const
 {
     return qobject_cast<QVWindow*>(window());

@@ -80,6 +80,8 @@ public:
     QList<QVView*> subviews() const;
     void addSubview(QVView* view);
     void removeFromSuperview();
+    // The same for many views at once, in a fraction of the time (see the definition).
+    static void removeFromSuperviews(const std::vector<QVView*>& views);
     // The window of ours that shows the view, if any.
     QVWindow* qvWindow() const;
     QVScrollView* enclosingScrollView() const;

@@ -97,7 +97,7 @@ void AssistiveDevices::WarnUnlessEnabledForBoth(std::function<void()> warn)
 
 void AssistiveDevices::OpenPreferencePane()
 {
-    qvr::qvOpenKeyedURL(QStringLiteral("AccessibilitySettingsURL"));
+    qvr::qvOpenSettingsURL(QStringLiteral("AccessibilitySettingsURL"), QStringLiteral("accessibility"));
 }
 
 void AssistiveDevices::ForceSystemToNoticeUs()

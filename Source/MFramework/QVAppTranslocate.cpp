@@ -9,6 +9,7 @@
 #include "MFramework/SecurityAlert.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 
 std::optional<bool> QVAppTranslocate::FakeTranslocation()
 {
@@ -28,7 +29,10 @@ bool QVAppTranslocate::IsProbablyTranslocatedPath(const QString& path, std::opti
            path.startsWith(QLatin1String("/private/")) || path.startsWith(QLatin1String("/var/"));
 }
 
-bool QVAppTranslocate::IsProbablyTranslocated()
+namespace
+{
+// The test on the running program; logged ("always") when it looks moved.
+bool OwnProgramLooksTranslocated()
 {
     const QString program = QCoreApplication::applicationFilePath();
     struct statvfs mount{};
@@ -36,12 +40,27 @@ bool QVAppTranslocate::IsProbablyTranslocated()
                           (mount.f_flag & ST_RDONLY);
     const bool translocated =
         QVPreferences::Get(QVPreferences::kFakeTranslocationID).has_value() || readOnly
-            ? IsProbablyTranslocatedPath(program)
+            ? QVAppTranslocate::IsProbablyTranslocatedPath(program)
             : false;
-    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineIsTranslocatedID, translocated);
     if (translocated)
         QVLog("always", "AppTranslocation Security is active, this will cause problems");
     return translocated;
+}
+} // namespace
+
+bool QVAppTranslocate::IsProbablyTranslocated()
+{
+    const bool translocated = OwnProgramLooksTranslocated();
+    QVPreferences::SetSecurityBoolean(QVPreferences::kEngineIsTranslocatedID, translocated);
+    return translocated;
+}
+
+bool QVAppTranslocate::EitherIsProbablyTranslocated()
+{
+    XNotificationCenter::PostNotification(QStringLiteral("QV_CheckTranslocated"));
+    // The editor's own answer is not the engine's, so it is not recorded as the engine's flag.
+    const bool editor = OwnProgramLooksTranslocated();
+    return editor || QVPreferences::Get(QVPreferences::kEngineIsTranslocatedID);
 }
 
 void QVAppTranslocate::ShowModalAlert()

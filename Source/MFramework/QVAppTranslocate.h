@@ -20,6 +20,10 @@ public:
     // EngineIsTranslocated; logged ("always") when true. Only a program on a read-only mount
     // can be such a copy here: anywhere else the answer is false without the path test.
     static bool IsProbablyTranslocated();
+    // The editor's half: asks the engine to test itself again (QV_CheckTranslocated) and answers
+    // whether the editor looks moved (testing it, recording nothing) or the engine's last report
+    // says it is.
+    static bool EitherIsProbablyTranslocated();
     // The warning window, with a button to the help page.
     static void ShowModalAlert();
 };

@@ -5,13 +5,26 @@
 #include "MFramework/SecurityAlert.h"
 #include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 
-void QVContacts::AskForPermission()
+void QVContacts::AskForPermission(bool askBoth)
 {
     static bool said = false;
     if (!said)
         QVLog("always", "Contacts access is not available on this system");
     said = true;
+    if (askBoth)
+        XNotificationCenter::PostNotification(QStringLiteral("QV_AskForContactsPermission"));
+}
+
+bool QVContacts::EngineEnabled()
+{
+    return QVPreferences::Get(QVPreferences::kEngineHasContactsPermissionID);
+}
+
+void QVContacts::OpenPreferencePane()
+{
+    qvr::qvOpenSettingsURL(QStringLiteral("ContactsSettingsURL"), QStringLiteral("contacts"));
 }
 
 bool QVContacts::Enabled(QVContactsAskPermission ask)
@@ -31,7 +44,7 @@ void QVContacts::ShowModalAlert()
     SecurityAlert alert = SecurityAlert::FromKeys(
         QStringLiteral("QVContactsWarningTitle"), qvr::localized(QStringLiteral("QVContactsWarningMessage")),
         QStringLiteral("QVContactsWarningDefaultOpenButton"), QStringLiteral("QVContactsWarningHelpButton"));
-    alert.button1Action = [] { qvr::qvOpenKeyedURL(QStringLiteral("ContactsSettingsURL")); };
+    alert.button1Action = [] { OpenPreferencePane(); };
     alert.button2Action = [] { qvr::qvOpenKeyedURL(QStringLiteral("QVContactsWarningHelpURL")); };
     SecurityAlert::Show(alert);
 }

@@ -27,7 +27,17 @@ void ScreenRecording::ShowModalAlert()
     SecurityAlert alert = SecurityAlert::FromKeys(
         QStringLiteral("ScreenRecordingWarningTitle"), qvr::localized(QStringLiteral("ScreenRecordingWarningMessage")),
         QStringLiteral("ScreenRecordingWarningDefaultButton"), QStringLiteral("ScreenRecordingWarningHelpButton"));
-    alert.button1Action = [] { qvr::qvOpenKeyedURL(QStringLiteral("ScreenRecordingSettingsURL")); };
+    alert.button1Action = [] { OpenPreferencePane(); };
     alert.button2Action = [] { qvr::qvOpenKeyedURL(QStringLiteral("ScreenRecordingWarningHelpURL")); };
     SecurityAlert::Show(alert);
+}
+
+bool ScreenRecording::EngineEnabled()
+{
+    return QVPreferences::Get(QVPreferences::kEngineHasScreenRecordingPermissionID);
+}
+
+void ScreenRecording::OpenPreferencePane()
+{
+    qvr::qvOpenSettingsURL(QStringLiteral("ScreenRecordingSettingsURL"), QStringLiteral("screen recording"));
 }

@@ -18,4 +18,7 @@ public:
     // Only when Enabled(ask) is false: the warning window, with buttons to the settings and the
     // help page.
     static void ShowModalAlert();
+    // The editor's halves: the engine's last report, and the desktop's settings page.
+    static bool EngineEnabled();
+    static void OpenPreferencePane();
 };

@@ -1,5 +1,7 @@
 #include "MacrosWindow/MacroSelectionController.h"
 
+#include "ConditionEditors/CMacroConditionEditor.h"
+
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -548,4 +550,40 @@ MacrosWindowSelector MacroSelectionController::macrosWindowSelector() const
     auto* window = mButton ? qobject_cast<QVWindow*>(mButton->window()) : nullptr;
     QVAssertText(window, "self.button.window");
     return MacrosWindowSelector::FromWeakWindow(window);
+}
+
+namespace
+{
+// A macro condition pane's selector: this controller on the pane's pop-up, its choices handed on.
+class ConditionPaneMacroSelector : public MacroConditionSelector, public MacroSelectionControllerProtocol
+{
+public:
+    ConditionPaneMacroSelector(QVPopUpButton* button, std::function<void(QString)> chosen)
+        : mChosen(std::move(chosen))
+    {
+        mController.setButton(button);
+        mController.setDelegate(this);
+    }
+    void setMacroSelectionContainsMacrosAndGroups() override
+    {
+        mController.setMacroSelectionContains(MacroSelectionContains::kMacrosAndMacroGroups);
+    }
+    void setMacroUID(const QString& uid) override { mController.setMacroUID(uid); }
+    void macroSelectionControllerSetMacroUID(MacroSelectionController*, const QString& uid) override
+    {
+        if (mChosen)
+            mChosen(uid);
+    }
+
+private:
+    MacroSelectionController mController;
+    std::function<void(QString)> mChosen;
+};
+} // namespace
+
+void MacroSelectionController::InstallConditionPaneSelector()
+{
+    CMacroConditionEditor::SetMacroSelectorHook(
+        [](QVPopUpButton* button, std::function<void(QString)> chosen)
+        { return std::make_unique<ConditionPaneMacroSelector>(button, std::move(chosen)); });
 }

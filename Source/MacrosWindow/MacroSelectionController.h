@@ -118,6 +118,9 @@ public:
     // Rebuilds the whole menu from the model, as the button is about to open it.
     void macroMenuPopupButtonWillPopUp();
 
+    // Gives the macro condition panes their selector: one of these on their pop-up.
+    static void InstallConditionPaneSelector();
+
 private:
     QVMenu* NewSubmenu(QVMenuItem* item);
     void AddGroupItems(bool asSubmenus, std::vector<MMacro*>* collection, int* rememberedIndex);

@@ -1,4 +1,6 @@
 #include "MacrosWindow/MacrosWindowController.h"
+
+#include "MacrosWindow/MacroSelectionController.h"
 #include "MacrosWindow/MacrosWindowKeyViewLoop.h"
 
 #include "MacrosWindow/ActionList/ActionViewListItemController.h"
@@ -141,6 +143,7 @@ void MacrosWindowController::InstallClasses()
         return;
     installed = true;
     ActionViewListItemController::InstallClasses();
+    MacroSelectionController::InstallConditionPaneSelector();
     QVLayoutLoader::RegisterClass<TzSplitView>();
     QVLayoutLoader::RegisterClass<BackgroundSplitView>();
     QVLayoutLoader::RegisterClass<ColumnHeaderView>();
@@ -803,6 +806,13 @@ void MacrosWindowController::forceShowAccessibilityWarning(QObject*)
                               QStringLiteral("UniversalAccessWarningHelpURL"), YellowAlert::kAccessibility,
                               qvr::localized(QStringLiteral("UniversalAccessWarningDefaultButton")),
                               [] { AssistiveDevices::OpenPreferencePane(); });
+}
+
+void MacrosWindowController::forceShowTranslocationWarning(QObject*)
+{
+    YellowAlert::DisplayAlert(QStringLiteral("Translocation"), true,
+                              qvr::localized(QStringLiteral("TranslocationWarningMessage")), QString(),
+                              YellowAlert::kTranslocation, QString(), {});
 }
 
 void MacrosWindowController::ObserveFirstResponder()

@@ -373,6 +373,7 @@ public:
     void doSecureInputWarningAction();
     int secureInputWarningRequests() const { return mSecureInputWarningRequests; }
     void forceShowAccessibilityWarning(QObject* sender) override;
+    void forceShowTranslocationWarning(QObject* sender) override;
     // Switches the live evaluation of conditions, asking in a sheet first unless the user chose
     // not to be asked; holding Option alone reverses that choice for this switch.
     void toggleEvaluateConditionResultsWithSheet() override;

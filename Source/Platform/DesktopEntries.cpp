@@ -65,7 +65,9 @@ QString Unescape(const QString& value)
     return result;
 }
 
-QString ResolveProgram(const QString& program)
+} // namespace
+
+QString ResolveExecProgram(const QString& program)
 {
     if (program.isEmpty())
         return {};
@@ -76,6 +78,59 @@ QString ResolveProgram(const QString& program)
     return canonical.isEmpty() ? found : canonical;
 }
 
+QString UnescapeDesktopValue(const QString& value)
+{
+    return Unescape(value);
+}
+
+namespace
+{
+// The keys of the [Desktop Entry] group of a file's bytes as written; none without that group.
+std::optional<QHash<QString, QString>> ParseEntryGroup(const QByteArray& bytes)
+{
+    QHash<QString, QString> keys;
+    bool inEntry = false;
+    bool found = false;
+    for (const QByteArray& raw : bytes.split('\n'))
+    {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'['))
+        {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            found = found || inEntry;
+            continue;
+        }
+        if (!inEntry || line.startsWith(u'#'))
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        if (!keys.contains(key))
+            keys.insert(key, line.mid(equals + 1).trimmed());
+    }
+    if (!found)
+        return std::nullopt;
+    return keys;
+}
+} // namespace
+
+std::optional<QHash<QString, QString>> ReadDesktopEntryGroup(const QString& path, qint64 maximumBytes)
+{
+    QFile file(path);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maximumBytes || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Read one byte past the limit, so a file that grew since the look is refused too.
+    const QByteArray bytes = file.read(maximumBytes + 1);
+    if (bytes.size() > maximumBytes)
+        return std::nullopt;
+    return ParseEntryGroup(bytes);
+}
+
+namespace
+{
+
 // Reads the entry from `fd` (owned from here on).
 std::optional<DesktopEntry> ReadEntry(int fd, const QString& id)
 {
@@ -85,38 +140,17 @@ std::optional<DesktopEntry> ReadEntry(int fd, const QString& id)
         ::close(fd);
         return std::nullopt;
     }
+    const std::optional<QHash<QString, QString>> keys = ParseEntryGroup(file.readAll());
+    // Hidden: the user deleted it.
+    if (!keys || keys->value(QStringLiteral("Type")) != QLatin1String("Application") ||
+        keys->value(QStringLiteral("Hidden")) == QLatin1String("true"))
+        return std::nullopt;
     DesktopEntry entry;
     entry.id = id;
-    bool inEntry = false;
-    bool application = false;
-    QString exec;
-    while (!file.atEnd())
-    {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'['))
-        {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inEntry || line.startsWith(u'#'))
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Type"))
-            application = value == QLatin1String("Application");
-        else if (key == QLatin1String("Name"))
-            entry.name = Unescape(value);
-        else if (key == QLatin1String("StartupWMClass"))
-            entry.startupWMClass = Unescape(value);
-        else if (key == QLatin1String("Exec"))
-            exec = value;
-        else if (key == QLatin1String("Hidden") && value == QLatin1String("true"))
-            return std::nullopt; // the user deleted it
-    }
-    if (!application || entry.name.isEmpty())
+    entry.name = Unescape(keys->value(QStringLiteral("Name")));
+    entry.startupWMClass = Unescape(keys->value(QStringLiteral("StartupWMClass")));
+    const QString exec = keys->value(QStringLiteral("Exec"));
+    if (entry.name.isEmpty())
         return std::nullopt;
     QStringList words = SplitExec(exec);
     // "env NAME=value program …" starts the program.
@@ -128,7 +162,7 @@ std::optional<DesktopEntry> ReadEntry(int fd, const QString& id)
     }
     if (!words.isEmpty())
     {
-        entry.program = ResolveProgram(words.takeFirst());
+        entry.program = ResolveExecProgram(words.takeFirst());
         entry.arguments = words;
     }
     return entry;
@@ -247,6 +281,22 @@ QList<QStringList> ExpandExec(const QString& exec, const QStringList& items, con
             commands << command;
     }
     return commands;
+}
+
+QString QuoteExecWord(const QString& word)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : word)
+    {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted += u'"';
+    // The value's own escapes: each backslash doubled, then a literal "%" as "%%".
+    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    quoted.replace(QLatin1String("%"), QLatin1String("%%"));
+    return quoted;
 }
 
 QStringList SplitExec(const QString& exec)

@@ -116,6 +116,19 @@ private:
 // The words of an Exec value as the desktop-entry rules quote them, field codes dropped
 // ("%%" stays a "%").
 QStringList SplitExec(const QString& exec);
+// One word as an Exec value writes it: in double quotes, the characters the quoting rule
+// reserves escaped, the string escapes applied and "%" doubled, so SplitExec gives it back.
+QString QuoteExecWord(const QString& word);
+// The program an Exec word starts: its canonical path (looked up on the PATH when the word
+// names no folder); empty when there is none.
+QString ResolveExecProgram(const QString& program);
+
+// The keys and values of a desktop-entry file's [Desktop Entry] group as written (comments and
+// other groups skipped, string escapes not undone); none when the file cannot be read, is not a
+// regular file, holds more than `maximumBytes` or has no such group.
+std::optional<QHash<QString, QString>> ReadDesktopEntryGroup(const QString& path, qint64 maximumBytes);
+// A string value with its escapes undone (\s, \n, \t, \r, \\).
+QString UnescapeDesktopValue(const QString& value);
 
 // The command lines that start an entry's Exec `exec` on `items` (files or URLs, passed as
 // given), with its field codes expanded as the desktop-entry rules say: %F and %U take every

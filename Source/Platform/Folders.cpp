@@ -72,10 +72,13 @@ QString CacheHomeFolder()
     return UserBaseFolder("XDG_CACHE_HOME", "/.cache");
 }
 
-QStringList DataFolders()
+namespace
+{
+// The absolute entries of a colon-separated folder list, trailing slashes dropped.
+QStringList FolderList(const char* variable)
 {
     QStringList folders;
-    if (const char* value = std::getenv("XDG_DATA_DIRS"))
+    if (const char* value = std::getenv(variable))
     {
         for (QString entry : QString::fromUtf8(value).split(QLatin1Char(':'), Qt::SkipEmptyParts))
         {
@@ -86,8 +89,23 @@ QStringList DataFolders()
             folders << entry;
         }
     }
+    return folders;
+}
+} // namespace
+
+QStringList DataFolders()
+{
+    QStringList folders = FolderList("XDG_DATA_DIRS");
     if (folders.isEmpty())
         folders << QStringLiteral("/usr/local/share") << QStringLiteral("/usr/share");
+    return folders;
+}
+
+QStringList ConfigFolders()
+{
+    QStringList folders = FolderList("XDG_CONFIG_DIRS");
+    if (folders.isEmpty())
+        folders << QStringLiteral("/etc/xdg");
     return folders;
 }
 

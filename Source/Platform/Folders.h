@@ -16,6 +16,7 @@ QString DataHomeFolder();         // $XDG_DATA_HOME or ~/.local/share
 QString StateHomeFolder();        // $XDG_STATE_HOME or ~/.local/state
 QString CacheHomeFolder();        // $XDG_CACHE_HOME or ~/.cache
 QStringList DataFolders();        // $XDG_DATA_DIRS or /usr/local/share:/usr/share
+QStringList ConfigFolders();      // $XDG_CONFIG_DIRS or /etc/xdg
 
 // Creates `path` and any missing parents with `mode`; true when it exists as a folder.
 bool CreateFolderWithParents(const QString& path, unsigned mode = 0700);

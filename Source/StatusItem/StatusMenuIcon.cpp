@@ -15,6 +15,7 @@
 #include "Platform/Workspace.h"
 #include "Utility/Files/QVSystemFolderExtension.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 
 namespace
 {
@@ -194,6 +195,59 @@ bool StatusMenuIcon::SetupIncludedIconOption(const QString& name)
         QVLog("StatusIcon", "The status menu icons %@ could not be unpacked into %@", name, sets);
         return false;
     }
+    return true;
+}
+
+bool StatusMenuIcon::UnzipLikelyContains(const QString& listing)
+{
+    return listing.contains(QLatin1String("StatusItem"));
+}
+
+bool StatusMenuIcon::ImportUnzipped(const QString& path)
+{
+    QString cleaned = path;
+    while (cleaned.size() > 1 && cleaned.endsWith(u'/'))
+        cleaned.chop(1);
+    const QString name = QFileInfo(cleaned).fileName();
+    const bool named = !name.isEmpty() && !name.contains(u'/') && !name.startsWith(u'.');
+    if (!named || !QFileInfo(cleaned).isDir() || !ImageForBasepath(cleaned + QStringLiteral("/StatusItem")))
+    {
+        XErrorHandler::Alert(QStringLiteral("Imported status menu item invalid"));
+        return false;
+    }
+    const QString sets = SetsFolder();
+    const QString destination = QDir(sets).filePath(name);
+    // Gathered beside the sets and moved into place whole, so the engine never reads half a set.
+    QTemporaryDir scratch(QDir(sets).filePath(QStringLiteral(".importing-XXXXXX")));
+    if (!scratch.isValid())
+    {
+        QVAssertFailed("could not make the import folder");
+        return false;
+    }
+    const QString gathered = QDir(scratch.path()).filePath(QStringLiteral("set"));
+    QDir().mkpath(gathered);
+    const QDir source(cleaned);
+    for (const QFileInfo& file : source.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden))
+    {
+        const QString suffix = file.suffix().toLower();
+        if (suffix != QLatin1String("png") && suffix != QLatin1String("tiff") && suffix != QLatin1String("tif"))
+            continue;
+        const QString into = QDir(gathered).filePath(file.fileName());
+        if (!QFile::rename(file.filePath(), into) && !(QFile::copy(file.filePath(), into) && QFile::remove(file.filePath())))
+            QVLog("StatusIcon", "The image %@ of the imported set %@ could not be moved", file.filePath(), name);
+    }
+    if ((QFileInfo(destination).exists() || QFileInfo(destination).isSymLink()) && !Platform::MoveToTrash(destination))
+    {
+        QVAssertFailed("the set in the way goes to the trash");
+        return false;
+    }
+    if (!QDir().rename(gathered, destination))
+    {
+        QVAssertFailed("the imported set moves into place");
+        return false;
+    }
+    QVPreferences::Set(QVPreferences::kStatusMenuIconID, name);
+    XNotificationCenter::PostNotification(QStringLiteral("QV_StatusMenuIconChanged"));
     return true;
 }
 

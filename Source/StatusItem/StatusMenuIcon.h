@@ -51,6 +51,14 @@ public:
     // whatever else is at its path goes to the trash and the set's archive is unpacked there.
     // Whether the set's folder is there afterwards (false for any other name).
     static bool SetupIncludedIconOption(const QString& name);
+    // Whether an archive's listing looks like it holds a set (the zip importer asks first).
+    static bool UnzipLikelyContains(const QString& listing);
+    // Installs the unpacked folder `path` as the set named by its last component, replacing a
+    // set of that name (moved to the trash), makes it the chosen set and announces that. Only
+    // its image files move in. A folder without a resting image, or whose name is no folder
+    // name of its own (empty, with "/", or starting with "."), is refused with the alert
+    // "Imported status menu item invalid". Whether the set was installed.
+    static bool ImportUnzipped(const QString& path);
     // The folder holding the sets (made when missing).
     static QString SetsFolder();
     // A template frame drawn in `colour`, keeping its shape.

@@ -41,10 +41,15 @@ const PasteRowFormat kPasteRows[] = {
 int32_t DisplayTypeFromName(const std::optional<QString>& name)
 {
     if (name)
-        for (int32_t i = 0; i < 3; ++i)
+        for (int32_t i = 0; i < kDisplayTypeCount; ++i)
             if (*name == QLatin1String(kDisplayTypeNames[i]))
                 return i;
     return kByGroup;
+}
+
+QString DisplayTypeName(int32_t type)
+{
+    return type >= 0 && type < kDisplayTypeCount ? QString::fromLatin1(kDisplayTypeNames[type]) : QString();
 }
 
 void Sort(std::vector<Macro>& macros, int32_t displayType)

@@ -22,6 +22,9 @@ enum DisplayType : int32_t
 
 // "Alphabetical", "ByGroup" or "Hierarchical"; anything else means by group.
 int32_t DisplayTypeFromName(const std::optional<QString>& name);
+// The stored name of a display type; empty for any other number.
+QString DisplayTypeName(int32_t type);
+inline constexpr int32_t kDisplayTypeCount = 3;
 
 // One macro with a status-menu trigger, as the menu lists it.
 struct Macro

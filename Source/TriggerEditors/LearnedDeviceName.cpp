@@ -3,11 +3,16 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
+#include <algorithm>
+
+#include "HIFramework/QVMenu.h"
+#include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
+#include "MFramework/WirelessNetwork.h"
 
 namespace LearnedDeviceName
 {
@@ -42,3 +47,30 @@ void ShowSelected(QVTextField* field, const QString& name)
         edit->selectAll();
 }
 } // namespace LearnedDeviceName
+
+void LearnedDeviceName::FillRememberedNetworksMenu(QVMenu* menu, QObject* target, const char* action)
+{
+    if (!menu)
+        return;
+    for (QVMenuItem* item : menu->items())
+        if (item->tag() == 0)
+            menu->removeItem(item);
+    QStringList names = WirelessNetwork::ListRemembered().values();
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const QString& name : names)
+    {
+        // Profile names are outside input: the menu shows them literally and bounded.
+        auto* item = new QVMenuItem(QVMenuItem::LiteralTitle(Clean(name)), action, QString(), menu);
+        item->setRepresentedObject(name);
+        item->setTarget(target);
+        item->setEnabled(true);
+        menu->addItem(item);
+    }
+    if (names.isEmpty())
+    {
+        auto* none = new QVMenuItem(QStringLiteral("None Known"), QByteArray(), QString(), menu);
+        none->setEnabled(false);
+        menu->addItem(none);
+    }
+}

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QObject;
+class QVMenu;
 class QVTextField;
 class QVView;
 class QWidget;
@@ -20,4 +22,9 @@ bool IsWaitingForName(const QVView* paneView, bool hasTrigger, const QWidget* fi
 QString Clean(const QString& name);
 // The field shows `name` with all of it selected, ready to be typed over.
 void ShowSelected(QVTextField* field, const QString& name);
+// Refills a remembered-networks menu: its items of tag 0 go, then one item per remembered Wi-Fi
+// network, sorted case-insensitively, shown literally and bounded, with `action` on `target`
+// and the name as represented object; a disabled "None Known" when there are none. The menu's
+// own items (other tags) stay.
+void FillRememberedNetworksMenu(QVMenu* menu, QObject* target, const char* action);
 } // namespace LearnedDeviceName

@@ -113,31 +113,9 @@ void TWirelessNetworkTriggerEditor::doWirelessNetworkChanged(QObject*)
 
 void TWirelessNetworkTriggerEditor::wirelessNetworkPopupButtonWillPopUp()
 {
-    if (!i_wirelessNetworkPopupMenu)
-        return;
-    QVMenu* menu = i_wirelessNetworkPopupMenu->menu();
-    for (QVMenuItem* item : menu->items())
-        if (item->tag() == 0)
-            menu->removeItem(item);
-    QStringList names = WirelessNetwork::ListRemembered().values();
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    for (const QString& name : names)
-    {
-        // Profile names are outside input: the menu shows them literally and bounded.
-        auto* item = new QVMenuItem(QVMenuItem::LiteralTitle(LearnedDeviceName::Clean(name)),
-                                    "doSelectWirelessNetworkMenuItem:", QString(), menu);
-        item->setRepresentedObject(name);
-        item->setTarget(this);
-        item->setEnabled(true);
-        menu->addItem(item);
-    }
-    if (names.isEmpty())
-    {
-        auto* none = new QVMenuItem(kNoneKnown, QByteArray(), QString(), menu);
-        none->setEnabled(false);
-        menu->addItem(none);
-    }
+    if (i_wirelessNetworkPopupMenu)
+        LearnedDeviceName::FillRememberedNetworksMenu(i_wirelessNetworkPopupMenu->menu(), this,
+                                                      "doSelectWirelessNetworkMenuItem:");
 }
 
 void TWirelessNetworkTriggerEditor::doSelectWirelessNetworkMenuItem(QObject* sender)

@@ -1,24 +1,8 @@
 #include "TriggerEditors/TriggerEditorBase.h"
 
-#include "HIFramework/QVLayoutLoader.h"
-#include "HIFramework/QVViewExtensions.h"
-#include "XCAF/XNotificationCenter.h"
-
-TriggerEditorBase::~TriggerEditorBase()
-{
-    XNotificationCenter::RemoveEveryCocoaObserver(this);
-    XNotificationCenter::RemoveApplicationInternalObserver(this);
-    if (i_view)
-    {
-        i_view->removeFromSuperview();
-        delete i_view.data();
-    }
-}
-
 void TriggerEditorBase::entryWasRemoved()
 {
-    XNotificationCenter::RemoveEveryCocoaObserver(this);
-    XNotificationCenter::RemoveApplicationInternalObserver(this);
+    RemoveObservers();
 }
 
 void TriggerEditorBase::save()
@@ -29,22 +13,10 @@ void TriggerEditorBase::save()
 
 void TriggerEditorBase::Edit(const std::function<void()>& write, WhenHidden whenHidden)
 {
-    if (whenHidden == WhenHidden::Ignore && qvr::isHiddenOrHasHiddenAncestorOrIsNotInWindow(i_view))
-        return;
-    WillEdit();
-    if (!trigger())
-    {
-        QVAssertFailed("thisTrigger");
-        return;
-    }
-    write();
-    save();
-}
-
-bool TriggerEditorBase::LoadLayout(const QString& name, TriggerEditorBase* pane)
-{
-    if (!qvr::qvr_cachedNibNamed(name, pane) || !pane->i_view)
-        return false;
-    qvr::flipAutoresizingMask(pane->i_view);
-    return true;
+    PaneEdit::Run(i_view, whenHidden,
+                  {.willEdit = [this] { WillEdit(); },
+                   .hasObject = [this] { return trigger() != nullptr; },
+                   .missing = "thisTrigger",
+                   .write = write,
+                   .save = [this] { save(); }});
 }

@@ -11,20 +11,18 @@
 #include <QPointer>
 #include <QString>
 
+#include "EditorKit/EditorPane.h"
+#include "EditorKit/PaneEdit.h"
 #include "HIFramework/QVView.h"
-#include "Triggers/TBaseTrigger.h"
 #include "TriggerEditors/TriggerEditorProtocol.h"
+#include "Triggers/TBaseTrigger.h"
 #include "XCAF/XErrorHandler.h"
 
-class TriggerEditorBase : public QObject, public TriggerEditorProtocol
+class TriggerEditorBase : public EditorPane, public TriggerEditorProtocol
 {
     Q_OBJECT
-    Q_PROPERTY(QVView* view READ view WRITE setView)
 public:
-    ~TriggerEditorBase() override;
-
     QVView* view() const override { return i_view; }
-    void setView(QVView* view) { i_view = view; }
     void SetupWithController(TriggerEditorRow* row) override { i_controller = row; }
     void entryWasRemoved() override;
     TriggerEditorRow* controller() const { return i_controller; }
@@ -34,28 +32,19 @@ public:
 
 protected:
     // Whether an edit runs while the pane's view is hidden or out of its window.
-    enum class WhenHidden
-    {
-        Ignore,
-        Write,
-    };
+    using WhenHidden = PaneEdit::WhenHidden;
     // The four steps of an edit: ignored while hidden (unless `whenHidden` says otherwise), then
     // the pane's announcement, then nothing without a trigger, else `write` and the save.
     void Edit(const std::function<void()>& write, WhenHidden whenHidden = WhenHidden::Ignore);
     // Runs after the visibility check and before the trigger is looked at.
     virtual void WillEdit() {}
 
-    // Builds the layout `name` onto `pane`; false (with the layout's own report) when it cannot.
-    static bool LoadLayout(const QString& name, TriggerEditorBase* pane);
-
     TriggerEditorRow* i_controller = nullptr;
-    QPointer<QVView> i_view;
 };
 
 // A pane of one trigger class: it keeps its own clone, narrowed to that class, and fills its
 // controls from it on every setTrigger.
-template <class TriggerClass>
-class TriggerEditorOf : public TriggerEditorBase
+template <class TriggerClass> class TriggerEditorOf : public TriggerEditorBase
 {
 public:
     QObject* setTrigger(const TBaseTrigger& trigger) override
@@ -78,7 +67,8 @@ protected:
     // Puts the copy's values into the controls; the control that takes the focus, or null.
     virtual QObject* Fill() = 0;
     // Edit, with the pane's copy handed to `write`.
-    void EditTrigger(const std::function<void(TriggerClass&)>& write, WhenHidden whenHidden = WhenHidden::Ignore)
+    void EditTrigger(const std::function<void(TriggerClass&)>& write,
+                     WhenHidden whenHidden = WhenHidden::Ignore)
     {
         Edit([&] { write(*i_trigger); }, whenHidden);
     }

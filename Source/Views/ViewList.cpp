@@ -11,6 +11,8 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "HIFramework/QVControlExtensions.h"
 #include "HIFramework/QVEvent.h"
@@ -499,11 +501,31 @@ void ViewList::CheckAnchorInvariants()
 std::optional<QRectF> ViewList::RealisationRect() const
 {
     const QVScrollView* scroll = enclosingScrollView();
-    if (!scroll || scroll->documentView() != this)
+    if (!scroll)
         return std::nullopt;
+    QRectF shown;
+    if (scroll->documentView() == this)
+        shown = scroll->documentVisibleRect();
+    else
+    {
+        // Straight in the document, the list's visible part is the scroll area's viewport in the
+        // list's own coordinates. Deeper lists (in rows of other lists) realise every row: they
+        // are not told when the rows holding them move.
+        const QVView* document = scroll->documentView();
+        auto* area = scroll->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!document || parentWidget() != document || !area || !area->viewport())
+            return std::nullopt;
+        if (mObservedScrollBar != area->verticalScrollBar())
+        {
+            auto* self = const_cast<ViewList*>(this);
+            self->mObservedScrollBar = area->verticalScrollBar();
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, self, [self] { self->UpdateRealisation(); });
+        }
+        const QWidget* viewport = area->viewport();
+        shown = QRectF(QRect(mapFrom(window(), viewport->mapTo(window(), QPoint(0, 0))), viewport->size()));
+    }
     // Nothing shows of a list not laid out yet (a window being set up): it realises its rows
     // once it is shown or resized, rather than showing every row first.
-    const QRectF shown = scroll->documentVisibleRect();
     if (shown.isEmpty())
         return QRectF();
     const double margin = shown.height() * kRealisationMargin;
@@ -1627,6 +1649,9 @@ void ViewList::swish(bool animate, const std::optional<QList<ViewListItem*>>& se
                 // row fading in has only the other shown rows above it, not thousands of hidden
                 // ones. (Rows do not overlap, so their stacking order shows nowhere.)
                 row->raise();
+                // Realised here, so the realisation pass after the batch passes it over: its
+                // content must come now, before its picture is taken for the fade.
+                row->ensureContent();
                 RyViewAnimation::Entry entry;
                 entry.target = row;
                 entry.effect = RyViewAnimation::Effect::FadeIn;
@@ -1680,26 +1705,32 @@ void ViewList::cleanupAfterAnimation()
     }
     if (anyHidden)
         setSelectedViews(kept);
+    std::vector<std::shared_ptr<ViewListItemProtocol>> controllers;
+    controllers.reserve(removed.size());
     for (ViewListItem* row : removed)
     {
         if (mSelectionAncor == row)
             mSelectionAncor = nullptr;
-        const auto controller = row->controller();
+        // Held across the removal: the list may be the controller's only owner.
+        controllers.push_back(row->controller());
         row->mRowHidden = true;
         row->hide();
-        try
-        {
-            row->removeFromSuperview();
-        }
-        catch (const std::exception& exception)
-        {
-            QVLog("always", "cleanupAfterAnimation  removeFromSuperview NSException %@",
-                  QString::fromUtf8(exception.what()));
-        }
-        catch (...)
-        {
-            QVLog("always", "cleanupAfterAnimation  removeFromSuperview exception");
-        }
+    }
+    try
+    {
+        ViewListItem::removeFromSuperviews(removed);
+    }
+    catch (const std::exception& exception)
+    {
+        QVLog("always", "cleanupAfterAnimation  removeFromSuperview NSException %@",
+              QString::fromUtf8(exception.what()));
+    }
+    catch (...)
+    {
+        QVLog("always", "cleanupAfterAnimation  removeFromSuperview exception");
+    }
+    for (const auto& controller : controllers)
+    {
         QVAssertText(controller, "cleanupAfterAnimation: row without a controller");
         if (controller)
         {

@@ -256,6 +256,9 @@ private:
     std::vector<ViewListItem*> mRows;
     // While an unanimated batch runs, its moves and resizes leave realising to the relayout.
     bool mRealisationHeld = false;
+    // A list placed straight in a scroll view's document (a macro's actions below its triggers)
+    // does not move when the document scrolls: it follows the scroll bar instead.
+    QPointer<QWidget> mObservedScrollBar;
     // While the list hit-tests its rows: whether it and its ancestors show, which each row's
     // answer depends on and which is the same for all of them.
     bool mHitTesting = false;

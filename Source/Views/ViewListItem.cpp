@@ -207,6 +207,23 @@ void ViewListItem::removeFromSuperview()
     QVView::removeFromSuperview();
 }
 
+void ViewListItem::removeFromSuperviews(const std::vector<ViewListItem*>& rows)
+{
+    std::vector<QVView*> views;
+    views.reserve(rows.size());
+    for (ViewListItem* row : rows)
+    {
+        if (ViewList* list = row->mViewList)
+        {
+            list->removeSelectedView(row);
+            list->RowLeaving(row);
+        }
+        row->mViewList = nullptr;
+        views.push_back(row);
+    }
+    QVView::removeFromSuperviews(views);
+}
+
 std::optional<QString> ViewListItem::typeAheadString() const
 {
     const auto controller = mController.lock();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QPointer>
 
@@ -57,6 +58,8 @@ public:
 
     // Leaves the list's selection (its owner hears of it) and then the view hierarchy.
     void removeFromSuperview();
+    // The same for many rows at once, in a fraction of the time.
+    static void removeFromSuperviews(const std::vector<ViewListItem*>& rows);
 
     // A row in a list is hidden by its own state, whether or not its widget is realised.
     bool isViewHidden() const override;

@@ -42,6 +42,20 @@ std::shared_ptr<XFileMonitor> XFileMonitor::fileMonitorWithPath(const QString& p
     return monitor;
 }
 
+std::shared_ptr<XFileMonitor> XFileMonitor::folderMonitorWithPath(const QString& folder, std::function<void()> block)
+{
+    const int inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (inotify == -1)
+    {
+        QVLog("XFileMonitor", "inotify_init1 failed errno %d", errno);
+        return nullptr;
+    }
+    std::shared_ptr<XFileMonitor> monitor(new XFileMonitor(folder, std::move(block), inotify));
+    monitor->mWatchEntries = true;
+    monitor->Later(&XFileMonitor::open);
+    return monitor;
+}
+
 XFileMonitor::XFileMonitor(const QString& path, std::function<void()> block, int inotify)
     : i_path(path), i_block(std::move(block)), i_kq(inotify),
       i_queue(std::make_shared<XDispatchQueue>(QStringLiteral("XFileMonitor")))
@@ -96,7 +110,8 @@ void XFileMonitor::open()
             mFolderWatch = watch;
     }
     CloseFile();
-    const int watch = ::inotify_add_watch(i_kq, QFile::encodeName(i_path).constData(), kFileEvents);
+    const uint32_t events = mWatchEntries ? kFileEvents | kFolderEvents | IN_ONLYDIR : kFileEvents;
+    const int watch = ::inotify_add_watch(i_kq, QFile::encodeName(i_path).constData(), events);
     if (watch < 0)
     {
         // The folder watch may bring the file back before the next attempt; either way the
@@ -120,6 +135,7 @@ void XFileMonitor::read()
     bool fileGone = false;
     bool replaced = false;
     bool folderGone = false;
+    bool entriesChanged = false;
     uint32_t notes = 0;
     for (;;)
     {
@@ -132,7 +148,9 @@ void XFileMonitor::read()
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             QVLog("XFileMonitor", "filter %08X flags %08X", static_cast<unsigned>(event->wd),
                   static_cast<unsigned>(event->mask));
-            if (event->wd == i_fd && i_fd != -1)
+            if (event->wd == i_fd && i_fd != -1 && mWatchEntries && event->len > 0)
+                entriesChanged = true;
+            else if (event->wd == i_fd && i_fd != -1)
             {
                 notes |= event->mask;
                 fileChanged = true;
@@ -155,6 +173,8 @@ void XFileMonitor::read()
     }
     if (folderGone)
         mFolderWatch = -1;
+    if (entriesChanged && i_block)
+        i_block();
     if (fileChanged)
     {
         check();

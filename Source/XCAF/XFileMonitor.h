@@ -23,6 +23,10 @@ public:
     // nullptr when no inotify instance can be created. Watching stops when the last reference
     // is dropped: every scheduled step holds the monitor weakly.
     static std::shared_ptr<XFileMonitor> fileMonitorWithPath(const QString& path, std::function<void()> block);
+    // Watches a folder's entries instead: the block runs after each read of events in which an
+    // entry was created, removed, renamed, written or changed its attributes (an edit in place
+    // included, which leaves the folder's own date alone).
+    static std::shared_ptr<XFileMonitor> folderMonitorWithPath(const QString& folder, std::function<void()> block);
     ~XFileMonitor();
 
     XFileMonitor(const XFileMonitor&) = delete;
@@ -55,6 +59,7 @@ private:
     int i_kq;
     int i_fd = -1;      // the watch on the file itself
     int mFolderWatch = -1;
+    bool mWatchEntries = false;
     std::shared_ptr<XDispatchQueue> i_queue;
     std::atomic<uint64_t> mStepsRun{0};
 };

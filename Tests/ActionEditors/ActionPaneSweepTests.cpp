@@ -27,6 +27,15 @@ namespace
 const char* const kSweptPanes[] = {
     "ASetActionDelay",
     "ASetNextEngineWindow",
+    "AFile",
+    "AReadFile",
+    "AWriteFile",
+    "ANewFolder",
+    "AGetFileAttribute",
+    "ASetFileAttribute",
+    "ASplitPath",
+    "ASetFileIcon",
+    "AOpen1File",
     "ASetKeychainPasswordToText",
     "ASetVariableToKeychainPassword",
     "AUseVariable",
@@ -79,6 +88,8 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
     case ActionPaneControl::Text:
     case ActionPaneControl::Number:
     case ActionPaneControl::VariableName:
+    case ActionPaneControl::FilePath:
+    case ActionPaneControl::FileSavePath:
     {
         QLineEdit* edit = qobject_cast<QVTextField*>(control)->lineEdit();
         edit->setFocus();

@@ -2,10 +2,16 @@
 // them: the editor started on a macro file Python's plistlib writes, both panes opened from
 // another X client, their fields found over AT-SPI by the names a screen reader reads, a delay
 // typed and its kind chosen from the menu, the saved file read back with plistlib, and the engine
-// running the saved macro with that delay between its actions; and the keychain and clipboard
-// image panes, pictures pasted into the image well from a Qt and a GTK program.
+// running the saved macro with that delay between its actions. The Write File pane the same way:
+// its source chosen from its menu, a text typed, the file chosen in the save panel (its name field
+// filled over AT-SPI), the format the path's extension gives saved, and the engine writing the file.
+// The keychain and clipboard image panes too: an account typed, pictures pasted into the image
+// well from a Qt and a GTK program.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,35 +32,29 @@ namespace
 {
 using TestSupport::RunMainLoopUntil;
 
-// Writes the macro file of one run: its actions, group, macro and a serial for the UIDs come
-// first (the run's own part), then this.
+// The macro file around the Python writer's `actions`: the group `group` holding the one macro
+// `macro`, their identifiers made from `number`, written where the writer is told.
 const char kPanesRunFile[] = R"PY(
-def uid(n):
-    return "0E1D7A11-0000-4000-8000-%012d" % n
+uid = lambda n: "0E1D7A11-0000-4000-8000-%012X" % n
 root = {
     "MacroGroups": [
-        {"UID": uid(serial), "Name": "Global Macro Group", "CreationDate": 788000000.0, "Macros": []},
-        {"UID": uid(serial + 1), "Name": group, "CreationDate": 788000000.0,
-         "Macros": [{"UID": uid(serial + 2), "Name": macro, "CreationDate": 788000000.0,
+        {"UID": uid(number), "Name": "Global Macro Group", "CreationDate": 788000000.0, "Macros": []},
+        {"UID": uid(number + 1), "Name": group, "CreationDate": 788000000.0,
+         "Macros": [{"UID": uid(number + 2), "Name": macro, "CreationDate": 788000000.0,
                      "ModificationDate": 788000000.0, "Triggers": [], "Actions": actions}]},
     ],
     "FavoriteActions": [],
     "MacroDefaultsVersion": 102,
     "MacroPreferencesVersion": 102,
     "PreferenceSavedDate": "2026_12_01",
-    "PreferenceSaveUUID": uid(serial + 3),
+    "PreferenceSaveUUID": uid(number + 3),
     "Version": "1.0",
 }
 with open(sys.argv[1], "wb") as f:
     plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
 )PY";
 
-std::string PanesRunWriter(const char* run)
-{
-    return std::string(run) + kPanesRunFile;
-}
-
-const char kPanesRunWrite[] = R"PY(
+const std::string kPanesRunWrite = std::string{R"PY(
 import plistlib, sys
 def log(uid, text):
     return {"MacroActionType": "Log", "ActionUID": uid, "Text": text + " %ICUDateTime%HH:mm:ss.SSS%"}
@@ -69,8 +69,8 @@ actions = [
     {"MacroActionType": "Pause", "ActionUID": 964, "Time": "0", "TimeOutAbortsMacro": True},
     log(965, "Delay B"),
 ]
-)PY"
-                              "group, macro, serial = 'Panes Run', 'Delayed Steps', 961\n";
+group, macro, number = "Panes Run", "Delayed Steps", 961
+)PY"} + kPanesRunFile;
 
 // The Set Action Delay action as plistlib reads the saved file.
 const char kPanesRunRead[] = R"PY(
@@ -189,8 +189,7 @@ TEST(ActionPanesRun, ADelayTypedAndChosenInItsPaneIsSavedAndRunByTheEngine)
 
     TestSupport::EditorOnX11 editor;
     qint64 pid = 0;
-    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, PanesRunWriter(kPanesRunWrite).c_str(),
-                                                      QStringLiteral("Panes Run"),
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kPanesRunWrite.c_str(), QStringLiteral("Panes Run"),
                                                       QStringLiteral("Delayed Steps"), pid));
 
     // Both panes open on a double-click on their rows, and read as their labelled fields.
@@ -262,8 +261,261 @@ TEST(ActionPanesRun, ADelayTypedAndChosenInItsPaneIsSavedAndRunByTheEngine)
 
 namespace
 {
-const char kClipboardPanesRunWrite[] =
-    R"PY(
+const std::string kWriteFileRunWrite = std::string{R"PY(
+import plistlib, sys
+actions = [
+    {"MacroActionType": "WriteFile", "ActionUID": 971, "Source": "Clipboard",
+     "Destination": "", "Format": "RTF", "Format2": "RTF", "Encoding": "UTF8", "Append": False,
+     "IsDisclosed": False},
+    {"MacroActionType": "Log", "ActionUID": 972, "Text": "Greeting written"},
+]
+group, macro, number = "Files Run", "Write Greeting", 971
+)PY"} + kPanesRunFile;
+
+// The Write File action as plistlib reads the saved file.
+const char kWriteFileRunRead[] = R"PY(
+import json, plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        if m["Name"] == "Write Greeting":
+            a = m["Actions"][0]
+            print(json.dumps({k: a.get(k) for k in ("Source", "Text", "Destination", "Format2", "Format")}))
+)PY";
+
+QJsonObject WriteFileRunSaved()
+{
+    const TestSupport::OutsideRun read = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromUtf8(kWriteFileRunRead), MMacroPreferenceFile::MacroFilePath()});
+    return read.exitCode == 0 ? QJsonDocument::fromJson(read.output.toUtf8()).object() : QJsonObject();
+}
+
+// The titles of the program's elements, for a failure's message.
+void WriteFileRunTitles(const XAXUIElement& element, QStringList& titles, int depth = 0)
+{
+    if (depth > 26 || titles.size() > 400)
+        return;
+    if (const QString title = element.GetTitle(QString()).value_or(QString()); !title.isEmpty())
+        titles << title;
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    if (children)
+        for (const QVariant& child : *children)
+            if (child.canConvert<Platform::AccessibleElement>())
+                WriteFileRunTitles(XAXUIElement(child.value<Platform::AccessibleElement>()), titles, depth + 1);
+}
+
+void WriteFileRunTitled(const XAXUIElement& element, const QString& title, QList<XAXUIElement>& found, int depth = 0)
+{
+    if (depth > 26)
+        return;
+    if (element.GetTitle(QString()).value_or(QString()) == title)
+        found << element;
+    const std::optional<QVariantList> children = element.CopyAttributeValueAsArray(QStringLiteral("AXChildren"));
+    if (children)
+        for (const QVariant& child : *children)
+            if (child.canConvert<Platform::AccessibleElement>())
+                WriteFileRunTitled(XAXUIElement(child.value<Platform::AccessibleElement>()), title, found, depth + 1);
+}
+
+QString WriteFileRunShown(qint64 pid)
+{
+    QStringList titles;
+    WriteFileRunTitles(XAXApplicationElement(pid), titles);
+    return titles.join(u'|');
+}
+
+// Clicks the item `index` of the `count` equal items of the menu that has just opened.
+::testing::AssertionResult WriteFileRunChooseItem(const QString& display, int index, int count)
+{
+    const std::optional<QRect> menu = TestSupport::EditorOpenMenuFrame(display);
+    if (!menu)
+        return ::testing::AssertionFailure() << "the menu never opened";
+    return PanesRunXdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                     QString::number(menu->center().x()),
+                                     QString::number(menu->top() + menu->height() * (2 * index + 1) / (2 * count)),
+                                     QStringLiteral("click"), QStringLiteral("1")});
+}
+} // namespace
+
+namespace
+{
+// The editor started as a user starts it on a written macro file, with that macro open for
+// editing, read by a screen reader.
+class FilePanesRun : public TestSupport::ScreenReaderRealRun
+{
+protected:
+    ::testing::AssertionResult Open(const std::string& writer, const QString& group, const QString& macro)
+    {
+        return TestSupport::OpenMacroForEditingOnX11(mDisplay, editor, writer.c_str(), group, macro, pid);
+    }
+
+    TestSupport::EditorOnX11 editor;
+    qint64 pid = 0;
+};
+} // namespace
+
+TEST_F(FilePanesRun, AWriteFilePaneFilledByAUserWritesItsTextWhenTheEngineRunsIt)
+{
+    ASSERT_TRUE(Open(kWriteFileRunWrite, u"Files Run"_qs, u"Write Greeting"_qs));
+    const QString& display = mDisplay;
+    std::optional<XAXUIElement> row;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (row = PanesRunRow(pid, QStringLiteral("File"))).has_value(); }, 30));
+    ASSERT_TRUE(PanesRunDoubleClick(display, *row));
+
+    // The pane reads as its named controls.
+    std::optional<XAXUIElement> source;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (source = PanesRunElement(pid, QStringLiteral("Source"))).has_value(); }, 30))
+        << WriteFileRunShown(pid).toStdString();
+    for (const char* name : {"File to Write", "Choose File to Write", "Format", "Encoding"})
+        EXPECT_TRUE(PanesRunElement(pid, QString::fromLatin1(name)).has_value()) << name;
+
+    // Write Text is the fifth of the source menu's twelve items.
+    QPointF place;
+    QSizeF extent;
+    ASSERT_TRUE(PanesRunSettled(*source, place, extent));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *source));
+    ASSERT_TRUE(WriteFileRunChooseItem(display, 4, 12));
+    std::optional<XAXUIElement> text;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (text = PanesRunElement(pid, QStringLiteral("Text to Write"))).has_value(); }, 30))
+        << "the text box never showed";
+    ASSERT_TRUE(PanesRunSettled(*text, place, extent));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *text));
+    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("type"), QStringLiteral("hello")}));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return WriteFileRunSaved().value(QStringLiteral("Text")) == QStringLiteral("hello"); }, 30));
+
+    // The save panel: its name field filled over AT-SPI, then its Save button pressed.
+    const std::optional<XAXUIElement> choose = PanesRunElement(pid, QStringLiteral("Choose File to Write"));
+    ASSERT_TRUE(choose);
+    ASSERT_TRUE(PanesRunSettled(*choose, place, extent));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *choose));
+    // The label and the field it names share their title: the field is the one that takes a value.
+    const QString target = TestSupport::TestRoot() + QStringLiteral("/out.txt");
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            QList<XAXUIElement> named;
+            WriteFileRunTitled(XAXApplicationElement(pid), QStringLiteral("File name:"), named);
+            for (const XAXUIElement& element : named)
+                if (Platform::Accessibility::Current().SetAttributeValue(element.Element(), QStringLiteral("AXValue"),
+                                                                         target) == 0)
+                    return true;
+            return false;
+        },
+        30))
+        << "the save panel never showed a name field that takes the path";
+    std::optional<XAXUIElement> save;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (save = PanesRunElement(pid, QStringLiteral("Save"))).has_value(); }, 30));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *save));
+
+    // The path's extension chose plain text over the RTF the action had.
+    QJsonObject saved;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            saved = WriteFileRunSaved();
+            return saved.value(QStringLiteral("Destination")).toString().endsWith(QStringLiteral("/out.txt")) &&
+                   saved.value(QStringLiteral("Format2")) == QStringLiteral("PlainText");
+        },
+        30))
+        << QJsonDocument(saved).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_EQ(saved.value(QStringLiteral("Source")), QStringLiteral("Text"));
+    EXPECT_EQ(saved.value(QStringLiteral("Format")), QStringLiteral("PlainText"));
+
+    // The engine reloads the saved file and writes the text.
+    const TestSupport::OutsideRun ran = TestSupport::RunToEnd(
+        TestSupport::EngineProgram(), {QStringLiteral("--open-url"), QStringLiteral("qvtrigger://macro=Write%20Greeting")});
+    EXPECT_EQ(ran.exitCode, 0) << ran.output.toStdString();
+    QByteArray written;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            QFile file(target);
+            written = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return written == "hello";
+        },
+        30))
+        << "the file holds \"" << written.toStdString() << "\"; " << TestSupport::EngineLogLines().join(u'|').toStdString();
+}
+
+namespace
+{
+const std::string kFilePanesRunWrite = std::string{R"PY(
+import plistlib, sys
+def a(uid, kind, **keys):
+    keys.update({"MacroActionType": kind, "ActionUID": uid, "IsDisclosed": True})
+    return keys
+actions = [
+    a(983, "NewFolder", Destination=""),
+    a(981, "File", Operation="Move", Source="~/Desktop/report.txt", Destination="~/Documents"),
+    a(982, "ReadFile", Destination="Variable", Variable="Contents", Source="~/Desktop/notes.txt"),
+    a(984, "GetFileAttribute", Attribute="FileSize", Path="~/Desktop/report.txt", Variable="Size"),
+    a(985, "SetFileAttribute", Attribute="Comment", Path="~/Desktop/report.txt", Text="checked"),
+    a(986, "SplitPath", Path="/srv/report.final.txt", Parent="Folder", FileName="Name", BaseName="Base",
+      Extension="Ext"),
+    a(987, "SetFileIcon", Path="~/Desktop/report.txt"),
+    a(988, "Open1File", Path="~/Desktop/report.txt", IsDefaultApplication=True),
+    a(989, "OpenFinderSelection"),
+]
+group, macro, number = "Files Panes", "Every File Pane", 981
+)PY"} + kPanesRunFile;
+
+const char kFilePanesRunRead[] = R"PY(
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        if m["Name"] == "Every File Pane":
+            print(m["Actions"][0].get("Destination", ""))
+)PY";
+} // namespace
+
+TEST_F(FilePanesRun, EveryFilePaneReadsAsItsNamedControlsAndTakesTypedPaths)
+{
+    ASSERT_TRUE(Open(kFilePanesRunWrite, u"Files Panes"_qs, u"Every File Pane"_qs));
+    const QString& display = mDisplay;
+    // The panes open with their rows; each reads as the controls it shows.
+    const QStringList names{"Operation", "Item Path", "Choose Item", "Destination Path", "File to Read",
+                            "Destination", "Variable", "Folder to Create", "Choose Folder to Create", "Attribute",
+                            "File", "Choose File", "Value", "Insert Token", "Path", "Parent Variable",
+                            "Extension Variable", "Extension Now", "Item to Open", "Application"};
+    QStringList missing;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            QStringList titles;
+            WriteFileRunTitles(XAXApplicationElement(pid), titles);
+            missing.clear();
+            for (const QString& name : names)
+                if (!titles.contains(name))
+                    missing << name;
+            return missing.isEmpty();
+        },
+        30))
+        << "not read: " << missing.join(u", "_qs).toStdString();
+
+    // A folder path typed into the New Folder pane, the first and so on the screen, is saved.
+    const std::optional<XAXUIElement> folder = PanesRunElement(pid, QStringLiteral("Folder to Create"));
+    ASSERT_TRUE(folder);
+    QPointF place;
+    QSizeF extent;
+    ASSERT_TRUE(PanesRunSettled(*folder, place, extent));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *folder));
+    ASSERT_TRUE(PanesRunXdotool(display, {QStringLiteral("type"), QStringLiteral("/srv/made")}));
+    QString saved;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            const TestSupport::OutsideRun read = TestSupport::RunToEnd(
+                TestSupport::OutsideProgram("/usr/bin/python3"),
+                {QStringLiteral("-c"), QString::fromUtf8(kFilePanesRunRead), MMacroPreferenceFile::MacroFilePath()});
+            saved = read.output.trimmed();
+            return saved == QStringLiteral("/srv/made");
+        },
+        30))
+        << "saved \"" << saved.toStdString() << "\"";
+}
+
+namespace
+{
+const std::string kClipboardPanesRunWrite = std::string{R"PY(
 import plistlib, sys
 actions = [
     {"MacroActionType": "SetKeychainPasswordToText", "ActionUID": 971, "PasswordName": "Mail",
@@ -271,8 +523,8 @@ actions = [
     {"MacroActionType": "SetClipboardToImage", "ActionUID": 972, "IsDisclosed": False},
     {"MacroActionType": "Pause", "ActionUID": 973, "Time": "0", "TimeOutAbortsMacro": True},
 ]
-)PY"
-    "group, macro, serial = 'Clipboard Panes Run', 'Clipboard Steps', 971\n";
+group, macro, number = "Clipboard Panes Run", "Clipboard Steps", 981
+)PY"} + kPanesRunFile;
 
 // The keychain account and the pasted picture's width (from its PNG header) as plistlib reads
 // the saved file.
@@ -314,7 +566,7 @@ TEST(ActionPanesRun, AKeychainAccountTypedAndPicturesPastedFromOtherProgramsAreS
     TestSupport::EditorOnX11 editor;
     qint64 pid = 0;
     ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(
-        display, editor, PanesRunWriter(kClipboardPanesRunWrite).c_str(),
+        display, editor, kClipboardPanesRunWrite.c_str(),
         QStringLiteral("Clipboard Panes Run"), QStringLiteral("Clipboard Steps"), pid));
     // Room for both panes open at once, so that every control is on the screen.
     ASSERT_TRUE(

@@ -34,6 +34,7 @@ using TestSupport::RunMainLoopUntil;
 using TestSupport::ChooseFromEditorMenu;
 using TestSupport::FindShown;
 using TestSupport::RunToEnd;
+using TestSupport::ShownWindowCount;
 using TestSupport::WaitForShown;
 
 namespace
@@ -114,14 +115,6 @@ TEST(EditorMenuProgram, QuitAndLaunchTheEngineAndShowAboutFromTheMenuBar)
 
 // The program's windows the X server shows: an open menu is one of them (a screen reader is not
 // told of a pop-up's menu window).
-int ShownWindowCount(const QString& display, qint64 pid)
-{
-    const MenuRun found = TestSupport::RunOnDisplay(display, OutsideProgram("xdotool"),
-                                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                     QStringLiteral("--pid"), QString::number(pid)});
-    return int(found.output.split(u'\n', Qt::SkipEmptyParts).size());
-}
-
 // A template or coloured frame as coverage alone: the panel's colour does not change its shape.
 QImage Coverage(const QImage& image)
 {

@@ -46,52 +46,6 @@ with open(sys.argv[1], "wb") as f:
     plistlib.dump(root, f, fmt=plistlib.FMT_BINARY)
 )PY";
 
-// The program's Macros window as libatspi walks it: a line per element, "depth|role|name|
-// states|children|text", the states as letters (F focusable, S showing, E editable, X focused,
-// N enabled).
-const char kAccessRunWalk[] = R"PY(
-import sys, gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
-pid = int(sys.argv[1])
-desktop = Atspi.get_desktop(0)
-window = None
-for i in range(desktop.get_child_count()):
-    app = desktop.get_child_at_index(i)
-    if app is None or app.get_process_id() != pid:
-        continue
-    for j in range(app.get_child_count()):
-        frame = app.get_child_at_index(j)
-        if frame is not None and (frame.get_name() or "").startswith("Quavrel Editor"):
-            window = frame
-if window is None:
-    print("no window")
-    sys.exit(1)
-S = Atspi.StateType
-letters = [(S.FOCUSABLE, "F"), (S.SHOWING, "S"), (S.EDITABLE, "E"), (S.FOCUSED, "X"), (S.SENSITIVE, "N")]
-seen = [0]
-def clean(text):
-    return (text or "").replace("\n", " ").replace("|", "/")
-def walk(node, depth):
-    seen[0] += 1
-    if seen[0] > 3000:
-        return
-    states = node.get_state_set()
-    count = node.get_child_count()
-    text = ""
-    if "Text" in node.get_interfaces():
-        text = Atspi.Text.get_text(node, 0, min(200, Atspi.Text.get_character_count(node)))
-    print("%d|%s|%s|%s|%d|%s" % (depth, node.get_role_name(), clean(node.get_name()),
-                                 "".join(c for s, c in letters if states.contains(s)), count, clean(text)))
-    # What does not show is not walked into: a reader does not either.
-    if depth > 0 and not states.contains(S.SHOWING):
-        return
-    for i in range(count):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            walk(child, depth + 1)
-walk(window, 0)
-)PY";
 
 // Keyboard focus as a reader follows it: from the program's focused element, keys are pressed from
 // another X client (xdotool), argv[3] of them at most: Tab, or the key that argv[4]
@@ -174,7 +128,7 @@ struct AccessRunElement
 
 QList<AccessRunElement> AccessRunWalk(qint64 pid)
 {
-    const TestSupport::OutsideRun run = TestSupport::RunPython(kAccessRunWalk, {QString::number(pid)});
+    const TestSupport::OutsideRun run = TestSupport::RunPython(TestSupport::kScreenReaderWindowWalk, {QString::number(pid), QStringLiteral("Quavrel Editor")});
     QList<AccessRunElement> elements;
     if (run.exitCode != 0)
         return elements;

@@ -19,7 +19,7 @@
 #include "HIFramework/QVWindow.h"
 #include "LogTestSupport.h"
 #include "EditorFields/Rows/DayOfWeekController.h"
-#include "MacrosWindow/ModifiersController.h"
+#include "EditorFields/Rows/ModifiersController.h"
 #include "EditorFields/Rows/NumberStepperController.h"
 #include "EditorFields/Rows/RepeatingTimeController.h"
 #include "TestSupport.h"

@@ -11,6 +11,7 @@
 #include "Defines/QVMacroEnableOverrides.h"
 #include "Defines/QVOpen.h"
 #include "Defines/QVPreferences.h"
+#include "Defines/QVWikiHelpData.h"
 #include "Platform/Folders.h"
 #include "Support/TestSupport.h"
 #include "XCAF/XPropertyList.h"
@@ -582,6 +583,33 @@ TEST_F(Preferences, EnableOverridesGoToTheOverridesFile)
 }
 
 // The port prefix is read once per process, so this test sets it before the first link.
+TEST_F(Preferences, ArraysAndTheHelpDataFolder)
+{
+    const PreferenceID recent{QString::fromLatin1(kEditorDomain), QStringLiteral("RecentMacros")};
+    EXPECT_FALSE(GetArray(recent));
+    Set(recent, QVariantList{QStringLiteral("A"), qint64(2)});
+    EXPECT_EQ(GetArray(recent), (QVariantList{QStringLiteral("A"), qint64(2)}));
+    Set(recent, QStringLiteral("not a list"));
+    EXPECT_FALSE(GetArray(recent));
+
+    // The documents folder the user's folder names, else ~/Documents.
+    const QString home = Platform::HomeFolder();
+    const QString dirs = Platform::ConfigHomeFolder() + QStringLiteral("/user-dirs.dirs");
+    QFile file(dirs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    file.close();
+    WriteWikiHelpData(QStringLiteral("Triggers.txt"), QStringLiteral("Hot Key"));
+    QFile written(home + QStringLiteral("/Papers/Quavrel Wiki Help Data/Triggers.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("Hot Key"));
+    QFile::remove(dirs);
+    WriteWikiHelpData(QStringLiteral("Actions.txt"), QStringLiteral("Pause"));
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/Documents/Quavrel Wiki Help Data/Actions.txt")));
+    WriteWikiHelpData(QStringLiteral("../Outside.txt"), QStringLiteral("x"));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/Documents/Outside.txt")));
+}
+
 TEST(HelpLinks, WikiLinkOfKindAndPageUsesTheSiteSettingAndPort)
 {
     SetBoolean(kUseWikiPort8443ID, true);

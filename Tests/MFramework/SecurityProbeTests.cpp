@@ -121,6 +121,32 @@ TEST_F(SecurityProbes, ContactsAreNeverAllowedAndAskingSaysSoOnce)
     EXPECT_EQ(mShown[0].button2, QStringLiteral("Help"));
 }
 
+TEST_F(SecurityProbes, TheEditorsHalvesReadTheEnginesReportsAndNameMissingSettings)
+{
+    // The engine's reports, as stored; asking for both tells the engine to ask too.
+    for (const bool granted : {true, false})
+    {
+        SCOPED_TRACE(granted);
+        QVPreferences::SetBoolean(QVPreferences::kEngineHasScreenRecordingPermissionID, granted);
+        QVPreferences::SetBoolean(QVPreferences::kEngineHasContactsPermissionID, granted);
+        EXPECT_EQ(ScreenRecording::EngineEnabled(), granted);
+        EXPECT_EQ(QVContacts::EngineEnabled(), granted);
+    }
+    int asked = 0;
+    const auto observer = BlockNotificationObserver::blockNotificationObserver(
+        QStringLiteral("QV_AskForContactsPermission"), [&] { ++asked; });
+    QVContacts::AskForPermission(true);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return asked == 1; }, 10));
+
+    // No settings page for any of the three on this desktop: each says so.
+    AssistiveDevices::OpenPreferencePane();
+    ScreenRecording::OpenPreferencePane();
+    QVContacts::OpenPreferencePane();
+    for (const char* what : {"accessibility", "screen recording", "contacts"})
+        EXPECT_EQ(TimesLogged(QStringLiteral("Settings for %1 are not available on this system").arg(QLatin1String(what))), 1)
+            << what;
+}
+
 TEST_F(SecurityProbes, ScreenRecordingIsTheDesktopsAnswerUnlessOverridden)
 {
     auto desktop = std::make_shared<Platform::SimulatedDesktop>();

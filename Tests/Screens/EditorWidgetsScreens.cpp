@@ -21,7 +21,7 @@
 #include "EditorFields/Rows/AddRemoveSubroutineParameterEntryController.h"
 #include "EditorFields/Rows/DayOfWeekController.h"
 #include "MacrosWindow/MacroSelectionController.h"
-#include "MacrosWindow/ModifiersController.h"
+#include "EditorFields/Rows/ModifiersController.h"
 #include "EditorFields/Rows/NumberStepperController.h"
 #include "EditorFields/Rows/RepeatingTimeController.h"
 #include "ScreenRegistry.h"

@@ -17,6 +17,7 @@
 #include "MacrosWindow/MacrosWindowController.h"
 #include "Platform/Platform.h"
 #include "ScreenRegistry.h"
+#include "TestSupport.h"
 #include "Triggers/TTriggerManagerDomain.h"
 #include "UITestSupport.h"
 #include "Utility/Images/QVImage.h"

@@ -4,6 +4,8 @@
 
 #include "ActionEditors/ActionEditorPane.h"
 #include "Actions/Framework/HBaseAction.h"
+#include "EditorFields/Files/FileReferenceButtonController.h"
+#include "EditorFields/Files/FileReferenceSaveButtonController.h"
 #include "EditorFields/Numbers/NumberExpressionStepperController.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVControl.h"
@@ -64,8 +66,14 @@ ActionPaneBinder::~ActionPaneBinder()
 {
     stopObserving();
     for (Bound& bound : mBound)
+    {
         if (bound.number)
             bound.number->setDelegate(nullptr);
+        if (auto* open = qobject_cast<FileReferenceButtonController*>(bound.path.get()))
+            open->setDelegate(nullptr);
+        else if (auto* save = qobject_cast<FileReferenceSaveButtonController*>(bound.path.get()))
+            save->setDelegate(nullptr);
+    }
 }
 
 void ActionPaneBinder::bind()
@@ -89,10 +97,16 @@ void ActionPaneBinder::bind()
             QVAssertFailed("control");
             continue;
         }
-        Bound bound{&field, control, nullptr, nullptr, nullptr, nullptr};
+        Bound bound{&field, control, nullptr, nullptr, nullptr, nullptr, nullptr};
+        auto* text = qobject_cast<QVTextField*>(control);
+        auto* button = qobject_cast<QVButton*>(PaneOutlet(mPane, field.button));
         if (field.control == ActionPaneControl::Number)
             bound.number = std::make_unique<NumberExpressionStepperController>(
-                this, qobject_cast<QVTextField*>(control), qobject_cast<QVControl*>(PaneOutlet(mPane, field.stepper)));
+                this, text, qobject_cast<QVControl*>(PaneOutlet(mPane, field.stepper)));
+        else if (field.control == ActionPaneControl::FilePath)
+            bound.path = std::make_unique<FileReferenceButtonController>(this, text, button);
+        else if (field.control == ActionPaneControl::FileSavePath)
+            bound.path = std::make_unique<FileReferenceSaveButtonController>(this, text, button);
         else if (field.control == ActionPaneControl::NamedClipboard)
             // Its items go to the controller, which reports the choice.
             bound.clipboards =
@@ -133,6 +147,8 @@ void ActionPaneBinder::updateVisibility()
         const bool hide = !bound.field->visible(*action);
         if (bound.number)
             bound.number->setPartsHidden(hide);
+        else if (bound.path)
+            bound.path->setHidden(hide);
         else if (bound.control)
             bound.control->setHidden(hide);
     }
@@ -180,6 +196,14 @@ QVControl* ActionPaneBinder::control(const char* outlet) const
     return nullptr;
 }
 
+FileReferenceFieldController* ActionPaneBinder::filePath(const char* outlet) const
+{
+    for (const Bound& bound : mBound)
+        if (qstrcmp(bound.field->outlet, outlet) == 0)
+            return bound.path.get();
+    return nullptr;
+}
+
 bool ActionPaneBinder::mayEdit() const
 {
     // Controls being filled, animated or taken down write nothing, and nothing is written back
@@ -219,6 +243,11 @@ void ActionPaneBinder::Show(const HBaseAction& action, Bound& bound)
     case ActionPaneControl::Number:
         bound.number->setNumberValue(PlistString(stored).value_or(QString()));
         break;
+    case ActionPaneControl::FilePath:
+    case ActionPaneControl::FileSavePath:
+        // Shown as stored: a path is only ever text here.
+        bound.path->setPath(PlistString(stored).value_or(QString()));
+        break;
     case ActionPaneControl::CheckBox:
         if (auto* box = qobject_cast<QVButton*>(bound.control.data()))
             box->setState(PlistBool(stored).value_or(false) ? 1 : 0);
@@ -252,6 +281,8 @@ QVariant ActionPaneBinder::ControlValue(const HBaseAction& action, const Bound& 
     {
     case ActionPaneControl::Text:
     case ActionPaneControl::Number:
+    case ActionPaneControl::FilePath:
+    case ActionPaneControl::FileSavePath:
         // Never a missing value: an empty field stores "".
         return bound.control->stringValue();
     case ActionPaneControl::NamedClipboard:
@@ -372,6 +403,48 @@ NamedClipboardPopupMenuController* ActionPaneBinder::clipboards(const char* outl
         if (qstrcmp(bound.field->outlet, outlet) == 0)
             return bound.clipboards;
     return nullptr;
+}
+
+ActionPaneBinder::Bound* ActionPaneBinder::BoundOf(const QObject* pathController)
+{
+    for (Bound& bound : mBound)
+        if (bound.path && bound.path.get() == pathController)
+            return &bound;
+    return nullptr;
+}
+
+ActionPaneFiles ActionPaneBinder::FilesOf(const QObject* pathController)
+{
+    const Bound* bound = BoundOf(pathController);
+    return bound ? bound->field->files : ActionPaneFiles::FilesAndFolders;
+}
+
+void ActionPaneBinder::fileReferenceButtonSetPath(FileReferenceButtonController* controller, const QString&)
+{
+    // The field already shows the path, typed or chosen.
+    if (Bound* bound = BoundOf(controller))
+        Edited(*bound);
+}
+
+void ActionPaneBinder::fileReferenceButtonSetPath(FileReferenceSaveButtonController* controller, const QString&)
+{
+    if (Bound* bound = BoundOf(controller))
+        Edited(*bound);
+}
+
+bool ActionPaneBinder::fileReferenceButtonCanChooseDirectory(FileReferenceButtonController* controller)
+{
+    return FilesOf(controller) != ActionPaneFiles::Files;
+}
+
+bool ActionPaneBinder::fileReferenceButtonCanChooseFiles(FileReferenceButtonController* controller)
+{
+    return FilesOf(controller) != ActionPaneFiles::Folders;
+}
+
+bool ActionPaneBinder::fileReferenceButtonShouldShowFilename(FileReferenceButtonController* controller, const QString&)
+{
+    return FilesOf(controller) != ActionPaneFiles::Folders;
 }
 
 void ActionPaneBinder::Edited(Bound& bound)

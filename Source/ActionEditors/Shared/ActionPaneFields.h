@@ -12,6 +12,7 @@
 //       {.outlet = "preference", .key = "Preference", .control = ActionPaneControl::PopUpByTag},
 //       {.outlet = "horizontal", .key = "HorizontalExpression", .control = ActionPaneControl::Number,
 //        .stepper = "horizontalStepper", .visible = &P::UsesPosition},
+//       {.outlet = "path", .key = "Path", .control = ActionPaneControl::FilePath, .button = "pathButton"},
 //   };
 //   P::P() : mFields(*this, kPFields) {}      with a member ActionPaneBinder mFields
 //   void initializeDetailView() override { mFields.initialize(); ... the pane's own behaviour }
@@ -33,11 +34,13 @@
 #include <QVariant>
 
 #include "EditorFields/InsertTokenPopupMenuController.h"
+#include "EditorFields/Files/FileReferenceProtocols.h"
 #include "EditorFields/Numbers/NumberExpressionStepperProtocol.h"
 #include "EditorFields/Popups/NamedClipboardPopupMenuController.h"
 #include "EditorFields/QVVariablesEditor.h"
 
 class ActionEditorPane;
+class FileReferenceFieldController;
 class HBaseAction;
 class NumberExpressionStepperController;
 class QVControl;
@@ -49,9 +52,19 @@ enum class ActionPaneControl : uint8_t
     CheckBox,       // a check box: a boolean
     PopUpByIndex,   // a pop-up whose item index (less the offset) is the value
     PopUpByTag,     // a pop-up whose item tag (less the offset) is the value
+    FilePath,       // a path field with its choose button, for an item that is read: the stored string
+    FileSavePath,   // a path field with its choose button, for an item that is written
     VariableName,   // a variable-name field, coloured by whether it names a variable: the name,
                     // stored only when the field holds one
     NamedClipboard, // a clipboard pop-up: the chosen clipboard's UID
+};
+
+// What the open panel of a FilePath row offers (and what a drop on its button may bring).
+enum class ActionPaneFiles : uint8_t
+{
+    FilesAndFolders,
+    Files,
+    Folders,
 };
 
 // What a NamedClipboard row's pop-up offers besides the named clipboards.
@@ -81,6 +94,9 @@ struct ActionPaneField
     int offset = 0;
     // Number: the stepper's outlet, if any.
     const char* stepper = nullptr;
+    // FilePath, FileSavePath: the choose button's outlet; FilePath: what it chooses.
+    const char* button = nullptr;
+    ActionPaneFiles files = ActionPaneFiles::FilesAndFolders;
     // Text and Number: the outlet of the field's own Insert Token pull-down, if any; a token
     // inserted is an edit of the field.
     const char* tokenMenu = nullptr;
@@ -104,7 +120,9 @@ class ActionPaneBinder : public QObject,
                          public NumberExpressionStepperProtocol,
                          public InsertTokenPopupMenuProtocol,
                          public VariablePopupMenuProtocol,
-                         public NamedClipboardPopupMenuProtocol
+                         public NamedClipboardPopupMenuProtocol,
+                         public FileReferenceButtonDelegate,
+                         public FileReferenceSaveButtonDelegate
 {
     Q_OBJECT
 public:
@@ -134,6 +152,8 @@ public:
     // The number controller of a Number row, for a pane's own limits and focus; null otherwise.
     NumberExpressionStepperController* number(const char* outlet) const;
     QVControl* control(const char* outlet) const;
+    // The path controller of a FilePath or FileSavePath row, for focus; null otherwise.
+    FileReferenceFieldController* filePath(const char* outlet) const;
 
     std::span<const ActionPaneField> rows() const { return mFields; }
 
@@ -151,6 +171,11 @@ public:
                                                      const QString& uid) override;
     // The clipboard pop-up's controller of a NamedClipboard row; null otherwise.
     NamedClipboardPopupMenuController* clipboards(const char* outlet) const;
+    void fileReferenceButtonSetPath(FileReferenceButtonController* controller, const QString& path) override;
+    bool fileReferenceButtonCanChooseDirectory(FileReferenceButtonController* controller) override;
+    bool fileReferenceButtonCanChooseFiles(FileReferenceButtonController* controller) override;
+    bool fileReferenceButtonShouldShowFilename(FileReferenceButtonController* controller, const QString& path) override;
+    void fileReferenceButtonSetPath(FileReferenceSaveButtonController* controller, const QString& path) override;
 
 private:
     struct Bound
@@ -161,7 +186,10 @@ private:
         QPointer<InsertTokenPopupMenuController> tokens;
         QPointer<VariablePopupMenuController> variables;
         QPointer<NamedClipboardPopupMenuController> clipboards;
+        std::unique_ptr<FileReferenceFieldController> path;
     };
+    Bound* BoundOf(const QObject* pathController);
+    ActionPaneFiles FilesOf(const QObject* pathController);
     QVariant Read(const HBaseAction& action, const ActionPaneField& field) const;
     void Show(const HBaseAction& action, Bound& bound);
     // The value the control now holds, in the stored form; invalid when it holds none the model

@@ -30,6 +30,7 @@ public:
     void SetVariable(const QString& name) { mVariable = name; }
     std::optional<QString> GetVariable() const { return mVariable.GetName(); }
     void SetAttribute(FileAttributeType attribute) { mAttribute = attribute; }
+    FileAttributeType GetAttribute() const { return mAttribute; }
     void SetPath(const QString& path) { mPath = path; }
     const QString& GetPath() const { return mPath; }
     void UpdateToDefaultValues(bool forNewAction) override;

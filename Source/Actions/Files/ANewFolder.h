@@ -20,6 +20,7 @@ public:
 
     void SetDestination(const QString& destination) { mDestination = destination; }
     void SetCreateIntermediate(bool create) { mCreateIntermediate = create; }
+    bool GetCreateIntermediate() const { return mCreateIntermediate; }
 
 private:
     friend HActionOf;

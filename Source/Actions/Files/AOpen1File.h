@@ -29,6 +29,7 @@ public:
     virtual void SetApplication(const XApplicationIdentifier& application) { mApplication = application; }
 
     void SetPath(const QString& path) { mPath = path; }
+    const QString& GetPath() const { return mPath; }
 
 private:
     friend HActionOf;

@@ -25,6 +25,7 @@ public:
     virtual XApplicationIdentifier GetTargetApplication() const { return mTarget.GetTargetApplication(); }
 
     void SetTarget(const ApplicationTarget& target) { mTarget = target; }
+    const ApplicationTarget& GetTarget() const { return mTarget; }
 
 private:
     friend HActionOf;

@@ -45,6 +45,9 @@ public:
     void SetSource(const QString& source) { mSource = source; }
     QString GetSource() const { return mSource; }
     const ClipboardReference& GetClipboardReference() const { return mClipboard; }
+    // The named clipboard's UID, empty without one; the pane's choice of another.
+    QString GetClipboardUID() const { return mClipboard.GetClipboardUID(); }
+    void SetClipboardUID(const QString& uid) { mClipboard.SetClipboardUID(uid); }
     void UpdateToDefaultValues(bool forNewAction) override;
 
 private:

@@ -33,9 +33,11 @@ public:
     std::optional<QString> GetTransformationResult(CalculateError* error, float* credit, QString* message) const;
 
     void SetAttribute(FileAttributeType attribute) { mAttribute = attribute; }
+    FileAttributeType GetAttribute() const { return mAttribute; }
     void SetPath(const QString& path) { mPath = path; }
     const QString& GetPath() const { return mPath; }
     void SetValue(const QString& value) { mValue = value; }
+    const QString& GetValue() const { return mValue; }
 
 private:
     friend HActionOf;

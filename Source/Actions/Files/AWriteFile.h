@@ -124,6 +124,11 @@ public:
     WriteFileEncodingType GetEncoding() const { return mEncoding; }
     bool GetAppend() const { return mAppend; }
     const ClipboardReference& GetClipboardReference() const { return mClipboard; }
+    // The named clipboard's UID, empty without one; the pane's choice of another.
+    QString GetClipboardUID() const { return mClipboard.GetClipboardUID(); }
+    void SetClipboardUID(const QString& uid) { mClipboard.SetClipboardUID(uid); }
+    TokenTextProcessingModeType GetProcessingMode() const { return mProcessingMode; }
+    void SetProcessingMode(TokenTextProcessingModeType mode) { mProcessingMode = mode; }
     void UpdateToDefaultValues(bool forNewAction) override;
     void SetDestination(const QString& destination) { mDestination = destination; }
     void SetFormat(WriteFileFormatType format) { mFormat = format; }

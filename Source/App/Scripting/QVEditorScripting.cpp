@@ -17,6 +17,7 @@
 #include "MacrosWindow/MacrosWindowUndo.h"
 #include "MFramework/QVBusService.h"
 #include "MFramework/QVScriptCommand.h"
+#include "Preferences/QVPreferencesController.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
@@ -169,8 +170,10 @@ QVariant ScriptingReload(const QVScriptCommand&)
 
 QVariant ScriptingShowPreferencePane(const QVScriptCommand& command)
 {
-    QVLog("always", "Showing the preference pane %@ is not available on this system yet", command.directParameter());
-    return ScriptingFail(-1, QStringLiteral("The Preferences window is not available on this system"));
+    const QVariant direct = command.directParameter();
+    QVPreferencesController::showPreferencesWindowPaneByName(
+        direct.typeId() == QMetaType::QString ? direct.toString() : QString());
+    return QVariant();
 }
 
 // ---- The object methods

@@ -255,23 +255,10 @@ void NumberExpressionStepperController::Colour(qsizetype errorStart, const QColo
 {
     if (!mText)
         return;
-    QList<QTextLayout::FormatRange> ranges;
-    QTextLayout::FormatRange normal;
-    normal.start = 0;
-    normal.length = int(errorStart);
-    normal.format.setForeground(NamedColors::textNormal().Resolve());
-    ranges.append(normal);
     mErrorRange.reset();
     if (errorStart < length)
-    {
-        QTextLayout::FormatRange failing;
-        failing.start = int(errorStart);
-        failing.length = int(length - errorStart);
-        failing.format.setForeground(errorColor);
-        ranges.append(failing);
         mErrorRange = ColorRange{errorStart, errorColor};
-    }
-    qvr::setTextFormats(mText->lineEdit(), ranges);
+    qvr::setErrorColours(mText->lineEdit(), errorStart, errorColor, length);
 }
 
 void NumberExpressionStepperController::setPrefixArrowStyle(ArrowString::Style style)

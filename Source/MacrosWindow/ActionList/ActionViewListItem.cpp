@@ -1,5 +1,7 @@
 #include "MacrosWindow/ActionList/ActionViewListItem.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -195,9 +197,15 @@ void ActionViewListItem::paintEvent(QPaintEvent*)
     QPainterPath body;
     body.addRoundedRect(card, kCornerRadius, kCornerRadius);
     painter.fillPath(body, fill);
-    QPen pen(outlineColor());
-    pen.setWidthF(outlineWidth());
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(card.adjusted(-0.5, -0.5, 0.5, 0.5), kCornerRadius, kCornerRadius);
+    // The outline, centred on the card's edge half a point out, as the ring between two rounded
+    // rectangles: filling it draws the same pixels as stroking the edge, without the stroker's
+    // path building, which cost more than the rest of a row's drawing put together.
+    const double half = outlineWidth() / 2;
+    const QRectF edge = card.adjusted(-0.5, -0.5, 0.5, 0.5);
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addRoundedRect(edge.adjusted(-half, -half, half, half), kCornerRadius + half, kCornerRadius + half);
+    const double inner = std::max(0.0, kCornerRadius - half);
+    ring.addRoundedRect(edge.adjusted(half, half, -half, -half), inner, inner);
+    painter.fillPath(ring, outlineColor());
 }

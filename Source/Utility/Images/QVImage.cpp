@@ -196,6 +196,11 @@ struct QVImage::Storage
     QString name;
     DrawingHandler handler;
     bool loaded = false; // data is what the image was made from
+    // The last size a representation was drawn at, shrunk or grown: an icon in a list row draws
+    // at the same size on every paint.
+    std::mutex resizedLock;
+    size_t resizedFrom = 0;
+    QImage resized;
 };
 
 QVImage::QVImage(std::shared_ptr<Storage> storage) : mStorage(std::move(storage)) {}
@@ -437,12 +442,28 @@ void QVImage::Draw(QPainter& painter, const QRectF& rect, QPainter::CompositionM
     const QRectF target(0, 0, rect.width(), rect.height());
     const QTransform device = painter.deviceTransform();
     const QRectF devicePixels = device.mapRect(target);
-    const QImage& source = s.representations[IndexForPixels(s.representations, devicePixels.size())].pixels;
+    const size_t index = IndexForPixels(s.representations, devicePixels.size());
+    const QImage& source = s.representations[index].pixels;
     const QSize wanted(std::max(1, int(std::lround(devicePixels.width()))), std::max(1, int(std::lround(devicePixels.height()))));
     // Qt's smooth transform samples bilinearly; a plain change of size is averaged over the
     // source's pixels instead, which keeps shrunk images free of aliasing.
     if (device.type() <= QTransform::TxScale && wanted != source.size())
-        painter.drawImage(target, Resized(source, wanted));
+    {
+        QImage picture;
+        {
+            std::lock_guard<std::mutex> held(mStorage->resizedLock);
+            if (mStorage->resizedFrom == index && mStorage->resized.size() == wanted)
+                picture = mStorage->resized;
+        }
+        if (picture.isNull())
+        {
+            picture = Resized(source, wanted);
+            std::lock_guard<std::mutex> held(mStorage->resizedLock);
+            mStorage->resizedFrom = index;
+            mStorage->resized = picture;
+        }
+        painter.drawImage(target, picture);
+    }
     else
         painter.drawImage(target, source);
     painter.restore();

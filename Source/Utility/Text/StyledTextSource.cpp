@@ -21,6 +21,13 @@ void StyledTextSource::SetPlainText(const std::optional<QString>& text)
     mPlainText = text.value_or(QString());
 }
 
+void StyledTextSource::SetStyledText(const QVStyledText& text)
+{
+    mUseStyledText = true;
+    mStyledText = text.Copy();
+    mPlainText.reset();
+}
+
 QString StyledTextSource::GetString() const
 {
     if (mUseStyledText && mStyledText)

@@ -31,6 +31,7 @@ public:
 
     // nullopt is a caller error: reported, and taken as the empty text.
     void SetPlainText(const std::optional<QString>& text);
+    void SetStyledText(const QVStyledText& text);
     bool IsStyled() const { return mUseStyledText; }
     QString GetString() const;
     // A copy of the styled text, or the plain text without style marked as plain text.

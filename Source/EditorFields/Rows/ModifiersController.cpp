@@ -1,4 +1,4 @@
-#include "MacrosWindow/ModifiersController.h"
+#include "EditorFields/Rows/ModifiersController.h"
 
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVControlExtensions.h"
