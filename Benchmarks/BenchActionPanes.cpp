@@ -4,7 +4,8 @@
 // Peers/BareActionPane.cpp (three combo boxes, a line edit and a read-only text box), the Write
 // File pane writing a typed text beside Peers/BareWriteFilePane.cpp (its source, format and
 // encoding combo boxes, the text box with its token button, the path field with its button and
-// their labels).
+// their labels), and the Set Clipboard to Image pane with its image source sub-editor (a pasted
+// picture shown) beside Peers/BareActionPane.cpp in its "image" mode.
 //   Benchmarks/BenchActionPanes   (offscreen platform)
 // Counters: ours_median_ms, peer_median_ms, ratio (ours / peer's).
 #include "BenchEditorMain.h"
@@ -12,6 +13,7 @@
 #include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -44,7 +46,7 @@ public:
 
 // The row of `action`, disclosed until painted, beside the bare `peer` given `peerText`.
 void OpenThePaneUntilPainted(benchmark::State& state, const QVariantMap& delay, const QString& peer,
-                             const QString& peerText)
+                             const QString& peerText, const QStringList& peerMode = {})
 {
     InstallMacrosWindowWorld();
     ActionEditorRegistry::InstallActionEditors();
@@ -110,7 +112,7 @@ void OpenThePaneUntilPainted(benchmark::State& state, const QVariantMap& delay, 
     TTriggerManagerDomain::Terminate();
     Platform::XDesktop::Install(nullptr);
     const double ours = Median(times);
-    const double peerMs = PeerMedianMsWithFile(peer, QStringLiteral("value.txt"), peerText, int(times.size()));
+    const double peerMs = PeerMedianMsWithFile(peer, QStringLiteral("value.txt"), peerText, int(times.size()), peerMode);
     state.counters["ours_median_ms"] = ours;
     state.counters["peer_median_ms"] = peerMs;
     state.counters["ratio"] = peerMs > 0 ? ours / peerMs : 0;
@@ -141,6 +143,22 @@ void OpenTheWriteFilePaneUntilPainted(benchmark::State& state)
                             QStringLiteral(QV_BARE_WRITE_FILE_PANE), QStringLiteral("hello"));
 }
 BENCHMARK(OpenTheWriteFilePaneUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+void OpenTheSetClipboardToImagePaneUntilPainted(benchmark::State& state)
+{
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(QColor(40, 120, 220));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    OpenThePaneUntilPainted(state,
+                            {{QStringLiteral("MacroActionType"), QStringLiteral("SetClipboardToImage")},
+                             {QStringLiteral("ActionUID"), qint64(1)},
+                             {QStringLiteral("Image"), png}},
+                            QStringLiteral(QV_BARE_ACTION_PANE), QStringLiteral("0.5"), {QStringLiteral("image")});
+}
+BENCHMARK(OpenTheSetClipboardToImagePaneUntilPainted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 } // namespace
 
 int main(int argc, char** argv)

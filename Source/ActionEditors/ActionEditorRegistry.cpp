@@ -3,9 +3,14 @@
 #include <QHash>
 #include <QSet>
 
+#include "ActionEditors/Clipboard/ACopyClipboardEditor.h"
+#include "ActionEditors/Clipboard/ADeletePastClipboardEditor.h"
+#include "ActionEditors/Clipboard/ASetClipboardToFileReferenceEditor.h"
+#include "ActionEditors/Clipboard/ASetClipboardToImageEditor.h"
 #include "ActionEditors/EngineControl/ASetActionDelayEditor.h"
 #include "ActionEditors/EngineControl/ASetNextEngineWindowEditor.h"
 #include "ActionEditors/Files/FilePaneSupport.h"
+#include "ActionEditors/Shared/ActionImageSourceController.h"
 #include "ActionEditors/Shared/ActionTextSourceController.h"
 #include "ActionEditors/Shared/ScreenAreaController.h"
 #include "ActionEditors/Text/AApplyTextFactoryEditor.h"
@@ -15,6 +20,9 @@
 #include "ActionEditors/Text/ASearchRegExEditor.h"
 #include "ActionEditors/Text/ASearchReplaceEditor.h"
 #include "ActionEditors/Text/ASubstringEditor.h"
+#include "ActionEditors/Variables/ASetKeychainPasswordToTextEditor.h"
+#include "ActionEditors/Variables/ASetVariableToKeychainPasswordEditor.h"
+#include "ActionEditors/Variables/AUseVariableEditor.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "XCAF/XErrorHandler.h"
 
@@ -34,8 +42,16 @@ void ActionEditorRegistry::InstallActionEditors()
     // The sub-editors that panes embed.
     ScreenAreaController::InstallClasses();
     ActionTextSourceController::InstallClasses();
+    ActionImageSourceController::InstallClasses();
     ASetActionDelayEditor::Register();
     ASetNextEngineWindowEditor::Register();
+    ASetKeychainPasswordToTextEditor::Register();
+    ACopyClipboardEditor::Register();
+    ADeletePastClipboardEditor::Register();
+    ASetClipboardToFileReferenceEditor::Register();
+    ASetClipboardToImageEditor::Register();
+    ASetVariableToKeychainPasswordEditor::Register();
+    AUseVariableEditor::Register();
     FilePaneSupport::RegisterFilePanes();
     AInsertTextEditor::Register();
     ASearchReplaceEditor::Register();

@@ -11,6 +11,7 @@
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVMenuItem.h"
 #include "HIFramework/QVPopUpButton.h"
+#include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVSlider.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVView.h"
@@ -213,15 +214,46 @@ private:
         return fallback;
     }
 
+    // A text view with a focus ring: the container holds one scroll view of its own size, whose
+    // document is the text view alone.
+    void ScrollContainer(QVView* container)
+    {
+        const QList<QVView*> inside = container->findChildren<QVView*>(Qt::FindDirectChildrenOnly);
+        auto* scroll = inside.size() == 1 ? qobject_cast<QVScrollView*>(inside.front()) : nullptr;
+        if (!scroll)
+        {
+            Error(container, FrameOf(container),
+                  QStringLiteral("ScrollContainerWithFocusRing does not contain a single NSScrollView"));
+            return;
+        }
+        const QSizeF outer = container->frame().size();
+        const QSizeF scrolled = scroll->frame().size();
+        if (std::abs(outer.width() - scrolled.width()) > kTolerance ||
+            std::abs(outer.height() - scrolled.height()) > kTolerance)
+            Error(
+                container, FrameOf(container),
+                QString::asprintf("ScrollContainerWithFocusRing frame != NSScrollView frame (%f,%f != %f,%f)",
+                                  outer.width(), outer.height(), scrolled.width(), scrolled.height()));
+        if (!scroll->documentView() || !Inherits(scroll->documentView(), "ActionOnChangeTextView"))
+            Error(container, FrameOf(container),
+                  QStringLiteral("ScrollContainerWithFocusRing NSClipView does not contain a single "
+                                 "ActionOnChangeTextView"));
+    }
+
     void Structure(QVView* parent)
     {
         for (QVView* view : parent->findChildren<QVView*>())
         {
+            if (Inherits(view, "ScrollContainerWithFocusRing"))
+                ScrollContainer(view);
             auto* popUp = qobject_cast<QVPopUpButton*>(view);
             if (!popUp)
                 continue;
             if (!Inherits(view, "InlinePopUpButton"))
                 Error(view, FrameOf(view), QStringLiteral("PopUpButton is not InlinePopUpButton"));
+            else if (popUp->image())
+                // The chevron is drawn by the button; an image of its own would take the title's place.
+                Error(view, FrameOf(view), QStringLiteral("InlinePopUpButton has image"));
             int on = 0;
             if (popUp->menu())
                 for (const QVMenuItem* item : popUp->menu()->items())

@@ -14,7 +14,9 @@
 #include "HIFramework/QVMenu.h"
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
+#include "MFramework/CSClipboardDomain.h"
 #include "UITestSupport.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
 using TestSupport::RunMainLoopUntil;
@@ -22,13 +24,37 @@ using TestSupport::RunMainLoopUntil;
 namespace
 {
 // The panes with a table, each over the fixture of its action class.
-const char* const kSweptPanes[] = {"ASetActionDelay", "ASetNextEngineWindow", "AFile",        "AReadFile",
-                                   "AWriteFile",      "ANewFolder",           "AGetFileAttribute", "ASetFileAttribute",
-                                   "ASplitPath",      "ASetFileIcon",         "AOpen1File",   "AInsertText",
-                                   "ASearchReplace",  "APasteByName",         "ASearchRegEx", "ASubstring"};
+const char* const kSweptPanes[] = {
+    "ASetActionDelay",
+    "ASetNextEngineWindow",
+    "AFile",
+    "AReadFile",
+    "AWriteFile",
+    "ANewFolder",
+    "AGetFileAttribute",
+    "ASetFileAttribute",
+    "ASplitPath",
+    "ASetFileIcon",
+    "AOpen1File",
+    "AInsertText",
+    "ASearchReplace",
+    "APasteByName",
+    "ASearchRegEx",
+    "ASubstring",
+    "ASetKeychainPasswordToText",
+    "ASetVariableToKeychainPassword",
+    "AUseVariable",
+    "ACopyClipboard",
+    "ADeletePastClipboard",
+    "ASetClipboardToImage",
+    "ASetClipboardToFileReference",
+};
 
 QString Shown(const ActionPaneField& field, const QVControl* control)
 {
+    if (const auto* popUp = qobject_cast<const QVPopUpButton*>(control);
+        popUp && field.control == ActionPaneControl::NamedClipboard)
+        return popUp->titleOfSelectedItem();
     if (const auto* popUp = qobject_cast<const QVPopUpButton*>(control))
         return QString::number(popUp->indexOfSelectedItem());
     if (const auto* box = qobject_cast<const QVButton*>(control); box && field.control == ActionPaneControl::CheckBox)
@@ -36,14 +62,23 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
     return control->stringValue();
 }
 
-// The key's value changed, every other key as it was.
-::testing::AssertionResult OnlyKeyChanged(const QVariantMap& before, const QVariantMap& after, const QString& key)
+// The key's value changed, every other key as it was; for a clipboard, whose keys share a
+// prefix, the keys that begin with it.
+::testing::AssertionResult OnlyKeyChanged(const QVariantMap& before, const QVariantMap& after,
+                                          const ActionPaneField& field)
 {
-    if (PlistEqual(before.value(key), after.value(key)))
+    const QString key = QString::fromLatin1(field.key);
+    const auto ours = [&](const QString& name)
+    { return field.control == ActionPaneControl::NamedClipboard ? name.startsWith(key) : name == key; };
+    QVariantMap a = before, b = after, mineBefore, mineAfter;
+    for (const QString& name : before.keys())
+        if (ours(name))
+            mineBefore.insert(name, a.take(name));
+    for (const QString& name : after.keys())
+        if (ours(name))
+            mineAfter.insert(name, b.take(name));
+    if (PlistEqual(mineBefore, mineAfter))
         return ::testing::AssertionFailure() << key.toStdString() << " did not change";
-    QVariantMap a = before, b = after;
-    a.remove(key);
-    b.remove(key);
     if (!PlistEqual(a, b))
         return ::testing::AssertionFailure() << "keys other than " << key.toStdString() << " changed";
     return ::testing::AssertionSuccess();
@@ -57,6 +92,7 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
     {
     case ActionPaneControl::Text:
     case ActionPaneControl::Number:
+    case ActionPaneControl::VariableName:
     case ActionPaneControl::FilePath:
     case ActionPaneControl::FileSavePath:
     {
@@ -69,6 +105,23 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
     case ActionPaneControl::CheckBox:
         QTest::mouseClick(qobject_cast<QVButton*>(control)->button(), Qt::LeftButton);
         return ::testing::AssertionSuccess();
+    case ActionPaneControl::NamedClipboard:
+    {
+        // Another clipboard than the one shown, never a new one.
+        auto* popUp = qobject_cast<QVPopUpButton*>(control);
+        const QString shown = popUp->titleOfSelectedItem();
+        TestSupport::MenuDriver driver(popUp->menu());
+        popUp->performClick(nullptr);
+        if (!RunMainLoopUntil([&] { return popUp->menu()->isVisible(); }, 5))
+            return ::testing::AssertionFailure() << "the menu of " << field.outlet << " did not open";
+        for (const TestSupport::MenuDriver::Item& item : driver.Items())
+            if (item.enabled && !item.separator && !item.submenu && item.title != shown &&
+                !item.title.startsWith(u"New"_qs))
+                return driver.Choose(item.title);
+        driver.Close();
+        return ::testing::AssertionFailure()
+               << "the menu of " << field.outlet << " offers no other clipboard";
+    }
     case ActionPaneControl::PopUpByIndex:
     case ActionPaneControl::PopUpByTag:
         break;
@@ -81,6 +134,30 @@ QString Shown(const ActionPaneField& field, const QVControl* control)
     if (!RunMainLoopUntil([&] { return popUp->menu()->isVisible(); }, 5))
         return ::testing::AssertionFailure() << "the menu of " << field.outlet << " did not open";
     return driver.Choose(other);
+}
+
+// A token chosen from the field's own token menu: the first item of its last submenu.
+::testing::AssertionResult InsertTokenAsUser(QVPopUpButton* tokens)
+{
+    TestSupport::MenuDriver driver(tokens->menu());
+    if (auto opened = driver.Open(); !opened)
+        return opened;
+    std::optional<QString> category;
+    for (const TestSupport::MenuDriver::Item& item : driver.Items())
+        if (item.submenu && item.enabled)
+            category = item.title;
+    QVMenu* submenu = category ? driver.OpenSubmenu(*category) : nullptr;
+    if (!submenu)
+    {
+        driver.Close();
+        return ::testing::AssertionFailure() << "the token menu has no category";
+    }
+    TestSupport::MenuDriver inner(submenu);
+    for (const TestSupport::MenuDriver::Item& item : inner.Items())
+        if (item.enabled && !item.separator && !item.submenu && !item.title.isEmpty())
+            return inner.Choose(item.title);
+    driver.Close();
+    return ::testing::AssertionFailure() << "the category " << category->toStdString() << " offers no token";
 }
 
 class ActionPaneSweep : public ::testing::TestWithParam<const char*>
@@ -115,8 +192,18 @@ TEST_P(ActionPaneSweep, EachBoundControlCommitsItsKeyOnceAndReopensAsStored)
         owner.commits.clear();
         ASSERT_TRUE(EditAsUser(field, control));
         EXPECT_EQ(owner.commits, QStringList{u"Action Change"_qs});
-        EXPECT_TRUE(OnlyKeyChanged(before, owner.plist(), QString::fromLatin1(field.key)));
+        EXPECT_TRUE(OnlyKeyChanged(before, owner.plist(), field));
         ++edited;
+        if (field.tokenMenu)
+        {
+            auto* tokens = built.pane->property(field.tokenMenu).value<QVPopUpButton*>();
+            ASSERT_NE(tokens, nullptr);
+            const QVariantMap beforeToken = owner.plist();
+            owner.commits.clear();
+            ASSERT_TRUE(InsertTokenAsUser(tokens));
+            EXPECT_EQ(owner.commits, QStringList{u"Action Change"_qs});
+            EXPECT_TRUE(OnlyKeyChanged(beforeToken, owner.plist(), field));
+        }
     }
     EXPECT_GT(edited, 0) << "the fixture shows no bound control";
 
@@ -162,4 +249,58 @@ TEST_P(ActionPaneSweep, APaneOutOfSightWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Panes, ActionPaneSweep, ::testing::ValuesIn(kSweptPanes));
+
+// The panes that keep clipboard titles current, each with one of its clipboard pop-ups.
+struct ObservingPane
+{
+    const char* fixture;
+    const char* popUp;
+};
+const ObservingPane kObservingPanes[] = {
+    {"ACopyClipboard", "sourceNamedClipboard"},
+    {"ASetClipboardToImage", "targetNamedClipboard"},
+    {"ASetClipboardToFileReference", "targetNamedClipboard"},
+};
+
+class ActionPaneObservers : public ::testing::TestWithParam<ObservingPane>
+{
+protected:
+    // Whether the pop-up took its title again when the named clipboards changed.
+    static bool Refreshed(ActionEditorPane& pane, const char* outlet)
+    {
+        auto* popUp = pane.property(outlet).value<QVPopUpButton*>();
+        popUp->setItemTitles({u"stale"_qs});
+        XNotificationCenter::PostApplicationInternalNotification(kQVClipDataChangedNotification);
+        return popUp->titleOfSelectedItem() != u"stale"_qs;
+    }
+};
+
+class ImageOnlyOwner : public ActionPaneTestOwner
+{
+public:
+    using ActionPaneTestOwner::ActionPaneTestOwner;
+    bool isTemporaryMacroActionForImage() const override { return true; }
+};
+
+TEST_P(ActionPaneObservers, OnlyALivePaneInItsListObservesAndNoCallbackOutlivesIt)
+{
+    ActionPaneTestOwner owner(ActionPaneFixture(QString::fromLatin1(GetParam().fixture)));
+    ActionPaneUnderTest built = BuildActionPane(owner);
+    ASSERT_TRUE(built.pane);
+    EXPECT_TRUE(Refreshed(*built.pane, GetParam().popUp)) << "a live pane follows the clipboards";
+    built.pane->viewListItemWillBeRemovedFromViewList();
+    EXPECT_FALSE(Refreshed(*built.pane, GetParam().popUp)) << "a removed pane hears nothing";
+    built.pane.reset();
+    // Nobody is left to reach.
+    XNotificationCenter::PostApplicationInternalNotification(kQVClipDataChangedNotification);
+
+    ImageOnlyOwner imageOnly(ActionPaneFixture(QString::fromLatin1(GetParam().fixture)));
+    ActionPaneUnderTest image = BuildActionPane(imageOnly);
+    ASSERT_TRUE(image.pane);
+    EXPECT_FALSE(Refreshed(*image.pane, GetParam().popUp)) << "a pane drawn as an image starts no observer";
+    EXPECT_TRUE(owner.commits.isEmpty());
+    EXPECT_TRUE(imageOnly.commits.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, ActionPaneObservers, ::testing::ValuesIn(kObservingPanes));
 } // namespace

@@ -6,14 +6,17 @@
 
 #include "ActionEditors/ActionEditorRegistry.h"
 #include "ActionEditors/Shared/LintActionEditors.h"
+#include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/EditorFieldClasses.h"
 #include "EditorFields/InlinePopUpButton.h"
 #include "EditorKit/PaneLayoutCheck.h"
 #include "HIFramework/FlippedView.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVPopUpButton.h"
+#include "HIFramework/QVScrollView.h"
 #include "HIFramework/QVStepper.h"
 #include "HIFramework/QVTextField.h"
+#include "HIFramework/ScrollContainerWithFocusRing.h"
 
 namespace
 {
@@ -27,6 +30,12 @@ struct Control
         Inline,
         Bordered,
         Stepper,
+        InlineWithImage,
+        // A scroll container holding a text field, then one holding a scroll view 10 points
+        // narrower whose document is no text view, then a sound one.
+        ContainerOfField,
+        ContainerOfNarrowScroll,
+        ContainerOfTextView,
     } type;
     QRectF frame;
     const char* text = "text";
@@ -59,6 +68,37 @@ QStringList Departures(const std::vector<Control>& controls, double height = 68)
         case Control::Stepper:
             view = new QVStepper;
             break;
+        case Control::InlineWithImage:
+        {
+            auto* popUp = new InlinePopUpButton;
+            QImage image(8, 8, QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            popUp->setImage(QVImage::FromQImage(image));
+            view = popUp;
+            break;
+        }
+        case Control::ContainerOfField:
+        case Control::ContainerOfNarrowScroll:
+        case Control::ContainerOfTextView:
+        {
+            auto* container = new ScrollContainerWithFocusRing(QRectF(QPointF(), control.frame.size()));
+            if (control.type == Control::ContainerOfField)
+                container->addSubview(new QVTextField(QRectF(QPointF(), control.frame.size())));
+            else
+            {
+                const double narrower = control.type == Control::ContainerOfNarrowScroll ? 10 : 0;
+                auto* scroll =
+                    new QVScrollView(QRectF(0, 0, control.frame.width() - narrower, control.frame.height()));
+                container->addSubview(scroll);
+                if (control.type == Control::ContainerOfTextView)
+                    scroll->setDocumentView(
+                        new ActionOnChangeTextView(QRectF(QPointF(), control.frame.size())));
+                else
+                    scroll->setDocumentView(new QVView(QRectF(QPointF(), control.frame.size())));
+            }
+            view = container;
+            break;
+        }
         }
         view->setParent(&pane);
         view->setGeometry(control.frame.toRect());
@@ -92,11 +132,15 @@ TEST(LintActionEditors, DeparturesOfSmallPanes)
         QStringList expected;
     } cases[] = {
         {"a first line at its distances",
-         {{Control::Label, {17, 34, 60, 17}}, {Control::Inline, {80, 35, 100, 17}}, {Control::Field, {190, 31, 80, 22}}},
+         {{Control::Label, {17, 34, 60, 17}},
+          {Control::Inline, {80, 35, 100, 17}},
+          {Control::Field, {190, 31, 80, 22}}},
          68,
          {}},
         // The second top value is named first, then the top distance, then the measure.
-        {"a stepper two points low", {{Control::Stepper, {100, 30, 15, 27}}}, 69,
+        {"a stepper two points low",
+         {{Control::Stepper, {100, 30, 15, 27}}},
+         69,
          {u"QVStepper CheckTops failed not 30 (28) [30]"_qs}},
         {"a label two points right",
          {{Control::Label, {19, 34, 60, 17}}},
@@ -121,6 +165,25 @@ TEST(LintActionEditors, DeparturesOfSmallPanes)
          {{Control::Field, {20, 31, 80, 22}}, {Control::Label, {17, 61, 560, 17}, ""}},
          90,
          {u"QVTextField FindDisplayView failed width diff not 34 (is 40) for display view"_qs}},
+        {"an inline pop-up with an image of its own",
+         {{Control::InlineWithImage, {15, 35, 100, 17}}},
+         65,
+         {u"InlinePopUpButton InlinePopUpButton has image"_qs}},
+        {"a scroll container around a field",
+         {{Control::ContainerOfField, {20, 31, 300, 22}}},
+         68,
+         {u"ScrollContainerWithFocusRing ScrollContainerWithFocusRing does not contain a single NSScrollView"_qs}},
+        {"a scroll container around a narrower scroll view of no text",
+         {{Control::ContainerOfNarrowScroll, {20, 31, 300, 22}}},
+         68,
+         {u"ScrollContainerWithFocusRing ScrollContainerWithFocusRing frame != NSScrollView frame "
+          "(300.000000,22.000000 != 290.000000,22.000000)"_qs,
+          u"ScrollContainerWithFocusRing ScrollContainerWithFocusRing NSClipView does not contain a single "
+          "ActionOnChangeTextView"_qs}},
+        {"a scroll container around a text view",
+         {{Control::ContainerOfTextView, {20, 31, 300, 22}}},
+         68,
+         {}},
         {"too much room below",
          {{Control::Field, {20, 31, 80, 22}}},
          72,

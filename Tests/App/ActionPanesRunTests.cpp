@@ -5,11 +5,14 @@
 // running the saved macro with that delay between its actions. The Write File pane the same way:
 // its source chosen from its menu, a text typed, the file chosen in the save panel (its name field
 // filled over AT-SPI), the format the path's extension gives saved, and the engine writing the file.
+// The keychain and clipboard image panes too: an account typed, pictures pasted into the image
+// well from a Qt and a GTK program.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTime>
@@ -435,4 +438,162 @@ TEST_F(FilePanesRun, EveryFilePaneReadsAsItsNamedControlsAndTakesTypedPaths)
         },
         30))
         << "saved \"" << saved.toStdString() << "\"";
+}
+
+namespace
+{
+const std::string kClipboardPanesRunWrite = std::string{R"PY(
+import plistlib, sys
+actions = [
+    {"MacroActionType": "SetKeychainPasswordToText", "ActionUID": 971, "PasswordName": "Mail",
+     "PasswordAccount": "bob", "Text": "pw", "IsDisclosed": False},
+    {"MacroActionType": "SetClipboardToImage", "ActionUID": 972, "IsDisclosed": False},
+    {"MacroActionType": "Pause", "ActionUID": 973, "Time": "0", "TimeOutAbortsMacro": True},
+]
+group, macro, number = "Clipboard Panes Run", "Clipboard Steps", 981
+)PY"} + kPanesRunFile;
+
+// The keychain account and the pasted picture's width (from its PNG header) as plistlib reads
+// the saved file.
+const char kClipboardPanesRunRead[] = R"PY(
+import json, plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        if m["Name"] == "Clipboard Steps":
+            keychain, image = m["Actions"][0], m["Actions"][1]
+            data = image.get("Image", b"")
+            width = int.from_bytes(data[16:20], "big") if data[:8] == b"\x89PNG\r\n\x1a\n" else 0
+            print(json.dumps({"account": keychain.get("PasswordAccount"), "name": keychain.get("PasswordName"),
+                              "width": width}))
+)PY";
+
+QJsonObject ClipboardPanesRunSaved()
+{
+    const TestSupport::OutsideRun read =
+        TestSupport::RunToEnd(TestSupport::OutsideProgram("/usr/bin/python3"),
+                              {QStringLiteral("-c"), QString::fromUtf8(kClipboardPanesRunRead),
+                               MMacroPreferenceFile::MacroFilePath()});
+    return read.exitCode == 0 ? QJsonDocument::fromJson(read.output.toUtf8()).object() : QJsonObject();
+}
+} // namespace
+
+// The keychain pane's account typed and the clipboard image pane's well given a picture copied by
+// a Qt program and then by a GTK program, each pasted from the keyboard; the saved file read back
+// with plistlib, and the engine putting the picture on the clipboard.
+TEST(ActionPanesRun, AKeychainAccountTypedAndPicturesPastedFromOtherProgramsAreSaved)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    TestSupport::EditorOnX11 editor;
+    qint64 pid = 0;
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(
+        display, editor, kClipboardPanesRunWrite.c_str(),
+        QStringLiteral("Clipboard Panes Run"), QStringLiteral("Clipboard Steps"), pid));
+    // Room for both panes open at once, so that every control is on the screen.
+    ASSERT_TRUE(
+        TestSupport::Xdotool(display, {QStringLiteral("search"), QStringLiteral("--name"),
+                                  QStringLiteral("Clipboard Steps"), QStringLiteral("windowsize"),
+                                  QStringLiteral("--sync"), QStringLiteral("1400"), QStringLiteral("1000")}));
+
+    std::optional<XAXUIElement> row;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (row = TestSupport::ActionRowTitled(pid, QStringLiteral("Keychain"))).has_value(); }, 30));
+    ASSERT_TRUE(TestSupport::DoubleClickElement(display, *row));
+    std::optional<XAXUIElement> account;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (account = TestSupport::ElementTitledDeep(pid, QStringLiteral("Account"))).has_value(); }, 30));
+    for (const char* name : {"Password name", "Password text", "Insert token into account"})
+        EXPECT_TRUE(TestSupport::ElementTitledDeep(pid, QString::fromLatin1(name)).has_value()) << name;
+    QPointF place;
+    QSizeF extent;
+    ASSERT_TRUE(TestSupport::ElementSettled(*account, place, extent));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *account));
+    ASSERT_TRUE(TestSupport::Xdotool(
+        display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("type"), QStringLiteral("carol")}));
+    QJsonObject saved;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] {
+            return (saved = ClipboardPanesRunSaved()).value(QStringLiteral("account")) ==
+                   QStringLiteral("carol");
+        },
+        30))
+        << QJsonDocument(saved).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_EQ(saved.value(QStringLiteral("name")).toString(), QStringLiteral("Mail"));
+
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (row = TestSupport::ActionRowTitled(pid, QStringLiteral("to Image"))).has_value(); }, 30));
+    ASSERT_TRUE(TestSupport::DoubleClickElement(display, *row));
+    const QString wellName = QStringLiteral("Image, paste or drop a picture here");
+    std::optional<XAXUIElement> well;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return (well = TestSupport::ElementTitledDeep(pid, wellName)).has_value(); }, 30));
+    EXPECT_TRUE(TestSupport::ElementTitledDeep(pid, QStringLiteral("Image source")).has_value());
+    EXPECT_TRUE(TestSupport::ElementTitledDeep(pid, QStringLiteral("Clipboard to set")).has_value());
+
+    int side = 6;
+    for (const TestSupport::AccessibleToolkit toolkit :
+         {TestSupport::AccessibleToolkit::Qt, TestSupport::AccessibleToolkit::Gtk})
+    {
+        SCOPED_TRACE(TestSupport::ToolkitName(toolkit));
+        if (TestSupport::ToolkitUnavailable(toolkit))
+            continue;
+        ++side;
+        const QString picture = TestSupport::TestRoot() + QStringLiteral("/picture-%1.png").arg(side);
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(picture, "PNG"));
+        TestSupport::AccessibleTestApplication copier(display, {QStringLiteral("--copy-image"), picture},
+                                                      toolkit);
+        ASSERT_TRUE(copier.WaitForLine(QStringLiteral("copied %1x%1").arg(side), 20));
+        const auto wellFocused = [&]
+        { return well->CopyAttributeValueAsBoolean(u"AXFocused"_qs).value_or(false); };
+        if (toolkit == TestSupport::AccessibleToolkit::Qt)
+        {
+            // By the keyboard alone: Tab from the account field until the well holds the focus.
+            for (int tab = 0; tab < 24 && !wellFocused(); ++tab)
+            {
+                ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("key"), QStringLiteral("Tab")}));
+                RunMainLoopUntil(wellFocused, 1);
+            }
+            ASSERT_TRUE(wellFocused()) << "Tab never reached the image well";
+        }
+        else
+        {
+            // By the mouse: the focus elsewhere first, then a click on the well takes it.
+            ASSERT_TRUE(TestSupport::ClickOnElement(display, *account));
+            ASSERT_TRUE(RunMainLoopUntil([&] { return !wellFocused(); }, 10));
+            ASSERT_TRUE(TestSupport::ElementSettled(*well, place, extent));
+            ASSERT_TRUE(TestSupport::ClickOnElement(display, *well));
+            ASSERT_TRUE(RunMainLoopUntil(wellFocused, 10)) << "a click did not focus the image well";
+        }
+        ASSERT_TRUE(TestSupport::Xdotool(
+            display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+v")}));
+        EXPECT_TRUE(RunMainLoopUntil(
+            [&] { return (saved = ClipboardPanesRunSaved()).value(QStringLiteral("width")).toInt() == side; },
+            30))
+            << QJsonDocument(saved).toJson(QJsonDocument::Compact).toStdString();
+        copier.Stop();
+    }
+
+    // The engine reloaded the saved file and puts the pasted picture on the clipboard.
+    const TestSupport::OutsideRun ran = TestSupport::RunToEnd(
+        TestSupport::EngineProgram(),
+        {QStringLiteral("--open-url"), QStringLiteral("qvtrigger://macro=Clipboard%20Steps")});
+    EXPECT_EQ(ran.exitCode, 0) << ran.output.toStdString();
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&]
+        {
+            const TestSupport::OutsideRun targets = TestSupport::RunOnDisplay(
+                display, TestSupport::OutsideProgram("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                 QStringLiteral("-t"), QStringLiteral("TARGETS")});
+            return targets.exitCode == 0 && targets.output.contains(QStringLiteral("image/png"));
+        },
+        30));
 }

@@ -1,9 +1,11 @@
 // The action panes built from their layouts over fixture actions: Set Action Delay with a
-// calculation, Set Next Engine Window moving and resizing, the text action panes; and the
-// screen area sub-editor in one kind of each set of fields.
+// calculation, Set Next Engine Window moving and resizing, the text action panes, the keychain,
+// Use Variable and clipboard panes; the screen area sub-editor in one kind of each set of fields,
+// and the image source sub-editor in each of its kinds.
 #include <memory>
 
 #include "../ActionEditors/ActionPaneTest.h"
+#include "ActionEditors/Shared/ActionImageSourceController.h"
 #include "ActionEditors/Shared/ScreenAreaController.h"
 #include "ScreenRegistry.h"
 
@@ -59,6 +61,44 @@ static const bool kTextActionPaneScreensRegistered = [] {
     return true;
 }();
 
+QV_REGISTER_SCREEN(ActionPaneSetKeychainPasswordToText, "ActionPaneSetKeychainPasswordToText")
+{
+    return ActionPaneScreen(QStringLiteral("ASetKeychainPasswordToText"),
+                            QStringLiteral("Set Keychain Password to Text"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneSetVariableToKeychainPassword, "ActionPaneSetVariableToKeychainPassword")
+{
+    return ActionPaneScreen(QStringLiteral("ASetVariableToKeychainPassword"),
+                            QStringLiteral("Set Variable to Keychain Password"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneUseVariable, "ActionPaneUseVariable")
+{
+    return ActionPaneScreen(QStringLiteral("AUseVariable"), QStringLiteral("Use Variable"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneCopyClipboard, "ActionPaneCopyClipboard")
+{
+    return ActionPaneScreen(QStringLiteral("ACopyClipboard"), QStringLiteral("Copy Clipboard"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneDeletePastClipboard, "ActionPaneDeletePastClipboard")
+{
+    return ActionPaneScreen(QStringLiteral("ADeletePastClipboard"), QStringLiteral("Delete Past Clipboard"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneSetClipboardToImage, "ActionPaneSetClipboardToImage")
+{
+    return ActionPaneScreen(QStringLiteral("ASetClipboardToImage"), QStringLiteral("Set Clipboard to Image"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneSetClipboardToFileReference, "ActionPaneSetClipboardToFileReference")
+{
+    return ActionPaneScreen(QStringLiteral("ASetClipboardToFileReference"),
+                            QStringLiteral("Set Clipboard to File Reference"));
+}
+
 namespace
 {
 class ScreenAreaScreenWindow : public QVWindow, public ScreenAreaControllerProtocol
@@ -107,4 +147,68 @@ QV_REGISTER_SCREEN(ScreenAreaWindowIndex, "ScreenAreaWindowIndex")
 QV_REGISTER_SCREEN(ScreenAreaArea, "ScreenAreaArea")
 {
     return ScreenAreaScreen(ScreenAreaType::Area);
+}
+
+namespace
+{
+class ImageSourceScreenWindow : public QVWindow, public ActionImageSourceProtocol
+{
+public:
+    using QVWindow::QVWindow;
+    void actionImageSourceControllerSetSource(ActionImageSourceController*, const ActionImageSource&) override
+    {
+    }
+    std::unique_ptr<ActionImageSourceController> editor;
+};
+
+// A sub-editor of one kind, with a value in every control so that switching shows them.
+std::unique_ptr<QWidget> ImageSourceScreen(ActionImageSourceType kind)
+{
+    QVLayoutLoader::InstallToolkitClasses();
+    EditorFields::InstallClasses();
+    ActionEditorRegistry::InstallActionEditors();
+    auto window = std::make_unique<ImageSourceScreenWindow>(QRectF(100, 300, 560, 10));
+    window->setWindowTitle(QStringLiteral("Image Source"));
+    ActionImageSource source;
+    source.SetType(kind);
+    source.SetPath(QStringLiteral("~/Pictures/Logo.png"));
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(QColor(40, 120, 220));
+    source.SetImage(QVImage::FromQImage(picture));
+    HScreenArea area;
+    area.SetType(ScreenAreaType::Area);
+    area.SetArea(QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("300"), QStringLiteral("200"));
+    source.SetScreenArea(area);
+    window->editor = ActionImageSourceController::Setup(window.get(), window->contentView(), source);
+    return window;
+}
+} // namespace
+
+QV_REGISTER_SCREEN(ImageSourcePastedImage, "ImageSourcePastedImage")
+{
+    return ImageSourceScreen(ActionImageSourceType::Image);
+}
+QV_REGISTER_SCREEN(ImageSourceIcon, "ImageSourceIcon")
+{
+    return ImageSourceScreen(ActionImageSourceType::Icon);
+}
+QV_REGISTER_SCREEN(ImageSourceSystemClipboard, "ImageSourceSystemClipboard")
+{
+    return ImageSourceScreen(ActionImageSourceType::SystemClipboard);
+}
+QV_REGISTER_SCREEN(ImageSourceTriggerClipboard, "ImageSourceTriggerClipboard")
+{
+    return ImageSourceScreen(ActionImageSourceType::TriggerClipboard);
+}
+QV_REGISTER_SCREEN(ImageSourceNamedClipboard, "ImageSourceNamedClipboard")
+{
+    return ImageSourceScreen(ActionImageSourceType::NamedClipboard);
+}
+QV_REGISTER_SCREEN(ImageSourceFile, "ImageSourceFile")
+{
+    return ImageSourceScreen(ActionImageSourceType::File);
+}
+QV_REGISTER_SCREEN(ImageSourceScreenArea, "ImageSourceScreenArea")
+{
+    return ImageSourceScreen(ActionImageSourceType::Screen);
 }

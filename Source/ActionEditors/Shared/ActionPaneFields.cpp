@@ -1,5 +1,7 @@
 #include "ActionEditors/Shared/ActionPaneFields.h"
 
+#include <algorithm>
+
 #include "ActionEditors/ActionEditorPane.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "EditorFields/Files/FileReferenceButtonController.h"
@@ -10,11 +12,28 @@
 #include "HIFramework/QVPopUpButton.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVViewExtensions.h"
+#include "MFramework/CSClipboardDomain.h"
 #include "XCAF/XErrorHandler.h"
+#include "XCAF/XNotificationCenter.h"
 #include "XCAF/XPropertyList.h"
 
 namespace
 {
+// The name a VariableName row's field holds, colouring it; none when it holds no usable name.
+std::optional<QString> PaneVariableName(const ActionPaneField& field, QVControl* control, bool userEdit)
+{
+    auto* text = qobject_cast<QVTextField*>(control);
+    if (!text)
+        return std::nullopt;
+    using namespace QVVariablesEditor;
+    return SetVariableFieldColor(
+        text, field.variableOptions & kPaneVariableAllowIndex ? kColorAllowIndex : kColorDisallowIndex,
+        field.variableOptions & kPaneVariableAllowTextTokens ? kColorAllowTextTokens
+                                                             : kColorDisallowTextTokens,
+        userEdit ? kColorSetLastSelected : kColorDontSetLastSelected,
+        field.variableOptions & kPaneVariableAllowEmpty ? kColorAllowEmpty : kColorDisallowEmpty);
+}
+
 QObject* PaneOutlet(const QObject& pane, const char* name)
 {
     return name ? pane.property(name).value<QObject*>() : nullptr;
@@ -45,6 +64,7 @@ ActionPaneBinder::ActionPaneBinder(ActionEditorPane& pane, std::span<const Actio
 
 ActionPaneBinder::~ActionPaneBinder()
 {
+    stopObserving();
     for (Bound& bound : mBound)
     {
         if (bound.number)
@@ -58,6 +78,12 @@ ActionPaneBinder::~ActionPaneBinder()
 
 void ActionPaneBinder::bind()
 {
+    for (Bound& bound : mBound)
+    {
+        delete bound.tokens.data();
+        delete bound.variables.data();
+        delete bound.clipboards.data();
+    }
     mBound.clear();
     mBound.reserve(mFields.size());
     for (const ActionPaneField& field : mFields)
@@ -71,7 +97,7 @@ void ActionPaneBinder::bind()
             QVAssertFailed("control");
             continue;
         }
-        Bound bound{&field, control, nullptr, nullptr};
+        Bound bound{&field, control, nullptr, nullptr, nullptr, nullptr, nullptr};
         auto* text = qobject_cast<QVTextField*>(control);
         auto* button = qobject_cast<QVButton*>(PaneOutlet(mPane, field.button));
         if (field.control == ActionPaneControl::Number)
@@ -82,11 +108,20 @@ void ActionPaneBinder::bind()
             bound.path = std::make_unique<FileReferenceButtonController>(this, text, button);
         else if (field.control == ActionPaneControl::FileSavePath)
             bound.path = std::make_unique<FileReferenceSaveButtonController>(this, text, button);
+        else if (field.control == ActionPaneControl::NamedClipboard)
+            // Its items go to the controller, which reports the choice.
+            bound.clipboards =
+                new NamedClipboardPopupMenuController(qobject_cast<QVPopUpButton*>(control), this, this);
         else
         {
             control->setTarget(this);
             control->setAction(QByteArrayLiteral("doFieldChanged:"));
         }
+        if (auto* tokens = qobject_cast<QVPopUpButton*>(PaneOutlet(mPane, field.tokenMenu)))
+            bound.tokens = new InsertTokenPopupMenuController(tokens, control, this, this);
+        if (auto* variables = qobject_cast<QVPopUpButton*>(PaneOutlet(mPane, field.variableMenu)))
+            bound.variables =
+                new VariablePopupMenuController(variables, qobject_cast<QVTextField*>(control), this, this);
         mBound.push_back(std::move(bound));
     }
 }
@@ -118,6 +153,32 @@ void ActionPaneBinder::updateVisibility()
         else if (bound.control)
             bound.control->setHidden(hide);
     }
+}
+
+void ActionPaneBinder::StartObserving()
+{
+    if (mObserving || !mPane.owner() || mPane.owner()->isTemporaryMacroActionForImage())
+        return;
+    if (std::none_of(mBound.begin(), mBound.end(), [](const Bound& bound) { return bound.clipboards; }))
+        return;
+    mObserving = true;
+    XNotificationCenter::AddApplicationInternalObserver(
+        this,
+        [this](const XNotification&)
+        {
+            for (Bound& bound : mBound)
+                if (bound.clipboards)
+                    bound.clipboards->updateTitle();
+        },
+        kQVClipDataChangedNotification);
+}
+
+void ActionPaneBinder::stopObserving()
+{
+    if (!mObserving)
+        return;
+    mObserving = false;
+    XNotificationCenter::RemoveApplicationInternalObserver(this);
 }
 
 NumberExpressionStepperController* ActionPaneBinder::number(const char* outlet) const
@@ -169,6 +230,17 @@ void ActionPaneBinder::Show(const HBaseAction& action, Bound& bound)
         if (bound.control)
             bound.control->setStringValue(PlistString(stored).value_or(QString()));
         break;
+    case ActionPaneControl::NamedClipboard:
+        if (bound.clipboards)
+            bound.clipboards->setNamedClipboardUID(PlistString(stored).value_or(QString()));
+        break;
+    case ActionPaneControl::VariableName:
+        if (bound.control)
+        {
+            bound.control->setStringValue(PlistString(stored).value_or(QString()));
+            PaneVariableName(field, bound.control, false);
+        }
+        break;
     case ActionPaneControl::Number:
         bound.number->setNumberValue(PlistString(stored).value_or(QString()));
         break;
@@ -214,6 +286,15 @@ QVariant ActionPaneBinder::ControlValue(const HBaseAction& action, const Bound& 
     case ActionPaneControl::FileSavePath:
         // Never a missing value: an empty field stores "".
         return bound.control->stringValue();
+    case ActionPaneControl::NamedClipboard:
+        if (bound.clipboards)
+            return bound.clipboards->namedClipboardUID();
+        return {};
+    case ActionPaneControl::VariableName:
+        // An invalid name only colours the field.
+        if (const std::optional<QString> name = PaneVariableName(field, bound.control, true))
+            return *name;
+        return {};
     case ActionPaneControl::CheckBox:
         if (auto* box = qobject_cast<QVButton*>(bound.control.data()))
             return box->state() != 0;
@@ -264,6 +345,65 @@ void ActionPaneBinder::numberExpressionStepperValueChangedTo(NumberExpressionSte
             Edited(bound);
             return;
         }
+}
+
+void ActionPaneBinder::insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController* controller,
+                                                              QWidget*)
+{
+    for (Bound& bound : mBound)
+        if (bound.tokens == controller)
+        {
+            Edited(bound);
+            return;
+        }
+}
+
+void ActionPaneBinder::variablePopupMenuDidSetVariable(VariablePopupMenuController* controller)
+{
+    for (Bound& bound : mBound)
+        if (bound.variables == controller)
+        {
+            Edited(bound);
+            return;
+        }
+}
+
+bool ActionPaneBinder::namedClipboardPopupMenuDisplay(NamedClipboardPopupMenuController* popup,
+                                                      int32_t display)
+{
+    for (const Bound& bound : mBound)
+        if (bound.clipboards == popup)
+            switch (display)
+            {
+            case kDisplayScreen:
+                return bound.field->clipboards & kPaneClipboardScreen;
+            case kDisplaySystemClipboard:
+                return bound.field->clipboards & kPaneClipboardSystem;
+            case kDisplayTriggerClipboard:
+                return bound.field->clipboards & kPaneClipboardTrigger;
+            default:
+                return false;
+            }
+    return false;
+}
+
+void ActionPaneBinder::namedClipboardPopupMenuSelectNamedClipboard(NamedClipboardPopupMenuController* popup,
+                                                                   const QString&)
+{
+    for (Bound& bound : mBound)
+        if (bound.clipboards == popup)
+        {
+            Edited(bound);
+            return;
+        }
+}
+
+NamedClipboardPopupMenuController* ActionPaneBinder::clipboards(const char* outlet) const
+{
+    for (const Bound& bound : mBound)
+        if (qstrcmp(bound.field->outlet, outlet) == 0)
+            return bound.clipboards;
+    return nullptr;
 }
 
 ActionPaneBinder::Bound* ActionPaneBinder::BoundOf(const QObject* pathController)

@@ -33,8 +33,11 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "EditorFields/InsertTokenPopupMenuController.h"
 #include "EditorFields/Files/FileReferenceProtocols.h"
 #include "EditorFields/Numbers/NumberExpressionStepperProtocol.h"
+#include "EditorFields/Popups/NamedClipboardPopupMenuController.h"
+#include "EditorFields/QVVariablesEditor.h"
 
 class ActionEditorPane;
 class FileReferenceFieldController;
@@ -44,13 +47,16 @@ class QVControl;
 
 enum class ActionPaneControl : uint8_t
 {
-    Text,         // a text field or text view: the stored string
-    Number,       // a number-or-calculation field with an optional stepper: the stored string
-    CheckBox,     // a check box: a boolean
-    PopUpByIndex, // a pop-up whose item index (less the offset) is the value
-    PopUpByTag,   // a pop-up whose item tag (less the offset) is the value
-    FilePath,     // a path field with its choose button, for an item that is read: the stored string
-    FileSavePath, // a path field with its choose button, for an item that is written
+    Text,           // a text field or text view: the stored string
+    Number,         // a number-or-calculation field with an optional stepper: the stored string
+    CheckBox,       // a check box: a boolean
+    PopUpByIndex,   // a pop-up whose item index (less the offset) is the value
+    PopUpByTag,     // a pop-up whose item tag (less the offset) is the value
+    FilePath,       // a path field with its choose button, for an item that is read: the stored string
+    FileSavePath,   // a path field with its choose button, for an item that is written
+    VariableName,   // a variable-name field, coloured by whether it names a variable: the name,
+                    // stored only when the field holds one
+    NamedClipboard, // a clipboard pop-up: the chosen clipboard's UID
 };
 
 // What the open panel of a FilePath row offers (and what a drop on its button may bring).
@@ -59,6 +65,22 @@ enum class ActionPaneFiles : uint8_t
     FilesAndFolders,
     Files,
     Folders,
+};
+
+// What a NamedClipboard row's pop-up offers besides the named clipboards.
+enum ActionPaneClipboards : uint8_t
+{
+    kPaneClipboardScreen = 1,
+    kPaneClipboardSystem = 2,
+    kPaneClipboardTrigger = 4,
+};
+
+// What a VariableName row's field takes besides a plain name.
+enum ActionPaneVariableOptions : uint8_t
+{
+    kPaneVariableAllowIndex = 1,      // "List[2]"
+    kPaneVariableAllowTextTokens = 2, // a name made of tokens
+    kPaneVariableAllowEmpty = 4,      // no name at all
 };
 
 struct ActionPaneField
@@ -75,6 +97,16 @@ struct ActionPaneField
     // FilePath, FileSavePath: the choose button's outlet; FilePath: what it chooses.
     const char* button = nullptr;
     ActionPaneFiles files = ActionPaneFiles::FilesAndFolders;
+    // Text and Number: the outlet of the field's own Insert Token pull-down, if any; a token
+    // inserted is an edit of the field.
+    const char* tokenMenu = nullptr;
+    // VariableName: ActionPaneVariableOptions, and the outlet of the variable pop-up beside the
+    // field, if any (a variable chosen there is an edit of the field).
+    uint8_t variableOptions = 0;
+    const char* variableMenu = nullptr;
+    // NamedClipboard: which of the screen, the system and the trigger clipboard the pop-up
+    // offers besides the named clipboards (ActionPaneClipboards).
+    uint8_t clipboards = 0;
     // Shown only while this holds of the action.
     bool (*visible)(const HBaseAction&) = nullptr;
     // After the edit was written and committed.
@@ -88,6 +120,9 @@ struct ActionPaneField
 
 class ActionPaneBinder : public QObject,
                          public NumberExpressionStepperProtocol,
+                         public InsertTokenPopupMenuProtocol,
+                         public VariablePopupMenuProtocol,
+                         public NamedClipboardPopupMenuProtocol,
                          public FileReferenceButtonDelegate,
                          public FileReferenceSaveButtonDelegate
 {
@@ -102,6 +137,7 @@ public:
     {
         bind();
         fill();
+        StartObserving();
     }
     // The first half alone, for a pane that sets up its number fields (an expansion group)
     // before they show a value.
@@ -110,6 +146,10 @@ public:
     void fill();
     // Shows and hides the controls by their rows' predicates.
     void updateVisibility();
+    // Clipboard pop-ups keep their titles as named clipboards come, go and are renamed, from
+    // initialize until this (the pane leaves its list) or the binder's end; a pane that only
+    // draws an image of its action observes nothing.
+    void stopObserving();
 
     // The number controller of a Number row, for a pane's own limits and focus; null otherwise.
     NumberExpressionStepperController* number(const char* outlet) const;
@@ -125,6 +165,14 @@ public:
     Q_INVOKABLE void doFieldChanged(QObject* sender);
     void numberExpressionStepperValueChangedTo(NumberExpressionStepperController* controller,
                                                const QString& text) override;
+    void insertTokenPopupMenuDidInsertTokenInto(InsertTokenPopupMenuController* controller,
+                                                QWidget* text) override;
+    void variablePopupMenuDidSetVariable(VariablePopupMenuController* controller) override;
+    bool namedClipboardPopupMenuDisplay(NamedClipboardPopupMenuController* popup, int32_t display) override;
+    void namedClipboardPopupMenuSelectNamedClipboard(NamedClipboardPopupMenuController* popup,
+                                                     const QString& uid) override;
+    // The clipboard pop-up's controller of a NamedClipboard row; null otherwise.
+    NamedClipboardPopupMenuController* clipboards(const char* outlet) const;
     void fileReferenceButtonSetPath(FileReferenceButtonController* controller, const QString& path) override;
     bool fileReferenceButtonCanChooseDirectory(FileReferenceButtonController* controller) override;
     bool fileReferenceButtonCanChooseFiles(FileReferenceButtonController* controller) override;
@@ -137,6 +185,9 @@ private:
         const ActionPaneField* field;
         QPointer<QVControl> control;
         std::unique_ptr<NumberExpressionStepperController> number;
+        QPointer<InsertTokenPopupMenuController> tokens;
+        QPointer<VariablePopupMenuController> variables;
+        QPointer<NamedClipboardPopupMenuController> clipboards;
         std::unique_ptr<FileReferenceFieldController> path;
     };
     Bound* BoundOf(const QObject* pathController);
@@ -148,7 +199,10 @@ private:
     QVariant ControlValue(const HBaseAction& action, const Bound& bound) const;
     void Edited(Bound& bound);
 
+    void StartObserving();
+
     ActionEditorPane& mPane;
     std::span<const ActionPaneField> mFields;
+    bool mObserving = false;
     std::vector<Bound> mBound;
 };

@@ -13,6 +13,7 @@ public:
     QString InternalGetActionDescriptionString() const override;
     float DoAction() override;
 
+    const QString& GetPastExpression() const { return mPastExpression; }
     void SetPastExpression(const QString& expression) { mPastExpression = expression; }
 
 private:

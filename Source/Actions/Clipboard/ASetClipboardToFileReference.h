@@ -16,7 +16,9 @@ public:
     void AddMatchStrings(StringSearchee& searchee) const override;
     float DoAction() override;
 
+    const ClipboardTarget& GetTarget() const { return mTarget; }
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
+    const QString& GetPath() const { return mPath; }
     void SetPath(const QString& path) { mPath = path; }
 
 private:

@@ -20,6 +20,7 @@ public:
     const ClipboardTarget& GetTarget() const { return mTarget; }
     void SetTarget(const ClipboardTarget& target) { mTarget = target; }
     ActionImageSource& Source() { return mSource; }
+    const ActionImageSource& GetSource() const { return mSource; }
 
 private:
     friend HActionOf;

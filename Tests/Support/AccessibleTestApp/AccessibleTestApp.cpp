@@ -11,7 +11,8 @@
 //
 // Also "later enabled" when the button "Later" becomes enabled (2 s after "Format > Arm Later"),
 // "dialog open" / "dialog closed" around the modal dialog of "Format > Settings…", "spin <value>"
-// for the spin box "Count", "menu shown Actions" and "menu hidden Actions" when the menu of the button "Actions" opens and closes.
+// for the spin box "Count", "menu shown Actions" and "menu hidden Actions" when the menu of the button
+// "Actions" opens and closes.
 //
 // Arguments: --buttons N adds N more buttons ("Button 1" ... "Button N") in rows of 20, for
 // walks over a big window; --window-title T names the window (default "Accessible Test");
@@ -20,7 +21,9 @@
 // "Many" of N items ("Item 1" ... "Item N") in submenus of 20 ("Group 1" ...), for walks over a
 // big menu bar. --paste-image PATH shows nothing: it pastes the clipboard's picture as Qt
 // programs do, saves it to PATH as PNG, says "pasted <width>x<height>" (or "pasted nothing") and
-// ends. --log-keys says "key press|release <keysym in hex> <modifiers>" for each key a window of
+// ends. --copy-image PATH shows nothing either: it puts the picture in PATH on the clipboard as
+// Qt programs do, says "copied <width>x<height>" (or "copied nothing") and stays, serving it, until
+// it is stopped. --log-keys says "key press|release <keysym in hex> <modifiers>" for each key a window of
 // it gets, the modifiers held as "shift+control+alt+super" (those held, in that order) or "-".
 #include <cstdio>
 
@@ -109,6 +112,19 @@ int main(int argc, char** argv)
         Say(saved ? QStringLiteral("pasted %1x%2").arg(pasted.width()).arg(pasted.height())
                   : QStringLiteral("pasted nothing"));
         return saved ? 0 : 1;
+    }
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--copy-image"));
+        at > 0 && at + 1 < arguments.size())
+    {
+        const QImage picture(arguments[at + 1]);
+        if (picture.isNull())
+        {
+            Say(QStringLiteral("copied nothing"));
+            return 1;
+        }
+        QApplication::clipboard()->setImage(picture);
+        Say(QStringLiteral("copied %1x%2").arg(picture.width()).arg(picture.height()));
+        return application.exec();
     }
     int extraButtons = 0;
     int extraMenuItems = 0;

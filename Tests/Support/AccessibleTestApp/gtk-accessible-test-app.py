@@ -16,13 +16,15 @@
 # "key press|release <keysym in hex> <modifiers>" for each key the window gets, the modifiers held
 # as "shift+control+alt+super" (those held, in that order) or "-" for none, as the Qt program does;
 # --second-window T shows a second, empty window titled T first, so that the main window is the
-# active one, as the Qt program does.
+# active one, as the Qt program does. --copy-image PATH shows nothing: it puts the picture in PATH
+# on the clipboard as GTK programs do, says "copied <width>x<height>" and stays, serving it, until
+# it is stopped, as the Qt program does.
 import sys
 
 import gi
 
 gi.require_version("Gtk", "3.0")
-from gi.repository import Gdk, GLib, Gtk  # noqa: E402
+from gi.repository import Gdk, GdkPixbuf, GLib, Gtk  # noqa: E402
 
 
 def say(line):
@@ -53,7 +55,17 @@ def submenu(parent, title):
     return menu
 
 
+def copy_image(path):
+    picture = GdkPixbuf.Pixbuf.new_from_file(path)
+    Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).set_image(picture)
+    say("copied %dx%d" % (picture.get_width(), picture.get_height()))
+    Gtk.main()
+
+
 def main():
+    if "--copy-image" in sys.argv[1:-1]:
+        copy_image(sys.argv[sys.argv.index("--copy-image") + 1])
+        return
     title = "Accessible Test GTK"
     second_title = None
     arguments = sys.argv[1:]
