@@ -74,6 +74,21 @@ void StoreInDomain()
         domain->SetFavoriteActions(FavoriteActions::GetPropertyList());
 }
 
+// Removes the first entry that `matches`; none is an assertion and changes nothing.
+bool EraseFirst(const std::function<bool(const FavoriteActions::Entry&)>& matches)
+{
+    std::vector<FavoriteActions::Entry>& entries = Entries();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (matches(*it))
+        {
+            entries.erase(it);
+            StoreInDomain();
+            return true;
+        }
+    QVAssertFailed("false");
+    return false;
+}
+
 template <typename Member>
 void TellHolders(Member member)
 {
@@ -114,30 +129,12 @@ bool CanReplaceExisting(const QString& name)
 
 bool Delete(const std::shared_ptr<HActionList>& actions)
 {
-    std::vector<Entry>& entries = Entries();
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (it->actions == actions)
-        {
-            entries.erase(it);
-            StoreInDomain();
-            return true;
-        }
-    QVAssertFailed("false");
-    return false;
+    return EraseFirst([&](const Entry& entry) { return entry.actions == actions; });
 }
 
 bool Delete(uint64_t temporaryID)
 {
-    std::vector<Entry>& entries = Entries();
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (it->temporaryID == temporaryID)
-        {
-            entries.erase(it);
-            StoreInDomain();
-            return true;
-        }
-    QVAssertFailed("false");
-    return false;
+    return EraseFirst([&](const Entry& entry) { return entry.temporaryID == temporaryID; });
 }
 
 void ResetTemporaryIDs()

@@ -5,6 +5,7 @@
 // entry's action rows beside the list.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -297,6 +298,10 @@ TEST_F(FavoriteActionsTest, TheSheetAddsOrReplacesByName)
     ASSERT_EQ(entries[2].actions->Count(), 1);
     EXPECT_EQ(entries[2].actions->GetAction(0)->GetActionDescriptionString(), u"Comment: First"_qs);
     EXPECT_NE(entries[2].actions->GetAction(0)->GetActionUID(), list->controllerAtIndex(0)->safeMacroAction()->GetActionUID());
+    // The sheet's layout passes the lint.
+    QFile layout(u":/Editor/Layouts/FavoriteAddSheet.json"_qs);
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QVLayoutLoader::Lint(u"FavoriteAddSheet"_qs, layout.readAll()).join('\n').toStdString(), "");
     // The next save writes them all; an empty list shows no sheet.
     EXPECT_EQ(MMacroDomain::Get()->GetFavoriteActions().size(), 5);
     EXPECT_EQ(FavoriteAddSheet::addFavoriteSwallowActions(std::make_shared<HActionList>(), mWindow->window()), nullptr);

@@ -580,25 +580,9 @@ bool ActionViewListController::dragCopy(const QMimeData* data, int64_t index, co
     const std::optional<QVariantList> array = ListDraggedArray(data, ActionPlists::ActionArrayType());
     if (!array || !mActions)
         return false;
-    HActionList copies;
-    MMacroInsertion::Start();
-    for (const QVariant& element : *array)
-    {
-        try
-        {
-            copies.AppendAction(HBaseAction::CreateFromPropertyList(element));
-        }
-        catch (const XException& exception)
-        {
-            QVLog("always", "A dropped action was skipped: %@", exception.Message());
-            QVAssertFailed("newAction");
-        }
-    }
-    MMacroInsertion::Finish(copies);
-    if (copies.IsEmpty())
-        return false;
-    InsertSwallow(PlaceForShownIndex(index), copies, kActionListFocusDetailIfSafe, undoTitle);
-    return true;
+    return InsertMade(
+        *array, [](const QVariant& element, HActionList& into) { into.AppendAction(HBaseAction::CreateFromPropertyList(element)); },
+        index, undoTitle);
 }
 
 bool ActionViewListController::dragInsertMacros(const QStringList& uids, int32_t type, int64_t index,
@@ -606,13 +590,27 @@ bool ActionViewListController::dragInsertMacros(const QStringList& uids, int32_t
 {
     if (!mActions || type == kActionDragInsertNone)
         return false;
+    QVariantList each;
+    for (const QString& uid : uids)
+        each.append(uid);
+    return InsertMade(
+        each, [type](const QVariant& uid, HActionList& into) { ListAppendForUID(into, uid.toString(), type); }, index,
+        undoTitle);
+}
+
+bool ActionViewListController::InsertMade(const QVariantList& sources,
+                                          const std::function<void(const QVariant&, HActionList&)>& make, int64_t index,
+                                          const QString& undoTitle)
+{
+    // One insertion for all: the new actions get UIDs of their own, and references among them
+    // follow their copies. What fails to load is skipped.
     HActionList made;
     MMacroInsertion::Start();
-    for (const QString& uid : uids)
+    for (const QVariant& source : sources)
     {
         try
         {
-            ListAppendForUID(made, uid, type);
+            make(source, made);
         }
         catch (const XException& exception)
         {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -284,6 +285,10 @@ private:
     Place PlaceForShownIndex(int64_t index) const;
     // Moves the actions of `actions` to `place`, selecting them, as one report.
     void InsertSwallow(const Place& place, HActionList& actions, int32_t focusMode, const QString& undoTitle);
+    // Makes actions from each of `sources` inside one insertion (a failing one is skipped) and
+    // inserts them at shown row `index`; whether any was made.
+    bool InsertMade(const QVariantList& sources, const std::function<void(const QVariant&, HActionList&)>& make,
+                    int64_t index, const QString& undoTitle);
     // The rows whose container is not among them, in list order.
     std::vector<ActionViewListItemController*> OutermostRows(const std::vector<ActionViewListItemController*>& rows) const;
     // Takes the rows' actions out of their lists, in order (rows of no action are skipped).
