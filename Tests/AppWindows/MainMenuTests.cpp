@@ -26,7 +26,6 @@
 #include "Platform/Clock.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
-#include "Views/ViewList.h"
 #include "XCAF/XNotificationCenter.h"
 
 using TestSupport::RunMainLoopUntil;
@@ -82,12 +81,10 @@ TEST_F(MainMenuTest, TheMenuFileIsSoundAndEveryActionHasAReceiver)
 {
     const QByteArray json = QVMenuLoader::Read(QStringLiteral("MainMenu"));
     ASSERT_FALSE(json.isEmpty());
-    // The delegate, the Macros window that is on the responder chain when it is in front, or
-    // the list that has the focus (the editing commands).
+    // The delegate, or the Macros window that is on the responder chain when it is in front.
     const auto knownAction = [this](const QByteArray& action) {
         return QVSelector::Find(mDelegate.get(), action).isValid() ||
-               QVSelector::FindInClass(&MacrosWindowController::staticMetaObject, action).isValid() ||
-               QVSelector::FindInClass(&ViewList::staticMetaObject, action).isValid();
+               QVSelector::FindInClass(&MacrosWindowController::staticMetaObject, action).isValid();
     };
     EXPECT_EQ(QVMenuLoader::Lint(QStringLiteral("MainMenu"), json, knownAction).join(u'\n').toStdString(), "");
     // What the check rejects.
