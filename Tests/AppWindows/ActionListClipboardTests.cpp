@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include "Actions/Framework/ActionPlists.h"
@@ -214,7 +215,9 @@ public:
 TEST_F(ActionListClipboardTest, CopyingRowsWritesTheirTitlesAndTheirArrayInListOrder)
 {
     Select({3, 1, 2});
-    View()->copy(nullptr);
+    // Ctrl+C in the focused list, as the user copies.
+    mWindow->window()->makeFirstResponder(View());
+    QTest::keyClick(View(), Qt::Key_C, Qt::ControlModifier);
     const QVResult<QByteArray> text = mPasteboard->Read(Platform::Utf8TextMimeType());
     ASSERT_TRUE(text);
     QString expected;
@@ -308,7 +311,7 @@ TEST_F(ActionListClipboardTest, PasteBeforeAfterAndInPlaceOfRowsAndDuplicates)
     mSaved.clear();
     const std::vector<int64_t> before = Order();
     Select({10, 4});
-    View()->duplicate(nullptr);
+    QTest::keyClick(View(), Qt::Key_D, Qt::ControlModifier);
     const std::vector<int64_t> after = Order();
     ASSERT_EQ(after.size(), before.size() + 2);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));

@@ -1103,6 +1103,25 @@ int64_t ActionViewListController::setSelectedDisclosed(bool disclosed)
 std::optional<bool> ActionViewListController::viewListDidKeyDown(const QVKeyEvent& event)
 {
     const QString& characters = event.charactersIgnoringModifiers();
+    // The editing keys of the list (Command is Ctrl here): the Edit menu offers none of them.
+    if ((event.modifierFlags() & kDisclosureModifiers) == kCocoaCommand && characters.size() == 1 && mList)
+        switch (characters[0].toLower().unicode())
+        {
+        case u'c':
+            mList->copy(nullptr);
+            return true;
+        case u'x':
+            mList->cut(nullptr);
+            return true;
+        case u'v':
+            mList->paste(nullptr);
+            return true;
+        case u'd':
+            mList->duplicate(nullptr);
+            return true;
+        default:
+            break;
+        }
     if (characters.size() != 1 || (characters[0] != kRightArrowCharacter && characters[0] != kLeftArrowCharacter))
         return false;
     const bool open = characters[0] == kRightArrowCharacter;
