@@ -1,10 +1,10 @@
 // Actions moved through the clipboard and by drag and drop in the editor program, as a user
 // moves them: the editor started on a macro file Python's plistlib writes, driven from other X
-// clients. Three rows selected with clicks and copied with Ctrl+C (xclip reads the action array
-// and plistlib parses it), pasted with Ctrl+V into another macro, a row dragged into a group with
-// the pointer, an actions file dropped from a Qt and from a GTK program, and the saved file read
-// back with plistlib: the pasted and dropped actions with UIDs of their own, which the engine then
-// runs.
+// clients. Three rows selected with a click and Shift+Down and copied with Ctrl+C (xclip reads
+// the action array and plistlib parses it), pasted with Ctrl+V after another row, a row dragged
+// with the pointer into a group, and an actions file dropped from a Qt and from a GTK program;
+// the saved file read back with plistlib holds the copies and dropped actions with UIDs of their
+// own, and the engine runs them.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -185,18 +185,27 @@ std::optional<QPoint> ClipRunPoint(const XAXUIElement& row, double fraction = 0.
 }
 } // namespace
 
-TEST(ActionListClipboardRun, CopiedPastedDraggedAndDroppedActionsAreSavedAndRun)
+// The editor started on the written file, with "Clip Steps" open for editing.
+class ActionListClipboardRun : public TestSupport::ScreenReaderRealRun
 {
-    QV_REQUIRE_ACCESSIBILITY_BUS();
-    QV_PRIVATE_X_SERVER(display, true);
-    TestSupport::ScreenReaderAccessibility accessibility;
-    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
-    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+protected:
+    void SetUp() override
+    {
+        ScreenReaderRealRun::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(mDisplay, editor, kClipRunWrite, QStringLiteral("Clip Run"),
+                                                          QStringLiteral("Clip Steps"), pid));
+        display = mDisplay;
+    }
 
     TestSupport::EditorOnX11 editor;
     qint64 pid = 0;
-    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kClipRunWrite, QStringLiteral("Clip Run"),
-                                                      QStringLiteral("Clip Steps"), pid));
+    QString display;
+};
+
+TEST_F(ActionListClipboardRun, CopiedPastedDraggedAndDroppedActionsAreSavedAndRun)
+{
 
     // Three rows selected, the first clicked and two more taken with Shift+Down, then Ctrl+C.
     const std::optional<XAXUIElement> one = ClipRunRow(pid, QStringLiteral("Clip One"));
@@ -287,23 +296,19 @@ TEST(ActionListClipboardRun, CopiedPastedDraggedAndDroppedActionsAreSavedAndRun)
 
 // An actions file dragged from another program of each toolkit onto the action list: its
 // actions go in before the row it is dropped on (the second), with UIDs of their own.
-class ActionListFileDropRun : public ::testing::TestWithParam<AccessibleToolkit>
+class ActionListFileDropRun : public ActionListClipboardRun, public ::testing::WithParamInterface<AccessibleToolkit>
 {
+protected:
+    void SetUp() override
+    {
+        if (TestSupport::ToolkitUnavailable(GetParam()))
+            GTEST_SKIP() << TestSupport::GtkTestProgramProblem().toStdString();
+        ActionListClipboardRun::SetUp();
+    }
 };
 
 TEST_P(ActionListFileDropRun, AnActionsFileFromAnotherProgramBecomesActions)
 {
-    QV_REQUIRE_ACCESSIBILITY_BUS();
-    if (TestSupport::ToolkitUnavailable(GetParam()))
-        GTEST_SKIP() << TestSupport::GtkTestProgramProblem().toStdString();
-    QV_PRIVATE_X_SERVER(display, true);
-    TestSupport::ScreenReaderAccessibility accessibility;
-    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
-    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
-    TestSupport::EditorOnX11 editor;
-    qint64 pid = 0;
-    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kClipRunWrite, QStringLiteral("Clip Run"),
-                                                      QStringLiteral("Clip Steps"), pid));
     const QString file = QDir::homePath() + QStringLiteral("/Dropped.qvactions");
     ASSERT_TRUE(TestSupport::WriteFile(
         file, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><dict>"
