@@ -107,23 +107,12 @@ QString ClipRunTexts(const QJsonArray& actions)
     return texts.join(u'|');
 }
 
-QList<std::pair<QString, XAXUIElement>> ClipRunRows(qint64 pid)
-{
-    QList<std::pair<QString, XAXUIElement>> elements;
-    TestSupport::WalkElements(XAXApplicationElement(pid), 0, elements);
-    QList<std::pair<QString, XAXUIElement>> rows;
-    for (const auto& entry : elements)
-        if (entry.second.GetAttributeValueAsString(QStringLiteral("AXDescription")) == QStringLiteral("Action Group"))
-            rows.append(entry);
-    return rows;
-}
-
 std::optional<XAXUIElement> ClipRunRow(qint64 pid, const QString& text)
 {
     std::optional<XAXUIElement> found;
     RunMainLoopUntil(
         [&] {
-            for (const auto& [title, element] : ClipRunRows(pid))
+            for (const auto& [title, element] : TestSupport::EditorActionRows(pid))
                 if (title.contains(text))
                     return (found = element).has_value();
             return false;
