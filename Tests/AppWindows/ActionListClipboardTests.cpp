@@ -288,6 +288,22 @@ TEST_F(ActionListClipboardTest, APasteTakesOnlyActionsAndGivesThemUIDsOfTheirOwn
     }
 }
 
+// A paste in one of the window's text fields is offered to the window first: copied actions go
+// into the action list worked in, after its selection.
+TEST_F(ActionListClipboardTest, APasteInAWindowFieldPastesCopiedActionsIntoTheList)
+{
+    EXPECT_FALSE(mWindow->tryPasteForView(nullptr)) << "nothing on the clipboard";
+    ASSERT_TRUE(mPasteboard->Write({{ActionPlists::ActionArrayType(), Binary(QVariantList{Comment(7), Comment(8)})}}));
+    Select({2});
+    mWindow->window()->makeFirstResponder(View());
+    EXPECT_TRUE(mWindow->tryPasteForView(nullptr));
+    const std::vector<int64_t> order = Order();
+    ASSERT_EQ(order.size(), 7u);
+    EXPECT_EQ(order[1], 2);
+    EXPECT_EQ(order[4], 3);
+    EXPECT_EQ(mSaved, QStringList{u"Paste Actions"_qs});
+}
+
 TEST_F(ActionListClipboardTest, PasteBeforeAfterAndInPlaceOfRowsAndDuplicates)
 {
     ASSERT_TRUE(mPasteboard->Write({{ActionPlists::ActionArrayType(), Binary(QVariantList{Comment(7)})}}));
