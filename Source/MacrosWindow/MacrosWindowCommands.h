@@ -16,8 +16,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 
+#include "Actions/Framework/ActionPlists.h"
 #include "MacrosWindow/MacroGroupListController.h"
 #include "MacrosWindow/MacroListController.h"
 #include "MacrosWindow/MacrosWindowChange.h"
@@ -165,7 +167,7 @@ void CutMacros(const MacrosCommandSelection& selection, const MacroListControlle
 
 // ---- Paste and duplicate ----
 // The most a pasted or dropped value may hold; a larger one is not read into the model.
-constexpr qsizetype kMaximumPastedBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaximumPastedBytes = ActionPlists::kMaximumPasteboardBytes;
 // The one selected row when it is a macro group: where pasted macros go.
 MMacroGroup* PasteDestination(const MacrosCommandSelection& selection);
 enum class PasteList
@@ -200,6 +202,9 @@ void DuplicateMacroGroups(const MacrosCommandSelection& selection, const MacroGr
 void DuplicateSelection(const MacrosCommandSelection& selection, PasteList list);
 
 // ---- Drops on the group list ----
+// The first URL a drag carries (text/uri-list, its first 64 KiB), when it is a file or a web
+// address; any other scheme gives none.
+std::optional<QUrl> DroppedURL(const QVDraggingInfo& info);
 // The operation a drop of `info` on a group would make with `modifiers` held: Alt alone keeps
 // only copy, Alt+Ctrl only link; our own macros move, copy or alias, macros from the library
 // copy, a URL is generic (a drag from another program offers generic with its copy).

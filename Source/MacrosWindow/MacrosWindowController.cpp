@@ -3,6 +3,7 @@
 #include "MacrosWindow/MacroSelectionController.h"
 #include "MacrosWindow/MacrosWindowKeyViewLoop.h"
 
+#include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/ActionList/ActionViewListItemController.h"
 
 #include <algorithm>
@@ -971,6 +972,13 @@ bool MacrosWindowController::tryPasteForView(QObject*)
 {
     if (QVWindow* shown = window())
         shown->makeKeyAndOrderFront(nullptr);
+    // Copied actions go into the action list worked in last, through its own paste.
+    if (ActionViewListController* actions = isMacroEditDetail() ? bestActionViewListController() : nullptr;
+        actions && ActionViewListController::canPasteActions())
+    {
+        actions->pasteActions();
+        return true;
+    }
     return MacrosWindowCommands::TryPaste(commandSelection(), offeredTypes());
 }
 

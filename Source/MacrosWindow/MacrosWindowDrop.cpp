@@ -33,10 +33,15 @@ bool Carries(const QVDraggingInfo& info, const QString& type)
     return info.data && info.data->hasFormat(type);
 }
 
-// The first URL of the drag, when it is a file or a web address.
-std::optional<QUrl> DroppedURL(const QVDraggingInfo& info)
+void CommitTypeOnly(MacrosWindowChangeType type)
 {
-    const QByteArray list = info.data->data(kURLListType).left(64 * 1024);
+    MacrosWindowInterface::NoteChange(kDragTitle, MacrosWindowChange(type));
+}
+} // namespace
+
+std::optional<QUrl> MacrosWindowCommands::DroppedURL(const QVDraggingInfo& info)
+{
+    const QByteArray list = (info.data ? info.data->data(kURLListType) : QByteArray()).left(64 * 1024);
     for (const QByteArray& line : list.split('\n'))
     {
         const QByteArray trimmed = line.trimmed();
@@ -51,12 +56,6 @@ std::optional<QUrl> DroppedURL(const QVDraggingInfo& info)
     }
     return std::nullopt;
 }
-
-void CommitTypeOnly(MacrosWindowChangeType type)
-{
-    MacrosWindowInterface::NoteChange(kDragTitle, MacrosWindowChange(type));
-}
-} // namespace
 
 uint64_t MacrosWindowCommands::DropOperation(const QVDraggingInfo& info, uint64_t modifiers)
 {

@@ -156,6 +156,8 @@ public:
     bool ignoreModifierKeysForDraggingSession();
     void draggingSessionEnded(uint64_t operation);
     ViewListControllers draggedControllers() const;
+    // A drag out of this list is running (draggedControllers answers).
+    bool dragInProgress() const { return mDragInProgress; }
     // The picture of a drag: rows in 80 slots around the pressed row at 60 % opacity, and its
     // frame in list coordinates.
     QVDraggingItem DraggingItemFor(ViewListItem* pressed, const QList<ViewListItem*>& carried,

@@ -91,18 +91,6 @@ QJsonArray RowsRunSaved(const QString& macro = QStringLiteral("Five Steps"))
     return read.exitCode == 0 ? QJsonDocument::fromJson(read.output.toUtf8()).array() : QJsonArray();
 }
 
-// The rows the screen reader finds now: elements described as "Action Group", by title.
-QList<std::pair<QString, XAXUIElement>> RowsRunRows(qint64 pid)
-{
-    QList<std::pair<QString, XAXUIElement>> elements;
-    TestSupport::WalkElements(XAXApplicationElement(pid), 0, elements);
-    QList<std::pair<QString, XAXUIElement>> rows;
-    for (const auto& entry : elements)
-        if (entry.second.GetAttributeValueAsString(QStringLiteral("AXDescription")) == QStringLiteral("Action Group"))
-            rows.append(entry);
-    return rows;
-}
-
 QStringList RowsRunTitles(const QList<std::pair<QString, XAXUIElement>>& rows)
 {
     QStringList titles;
@@ -151,7 +139,7 @@ TEST(ActionRowsRun, TheRowsReadAsActionGroupsAndADoubleClickOpensTheGroup)
 
     // Five rows, each an action group named by its title; the disabled one says so.
     QList<std::pair<QString, XAXUIElement>> rows;
-    RunMainLoopUntil([&] { return (rows = RowsRunRows(pid)).size() == 5; }, 30);
+    RunMainLoopUntil([&] { return (rows = TestSupport::EditorActionRows(pid)).size() == 5; }, 30);
     const QStringList titles = RowsRunTitles(rows);
     ASSERT_EQ(titles.size(), 5) << titles.join(u'|').toStdString();
     EXPECT_TRUE(titles[0].contains(QStringLiteral("Row One"))) << titles[0].toStdString();
@@ -170,8 +158,8 @@ TEST(ActionRowsRun, TheRowsReadAsActionGroupsAndADoubleClickOpensTheGroup)
                                          QString::number(int(position.y() + size.height() / 2))}));
     ASSERT_TRUE(RowsRunXdotool(display, {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                                          QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
-    EXPECT_TRUE(RunMainLoopUntil([&] { return RowsRunRows(pid).size() == 6; }, 30))
-        << RowsRunTitles(RowsRunRows(pid)).join(u'|').toStdString();
+    EXPECT_TRUE(RunMainLoopUntil([&] { return TestSupport::EditorActionRows(pid).size() == 6; }, 30))
+        << RowsRunTitles(TestSupport::EditorActionRows(pid)).join(u'|').toStdString();
     QJsonArray saved;
     ASSERT_TRUE(RunMainLoopUntil(
         [&] {
@@ -204,7 +192,7 @@ namespace
 // The row of the screen reader's rows whose title holds `text`, or none.
 std::optional<XAXUIElement> RowsRunRowTitled(qint64 pid, const QString& text)
 {
-    for (const auto& [title, element] : RowsRunRows(pid))
+    for (const auto& [title, element] : TestSupport::EditorActionRows(pid))
         if (title.contains(text))
             return element;
     return std::nullopt;
@@ -246,29 +234,29 @@ TEST(ActionRowsRun, TheKeyboardOpensClosesAndDeletesRowsAndUndoBringsTheActionBa
     ASSERT_TRUE(editor.Open(display, written, QStringLiteral("Six Steps")));
     const qint64 pid = editor.pid;
     const auto rowsAre = [&](qsizetype count) {
-        return RunMainLoopUntil([&] { return RowsRunRows(pid).size() == count; }, 30);
+        return RunMainLoopUntil([&] { return TestSupport::EditorActionRows(pid).size() == count; }, 30);
     };
-    ASSERT_TRUE(rowsAre(6)) << RowsRunTitles(RowsRunRows(pid)).join(u'|').toStdString();
+    ASSERT_TRUE(rowsAre(6)) << RowsRunTitles(TestSupport::EditorActionRows(pid)).join(u'|').toStdString();
 
     // The group's row selected: → opens it (its two actions read as rows below it), ← closes it,
     // Alt+→ opens every row.
-    const std::optional<XAXUIElement> group = RowsRunRows(pid).value(2).second;
+    const std::optional<XAXUIElement> group = TestSupport::EditorActionRows(pid).value(2).second;
     ASSERT_TRUE(group && RowsRunClick(display, *group));
     ASSERT_TRUE(RowsRunKey(display, "Right"));
-    ASSERT_TRUE(rowsAre(8)) << RowsRunTitles(RowsRunRows(pid)).join(u'|').toStdString();
-    const QStringList open = RowsRunTitles(RowsRunRows(pid));
+    ASSERT_TRUE(rowsAre(8)) << RowsRunTitles(TestSupport::EditorActionRows(pid)).join(u'|').toStdString();
+    const QStringList open = RowsRunTitles(TestSupport::EditorActionRows(pid));
     EXPECT_TRUE(open[3].contains(QStringLiteral("Step Inner A")) && open[4].contains(QStringLiteral("Step Inner B")))
         << open.join(u'|').toStdString();
     ASSERT_TRUE(RowsRunKey(display, "Left"));
-    ASSERT_TRUE(rowsAre(6)) << RowsRunTitles(RowsRunRows(pid)).join(u'|').toStdString();
+    ASSERT_TRUE(rowsAre(6)) << RowsRunTitles(TestSupport::EditorActionRows(pid)).join(u'|').toStdString();
     ASSERT_TRUE(RowsRunKey(display, "alt+Right"));
-    ASSERT_TRUE(rowsAre(8)) << RowsRunTitles(RowsRunRows(pid)).join(u'|').toStdString();
+    ASSERT_TRUE(rowsAre(8)) << RowsRunTitles(TestSupport::EditorActionRows(pid)).join(u'|').toStdString();
 
     // Delete on the selected second row takes its action out.
     const std::optional<XAXUIElement> second = RowsRunRowTitled(pid, QStringLiteral("Step Two"));
     ASSERT_TRUE(second && RowsRunClick(display, *second));
     ASSERT_TRUE(RowsRunKey(display, "Delete"));
-    ASSERT_TRUE(rowsAre(7)) << RowsRunTitles(RowsRunRows(pid)).join(u'|').toStdString();
+    ASSERT_TRUE(rowsAre(7)) << RowsRunTitles(TestSupport::EditorActionRows(pid)).join(u'|').toStdString();
     EXPECT_FALSE(RowsRunRowTitled(pid, QStringLiteral("Step Two")));
 
     // The save holds the list without it, the group open with both its actions.

@@ -5,6 +5,7 @@
 // entry's action rows beside the list.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -14,6 +15,7 @@
 #include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "MacrosWindow/AddActionByName.h"
 #include "MacrosWindow/FavoriteActions.h"
+#include "MacrosWindow/FavoriteAddSheet.h"
 #include "MacrosWindow/NewAction.h"
 #include "TestSupport.h"
 #include "UITestSupport.h"
@@ -58,6 +60,7 @@ protected:
             {QStringLiteral("Macros"),
              QVariantList{QVariantMap{{QStringLiteral("UID"), QStringLiteral("7E3F0000-0000-4000-8000-000000000101")},
                                       {QStringLiteral("Name"), QStringLiteral("Notes")},
+                                      {QStringLiteral("Triggers"), QVariantList()},
                                       {QStringLiteral("Actions"), QVariantList{FavoriteComment(u"First"_qs)}}}}}}};
         OpenOver(groups, root);
     }
@@ -87,13 +90,22 @@ TEST_F(FavoriteActionsTest, ALoadKeepsTheSoundFavouritesInOrder)
                       Favorite(u"Nothing"_qs, {}), Favorite(u"greet"_qs, {FavoriteComment(u"Hi"_qs)})},
          {u"Greet"_qs, u"Nothing"_qs, u"greet"_qs}},
     };
+    // Whoever shows favourites hears of every load, whatever it held, in this order; while it
+    // clears its rows the old entries are still there, and they are gone when it rebuilds.
+    QStringList heard;
+    const int holder = FavoriteActions::AddHolder(
+        {[&] { heard << u"will"_qs; }, [&] { heard << QStringLiteral("clear %1").arg(FavoriteNames().size()); },
+         [&] { heard << QStringLiteral("reload %1").arg(FavoriteNames().join(u',')); }});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         TearDown();
+        heard.clear();
         Open(c.favorites);
         EXPECT_EQ(FavoriteNames(), c.loaded);
+        EXPECT_EQ(heard, (QStringList{u"will"_qs, u"clear 0"_qs, u"reload "_qs + c.loaded.join(u',')}));
     }
+    FavoriteActions::RemoveHolder(holder);
     // Their form for the save, read back the same.
     const QVariantList saved = FavoriteActions::GetPropertyList();
     ASSERT_EQ(saved.size(), 3);
@@ -184,6 +196,115 @@ TEST_F(FavoriteActionsTest, ThePickerDeletesTheChosenFavouriteOnly)
         saved << PlistString(PlistDictionary(favorite)->value(QStringLiteral("Name"))).value_or(QString());
     EXPECT_EQ(saved, (QStringList{u"Greet"_qs, u"Nothing"_qs}));
     QVPreferences::Remove(QVPreferences::kAutoShowInsertActionByNameID);
+}
+
+TEST_F(FavoriteActionsTest, TemporaryIdsAreOneUntilNumberedAndNeverHandedOutTwice)
+{
+    Open(QVariantList{Favorite(u"A"_qs, {FavoriteComment(u"a"_qs)}), Favorite(u"B"_qs, {FavoriteComment(u"b"_qs)}),
+                      Favorite(u"C"_qs, {FavoriteComment(u"c"_qs)})});
+    for (const char* name : {"D", "E"})
+    {
+        auto actions = std::make_shared<HActionList>();
+        actions->LoadActionsFromPropertyList(QVariantList{FavoriteComment(QString::fromLatin1(name))});
+        FavoriteActions::Add(QString::fromLatin1(name), actions, false);
+    }
+    const auto ids = [] {
+        std::vector<uint64_t> result;
+        for (const FavoriteActions::Entry& entry : FavoriteActions::GetList())
+            result.push_back(entry.temporaryID);
+        return result;
+    };
+    EXPECT_EQ(ids(), (std::vector<uint64_t>(5, 1)));
+    // The counter belongs to the run, not to a test: read where it stands.
+    FavoriteActions::ResetTemporaryIDs();
+    const uint64_t first = ids().front();
+    EXPECT_GE(first, 2u);
+    EXPECT_EQ(ids(), (std::vector<uint64_t>{first, first + 1, first + 2, first + 3, first + 4}));
+    FavoriteActions::ResetTemporaryIDs();
+    EXPECT_EQ(ids(), (std::vector<uint64_t>{first + 5, first + 6, first + 7, first + 8, first + 9}));
+    EXPECT_EQ(FavoriteActions::TemporaryID(FavoriteActions::GetList()[1].actions), first + 6);
+    // An id nobody holds (an old numbering's) leaves the list as it was; a held one deletes.
+    EXPECT_FALSE(FavoriteActions::Delete(first));
+    EXPECT_EQ(FavoriteNames().size(), 5);
+    EXPECT_TRUE(FavoriteActions::Delete(first + 6));
+    EXPECT_EQ(FavoriteNames(), (QStringList{u"A"_qs, u"C"_qs, u"D"_qs, u"E"_qs}));
+    EXPECT_EQ(FavoriteActions::TemporaryID(std::make_shared<HActionList>()), 0u);
+}
+
+// The sheet Add to Favorites shows: Replace is on only while the typed name names exactly one
+// favourite, without regard to case; Replace keeps the entry's place, name and id; a blank name
+// stores the first action's description.
+TEST_F(FavoriteActionsTest, TheSheetAddsOrReplacesByName)
+{
+    Open(QVariantList{Favorite(u"Tidy"_qs, {FavoriteComment(u"one"_qs)}), Favorite(u"tidy"_qs, {FavoriteComment(u"two"_qs)}),
+                      Favorite(u"Sign Off"_qs, {FavoriteComment(u"three"_qs)})});
+    mPane->setMacro(MMacroSerializedObject::FindMacroByUID(u"7E3F0000-0000-4000-8000-000000000101"_qs));
+    ActionViewListController* list = mPane->rootActionViewListController();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 1u);
+    FavoriteActions::ResetTemporaryIDs();
+    const uint64_t signOffID = FavoriteActions::GetList()[2].temporaryID;
+    const auto sheet = [&]() -> FavoriteAddSheet* {
+        mSaved.clear();
+        list->addToFavorites({list->controllerAtIndex(0)});
+        FavoriteAddSheet* shown = nullptr;
+        EXPECT_TRUE(RunMainLoopUntil([&] {
+            shown = qvr::windowControllerWithClass<FavoriteAddSheet>();
+            return shown && shown->sheet() && shown->sheet()->isVisible();
+        }));
+        return shown;
+    };
+    struct Case
+    {
+        const char* name;
+        QString typed;
+        bool replaceEnabled;
+        bool pressReplace;
+        QStringList names;
+        QString undo;
+    } cases[] = {
+        {"two differ only in case", u"TIDY"_qs, false, false, {u"Tidy"_qs, u"tidy"_qs, u"Sign Off"_qs, u"TIDY"_qs},
+         u"Add Favorite Action"_qs},
+        {"one in other case", u"SIGN OFF"_qs, true, true, {u"Tidy"_qs, u"tidy"_qs, u"Sign Off"_qs, u"TIDY"_qs},
+         u"Replace Favorite Action"_qs},
+        {"only spaces", u"   "_qs, false, false,
+         {u"Tidy"_qs, u"tidy"_qs, u"Sign Off"_qs, u"TIDY"_qs, u"Comment: First"_qs}, u"Add Favorite Action"_qs},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FavoriteAddSheet* shown = sheet();
+        ASSERT_NE(shown, nullptr);
+        // The field starts with the first action's description, selected.
+        EXPECT_EQ(shown->nameField()->stringValue(), u"Comment: First"_qs);
+        shown->nameField()->lineEdit()->selectAll();
+        QTest::keyClicks(shown->nameField()->lineEdit(), c.typed);
+        EXPECT_EQ(shown->replaceButton()->isEnabled(), c.replaceEnabled);
+        if (c.typed.trimmed().isEmpty())
+        {
+            // Tabs count as blank too (typed, a tab would move the focus on).
+            shown->nameField()->setStringValue(u"\t \t"_qs);
+            EXPECT_EQ(shown->name(), u"Comment: First"_qs);
+        }
+        QPointer<FavoriteAddSheet> closing(shown);
+        QTest::mouseClick((c.pressReplace ? shown->replaceButton() : shown->addButton())->button(), Qt::LeftButton);
+        EXPECT_TRUE(RunMainLoopUntil([&] { return !closing || !closing->sheet() || !closing->sheet()->isVisible(); }));
+        EXPECT_EQ(FavoriteNames(), c.names);
+        EXPECT_EQ(mSaved, QStringList{c.undo});
+    }
+    // The replaced entry kept its id and now holds the new copy, with a UID of its own.
+    const auto entries = FavoriteActions::GetList();
+    EXPECT_EQ(entries[2].temporaryID, signOffID);
+    ASSERT_EQ(entries[2].actions->Count(), 1);
+    EXPECT_EQ(entries[2].actions->GetAction(0)->GetActionDescriptionString(), u"Comment: First"_qs);
+    EXPECT_NE(entries[2].actions->GetAction(0)->GetActionUID(), list->controllerAtIndex(0)->safeMacroAction()->GetActionUID());
+    // The sheet's layout passes the lint.
+    QFile layout(u":/Editor/Layouts/FavoriteAddSheet.json"_qs);
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QVLayoutLoader::Lint(u"FavoriteAddSheet"_qs, layout.readAll()).join('\n').toStdString(), "");
+    // The next save writes them all; an empty list shows no sheet.
+    EXPECT_EQ(MMacroDomain::Get()->GetFavoriteActions().size(), 5);
+    EXPECT_EQ(FavoriteAddSheet::addFavoriteSwallowActions(std::make_shared<HActionList>(), mWindow->window()), nullptr);
 }
 
 } // namespace FavoriteActionsTests

@@ -4,6 +4,7 @@
 // exporting them as an XML action file.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 

@@ -195,7 +195,7 @@ protected:
     // The one action the clipboard carries as an action array.
     QVariantMap ClipboardAction() const
     {
-        const auto data = mPasteboard->Read(Platform::MimeTypeForFlavour(HBaseAction::ActionArrayPasteboardType()));
+        const auto data = mPasteboard->Read(HBaseAction::ActionArrayPasteboardType());
         if (!data)
             return {};
         const auto list = PlistFromData(data.value());

@@ -291,6 +291,19 @@ inline bool EditorWindowViewable(const QString& display)
     return found.exitCode == 0 && !found.output.trimmed().isEmpty();
 }
 
+// The action rows a screen reader finds in the program now (elements described as "Action
+// Group"), by title, top to bottom.
+inline QList<std::pair<QString, XAXUIElement>> EditorActionRows(qint64 pid)
+{
+    QList<std::pair<QString, XAXUIElement>> elements;
+    WalkElements(XAXApplicationElement(pid), 0, elements);
+    QList<std::pair<QString, XAXUIElement>> rows;
+    for (const auto& entry : elements)
+        if (entry.second.GetAttributeValueAsString(QStringLiteral("AXDescription")) == QStringLiteral("Action Group"))
+            rows.append(entry);
+    return rows;
+}
+
 // The row of the program's Macros window for the group or macro named `name`: a macro's row
 // adds its trigger to the name, after a full stop.
 inline std::optional<XAXUIElement> EditorRowNamed(qint64 pid, const QString& name)

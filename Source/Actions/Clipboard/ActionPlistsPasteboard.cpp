@@ -55,7 +55,8 @@ bool ActionPlists::GetPasteboardActions(HActionList& actions)
         return actions.Count() > 0;
     }
     const std::optional<QString> text = ActionPlistsPasteboardText(pasteboard, *types);
-    if (!text)
+    // Text from any program: only what looks like an action property list is parsed for actions.
+    if (!text || !StringIsActionPlist(*text))
         return false;
     if (!GetStringActionPlist(*text, actions))
         return false;

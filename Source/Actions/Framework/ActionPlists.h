@@ -35,6 +35,6 @@ public:
     // Empties `actions`, then appends the clipboard's actions, each with an action UID of its own;
     // true when it holds at least one.
     static bool GetPasteboardActions(HActionList& actions);
-    // What is read from the clipboard at most.
-    static constexpr qint64 kMaximumPasteboardBytes = 10 * 1024 * 1024;
+    // What is read from the clipboard or a drag at most, by the editor's every reader.
+    static constexpr qint64 kMaximumPasteboardBytes = 16 * 1024 * 1024;
 };

@@ -354,7 +354,7 @@ void HBaseAction::PlaceInClipboard() const
     }
     Platform::PasteboardContents contents;
     contents.push_back({Platform::Utf8TextMimeType(), GetActionDescriptionString().toUtf8()});
-    contents.push_back({Platform::MimeTypeForFlavour(ActionArrayPasteboardType()), actions.value()});
+    contents.push_back({ActionArrayPasteboardType(), actions.value()});
     if (const QVResult<void> written = Platform::XPasteboard::Current().Write(std::move(contents)); !written)
         QVLog("always", "PlaceInClipboard could not write the clipboard: %@", written.error());
 }

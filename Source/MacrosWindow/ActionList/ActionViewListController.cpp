@@ -17,6 +17,7 @@
 #include "Actions/Framework/HAppleScriptActionList.h"
 #include "Actions/Framework/HBaseAction.h"
 #include "HIFramework/FlippedView.h"
+#include "HIFramework/QVEvent.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindow.h"
 #include "HIFramework/QVWindowExtensions.h"
@@ -31,6 +32,7 @@
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Text/QVDisplayText.h"
 #include "Utility/Text/StringSearcher.h"
+#include "Views/QVDragSession.h"
 #include "Views/DragDestinationViewListItem.h"
 #include "XCAF/XErrorHandler.h"
 #include "XCAF/XNotificationCenter.h"
@@ -68,6 +70,78 @@ public:
     {
         if (Own(list))
             mOwner->deleteSelection();
+    }
+    std::optional<bool> viewListCanCopySelection(ViewList* list) override
+    {
+        return Own(list) && mOwner->canCopySelection();
+    }
+    std::optional<bool> viewListCanPasteSelection(ViewList* list) override
+    {
+        return Own(list) && ActionViewListController::canPasteActions();
+    }
+    bool respondsToViewListPasteSelection() const override { return true; }
+    void viewListPasteSelection(ViewList* list) override
+    {
+        if (Own(list))
+            mOwner->pasteActions();
+    }
+    std::optional<bool> viewListCanDuplicateSelection(ViewList* list) override
+    {
+        return Own(list) && mOwner->canDuplicateSelection();
+    }
+    void viewListDuplicateSelection(ViewList* list) override
+    {
+        if (Own(list))
+            mOwner->duplicateSelection();
+    }
+    bool respondsToViewListMoveSelection() const override { return true; }
+    void viewListMoveSelection(ViewList* list, ViewListItem* before) override
+    {
+        if (Own(list))
+            mOwner->moveSelection(before);
+    }
+    std::optional<Platform::PasteboardContents>
+    viewListControllersAsPasteboardItem(ViewList* list, const std::vector<std::shared_ptr<ViewListItemProtocol>>& controllers) override
+    {
+        if (!Own(list))
+            return std::nullopt;
+        std::vector<ActionViewListItemController*> rows;
+        for (const auto& each : controllers)
+            if (auto* row = dynamic_cast<ActionViewListItemController*>(each.get()); row && row->holder() == mOwner)
+                rows.push_back(row);
+        return mOwner->controllersAsPasteboardItem(rows).value_or(Platform::PasteboardContents());
+    }
+    std::optional<uint64_t> viewListSourceOperationMaskForLocal(ViewList*, bool) override
+    {
+        return kActionSourceOperations;
+    }
+    std::optional<uint64_t> viewListDraggingEntered(ViewList* list, const QVDraggingInfo& info) override
+    {
+        return viewListDraggingUpdated(list, info);
+    }
+    std::optional<uint64_t> viewListDraggingUpdated(ViewList* list, const QVDraggingInfo& info) override
+    {
+        if (!Own(list))
+            return uint64_t(0);
+        return mOwner->actionDraggingOperation(info, mOwner->dropIndexForLocation(info.locationInWindow),
+                                               QVEvent::CurrentModifierFlags());
+    }
+    void viewListDraggingSessionEndedWithOperation(ViewList* list, uint64_t operation) override
+    {
+        // Dropped on a trash: the rows go. (The desktop's drag protocol offers no such ending,
+        // so only a drag ended inside this application can ask for it.)
+        if (!Own(list) || operation != kQVDragOperationDelete)
+            return;
+        std::vector<ActionViewListItemController*> rows;
+        for (const auto& each : list->draggedControllers())
+            if (auto* row = dynamic_cast<ActionViewListItemController*>(each.get()); row && row->holder() == mOwner)
+                rows.push_back(row);
+        if (!rows.empty())
+            mOwner->deleteActionControllers(rows, QStringLiteral("Delete Action"));
+    }
+    bool viewListPerformDragOperation(ViewList* list, const QVDraggingInfo& info, int64_t index) override
+    {
+        return Own(list) && mOwner->performDragOperation(info, index, QVEvent::CurrentModifierFlags());
     }
 
 private:
@@ -182,6 +256,11 @@ constexpr char16_t kRightArrowCharacter = 0xF703;
 constexpr char16_t kLeftArrowCharacter = 0xF702;
 constexpr double kRecordedClickWindow = 0.5;
 } // namespace
+
+std::vector<std::shared_ptr<HActionList>> ActionViewListController::AllNestedLists(HBaseAction& action)
+{
+    return ActionRowShownLists(action, true);
+}
 
 ActionViewListController::ActionViewListController(ViewList* list, ActionViewListSource* source)
     : mDelegate(std::make_shared<Delegate>(this)), mList(list), mSource(source)
@@ -523,8 +602,19 @@ void ActionViewListController::addSwallowActions(HActionList& actions, int32_t f
         QVAssertFailed("i_actionList");
         return;
     }
-    int64_t at = ResolvePosition(position);
-    const bool animate = Visible() && at < mActions->Count();
+    InsertSwallow({mActions.get(), ResolvePosition(position)}, actions, focusMode, undoTitle);
+}
+
+void ActionViewListController::InsertSwallow(const Place& place, HActionList& actions, int32_t focusMode,
+                                             const QString& undoTitle)
+{
+    if (!mActions || !place.list)
+    {
+        QVAssertFailed("i_actionList");
+        return;
+    }
+    int64_t at = std::clamp<int64_t>(place.index, 0, place.list->Count());
+    const bool animate = Visible() && (place.list != mActions.get() || at < mActions->Count());
     MMacroInsertion::Start();
     std::vector<HBaseAction*> moved;
     moved.reserve(size_t(actions.Count()));
@@ -532,7 +622,7 @@ void ActionViewListController::addSwallowActions(HActionList& actions, int32_t f
     {
         std::unique_ptr<HBaseAction> action = actions.ExtractAndRemoveAction(0);
         moved.push_back(action.get());
-        mActions->InsertActionAt(at++, std::move(action));
+        place.list->InsertActionAt(at++, std::move(action));
     }
     MMacroInsertion::Finish(moved);
     const auto leaving = SyncRows();
@@ -1013,6 +1103,25 @@ int64_t ActionViewListController::setSelectedDisclosed(bool disclosed)
 std::optional<bool> ActionViewListController::viewListDidKeyDown(const QVKeyEvent& event)
 {
     const QString& characters = event.charactersIgnoringModifiers();
+    // The editing keys of the list (Command is Ctrl here): the Edit menu offers none of them.
+    if ((event.modifierFlags() & kDisclosureModifiers) == kCocoaCommand && characters.size() == 1 && mList)
+        switch (characters[0].toLower().unicode())
+        {
+        case u'c':
+            mList->copy(nullptr);
+            return true;
+        case u'x':
+            mList->cut(nullptr);
+            return true;
+        case u'v':
+            mList->paste(nullptr);
+            return true;
+        case u'd':
+            mList->duplicate(nullptr);
+            return true;
+        default:
+            break;
+        }
     if (characters.size() != 1 || (characters[0] != kRightArrowCharacter && characters[0] != kLeftArrowCharacter))
         return false;
     const bool open = characters[0] == kRightArrowCharacter;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,7 +18,9 @@
 #include <QPointer>
 #include <QString>
 
+#include "Actions/Framework/HBaseAction.h"
 #include "MacrosWindow/ActionList/ActionViewListItemController.h"
+#include "Platform/Pasteboard.h"
 #include "Views/ViewList.h"
 #include "Views/ViewListItem.h"
 #include "Views/ViewListProtocol.h"
@@ -26,7 +29,7 @@ class ActionEmptyViewListDragTargetViewListItemController;
 class ActionViewListController;
 class HActionList;
 class MacrosWindowController;
-class HBaseAction;
+class QMimeData;
 class QVKeyEvent;
 class StringSearcher;
 
@@ -176,6 +179,64 @@ public:
     QString actionsAsXML() const;
     static QString actionsAsXMLForControllers(const std::vector<ActionViewListItemController*>& rows);
 
+    // ---- Clipboard, duplicate and the keyboard move ----
+    // Every command takes the rows it acts on, so the action menus call the same functions.
+    // The item of rows: each action's title and a line feed as text, and the array of their
+    // property lists (copy flag set) under the action-array type; none for no rows. A row whose
+    // container is among the rows goes with its container only.
+    std::optional<Platform::PasteboardContents>
+    controllersAsPasteboardItem(const std::vector<ActionViewListItemController*>& rows) const;
+    bool canCopySelection() const { return hasSelection(); }
+    static bool canPasteActions();
+    // After the selection, as "Paste Actions".
+    void pasteActions();
+    // 0 before the rows, 1 after them, 2 in their place.
+    void pasteWhere(int where, const std::vector<ActionViewListItemController*>& rows);
+    // Copies of the actions of `array` (fresh UIDs) at `position`; whether any was inserted.
+    bool pasteActionsFromPlist(const QVariant& array, int64_t position, const QString& undoTitle);
+    bool canDuplicateSelection() const { return hasSelection(); }
+    void duplicateSelection();
+    // The copies land right after the rows.
+    void duplicateControllers(const std::vector<ActionViewListItemController*>& rows);
+    // Moves the selected rows before `before` (a row of this list), or to the end.
+    void moveSelection(ViewListItem* before);
+
+    // ---- Drag and drop ----
+    enum ActionDragInsertType : int32_t
+    {
+        kActionDragInsertNone = 0,
+        kActionDragInsertExecuteMacro = 1,
+        kActionDragInsertSetMacroEnable = 2,
+        kActionDragInsertMarkMacro = 3,
+        kActionDragInsertToggleMacroGroup = 4,
+        kActionDragInsertMacroActions = 5,
+    };
+    // What a drag out of the list offers, within the application and outside it.
+    static constexpr uint64_t kActionSourceOperations = 55;
+    // The insert type for macro and group UIDs dragged with exactly `modifiers` held, and the
+    // operations it allows.
+    static int32_t dragInsertTypeForPasteboard(const QMimeData* data, uint64_t modifiers);
+    static uint64_t operationsForInsertType(int32_t type);
+    // The operation a drop of `info` at shown row `index` would make; 0 refuses it.
+    uint64_t actionDraggingOperation(const QVDraggingInfo& info, int64_t index, uint64_t modifiers) const;
+    // The drop at shown row `index`; whether something was inserted or moved.
+    bool performDragOperation(const QVDraggingInfo& info, int64_t index, uint64_t modifiers);
+    bool dragMove(const std::vector<ActionViewListItemController*>& rows, int64_t index);
+    bool dragCopy(const QMimeData* data, int64_t index, const QString& undoTitle);
+    bool dragInsertMacros(const QStringList& uids, int32_t type, int64_t index, const QString& undoTitle);
+    // The shown row under a point of the window (origin bottom-left) as a drop index.
+    int64_t dropIndexForLocation(const QPointF& locationInWindow) const;
+
+    // ---- Containers, favourites, trying ----
+    // Wraps the rows' actions, in order, in a new container of `kind` put where they were.
+    void engroupControllers(const std::vector<ActionViewListItemController*>& rows, HBaseAction::EngroupSelection kind);
+    // Takes nested rows out of their container: after it, or in its place when it is left empty.
+    void degroupControllers(const std::vector<ActionViewListItemController*>& rows);
+    // Copies of the rows' actions with UIDs of their own, named in the favourites sheet.
+    void addToFavorites(const std::vector<ActionViewListItemController*>& rows);
+    // Runs copies of the selected actions (every action when none is selected) once, now.
+    void tryActions();
+
     // ---- Width: a list that does not follow its superview's width keeps a readable one ----
     bool shouldAdjustForSuperviewFrameSize() const;
     void adjustForSuperviewFrameSize();
@@ -212,6 +273,33 @@ private:
     // The index in this list of the top-level action whose row is `row` or holds it.
     int64_t TopLevelIndexOf(const ActionViewListItemController* row) const;
     int64_t ResolvePosition(int64_t position) const;
+    // Every list `action` holds, disclosed or not.
+    static std::vector<std::shared_ptr<HActionList>> AllNestedLists(HBaseAction& action);
+    // A place in this list or a nested one: before the action of `index` in `list`.
+    struct Place
+    {
+        HActionList* list = nullptr;
+        int64_t index = 0;
+    };
+    // Before shown row `index`; the end of the macro's own list past the last row.
+    Place PlaceForShownIndex(int64_t index) const;
+    // Moves the actions of `actions` to `place`, selecting them, as one report.
+    void InsertSwallow(const Place& place, HActionList& actions, int32_t focusMode, const QString& undoTitle);
+    // Makes actions from each of `sources` inside one insertion (a failing one is skipped) and
+    // inserts them at shown row `index`; whether any was made.
+    bool InsertMade(const QVariantList& sources, const std::function<void(const QVariant&, HActionList&)>& make,
+                    int64_t index, const QString& undoTitle);
+    // The rows whose container is not among them, in list order.
+    std::vector<ActionViewListItemController*> OutermostRows(const std::vector<ActionViewListItemController*>& rows) const;
+    // Takes the rows' actions out of their lists, in order (rows of no action are skipped).
+    void ExtractActions(const std::vector<ActionViewListItemController*>& rows, HActionList& into);
+    // The action that holds `list` among its own lists, or null for the macro's list.
+    HBaseAction* ContainerOf(const HActionList* list) const;
+    // Whether `list` is one of the lists of `action`, or lies inside one.
+    static bool ListIsInside(const HActionList* list, HBaseAction& action);
+    // The rows a drag of this list carries, and those of another list it came from.
+    std::vector<ActionViewListItemController*> DraggedRows(const QVDraggingInfo& info,
+                                                           ActionViewListController** from) const;
     ViewListItem* RowViewOfUID(int64_t uid) const;
     bool Visible() const;
     void doRyViewAnimationFinished();
