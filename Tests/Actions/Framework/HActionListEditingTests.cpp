@@ -186,7 +186,8 @@ TEST(HActionListEditing, CopyingPutsTextAndTheActionOnTheClipboard)
     const QVResult<QByteArray> text = pasteboard.Read(Platform::Utf8TextMimeType());
     ASSERT_TRUE(text) << text.error().toStdString();
     EXPECT_EQ(QString::fromUtf8(*text), "Copy me");
-    const QVResult<QByteArray> actions = pasteboard.Read(Platform::MimeTypeForFlavour(HBaseAction::ActionArrayPasteboardType()));
+    // The array travels under its own target name, which the action lists paste from.
+    const QVResult<QByteArray> actions = pasteboard.Read(HBaseAction::ActionArrayPasteboardType());
     ASSERT_TRUE(actions) << actions.error().toStdString();
     const QVResult<QVariant> array = PlistFromData(*actions);
     ASSERT_TRUE(array && PlistIsArray(*array));
