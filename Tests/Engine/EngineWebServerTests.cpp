@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
@@ -258,6 +259,13 @@ TEST(EngineWebServer, AClientThatAsksFirstIsToldToSendItsBody)
     ASSERT_TRUE(engine.WaitUntilLaunched());
     ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before));
     ASSERT_TRUE(WaitUntilListening(port));
+
+    // Receiving waits for the user to turn it on; the engine reads the switch at each request.
+    const CurlResult refused = Curl({QStringLiteral("-v"), QStringLiteral("--data-binary"), QStringLiteral("x"),
+                                     QStringLiteral("http://127.0.0.1:%1/clipboard/off").arg(port)});
+    EXPECT_TRUE(refused.err.contains("< HTTP/1.1 404 No Access")) << refused.err.toStdString();
+    QVPreferences::SetBoolean(QVPreferences::kWebServerReceiveClipboardsID, true);
+    const auto forget = qScopeGuard([] { QVPreferences::Remove(QVPreferences::kWebServerReceiveClipboardsID); });
 
     const QString text = QString(1200 * 1024, QLatin1Char('x')) + QStringLiteral(" asked first");
     const QByteArray body =
