@@ -4,7 +4,10 @@
 // it, read back with plistlib.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "Macros/MMacroPreferenceFile.h"
 #include "OutsidePrograms.h"
@@ -89,6 +92,14 @@ TEST(EditorKeepsUnreadableProgram, TwoStartsAndAnEditLeaveWhatCannotBeReadUnchan
     ASSERT_NE(original[3], QStringLiteral("[]"));
     ASSERT_NE(original[4], QStringLiteral("[]"));
     const QString macroFile = MMacroPreferenceFile::MacroFilePath();
+    // What a save killed before its rename leaves beside the file goes at the next start.
+    const QString stale = QFileInfo(macroFile).absolutePath() + QStringLiteral("/.Quavrel Macros.plist.k1L2m3");
+    {
+        QDir().mkpath(QFileInfo(stale).absolutePath());
+        QFile file(stale);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
 
     QString start = written;
     for (const bool enable : {false, true})
@@ -97,6 +108,7 @@ TEST(EditorKeepsUnreadableProgram, TwoStartsAndAnEditLeaveWhatCannotBeReadUnchan
         TestSupport::EditorOnX11 editor;
         ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = start}));
         ASSERT_TRUE(editor.WaitUntilLaunched());
+        EXPECT_FALSE(QFile::exists(stale));
         // An edit of another macro makes the editor save the whole file.
         const TestSupport::OutsideRun edit = TestSupport::EditorBusCall(
             QStringLiteral("SetMacroEnable"),
