@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "AccessibleTestApplication.h"
+#include "EditorSummaryRun.h"
 #include "Defines/QVPreferences.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
@@ -56,26 +57,10 @@ TEST(EditorLongTextProgram, ASummaryOfMillionCharacterTextsIsCutAndTheEditorKeep
 {
     QV_REQUIRE_ACCESSIBILITY_BUS();
     QV_PRIVATE_X_SERVER(display, true);
-    TestSupport::ScreenReaderAccessibility accessibility;
-    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
-    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
-
-    const QString written = TestSupport::TestRoot() + QStringLiteral("/long-texts.plist");
-    const TestSupport::OutsideRun wrote = TestSupport::RunPython(kWriteLongTextFile, {written});
-    ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
-
-    QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
-    struct Restore
-    {
-        ~Restore() { QVPreferences::Remove(QVPreferences::kLeaveEngineAloneID); }
-    } restore;
-    TestSupport::EditorOnX11 editor;
-    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
-    ASSERT_TRUE(editor.WaitUntilLaunched());
-    const qint64 pid = editor.Process().processId();
-    ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, QStringLiteral("Long Texts")));
-    std::optional<XAXUIElement> pane;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Details"))).has_value(); }, 20));
+    EditorSummaryRun::EditorOnWrittenFile run;
+    ASSERT_TRUE(run.Start(display, kWriteLongTextFile, QStringLiteral("long-texts.plist"), {QStringLiteral("Long Texts")}));
+    const qint64 pid = run.pid;
+    std::optional<XAXUIElement>& pane = run.pane;
     // The list's rows, one of them named with a million characters, come up while the editor answers.
     std::optional<XAXUIElement> row;
     qint64 slowest = 0;
@@ -139,7 +124,6 @@ TEST(EditorLongTextProgram, ASummaryOfMillionCharacterTextsIsCutAndTheEditorKeep
     for (const QString& title : rows)
         EXPECT_LT(title.size(), 2100) << title.left(100).toStdString();
 
-    accessibility.Stop();
-    ASSERT_TRUE(editor.Quit());
-    EXPECT_EQ(editor.Process().exitCode(), 0);
+    ASSERT_TRUE(run.Quit());
+    EXPECT_EQ(run.editor.Process().exitCode(), 0);
 }

@@ -124,6 +124,26 @@ bool WaitUntilRefused(int port)
     return TestSupport::RunMainLoopUntil([&] { return Refuses(port); }, 10);
 }
 
+// The engine started on the web macro file with its web server on `port` and the next, once it
+// says so and listens.
+::testing::AssertionResult StartServingEngine(TestSupport::EngineOnX11& engine, int port,
+                                              const QString& debug = QStringLiteral("HExecuteActionListEntry"))
+{
+    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
+    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(port));
+    const qsizetype before = TestSupport::LogLines().size();
+    if (::testing::AssertionResult started = TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}, debug); !started)
+        return started;
+    if (::testing::AssertionResult launched = engine.WaitUntilLaunched(); !launched)
+        return launched;
+    if (::testing::AssertionResult said = WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before);
+        !said)
+        return said;
+    if (!WaitUntilListening(port))
+        return ::testing::AssertionFailure() << "the web server does not listen on " << port;
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(EngineWebServer, ServesPagesRunsPublicMacrosAndFollowsItsSettings)
@@ -200,14 +220,9 @@ TEST(EngineWebServer, ServesTLSWithTheIdentityItMakesAtTheFirstSecureConnection)
     QV_PRIVATE_X_SERVER(display, true);
     const int port = FreePortPair();
     ASSERT_NE(port, 0);
-    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
-    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(port));
     const qsizetype before = TestSupport::LogLines().size();
     TestSupport::EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}, QStringLiteral("WebServer")));
-    ASSERT_TRUE(engine.WaitUntilLaunched());
-    ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before));
-    ASSERT_TRUE(WaitUntilListening(port));
+    ASSERT_TRUE(StartServingEngine(engine, port, QStringLiteral("WebServer")));
     const QString secure = QStringLiteral("https://127.0.0.1:%1/index.html").arg(port + 1);
 
     // The first connection finds no identity yet: closed without a byte while it is made.
@@ -253,14 +268,8 @@ TEST(EngineWebServer, AClientThatAsksFirstIsToldToSendItsBody)
     QV_PRIVATE_X_SERVER(display, true);
     const int port = FreePortPair();
     ASSERT_NE(port, 0);
-    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
-    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(port));
-    const qsizetype before = TestSupport::LogLines().size();
     TestSupport::EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}));
-    ASSERT_TRUE(engine.WaitUntilLaunched());
-    ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before));
-    ASSERT_TRUE(WaitUntilListening(port));
+    ASSERT_TRUE(StartServingEngine(engine, port));
 
     // Receiving waits for the user to turn it on; the engine reads the switch at each request.
     const CurlResult refused = Curl({QStringLiteral("-v"), QStringLiteral("--data-binary"), QStringLiteral("x"),
@@ -325,16 +334,10 @@ TEST(EngineWebServer, CostlyClipboardBodiesLeaveTheEngineAnswering)
     QV_PRIVATE_X_SERVER(display, true);
     const int port = FreePortPair();
     ASSERT_NE(port, 0);
-    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
-    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(port));
     QVPreferences::SetBoolean(QVPreferences::kWebServerReceiveClipboardsID, true);
     const auto forget = qScopeGuard([] { QVPreferences::Remove(QVPreferences::kWebServerReceiveClipboardsID); });
-    const qsizetype before = TestSupport::LogLines().size();
     TestSupport::EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}));
-    ASSERT_TRUE(engine.WaitUntilLaunched());
-    ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before));
-    ASSERT_TRUE(WaitUntilListening(port));
+    ASSERT_TRUE(StartServingEngine(engine, port));
 
     const QString key = PlistDictionary(XClipboardDataSet::MakeShared(QStringLiteral("x"))->GetJustFlavoursPropertyList().toList().value(0))
                             ->value(QStringLiteral("Key"))
