@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 
 #include "CustomPromptHost.h"
+#include "CustomPromptWindowController.h"
 
 namespace
 {
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     // The web engine describes its set-up at every start; the engine's log does not want it.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    CustomPromptWindowController::RegisterPageScheme();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quavrel"));
     QApplication::setQuitOnLastWindowClosed(false);

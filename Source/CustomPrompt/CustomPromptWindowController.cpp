@@ -5,6 +5,11 @@
 #include <cmath>
 
 #include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -24,6 +29,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -33,6 +41,68 @@
 
 namespace
 {
+const QByteArray kPageScheme = QByteArrayLiteral("qvprompt");
+// The largest file a page is served.
+constexpr qint64 kMaximumPageFile = 64LL << 20;
+
+// Serves each prompt's page and what it loads from the page's own folder, and nothing else: a
+// page read from a file URL could read every file the user can.
+class PageFolders : public QWebEngineUrlSchemeHandler
+{
+public:
+    // The one handler, installed on the profile the pages use.
+    static PageFolders& Get()
+    {
+        static PageFolders* const folders = [] {
+            auto* made = new PageFolders;
+            QWebEngineProfile::defaultProfile()->installUrlSchemeHandler(kPageScheme, made);
+            return made;
+        }();
+        return *folders;
+    }
+
+    QHash<QString, QString> folders; // host → canonical folder
+
+    // The address of `path` inside the folder served as `host`; empty when it lies outside.
+    QUrl Address(const QString& host, const QString& path) const
+    {
+        const QString folder = folders.value(host);
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (folder.isEmpty() || !canonical.startsWith(folder + u'/'))
+            return {};
+        QUrl url;
+        url.setScheme(QString::fromLatin1(kPageScheme));
+        url.setHost(host);
+        url.setPath(canonical.mid(folder.size()));
+        return url;
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        const QUrl url = job->requestUrl();
+        const QString folder = folders.value(url.host());
+        const QFileInfo file(QDir::cleanPath(folder + u'/' + url.path(QUrl::FullyDecoded)));
+        const QString canonical = file.canonicalFilePath();
+        // Only a regular file inside the folder, its links followed: never a FIFO, never "..".
+        if (folder.isEmpty() || job->requestMethod() != "GET" || !canonical.startsWith(folder + u'/') ||
+            !QFileInfo(canonical).isFile())
+        {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        QFile source(canonical);
+        if (QFileInfo(canonical).size() > kMaximumPageFile || !source.open(QIODevice::ReadOnly))
+        {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        auto* body = new QBuffer(job);
+        body->setData(source.read(kMaximumPageFile));
+        body->open(QIODevice::ReadOnly);
+        job->reply(QMimeDatabase().mimeTypeForFile(canonical).name().toUtf8(), body);
+    }
+};
+
 // After the engine's script: the channel to the program, behind the message-handler name pages
 // post to. Messages posted before the channel is up wait in order.
 const char kChannelShim[] = R"JS(
@@ -172,14 +242,14 @@ class CustomPromptPage : public QWebEnginePage
 {
 public:
     CustomPromptPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
-    std::function<bool(const QUrl&)> acceptNavigation;
+    std::function<bool(const QUrl&, bool)> acceptNavigation;
     std::function<void(const QString&)> alert;
     std::function<std::optional<QString>(const QString&)> prompt;
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
-        return acceptNavigation ? acceptNavigation(url) : false;
+        return acceptNavigation ? acceptNavigation(url, isMainFrame) : false;
     }
     void javaScriptAlert(const QUrl&, const QString& message) override
     {
@@ -282,12 +352,27 @@ public:
 
     QRect ContentFrame() const { return window->geometry(); }
 
-    bool AcceptNavigation(const QUrl& url)
+    QString FolderHost() const { return QStringLiteral("p%1").arg(id); }
+
+    bool AcceptNavigation(const QUrl& url, bool mainFrame)
     {
         const QString scheme = url.scheme().toLower();
         if (scheme.isEmpty())
             return false;
-        if (scheme == QLatin1String("file") || allowedSchemes.contains(scheme))
+        if (scheme == QLatin1String(kPageScheme))
+            return url.host() == FolderHost();
+        // A file of the page's own folder opens through the page's scheme; any other file goes
+        // to the engine as another address would.
+        if (scheme == QLatin1String("file") && !mainFrame)
+            return false;
+        if (scheme == QLatin1String("file"))
+            if (const QUrl inside = PageFolders::Get().Address(FolderHost(), url.toLocalFile()); !inside.isEmpty())
+            {
+                // Not from inside the web engine's own decision.
+                QMetaObject::invokeMethod(page, [target = page, inside] { target->load(inside); }, Qt::QueuedConnection);
+                return false;
+            }
+        if (scheme != QLatin1String("file") && allowedSchemes.contains(scheme))
             return true;
         // Frames of a page start blank; there is nothing to open elsewhere for them.
         if (scheme == QLatin1String("about"))
@@ -344,6 +429,7 @@ public:
         const QUrl url = page->url();
         const bool none = title.isEmpty() || title == url.toString() || title == url.toDisplayString() ||
                           title == url.toString(QUrl::RemoveScheme) || title == url.toLocalFile() ||
+                          title == url.host() + url.path() ||
                           title == url.fileName();
         const QString shownTitle = none ? QStringLiteral("Untitled") : title;
         window->setWindowTitle(shownTitle);
@@ -401,7 +487,7 @@ CustomPromptWindowController::CustomPromptWindowController(CustomPromptHost& hos
     layout->addWidget(d->view);
 
     d->page = new CustomPromptPage(QWebEngineProfile::defaultProfile(), d->view);
-    d->page->acceptNavigation = [this](const QUrl& url) { return d->AcceptNavigation(url); };
+    d->page->acceptNavigation = [this](const QUrl& url, bool mainFrame) { return d->AcceptNavigation(url, mainFrame); };
     d->page->alert = [this](const QString& line) { d->host.Log(line); };
     d->page->prompt = [this](const QString& text) { return d->Prompt(text); };
     if (settings.transparent)
@@ -452,7 +538,29 @@ CustomPromptWindowController::CustomPromptWindowController(CustomPromptHost& hos
     if (QScreen* screen = QGuiApplication::primaryScreen())
         frame.moveCenter(screen->availableGeometry().center());
     SetFrame(frame);
-    d->page->load(QUrl::fromLocalFile(settings.path));
+    // The page reads its own folder through its scheme, and no file by a file address.
+    d->page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    PageFolders& folders = PageFolders::Get();
+    folders.folders.insert(d->FolderHost(), QFileInfo(QFileInfo(settings.path).absolutePath()).canonicalFilePath());
+    QUrl address = folders.Address(d->FolderHost(), settings.path);
+    if (address.isEmpty())
+    {
+        // A missing page: its scheme answers that there is nothing there.
+        address.setScheme(QString::fromLatin1(kPageScheme));
+        address.setHost(d->FolderHost());
+        address.setPath(u'/' + QFileInfo(settings.path).fileName());
+    }
+    d->page->load(address);
+}
+
+void CustomPromptWindowController::RegisterPageScheme()
+{
+    QWebEngineUrlScheme scheme(kPageScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    // Local, as the file scheme is: its pages may follow a link to a file, which then opens
+    // through this scheme when it lies in the folder (and goes to the engine otherwise).
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
 }
 
 CustomPromptWindowController::~CustomPromptWindowController()
@@ -460,6 +568,7 @@ CustomPromptWindowController::~CustomPromptWindowController()
     // The page goes before the profile it belongs to is torn down at exit.
     d->devTools.reset();
     d->window.reset();
+    PageFolders::Get().folders.remove(d->FolderHost());
 }
 
 void CustomPromptWindowController::SetFrame(const QRect& frame)

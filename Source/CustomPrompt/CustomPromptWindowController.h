@@ -31,6 +31,10 @@ struct CustomPromptSettings
 class CustomPromptWindowController
 {
 public:
+    // Before the application is made: the scheme each prompt's page is served by, from its own
+    // folder alone ("qvprompt://p<id>/<file>").
+    static void RegisterPageScheme();
+
     CustomPromptWindowController(CustomPromptHost& host, int64_t id, const CustomPromptSettings& settings);
     ~CustomPromptWindowController();
 

@@ -181,15 +181,25 @@ QString HBaseActionDescription::UserTextForHTML(const QString& text, bool disabl
     if (!HasVisibleCharacter(text))
         return QString("");
     return QStringLiteral("<div class=\"UserText%1\">%2</div>")
-        .arg(disabled ? QStringLiteral(" Disabled") : QString(), qvr::HTMLString(text));
+        .arg(disabled ? QStringLiteral(" Disabled") : QString(), qvr::HTMLString(qvr::ShownText(text)));
 }
 
 QString HBaseActionDescription::UserTextForHTML(const QVStyledText& text, bool disabled)
 {
     if (!HasVisibleCharacter(text.String()))
         return QString("");
+    const qsizetype cut = qvr::ShownTextCut(text.String());
+    QString html;
+    if (cut == text.Length())
+        html = text.HTMLString();
+    else
+    {
+        QVStyledText shown = text.Substring(QVRange(0, cut));
+        shown.qvr_appendString(QStringLiteral(u"…"));
+        html = shown.HTMLString();
+    }
     return QStringLiteral("<div class=\"UserText AttributedText%1\">%2</div>")
-        .arg(disabled ? QStringLiteral(" Disabled") : QString(), text.HTMLString());
+        .arg(disabled ? QStringLiteral(" Disabled") : QString(), html);
 }
 
 QString HBaseActionDescription::WikiURL(const QString& wikiName)

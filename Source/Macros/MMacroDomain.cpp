@@ -100,6 +100,7 @@ void MMacroDomain::Empty()
     std::vector<std::unique_ptr<MMacroGroup>> retired;
     retired.swap(mRetiredGroups);
     retired.clear();
+    mUnreadableGroups.clear();
 }
 
 // ---- Loading
@@ -159,6 +160,7 @@ void MMacroDomain::BeginGroupsLoad(bool retire)
     std::vector<std::unique_ptr<MMacroSmartGroup>> smartGroups;
     smartGroups.swap(mSmartGroups);
     smartGroups.clear();
+    mUnreadableGroups.clear();
 }
 
 bool MMacroDomain::FreeRetiredGroups(const Platform::SliceTimer& timer, double seconds)
@@ -189,9 +191,12 @@ void MMacroDomain::AddGroupElement(const QVariant& element, const QVariantMap& o
             mSmartGroups.push_back(std::make_unique<MMacroSmartGroup>(element));
         }
     }
-    catch (const XException&)
+    catch (const XException& exception)
     {
-        // A broken element costs only itself.
+        // A broken element costs only itself, and is kept for the next save.
+        QVLog("always", "The macro file keeps a group it cannot read: %@", exception.Message());
+        if (element.isValid())
+            mUnreadableGroups.append(element);
     }
 }
 

@@ -239,6 +239,8 @@ private:
     std::vector<std::unique_ptr<MMacroGroup>> mGroups;
     std::vector<std::unique_ptr<MMacroSmartGroup>> mSmartGroups;
     std::vector<std::unique_ptr<MMacroGroup>> mRetiredGroups;
+    // Group entries this version cannot read, saved back unchanged after the others.
+    QVariantList mUnreadableGroups;
     uint32_t mMacroDefaultsVersion = 0;
     uint32_t mMacroPreferencesVersion = 0;
     QString mSavedDate;

@@ -84,11 +84,12 @@ QVariantMap MMacroDomain::GetPropertyList() const
     std::sort(groups.begin(), groups.end(), DomainEditorUIDBefore<MMacroGroup>);
 
     QVariantList macroGroups;
-    macroGroups.reserve(qsizetype(smartGroups.size() + groups.size()));
+    macroGroups.reserve(qsizetype(smartGroups.size() + groups.size()) + mUnreadableGroups.size());
     for (const MMacroSmartGroup* smartGroup : smartGroups)
         macroGroups.append(smartGroup->CopyToPropertyList());
     for (const MMacroGroup* group : groups)
         macroGroups.append(group->CopyToPropertyList());
+    macroGroups.append(mUnreadableGroups);
 
     gLastSaveUUID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     gSavingingMacros = false;

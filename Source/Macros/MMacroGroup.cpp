@@ -231,6 +231,7 @@ void MMacroGroup::LoadFromPropertyList(const QVariant& entry, const QVariantMap&
     std::optional<QVariantList> macros = PlistArray(dictionary->value(kMacros));
     if (!macros)
         QVThrow(QStringLiteral("dictionary->Get( CFSTR(\"Macros\"), macros )"));
+    mUnreadableMacros.clear();
     for (const QVariant& element : std::as_const(*macros))
     {
         try
@@ -240,9 +241,12 @@ void MMacroGroup::LoadFromPropertyList(const QVariant& entry, const QVariantMap&
                 macro->SetIsActive(*active);
             InsertMacro(macro.release());
         }
-        catch (const XException&)
+        catch (const XException& exception)
         {
-            // A broken macro costs only itself.
+            // A broken macro costs only itself, and is kept for the next save.
+            QVLog("always", "Macro group “%@” (%@) keeps a macro it cannot read: %@", GetName(), GetUID(),
+                  exception.Message());
+            mUnreadableMacros.append(element);
         }
     }
 }
@@ -322,6 +326,7 @@ QVariantMap MMacroGroup::CopyToPropertyList(CopyMacroGroupInclusion inclusion, c
         QVariantList macros;
         macros.reserve(qsizetype(mMacros.Count()));
         mMacros.ApplyBlock([&](uint32_t, MMacro* each) { macros.append(each->CopyToPropertyList()); });
+        macros.append(mUnreadableMacros);
         dictionary.insert(kMacros, macros);
         break;
     }

@@ -337,6 +337,8 @@ private:
     std::optional<QStringList> mDisabledMacs;
     std::optional<QStringList> mEnabledExceptionMacs;
     XSerialMap<uint32_t, MMacro> mMacros;
+    // Macro entries this version cannot read, saved back unchanged after the others.
+    QVariantList mUnreadableMacros;
     bool mIsActiveForApplicationAndWindow = false;
     bool mAllMacrosRegistered = false;
     uint32_t mToggleMacroSerial = 0;

@@ -69,6 +69,7 @@ std::unique_ptr<MMacroGroup> MMacroGroup::Clone(CloneFor what) const
     clone->mPaletteStyle = mPaletteStyle;
     clone->mPaletteUnderMouse = mPaletteUnderMouse;
     mMacros.ApplyBlock([&](uint32_t, MMacro* macro) { clone->InsertMacro(macro->Clone(what).release()); });
+    // Macro entries it cannot read stay with this group alone: a copy would repeat their UIDs.
     return clone;
 }
 

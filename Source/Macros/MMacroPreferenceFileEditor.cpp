@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <future>
 #include <mutex>
@@ -99,6 +100,9 @@ std::atomic<bool> gSaveAllMacrosFailedQuitting{false};
 std::atomic<bool> gIsInitialLoadAllMacros{false};
 // An unreadable file that could not be copied aside: nothing may replace it.
 std::atomic<bool> gUnreadableFileNotKept{false};
+// When this program started: a temporary of the macro file older than that was left by a save
+// that a kill cut short, never by a save of this program.
+const time_t gProgramStart = ::time(nullptr);
 // The file at the macro file's path could not be read and stays as it is: nothing is saved over
 // it until the user's first change (a quit alone does not save).
 std::atomic<bool> gUnreadFileLeftInPlace{false};
@@ -655,6 +659,7 @@ void MMacroPreferenceFile::InitialLoadAllMacros(StartUpSave when)
     gStartUpRevisionsPending = false;
 
     MigrateRevisionFolder();
+    AtomicFileWriter::RemoveTemporariesBefore(MacroFilePath(), QByteArrayLiteral("."), gProgramStart);
     MMacroSharedIncomingFileLock::InitializeSharingLockSemaphoreName();
     gLoadAllMacrosNeedsSave = true;
     domain->SetSavedDate(MMacroDomain::BeforeCurrentVersionSaveDate());

@@ -27,6 +27,7 @@
 #include "HIFramework/QVWrappingTextField.h"
 #include "HIFramework/PromptWindowPlacement.h"
 #include "MFramework/QVIconRegistry.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "Utility/Keyboard/Modifiers.h"
 #include "Utility/Tokens/Calculate.h"
 #include "Utility/Tokens/DecodeBarSeparated.h"
@@ -379,8 +380,10 @@ void QVPromptForUserInputController::awakeFromNib()
 
 void QVPromptForUserInputController::setTitle(const std::optional<QString>& title)
 {
+    // No window shows more than the first lines of a title; a million characters laid out would
+    // hold the engine.
     if (mTitleView)
-        mTitleView->setStringValue(TrimmedOrEmpty(title));
+        mTitleView->setStringValue(qvr::ShownText(TrimmedOrEmpty(title)));
 }
 
 QString QVPromptForUserInputController::title() const
@@ -391,7 +394,7 @@ QString QVPromptForUserInputController::title() const
 void QVPromptForUserInputController::setPrompt(const std::optional<QString>& prompt)
 {
     if (mPromptView)
-        mPromptView->setStringValue(TrimmedOrEmpty(prompt));
+        mPromptView->setStringValue(qvr::ShownText(TrimmedOrEmpty(prompt)));
 }
 
 QString QVPromptForUserInputController::prompt() const

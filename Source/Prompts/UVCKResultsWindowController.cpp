@@ -352,6 +352,7 @@ void UVCKResultsWindowController::Install()
     mDownload = download;
     HTTPGetLimits limits;
     limits.maximumSize = QVPreferences::Get(QVPreferences::kUpdateMaxDownloadBytesID);
+    limits.authorityFile = QVPreferences::Get(QVPreferences::kUpdateServerCertificateAuthorityFileID);
     mGetter = HTTPGet::connectionWithURL(mDownloadURL, std::weak_ptr<HTTPGetReceiverProtocol>(download), limits,
                                          download);
     SwitchToProgressWindow();

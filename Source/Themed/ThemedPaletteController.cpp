@@ -195,6 +195,7 @@ void ThemedPaletteController::setContentView(QVView* view)
         mView->setProperty(kContentProperty, QVariant());
     }
     mView = view;
+    mWatchedView = view;
     if (mView)
     {
         static std::once_flag installed;
@@ -688,7 +689,14 @@ bool ThemedPaletteController::TrackMouse(QEvent* event)
 
 bool ThemedPaletteController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == mView)
+    // What a destructor sends (hide, leave) passes untouched, before mView is ever read.
+    const bool handled = event->type() == QEvent::Paint || event->type() == QEvent::MouseButtonPress ||
+                         event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseMove ||
+                         event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::DragEnter ||
+                         event->type() == QEvent::DragMove || event->type() == QEvent::DragLeave ||
+                         event->type() == QEvent::Drop || event->type() == QEvent::ContextMenu ||
+                         event->type() == QEvent::ToolTip;
+    if (handled && watched == mWatchedView.data() && mView)
     {
         switch (event->type())
         {

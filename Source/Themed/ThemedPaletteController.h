@@ -153,6 +153,9 @@ private:
     int32_t mDropCell = -1;
 
     QPointer<QVView> mView;
+    // The same object as the filter sees it: compared without a cast, since the view's own
+    // destructor still sends it events after its QVView part is gone (mView is cleared later).
+    QPointer<QObject> mWatchedView;
     ThemedPaletteInfo mInfo;
     QString mTitle;
     std::vector<MacroPaletteItem> mItems;

@@ -249,6 +249,7 @@ void XUVCK::StartQuery()
     }
     HTTPGetLimits limits;
     limits.maximumSize = kMaximumAnswerBytes;
+    limits.authorityFile = QVPreferences::Get(QVPreferences::kUpdateServerCertificateAuthorityFileID);
     mQuery = HTTPGet::connectionWithURL(*url, static_cast<HTTPGetReceiver*>(this), limits);
 }
 

@@ -69,9 +69,11 @@ void SpotlightLikeSearchController::setSearchField(QVTextView* field)
     if (mSearchField && mSearchField->textEdit())
         mSearchField->textEdit()->removeEventFilter(this);
     mSearchField = field;
+    mWatchedEdit = nullptr;
     if (!field)
         return;
     QPlainTextEdit* edit = field->textEdit();
+    mWatchedEdit = edit;
     // A one-line search field: no wrapping, no scrollers, no frame of its own.
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -370,7 +372,10 @@ bool SpotlightLikeSearchController::textViewDoCommandBySelector(const QByteArray
 
 bool SpotlightLikeSearchController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!mSearchField || watched != mSearchField->textEdit())
+    // Only keys are read; anything else, and whatever a destructor sends, passes before the
+    // field is ever read.
+    if ((event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) ||
+        watched != mWatchedEdit.data() || !mSearchField)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride)
     {

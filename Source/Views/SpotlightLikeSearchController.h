@@ -84,6 +84,9 @@ private:
     QPointer<QObject> mControllerObject;
     SpotlightLikeSearchProtocol* mController = nullptr;
     QPointer<QVTextView> mSearchField;
+    // The field's editor as the filter sees it: compared without a cast, since the field's own
+    // destructor still sends its editor events after its QVTextView part is gone.
+    QPointer<QObject> mWatchedEdit;
     QPointer<QVTextField> mEmptyLabel;
     QPointer<QVTextField> mAnswerLabel;
     QPointer<QVTextField> mMatchingAnswerLabel;

@@ -1,9 +1,13 @@
 // What this version cannot read stays in the macro file however often the editor starts, edits
-// and quits: an action of a type a newer version writes, a trigger it cannot build and actions
-// nested deeper than it loads, in the editor program as a user starts it, read back with plistlib.
+// and quits: an action of a type a newer version writes, a trigger it cannot build, actions nested
+// deeper than it loads, a macro and a group it cannot read, in the editor program as a user starts
+// it, read back with plistlib.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "Macros/MMacroPreferenceFile.h"
 #include "OutsidePrograms.h"
@@ -33,7 +37,10 @@ root = {
                 {"MacroActionType": "FromTheFuture", "ActionUID": 502, "Wish": ["a", 7, b"\x00\x01"]}],
                 [{"MacroTriggerType": "FromTheFuture", "When": "soon"}]),
             macro("5C41B000-0000-4000-8000-0000000002B2", "Deep", [deep]),
-            macro("5C41B000-0000-4000-8000-0000000002B3", "Other", [comment(503, "Other")])]},
+            macro("5C41B000-0000-4000-8000-0000000002B3", "Other", [comment(503, "Other")]),
+            {"UID": "5C41B000-0000-4000-8000-0000000002B4", "Name": "No actions", "Triggers": [],
+             "ActionTree": {"Wish": b"\x02"}}]},
+        {"UID": "5C41B000-0000-4000-8000-000000000202", "Name": "Future group", "MacroList": [1, 2.5]},
     ],
     "FavoriteActions": [],
     "MacroDefaultsVersion": 102,
@@ -59,6 +66,8 @@ depth, action = 0, macros["Deep"]["Actions"][0]
 while action["MacroActionType"] == "Group":
     depth, action = depth + 1, action["Actions"][0]
 print(depth, repr(action))
+print(repr([m for g in root["MacroGroups"] for m in g.get("Macros", []) if "Actions" not in m]))
+print(repr([g for g in root["MacroGroups"] if "Macros" not in g]))
 print("Other enabled:", macros["Other"].get("IsActive", True))
 )PY";
 
@@ -78,9 +87,19 @@ TEST(EditorKeepsUnreadableProgram, TwoStartsAndAnEditLeaveWhatCannotBeReadUnchan
     const TestSupport::OutsideRun wrote = TestSupport::RunPython(kWriteUnreadableFile, {written});
     ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
     const QStringList original = UnreadableItems(written);
-    ASSERT_EQ(original.size(), 4) << original.join(u'\n').toStdString();
+    ASSERT_EQ(original.size(), 6) << original.join(u'\n').toStdString();
     ASSERT_TRUE(original[2].startsWith(QStringLiteral("150 "))) << original[2].toStdString();
+    ASSERT_NE(original[3], QStringLiteral("[]"));
+    ASSERT_NE(original[4], QStringLiteral("[]"));
     const QString macroFile = MMacroPreferenceFile::MacroFilePath();
+    // What a save killed before its rename leaves beside the file goes at the next start.
+    const QString stale = QFileInfo(macroFile).absolutePath() + QStringLiteral("/.Quavrel Macros.plist.k1L2m3");
+    {
+        QDir().mkpath(QFileInfo(stale).absolutePath());
+        QFile file(stale);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
 
     QString start = written;
     for (const bool enable : {false, true})
@@ -89,16 +108,17 @@ TEST(EditorKeepsUnreadableProgram, TwoStartsAndAnEditLeaveWhatCannotBeReadUnchan
         TestSupport::EditorOnX11 editor;
         ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = start}));
         ASSERT_TRUE(editor.WaitUntilLaunched());
+        EXPECT_FALSE(QFile::exists(stale));
         // An edit of another macro makes the editor save the whole file.
         const TestSupport::OutsideRun edit = TestSupport::EditorBusCall(
             QStringLiteral("SetMacroEnable"),
             QStringLiteral("{'direct': <'Other'>, 'enable': <%1>}").arg(enable ? QStringLiteral("true") : QStringLiteral("false")));
         ASSERT_EQ(edit.exitCode, 0) << edit.output.toStdString();
         const QString edited = QStringLiteral("Other enabled: %1").arg(enable ? QStringLiteral("True") : QStringLiteral("False"));
-        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return UnreadableItems(macroFile).value(3) == edited; }, 20))
+        EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return UnreadableItems(macroFile).value(5) == edited; }, 20))
             << UnreadableItems(macroFile).join(u'\n').toStdString();
         ASSERT_TRUE(editor.Quit());
-        EXPECT_EQ(UnreadableItems(macroFile).mid(0, 3), original.mid(0, 3));
+        EXPECT_EQ(UnreadableItems(macroFile).mid(0, 5), original.mid(0, 5));
         // The next start begins from what this one left.
         start = TestSupport::TestRoot() + QStringLiteral("/after-start.plist");
         QFile::remove(start);

@@ -26,6 +26,59 @@ struct FamilyCase
     std::vector<const char*> shown;
 };
 
+// The editor as a screen-reader user meets it: started (without an engine of its own) on the
+// macro file that `script` writes to its first argument, the file's `groups` (in the window's
+// order) chosen together, first to last, and its "Details" pane found. Start from a test body
+// after QV_REQUIRE_ACCESSIBILITY_BUS and QV_PRIVATE_X_SERVER.
+class EditorOnWrittenFile
+{
+public:
+    ~EditorOnWrittenFile() { QVPreferences::Remove(QVPreferences::kLeaveEngineAloneID); }
+
+    ::testing::AssertionResult Start(const QString& display, const char* script, const QString& fileName,
+                                     const QStringList& groups)
+    {
+        using TestSupport::RunMainLoopUntil;
+        if (!accessibility)
+            return ::testing::AssertionFailure() << "libatspi could not reach the accessibility bus";
+        if (!Platform::Accessibility::Current().SetEnabled(true))
+            return ::testing::AssertionFailure() << "the desktop's accessibility switch did not turn on";
+        const QString written = TestSupport::TestRoot() + QLatin1Char('/') + fileName;
+        const TestSupport::OutsideRun wrote = TestSupport::RunToEnd(
+            TestSupport::OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), written});
+        if (wrote.exitCode != 0)
+            return ::testing::AssertionFailure() << wrote.output.toStdString();
+        // The editor's alone: it neither launches nor quits an engine.
+        QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
+        if (::testing::AssertionResult started = TestSupport::StartEditorOnX11(editor, {.path = written}); !started)
+            return started;
+        if (::testing::AssertionResult launched = editor.WaitUntilLaunched(); !launched)
+            return launched;
+        pid = editor.Process().processId();
+        // The file's groups chosen, so that the macro list lists every macro of the file.
+        if (::testing::AssertionResult chosen = groups.size() == 1
+                                                    ? TestSupport::ChooseInEditorWindow(display, pid, groups.front())
+                                                    : TestSupport::ChooseGroupsInEditorWindow(display, pid, groups.front(), groups.back());
+            !chosen)
+            return chosen;
+        if (!RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Details"))).has_value(); }, 20))
+            return ::testing::AssertionFailure() << "the editor has no area named Details";
+        return ::testing::AssertionSuccess();
+    }
+    // Lets the reader go before the editor quits, so that no call to it is left waiting, then
+    // quits it.
+    ::testing::AssertionResult Quit()
+    {
+        accessibility.Stop();
+        return editor.Quit();
+    }
+
+    TestSupport::ScreenReaderAccessibility accessibility;
+    TestSupport::EditorOnX11 editor;
+    qint64 pid = 0;
+    std::optional<XAXUIElement> pane;
+};
+
 // Call from a test body after QV_REQUIRE_ACCESSIBILITY_BUS and QV_PRIVATE_X_SERVER. `script`
 // writes the macro file to its first argument; `groups` names its groups in the window's order
 // (they are chosen together, first to last); `whileShown` runs while each macro's summary is on
@@ -35,34 +88,10 @@ inline void ExpectFamiliesShown(const QString& display, const char* script, cons
                                 const std::function<void(const FamilyCase&)>& whileShown = {})
 {
     using TestSupport::RunMainLoopUntil;
-    TestSupport::ScreenReaderAccessibility accessibility;
-    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
-    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
-
-    const QString written = TestSupport::TestRoot() + QLatin1Char('/') + fileName;
-    const TestSupport::OutsideRun wrote = TestSupport::RunToEnd(
-        TestSupport::OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), written});
-    ASSERT_EQ(wrote.exitCode, 0) << wrote.output.toStdString();
-
-    // The summaries are the editor's alone: it neither launches nor quits an engine.
-    QVPreferences::SetBoolean(QVPreferences::kLeaveEngineAloneID, true);
-    struct Restore
-    {
-        ~Restore() { QVPreferences::Remove(QVPreferences::kLeaveEngineAloneID); }
-    } restore;
-    TestSupport::EditorOnX11 editor;
-    ASSERT_TRUE(TestSupport::StartEditorOnX11(editor, {.path = written}));
-    ASSERT_TRUE(editor.WaitUntilLaunched());
-    const qint64 pid = editor.Process().processId();
-
-    // The file's groups chosen, so that the macro list lists every macro of the file.
-    if (groups.size() == 1)
-        ASSERT_TRUE(TestSupport::ChooseInEditorWindow(display, pid, groups.front()));
-    else
-        ASSERT_TRUE(TestSupport::ChooseGroupsInEditorWindow(display, pid, groups.front(), groups.back()));
-    std::optional<XAXUIElement> pane;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return (pane = TestSupport::ElementTitled(pid, QStringLiteral("Details"))).has_value(); }, 20))
-        << "the editor has no area named Details";
+    EditorOnWrittenFile run;
+    ASSERT_TRUE(run.Start(display, script, fileName, groups));
+    const qint64 pid = run.pid;
+    std::optional<XAXUIElement>& pane = run.pane;
 
     for (const FamilyCase& c : cases)
     {
@@ -86,11 +115,9 @@ inline void ExpectFamiliesShown(const QString& display, const char* script, cons
             whileShown(c);
     }
 
-    // The reader lets go of the editor before it quits, so that no call to it is left waiting.
-    accessibility.Stop();
-    ASSERT_TRUE(editor.Quit());
+    ASSERT_TRUE(run.Quit());
     // A summary may have opened a library whose threads outlive the window (speech voices).
-    EXPECT_EQ(editor.Process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(editor.Process().exitCode(), 0);
+    EXPECT_EQ(run.editor.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.editor.Process().exitCode(), 0);
 }
 } // namespace EditorSummaryRun

@@ -127,7 +127,8 @@ TEST_F(MacroEditWebServerLineTest, TheLineFollowsTheAnnouncedStatus)
     // The settings change; the line shows the new state once the status is announced.
     SetBoolean(kWebServerEnabledID, true);
     WebServerPassword::SetPassword(u"pw"_qs);
-    const QString expected = qvr::localized(u"WebServerTriggerAuthention1Browser1iPhone1Clipboards1"_qs);
+    // Receiving clipboards stays off until turned on.
+    const QString expected = qvr::localized(u"WebServerTriggerAuthention1Browser1iPhone1Clipboards0"_qs);
     XNotificationCenter::PostNotification(u"QV_WebServerStatusChanged"_qs,
                                           QVariantMap{{u"Status"_qs, u"ignored: the editor reads its own"_qs}});
     ASSERT_TRUE(TestSupport::DrainBus());

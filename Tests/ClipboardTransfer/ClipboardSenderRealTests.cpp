@@ -189,6 +189,7 @@ QStringList ReceivedInHistoryFile()
     QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
     QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(ReceiverPort()));
     QVPreferences::SetBoolean(QVPreferences::kWebServerReplaceCurrentClipboardID, true);
+    QVPreferences::SetBoolean(QVPreferences::kWebServerReceiveClipboardsID, true);
     if (::testing::AssertionResult started = TestSupport::StartEngineOnX11(
             receiver, {.fixture = QStringLiteral("Engine/EngineMacros.plist")}, QStringLiteral("WebServer"));
         !started)
@@ -349,6 +350,7 @@ void ForgetReceiverPreferences()
     QVPreferences::Remove(QVPreferences::kWebServerEnabledID);
     QVPreferences::Remove(QVPreferences::kWebServerHTTPPortID);
     QVPreferences::Remove(QVPreferences::kWebServerReplaceCurrentClipboardID);
+    QVPreferences::Remove(QVPreferences::kWebServerReceiveClipboardsID);
     QVPreferences::Remove(QVPreferences::kSaveClipboardHistoryID);
 }
 
@@ -495,7 +497,7 @@ TEST(ClipboardSenderReal, TheSwitcherSendsTheSelectedClipboardThroughTheSheet)
 
     SendingHome receiving(QStringLiteral("receiving-engine"));
     ASSERT_TRUE(WriteDomain(receiving.Config(), QStringLiteral("editor"),
-                            QStringLiteral("{\"WebServerEnabled\": true, \"WebServerHTTPPort\": %1}")
+                            QStringLiteral("{\"WebServerEnabled\": true, \"WebServerHTTPPort\": %1, \"WebServerReceiveClipboards\": true}")
                                 .arg(ReceiverPort())
                                 .toUtf8()));
     ASSERT_TRUE(WriteDomain(receiving.Config(), QStringLiteral("engine"),

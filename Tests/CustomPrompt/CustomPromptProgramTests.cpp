@@ -210,9 +210,19 @@ TEST_F(CustomPromptProgramTest, LinksOutsideTheAllowedSchemesGoToTheEngine)
     EXPECT_EQ((*open)["url"], web);
     std::optional<json> location = driver.Evaluate(1, "location.href");
     ASSERT_TRUE(location);
-    EXPECT_EQ((*location)["text"], QUrl::fromLocalFile(TestSupport::Fixture(QStringLiteral("CustomPrompt/Plain.html")))
-                                       .toString()
-                                       .toStdString());
+    // The page is served from its own folder, under the prompt's own name.
+    EXPECT_EQ((*location)["text"], "qvprompt://p1/Plain.html");
+    // It reads no file by a file address (it could read any before), nor outside its folder.
+    for (const std::string& outside :
+         {std::string("file:///etc/hostname"), std::string("../Engine/macro_file.py"),
+          QUrl::fromLocalFile(TestSupport::Fixture(QStringLiteral("CustomPrompt/Width.html"))).toString().toStdString()})
+    {
+        const std::optional<json> refused = driver.Evaluate(
+            1, "var x = new XMLHttpRequest(); try { x.open('GET', '" + outside +
+                   "', false); x.send(); 'read ' + x.responseText.length } catch (e) { 'refused ' + e }");
+        ASSERT_TRUE(refused);
+        EXPECT_TRUE((*refused)["text"].get<std::string>().starts_with("refused")) << outside << ": " << (*refused)["text"];
+    }
 
     // A file link is always followed; the new page sizes its window again and takes the title,
     // but the window is not shown a second time.

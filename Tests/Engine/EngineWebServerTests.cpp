@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
@@ -13,6 +15,7 @@
 #include "Defines/QVPreferences.h"
 #include "Engine/QVEngineBusService.h"
 #include "MFramework/XClipboardDataSet.h"
+#include "EngineHealth.h"
 #include "LogTestSupport.h"
 #include "OutsidePrograms.h"
 #include "XCAF/XNotificationCenter.h"
@@ -121,6 +124,26 @@ bool WaitUntilRefused(int port)
     return TestSupport::RunMainLoopUntil([&] { return Refuses(port); }, 10);
 }
 
+// The engine started on the web macro file with its web server on `port` and the next, once it
+// says so and listens.
+::testing::AssertionResult StartServingEngine(TestSupport::EngineOnX11& engine, int port,
+                                              const QString& debug = QStringLiteral("HExecuteActionListEntry"))
+{
+    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
+    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(port));
+    const qsizetype before = TestSupport::LogLines().size();
+    if (::testing::AssertionResult started = TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}, debug); !started)
+        return started;
+    if (::testing::AssertionResult launched = engine.WaitUntilLaunched(); !launched)
+        return launched;
+    if (::testing::AssertionResult said = WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before);
+        !said)
+        return said;
+    if (!WaitUntilListening(port))
+        return ::testing::AssertionFailure() << "the web server does not listen on " << port;
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(EngineWebServer, ServesPagesRunsPublicMacrosAndFollowsItsSettings)
@@ -197,14 +220,9 @@ TEST(EngineWebServer, ServesTLSWithTheIdentityItMakesAtTheFirstSecureConnection)
     QV_PRIVATE_X_SERVER(display, true);
     const int port = FreePortPair();
     ASSERT_NE(port, 0);
-    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
-    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(port));
     const qsizetype before = TestSupport::LogLines().size();
     TestSupport::EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}, QStringLiteral("WebServer")));
-    ASSERT_TRUE(engine.WaitUntilLaunched());
-    ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before));
-    ASSERT_TRUE(WaitUntilListening(port));
+    ASSERT_TRUE(StartServingEngine(engine, port, QStringLiteral("WebServer")));
     const QString secure = QStringLiteral("https://127.0.0.1:%1/index.html").arg(port + 1);
 
     // The first connection finds no identity yet: closed without a byte while it is made.
@@ -250,14 +268,15 @@ TEST(EngineWebServer, AClientThatAsksFirstIsToldToSendItsBody)
     QV_PRIVATE_X_SERVER(display, true);
     const int port = FreePortPair();
     ASSERT_NE(port, 0);
-    QVPreferences::SetBoolean(QVPreferences::kWebServerEnabledID, true);
-    QVPreferences::Set(QVPreferences::kWebServerHTTPPortID, uint32_t(port));
-    const qsizetype before = TestSupport::LogLines().size();
     TestSupport::EngineOnX11 engine;
-    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.root = WebMacroFile()}));
-    ASSERT_TRUE(engine.WaitUntilLaunched());
-    ASSERT_TRUE(WaitForLogLine(QVFormat("Starting web server on ports %d and %d", port, port + 1), before));
-    ASSERT_TRUE(WaitUntilListening(port));
+    ASSERT_TRUE(StartServingEngine(engine, port));
+
+    // Receiving waits for the user to turn it on; the engine reads the switch at each request.
+    const CurlResult refused = Curl({QStringLiteral("-v"), QStringLiteral("--data-binary"), QStringLiteral("x"),
+                                     QStringLiteral("http://127.0.0.1:%1/clipboard/off").arg(port)});
+    EXPECT_TRUE(refused.err.contains("< HTTP/1.1 404 No Access")) << refused.err.toStdString();
+    QVPreferences::SetBoolean(QVPreferences::kWebServerReceiveClipboardsID, true);
+    const auto forget = qScopeGuard([] { QVPreferences::Remove(QVPreferences::kWebServerReceiveClipboardsID); });
 
     const QString text = QString(1200 * 1024, QLatin1Char('x')) + QStringLiteral(" asked first");
     const QByteArray body =
@@ -303,5 +322,62 @@ TEST(EngineWebServer, AClientThatAsksFirstIsToldToSendItsBody)
     ASSERT_EQ(posted.exitCode, 0) << posted.err.toStdString();
     EXPECT_TRUE(posted.err.contains("< HTTP/1.1 100 Continue")) << posted.err.toStdString();
     EXPECT_TRUE(posted.err.contains("< HTTP/1.1 200 OK")) << posted.err.toStdString();
+    ASSERT_TRUE(engine.Quit());
+}
+
+// Bodies that cost the receiver far more than they weigh: one megabyte named 2,000 times (two
+// gigabytes once expanded), and 60 MiB of bytes that are no property list. The engine answers
+// each while its bus keeps answering within half a second and it stays under 200 MB.
+TEST(EngineWebServer, CostlyClipboardBodiesLeaveTheEngineAnswering)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const int port = FreePortPair();
+    ASSERT_NE(port, 0);
+    QVPreferences::SetBoolean(QVPreferences::kWebServerReceiveClipboardsID, true);
+    const auto forget = qScopeGuard([] { QVPreferences::Remove(QVPreferences::kWebServerReceiveClipboardsID); });
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(StartServingEngine(engine, port));
+
+    const QString key = PlistDictionary(XClipboardDataSet::MakeShared(QStringLiteral("x"))->GetJustFlavoursPropertyList().toList().value(0))
+                            ->value(QStringLiteral("Key"))
+                            .toString();
+    ASSERT_FALSE(key.isEmpty());
+    // plistlib writes an object named many times once, and refers to it.
+    const QString expanding = TestSupport::TestRoot() + QStringLiteral("/expanding.plist");
+    QProcess python;
+    python.start(TestSupport::OutsideProgram("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"PY(
+import plistlib, sys
+clipboard = [{"Key": sys.argv[2], "Data": b"m" * (1 << 20)}]
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump([clipboard] * 2000, f, fmt=plistlib.FMT_BINARY)
+)PY"), expanding, key});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    ASSERT_LT(QFileInfo(expanding).size(), 2 << 20);
+    const QString garbage = TestSupport::TestRoot() + QStringLiteral("/garbage.bin");
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray block(1 << 20, '\x5A');
+        for (int i = 0; i < 60; ++i)
+            ASSERT_EQ(file.write(block), block.size());
+    }
+
+    TestSupport::EngineHealth health(engine.Process());
+    for (const auto& [file, status] : {std::pair{expanding, QByteArrayLiteral("< HTTP/1.1 413 Payload Too Large")},
+                                       std::pair{garbage, QByteArrayLiteral("< HTTP/1.1 404 ")}})
+    {
+        SCOPED_TRACE(file.toStdString());
+        QProcess curl;
+        curl.start(TestSupport::OutsideProgram("curl"),
+                   {QStringLiteral("-sSv"), QStringLiteral("--max-time"), QStringLiteral("60"), QStringLiteral("-H"),
+                    QStringLiteral("Content-Type: application/binary"), QStringLiteral("--data-binary"), QLatin1Char('@') + file,
+                    QStringLiteral("http://127.0.0.1:%1/clipboard/costly").arg(port)});
+        ASSERT_TRUE(health.ProbeUntil([&] { return curl.state() == QProcess::NotRunning; }, 90));
+        const QByteArray err = curl.readAllStandardError();
+        EXPECT_TRUE(err.contains(status)) << err.right(600).toStdString();
+    }
+    EXPECT_TRUE(health.Healthy());
     ASSERT_TRUE(engine.Quit());
 }

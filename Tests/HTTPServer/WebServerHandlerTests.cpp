@@ -557,6 +557,11 @@ TEST_F(PhoneTest, OnlyTheLatestSaltsAreKept)
 class ClipboardTest : public HandlerTest
 {
 protected:
+    void SetUp() override
+    {
+        HandlerTest::SetUp();
+        QVPreferences::SetBoolean(QVPreferences::kWebServerReceiveClipboardsID, true);
+    }
     static QByteArray Header(const QByteArray& extra)
     {
         return "POST /clipboard/ HTTP/1.1\r\nHost: 10.0.0.2:4490\r\nContent-Type: application/binary\r\n" + extra;

@@ -96,8 +96,11 @@ TEST_F(WebServerPasswordTest, SwitchesHaveTheirDefaultsAndFollowTheEditor)
 {
     EXPECT_TRUE(WebServerPassword::BrowserAccessEnabled());
     EXPECT_TRUE(WebServerPassword::iPhoneAccessEnabled());
-    EXPECT_TRUE(WebServerPassword::ReceiveClipboardAccessEnabled());
+    // Receiving clipboards waits for the user to turn it on.
+    EXPECT_FALSE(WebServerPassword::ReceiveClipboardAccessEnabled());
     EXPECT_FALSE(WebServerPassword::ReplaceCurrentClipboardEnabled());
+    SetBoolean(kWebServerReceiveClipboardsID, true);
+    EXPECT_TRUE(WebServerPassword::ReceiveClipboardAccessEnabled());
     SetBoolean(kWebBrowserAccessEnabledID, false);
     SetBoolean(kiPhoneAccessEnabledID, false);
     SetBoolean(kWebServerReceiveClipboardsID, false);

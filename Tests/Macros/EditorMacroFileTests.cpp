@@ -13,6 +13,7 @@
 
 #include <plist/plist.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -242,6 +243,36 @@ TEST_F(EditorMacroFileTest, AnUnreadFileIsReplacedOnlyByTheUsersFirstChange)
     Settle();
     EXPECT_NE(FileBytes(), unreadable);
     EXPECT_EQ(MMacroPreferenceFile::SavedData(), FileBytes());
+}
+
+TEST_F(EditorMacroFileTest, TheStartRemovesOnlyTemporariesThatAKilledSaveLeft)
+{
+    const QString folder = QFileInfo(MMacroPreferenceFile::MacroFilePath()).absolutePath();
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const struct
+    {
+        const char* name;
+        QDateTime changed;
+        bool removed;
+    } cases[] = {
+        {".Quavrel Macros.plist.a1B2c3", hourAgo, true},
+        // Written since this program started: a save under way elsewhere.
+        {".Quavrel Macros.plist.d4E5f6", QDateTime::currentDateTime().addSecs(3600), false},
+        // Not the writer's naming.
+        {".Quavrel Macros.plist.toolong7", hourAgo, false},
+        {"Quavrel Macros.plist.g7H8i9", hourAgo, false},
+        {".Other.plist.j1K2l3", hourAgo, false},
+    };
+    for (const auto& c : cases)
+    {
+        QFile file(folder + u'/' + QString::fromLatin1(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(c.changed, QFileDevice::FileModificationTime));
+    }
+    MMacroPreferenceFile::InitialLoadAllMacros();
+    Settle();
+    for (const auto& c : cases)
+        EXPECT_NE(QFile::exists(folder + u'/' + QString::fromLatin1(c.name)), c.removed) << c.name;
 }
 
 TEST_F(EditorMacroFileTest, SavesBeforeTheHandOverGiveOneLoadNotification)

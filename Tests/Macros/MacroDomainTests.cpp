@@ -112,15 +112,22 @@ TEST_F(DomainTest, ABrokenRootChangesNothingButTheSavedDate)
     }
 }
 
-TEST_F(DomainTest, BrokenElementsAreDroppedAndTheRestLoads)
+TEST_F(DomainTest, BrokenElementsAreKeptAsTheyAreAndTheRestLoads)
 {
     const QVariantMap smart{{QStringLiteral("Name"), QStringLiteral("Smart")},
                             {QStringLiteral("UID"), QStringLiteral("S-1")},
                             {QStringLiteral("SearchStrings"), QStringList{QStringLiteral("a")}}};
+    // A macro without its action list, and a group without its macro list.
+    QVariantMap noActions = MacroInMacroDomain(QStringLiteral("No actions"), QStringLiteral("M-NA"));
+    noActions.remove(QStringLiteral("Actions"));
+    noActions.insert(QStringLiteral("FromTheFuture"), QByteArray("\x00\x01", 2));
+    QVariantMap noMacros = GroupInMacroDomain(QStringLiteral("No macros"), QStringLiteral("G-NM"), {});
+    noMacros.remove(QStringLiteral("Macros"));
+    noMacros.insert(QStringLiteral("MacroList"), QVariantList{noActions});
     QVariantMap brokenMacroList = GroupInMacroDomain(QStringLiteral("Broken"), QStringLiteral("G-BROKEN"), {});
-    brokenMacroList.insert(QStringLiteral("Macros"), QVariantList{QStringLiteral("not a macro"),
+    brokenMacroList.insert(QStringLiteral("Macros"), QVariantList{QStringLiteral("not a macro"), noActions,
                                                                   MacroInMacroDomain(QStringLiteral("Survivor"), QStringLiteral("M-S"))});
-    Load(Root({QStringLiteral("not a dictionary"), QVariant(), smart, brokenMacroList,
+    Load(Root({QStringLiteral("not a dictionary"), QVariant(), smart, brokenMacroList, noMacros,
                GroupInMacroDomain(QStringLiteral("Good"), QStringLiteral("G-GOOD"), {MacroInMacroDomain(QStringLiteral("A"), QStringLiteral("M-A"))})}));
 
     int groups = 0, smartGroups = 0;
@@ -129,6 +136,24 @@ TEST_F(DomainTest, BrokenElementsAreDroppedAndTheRestLoads)
     EXPECT_EQ(groups, 2);
     EXPECT_EQ(smartGroups, 1);
     EXPECT_TRUE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("M-S")));
+    EXPECT_FALSE(MMacroSerializedObject::FindMacroByUID(QStringLiteral("M-NA")));
+
+    // What could not be read is saved back as it was: the groups after the others, the macros
+    // after their group's others.
+    const QVariantList saved = PlistArray(mDomain->GetPropertyList().value(QStringLiteral("MacroGroups"))).value();
+    ASSERT_EQ(saved.size(), 5);
+    EXPECT_TRUE(PlistEqual(saved[3], QStringLiteral("not a dictionary")));
+    EXPECT_TRUE(PlistEqual(saved[4], noMacros));
+    for (const QVariant& group : saved)
+    {
+        const std::optional<QVariantMap> dictionary = PlistDictionary(group);
+        if (!dictionary || dictionary->value(QStringLiteral("UID")) != QVariant(QStringLiteral("G-BROKEN")))
+            continue;
+        const QVariantList macros = PlistArray(dictionary->value(QStringLiteral("Macros"))).value();
+        ASSERT_EQ(macros.size(), 3);
+        EXPECT_TRUE(PlistEqual(macros[1], QStringLiteral("not a macro")));
+        EXPECT_TRUE(PlistEqual(macros[2], noActions));
+    }
 
     // A reload replaces everything: nothing of the first file survives.
     Load(Root({}));

@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "EngineHealth.h"
 #include "PrivateXServer.h"
+#include "RealRunSupport.h"
 #include "TestSupport.h"
 #include "X11PromptTestSupport.h"
 #include "X11TestClient.h"
@@ -128,4 +130,53 @@ TEST(X11EnginePromptForUserInput, TypedValuesAreWrittenAndEscapeWritesNothing)
     EXPECT_TRUE(clientHasKeyboardAgain());
 
     EXPECT_TRUE(desktop.Engine().Quit());
+}
+
+// A title and a prompt of a million characters each: the window opens with them cut to what it
+// shows while the engine keeps answering within half a second, and Escape closes it.
+TEST(X11EnginePromptForUserInput, AMillionCharacterTitleAndPromptLeaveTheEngineAnswering)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+    const QString written = QDir::temp().filePath(QStringLiteral("prompt-input.txt"));
+    const QString path = X11Prompt::WriteMacroFile(QStringLiteral("make-prompt-input-macros.py"), {written});
+    ASSERT_FALSE(path.isEmpty());
+    X11Prompt::EngineBesideUsersWindow desktop(display);
+    ASSERT_TRUE(desktop.Start(path));
+    TestSupport::EngineHealth health(desktop.Engine().Process());
+    health.Probe();
+
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("F7")});
+    uint32_t window = 0;
+    ASSERT_TRUE(health.ProbeUntil(
+        [&] { return (window = X11Prompt::ShownWindow(display, QStringLiteral("Quavrel"))) != 0; }, 30))
+        << desktop.Describe(QStringLiteral("Quavrel"));
+    // A screen reader reads the title and the prompt as cut: their first 2,000 characters.
+    QStringList texts;
+    EXPECT_TRUE(health.ProbeUntil(
+        [&] {
+            QList<std::pair<QString, XAXUIElement>> elements;
+            TestSupport::WalkElements(XAXApplicationElement(desktop.Engine().Process().processId()), 0, elements);
+            texts.clear();
+            for (const auto& [title, element] : elements)
+                for (const QString& text : {title, element.GetAttributeValueAsString(QStringLiteral("AXValue"))})
+                    if (text.startsWith(QStringLiteral("Huge ")))
+                        texts << text;
+            return texts.size() >= 2;
+        },
+        30))
+        << texts.size();
+    for (const QString& text : texts)
+        EXPECT_LE(text.size(), 2001) << text.left(40).toStdString();
+    EXPECT_TRUE(health.Healthy());
+    const qsizetype ended = X11Prompt::LogLinesWith(X11Prompt::kMacroEnded);
+    ASSERT_NE(desktop.WaitForKeyboardIn(QStringLiteral("Quavrel"), true), 0u);
+    X11Prompt::Xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::LogLinesWith(X11Prompt::kMacroEnded) > ended; }, 15))
+        << TestSupport::LogLines().join('\n').toStdString();
+    accessibility.Stop();
 }

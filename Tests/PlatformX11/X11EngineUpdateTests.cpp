@@ -14,6 +14,7 @@
 #include "AccessibleTestApplication.h"
 #include "Defines/QVPreferences.h"
 #include "LogTestSupport.h"
+#include "LoopbackCertificate.h"
 #include "MFramework/XAXApplicationElement.h"
 #include "OutsidePrograms.h"
 #include "Platform/Atspi/AtspiAccessibility.h"
@@ -54,16 +55,34 @@ qint64 SessionOf(qint64 pid)
 constexpr const char* kNewVersion = "00118000";
 constexpr uint32_t kNewVersionNumber = 0x00118000;
 
-// python3's http.server on a folder of the test's, on a port of its choosing.
+// python3's http.server serving https with the certificate of MakeLoopbackCertificate.
+const char kSecureFeed[] = R"PY(
+import functools, http.server, ssl, sys
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+server = http.server.HTTPServer(("127.0.0.1", 0), handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(sys.argv[2] + "/server.pem", sys.argv[2] + "/server.key")
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print("Serving HTTPS on 127.0.0.1 port", server.server_address[1], flush=True)
+server.serve_forever()
+)PY";
+
+// python3's http.server on a folder of the test's, on a port of its choosing; over https when
+// `certificates` names the folder of MakeLoopbackCertificate.
 class FeedServer
 {
 public:
-    explicit FeedServer(const QString& folder)
+    explicit FeedServer(const QString& folder, const QString& certificates = QString())
+        : mScheme(certificates.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"))
     {
         mProcess.setProcessChannelMode(QProcess::SeparateChannels);
-        mProcess.start(OutsideProgram("/usr/bin/python3"),
-                       {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
-                        QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder});
+        if (!certificates.isEmpty())
+            mProcess.start(OutsideProgram("/usr/bin/python3"),
+                           {QStringLiteral("-u"), QStringLiteral("-c"), QString::fromUtf8(kSecureFeed), folder, certificates});
+        else
+            mProcess.start(OutsideProgram("/usr/bin/python3"),
+                           {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
+                            QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder});
     }
     ~FeedServer()
     {
@@ -80,7 +99,7 @@ public:
                 mOut += QString::fromUtf8(mProcess.readAllStandardOutput());
                 const auto match = QRegularExpression(QStringLiteral("port (\\d+)")).match(mOut);
                 if (match.hasMatch())
-                    origin = QStringLiteral("http://127.0.0.1:") + match.captured(1);
+                    origin = mScheme + QStringLiteral("://127.0.0.1:") + match.captured(1);
                 return !origin.isEmpty() || mProcess.state() == QProcess::NotRunning;
             },
             20);
@@ -99,6 +118,7 @@ public:
     }
 
 private:
+    QString mScheme;
     QProcess mProcess;
     QString mOut;
     QString mErr;
@@ -227,6 +247,46 @@ TEST(X11EngineUpdate, AManualCheckShowsTheWindowWhoseInstallFetchesTheArchiveAnd
         15))
         << StoredPreference(QStringLiteral("SkipThisVersionNumber")).toStdString();
     EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ShownWindow(display, QStringLiteral("Software Update")) == 0; }, 15));
+    EXPECT_TRUE(engine.Quit());
+}
+
+// A self-hosted feed over https whose certificate authority only the engine preference names:
+// refused until the preference names it, then the check reaches the feed and shows the update.
+TEST(X11EngineUpdate, AFeedSignedByTheAuthorityThePreferenceNamesIsTrusted)
+{
+    QV_REQUIRE_PRIVATE_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    const QString folder = TestSupport::TestRoot() + QStringLiteral("/feed");
+    const QString certificates = TestSupport::TestRoot() + QStringLiteral("/certificates");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/action")));
+    ASSERT_TRUE(QDir().mkpath(certificates));
+    ASSERT_TRUE(TestSupport::MakeLoopbackCertificate(certificates));
+    FeedServer server(folder, certificates);
+    const QString origin = server.Origin();
+    ASSERT_TRUE(origin.startsWith(QStringLiteral("https://"))) << "the https feed did not start";
+    ASSERT_TRUE(TestSupport::WriteFile(folder + QStringLiteral("/action/uvck"),
+                                       QByteArray("ReleaseVersion: ") + kNewVersion + "\nReleaseURL: " + origin.toUtf8() +
+                                           "/Quavrel.zip\nReleaseMD5: 00\n]Better\n"));
+    QVPreferences::Set(QVPreferences::kUpdateServerURLID, origin);
+    const auto forget = qScopeGuard([] {
+        QVPreferences::Remove(QVPreferences::kUpdateServerURLID);
+        QVPreferences::Remove(QVPreferences::kUpdateServerCertificateAuthorityFileID);
+    });
+    TestSupport::EngineOnX11 engine;
+    ASSERT_TRUE(TestSupport::StartEngineOnX11(engine, {.fixture = QStringLiteral("Engine/EngineMacros.plist")},
+                                              QStringLiteral("UVCK HTTPProgress")));
+    ASSERT_TRUE(engine.WaitUntilLaunched());
+
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ManualUVCKCheck"));
+    ASSERT_TRUE(X11Prompt::Logged(QStringLiteral("SSL handshake failed")));
+    EXPECT_EQ(X11Prompt::ShownWindow(display, QStringLiteral("Software Update")), 0u);
+
+    // The engine reads its preferences afresh at the next check.
+    QVPreferences::Set(QVPreferences::kUpdateServerCertificateAuthorityFileID, certificates + QStringLiteral("/authority.pem"));
+    XNotificationCenter::PostNotification(QStringLiteral("QV_ManualUVCKCheck"));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return X11Prompt::ShownWindow(display, QStringLiteral("Software Update")) != 0; }, 30))
+        << TestSupport::LogLines().join('\n').toStdString();
+    EXPECT_TRUE(server.WaitForRequest(QStringLiteral("GET /action/uvck?"))) << server.Requests().toStdString();
     EXPECT_TRUE(engine.Quit());
 }
 

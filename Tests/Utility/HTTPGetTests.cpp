@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "LoopbackCertificate.h"
 #include "TestSupport.h"
 #include "Utility/Network/HTTPGet.h"
 
@@ -415,4 +423,95 @@ TEST(HTTPGet, ADeadlineEndsATransferThatKeepsTrickling)
     ASSERT_TRUE(RunMainLoopUntil([&] { return server.Disconnected(); }, 10)) << "the transfer is cancelled";
     clock.Advance(400);
     EXPECT_EQ(receiver.outcome.Outcomes(), 1) << "reported once";
+}
+
+namespace
+{
+// A loopback HTTPS server with the certificate of MakeLoopbackCertificate, as a self-hosted
+// update feed has; every request is answered 200 with "served".
+class SecureLoopbackServer
+{
+public:
+    explicit SecureLoopbackServer(const QString& folder) : mFolder(folder)
+    {
+        mMade = TestSupport::MakeLoopbackCertificate(folder);
+        if (!mMade)
+            return;
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificateChain(QSslCertificate::fromPath(folder + QStringLiteral("/server.pem")));
+        QFile key(folder + QStringLiteral("/server.key"));
+        mMade = key.open(QIODevice::ReadOnly);
+        configuration.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
+        mServer.setSslConfiguration(configuration);
+        QObject::connect(&mServer, &QTcpServer::pendingConnectionAvailable, [this] {
+            while (auto* socket = qobject_cast<QSslSocket*>(mServer.nextPendingConnection()))
+                QObject::connect(socket, &QSslSocket::readyRead, socket, [socket] {
+                    if (socket->readAll().contains("\r\n\r\n"))
+                        socket->write(Response("HTTP/1.1 200 OK", "served"));
+                });
+        });
+        mMade = mMade && mServer.listen(QHostAddress::LocalHost);
+    }
+
+    bool Made() const { return mMade; }
+    QString Authority() const { return mFolder + QStringLiteral("/authority.pem"); }
+    QUrl Url() const { return QUrl(QStringLiteral("https://127.0.0.1:%1/feed").arg(mServer.serverPort())); }
+
+private:
+    QString mFolder;
+    QSslServer mServer;
+    bool mMade = false;
+};
+} // namespace
+
+TEST(HTTPGet, AnHTTPSServerIsTrustedThroughTheSystemsAuthoritySettingsOrAGivenFile)
+{
+    const QString folder = TestSupport::TestRoot() + QStringLiteral("/feed");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SecureLoopbackServer server(folder);
+    ASSERT_TRUE(server.Made());
+    const QString authorities = folder + QStringLiteral("/authorities");
+    ASSERT_TRUE(QDir().mkpath(authorities));
+    ASSERT_TRUE(QFile::copy(server.Authority(), authorities + QStringLiteral("/feed.pem")));
+    const struct
+    {
+        const char* name;
+        const char* variable;
+        QString value;
+        QString file;
+        bool served;
+    } cases[] = {
+        {"nothing names the authority", nullptr, QString(), QString(), false},
+        {"SSL_CERT_FILE", "SSL_CERT_FILE", server.Authority(), QString(), true},
+        {"SSL_CERT_DIR", "SSL_CERT_DIR", QStringLiteral("/nonexistent:") + authorities, QString(), true},
+        {"the given file", nullptr, QString(), server.Authority(), true},
+        {"a given file that holds none", nullptr, QString(), folder + QStringLiteral("/server.ext"), false},
+    };
+    // The system's own settings, if any, stand aside while the test names its own.
+    const QByteArray certFile = qgetenv("SSL_CERT_FILE"), certFolders = qgetenv("SSL_CERT_DIR");
+    qunsetenv("SSL_CERT_FILE");
+    qunsetenv("SSL_CERT_DIR");
+    const auto restore = qScopeGuard([&] {
+        for (const auto& [name, value] : {std::pair{"SSL_CERT_FILE", certFile}, std::pair{"SSL_CERT_DIR", certFolders}})
+            if (!value.isEmpty())
+                qputenv(name, value);
+    });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.variable)
+            qputenv(c.variable, c.value.toLocal8Bit());
+        Receiver receiver;
+        HTTPGetLimits limits;
+        limits.authorityFile = c.file;
+        const std::shared_ptr<HTTPGet> get = HTTPGet::connectionWithURL(server.Url(), &receiver, limits);
+        EXPECT_TRUE(RunMainLoopUntil([&] { return receiver.outcome.Outcomes() == 1; }, 20));
+        if (c.variable)
+            qunsetenv(c.variable);
+        EXPECT_EQ(receiver.outcome.finished, c.served ? 1 : 0) << receiver.outcome.error.localizedDescription.toStdString();
+        if (c.served)
+        {
+            EXPECT_EQ(receiver.outcome.body, QByteArray("served"));
+        }
+    }
 }

@@ -157,6 +157,26 @@ TEST(StringBasic, EncodeHTML)
     EXPECT_EQ(HTMLString(S("  x")), S("&nbsp;&nbsp;x"));
 }
 
+TEST(StringBasic, ShownTextCutsLongTextsWithoutSplittingAPair)
+{
+    const QString pair = QStringLiteral(u"😀");
+    const struct
+    {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {QString(), QString()},
+        {QString(2000, u'a'), QString(2000, u'a')},
+        {QString(2001, u'a'), QString(2000, u'a') + u'…'},
+        {QString(1000000, u'a'), QString(2000, u'a') + u'…'},
+        // The pair across the cut goes whole.
+        {QString(1999, u'a') + pair + u'b', QString(1999, u'a') + u'…'},
+        {QString(1998, u'a') + pair + u'b', QString(1998, u'a') + pair + u'…'},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownText(c.text), c.shown) << c.text.size();
+}
+
 TEST(StringBasic, URLFieldEncodingAndDecoding)
 {
     EXPECT_EQ(encodeURLField(S("a b~c-d.e_f/é")), S("a%20b%7Ec-d.e_f%2F%C3%A9"));

@@ -119,7 +119,7 @@ QString MyTemplateFilters::InlineImage(const QVImage& image, int width, int heig
 QVariant MyTemplateFilters::filterInvoked(const QString& name, const QStringList& arguments, const QVariant& value) const
 {
     if (name == QLatin1String("htmlencode"))
-        return qvr::encodeHTML(QVDescribeValue(value));
+        return qvr::encodeHTML(qvr::ShownText(QVDescribeValue(value)));
     if (name == QLatin1String("urlencode"))
         return qvr::encodeURLField(QVDescribeValue(value));
     const QVImage* image = ImageOf(value);

@@ -351,7 +351,7 @@ void ActionViewListItemController::updateTitle()
     if (!action)
         return;
     if (i_actionTitleTextField)
-        i_actionTitleTextField->setStringValue(action->GetActionDescriptionString());
+        i_actionTitleTextField->setStringValue(qvr::ShownText(action->GetActionDescriptionString()));
     doUpdateEnableDisplay();
 }
 
@@ -638,7 +638,7 @@ std::optional<QString> ActionViewListItemController::viewListItemAccessibilitySt
     HBaseAction* action = safeMacroAction();
     if (!action)
         return std::nullopt;
-    QString text = action->GetActionDescriptionString();
+    QString text = qvr::ShownText(action->GetActionDescriptionString());
     if (!action->IsActive())
         text += QStringLiteral(". Disabled");
     return text;

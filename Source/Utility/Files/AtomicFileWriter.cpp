@@ -1,9 +1,12 @@
 #include "Utility/Files/AtomicFileWriter.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -15,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "XCAF/XErrorHandler.h"
 
 namespace
 {
@@ -108,6 +113,33 @@ QByteArray TemporaryTemplate(const QString& path)
 {
     const QFileInfo info(path);
     return Native(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+}
+
+void RemoveTemporariesBefore(const QString& path, const QByteArray& prefix, time_t before)
+{
+    const QFileInfo info(path);
+    const QByteArray start = prefix + Native(info.fileName()) + '.';
+    DIR* folder = ::opendir(Native(info.absolutePath()).constData());
+    if (!folder)
+        return;
+    while (const dirent* entry = ::readdir(folder))
+    {
+        const QByteArray name(entry->d_name);
+        if (name.size() != start.size() + 6 || !name.startsWith(start))
+            continue;
+        const QByteArray suffix = name.mid(start.size());
+        if (!std::all_of(suffix.cbegin(), suffix.cend(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        struct stat entryInfo
+        {
+        };
+        if (::fstatat(::dirfd(folder), entry->d_name, &entryInfo, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(entryInfo.st_mode) || entryInfo.st_uid != ::geteuid() || entryInfo.st_mtime >= before)
+            continue;
+        QVLog("ChunkedFile", "Removing the stale temporary file %@", QFile::decodeName(name));
+        ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 bool WriteAll(int fd, std::span<const QByteArray> pieces)

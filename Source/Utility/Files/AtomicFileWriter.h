@@ -45,6 +45,11 @@ namespace AtomicFileWriter
 // "<folder>/.<name>.XXXXXX": a template for mkostemp or mkdtemp, for an item beside `path`.
 QByteArray TemporaryTemplate(const QString& path);
 
+// Removes what writes to `path` killed before their rename left beside it: files named `prefix`,
+// the file's name, "." and six letters or digits, regular files of this user last changed
+// before `before` (seconds since 1970), so that a write under way elsewhere keeps its file.
+void RemoveTemporariesBefore(const QString& path, const QByteArray& prefix, time_t before);
+
 // Writes every piece in order, handing over as many at a time as the system takes; a short write
 // or an interrupted one goes on where it stopped. False with errno set on a failure.
 bool WriteAll(int fd, std::span<const QByteArray> pieces);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Utility/Files/AtomicFileWriter.h"
 #include "XCAF/XErrorHandler.h"
 
 namespace
@@ -48,30 +49,7 @@ void SyncFolder(const QString& folder)
 
 void BaseFileWrite::RemoveStaleTemporaries(const QString& path)
 {
-    const QFileInfo info(path);
-    const QByteArray prefix = QFile::encodeName(info.fileName()) + '.';
-    DIR* folder = ::opendir(QFile::encodeName(info.absolutePath()).constData());
-    if (!folder)
-        return;
-    const time_t now = ::time(nullptr);
-    while (const dirent* entry = ::readdir(folder))
-    {
-        const QByteArray name(entry->d_name);
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
-            continue;
-        const QByteArray suffix = name.mid(prefix.size());
-        if (!std::all_of(suffix.cbegin(), suffix.cend(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-            continue;
-        struct stat entryInfo
-        {
-        };
-        if (::fstatat(::dirfd(folder), entry->d_name, &entryInfo, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(entryInfo.st_mode) || entryInfo.st_uid != ::geteuid() || now - entryInfo.st_mtime < 60)
-            continue;
-        QVLog("ChunkedFile", "BaseFileWrite removes the stale temporary file %@", QFile::decodeName(name));
-        ::unlinkat(::dirfd(folder), entry->d_name, 0);
-    }
-    ::closedir(folder);
+    AtomicFileWriter::RemoveTemporariesBefore(path, QByteArray(), ::time(nullptr) - 60);
 }
 
 BaseFileWrite::BaseFileWrite(const QString& path) : mPath(path)

@@ -1,10 +1,15 @@
 #include "Utility/Network/HTTPGet.h"
 
 #include <algorithm>
+#include <map>
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 #include "Platform/Clock.h"
 #include "Platform/Platform.h"
@@ -26,6 +31,56 @@ QNetworkAccessManager* NewSession()
     auto* session = new QNetworkAccessManager;
     session->setCookieJar(nullptr);
     return session;
+}
+
+// The authorities a fetch trusts beyond the ones Qt finds in the system's folders: Qt reads
+// neither SSL_CERT_FILE nor SSL_CERT_DIR, which is how a system names another set.
+QList<QSslCertificate> ReadAddedAuthorities(const QString& certFile, const QString& certFolders, const QString& authorityFile)
+{
+    QList<QSslCertificate> authorities;
+    const auto addFile = [&](const QString& path, const char* source) {
+        const QList<QSslCertificate> read = QSslCertificate::fromPath(path, QSsl::Pem);
+        if (read.isEmpty())
+            QVLog("always", "The certificate authority file %@ (%@) holds no certificate", path, QString::fromLatin1(source));
+        authorities += read;
+    };
+    if (!certFile.isEmpty())
+        addFile(certFile, "SSL_CERT_FILE");
+    for (const QString& folder : certFolders.split(u':', Qt::SkipEmptyParts))
+        authorities += QSslCertificate::fromPath(folder + QStringLiteral("/*"), QSsl::Pem,
+                                                 QSslCertificate::PatternSyntax::Wildcard);
+    if (!authorityFile.isEmpty())
+        addFile(authorityFile, "preference");
+    return authorities;
+}
+
+// Fetches that trust the same added authorities share one access manager of their own: Qt keeps
+// a host's connections by host alone, so a fetch must never reuse a connection that another
+// set of authorities made. The set is read again once a file or folder naming it changes.
+struct AddedAuthorities
+{
+    QList<QSslCertificate> authorities;
+    QNetworkAccessManager* session = nullptr;
+};
+
+const AddedAuthorities* AddedAuthoritiesFor(const QString& authorityFile)
+{
+    const QString certFile = qEnvironmentVariable("SSL_CERT_FILE");
+    const QString certFolders = qEnvironmentVariable("SSL_CERT_DIR");
+    if (certFile.isEmpty() && certFolders.isEmpty() && authorityFile.isEmpty())
+        return nullptr;
+    QString key;
+    for (const QString& path : QStringList{certFile, authorityFile} + certFolders.split(u':', Qt::SkipEmptyParts))
+        key += path + u'@' + QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch()) + u'\n';
+    static std::map<QString, AddedAuthorities> known; // main thread; a few sets in a process's life
+    auto [at, added] = known.try_emplace(key);
+    if (added)
+    {
+        at->second.authorities = ReadAddedAuthorities(certFile, certFolders, authorityFile);
+        if (!at->second.authorities.isEmpty())
+            at->second.session = NewSession();
+    }
+    return at->second.session ? &at->second : nullptr;
 }
 
 // Main thread; made on first use and kept for the life of the process.
@@ -84,11 +139,19 @@ void HTTPGet::connectWithURL(const QUrl& url)
     // no cookie jar and no cache, and never sees a credential: a URL that carries a user name or
     // password gets a manager of its own, whose authentication cache goes with it.
     const bool ownSession = !url.userInfo().isEmpty();
-    i_session = ownSession ? NewSession() : &SharedSession();
+    const AddedAuthorities* added =
+        url.scheme() == QLatin1String("https") ? AddedAuthoritiesFor(mLimits.authorityFile) : nullptr;
+    i_session = ownSession ? NewSession() : added ? added->session : &SharedSession();
     i_ownsSession = ownSession;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (added)
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.addCaCertificates(added->authorities);
+        request.setSslConfiguration(configuration);
+    }
     i_task = i_session->get(request);
     // The network thread stops reading from the socket while this much waits unread, so a
     // server sending faster than the main thread takes it cannot fill memory behind its back.

@@ -47,11 +47,14 @@ public:
 // What a caller allows one fetch. A body that passes `maximumSize` fails the transfer as soon as
 // that is known (from the announced length, else from the bytes read), so an endless or huge
 // body never grows past it; a `deadline` (seconds of the installed clock) bounds the whole
-// transfer however steadily data trickles in. Zero or less means no bound.
+// transfer however steadily data trickles in. Zero or less means no bound. An https fetch
+// trusts the system's authorities, those named by SSL_CERT_FILE and SSL_CERT_DIR, and those of
+// `authorityFile` (PEM) when one is given.
 struct HTTPGetLimits
 {
     long long maximumSize = 0;
     double deadline = 0;
+    QString authorityFile;
 };
 
 class HTTPGetReceiverProtocol

@@ -670,6 +670,24 @@ QString encodeXML(const QString& text)
     return encodeHTML(text, false);
 }
 
+qsizetype ShownTextCut(QStringView text)
+{
+    if (text.size() <= kShownTextLength)
+        return text.size();
+    qsizetype cut = kShownTextLength;
+    if (text[cut - 1].isHighSurrogate())
+        --cut;
+    return cut;
+}
+
+QString ShownText(const QString& text)
+{
+    const qsizetype cut = ShownTextCut(text);
+    if (cut == text.size())
+        return text;
+    return text.left(cut) + u'…';
+}
+
 QString encodeURLField(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();

@@ -85,6 +85,14 @@ QString encodeHTML(const QString& text);
 QString HTMLString(const QString& text);
 QString encodeXML(const QString& text);
 
+// What a summary, row or title shows of a user's text: all of it up to kShownTextLength code
+// units, else that much (never half a surrogate pair) and "…". Laying out a text of a million
+// characters holds the main thread for half a minute; no one reads that much in a row.
+inline constexpr qsizetype kShownTextLength = 2000;
+QString ShownText(const QString& text);
+// Where ShownText cuts `text`; its length when it is shown whole.
+qsizetype ShownTextCut(QStringView text);
+
 QString encodeURLField(const QString& text);
 QString decodePercentEncodedUTF8Field(const QString& text);
 QString decodeURLField(const QString& text);

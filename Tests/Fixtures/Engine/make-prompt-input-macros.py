@@ -3,13 +3,14 @@
 asks for seven variables in a Prompt for User Input window (a text, a password, a check box, a
 menu, a slider, a colour and a date) and then writes their values, one "name=value" line each,
 to the file DESTINATION and logs "Log: Prompt input written OK". A cancel button stops the
-macro before it writes anything.
+macro before it writes anything. F7 asks for one text under a title and a prompt of a million
+characters each.
 
 Usage: make-prompt-input-macros.py OUT DESTINATION
 """
 import sys
 
-from macro_file import F6, log, macro, write
+from macro_file import F6, F7, log, macro, write
 
 VARIABLES = [
     ("PFUI Text", "", None),
@@ -40,7 +41,13 @@ def main():
          "Format2": "PlainText", "Format": "PlainText", "Encoding": "UTF8", "Append": False},
         log("Prompt input written %PromptButton%"),
     ]
-    write(sys.argv[1], "Prompt input", 500, [macro("Prompt for input", 10, F6, actions)])
+    huge = [
+        {"MacroActionType": "PromptForUserInput", "Title": "Huge title " + "t" * 1000000,
+         "Prompt": "Huge prompt " + "p" * 1000000, "Variables": [variable("PFUI Huge", "", None)],
+         "Buttons": [{"Button": "OK"}, {"Button": "Cancel", "Cancel": True}]},
+    ]
+    write(sys.argv[1], "Prompt input", 500,
+          [macro("Prompt for input", 10, F6, actions), macro("Huge prompt", 11, F7, huge)])
 
 
 if __name__ == "__main__":
