@@ -31,6 +31,7 @@
 #include "HIFramework/ScrollContainerWithFocusRing.h"
 #include "EditorKit/EditorWindow.h"
 #include "Platform/Clock.h"
+#include "Utility/Text/QVBasicStringExtension.h"
 #include "XCAF/XErrorHandler.h"
 
 // Changes made by the program are not reported; a counter, as the setters call one another.
@@ -131,7 +132,24 @@ void ActionOnChangeTextView::setActionStringValue(const QString& text, const QVS
     startPreserveSelectedRange();
     if (format.Length() < 1)
         QVAssertFailed("defaultTextFieldFormat.length >= 1");
-    SetPlain(text, format);
+    QPlainTextEdit* edit = textEdit();
+    if (text.size() > kMaximumEditableLength)
+    {
+        mUnshownText = RemoveControlCharacters(text);
+        SetPlain(qvr::ShownText(text), format);
+        if (!edit->isReadOnly())
+        {
+            edit->setReadOnly(true);
+            mReadOnlyForLength = true;
+        }
+    }
+    else
+    {
+        mUnshownText.reset();
+        SetPlain(text, format);
+        if (std::exchange(mReadOnlyForLength, false))
+            edit->setReadOnly(false);
+    }
     restorePreserveSelectedRange();
     mActionIsAttributed = false;
     adjustFrameSize();
@@ -200,6 +218,8 @@ void ActionOnChangeTextView::SetPlain(const QString& text, const QVStyledText& f
 
 QString ActionOnChangeTextView::actionStringValue() const
 {
+    if (mUnshownText)
+        return *mUnshownText;
     return RemoveControlCharacters(textEdit()->toPlainText());
 }
 

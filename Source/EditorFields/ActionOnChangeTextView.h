@@ -63,6 +63,9 @@ public:
     void setScriptFontType(QVPreferences::ScriptFontType type);
     // The text without control characters (tab, line feed, carriage return kept).
     QString actionStringValue() const;
+    // A plain text longer than this is shown cut and read-only: laying out a line of a million
+    // characters holds the window for minutes. The view keeps the whole text as its value.
+    static constexpr qsizetype kMaximumEditableLength = 100000;
     void setActionAttributedStringValue(const QVStyledText& text);
     QVStyledText actionAttributedStringValue() const;
 
@@ -136,6 +139,9 @@ private:
     qint64 mMaximumResizeHeight = 0;
     int32_t mIgnoreChanges = 0;
     bool mActionIsAttributed = false;
+    // The whole of a text too long to edit, while the view shows its start.
+    std::optional<QString> mUnshownText;
+    bool mReadOnlyForLength = false;
     bool mRichText = false;
     QVRange mTemporarySelectedRange{0, 0};
     qsizetype mNextInsertionIndex = 0;

@@ -163,8 +163,13 @@ MacroEditDetailController::MacroEditDetailController(MacrosWindowController* con
     if (i_newActionButton)
         i_newActionButton->setTitleBaselineOffset(1);
     i_triggersController->setEntryListNeedAdd(true, AddRemoveController::LastRowAdds, false);
-    // The action list sits below the line above the actions.
-    auto* actionsList = new ViewList(QRectF(20, 330, mView->frame().width() - 40, 120));
+    // The action list sits below the line above the actions, 10 points above the pane's bottom
+    // edge. It comes after the script field was hidden, which moved the views below the field
+    // up and shortened the pane: it is placed by the pane's height, not at the layout's place.
+    constexpr double kActionsListHeight = 120;
+    constexpr double kActionsListBottomMargin = 10;
+    auto* actionsList = new ViewList(QRectF(20, mView->frame().height() - kActionsListBottomMargin - kActionsListHeight,
+                                            mView->frame().width() - 40, kActionsListHeight));
     actionsList->setAutoresizingMask(QVView::WidthSizable);
     actionsList->setAccessibleName(QStringLiteral("Action list"));
     mView->addSubview(actionsList);

@@ -1,6 +1,7 @@
-// A long macro chosen in the macro editor: the action rows in sight come with their title bars
-// (a row shown without one is a blank card), the rows far below the visible part are not made
-// at all, and scrolling the editor brings the rows it reaches in with their titles.
+// A macro chosen in the macro editor: the action rows in sight come with their title bars (a row
+// shown without one is a blank card) and inside the editor's document (a row past its end can
+// be neither seen nor clicked), the rows far below the visible part are not made at all, and
+// scrolling the editor brings the rows it reaches in with their titles.
 #include <gtest/gtest.h>
 
 #include "Actions/Framework/HActionList.h"
@@ -59,6 +60,18 @@ protected:
         return index < rows.size() && rows[index]->titleBarLoaded() && rows[index]->view() &&
                !rows[index]->view()->isHidden();
     }
+    // Whether row `index` lies inside the editor's scrolled document, where it can be scrolled
+    // to, seen and clicked.
+    bool InDocument(size_t index) const
+    {
+        const QVScrollView* scroll = mList->actionsViewList()->enclosingScrollView();
+        const QWidget* document = scroll ? scroll->documentView() : nullptr;
+        const QWidget* row = index < mList->rows().size() ? mList->rows()[index]->view() : nullptr;
+        if (!document || !row)
+            return false;
+        const QRect frame(row->mapTo(document, QPoint(0, 0)), row->size());
+        return document->rect().contains(frame);
+    }
     size_t TitledCount() const
     {
         size_t count = 0;
@@ -75,6 +88,7 @@ TEST_F(MacroEditRealisedRowsTest, AMacroOfOneActionShowsItsRow)
     mPane->setMacro(MMacroSerializedObject::FindMacroByUID(RealisedUID(103)));
     ASSERT_EQ(mList->rows().size(), size_t(1));
     EXPECT_TRUE(Titled(0));
+    EXPECT_TRUE(InDocument(0)) << "the row lies below the end of the editor's document";
 }
 
 TEST_F(MacroEditRealisedRowsTest, ChosenMacroShowsTitledRowsInSightAndMakesTheRestWhenScrolledTo)
@@ -94,7 +108,9 @@ TEST_F(MacroEditRealisedRowsTest, ChosenMacroShowsTitledRowsInSightAndMakesTheRe
     scroll->scrollToPoint(QPointF(0, scroll->documentView()->frame().height()));
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return Titled(kActions - 1); }, 5))
         << "scrolled to the end, the last row is not shown with its title";
+    EXPECT_TRUE(InDocument(kActions - 1)) << "the last row lies below the end of the editor's document";
     EXPECT_EQ(mList->rows()[kActions - 1]->actionTitleTextField()->stringValue().value_or(QString()),
               QStringLiteral("Comment: Step 200"));
 }
 } // namespace
+

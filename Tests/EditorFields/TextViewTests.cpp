@@ -71,6 +71,34 @@ TEST_F(TextViewTest, ReportsTypingButNotTextSetByProgram)
     EXPECT_EQ(delegate.changes, 2);
 }
 
+TEST_F(TextViewTest, ATextTooLongToEditIsShownCutReadOnlyAndKeptWhole)
+{
+    const QString huge = QStringLiteral("Head") + QString(ActionOnChangeTextView::kMaximumEditableLength, u'x');
+    view->setActionStringValue(huge);
+    EXPECT_TRUE(edit()->isReadOnly());
+    EXPECT_LT(edit()->toPlainText().size(), 2100);
+    EXPECT_TRUE(edit()->toPlainText().startsWith(QStringLiteral("Headxx")));
+    // Whatever asks the view for its value gets the whole text, not the part shown.
+    EXPECT_EQ(view->actionStringValue(), huge);
+    edit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit(), "ab");
+    EXPECT_EQ(view->actionStringValue(), huge);
+    EXPECT_EQ(delegate.changes, 0);
+
+    // A text of an editable length makes the view editable again.
+    view->setActionStringValue(QStringLiteral("short"));
+    EXPECT_FALSE(edit()->isReadOnly());
+    edit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit(), "er");
+    EXPECT_EQ(view->actionStringValue(), QStringLiteral("shorter"));
+
+    // A view read-only for its own reasons stays so.
+    edit()->setReadOnly(true);
+    view->setActionStringValue(huge);
+    view->setActionStringValue(QStringLiteral("short"));
+    EXPECT_TRUE(edit()->isReadOnly());
+}
+
 TEST_F(TextViewTest, OptionReturnAndKeypadEnterGoToTheDelegate)
 {
     const struct
