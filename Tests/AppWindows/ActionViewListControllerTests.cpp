@@ -20,6 +20,7 @@
 #include "LogTestSupport.h"
 #include "MacroEditWindowTest.h"
 #include "MacrosWindow/ActionList/ActionEmptyViewListDragTargetViewListItemController.h"
+#include "MacrosWindow/ActionList/ActionMenuController.h"
 #include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "Platform/Clock.h"
 #include "Platform/MemoryPasteboard.h"
@@ -557,3 +558,86 @@ TEST(ActionListWidth, AListThatKeepsItsWidthCentresANarrowOneInItsSuperview)
     EXPECT_TRUE(source.reports.isEmpty());
 }
 } // namespace
+
+namespace
+{
+QVMenuItem* MenuItemSending(QVMenu& menu, const char* action)
+{
+    for (QVMenuItem* item : menu.items())
+        if (item->action() == QByteArray(action))
+            return item;
+    return nullptr;
+}
+} // namespace
+
+// The row menus: each item shown only when it can be chosen, titles counting the rows' actions.
+TEST_F(ActionListTest, RowMenusShowOnlyWhatTheirRowsAllow)
+{
+    struct MenuCase
+    {
+        const char* name;
+        std::vector<int64_t> rows;
+        QStringList shown;  // titles of items shown
+        QStringList hidden; // actions of items not shown
+    };
+    const MenuCase cases[] = {
+        {"a disabled action alone", {1}, {u"Enable Action"_qs, u"Move Down"_qs, u"Rename…"_qs},
+         {u"doTryActionsNow:"_qs, u"doMoveActionsUp:"_qs, u"doDegroup:"_qs, u"doTimeoutAbortsMacro:"_qs}},
+        {"one disabled of two", {1, 2}, {u"Enable 2 Actions"_qs, u"Try 2 Actions"_qs},
+         {u"doRenameAction:"_qs, u"doMoveActionsUp:"_qs}},
+        {"the last row", {3}, {u"Disable Action"_qs, u"Try Action"_qs, u"Move Up"_qs},
+         {u"doMoveActionsDown:"_qs, u"doPasteActionAbove:"_qs}},
+    };
+    Open({ListComment(1, {{u"IsActive"_qs, false}}), ListComment(2), ListComment(3)});
+    for (const MenuCase& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        QVMenu menu;
+        ActionMenuController::sharedActionMenuController()->updateActionMenu(&menu, mList, Rows(each.rows));
+        QStringList shown;
+        for (QVMenuItem* item : menu.items())
+            if (item->isVisible() && !item->isSeparator())
+            {
+                EXPECT_TRUE(item->isEnabled()) << item->title().toStdString();
+                shown << item->title();
+            }
+        for (const QString& title : each.shown)
+            EXPECT_TRUE(shown.contains(title)) << title.toStdString() << " in " << shown.join(u", ").toStdString();
+        for (const QString& action : each.hidden)
+        {
+            QVMenuItem* item = MenuItemSending(menu, action.toLatin1().constData());
+            ASSERT_NE(item, nullptr) << action.toStdString();
+            EXPECT_FALSE(item->isVisible()) << action.toStdString();
+        }
+    }
+}
+
+// The commands reach each row that still exists, one commit per row; trying changes nothing.
+TEST_F(ActionListTest, RowMenuCommandsCommitRowByRowAndSkipGoneRows)
+{
+    Open({ListComment(1, {{u"IsActive"_qs, false}}), ListComment(2), ListComment(3, {{u"IsActive"_qs, false}})});
+    ActionMenuController* controller = ActionMenuController::sharedActionMenuController();
+    QVMenu menu;
+    controller->updateActionMenu(&menu, mList, Rows({1, 2, 3}));
+
+    controller->doTryActionsNow(MenuItemSending(menu, "doTryActionsNow:"));
+    EXPECT_TRUE(mSaved.isEmpty());
+    EXPECT_EQ(Order(), (std::vector<int64_t>{1, 2, 3}));
+
+    // The third row goes while the menu still refers to it.
+    mList->deleteActionControllers(Rows({3}), QStringLiteral("Delete Action"));
+    mSaved.clear();
+    controller->doEnableActionNow(MenuItemSending(menu, "doEnableActionNow:"));
+    EXPECT_TRUE(Row(1)->safeMacroAction()->IsActive());
+    EXPECT_EQ(mSaved, (QStringList{u"Enable Actions"_qs, u"Enable Actions"_qs}));
+
+    // Copy as XML puts the rows' actions on the clipboard as property-list text.
+    controller->doCopyAsXML(MenuItemSending(menu, "doCopyAsXML:"));
+    QString text;
+    if (const QVResult<QStringList> types = mPasteboard->Types())
+        for (const QString& type : *types)
+            if (type.startsWith(u"text/plain"_qs))
+                if (const QVResult<QByteArray> read = mPasteboard->Read(type); read && text.isEmpty())
+                    text = QString::fromUtf8(*read);
+    EXPECT_TRUE(text.contains(u"<plist"_qs)) << text.toStdString();
+}
