@@ -71,22 +71,24 @@ std::vector<ActionViewListItemController*> ContextualRows(ActionViewListItemCont
 constexpr int kMixed = -1;
 } // namespace
 
-void ActionMenuController::actionViewListItemControllerSetGearMenuDelegate(ActionViewListItemController* row,
-                                                                           QVMenu* menu)
+void ActionMenuController::TagRowMenu(ActionViewListItemController* row, QVMenu* menu, bool gear)
 {
     ActionMenuTags* tags = EnsureTags(menu);
     tags->row = row->weak_from_this();
-    tags->isGearMenu = true;
+    (gear ? tags->isGearMenu : tags->isContextualMenu) = true;
     menu->setDelegate(this);
+}
+
+void ActionMenuController::actionViewListItemControllerSetGearMenuDelegate(ActionViewListItemController* row,
+                                                                           QVMenu* menu)
+{
+    TagRowMenu(row, menu, true);
 }
 
 void ActionMenuController::actionViewListItemControllerSetContextualMenuDelegate(ActionViewListItemController* row,
                                                                                  QVMenu* menu)
 {
-    ActionMenuTags* tags = EnsureTags(menu);
-    tags->row = row->weak_from_this();
-    tags->isContextualMenu = true;
-    menu->setDelegate(this);
+    TagRowMenu(row, menu, false);
 }
 
 void ActionMenuController::menuNeedsUpdate(QVMenu* menu)

@@ -86,6 +86,7 @@ public:
     Q_INVOKABLE void doCollapse(QObject* sender);
 
 private:
+    void TagRowMenu(ActionViewListItemController* row, QVMenu* menu, bool gear);
     // The chosen item's menu's tags, or null (asserted).
     static ActionMenuTags* TagsOfSender(QObject* sender);
     // The rows of the menu that still exist, in order.
