@@ -641,3 +641,42 @@ TEST_F(ActionListTest, RowMenuCommandsCommitRowByRowAndSkipGoneRows)
                     text = QString::fromUtf8(*read);
     EXPECT_TRUE(text.contains(u"<plist"_qs)) << text.toStdString();
 }
+
+// A flag item over actions that disagree is mixed and sets the flag on all; over actions that
+// all have it, it clears it. Each row commits under the command's title.
+TEST_F(ActionListTest, RowMenuFlagItemsWriteOneValueToEveryRow)
+{
+    const auto pause = [](qint64 uid, bool aborts) {
+        return QVariantMap{{u"MacroActionType"_qs, u"Pause"_qs}, {u"ActionUID"_qs, uid}, {u"Time"_qs, u"5"_qs},
+                           {u"TimeOutAbortsMacro"_qs, aborts}};
+    };
+    Open({pause(1, true), pause(2, false)});
+    ASSERT_TRUE(Row(1)->safeMacroAction()->HasTimeOut());
+    ActionMenuController* controller = ActionMenuController::sharedActionMenuController();
+    QVMenu menu;
+    controller->updateActionMenu(&menu, mList, Rows({1, 2}));
+    QVMenuItem* aborts = MenuItemSending(menu, "doTimeoutAbortsMacro:");
+    ASSERT_NE(aborts, nullptr);
+    EXPECT_TRUE(aborts->isVisible());
+    EXPECT_EQ(aborts->state(), -1);
+    controller->doTimeoutAbortsMacro(aborts);
+    EXPECT_TRUE(Row(1)->safeMacroAction()->TimeOutAbortsMacro());
+    EXPECT_TRUE(Row(2)->safeMacroAction()->TimeOutAbortsMacro());
+    EXPECT_EQ(mSaved, (QStringList{u"Timeout Abort Change"_qs, u"Timeout Abort Change"_qs}));
+
+    QVMenu again;
+    controller->updateActionMenu(&again, mList, Rows({1, 2}));
+    aborts = MenuItemSending(again, "doTimeoutAbortsMacro:");
+    EXPECT_EQ(aborts->state(), 1);
+    controller->doTimeoutAbortsMacro(aborts);
+    EXPECT_FALSE(Row(1)->safeMacroAction()->TimeOutAbortsMacro());
+    EXPECT_FALSE(Row(2)->safeMacroAction()->TimeOutAbortsMacro());
+
+    // A stop-on-failure that followed the type's default becomes an explicit value.
+    ASSERT_TRUE(Row(1)->safeMacroAction()->ActionCanFail());
+    Row(1)->safeMacroAction()->SetStopOnFailure(2);
+    QVMenu one;
+    controller->updateActionMenu(&one, mList, Rows({1}));
+    controller->doFailureAbortsMacro(MenuItemSending(one, "doFailureAbortsMacro:"));
+    EXPECT_NE(Row(1)->safeMacroAction()->GetStopOnFailure(), 2);
+}
