@@ -20,6 +20,7 @@
 #include "LogTestSupport.h"
 #include "MacroEditWindowTest.h"
 #include "MacrosWindow/ActionList/ActionEmptyViewListDragTargetViewListItemController.h"
+#include "MacrosWindow/ActionList/ActionMenuController.h"
 #include "MacrosWindow/ActionList/ActionViewListController.h"
 #include "Platform/Clock.h"
 #include "Platform/MemoryPasteboard.h"
@@ -557,3 +558,125 @@ TEST(ActionListWidth, AListThatKeepsItsWidthCentresANarrowOneInItsSuperview)
     EXPECT_TRUE(source.reports.isEmpty());
 }
 } // namespace
+
+namespace
+{
+QVMenuItem* MenuItemSending(QVMenu& menu, const char* action)
+{
+    for (QVMenuItem* item : menu.items())
+        if (item->action() == QByteArray(action))
+            return item;
+    return nullptr;
+}
+} // namespace
+
+// The row menus: each item shown only when it can be chosen, titles counting the rows' actions.
+TEST_F(ActionListTest, RowMenusShowOnlyWhatTheirRowsAllow)
+{
+    struct MenuCase
+    {
+        const char* name;
+        std::vector<int64_t> rows;
+        QStringList shown;  // titles of items shown
+        QStringList hidden; // actions of items not shown
+    };
+    const MenuCase cases[] = {
+        {"a disabled action alone", {1}, {u"Enable Action"_qs, u"Move Down"_qs, u"Rename…"_qs},
+         {u"doTryActionsNow:"_qs, u"doMoveActionsUp:"_qs, u"doDegroup:"_qs, u"doTimeoutAbortsMacro:"_qs}},
+        {"one disabled of two", {1, 2}, {u"Enable 2 Actions"_qs, u"Try 2 Actions"_qs},
+         {u"doRenameAction:"_qs, u"doMoveActionsUp:"_qs}},
+        {"the last row", {3}, {u"Disable Action"_qs, u"Try Action"_qs, u"Move Up"_qs},
+         {u"doMoveActionsDown:"_qs, u"doPasteActionAbove:"_qs}},
+    };
+    Open({ListComment(1, {{u"IsActive"_qs, false}}), ListComment(2), ListComment(3)});
+    for (const MenuCase& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        QVMenu menu;
+        ActionMenuController::sharedActionMenuController()->updateActionMenu(&menu, mList, Rows(each.rows));
+        QStringList shown;
+        for (QVMenuItem* item : menu.items())
+            if (item->isVisible() && !item->isSeparator())
+            {
+                EXPECT_TRUE(item->isEnabled()) << item->title().toStdString();
+                shown << item->title();
+            }
+        for (const QString& title : each.shown)
+            EXPECT_TRUE(shown.contains(title)) << title.toStdString() << " in " << shown.join(u", ").toStdString();
+        for (const QString& action : each.hidden)
+        {
+            QVMenuItem* item = MenuItemSending(menu, action.toLatin1().constData());
+            ASSERT_NE(item, nullptr) << action.toStdString();
+            EXPECT_FALSE(item->isVisible()) << action.toStdString();
+        }
+    }
+}
+
+// The commands reach each row that still exists, one commit per row; trying changes nothing.
+TEST_F(ActionListTest, RowMenuCommandsCommitRowByRowAndSkipGoneRows)
+{
+    Open({ListComment(1, {{u"IsActive"_qs, false}}), ListComment(2), ListComment(3, {{u"IsActive"_qs, false}})});
+    ActionMenuController* controller = ActionMenuController::sharedActionMenuController();
+    QVMenu menu;
+    controller->updateActionMenu(&menu, mList, Rows({1, 2, 3}));
+
+    controller->doTryActionsNow(MenuItemSending(menu, "doTryActionsNow:"));
+    EXPECT_TRUE(mSaved.isEmpty());
+    EXPECT_EQ(Order(), (std::vector<int64_t>{1, 2, 3}));
+
+    // The third row goes while the menu still refers to it.
+    mList->deleteActionControllers(Rows({3}), QStringLiteral("Delete Action"));
+    mSaved.clear();
+    controller->doEnableActionNow(MenuItemSending(menu, "doEnableActionNow:"));
+    EXPECT_TRUE(Row(1)->safeMacroAction()->IsActive());
+    EXPECT_EQ(mSaved, (QStringList{u"Enable Actions"_qs, u"Enable Actions"_qs}));
+
+    // Copy as XML puts the rows' actions on the clipboard as property-list text.
+    controller->doCopyAsXML(MenuItemSending(menu, "doCopyAsXML:"));
+    QString text;
+    if (const QVResult<QStringList> types = mPasteboard->Types())
+        for (const QString& type : *types)
+            if (type.startsWith(u"text/plain"_qs))
+                if (const QVResult<QByteArray> read = mPasteboard->Read(type); read && text.isEmpty())
+                    text = QString::fromUtf8(*read);
+    EXPECT_TRUE(text.contains(u"<plist"_qs)) << text.toStdString();
+}
+
+// A flag item over actions that disagree is mixed and sets the flag on all; over actions that
+// all have it, it clears it. Each row commits under the command's title.
+TEST_F(ActionListTest, RowMenuFlagItemsWriteOneValueToEveryRow)
+{
+    const auto pause = [](qint64 uid, bool aborts) {
+        return QVariantMap{{u"MacroActionType"_qs, u"Pause"_qs}, {u"ActionUID"_qs, uid}, {u"Time"_qs, u"5"_qs},
+                           {u"TimeOutAbortsMacro"_qs, aborts}};
+    };
+    Open({pause(1, true), pause(2, false)});
+    ASSERT_TRUE(Row(1)->safeMacroAction()->HasTimeOut());
+    ActionMenuController* controller = ActionMenuController::sharedActionMenuController();
+    QVMenu menu;
+    controller->updateActionMenu(&menu, mList, Rows({1, 2}));
+    QVMenuItem* aborts = MenuItemSending(menu, "doTimeoutAbortsMacro:");
+    ASSERT_NE(aborts, nullptr);
+    EXPECT_TRUE(aborts->isVisible());
+    EXPECT_EQ(aborts->state(), -1);
+    controller->doTimeoutAbortsMacro(aborts);
+    EXPECT_TRUE(Row(1)->safeMacroAction()->TimeOutAbortsMacro());
+    EXPECT_TRUE(Row(2)->safeMacroAction()->TimeOutAbortsMacro());
+    EXPECT_EQ(mSaved, (QStringList{u"Timeout Abort Change"_qs, u"Timeout Abort Change"_qs}));
+
+    QVMenu again;
+    controller->updateActionMenu(&again, mList, Rows({1, 2}));
+    aborts = MenuItemSending(again, "doTimeoutAbortsMacro:");
+    EXPECT_EQ(aborts->state(), 1);
+    controller->doTimeoutAbortsMacro(aborts);
+    EXPECT_FALSE(Row(1)->safeMacroAction()->TimeOutAbortsMacro());
+    EXPECT_FALSE(Row(2)->safeMacroAction()->TimeOutAbortsMacro());
+
+    // A stop-on-failure that followed the type's default becomes an explicit value.
+    ASSERT_TRUE(Row(1)->safeMacroAction()->ActionCanFail());
+    Row(1)->safeMacroAction()->SetStopOnFailure(2);
+    QVMenu one;
+    controller->updateActionMenu(&one, mList, Rows({1}));
+    controller->doFailureAbortsMacro(MenuItemSending(one, "doFailureAbortsMacro:"));
+    EXPECT_NE(Row(1)->safeMacroAction()->GetStopOnFailure(), 2);
+}

@@ -10,6 +10,7 @@
 #include "HIFramework/QVImageView.h"
 #include "HIFramework/QVLayoutLoader.h"
 #include "HIFramework/QVMenuItem.h"
+#include "MacrosWindow/ActionList/ActionMenuController.h"
 #include "HIFramework/QVTextField.h"
 #include "HIFramework/QVViewExtensions.h"
 #include "HIFramework/QVWindowExtensions.h"
@@ -189,6 +190,14 @@ void ActionViewListItemController::EnsureTitleBar() const
     self->updateWarningDisplay();
     self->updateTitle();
     self->updateGearIcon();
+    if (i_actionPopupButton && !i_temporaryMacroActionForImage)
+    {
+        // A pull-down's first item is its face, never shown: the commands follow it.
+        QVMenu* gear = i_actionPopupButton->menu();
+        if (gear->items().isEmpty())
+            gear->addItemWithTitle(QStringLiteral("Action menu"), QByteArray());
+        ActionMenuController::sharedActionMenuController()->actionViewListItemControllerSetGearMenuDelegate(self, gear);
+    }
     i_view->controllerAddedSubview();
 }
 
@@ -574,6 +583,19 @@ std::optional<QVView*> ActionViewListItemController::viewListItemHitTest(const Q
 }
 
 // ---- Renaming ----
+
+QVMenu* ActionViewListItemController::viewListItemContextualMenu()
+{
+    if (i_temporaryMacroActionForImage || !i_view)
+        return nullptr;
+    if (!mContextualMenu)
+    {
+        mContextualMenu = new QVMenu(QString(), i_view);
+        ActionMenuController::sharedActionMenuController()->actionViewListItemControllerSetContextualMenuDelegate(
+            this, mContextualMenu);
+    }
+    return mContextualMenu;
+}
 
 void ActionViewListItemController::doRename()
 {

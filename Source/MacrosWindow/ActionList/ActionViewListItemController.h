@@ -162,6 +162,8 @@ public:
     std::optional<QString> viewListItemAccessibilityString() override;
     std::optional<QString> viewListItemAccessibilityRoleDescription() override;
     void viewListItemWillBeRemovedFromViewList() override;
+    // The row's contextual menu, made the first time it is asked for.
+    QVMenu* viewListItemContextualMenu() override;
 
     // ---- Outlets ----
     // The title bar's controls: made from the row layout when the row is first shown or read (a
@@ -217,4 +219,5 @@ private:
     QString mClassName;
     int mDepth;
     QMetaObject::Connection mRenameEnded;
+    QPointer<QVMenu> mContextualMenu;
 };
