@@ -9,6 +9,8 @@
 #include "Conditions/CVariableCondition.h"
 #include "HIFramework/QVButton.h"
 
+#include <QAbstractButton>
+
 using namespace ConditionPaneTesting;
 
 namespace ConditionListEditorTests
@@ -89,6 +91,30 @@ TEST_F(ConditionListEditor, TheAddMenuListsEveryTypeSortedByItsSortDescription)
     mEditor.setupNewConditionMenu();
     ASSERT_EQ(mAddMenu->itemTitles().size(), kConditionTypeCount);
     EXPECT_EQ(mAddMenu->itemTitles().first(), prototypes.front()->GetConditionTypeDescription());
+}
+
+TEST_F(ConditionListEditor, OptionOpensTheAddMenuForHelpAndClosingRestoresIt)
+{
+    mEditor.setConditionList(CConditionList());
+    mEditor.setupNewConditionMenu();
+    const QStringList plain = mAddMenu->itemTitles();
+    AddRemoveEntryController* addRow = mEditor.list()->entryControllerAtIndex(0);
+    QTest::keyPress(mWindow->window(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::mousePress(addRow->addAloneButton()->button(), Qt::LeftButton, Qt::AltModifier);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mAddMenu->menu()->isVisible(); }, 5));
+    QTest::keyRelease(mWindow->window(), Qt::Key_Alt);
+    QStringList help;
+    for (QVMenuItem* item : mAddMenu->menu()->items())
+        help << item->title();
+    EXPECT_EQ(mAddMenu->action(), QByteArray("doHelpOnCondition:"));
+    mAddMenu->menu()->close();
+    QTest::mouseRelease(addRow->addAloneButton()->button(), Qt::LeftButton);
+    ASSERT_EQ(help.size(), plain.size());
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(help[i], u"Help: "_qs + plain[i]);
+    ASSERT_TRUE(TestSupport::RunMainLoopUntil([&] { return mAddMenu->action() == "doAddCondition:"; }, 5));
+    EXPECT_EQ(mAddMenu->itemTitles(), plain);
+    EXPECT_EQ(mHost.reports, 0);
 }
 
 TEST_F(ConditionListEditor, AnEmptyListAddsTheChosenTypeWithItsDefaultsAndFocusesItsPane)
