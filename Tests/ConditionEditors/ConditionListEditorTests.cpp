@@ -195,4 +195,46 @@ TEST_F(ConditionListEditor, ARowKeepsItsPaneForTheSameTypeAndSwapsItForAnother)
     EXPECT_TRUE(TestSupport::RunMainLoopUntil([&] { return int(row->view()->frame().height()) == expected; }, 5));
     EXPECT_EQ(row->descriptionField()->stringValue(), variable.GetConditionEditorDescription());
 }
+
+// A pane that reports an edit as soon as it is given a condition, as a careless pane might.
+class EagerPane : public ConditionEditorProtocol
+{
+public:
+    EagerPane() : mView(new QVView(QRectF(0, 0, 558, 40))) {}
+    ~EagerPane() override { delete mView.data(); }
+    QVView* view() const override { return mView; }
+    void SetupWithController(QObject* row) override { mRow = row; }
+    QObject* setCondition(const CBaseCondition* condition) override
+    {
+        mCondition = condition->Clone();
+        if (auto* row = dynamic_cast<ConditionEditorRow*>(mRow.data()))
+            row->conditionEditorSave(this);
+        return nullptr;
+    }
+    const CBaseCondition* condition() const override { return mCondition.get(); }
+    void entryWasRemoved() override {}
+
+private:
+    QPointer<QVView> mView;
+    QPointer<QObject> mRow;
+    std::unique_ptr<CBaseCondition> mCondition;
+};
+
+TEST_F(ConditionListEditor, ASaveWhileTheRowLoadsItsConditionIsRefused)
+{
+    ConditionEditorRegistry::Register(CBaseCondition::ConditionEditorFor(ConditionType::Calculation),
+                                      [] { return std::make_unique<EagerPane>(); });
+    CConditionList conditions;
+    conditions.AppendCondition(std::make_unique<CCalculationCondition>());
+    const qsizetype before = AssertionsSoFar();
+    mEditor.setConditionList(conditions);
+    ASSERT_NE(dynamic_cast<EagerPane*>(mEditor.row(0)->pane()), nullptr);
+    EXPECT_EQ(mHost.reports, 0);
+    EXPECT_GT(AssertionsSoFar(), before);
+    EXPECT_TRUE(TestSupport::LogLines().join(u'\n').contains(u"!i_ignoreChanges"_qs));
+    // Once loaded, the row passes the pane's edits on.
+    mEditor.row(0)->conditionEditorSave(mEditor.row(0)->pane());
+    EXPECT_EQ(mHost.reports, 1);
+    ConditionEditorRegistry::InstallConditionEditors();
+}
 } // namespace ConditionListEditorTests
