@@ -237,4 +237,33 @@ TEST_F(ConditionListEditor, ASaveWhileTheRowLoadsItsConditionIsRefused)
     EXPECT_EQ(mHost.reports, 1);
     ConditionEditorRegistry::InstallConditionEditors();
 }
+
+TEST_F(ConditionListEditor, EveryTypeLoadsInARowAndSavesBackUnchanged)
+{
+    CConditionList conditions;
+    for (int32_t type = 0; type < kConditionTypeCount; ++type)
+    {
+        auto condition = CBaseCondition::Create(ConditionType(type));
+        ASSERT_NE(condition, nullptr) << type;
+        condition->UpdateToDefaultValues(false);
+        conditions.AppendCondition(std::move(condition));
+    }
+    conditions.SetMatch(CConditionList::kNotAll);
+    mEditor.setConditionList(conditions);
+    // The last row carries the add button.
+    ASSERT_EQ(mEditor.list()->countOfEntries(), kConditionTypeCount);
+    for (int32_t type = 0; type < kConditionTypeCount; ++type)
+    {
+        SCOPED_TRACE(kConditionTypeNames[type]);
+        AddRemoveConditionEntryController* row = mEditor.row(type);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->pane(), nullptr);
+        ASSERT_NE(row->condition(), nullptr);
+        EXPECT_EQ(row->condition()->GetConditionType(), ConditionType(type));
+        EXPECT_EQ(row->descriptionField()->stringValue(), conditions.GetCondition(type).GetConditionEditorDescription());
+        row->conditionEditorSave(row->pane());
+    }
+    EXPECT_EQ(mHost.reports, kConditionTypeCount);
+    EXPECT_EQ(mHost.stored.CopyToPropertyList(), conditions.CopyToPropertyList());
+}
 } // namespace ConditionListEditorTests
