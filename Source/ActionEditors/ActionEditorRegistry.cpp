@@ -22,6 +22,8 @@
 #include "ActionEditors/Text/ASubstringEditor.h"
 #include "ActionEditors/Variables/ASetKeychainPasswordToTextEditor.h"
 #include "ActionEditors/Variables/ASetVariableToKeychainPasswordEditor.h"
+#include "ActionEditors/Variables/ASetVariableToCalculationEditor.h"
+#include "ActionEditors/Variables/ASetVariableToTextEditor.h"
 #include "ActionEditors/Variables/AUseVariableEditor.h"
 #include "Descriptions/HBaseActionDescription.h"
 #include "XCAF/XErrorHandler.h"
@@ -52,6 +54,8 @@ void ActionEditorRegistry::InstallActionEditors()
     ASetClipboardToImageEditor::Register();
     ASetVariableToKeychainPasswordEditor::Register();
     AUseVariableEditor::Register();
+    ASetVariableToTextEditor::Register();
+    ASetVariableToCalculationEditor::Register();
     FilePaneSupport::RegisterFilePanes();
     AInsertTextEditor::Register();
     ASearchReplaceEditor::Register();

@@ -44,6 +44,8 @@ const char* const kSweptPanes[] = {
     "ASetKeychainPasswordToText",
     "ASetVariableToKeychainPassword",
     "AUseVariable",
+    "ASetVariableToText",
+    "ASetVariableToCalculation",
     "ACopyClipboard",
     "ADeletePastClipboard",
     "ASetClipboardToImage",

@@ -84,12 +84,18 @@ for g in root["MacroGroups"]:
             print(json.dumps({"value": a.get("Value"), "preference": a.get("Preference")}))
 )PY";
 
-QJsonObject PanesRunSaved()
+// What the Python reader `reader` prints of the saved file, as JSON.
+QJsonObject PanesRunRead(const char* reader)
 {
     const TestSupport::OutsideRun read =
         TestSupport::RunToEnd(TestSupport::OutsideProgram("/usr/bin/python3"),
-                              {QStringLiteral("-c"), QString::fromUtf8(kPanesRunRead), MMacroPreferenceFile::MacroFilePath()});
+                              {QStringLiteral("-c"), QString::fromUtf8(reader), MMacroPreferenceFile::MacroFilePath()});
     return read.exitCode == 0 ? QJsonDocument::fromJson(read.output.toUtf8()).object() : QJsonObject();
+}
+
+QJsonObject PanesRunSaved()
+{
+    return PanesRunRead(kPanesRunRead);
 }
 
 // The time the engine's log line starting `prefix` carries, in milliseconds of the day.
@@ -471,11 +477,7 @@ for g in root["MacroGroups"]:
 
 QJsonObject ClipboardPanesRunSaved()
 {
-    const TestSupport::OutsideRun read =
-        TestSupport::RunToEnd(TestSupport::OutsideProgram("/usr/bin/python3"),
-                              {QStringLiteral("-c"), QString::fromUtf8(kClipboardPanesRunRead),
-                               MMacroPreferenceFile::MacroFilePath()});
-    return read.exitCode == 0 ? QJsonDocument::fromJson(read.output.toUtf8()).object() : QJsonObject();
+    return PanesRunRead(kClipboardPanesRunRead);
 }
 } // namespace
 
@@ -596,4 +598,148 @@ TEST(ActionPanesRun, AKeychainAccountTypedAndPicturesPastedFromOtherProgramsAreS
             return targets.exitCode == 0 && targets.output.contains(QStringLiteral("image/png"));
         },
         30));
+}
+
+namespace
+{
+const std::string kVariablePanesRunWrite = std::string{R"PY(
+import plistlib, sys
+actions = [
+    {"MacroActionType": "SetVariableToText", "ActionUID": 991, "Variable": "Greeting", "Text": "",
+     "Where": "Set", "IsDisclosed": False},
+    {"MacroActionType": "SetVariableToCalculation", "ActionUID": 993, "Variable": "Answer", "Text": "1",
+     "UseFormat": True, "Format": "0", "IsDisclosed": False},
+    {"MacroActionType": "Pause", "ActionUID": 992, "Time": "0", "TimeOutAbortsMacro": True},
+]
+group, macro, number = "Variable Panes Run", "Variable Steps", 991
+)PY"} + kPanesRunFile;
+
+const char kVariablePanesRunRead[] = R"PY(
+import json, plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+for g in root["MacroGroups"]:
+    for m in g.get("Macros", []):
+        if m["Name"] == "Variable Steps":
+            a, c = m["Actions"][0], m["Actions"][1]
+            print(json.dumps({"variable": a.get("Variable"), "text": a.get("Text"),
+                              "calculation": c.get("Text"), "format": c.get("Format")}))
+)PY";
+
+QJsonObject VariablePanesRunSaved()
+{
+    return PanesRunRead(kVariablePanesRunRead);
+}
+
+// The engine's variable, read by another process over the engine's scripting interface.
+QString VariablePanesRunEngineVariable(const QString& name)
+{
+    const TestSupport::OutsideRun run = TestSupport::RunToEnd(
+        TestSupport::OutsideProgram("gdbus"),
+        {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+         QStringLiteral("com.tollmere.quavrel.engine"), QStringLiteral("--object-path"),
+         QStringLiteral("/com/tollmere/quavrel/engine"), QStringLiteral("--method"),
+         QStringLiteral("com.tollmere.quavrel.engine.GetVariable"), QStringLiteral("{'direct': <'%1'>}").arg(name)});
+    return run.exitCode == 0 ? run.output.trimmed() : QString();
+}
+} // namespace
+
+// The Set Variable to Text and Set Variable to Calculation panes: their fields read by name, a
+// variable, a text, a calculation and a number format typed, the saved file read back with
+// plistlib, and the engine setting the variables the panes named.
+TEST(ActionPanesRun, AVariableAndTextTypedInTheirPaneAreSavedAndSetByTheEngine)
+{
+    QV_REQUIRE_ACCESSIBILITY_BUS();
+    QV_PRIVATE_X_SERVER(display, true);
+    TestSupport::ScreenReaderAccessibility accessibility;
+    ASSERT_TRUE(accessibility) << "libatspi could not reach the accessibility bus";
+    ASSERT_TRUE(Platform::Accessibility::Current().SetEnabled(true));
+
+    TestSupport::EditorOnX11 editor;
+    qint64 pid = 0;
+    ASSERT_TRUE(TestSupport::OpenMacroForEditingOnX11(display, editor, kVariablePanesRunWrite.c_str(),
+                                                      QStringLiteral("Variable Panes Run"),
+                                                      QStringLiteral("Variable Steps"), pid));
+    // Room for both panes open at once, so that every control is on the screen.
+    ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("search"), QStringLiteral("--name"),
+                                               QStringLiteral("Variable Steps"), QStringLiteral("windowsize"),
+                                               QStringLiteral("--sync"), QStringLiteral("1400"), QStringLiteral("1000")}));
+    std::optional<XAXUIElement> row;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (row = TestSupport::ActionRowTitled(pid, QStringLiteral("Greeting"))).has_value(); }, 30));
+    ASSERT_TRUE(TestSupport::DoubleClickElement(display, *row));
+    std::optional<XAXUIElement> variable;
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (variable = TestSupport::ElementTitledDeep(pid, QStringLiteral("Variable"))).has_value(); }, 30))
+        << WriteFileRunShown(pid).toStdString();
+    for (const char* name : {"Choose a variable", "Insert Token", "Result"})
+        EXPECT_TRUE(TestSupport::ElementTitledDeep(pid, QString::fromLatin1(name)).has_value()) << name;
+
+    QPointF place;
+    QSizeF extent;
+    ASSERT_TRUE(TestSupport::ElementSettled(*variable, place, extent));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *variable));
+    ASSERT_TRUE(TestSupport::Xdotool(
+        display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("type"), QStringLiteral("Said")}));
+    QJsonObject saved;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return (saved = VariablePanesRunSaved()).value(QStringLiteral("variable")) == QStringLiteral("Said"); },
+        30))
+        << QJsonDocument(saved).toJson(QJsonDocument::Compact).toStdString();
+    std::optional<XAXUIElement> text = TestSupport::ElementTitledDeep(pid, QStringLiteral("Text"));
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(TestSupport::ElementSettled(*text, place, extent));
+    ASSERT_TRUE(TestSupport::ClickOnElement(display, *text));
+    ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("type"), QStringLiteral("hello there")}));
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return (saved = VariablePanesRunSaved()).value(QStringLiteral("text")) == QStringLiteral("hello there"); },
+        30))
+        << QJsonDocument(saved).toJson(QJsonDocument::Compact).toStdString();
+
+    // The calculation pane: a calculation and a number format typed.
+    ASSERT_TRUE(RunMainLoopUntil(
+        [&] { return (row = TestSupport::ActionRowTitled(pid, QStringLiteral("Answer"))).has_value(); }, 30));
+    ASSERT_TRUE(TestSupport::DoubleClickElement(display, *row));
+    const struct
+    {
+        const char* field;
+        const char* typed;
+        const char* key;
+    } typing[] = {{"Calculation", "6*7", "calculation"}, {"Number format", "#,##0.00", "format"}};
+    for (const auto& step : typing)
+    {
+        SCOPED_TRACE(step.field);
+        std::optional<XAXUIElement> field;
+        ASSERT_TRUE(RunMainLoopUntil(
+            [&] { return (field = TestSupport::ElementTitledDeep(pid, QString::fromLatin1(step.field))).has_value(); }, 30))
+            << WriteFileRunShown(pid).toStdString();
+        ASSERT_TRUE(TestSupport::ElementSettled(*field, place, extent));
+        ASSERT_TRUE(TestSupport::ClickOnElement(display, *field));
+        ASSERT_TRUE(TestSupport::Xdotool(
+            display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}));
+        ASSERT_TRUE(TestSupport::Xdotool(display, {QStringLiteral("type"), QString::fromLatin1(step.typed)}));
+        EXPECT_TRUE(RunMainLoopUntil(
+            [&] {
+                return (saved = VariablePanesRunSaved()).value(QString::fromLatin1(step.key)) ==
+                       QString::fromLatin1(step.typed);
+            },
+            30))
+            << QJsonDocument(saved).toJson(QJsonDocument::Compact).toStdString();
+    }
+    EXPECT_TRUE(TestSupport::ElementTitledDeep(pid, QStringLiteral("Format result")).has_value());
+
+    const TestSupport::OutsideRun ran = TestSupport::RunToEnd(
+        TestSupport::EngineProgram(),
+        {QStringLiteral("--open-url"), QStringLiteral("qvtrigger://macro=Variable%20Steps")});
+    EXPECT_EQ(ran.exitCode, 0) << ran.output.toStdString();
+    QString value;
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return (value = VariablePanesRunEngineVariable(QStringLiteral("Said"))).contains(QStringLiteral("'hello there'")); },
+        30))
+        << value.toStdString();
+    EXPECT_TRUE(RunMainLoopUntil(
+        [&] { return (value = VariablePanesRunEngineVariable(QStringLiteral("Answer"))).contains(QStringLiteral("'42.00'")); },
+        30))
+        << value.toStdString();
 }

@@ -1,5 +1,6 @@
 // The action panes built from their layouts over fixture actions: Set Action Delay with a
 // calculation, Set Next Engine Window moving and resizing, the text action panes, the keychain,
+// Set Variable to Text and to Calculation,
 // Use Variable and clipboard panes; the screen area sub-editor in one kind of each set of fields,
 // and the image source sub-editor in each of its kinds.
 #include <memory>
@@ -76,6 +77,16 @@ QV_REGISTER_SCREEN(ActionPaneSetVariableToKeychainPassword, "ActionPaneSetVariab
 QV_REGISTER_SCREEN(ActionPaneUseVariable, "ActionPaneUseVariable")
 {
     return ActionPaneScreen(QStringLiteral("AUseVariable"), QStringLiteral("Use Variable"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneSetVariableToText, "ActionPaneSetVariableToText")
+{
+    return ActionPaneScreen(QStringLiteral("ASetVariableToText"), QStringLiteral("Set Variable to Text"));
+}
+
+QV_REGISTER_SCREEN(ActionPaneSetVariableToCalculation, "ActionPaneSetVariableToCalculation")
+{
+    return ActionPaneScreen(QStringLiteral("ASetVariableToCalculation"), QStringLiteral("Set Variable to Calculation"));
 }
 
 QV_REGISTER_SCREEN(ActionPaneCopyClipboard, "ActionPaneCopyClipboard")

@@ -178,6 +178,14 @@ QString ASetVariableToText::GetTransformationResult(float* credit, QString* mess
     return Result(target, kYes, credit);
 }
 
+std::optional<QString> ASetVariableToText::GetTransformationResult(CalculateError* error, float* credit,
+                                                                   QString* message) const
+{
+    if (error)
+        *error = CalculateError();
+    return GetTransformationResult(credit, message);
+}
+
 QString ASetVariableToText::GetVariableValue() const
 {
     const Target target = ParseVariable(mVariable.GetName());

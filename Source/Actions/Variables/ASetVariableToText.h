@@ -59,8 +59,11 @@ public:
 
     // The value the action would store now, password variables concealed; `message` is cleared.
     QString GetTransformationResult(float* credit, QString* message) const;
+    // The editor's preview: the same value, never an error.
+    std::optional<QString> GetTransformationResult(CalculateError* error, float* credit,
+                                                   QString* message) const override;
     // None: the target may be one element, which is no variable of its own.
-    std::optional<QString> GetVariable() const { return std::nullopt; }
+    std::optional<QString> GetVariable() const override { return std::nullopt; }
     // The target's value as the editor shows it; "⁇" when the name does not resolve.
     QString GetVariableValue() const override;
 
