@@ -23,6 +23,7 @@
 #include "ActionEditors/Files/AOpen1FileEditor.h"
 #include "ActionEditors/Files/AOpenFinderSelectionEditor.h"
 #include "ActionEditors/Files/ASetFileAttributeEditor.h"
+#include "ActionEditors/Files/ASetFileIconEditor.h"
 #include "ActionEditors/Files/ASplitPathEditor.h"
 #include "ActionEditors/Files/AWriteFileEditor.h"
 #include "ActionPaneTest.h"
@@ -31,6 +32,7 @@
 #include "Actions/Files/AOpenFinderSelection.h"
 #include "Actions/Files/ASetFileAttribute.h"
 #include "Actions/Files/AWriteFile.h"
+#include "Actions/Images/ASetFileIcon.h"
 #include "EditorFields/ActionOnChangeTextField.h"
 #include "EditorFields/ActionOnChangeTextView.h"
 #include "EditorFields/Files/FileReferenceButton.h"
@@ -696,4 +698,18 @@ TEST(FilePanes, TheReadPaneShowsTheRowOfItsDestination)
         EXPECT_EQ(variable->isHidden(), !c.variableShown);
         EXPECT_EQ(named->isHidden(), !c.namedShown);
     }
+}
+
+TEST(FilePanes, SetFileIconStoresTheImageSourceItsChooserReports)
+{
+    ActionPaneTestOwner owner(ActionPaneFixture(u"ASetFileIcon"_qs));
+    ActionPaneUnderTest built = BuildActionPane(owner);
+    ASSERT_TRUE(built.pane);
+    auto* pane = static_cast<ASetFileIconEditor*>(built.pane.get());
+    ActionImageSourceController* sources = pane->imageSourceController();
+    ASSERT_NE(sources, nullptr) << "the pane hosts no image-source chooser";
+    sources->sourceMenu()->selectItemAtIndex(int(ActionImageSourceType::TriggerClipboard));
+    sources->sourceMenu()->sendAction();
+    EXPECT_EQ(owner.commits, QStringList{u"Action Change"_qs});
+    EXPECT_EQ(static_cast<ASetFileIcon&>(*owner.mAction).GetImageSource().GetType(), ActionImageSourceType::TriggerClipboard);
 }

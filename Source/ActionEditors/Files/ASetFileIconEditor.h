@@ -2,14 +2,17 @@
 // action's image source, chosen in the image-source chooser hosted below the path.
 #pragma once
 
+#include <memory>
+
 #include <QPointer>
 
 #include "ActionEditors/ActionEditorPane.h"
+#include "ActionEditors/Shared/ActionImageSourceController.h"
 #include "ActionEditors/Shared/ActionPaneFields.h"
 #include "HIFramework/QVButton.h"
 #include "HIFramework/QVTextField.h"
 
-class ASetFileIconEditor : public ActionEditorPane
+class ASetFileIconEditor : public ActionEditorPane, public ActionImageSourceProtocol
 {
     Q_OBJECT
     Q_PROPERTY(QVTextField* path MEMBER i_path)
@@ -21,13 +24,18 @@ public:
     ~ASetFileIconEditor() override;
 
     std::optional<QString> detailNibName() const override { return QStringLiteral("ASetFileIcon"); }
-    void initializeDetailView() override { mFields.initialize(); }
+    void initializeDetailView() override;
     QObject* detailDisclosedFirstResponder() override;
     ActionPaneBinder* paneFields() override { return &mFields; }
+    void viewListItemWillBeRemovedFromViewList() override;
+    void actionImageSourceControllerSetSource(ActionImageSourceController* controller,
+                                              const ActionImageSource& source) override;
+    ActionImageSourceController* imageSourceController() const { return i_actionImageSourceController.get(); }
 
 private:
     QPointer<QVTextField> i_path;
     QPointer<QVButton> i_pathButton;
     QPointer<QVView> i_imageContainer;
     ActionPaneBinder mFields;
+    std::unique_ptr<ActionImageSourceController> i_actionImageSourceController;
 };
