@@ -601,7 +601,10 @@ TEST_F(MacroEditDetailEngineRun, ATypedStringFiresOnlyOutsideItsOwnFieldAndDelet
     EXPECT_EQ(runs.Count(QStringLiteral("Bake Bread")), 0) << "the macro fired from its own field";
 
     // Typed into another program, of either toolkit, it runs the macro, which deletes the four
-    // characters.
+    // characters. The engine forgets what was typed when it learns that the front application
+    // changed, which it may learn after the window manager has made the change: the typing
+    // waits until the engine sees a program in front that was not there before.
+    QStringList wereInFront{TestSupport::EngineProcessTokens(QStringLiteral("%Application%1%"))};
     int fired = 0;
     for (const TestSupport::AccessibleToolkit toolkit : {TestSupport::AccessibleToolkit::Qt, TestSupport::AccessibleToolkit::Gtk})
     {
@@ -620,6 +623,11 @@ TEST_F(MacroEditDetailEngineRun, ATypedStringFiresOnlyOutsideItsOwnFieldAndDelet
         ASSERT_TRUE(other.WaitUntilReady());
         ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
                                            u'^' + title + u'$', QStringLiteral("windowactivate"), QStringLiteral("--sync")}));
+        QString front;
+        ASSERT_TRUE(TestSupport::RunMainLoopUntil(
+            [&] { return !wereInFront.contains(front = TestSupport::EngineProcessTokens(QStringLiteral("%Application%1%"))); }, 20))
+            << "the engine still sees " << front.toStdString() << " in front";
+        wereInFront << front;
         ASSERT_TRUE(EditRunKeys(mDisplay, {QStringLiteral("type"), QStringLiteral("ab;;qv")}));
         ASSERT_TRUE(runs.WaitFor(QStringLiteral("Bake Bread"), ++fired));
         EXPECT_TRUE(other.WaitForLine(QStringLiteral("text ab;;qv")));

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -26,6 +28,20 @@ inline QDBusMessage EngineBusCall(const QString& method, const QVariantMap& argu
     QDBusMessage call = QDBusMessage::createMethodCall(kEngineBusName, kEngineBusPath, kEngineBusInterface, method);
     call << arguments;
     return call;
+}
+
+// What the running engine expands `text` to, on its main thread; a text in parentheses when it
+// does not answer.
+inline QString EngineProcessTokens(const QString& text)
+{
+    QDBusPendingCall pending = Platform::SessionBus().asyncCall(
+        EngineBusCall(QStringLiteral("ProcessTokens"), {{kBusDirectKey, text}}), 20000);
+    if (!RunMainLoopUntil([&] { return pending.isFinished(); }, 25))
+        return QStringLiteral("(no answer)");
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() == QDBusMessage::ErrorMessage || reply.arguments().isEmpty())
+        return QStringLiteral("(failed: %1)").arg(reply.errorMessage());
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
 }
 
 class EngineHealth
