@@ -226,6 +226,9 @@ QString ActionOnChangeTextView::actionStringValue() const
 void ActionOnChangeTextView::setActionAttributedStringValue(const QVStyledText& text)
 {
     const IgnoreChanges ignore(this);
+    mUnshownText.reset();
+    if (std::exchange(mReadOnlyForLength, false))
+        textEdit()->setReadOnly(false);
     startPreserveSelectedRange();
     QVStyledTextDocument::SetDocument(*textEdit()->document(), text);
     restorePreserveSelectedRange();

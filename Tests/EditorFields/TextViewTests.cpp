@@ -92,6 +92,12 @@ TEST_F(TextViewTest, ATextTooLongToEditIsShownCutReadOnlyAndKeptWhole)
     QTest::keyClicks(edit(), "er");
     EXPECT_EQ(view->actionStringValue(), QStringLiteral("shorter"));
 
+    // Styled text set after a long plain one is the view's value, and editable.
+    view->setActionStringValue(huge);
+    view->setActionAttributedStringValue(QVStyledText("styled"));
+    EXPECT_EQ(view->actionStringValue(), QStringLiteral("styled"));
+    EXPECT_FALSE(edit()->isReadOnly());
+
     // A view read-only for its own reasons stays so.
     edit()->setReadOnly(true);
     view->setActionStringValue(huge);
